@@ -1,0 +1,102 @@
+#include "DepartmentTree.h"
+
+#include "platform/Connection.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTreeWidget>
+
+namespace DepartmentTree {
+
+namespace {
+
+const QString kCurrentDepartments = QStringLiteral(
+    "SELECT [职能部门new].[职能部门编号], [职能部门new].[职能部门名称], [上级].[上级部门编号] "
+    "FROM [职能部门new] LEFT JOIN ("
+    "SELECT [上级部门new].[职能部门编号], [上级部门new].[上级部门编号] FROM [上级部门new] "
+    "INNER JOIN (SELECT [职能部门编号], MAX([起始日期]) AS [设置日期] FROM [上级部门new] "
+    "GROUP BY [职能部门编号]) [最近] ON [上级部门new].[职能部门编号] = [最近].[职能部门编号] "
+    "AND [上级部门new].[起始日期] = [最近].[设置日期]) [上级] "
+    "ON [职能部门new].[职能部门编号] = [上级].[职能部门编号] "
+    "WHERE [职能部门new].[终止日期] IS NULL ");
+
+QString orderClause(Order order)
+{
+    switch (order) {
+    case Order::ByDisplayPosition: return QStringLiteral("ORDER BY [职能部门new].[显示协调位置]");
+    case Order::BySequence: return QStringLiteral("ORDER BY [职能部门new].[序号]");
+    case Order::ByCode: break;
+    }
+    return QStringLiteral("ORDER BY [职能部门new].[职能部门编号]");
+}
+
+struct Builder
+{
+    const QList<Row> &rows;
+    QMultiHash<QString, int> childrenOf; // parent code -> row indexes
+    QSet<QString> placed;
+    const std::function<void(QTreeWidgetItem *, int)> &decorate;
+
+    QTreeWidgetItem *makeNode(const Row &row, int depth)
+    {
+        auto *item = new QTreeWidgetItem(QStringList{row.code + u' ' + row.name});
+        item->setData(0, Qt::UserRole, nodeKey(row.code));
+        if (decorate)
+            decorate(item, depth);
+        placed.insert(row.code);
+        return item;
+    }
+
+    void addChildren(QTreeWidgetItem *node, const QString &code, int depth)
+    {
+        QList<int> indexes = childrenOf.values(code);
+        std::sort(indexes.begin(), indexes.end()); // list order
+        for (int i : indexes) {
+            if (placed.contains(rows[i].code))
+                continue;
+            QTreeWidgetItem *child = makeNode(rows[i], depth);
+            node->addChild(child);
+            addChildren(child, rows[i].code, depth + 1);
+        }
+    }
+};
+
+} // namespace
+
+QList<Row> readCurrent(Connection &connection, Order order)
+{
+    QList<Row> rows;
+    Recordset rs = connection.query(kCurrentDepartments + orderClause(order));
+    while (rs.next())
+        rows.append({rs.text(0), rs.text(1), rs.text(2)});
+    return rows;
+}
+
+QString nodeKey(const QString &code)
+{
+    return u'$' + code;
+}
+
+QString codeOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, Qt::UserRole).toString().mid(1) : QString();
+}
+
+void fill(QTreeWidget *tree, const QList<Row> &rows,
+          const std::function<void(QTreeWidgetItem *, int depth)> &decorate)
+{
+    Builder builder{rows, {}, {}, decorate};
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows[i].parent.isEmpty())
+            builder.childrenOf.insert(rows[i].parent, i);
+    }
+    for (const Row &row : rows) {
+        if (!row.parent.isEmpty() || builder.placed.contains(row.code))
+            continue;
+        QTreeWidgetItem *root = builder.makeNode(row, 0);
+        tree->addTopLevelItem(root);
+        builder.addChildren(root, row.code, 1);
+    }
+}
+
+} // namespace DepartmentTree

@@ -1,0 +1,80 @@
+#include "AnsiTextFile.h"
+
+#include <QSaveFile>
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace AnsiTextFile {
+
+namespace {
+
+std::optional<QByteArray> convert(const char *to, const char *from, const QByteArray &input)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return std::nullopt;
+    QByteArray output(input.size() * 2 + 16, Qt::Uninitialized);
+    char *in = const_cast<char *>(input.constData());
+    size_t inLeft = size_t(input.size());
+    char *out = output.data();
+    size_t outLeft = size_t(output.size());
+    bool ok = true;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != size_t(-1))
+            continue;
+        if (errno != E2BIG) {
+            ok = false;
+            break;
+        }
+        const qsizetype used = out - output.data();
+        output.resize(output.size() * 2);
+        out = output.data() + used;
+        outLeft = size_t(output.size() - used);
+    }
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    output.resize(out - output.data());
+    return output;
+}
+
+} // namespace
+
+std::optional<QByteArray> encode(const QString &text)
+{
+    return convert("GBK", "UTF-8", text.toUtf8());
+}
+
+std::optional<QString> decode(const QByteArray &bytes)
+{
+    const auto utf8 = convert("UTF-8", "GBK", bytes);
+    if (!utf8)
+        return std::nullopt;
+    return QString::fromUtf8(*utf8);
+}
+
+bool write(const QString &path, const QStringList &lines, QString *error)
+{
+    QByteArray content;
+    for (const QString &line : lines) {
+        const auto bytes = encode(line);
+        if (!bytes) {
+            if (error)
+                *error = QStringLiteral("无法用GBK编码的文字：") + line;
+            return false;
+        }
+        content += *bytes;
+        content += "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace AnsiTextFile

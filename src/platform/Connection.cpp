@@ -1,0 +1,228 @@
+#include "Connection.h"
+
+#include "DbError.h"
+#include "Money.h"
+#include "SqlLog.h"
+#include "SqlTranslator.h"
+#include "SqliteFunctions.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace {
+
+QAtomicInt g_connectionCount;
+
+QString braced(const QString &value)
+{
+    QString v = value;
+    v.replace(u'}', QLatin1String("}}"));
+    return u'{' + v + u'}';
+}
+
+const char *kStoredDateTime = "yyyy-MM-dd hh:mm:ss";
+
+} // namespace
+
+Connection::Connection(Options options)
+    : m_options(std::move(options))
+    , m_name(QStringLiteral("finora-%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
+{}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QString Connection::odbcConnectionString(const Options &o)
+{
+    // FreeTDS needs the wide-character free UTF-8 route, or Chinese text arrives as '?'.
+    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;"
+                          "TDS_Version=7.4;ClientCharset=UTF-8")
+        .arg(braced(o.server), braced(o.database), braced(o.user), braced(o.password));
+}
+
+QString Connection::description() const
+{
+    if (m_options.engine == Engine::Sqlite)
+        return m_options.database;
+    return m_options.server + u'/' + m_options.database;
+}
+
+void Connection::open()
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                      : QSqlDatabase::addDatabase(m_options.engine == Engine::Sqlite
+                                                      ? QStringLiteral("QSQLITE")
+                                                      : QStringLiteral("QODBC"),
+                                                  m_name);
+    if (!db.isValid())
+        throw DbError(-1, QStringLiteral("数据库驱动不可用"));
+    if (m_options.engine == Engine::Sqlite) {
+        // Opening a missing file would silently create an empty database.
+        if (!QFileInfo::exists(m_options.database))
+            throw DbError(-1, QStringLiteral("数据库文件不存在: ") + m_options.database);
+        db.setDatabaseName(m_options.database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        db.setDatabaseName(odbcConnectionString(m_options));
+    }
+    if (!db.open())
+        fail(db.lastError());
+    *m_open = true;
+    if (m_options.engine == Engine::Sqlite && !Sql::registerSqliteFunctions(db))
+        throw DbError(-1, QStringLiteral("无法注册SQLite函数"));
+    // The setting was only needed to open; the string with the password is dropped.
+    if (m_options.engine == Engine::SqlServer)
+        db.setDatabaseName(QString());
+}
+
+void Connection::close()
+{
+    *m_open = false;
+    m_open = std::make_shared<bool>(false);
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::database(m_name, false).close();
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void Connection::reopen(bool liftCommandTimeout)
+{
+    close();
+    // ODBC statements run without a time-out unless one is set, so lifting
+    // only needs remembering: it stays lifted for the connection's life.
+    if (liftCommandTimeout)
+        m_commandTimeoutLifted = true;
+    open();
+}
+
+QVariant Connection::bindable(const QVariant &value) const
+{
+    if (value.userType() == qMetaTypeId<Money>())
+        return value.value<Money>().toVariant();
+    if (m_options.engine != Engine::Sqlite)
+        return value;
+    // SQLite keeps dates as text in one form, so both engines compare them alike.
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.isNull() ? value : QVariant(value.toDate().startOfDay().toString(QLatin1String(kStoredDateTime)));
+    case QMetaType::QDateTime:
+        return value.isNull() ? value : QVariant(value.toDateTime().toString(QLatin1String(kStoredDateTime)));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+void Connection::fail(const QSqlError &error) const
+{
+    bool ok = false;
+    const int number = error.nativeErrorCode().toInt(&ok);
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    throw DbError(ok ? number : -1, text);
+}
+
+QSqlQuery Connection::run(const QString &tsql, const QVariantList &params)
+{
+    SqlLog::append(tsql);
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.isOpen())
+        throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const QString sql = m_options.engine == Engine::Sqlite ? Sql::toSqlite(tsql) : tsql;
+    if (!q.prepare(sql))
+        fail(q.lastError());
+    for (const QVariant &p : params)
+        q.addBindValue(bindable(p));
+    if (!q.exec())
+        fail(q.lastError());
+    return q;
+}
+
+Recordset Connection::query(const QString &tsql, const QVariantList &params)
+{
+    return Recordset(run(tsql, params), m_open);
+}
+
+int Connection::execute(const QString &tsql, const QVariantList &params)
+{
+    return run(tsql, params).numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString &tsql, const QVariantList &params)
+{
+    QSqlQuery q = run(tsql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Connection::exists(const QString &tsql, const QVariantList &params)
+{
+    QSqlQuery q = run(tsql, params);
+    return q.next();
+}
+
+QVariant Connection::insert(const QString &table, const Columns &columns)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (const auto &[name, value] : columns) {
+        names << u'[' + name + u']';
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    QSqlQuery q = run(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                          .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                      values);
+    return q.lastInsertId();
+}
+
+void Connection::beginTransaction()
+{
+    SqlLog::append(QStringLiteral("BEGIN TRANSACTION"));
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.transaction())
+        fail(db.lastError());
+}
+
+void Connection::commit()
+{
+    SqlLog::append(QStringLiteral("COMMIT TRANSACTION"));
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.commit())
+        fail(db.lastError());
+}
+
+void Connection::rollback()
+{
+    SqlLog::append(QStringLiteral("ROLLBACK TRANSACTION"));
+    QSqlDatabase::database(m_name, false).rollback();
+}
+
+Transaction::Transaction(Connection &connection)
+    : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// One database connection. Statements are written in T-SQL; on the embedded
+// SQLite engine they are translated first. Values only ever travel as bound
+// parameters. Failures throw DbError.
+class Connection
+{
+public:
+    enum class Engine { Sqlite, SqlServer };
+
+    struct Options
+    {
+        Engine engine = Engine::Sqlite;
+        QString server;
+        QString user;
+        QString password;
+        QString database; // SQLite: the file
+    };
+
+    explicit Connection(Options options);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open();
+    void close();
+    bool isOpen() const;
+    // Closes (ending every open record set) and opens again with the same options.
+    void reopen(bool liftCommandTimeout);
+    bool commandTimeoutLifted() const { return m_commandTimeoutLifted; }
+
+    Engine engine() const { return m_options.engine; }
+    // What was connected to, for messages; never holds the password.
+    QString description() const;
+
+    Recordset query(const QString &tsql, const QVariantList &params = {});
+    // Returns the number of rows the statement changed.
+    int execute(const QString &tsql, const QVariantList &params = {});
+    // First column of the first row; null when there is no row.
+    QVariant scalar(const QString &tsql, const QVariantList &params = {});
+    bool exists(const QString &tsql, const QVariantList &params = {});
+
+    using Columns = std::vector<std::pair<QString, QVariant>>;
+    // INSERT of one row with every value bound; returns the new row's identity when the table has one.
+    QVariant insert(const QString &table, const Columns &columns);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    // ODBC connection string with every value brace-quoted; exposed for tests.
+    static QString odbcConnectionString(const Options &options);
+
+private:
+    QSqlQuery run(const QString &tsql, const QVariantList &params);
+    QVariant bindable(const QVariant &value) const;
+    [[noreturn]] void fail(const QSqlError &error) const;
+
+    Options m_options;
+    QString m_name;
+    // Replaced at every close, so record sets opened before it stop reading.
+    std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
+    bool m_commandTimeoutLifted = false;
+};
+
+// All or nothing: rolls back unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every message box, file dialog, printer set-up and shell-open of the program
+// goes through here, so tests can answer them through a Responder.
+namespace Dialogs {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Question, Warning, Critical };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct Message
+{
+    QString text;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    QString title; // as shown: the program's title when the caller gave none
+};
+
+// The program's title, used by boxes given no title of their own.
+QString programTitle();
+
+Answer message(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+               const QString &title = {}, QWidget *parent = nullptr);
+
+// Empty text when the user cancels.
+QString openFileName(const QString &caption, const QString &filter, const QString &folder = {},
+                     QWidget *parent = nullptr);
+QString saveFileName(const QString &caption, const QString &filter, const QString &folder = {},
+                     QWidget *parent = nullptr);
+
+// Opens a file or web address with the program the desktop associates with it.
+bool openWithProgram(const QString &pathOrUrl);
+// Starts a program by its path; false when it cannot be started.
+bool startProgram(const QString &program, const QStringList &arguments = {});
+
+// Tests install one; it sees and answers everything instead of the user and the desktop.
+class Responder
+{
+public:
+    virtual ~Responder() = default;
+    virtual Answer answer(const Message &message) = 0;
+    virtual QString fileName(const QString &caption, bool save) = 0;
+    virtual bool open(const QString &pathOrUrl) = 0;
+    virtual bool start(const QString &program, const QStringList &arguments) = 0;
+};
+
+void setResponder(Responder *responder); // nullptr restores the real dialogs
+Responder *responder();
+
+} // namespace Dialogs

@@ -1,0 +1,506 @@
+#include "FlexGridModel.h"
+
+#include <QFont>
+#include <QLocale>
+
+namespace {
+
+bool looksNumeric(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    bool ok = false;
+    QLocale::c().toDouble(trimmed, &ok);
+    if (!ok)
+        QLocale().toDouble(trimmed, &ok);
+    return ok;
+}
+
+Qt::Alignment resolvedAlignment(Qt::Alignment alignment, const QString &text)
+{
+    if (alignment & Qt::AlignHorizontal_Mask)
+        return alignment;
+    return alignment | (looksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+} // namespace
+
+bool FlexGridModel::CellStyle::isPlain() const
+{
+    return !back.isValid() && !fore.isValid() && !bold && picture.isNull();
+}
+
+FlexGridModel::FlexGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void FlexGridModel::setRows(int count)
+{
+    count = qMax(0, count);
+    const int old = rows();
+    if (count == old)
+        return;
+    if (count < m_fixedRows) {
+        resetting([&] {
+            m_rows.resize(count);
+            m_fixedRows = count;
+            dropStylesOutside(count, m_cols);
+        });
+        return;
+    }
+    const bool notify = m_redraw;
+    if (count > old) {
+        if (notify)
+            beginInsertRows({}, old - m_fixedRows, count - m_fixedRows - 1);
+        m_rows.resize(count);
+        if (notify)
+            endInsertRows();
+        return;
+    }
+    if (notify)
+        beginRemoveRows({}, count - m_fixedRows, old - m_fixedRows - 1);
+    m_rows.resize(count);
+    dropStylesOutside(count, m_cols);
+    if (notify)
+        endRemoveRows();
+}
+
+void FlexGridModel::setCols(int count)
+{
+    count = qMax(0, count);
+    const int old = m_cols;
+    if (count == old)
+        return;
+    const bool notify = m_redraw;
+    if (count > old) {
+        if (notify)
+            beginInsertColumns({}, old, count - 1);
+        m_cols = count;
+        m_columnAlignments.resize(count, kGeneral);
+        m_fixedAlignments.resize(count);
+        if (notify)
+            endInsertColumns();
+        return;
+    }
+    if (notify)
+        beginRemoveColumns({}, count, old - 1);
+    m_cols = count;
+    m_fixedCols = qMin(m_fixedCols, count);
+    m_columnAlignments.resize(count);
+    m_fixedAlignments.resize(count);
+    for (Row &row : m_rows) {
+        if (row.texts.size() > count)
+            row.texts.resize(count);
+    }
+    dropStylesOutside(rows(), count);
+    if (notify)
+        endRemoveColumns();
+}
+
+void FlexGridModel::setFixedRows(int count)
+{
+    count = qBound(0, count, rows());
+    if (count != m_fixedRows)
+        resetting([&] { m_fixedRows = count; });
+}
+
+void FlexGridModel::setFixedCols(int count)
+{
+    count = qBound(0, count, m_cols);
+    if (count != m_fixedCols)
+        resetting([&] { m_fixedCols = count; });
+}
+
+QString FlexGridModel::text(int row, int col) const
+{
+    if (!isValidCell(row, col))
+        return {};
+    return m_rows.at(row).texts.value(col);
+}
+
+void FlexGridModel::setText(int row, int col, const QString &text)
+{
+    if (!isValidCell(row, col))
+        return;
+    QStringList &texts = m_rows[row].texts;
+    if (texts.size() <= col)
+        texts.resize(m_cols);
+    texts[col] = text;
+    if (m_redraw)
+        notifyCellChanged(row, col);
+}
+
+void FlexGridModel::insertMatrixRow(int row, QStringList texts)
+{
+    row = qBound(0, row, rows());
+    if (texts.size() > m_cols)
+        texts.resize(m_cols);
+    const auto insert = [&] {
+        if (row < rows())
+            shiftStyles(row, 1);
+        m_rows.insert(row, Row{std::move(texts)});
+    };
+    // Inserting among the heading rows pushes one of them into the body.
+    if (row < m_fixedRows) {
+        resetting(insert);
+        return;
+    }
+    if (m_redraw)
+        beginInsertRows({}, row - m_fixedRows, row - m_fixedRows);
+    insert();
+    if (m_redraw)
+        endInsertRows();
+}
+
+void FlexGridModel::removeMatrixRow(int row)
+{
+    if (row < 0 || row >= rows())
+        return;
+    const auto remove = [&] {
+        dropStylesOfRow(row);
+        shiftStyles(row + 1, -1);
+        m_rows.remove(row);
+        m_fixedRows = qMin(m_fixedRows, rows());
+    };
+    if (row < m_fixedRows) {
+        resetting(remove);
+        return;
+    }
+    if (m_redraw)
+        beginRemoveRows({}, row - m_fixedRows, row - m_fixedRows);
+    remove();
+    if (m_redraw)
+        endRemoveRows();
+}
+
+void FlexGridModel::clearCells()
+{
+    for (Row &row : m_rows)
+        row.texts.clear();
+    m_styles.clear();
+    if (!m_redraw)
+        return;
+    if (m_cols > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    if (rowCount() > 0 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, m_cols - 1));
+}
+
+QColor FlexGridModel::backColor(int row, int col) const
+{
+    const CellStyle *style = styleAt(row, col);
+    return style ? style->back : QColor();
+}
+
+void FlexGridModel::setBackColor(int row, int col, const QColor &color)
+{
+    editStyle(row, col, [&](CellStyle &style) { style.back = color; });
+}
+
+QColor FlexGridModel::foreColor(int row, int col) const
+{
+    const CellStyle *style = styleAt(row, col);
+    return style ? style->fore : QColor();
+}
+
+void FlexGridModel::setForeColor(int row, int col, const QColor &color)
+{
+    editStyle(row, col, [&](CellStyle &style) { style.fore = color; });
+}
+
+bool FlexGridModel::isBold(int row, int col) const
+{
+    const CellStyle *style = styleAt(row, col);
+    return style && style->bold;
+}
+
+void FlexGridModel::setBold(int row, int col, bool bold)
+{
+    editStyle(row, col, [&](CellStyle &style) { style.bold = bold; });
+}
+
+QPixmap FlexGridModel::picture(int row, int col) const
+{
+    const CellStyle *style = styleAt(row, col);
+    return style ? style->picture : QPixmap();
+}
+
+Qt::Alignment FlexGridModel::pictureAlignment(int row, int col) const
+{
+    const CellStyle *style = styleAt(row, col);
+    return style ? style->pictureAlignment : Qt::Alignment(Qt::AlignCenter);
+}
+
+void FlexGridModel::setPicture(int row, int col, const QPixmap &picture, Qt::Alignment alignment)
+{
+    editStyle(row, col, [&](CellStyle &style) {
+        style.picture = picture;
+        style.pictureAlignment = alignment;
+    });
+}
+
+void FlexGridModel::setFixedBackColor(const QColor &color)
+{
+    if (color == m_fixedBackColor)
+        return;
+    m_fixedBackColor = color;
+    if (!m_redraw || m_cols == 0)
+        return;
+    emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    if (m_fixedCols > 0 && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, m_fixedCols - 1), {Qt::BackgroundRole});
+}
+
+Qt::Alignment FlexGridModel::columnAlignment(int col) const
+{
+    return m_columnAlignments.value(col, kGeneral);
+}
+
+void FlexGridModel::setColumnAlignment(int col, Qt::Alignment alignment)
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    m_columnAlignments[col] = alignment;
+    if (m_redraw && rowCount() > 0) {
+        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::TextAlignmentRole});
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    }
+}
+
+Qt::Alignment FlexGridModel::fixedAlignment(int col) const
+{
+    const Qt::Alignment alignment = m_fixedAlignments.value(col);
+    return alignment ? alignment : columnAlignment(col);
+}
+
+void FlexGridModel::setFixedAlignment(int col, Qt::Alignment alignment)
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    m_fixedAlignments[col] = alignment;
+    if (!m_redraw)
+        return;
+    emit headerDataChanged(Qt::Horizontal, col, col);
+    if (col < m_fixedCols && rowCount() > 0)
+        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::TextAlignmentRole});
+}
+
+int FlexGridModel::rowHeight(int row) const
+{
+    return row >= 0 && row < rows() ? m_rows.at(row).height : -1;
+}
+
+void FlexGridModel::setRowHeight(int row, int pixels)
+{
+    if (row >= 0 && row < rows())
+        m_rows[row].height = qMax(-1, pixels);
+}
+
+void FlexGridModel::setRedraw(bool redraw)
+{
+    if (redraw == m_redraw)
+        return;
+    m_redraw = redraw;
+    // The views see one reset spanning the whole bulk change.
+    if (redraw)
+        endResetModel();
+    else
+        beginResetModel();
+}
+
+bool FlexGridModel::isValidCell(int row, int col) const
+{
+    return row >= 0 && row < rows() && col >= 0 && col < m_cols;
+}
+
+bool FlexGridModel::isFixedCell(int row, int col) const
+{
+    return row < m_fixedRows || col < m_fixedCols;
+}
+
+QModelIndex FlexGridModel::cellIndex(int row, int col) const
+{
+    if (!isValidCell(row, col) || row < m_fixedRows)
+        return {};
+    return index(row - m_fixedRows, col);
+}
+
+int FlexGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows() - m_fixedRows;
+}
+
+int FlexGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant FlexGridModel::data(const QModelIndex &index, int role) const
+{
+    // Bounds are checked: while redraw is off a view may still hold stale indexes.
+    if (!index.isValid() || !isValidCell(matrixRow(index.row()), index.column()))
+        return {};
+    return cellData(matrixRow(index.row()), index.column(), role);
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_cols)
+        return {};
+    return headingData(section, role);
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Fixed columns are headings, never part of a selection.
+    if (index.column() < m_fixedCols)
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+quint64 FlexGridModel::styleKey(int row, int col)
+{
+    return (quint64(quint32(row)) << 32) | quint32(col);
+}
+
+const FlexGridModel::CellStyle *FlexGridModel::styleAt(int row, int col) const
+{
+    if (m_styles.isEmpty())
+        return nullptr;
+    const auto it = m_styles.constFind(styleKey(row, col));
+    return it == m_styles.cend() ? nullptr : &it.value();
+}
+
+template<typename Edit>
+void FlexGridModel::editStyle(int row, int col, Edit edit)
+{
+    if (!isValidCell(row, col))
+        return;
+    const quint64 key = styleKey(row, col);
+    CellStyle style = m_styles.value(key);
+    edit(style);
+    if (style.isPlain())
+        m_styles.remove(key);
+    else
+        m_styles.insert(key, style);
+    if (m_redraw)
+        notifyCellChanged(row, col);
+}
+
+template<typename Change>
+void FlexGridModel::resetting(Change change)
+{
+    // With redraw off the model is already inside a reset.
+    if (m_redraw)
+        beginResetModel();
+    change();
+    if (m_redraw)
+        endResetModel();
+}
+
+void FlexGridModel::dropStylesOutside(int rows, int cols)
+{
+    m_styles.removeIf([&](StyleHash::iterator it) {
+        return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
+    });
+}
+
+void FlexGridModel::dropStylesOfRow(int row)
+{
+    m_styles.removeIf([&](StyleHash::iterator it) { return rowOfKey(it.key()) == row; });
+}
+
+void FlexGridModel::shiftStyles(int fromRow, int delta)
+{
+    if (m_styles.isEmpty())
+        return;
+    StyleHash shifted;
+    shifted.reserve(m_styles.size());
+    for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
+        const int row = rowOfKey(it.key());
+        shifted.insert(styleKey(row >= fromRow ? row + delta : row, colOfKey(it.key())),
+                       it.value());
+    }
+    m_styles = std::move(shifted);
+}
+
+void FlexGridModel::notifyCellChanged(int row, int col)
+{
+    if (row < m_fixedRows) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    const QModelIndex cell = index(row - m_fixedRows, col);
+    emit dataChanged(cell, cell);
+}
+
+QVariant FlexGridModel::cellData(int row, int col, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(row, col);
+    case Qt::TextAlignmentRole:
+        return int(displayAlignment(row, col));
+    case Qt::BackgroundRole: {
+        const QColor back = backColor(row, col);
+        if (back.isValid())
+            return back;
+        return isFixedCell(row, col) ? QVariant(m_fixedBackColor) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor fore = foreColor(row, col);
+        return fore.isValid() ? QVariant(fore) : QVariant();
+    }
+    case Qt::FontRole: {
+        if (!isBold(row, col))
+            return {};
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case PictureRole: {
+        const QPixmap pm = picture(row, col);
+        return pm.isNull() ? QVariant() : QVariant(pm);
+    }
+    case PictureAlignmentRole:
+        return int(pictureAlignment(row, col));
+    default:
+        return {};
+    }
+}
+
+QVariant FlexGridModel::headingData(int col, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole: {
+        QStringList lines;
+        for (int row = 0; row < m_fixedRows; ++row)
+            lines.append(text(row, col));
+        return lines.join(QLatin1Char('\n'));
+    }
+    case Qt::TextAlignmentRole:
+        return int(resolvedAlignment(fixedAlignment(col), text(m_fixedRows - 1, col)));
+    case Qt::BackgroundRole:
+        return m_fixedBackColor;
+    case Qt::DecorationRole:
+        for (int row = 0; row < m_fixedRows; ++row) {
+            const QPixmap pm = picture(row, col);
+            if (!pm.isNull())
+                return pm;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::Alignment FlexGridModel::displayAlignment(int row, int col) const
+{
+    const Qt::Alignment alignment = isFixedCell(row, col) ? fixedAlignment(col)
+                                                          : columnAlignment(col);
+    return resolvedAlignment(alignment, text(row, col));
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QStringList>
+
+// The text matrix behind FlexGrid. Matrix rows include the fixed (heading)
+// rows; the table model shows only the rows below them, and the fixed rows
+// come out as the horizontal header, so model row i is matrix row
+// fixedRows() + i.
+//
+// Colours, bold fonts and pictures are rare, so they live in a hash keyed by
+// cell; a plain row costs only its texts. A row's text list may be shorter
+// than cols(): missing cells are empty.
+//
+// Alignments are Qt alignments; one without a horizontal part means
+// "general": numbers right, text left.
+class FlexGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { PictureRole = Qt::UserRole + 1, PictureAlignmentRole };
+
+    static constexpr Qt::Alignment kGeneral = Qt::AlignVCenter;
+
+    explicit FlexGridModel(QObject *parent = nullptr);
+
+    int rows() const { return int(m_rows.size()); }
+    void setRows(int count);
+    int cols() const { return m_cols; }
+    void setCols(int count);
+    int fixedRows() const { return m_fixedRows; }
+    void setFixedRows(int count);
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedCols(int count);
+
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString &text);
+    void insertMatrixRow(int row, QStringList texts);
+    void removeMatrixRow(int row);
+    // Texts, colours, fonts and pictures; the size stays.
+    void clearCells();
+
+    QColor backColor(int row, int col) const;
+    void setBackColor(int row, int col, const QColor &color);
+    QColor foreColor(int row, int col) const;
+    void setForeColor(int row, int col, const QColor &color);
+    bool isBold(int row, int col) const;
+    void setBold(int row, int col, bool bold);
+    QPixmap picture(int row, int col) const;
+    Qt::Alignment pictureAlignment(int row, int col) const;
+    void setPicture(int row, int col, const QPixmap &picture, Qt::Alignment alignment);
+    int styledCellCount() const { return int(m_styles.size()); }
+
+    QColor fixedBackColor() const { return m_fixedBackColor; }
+    void setFixedBackColor(const QColor &color);
+    Qt::Alignment columnAlignment(int col) const;
+    void setColumnAlignment(int col, Qt::Alignment alignment);
+    // Follows the column alignment until set.
+    Qt::Alignment fixedAlignment(int col) const;
+    void setFixedAlignment(int col, Qt::Alignment alignment);
+
+    // In pixels; -1 is the default height. Kept here so heights move with their rows.
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int pixels);
+
+    // While off, changes send no signals; turning it back on sends one reset.
+    bool redraw() const { return m_redraw; }
+    void setRedraw(bool redraw);
+
+    bool isValidCell(int row, int col) const;
+    bool isFixedCell(int row, int col) const;
+    int matrixRow(int modelRow) const { return modelRow + m_fixedRows; }
+    // Invalid for cells of the fixed rows, which have no model index.
+    QModelIndex cellIndex(int row, int col) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    struct Row
+    {
+        QStringList texts;
+        int height = -1;
+    };
+
+    struct CellStyle
+    {
+        QColor back;
+        QColor fore;
+        bool bold = false;
+        QPixmap picture;
+        Qt::Alignment pictureAlignment = Qt::AlignCenter;
+
+        bool isPlain() const;
+    };
+
+    using StyleHash = QHash<quint64, CellStyle>;
+
+    static quint64 styleKey(int row, int col);
+    static int rowOfKey(quint64 key) { return int(key >> 32); }
+    static int colOfKey(quint64 key) { return int(quint32(key)); }
+    const CellStyle *styleAt(int row, int col) const;
+    template<typename Edit> void editStyle(int row, int col, Edit edit);
+    template<typename Change> void resetting(Change change);
+    void dropStylesOutside(int rows, int cols);
+    void dropStylesOfRow(int row);
+    void shiftStyles(int fromRow, int delta);
+    void notifyCellChanged(int row, int col);
+
+    QVariant cellData(int row, int col, int role) const;
+    QVariant headingData(int col, int role) const;
+    Qt::Alignment displayAlignment(int row, int col) const;
+
+    QList<Row> m_rows;
+    int m_cols = 0;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+    QList<Qt::Alignment> m_columnAlignments;
+    QList<Qt::Alignment> m_fixedAlignments;
+    StyleHash m_styles;
+    QColor m_fixedBackColor{224, 224, 224};
+    bool m_redraw = true;
+};

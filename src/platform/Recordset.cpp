@@ -1,0 +1,103 @@
+#include "Recordset.h"
+
+#include "DbError.h"
+
+#include <QSqlRecord>
+
+Recordset::Recordset(QSqlQuery query, std::shared_ptr<const bool> connectionOpen)
+    : m_query(std::move(query))
+    , m_connectionOpen(std::move(connectionOpen))
+{}
+
+bool Recordset::next()
+{
+    if (!*m_connectionOpen)
+        throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    return m_query.next();
+}
+
+int Recordset::columnCount() const
+{
+    return m_query.record().count();
+}
+
+QString Recordset::columnName(int column) const
+{
+    return m_query.record().fieldName(column);
+}
+
+int Recordset::indexOf(const QString &column) const
+{
+    const int index = m_query.record().indexOf(column);
+    if (index < 0)
+        throw DbError(-1, QStringLiteral("项目在集合中找不到: ") + column);
+    return index;
+}
+
+QVariant Recordset::value(int column) const
+{
+    return m_query.value(column);
+}
+
+QVariant Recordset::value(const QString &column) const
+{
+    return m_query.value(indexOf(column));
+}
+
+bool Recordset::isNull(const QString &column) const
+{
+    return m_query.isNull(indexOf(column));
+}
+
+QString Recordset::text(int column) const
+{
+    const QVariant v = m_query.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString Recordset::text(const QString &column) const
+{
+    return text(indexOf(column));
+}
+
+Money Recordset::money(const QString &column) const
+{
+    return Money::fromVariant(value(column));
+}
+
+int Recordset::integer(const QString &column) const
+{
+    return value(column).toInt();
+}
+
+bool Recordset::truth(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString() != QLatin1String("0") && !v.toString().isEmpty()
+               && v.toString().compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    return v.toBool();
+}
+
+QDateTime Recordset::dateTime(const QString &column) const
+{
+    return toDateTime(value(column));
+}
+
+QDateTime toDateTime(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    for (const char *format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
+                               "yyyy-MM-dd", "yyyy/MM/dd", "yyyy/M/d", "yyyy/M/d h:mm:ss"}) {
+        const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}

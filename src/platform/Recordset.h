@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// A forward-only, read-only result of one statement. Rows are read in order
+// with next(); columns by position or by name.
+class Recordset
+{
+public:
+    // `connectionOpen` turns false when the connection closes; reading on then fails.
+    Recordset(QSqlQuery query, std::shared_ptr<const bool> connectionOpen);
+    Recordset(Recordset &&) = default;
+    Recordset &operator=(Recordset &&) = default;
+
+    bool next();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+
+    QVariant value(int column) const;
+    QVariant value(const QString &column) const;
+    bool isNull(const QString &column) const;
+    // Null reads as empty text, the way the windows show it.
+    QString text(int column) const;
+    QString text(const QString &column) const;
+    Money money(const QString &column) const;
+    int integer(const QString &column) const;
+    bool truth(const QString &column) const;
+    // Dates come back as QDateTime whichever engine stored them; invalid when null.
+    QDateTime dateTime(const QString &column) const;
+
+private:
+    int indexOf(const QString &column) const;
+
+    QSqlQuery m_query;
+    std::shared_ptr<const bool> m_connectionOpen;
+};
+
+// Reads a date value as either engine returns it.
+QDateTime toDateTime(const QVariant &value);

@@ -1,0 +1,19 @@
+#include "SqlLog.h"
+
+#include <QFile>
+
+namespace SqlLog {
+
+void append(const QString &tsql)
+{
+    const QString path = qEnvironmentVariable("CORVANTA_SQL_LOG");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QString line = tsql.simplified();
+    file.write(line.toUtf8() + '\n');
+}
+
+} // namespace SqlLog

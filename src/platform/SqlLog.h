@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// When CORVANTA_SQL_LOG names a file, every statement sent is appended to it in
+// its T-SQL form, one a line, so tests can check what each path sends.
+namespace SqlLog {
+
+void append(const QString &tsql);
+
+} // namespace SqlLog

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+namespace Sql {
+
+// Registers on an open QSQLITE connection the functions that the statements translated by
+// toSqlite() (SqlTranslator.h) call: T_LEN, T_LEFT, T_RIGHT, T_CHARINDEX, T_GETDATE,
+// T_CONCAT, T_YEAR, T_MONTH, T_DAY, T_CONVERT, T_DATEADD and T_DATEDIFF. Dates are text in
+// the stored form 'yyyy-MM-dd hh:mm:ss'. A value that SQL Server would refuse to convert
+// raises an SQL error rather than giving a made-up result.
+// Returns false when the connection is not an open SQLite one.
+bool registerSqliteFunctions(const QSqlDatabase &db);
+
+} // namespace Sql

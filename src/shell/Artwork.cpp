@@ -1,0 +1,98 @@
+#include "Artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace Artwork {
+
+namespace {
+
+const QColor kDeepBlue(22, 64, 120);
+const QColor kMidBlue(52, 110, 180);
+const QColor kPaleBlue(226, 238, 250);
+
+QFont uiFont(int pointSize, bool bold = false)
+{
+    QFont font(QStringLiteral("微软雅黑"), pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QPixmap loginBackground()
+{
+    QPixmap pixmap(340, 227);
+    QPainter p(&pixmap);
+    QLinearGradient body(0, 0, 0, 227);
+    body.setColorAt(0, kPaleBlue);
+    body.setColorAt(1, Qt::white);
+    p.fillRect(pixmap.rect(), body);
+
+    QLinearGradient strip(0, 0, 340, 0);
+    strip.setColorAt(0, kDeepBlue);
+    strip.setColorAt(1, kMidBlue);
+    p.fillRect(QRect(0, 0, 340, 44), strip);
+    p.setPen(Qt::white);
+    p.setFont(uiFont(14, true));
+    p.drawText(QRect(18, 0, 300, 44), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("系统登录"));
+
+    p.setPen(kDeepBlue);
+    p.setFont(uiFont(10));
+    p.drawText(QRect(60, 70, 72, 17), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("用户名称"));
+    p.drawText(QRect(60, 96, 72, 17), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("用户密码"));
+    p.setPen(QPen(kMidBlue, 1));
+    p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return pixmap;
+}
+
+QPixmap loginButton(const QString &text)
+{
+    QPixmap pixmap(50, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient face(0, 0, 0, 20);
+    face.setColorAt(0, kMidBlue);
+    face.setColorAt(1, kDeepBlue);
+    p.setBrush(face);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 49, 19), 4, 4);
+    p.setPen(Qt::white);
+    p.setFont(uiFont(9));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    return pixmap;
+}
+
+QPixmap banner()
+{
+    QPixmap pixmap(1028, 54);
+    QPainter p(&pixmap);
+    // Left: the name; middle slice (from x 590): plain, so it can be repeated; right: a soft fade.
+    p.fillRect(pixmap.rect(), kDeepBlue);
+    QLinearGradient fade(590, 0, 1028, 0);
+    fade.setColorAt(0, kDeepBlue);
+    fade.setColorAt(1, kMidBlue);
+    p.fillRect(QRect(590, 0, 438, 54), fade);
+    p.setPen(Qt::white);
+    p.setFont(uiFont(18, true));
+    p.drawText(QRect(24, 0, 400, 54), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Finora 财务管理"));
+    p.setFont(uiFont(9));
+    p.setPen(kPaleBlue);
+    p.drawText(QRect(250, 0, 330, 54), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Corvanta系统2011版"));
+    p.fillRect(QRect(0, 52, 1028, 2), kMidBlue.lighter(130));
+    return pixmap;
+}
+
+QImage workspaceBackground(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(236, 242, 249));
+    g.setColorAt(1, QColor(196, 213, 232));
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+} // namespace Artwork

@@ -1,0 +1,157 @@
+#include "SignIn.h"
+
+#include "DbConnection.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+namespace SignIn {
+
+namespace {
+
+const QString kPostQuery = QStringLiteral(
+    "SELECT [员工档案].[姓名], [职能部门类别].[部门类别代号], [职能部门类别].[部门类别名称], "
+    "[岗位类别].[岗位类别编号], [岗位类别名称], [职能部门new].[职能部门编号], "
+    "[职能部门new].[职能部门名称], [岗位信息new].[岗位代号], [岗位信息new].[岗位名称], "
+    "[岗位员工new].[主要岗位] "
+    "FROM [岗位员工new] "
+    "INNER JOIN [岗位信息new] ON [岗位员工new].[岗位代号] = [岗位信息new].[岗位代号] "
+    "INNER JOIN [职能部门new] ON [岗位信息new].[职能部门代号] = [职能部门new].[职能部门编号] "
+    "INNER JOIN [岗位类别] ON [岗位信息new].[岗位类别代号] = [岗位类别].[岗位类别编号] "
+    "INNER JOIN [职能部门类别] ON [职能部门new].[职能部门类别代号] = [职能部门类别].[部门类别代号] "
+    "INNER JOIN [员工档案] ON [岗位员工new].[员工代号] = [员工档案].[工号] "
+    "WHERE [岗位员工new].[员工代号] = ? AND [员工档案].[离职日期] IS NULL "
+    "AND [岗位员工new].[离岗日期] IS NULL");
+
+const char kHashScheme[] = "pbkdf2-sha256";
+constexpr int kHashIterations = 100000;
+
+QList<PostEntry> readPosts(const QString &sql, const QVariantList &params, const QString &typedName)
+{
+    QList<PostEntry> entries;
+    Recordset rs = DBConnection().query(sql, params);
+    while (rs.next()) {
+        PostEntry entry;
+        entry.caption = rs.text(QStringLiteral("职能部门名称")) + u' ' + rs.text(QStringLiteral("岗位名称"))
+                        + u'(' + (rs.truth(QStringLiteral("主要岗位")) ? QStringLiteral("主要") : QStringLiteral("兼职"))
+                        + u')';
+        entry.record = LoginRecordFields::fromFields({
+            typedName,
+            rs.text(QStringLiteral("姓名")),
+            rs.text(QStringLiteral("职能部门编号")),
+            rs.text(QStringLiteral("职能部门名称")),
+            rs.text(QStringLiteral("岗位代号")),
+            rs.text(QStringLiteral("岗位名称")),
+            rs.text(QStringLiteral("部门类别代号")),
+            rs.text(QStringLiteral("部门类别名称")),
+            rs.text(QStringLiteral("岗位类别编号")),
+            rs.text(QStringLiteral("岗位类别名称")),
+        });
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                              iterations, 32);
+}
+
+} // namespace
+
+bool ConnectDB()
+{
+    UserCompanyName = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name"));
+    UserCompanyNameEng = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"));
+    const auto db = [](const char *key) { return Settings::value(QStringLiteral("DBConfig"), QLatin1String(key)); };
+    if (OpenConnection(db("UID"), db("PWD"), db("DBname"), db("Svr")))
+        return true;
+    Dialogs::message(QStringLiteral("数据库连接失败!"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                     QStringLiteral("连接提示"));
+    return false;
+}
+
+std::optional<LoginRecordFields> handOver(const QStringList &fields)
+{
+    if (fields.size() < LoginRecordFields::kFieldCount)
+        return std::nullopt;
+    const QString &userId = fields[0];
+    const QString &postCode = fields[4];
+    const bool employed = DBConnection().exists(
+        QStringLiteral("SELECT [工号] FROM [员工档案] WHERE [工号] = ? AND [离职日期] IS NULL"), {userId});
+    const bool holdsPost = DBConnection().exists(
+        QStringLiteral("SELECT [员工代号] FROM [岗位员工new] WHERE [员工代号] = ? AND [岗位代号] = ? "
+                       "AND [离岗日期] IS NULL"),
+        {userId, postCode});
+    if (!employed || !holdsPost)
+        return std::nullopt;
+    const QList<PostEntry> entries = readPosts(kPostQuery + QStringLiteral(" AND [岗位员工new].[岗位代号] = ?"),
+                                               {userId, postCode}, userId);
+    if (entries.isEmpty())
+        return std::nullopt;
+    LoginRecordFields record = entries.first().record.trimmed();
+    record.LoginUserID = userId;
+    return record;
+}
+
+bool isSuperUser(const QString &typedName, const QString &typedPassword)
+{
+    const QString section = QString::fromLatin1(Settings::kOwnSection);
+    if (!Settings::systemContains(section, QStringLiteral("SuperUserName"))
+        || !Settings::systemContains(section, QStringLiteral("SuperUserPasswordHash")))
+        return false;
+    return typedName == Settings::systemValue(section, QStringLiteral("SuperUserName"))
+           && passwordMatches(typedPassword, Settings::systemValue(section, QStringLiteral("SuperUserPasswordHash")));
+}
+
+bool staffMatches(const QString &typedName, const QString &password)
+{
+    return DBConnection().exists(
+        QStringLiteral("SELECT [工号] FROM [员工档案] WHERE [工号] = ? AND [帐号密码] = ?"),
+        {typedName, password.trimmed()});
+}
+
+QList<PostEntry> posts(const QString &typedName)
+{
+    return readPosts(kPostQuery, {typedName}, typedName);
+}
+
+QString hashPassword(const QString &password, const QByteArray &salt)
+{
+    QByteArray s = salt;
+    if (s.isEmpty()) {
+        s.resize(16);
+        QRandomGenerator::system()->generate(s.begin(), s.end());
+    }
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(QLatin1String(kHashScheme))
+        .arg(kHashIterations)
+        .arg(QString::fromLatin1(s.toBase64()),
+             QString::fromLatin1(deriveKey(password, s, kHashIterations).toBase64()));
+}
+
+bool passwordMatches(const QString &password, const QString &storedHash)
+{
+    const QStringList parts = storedHash.split(u'$');
+    if (parts.size() != 4 || parts[0] != QLatin1String(kHashScheme))
+        return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations <= 0)
+        return false;
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    const QByteArray actual = deriveKey(password, QByteArray::fromBase64(parts[2].toLatin1()), iterations);
+    if (expected.size() != actual.size() || expected.isEmpty())
+        return false;
+    // Constant time, so the comparison tells nothing about how much matched.
+    unsigned char difference = 0;
+    for (int i = 0; i < actual.size(); ++i)
+        difference |= static_cast<unsigned char>(actual[i] ^ expected[i]);
+    return difference == 0;
+}
+
+} // namespace SignIn

@@ -1,0 +1,155 @@
+#include "platform/Connection.h"
+#include "platform/DbError.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTest>
+
+class tst_Connection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void boundValuesRoundTrip_data();
+    void boundValuesRoundTrip();
+    void datesCompareAsDates();
+    void boundTextIsNeverSql();
+    void transactionIsAllOrNothing();
+    void reopenEndsOpenRecordsets();
+    void statementLogHoldsTheTsql();
+    void missingFileIsAnError();
+    void odbcValuesAreBraceQuoted_data();
+    void odbcValuesAreBraceQuoted();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_connection;
+};
+
+void tst_Connection::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral("CREATE TABLE [记录] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [名称] TEXT COLLATE NOCASE, "
+                              "[金额] NUMERIC, [日期] DATETIME, [标志] INTEGER);"));
+    m_connection = std::make_unique<Connection>(Connection::Options{Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    m_connection->open();
+}
+
+void tst_Connection::cleanup()
+{
+    m_connection.reset();
+    m_db.reset();
+}
+
+void tst_Connection::boundValuesRoundTrip_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("bound");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("chinese text") << "名称" << QVariant(QStringLiteral("物业一部")) << "物业一部";
+    QTest::newRow("date") << "日期" << QVariant(QDate(2023, 6, 9)) << "2023-06-09 00:00:00";
+    QTest::newRow("date and time") << "日期" << QVariant(QDateTime(QDate(2023, 6, 9), QTime(23, 59, 58)))
+                                   << "2023-06-09 23:59:58";
+    QTest::newRow("money") << "金额" << QVariant::fromValue(*Money::parse(QStringLiteral("1234.56"))) << "1234.56";
+    QTest::newRow("truth") << "标志" << QVariant(true) << "1";
+}
+
+void tst_Connection::boundValuesRoundTrip()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, bound);
+    QFETCH(QString, stored);
+    m_connection->insert(QStringLiteral("记录"), {{column, bound}});
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT [%1] FROM [记录]").arg(column)).toString(), stored);
+}
+
+void tst_Connection::datesCompareAsDates()
+{
+    for (const QDateTime &when : {QDateTime(QDate(2023, 6, 9), QTime(8, 0)), QDateTime(QDate(2023, 6, 10), QTime(0, 0))})
+        m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("日期"), when}});
+    const QVariant count = m_connection->scalar(
+        QStringLiteral("SELECT COUNT(*) FROM [记录] WHERE CONVERT(varchar(8), [日期], 112) <= ?"), {QStringLiteral("20230609")});
+    QCOMPARE(count.toInt(), 1);
+    Recordset rs = m_connection->query(QStringLiteral("SELECT [日期] FROM [记录] ORDER BY [日期]"));
+    QVERIFY(rs.next());
+    QCOMPARE(rs.dateTime(QStringLiteral("日期")), QDateTime(QDate(2023, 6, 9), QTime(8, 0)));
+}
+
+void tst_Connection::boundTextIsNeverSql()
+{
+    const QString hostile = QStringLiteral("x'); DROP TABLE [记录]; --");
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), hostile}});
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT [名称] FROM [记录] WHERE [名称] = ?"), {hostile}).toString(), hostile);
+}
+
+void tst_Connection::transactionIsAllOrNothing()
+{
+    try {
+        Transaction transaction(*m_connection);
+        m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+        m_connection->execute(QStringLiteral("INSERT INTO [没有的表] ([a]) VALUES (?)"), {1});
+        transaction.commit();
+        QFAIL("the second statement should fail");
+    } catch (const DbError &e) {
+        QVERIFY(e.description().contains(QStringLiteral("没有的表")));
+    }
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 0);
+
+    Transaction transaction(*m_connection);
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("乙")}});
+    transaction.commit();
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+}
+
+void tst_Connection::reopenEndsOpenRecordsets()
+{
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+    Recordset rs = m_connection->query(QStringLiteral("SELECT [名称] FROM [记录]"));
+    m_connection->reopen(true);
+    QVERIFY_THROWS_EXCEPTION(DbError, rs.next());
+    QVERIFY(m_connection->isOpen());
+    QVERIFY(m_connection->commandTimeoutLifted());
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+}
+
+void tst_Connection::statementLogHoldsTheTsql()
+{
+    const QString log = m_db->folder() + QStringLiteral("/sql.log");
+    qputenv("CORVANTA_SQL_LOG", log.toUtf8());
+    m_connection->scalar(QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]"));
+    qunsetenv("CORVANTA_SQL_LOG");
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]\n"));
+}
+
+void tst_Connection::missingFileIsAnError()
+{
+    Connection missing({Connection::Engine::Sqlite, {}, {}, {}, m_db->folder() + QStringLiteral("/none.sqlite")});
+    QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
+    QVERIFY(!QFile::exists(m_db->folder() + QStringLiteral("/none.sqlite")));
+}
+
+void tst_Connection::odbcValuesAreBraceQuoted_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "secret" << "PWD={secret};";
+    QTest::newRow("semicolon cannot add a key") << "a;Trusted_Connection=yes" << "PWD={a;Trusted_Connection=yes};";
+    QTest::newRow("closing brace doubled") << "a}b" << "PWD={a}}b};";
+}
+
+void tst_Connection::odbcValuesAreBraceQuoted()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, quoted);
+    const QString s = Connection::odbcConnectionString({Connection::Engine::SqlServer, QStringLiteral("srv"),
+                                                        QStringLiteral("sa"), password, QStringLiteral("财务")});
+    QVERIFY2(s.contains(quoted), qPrintable(s));
+    QVERIFY(s.contains(QStringLiteral("DATABASE={财务};")));
+    QVERIFY(s.contains(QStringLiteral("ClientCharset=UTF-8")));
+}
+
+QTEST_GUILESS_MAIN(tst_Connection)
+#include "tst_connection.moc"

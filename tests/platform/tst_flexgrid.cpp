@@ -1,0 +1,710 @@
+#include "platform/FlexGrid.h"
+#include "platform/FlexGridModel.h"
+#include "platform/Twips.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+QString cellName(int row, int col)
+{
+    return QStringLiteral("%1:%2").arg(row).arg(col);
+}
+
+void fillNamed(FlexGrid &grid, int rows, int cols)
+{
+    grid.setRows(rows);
+    grid.setCols(cols);
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col)
+            grid.setTextMatrix(row, col, cellName(row, col));
+    }
+}
+
+QStringList matrixLines(const FlexGrid &grid)
+{
+    QStringList lines;
+    for (int row = 0; row < grid.rows(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid.cols(); ++col)
+            cells.append(grid.textMatrix(row, col));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines;
+}
+
+QPixmap solid(const QColor &color, int size = 8)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(color);
+    return pixmap;
+}
+
+bool showAndWait(QWidget &widget, const QSize &size)
+{
+    widget.resize(size);
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget);
+}
+
+} // namespace
+
+class tst_FlexGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sizeChangesKeepOrDropText_data();
+    void sizeChangesKeepOrDropText();
+    void addItem_data();
+    void addItem();
+    void removeItem_data();
+    void removeItem();
+    void stylesMoveWithTheirRows_data();
+    void stylesMoveWithTheirRows();
+    void fixedRowsAreTheHeader_data();
+    void fixedRowsAreTheHeader();
+    void colWidthInTwips_data();
+    void colWidthInTwips();
+    void cellPictureKeys_data();
+    void cellPictureKeys();
+    void pictureFollowsItsAlignment_data();
+    void pictureFollowsItsAlignment();
+    void tintIsSparse_data();
+    void tintIsSparse();
+    void topRowIsClamped_data();
+    void topRowIsClamped();
+    void clickSetsCurrentCell_data();
+    void clickSetsCurrentCell();
+    void selectionSpansRowToRowSel_data();
+    void selectionSpansRowToRowSel();
+    void wheelLeavesScrollingToTheWindow_data();
+    void wheelLeavesScrollingToTheWindow();
+    void mergeSpansEqualNeighbours_data();
+    void mergeSpansEqualNeighbours();
+    void rowsFollowTheFont_data();
+    void rowsFollowTheFont();
+    void bulkFill_data();
+    void bulkFill();
+};
+
+void tst_FlexGrid::sizeChangesKeepOrDropText_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("newRows");
+    QTest::addColumn<int>("newCols");
+    QTest::newRow("grow both") << 4 << 3 << 7 << 5;
+    QTest::newRow("shrink rows") << 8 << 3 << 5 << 3;
+    QTest::newRow("cut back to the heading") << 8 << 3 << 1 << 3;
+    QTest::newRow("shrink cols") << 4 << 6 << 4 << 2;
+    QTest::newRow("shrink both") << 9 << 6 << 3 << 4;
+    QTest::newRow("rows up, cols down") << 3 << 5 << 6 << 2;
+}
+
+void tst_FlexGrid::sizeChangesKeepOrDropText()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, newRows);
+    QFETCH(int, newCols);
+    FlexGrid grid;
+    fillNamed(grid, rows, cols);
+
+    grid.setRows(newRows);
+    grid.setCols(newCols);
+    QCOMPARE(grid.rows(), newRows);
+    QCOMPARE(grid.cols(), newCols);
+    QCOMPARE(grid.model()->rowCount(), newRows - grid.fixedRows());
+    QCOMPARE(grid.model()->columnCount(), newCols);
+
+    // Growing back must bring empty cells, never the dropped texts.
+    const int allRows = qMax(rows, newRows);
+    const int allCols = qMax(cols, newCols);
+    grid.setRows(allRows);
+    grid.setCols(allCols);
+    for (int row = 0; row < allRows; ++row) {
+        for (int col = 0; col < allCols; ++col) {
+            const bool kept = row < qMin(rows, newRows) && col < qMin(cols, newCols);
+            QCOMPARE(grid.textMatrix(row, col), kept ? cellName(row, col) : QString());
+        }
+    }
+}
+
+void tst_FlexGrid::addItem_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("expected");
+    const QString heading = QStringLiteral("H0\tH1\tH2");
+    QTest::newRow("append") << "x\ty\tz" << -1
+                            << QStringList{heading, "a\tb\tc", "d\te\tf", "x\ty\tz"};
+    QTest::newRow("fewer cells than columns") << "x" << -1
+                                              << QStringList{heading, "a\tb\tc", "d\te\tf", "x\t\t"};
+    QTest::newRow("extra cells are dropped") << "x\ty\tz\tw" << -1
+                                             << QStringList{heading, "a\tb\tc", "d\te\tf", "x\ty\tz"};
+    QTest::newRow("insert as first record") << "x\ty\tz" << 1
+                                            << QStringList{heading, "x\ty\tz", "a\tb\tc", "d\te\tf"};
+    QTest::newRow("insert in the middle") << "x\ty\tz" << 2
+                                          << QStringList{heading, "a\tb\tc", "x\ty\tz", "d\te\tf"};
+    QTest::newRow("index past the end appends") << "x\ty\tz" << 9
+                                                << QStringList{heading, "a\tb\tc", "d\te\tf", "x\ty\tz"};
+}
+
+void tst_FlexGrid::addItem()
+{
+    QFETCH(QString, item);
+    QFETCH(int, index);
+    QFETCH(QStringList, expected);
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(1);
+    for (int col = 0; col < 3; ++col)
+        grid.setTextMatrix(0, col, QStringLiteral("H%1").arg(col));
+    grid.addItem(QStringLiteral("a\tb\tc"));
+    grid.addItem(QStringLiteral("d\te\tf"));
+
+    grid.addItem(item, index);
+    QCOMPARE(matrixLines(grid), expected);
+    // The view shows the record rows only.
+    QCOMPARE(grid.model()->rowCount(), expected.size() - 1);
+    for (int viewRow = 0; viewRow < grid.model()->rowCount(); ++viewRow)
+        QCOMPARE(grid.model()->index(viewRow, 0).data().toString(), expected.at(viewRow + 1).section('\t', 0, 0));
+}
+
+void tst_FlexGrid::removeItem_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("first record") << 1 << QStringList{"H", "b", "c", "d"};
+    QTest::newRow("middle record") << 3 << QStringList{"H", "a", "b", "d"};
+    QTest::newRow("last record") << 4 << QStringList{"H", "a", "b", "c"};
+    QTest::newRow("past the end") << 5 << QStringList{"H", "a", "b", "c", "d"};
+    QTest::newRow("negative") << -1 << QStringList{"H", "a", "b", "c", "d"};
+}
+
+void tst_FlexGrid::removeItem()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, expected);
+    FlexGrid grid;
+    grid.setCols(1);
+    grid.setFixedCols(0);
+    grid.setRows(1);
+    grid.setTextMatrix(0, 0, QStringLiteral("H"));
+    for (const QString &text : {"a", "b", "c", "d"})
+        grid.addItem(text);
+
+    grid.removeItem(row);
+    QCOMPARE(matrixLines(grid), expected);
+    QCOMPARE(grid.model()->rowCount(), expected.size() - 1);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), expected.at(1));
+}
+
+void tst_FlexGrid::stylesMoveWithTheirRows_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("tinted");
+    QTest::addColumn<int>("expected"); // -1: the tinted row is gone
+    QTest::newRow("insert above") << true << 1 << 3 << 4;
+    QTest::newRow("insert below") << true << 4 << 3 << 3;
+    QTest::newRow("append") << true << -1 << 5 << 5;
+    QTest::newRow("remove above") << false << 2 << 3 << 2;
+    QTest::newRow("remove below") << false << 5 << 3 << 3;
+    QTest::newRow("remove the tinted row") << false << 3 << 3 << -1;
+}
+
+void tst_FlexGrid::stylesMoveWithTheirRows()
+{
+    QFETCH(bool, insert);
+    QFETCH(int, at);
+    QFETCH(int, tinted);
+    QFETCH(int, expected);
+    FlexGrid grid;
+    fillNamed(grid, 6, 3);
+    grid.tintRow(tinted, 0, 2, Qt::red);
+    grid.setCellPicture(tinted, 1, solid(Qt::blue));
+
+    if (insert)
+        grid.addItem(QStringLiteral("new\tnew\tnew"), at);
+    else
+        grid.removeItem(at);
+
+    if (expected < 0) {
+        QCOMPARE(grid.gridModel()->styledCellCount(), 0);
+        return;
+    }
+    QCOMPARE(grid.gridModel()->styledCellCount(), 3);
+    QCOMPARE(grid.textMatrix(expected, 0), cellName(tinted, 0));
+    for (int col = 0; col < 3; ++col)
+        QCOMPARE(grid.cellBackColor(expected, col), QColor(Qt::red));
+    QVERIFY(grid.cellPictureKey(expected, 1) != 0);
+}
+
+void tst_FlexGrid::fixedRowsAreTheHeader_data()
+{
+    QTest::addColumn<int>("fixedRows");
+    QTest::addColumn<QString>("headerOfCol2");
+    QTest::newRow("no heading") << 0 << "";
+    QTest::newRow("one heading row") << 1 << "0:2";
+    QTest::newRow("two heading rows") << 2 << "0:2\n1:2";
+    QTest::newRow("three heading rows") << 3 << "0:2\n1:2\n2:2";
+}
+
+void tst_FlexGrid::fixedRowsAreTheHeader()
+{
+    QFETCH(int, fixedRows);
+    QFETCH(QString, headerOfCol2);
+    FlexGrid grid;
+    fillNamed(grid, 6, 4);
+    grid.setFixedRows(fixedRows);
+    QVERIFY(showAndWait(grid, {400, 300}));
+
+    QCOMPARE(grid.horizontalHeader()->isVisible(), fixedRows > 0);
+    QVERIFY(!grid.verticalHeader()->isVisible());
+    QCOMPARE(grid.model()->rowCount(), 6 - fixedRows);
+    for (int viewRow = 0; viewRow < grid.model()->rowCount(); ++viewRow) {
+        for (int col = 0; col < 4; ++col)
+            QCOMPARE(grid.model()->index(viewRow, col).data().toString(), cellName(fixedRows + viewRow, col));
+    }
+    if (fixedRows == 0)
+        return;
+    QCOMPARE(grid.model()->headerData(2, Qt::Horizontal).toString(), headerOfCol2);
+
+    // A heading edited later shows at once, and the first record stays put.
+    grid.setTextMatrix(fixedRows - 1, 2, QStringLiteral("Amount"));
+    QVERIFY(grid.model()->headerData(2, Qt::Horizontal).toString().endsWith(QLatin1String("Amount")));
+    QCOMPARE(grid.model()->index(0, 2).data().toString(), cellName(fixedRows, 2));
+    QVERIFY(grid.rowIsVisible(0));
+}
+
+void tst_FlexGrid::colWidthInTwips_data()
+{
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<bool>("whileRedrawOff");
+    QTest::addColumn<int>("expectedTwips"); // -1: the default width
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("whole pixels") << 1500 << false << 1500 << false;
+    QTest::newRow("rounds to a pixel") << 1000 << false << 1005 << false;
+    QTest::newRow("zero hides") << 0 << false << 0 << true;
+    QTest::newRow("minus one restores the default") << -1 << false << -1 << false;
+    QTest::newRow("new column, redraw off") << 2400 << true << 2400 << false;
+    QTest::newRow("new column hidden, redraw off") << 0 << true << 0 << true;
+}
+
+void tst_FlexGrid::colWidthInTwips()
+{
+    QFETCH(int, twips);
+    QFETCH(bool, whileRedrawOff);
+    QFETCH(int, expectedTwips);
+    QFETCH(bool, hidden);
+    FlexGrid grid;
+    grid.setCols(3);
+    const int col = 4;
+    if (whileRedrawOff)
+        grid.setRedraw(false);
+    grid.setCols(6);
+    grid.setColWidth(col, 3000);
+    grid.setColWidth(col, twips);
+    grid.setRedraw(true);
+
+    if (expectedTwips < 0)
+        expectedTwips = pixelsToTwips(grid.horizontalHeader()->defaultSectionSize());
+    QCOMPARE(grid.colWidth(col), expectedTwips);
+    QCOMPARE(grid.isColumnHidden(col), hidden);
+    if (!hidden)
+        QCOMPARE(grid.columnWidth(col), twipsToPixels(expectedTwips));
+    QVERIFY(!grid.isColumnHidden(col - 1));
+}
+
+void tst_FlexGrid::cellPictureKeys_data()
+{
+    QTest::addColumn<QList<int>>("sets"); // 1: pay mark on, 2: pay mark off, 0: clear
+    QTest::addColumn<int>("expected");
+    QTest::newRow("never set") << QList<int>{} << 0;
+    QTest::newRow("mark on") << QList<int>{1} << 1;
+    QTest::newRow("mark off") << QList<int>{2} << 2;
+    QTest::newRow("on then off") << QList<int>{1, 2} << 2;
+    QTest::newRow("on then cleared") << QList<int>{1, 0} << 0;
+    QTest::newRow("cleared then off") << QList<int>{0, 2} << 2;
+}
+
+void tst_FlexGrid::cellPictureKeys()
+{
+    QFETCH(QList<int>, sets);
+    QFETCH(int, expected);
+    const QPixmap markOn = solid(Qt::green);
+    const QPixmap markOff = solid(Qt::gray);
+    const QPixmap pictures[] = {QPixmap(), markOn, markOff};
+    FlexGrid grid;
+    fillNamed(grid, 5, 4);
+
+    for (int set : sets) {
+        if (set == 0)
+            grid.clearCellPicture(2, 3);
+        else
+            grid.setCellPicture(2, 3, pictures[set]);
+    }
+    const qint64 key = grid.cellPictureKey(2, 3);
+    QCOMPARE(key, expected == 0 ? 0 : pictures[expected].cacheKey());
+    QCOMPARE(key == markOn.cacheKey(), expected == 1);
+    QCOMPARE(grid.cellPictureKey(2, 2), 0);
+    QCOMPARE(grid.cellPictureKey(3, 3), 0);
+    QCOMPARE(grid.gridModel()->styledCellCount(), expected == 0 ? 0 : 1);
+    QCOMPARE(grid.textMatrix(2, 3), cellName(2, 3));
+}
+
+void tst_FlexGrid::pictureFollowsItsAlignment_data()
+{
+    QTest::addColumn<FlexGrid::Alignment>("alignment");
+    QTest::addColumn<QPointF>("where"); // 0 left/top, 0.5 centre, 1 right/bottom
+    QTest::newRow("left top") << FlexGrid::LeftTop << QPointF(0, 0);
+    QTest::newRow("centre") << FlexGrid::CenterCenter << QPointF(0.5, 0.5);
+    QTest::newRow("right bottom") << FlexGrid::RightBottom << QPointF(1, 1);
+    QTest::newRow("right centre") << FlexGrid::RightCenter << QPointF(1, 0.5);
+    QTest::newRow("centre bottom") << FlexGrid::CenterBottom << QPointF(0.5, 1);
+}
+
+void tst_FlexGrid::pictureFollowsItsAlignment()
+{
+    QFETCH(FlexGrid::Alignment, alignment);
+    QFETCH(QPointF, where);
+    const QColor mark(Qt::magenta);
+    const int side = 10;
+    FlexGrid grid;
+    fillNamed(grid, 3, 3);
+    grid.setTextMatrix(1, 1, QString());
+    grid.setColWidth(1, pixelsToTwips(80));
+    grid.setRowHeight(1, pixelsToTwips(40));
+    grid.setRow(2);
+    grid.setCellPicture(1, 1, solid(mark, side), alignment);
+    QVERIFY(showAndWait(grid, {400, 300}));
+
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(0, 1));
+    const QPoint expected(cell.left() + 1 + qRound(where.x() * (cell.width() - side - 2)) + side / 2,
+                          cell.top() + 1 + qRound(where.y() * (cell.height() - side - 2)) + side / 2);
+    QCOMPARE(image.pixelColor(expected), mark);
+    const QPoint opposite(cell.left() + cell.right() - expected.x(), cell.top() + cell.bottom() - expected.y());
+    if ((opposite - expected).manhattanLength() > side)
+        QVERIFY(image.pixelColor(opposite) != mark);
+}
+
+void tst_FlexGrid::tintIsSparse_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("fromCol");
+    QTest::addColumn<int>("toCol");
+    QTest::addColumn<int>("tinted");
+    QTest::newRow("whole row") << 1 << 0 << 5 << 6;
+    QTest::newRow("part of a row") << 4 << 2 << 4 << 3;
+    QTest::newRow("bounds reversed") << 9 << 4 << 2 << 3;
+    QTest::newRow("past the last column") << 6 << 4 << 99 << 2;
+}
+
+void tst_FlexGrid::tintIsSparse()
+{
+    QFETCH(int, row);
+    QFETCH(int, fromCol);
+    QFETCH(int, toCol);
+    QFETCH(int, tinted);
+    const QColor tint(255, 240, 200);
+    FlexGrid grid;
+    fillNamed(grid, 10, 6);
+    grid.tintRow(row, fromCol, toCol, tint);
+
+    QCOMPARE(grid.gridModel()->styledCellCount(), tinted);
+    const int first = qMin(fromCol, toCol);
+    const int last = qMax(fromCol, toCol);
+    for (int col = 0; col < 6; ++col) {
+        const bool inside = col >= first && col <= last;
+        QCOMPARE(grid.cellBackColor(row, col), inside ? tint : QColor());
+        QCOMPARE(grid.cellBackColor(row - 1, col), QColor());
+        const QVariant shown = grid.model()->index(row - 1, col).data(Qt::BackgroundRole);
+        const QColor plain = col < grid.fixedCols() ? grid.backColorFixed() : QColor();
+        QCOMPARE(shown.value<QColor>(), inside ? tint : plain);
+    }
+    grid.tintRow(row, fromCol, toCol, QColor());
+    QCOMPARE(grid.gridModel()->styledCellCount(), 0);
+}
+
+void tst_FlexGrid::topRowIsClamped_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected"); // -1: the top of the last page
+    QTest::newRow("negative") << -5 << 1;
+    QTest::newRow("heading row") << 0 << 1;
+    QTest::newRow("first record") << 1 << 1;
+    QTest::newRow("middle") << 10 << 10;
+    QTest::newRow("last row") << 49 << -1;
+    QTest::newRow("past the end") << 1000 << -1;
+}
+
+void tst_FlexGrid::topRowIsClamped()
+{
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+    FlexGrid grid;
+    fillNamed(grid, 50, 3);
+    QVERIFY(showAndWait(grid, {300, 200}));
+
+    grid.setTopRow(requested);
+    const int top = grid.topRow();
+    if (expected > 0) {
+        QCOMPARE(top, expected);
+    } else {
+        QVERIFY(top > 10 && top < 49);
+        QVERIFY(grid.rowIsVisible(49));
+        grid.setTopRow(top + 1);
+        QCOMPARE(grid.topRow(), top);
+    }
+    QVERIFY(grid.rowIsVisible(0));
+    QVERIFY(grid.rowIsVisible(top));
+    QCOMPARE(grid.rowIsVisible(top - 1), top - 1 == 0);
+    QVERIFY(!grid.rowIsVisible(top + 30));
+}
+
+void tst_FlexGrid::clickSetsCurrentCell_data()
+{
+    QTest::addColumn<bool>("onHeading");
+    QTest::addColumn<bool>("byRow");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("expectedRow");
+    QTest::newRow("record cell") << false << false << 3 << 2 << 3;
+    QTest::newRow("another record cell") << false << false << 6 << 3 << 6;
+    QTest::newRow("fixed column") << false << false << 5 << 0 << 5;
+    QTest::newRow("record cell, by row") << false << true << 2 << 3 << 2;
+    QTest::newRow("heading keeps the row") << true << false << 0 << 3 << 4;
+    QTest::newRow("heading keeps the row, by row") << true << true << 0 << 2 << 4;
+}
+
+void tst_FlexGrid::clickSetsCurrentCell()
+{
+    QFETCH(bool, onHeading);
+    QFETCH(bool, byRow);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, expectedRow);
+    FlexGrid grid;
+    fillNamed(grid, 8, 4);
+    grid.setSelectionMode(byRow ? FlexGrid::SelectionByRow : FlexGrid::SelectionFree);
+    grid.setRow(4);
+    grid.setCol(1);
+    QVERIFY(showAndWait(grid, {400, 300}));
+    QSignalSpy clicked(&grid, &FlexGrid::clicked);
+    int rowWhenClicked = -1;
+    int colWhenClicked = -1;
+    connect(&grid, &FlexGrid::clicked, this, [&] {
+        rowWhenClicked = grid.row();
+        colWhenClicked = grid.col();
+    });
+
+    if (onHeading) {
+        QHeaderView *header = grid.horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        const QRect cell = grid.visualRect(grid.gridModel()->cellIndex(row, col));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(rowWhenClicked, expectedRow);
+    QCOMPARE(colWhenClicked, col);
+    QCOMPARE(grid.rowSel(), expectedRow);
+    // Only the current record is selected; a heading click never selects a column.
+    const QItemSelectionModel *selection = grid.selectionModel();
+    QCOMPARE(selection->isSelected(grid.gridModel()->cellIndex(expectedRow, 3)), byRow || col == 3);
+    QVERIFY(!selection->isSelected(grid.gridModel()->cellIndex(expectedRow == 1 ? 2 : 1, 3)));
+}
+
+void tst_FlexGrid::selectionSpansRowToRowSel_data()
+{
+    QTest::addColumn<bool>("byRow");
+    QTest::addColumn<QRect>("range"); // x = col, y = row, to colSel/rowSel
+    QTest::addColumn<QRect>("selected"); // matrix cells, fixed column excluded
+    QTest::newRow("one cell") << false << QRect(QPoint(2, 3), QPoint(2, 3)) << QRect(QPoint(2, 3), QPoint(2, 3));
+    QTest::newRow("down and right") << false << QRect(QPoint(1, 2), QPoint(3, 5)) << QRect(QPoint(1, 2), QPoint(3, 5));
+    QTest::newRow("up and left") << false << QRect(QPoint(3, 5), QPoint(2, 2)) << QRect(QPoint(2, 2), QPoint(3, 5));
+    QTest::newRow("rows") << true << QRect(QPoint(2, 6), QPoint(2, 4)) << QRect(QPoint(1, 4), QPoint(3, 6));
+}
+
+void tst_FlexGrid::selectionSpansRowToRowSel()
+{
+    QFETCH(bool, byRow);
+    QFETCH(QRect, range);
+    QFETCH(QRect, selected);
+    FlexGrid grid;
+    fillNamed(grid, 8, 4);
+    grid.setSelectionMode(byRow ? FlexGrid::SelectionByRow : FlexGrid::SelectionFree);
+    grid.setRow(range.top());
+    grid.setCol(range.left());
+    grid.setRowSel(range.bottom());
+    grid.setColSel(range.right());
+
+    QCOMPARE(grid.row(), range.top());
+    QCOMPARE(grid.col(), range.left());
+    for (int row = 1; row < grid.rows(); ++row) {
+        for (int col = 0; col < grid.cols(); ++col) {
+            const QModelIndex cell = grid.gridModel()->cellIndex(row, col);
+            QCOMPARE(grid.selectionModel()->isSelected(cell), selected.contains(col, row));
+        }
+    }
+}
+
+void tst_FlexGrid::wheelLeavesScrollingToTheWindow_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("delta");
+    QTest::newRow("down from the top") << 1 << -120;
+    QTest::newRow("up from the middle") << 20 << 120;
+    QTest::newRow("down from the middle") << 20 << -360;
+}
+
+void tst_FlexGrid::wheelLeavesScrollingToTheWindow()
+{
+    QFETCH(int, top);
+    QFETCH(int, delta);
+    FlexGrid grid;
+    fillNamed(grid, 60, 3);
+    QVERIFY(showAndWait(grid, {300, 200}));
+    grid.setTopRow(top);
+    const int scrollValue = grid.verticalScrollBar()->value();
+
+    const QPointF at = grid.viewport()->rect().center();
+    QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid.viewport(), &wheel);
+
+    // Left unaccepted, a mouse wheel event travels on to the window's own handling.
+    QVERIFY(!wheel.isAccepted());
+    QCOMPARE(grid.topRow(), top);
+    QCOMPARE(grid.verticalScrollBar()->value(), scrollValue);
+}
+
+void tst_FlexGrid::mergeSpansEqualNeighbours_data()
+{
+    QTest::addColumn<FlexGrid::MergeMode>("mode");
+    QTest::addColumn<QList<int>>("mergeCols");
+    QTest::addColumn<QStringList>("col0");
+    QTest::addColumn<QStringList>("col1");
+    QTest::addColumn<QList<int>>("spans0"); // row span shown at each record
+    QTest::addColumn<QList<int>>("spans1");
+    const QStringList groups{"A", "A", "B", "B", "B", "C"};
+    const QStringList marks{"x", "x", "x", "x", "y", "y"};
+    QTest::newRow("free") << FlexGrid::MergeFree << QList<int>{0, 1} << groups << marks
+                          << QList<int>{2, 2, 3, 3, 3, 1} << QList<int>{4, 4, 4, 4, 2, 2};
+    QTest::newRow("restricted by the column to the left")
+        << FlexGrid::MergeRestrictColumns << QList<int>{0, 1} << groups << marks
+        << QList<int>{2, 2, 3, 3, 3, 1} << QList<int>{2, 2, 2, 2, 1, 1};
+    QTest::newRow("only the merge column") << FlexGrid::MergeFree << QList<int>{0} << groups << marks
+                                           << QList<int>{2, 2, 3, 3, 3, 1} << QList<int>{1, 1, 1, 1, 1, 1};
+    QTest::newRow("never") << FlexGrid::MergeNever << QList<int>{0, 1} << groups << marks
+                           << QList<int>{1, 1, 1, 1, 1, 1} << QList<int>{1, 1, 1, 1, 1, 1};
+    QTest::newRow("empty cells stay apart") << FlexGrid::MergeFree << QList<int>{0}
+                                            << QStringList{"", "", "A", "A", "", "B"} << marks
+                                            << QList<int>{1, 1, 2, 2, 1, 1} << QList<int>{1, 1, 1, 1, 1, 1};
+}
+
+void tst_FlexGrid::mergeSpansEqualNeighbours()
+{
+    QFETCH(FlexGrid::MergeMode, mode);
+    QFETCH(QList<int>, mergeCols);
+    QFETCH(QStringList, col0);
+    QFETCH(QStringList, col1);
+    QFETCH(QList<int>, spans0);
+    QFETCH(QList<int>, spans1);
+    FlexGrid grid;
+    grid.setCols(2);
+    grid.setFixedCols(0);
+    grid.setRows(1);
+    for (int i = 0; i < col0.size(); ++i)
+        grid.addItem(col0.at(i) + QLatin1Char('\t') + col1.at(i));
+    for (int col : mergeCols)
+        grid.setMergeCol(col, true);
+    grid.setMergeCells(mode);
+    grid.applyMerges();
+
+    for (int viewRow = 0; viewRow < col0.size(); ++viewRow) {
+        QCOMPARE(grid.rowSpan(viewRow, 0), spans0.at(viewRow));
+        QCOMPARE(grid.rowSpan(viewRow, 1), spans1.at(viewRow));
+        QCOMPARE(grid.columnSpan(viewRow, 0), 1);
+    }
+}
+
+void tst_FlexGrid::rowsFollowTheFont_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("small") << 7;
+    QTest::newRow("normal") << 10;
+    QTest::newRow("large") << 24;
+}
+
+void tst_FlexGrid::rowsFollowTheFont()
+{
+    QFETCH(int, pointSize);
+    FlexGrid grid;
+    fillNamed(grid, 5, 3);
+    QFont font = grid.font();
+    font.setPointSize(pointSize);
+    grid.setFont(font);
+
+    const int lineHeight = QFontMetrics(font).height();
+    const int shown = grid.QTableView::rowHeight(0);
+    QVERIFY2(shown >= lineHeight && shown <= lineHeight + 8,
+             qPrintable(QStringLiteral("row %1 px, line %2 px").arg(shown).arg(lineHeight)));
+    QCOMPARE(grid.rowHeight(1), pixelsToTwips(shown));
+}
+
+void tst_FlexGrid::bulkFill_data()
+{
+    QTest::addColumn<bool>("byAddItem");
+    QTest::newRow("setTextMatrix") << false;
+    QTest::newRow("addItem") << true;
+}
+
+void tst_FlexGrid::bulkFill()
+{
+    QFETCH(bool, byAddItem);
+    const int records = 100000;
+    const int cols = 15;
+    FlexGrid grid;
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+
+    grid.setRedraw(false);
+    grid.setCols(cols);
+    grid.setRows(1);
+    if (byAddItem) {
+        for (int record = 1; record <= records; ++record) {
+            QStringList cells;
+            for (int col = 0; col < cols; ++col)
+                cells.append(cellName(record, col));
+            grid.addItem(cells.join(QLatin1Char('\t')));
+        }
+    } else {
+        grid.setRows(records + 1);
+        for (int record = 1; record <= records; ++record) {
+            for (int col = 0; col < cols; ++col)
+                grid.setTextMatrix(record, col, cellName(record, col));
+        }
+    }
+    grid.setRedraw(true);
+
+    QCOMPARE(grid.rows(), records + 1);
+    QCOMPARE(grid.textMatrix(records, cols - 1), cellName(records, cols - 1));
+    QCOMPARE(grid.model()->rowCount(), records);
+    QCOMPARE(grid.model()->index(records - 1, cols - 1).data().toString(), cellName(records, cols - 1));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(reset.count(), 1);
+}
+
+QTEST_MAIN(tst_FlexGrid)
+#include "tst_flexgrid.moc"

@@ -1,0 +1,205 @@
+#include "platform/SqlTranslator.h"
+#include "platform/SqliteFunctions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The T-SQL -> SQLite translation, and the translated statements run on a real SQLite database.
+class TstSqlTranslator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void translates_data();
+    void translates();
+    void runs_data();
+    void runs();
+
+private:
+    const QString connection = QStringLiteral("tst_sqltranslator");
+};
+
+void TstSqlTranslator::initTestCase()
+{
+    QVERIFY(!Sql::registerSqliteFunctions(QSqlDatabase())); // no driver, no handle
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    QVERIFY(Sql::registerSqliteFunctions(db));
+
+    QSqlQuery q(db);
+    const QStringList setup = {
+        QStringLiteral("CREATE TABLE [报销单表] ([编号] INTEGER PRIMARY KEY, [报销人] TEXT, "
+                       "[报销日期] TEXT, [金额] REAL, [备注] TEXT)"),
+        QStringLiteral("INSERT INTO [报销单表] VALUES "
+                       "(1, '张三', '2023-06-09 09:30:00', 120.5, '差旅-北京'), "
+                       "(2, '李四', '2023-06-09 23:59:59', 800, NULL), "
+                       "(3, '王五', '2023-01-31 10:00:00', 45.25, '办公用品'), "
+                       "(4, '赵六', '2024-01-31 00:00:00', 300, '差旅-上海')"),
+    };
+    for (const QString &sql : setup)
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+}
+
+void TstSqlTranslator::cleanupTestCase()
+{
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void TstSqlTranslator::translates_data()
+{
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<QString>("sqlite");
+    auto row = [](const char *name, const QString &tsql, const QString &sqlite) {
+        QTest::newRow(name) << tsql << sqlite;
+    };
+    auto same = [&](const char *name, const QString &tsql) { row(name, tsql, tsql); };
+
+    row("top", u"SELECT TOP 5 * FROM [报销单表]"_s, u"SELECT * FROM [报销单表] LIMIT 5"_s);
+    row("top distinct, order by", u"select distinct top (3) [报销人] from [报销单表] order by [报销人] desc"_s,
+        u"select distinct [报销人] from [报销单表] order by [报销人] desc LIMIT 3"_s);
+    row("top in subquery",
+        u"SELECT a FROM t WHERE id = (SELECT TOP 1 id FROM u ORDER BY d DESC) AND b = 1"_s,
+        u"SELECT a FROM t WHERE id = (SELECT id FROM u ORDER BY d DESC LIMIT 1) AND b = 1"_s);
+    row("top before ; and comment", u"SELECT TOP 2 a FROM t -- newest\n; SELECT TOP 1 b FROM u\n"_s,
+        u"SELECT a FROM t LIMIT 2 -- newest\n; SELECT b FROM u LIMIT 1\n"_s);
+    row("top bound", u"SELECT TOP (?) a FROM t WHERE b = 1 ORDER BY a"_s,
+        u"SELECT a FROM t WHERE b = 1 ORDER BY a LIMIT ?"_s);
+    same("top bound before another ?", u"SELECT TOP (?) a FROM t WHERE b = ?"_s);
+    same("top percent", u"SELECT TOP 10 PERCENT a FROM t"_s);
+    row("top 100 percent", u"SELECT TOP 100 PERCENT a FROM t ORDER BY a"_s, u"SELECT a FROM t ORDER BY a"_s);
+    same("top with ties", u"SELECT TOP 3 WITH TIES a FROM t ORDER BY a"_s);
+    same("top in union", u"SELECT TOP 1 a FROM t UNION ALL SELECT b FROM u"_s);
+    row("nested", u"SELECT TOP 1 ISNULL(LEFT(a, 2), '') FROM (SELECT TOP 3 a FROM t) x"_s,
+        u"SELECT IFNULL(T_LEFT(a, 2), '') FROM (SELECT a FROM t LIMIT 3) x LIMIT 1"_s);
+    row("isnull, substring", u"SELECT IsNull([金额], 0), substring(a, 1, 2) FROM t"_s,
+        u"SELECT IFNULL([金额], 0), SUBSTR(a, 1, 2) FROM t"_s);
+    row("left, right", u"SELECT LEFT([部门], 2), RIGHT ([编号], 4)"_s,
+        u"SELECT T_LEFT([部门], 2), T_RIGHT ([编号], 4)"_s);
+    same("left join kept",
+         u"SELECT a.x FROM a LEFT JOIN b ON a.id = b.id LEFT OUTER JOIN c ON 1 = 1 RIGHT JOIN d ON 1 = 1"_s);
+    row("len, charindex", u"SELECT LEN(a), CHARINDEX('-', [单号], 2)"_s,
+        u"SELECT T_LEN(a), T_CHARINDEX('-', [单号], 2)"_s);
+    row("convert 112", u"SELECT CONVERT(varchar(8), [报销日期], 112)"_s,
+        u"SELECT T_CONVERT('varchar(8)', [报销日期], 112)"_s);
+    row("convert 102 spaced", u"SELECT CONVERT( NVARCHAR (10) , d, 102)"_s,
+        u"SELECT T_CONVERT( 'nvarchar(10)' , d, 102)"_s);
+    row("convert varchar(10) 120 of getdate", u"SELECT CONVERT(varchar(10), GETDATE(), 120)"_s,
+        u"SELECT T_CONVERT('varchar(10)', T_GETDATE(), 120)"_s);
+    row("convert decimal", u"SELECT CONVERT(decimal(18, 2), [金额])"_s,
+        u"SELECT T_CONVERT('decimal(18,2)', [金额])"_s);
+    row("cast as datetime", u"SELECT CAST([日期] AS DATETIME), CAST(a AS int)"_s,
+        u"SELECT T_CONVERT('datetime', [日期]), CAST(a AS int)"_s);
+    row("dateadd, datediff", u"SELECT DATEADD(MONTH, -1, GETDATE()), DATEDIFF(dd, a, b)"_s,
+        u"SELECT T_DATEADD('month', -1, T_GETDATE()), T_DATEDIFF('dd', a, b)"_s);
+    row("concat, year, month, day", u"SELECT CONCAT(a, N'元', b), YEAR(d), Month(d), day(d)"_s,
+        u"SELECT T_CONCAT(a, '元', b), T_YEAR(d), T_MONTH(d), T_DAY(d)"_s);
+    row("identity", u"SELECT @@IDENTITY, SCOPE_IDENTITY()"_s,
+        u"SELECT last_insert_rowid(), last_insert_rowid()"_s);
+    row("table hints",
+        u"SELECT * FROM [报销单表] a WITH (NOLOCK) JOIN u b WITH(ROWLOCK, UPDLOCK) ON 1 = 1 JOIN v c (nolock)\nWHERE 1 = 1"_s,
+        u"SELECT * FROM [报销单表] a JOIN u b ON 1 = 1 JOIN v c\nWHERE 1 = 1"_s);
+    row("N strings", u"WHERE [名称] = N'张三' OR b = n'It''s'"_s, u"WHERE [名称] = '张三' OR b = 'It''s'"_s);
+    same("look-alikes untouched",
+         u"SELECT [LEFT], [ISNULL标志], ISNULLABLE, [GETDATE], 某TOP, \"LEN\", [a]]LEFT(] FROM [LEFT部门] "
+         "WHERE b = 'SELECT TOP 5' AND c = 'LEN(' -- TOP 3 LEFT(\n/* SELECT TOP 2 ISNULL( */"_s);
+}
+
+void TstSqlTranslator::translates()
+{
+    QFETCH(QString, tsql);
+    QFETCH(QString, sqlite);
+    QCOMPARE(Sql::toSqlite(tsql), sqlite);
+}
+
+void TstSqlTranslator::runs_data()
+{
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<QVariantList>("binds");
+    QTest::addColumn<QStringList>("rows"); // each row's columns joined by '|'; "error" when it fails
+    auto row = [](const char *name, const QString &tsql, const QStringList &rows,
+                  const QVariantList &binds = {}) { QTest::newRow(name) << tsql << binds << rows; };
+
+    row("convert 112 = bound text",
+        u"SELECT [编号] FROM [报销单表] WHERE CONVERT(varchar(8), [报销日期], 112) = ? ORDER BY [编号]"_s,
+        {u"1"_s, u"2"_s}, {u"20230609"_s});
+    row("convert 102, varchar(10) 120, to datetime",
+        u"SELECT CONVERT(varchar(10), [报销日期], 102), CONVERT(varchar(10), [报销日期], 120), "
+        "CAST('2023-06-09' AS datetime), CONVERT(datetime, '20230609'), CONVERT(date, [报销日期]) "
+        "FROM [报销单表] WHERE [编号] = 3"_s,
+        {u"2023.01.31|2023-01-31|2023-06-09 00:00:00|2023-06-09 00:00:00|2023-01-31 00:00:00"_s});
+    row("convert numbers, null",
+        u"SELECT CONVERT(int, -7.9), CONVERT(decimal(18,1), 2.25), CONVERT(varchar(20), [金额]), "
+        "CONVERT(varchar(8), NULL, 112) FROM [报销单表] WHERE [编号] = 1"_s,
+        {u"-7|2.3|120.5|NULL"_s});
+    row("dateadd month clamps",
+        u"SELECT DATEADD(month, 1, [报销日期]), DATEADD(ss, 1, [报销日期]) FROM [报销单表] "
+        "WHERE [编号] IN (2, 3, 4) ORDER BY [编号]"_s,
+        {u"2023-07-09 23:59:59|2023-06-10 00:00:00"_s, u"2023-02-28 10:00:00|2023-01-31 10:00:01"_s,
+         u"2024-02-29 00:00:00|2024-01-31 00:00:01"_s});
+    row("datediff across midnight",
+        u"SELECT DATEDIFF(day, [报销日期], '2023-06-10 00:00:01'), DATEDIFF(hour, [报销日期], "
+        "'2023-06-10 00:00:01'), DATEDIFF(second, [报销日期], '2023-06-10 00:00:01'), "
+        "DATEDIFF(month, '2023-01-31', '2023-02-01'), DATEDIFF(year, '2023-12-31', '2024-01-01') "
+        "FROM [报销单表] WHERE [编号] = 2"_s,
+        {u"1|1|2|1|1"_s});
+    row("charindex found and not",
+        u"SELECT CHARINDEX(N'北京', [备注]), CHARINDEX(N'上海', [备注]), CHARINDEX('-', [备注], 4) "
+        "FROM [报销单表] WHERE [编号] = 1"_s,
+        {u"4|0|0"_s});
+    row("len, left, right", u"SELECT LEN(N'报销  '), LEN('  ab'), LEFT([报销人], 1), RIGHT('20230609', 4) "
+        "FROM [报销单表] WHERE [编号] = 1"_s,
+        {u"2|4|张|0609"_s});
+    row("concat with null",
+        u"SELECT CONCAT([报销人], N'：', [备注], [金额]) FROM [报销单表] WHERE [编号] = 2"_s,
+        {u"李四：800"_s});
+    row("top 2 order by", u"SELECT TOP 2 [报销人] FROM [报销单表] WITH (NOLOCK) ORDER BY [金额] DESC"_s,
+        {u"李四"_s, u"赵六"_s});
+    row("top bound", u"SELECT TOP (?) [编号] FROM [报销单表] ORDER BY [编号]"_s, {u"1"_s, u"2"_s},
+        {2});
+    row("year, month, day",
+        u"SELECT YEAR([报销日期]), MONTH([报销日期]), DAY([报销日期]) FROM [报销单表] WHERE [编号] = 3"_s,
+        {u"2023|1|31"_s});
+    row("subquery with top 1",
+        u"SELECT [报销人] FROM [报销单表] WHERE [编号] = (SELECT TOP 1 [编号] FROM [报销单表] "
+        "ORDER BY [报销日期] DESC)"_s,
+        {u"赵六"_s});
+    row("getdate is local now",
+        u"SELECT CONVERT(varchar(10), GETDATE(), 120) = date('now', 'localtime'), LEN(GETDATE())"_s,
+        {u"1|19"_s});
+    row("top percent fails", u"SELECT TOP 50 PERCENT [编号] FROM [报销单表]"_s, {u"error"_s});
+    row("bad date fails", u"SELECT CONVERT(datetime, N'六月九日')"_s, {u"error"_s});
+}
+
+void TstSqlTranslator::runs()
+{
+    QFETCH(QString, tsql);
+    QFETCH(QVariantList, binds);
+    QFETCH(QStringList, rows);
+
+    QSqlQuery q(QSqlDatabase::database(connection));
+    bool ok = q.prepare(Sql::toSqlite(tsql));
+    for (const QVariant &value : binds)
+        q.addBindValue(value);
+    ok = ok && q.exec();
+    QStringList actual;
+    if (!ok)
+        actual << QStringLiteral("error");
+    while (q.next()) {
+        QStringList columns;
+        for (int i = 0; i < q.record().count(); ++i)
+            columns << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        actual << columns.join(u'|');
+    }
+    QCOMPARE(actual, rows);
+}
+
+QTEST_GUILESS_MAIN(TstSqlTranslator)
+#include "tst_sqltranslator.moc"

@@ -1,0 +1,240 @@
+#include "shell/LoginRecord.h"
+#include "shell/MDIForm1.h"
+#include "shell/ProgramExit.h"
+#include "shell/SignIn.h"
+#include "shell/frmLogin.h"
+#include "platform/Settings.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+// Sign-in on the demo rows: 1001 张敏 holds P001 (main) and P003, 1002 李强 holds P002 and
+// held P001 until 2017, 1003 王芳 has left. Every password is 123456.
+class tst_Login : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void handOver_data();
+    void handOver();
+    void dialogLogin_data();
+    void dialogLogin();
+    void twoPostsOfferTheList();
+    void clickingBackIntoTheNameHidesTheList();
+    void superUser_data();
+    void superUser();
+    void failedConnectionEndsTheProgram();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    bool m_ended = false;
+};
+
+void tst_Login::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    m_responder = std::make_unique<TestResponder>();
+    m_ended = false;
+    setEndProgramHook([this] { m_ended = true; });
+    LoginRecord.clear();
+}
+
+void tst_Login::cleanup()
+{
+    MDIForm1::destroy();
+    m_responder.reset();
+    m_db.reset();
+}
+
+void tst_Login::handOver_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("postCode");
+    QTest::addColumn<QString>("deptName");
+    const QString fields = QStringLiteral("1001,名字,00,部门,P003,岗位,c1,类别,c2,类别2");
+    QTest::newRow("ten fields") << fields << true << "P003" << "物业一部";
+    QTest::newRow("eleventh ignored") << fields + QStringLiteral(",多余") << true << "P003" << "物业一部";
+    QTest::newRow("nine fields") << QStringLiteral("1001,名字,00,部门,P003,岗位,c1,类别,c2") << false << "" << "";
+    QTest::newRow("staff has left") << QStringLiteral("1003,王芳,03,物业二部,P004,主任,c1,类别,c2,类别2") << false << "" << "";
+    QTest::newRow("post row ended") << QStringLiteral("1002,李强,0101,财务部,P001,出纳,c1,类别,c2,类别2") << false << "" << "";
+    QTest::newRow("post not held") << QStringLiteral("1001,张敏,0101,财务部,P002,会计,c1,类别,c2,类别2") << false << "" << "";
+}
+
+void tst_Login::handOver()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(bool, accepted);
+    QFETCH(QString, postCode);
+    QFETCH(QString, deptName);
+    frmLogin login(commandLine);
+    login.Form_Load();
+    QCOMPARE(login.isVisible(), !accepted);
+    QCOMPARE(MDIForm1::existing() != nullptr, accepted);
+    QVERIFY(m_responder->messages.isEmpty());
+    if (!accepted) {
+        QCOMPARE(LoginRecord, LoginRecordFields());
+        QCOMPARE(login.Label1->text(), QStringLiteral("V1.0版"));
+        return;
+    }
+    // Only who and which post come from the parent; the rest is what the database holds.
+    QCOMPARE(LoginRecord.LoginUserID, QStringLiteral("1001"));
+    QCOMPARE(LoginRecord.LoginUserName, QStringLiteral("张敏"));
+    QCOMPARE(LoginRecord.LoginPostCode, postCode);
+    QCOMPARE(LoginRecord.LoginDeptName, deptName);
+    QCOMPARE(LoginRecord.LoginPostCategoryName, QStringLiteral("财务类"));
+}
+
+void tst_Login::dialogLogin_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("postCode");
+    QTest::newRow("empty name") << "" << "123456" << "用户名不能为空!" << "" << "";
+    QTest::newRow("empty password") << "1002" << "" << "密码不能为空!" << "" << "";
+    QTest::newRow("blanks-only name") << "   " << "123456" << "用户名或密码不正确,请重新输入!" << "" << "";
+    QTest::newRow("wrong password") << "1002" << "654321" << "用户名或密码不正确,请重新输入!" << "" << "";
+    QTest::newRow("staff has left") << "1003" << "123456" << "对不起，您没有岗位，请选择系统管理员" << "" << "";
+    QTest::newRow("password trimmed") << "1002" << " 123456 " << "" << "1002" << "P002";
+    QTest::newRow("name in other case") << "zs01" << "123456" << "" << "zs01" << "P005";
+    QTest::newRow("ended post still offered") << "1005" << "123456" << "" << "1005" << "P006";
+    QTest::newRow("no post") << "1006" << "123456" << "对不起，您没有岗位，请选择系统管理员" << "" << "";
+}
+
+void tst_Login::dialogLogin()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(QString, userId);
+    QFETCH(QString, postCode);
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [员工档案] ([工号], [姓名], [帐号密码]) VALUES ('ZS01', '赵四', '123456'), ('1005', '周五', '123456'), "
+        "('1006', '吴六', '123456');"
+        "INSERT INTO [岗位信息new] VALUES ('P005', '保管员', '0102', 'GL', NULL, 'ZS01'), "
+        "('P006', '旧岗位', '0102', 'GL', '2020-01-01 00:00:00', '1005');"
+        "INSERT INTO [岗位员工new] VALUES ('ZS01', 'P005', 1, '2020-01-01 00:00:00', NULL), "
+        "('1005', 'P006', 1, '2019-01-01 00:00:00', NULL);"));
+    frmLogin login(QString{});
+    login.Form_Load();
+    login.TxtUser->setText(user);
+    login.txtPassword->setText(password);
+    login.cmdOK_Click();
+    QCOMPARE(m_responder->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(LoginRecord.LoginUserID, userId);
+    QCOMPARE(LoginRecord.LoginPostCode, postCode);
+    QCOMPARE(MDIForm1::existing() != nullptr, !userId.isEmpty());
+    QCOMPARE(login.List1->isVisible(), false);
+    if (!message.isEmpty())
+        QCOMPARE(login.TxtUser->text(), user); // typed values stay
+}
+
+void tst_Login::twoPostsOfferTheList()
+{
+    frmLogin login(QString{});
+    login.Form_Load();
+    login.TxtUser->setText(QStringLiteral("1001"));
+    login.txtPassword->setText(QStringLiteral("123456"));
+    login.cmdOK_Click();
+    QVERIFY(login.List1->isVisible());
+    QVERIFY(login.Label2->isVisible());
+    QCOMPARE(login.List1->count(), 2);
+    QCOMPARE(login.List1->item(0)->text(), QStringLiteral("财务部 出纳(主要)"));
+    QCOMPARE(login.List1->item(1)->text(), QStringLiteral("物业一部 票据管理员(兼职)"));
+    QCOMPARE(MDIForm1::existing(), nullptr);
+
+    login.List1->setCurrentRow(1);
+    login.List1_DblClick();
+    QCOMPARE(LoginRecord.LoginUserID, QStringLiteral("1001"));
+    QCOMPARE(LoginRecord.LoginPostCode, QStringLiteral("P003"));
+    QCOMPARE(LoginRecord.LoginDeptCode, QStringLiteral("02"));
+    QCOMPARE(LoginRecord.LoginDeptCategoryName, QStringLiteral("管理处"));
+    QVERIFY(MDIForm1::existing());
+    QVERIFY(!login.isVisible());
+}
+
+void tst_Login::clickingBackIntoTheNameHidesTheList()
+{
+    frmLogin login(QString{});
+    login.Form_Load();
+    login.activateWindow();
+    login.TxtUser->setText(QStringLiteral("1001"));
+    login.txtPassword->setText(QStringLiteral("123456"));
+    login.cmdOK_Click();
+    QVERIFY(login.List1->isVisible());
+    login.TxtUser->setFocus();
+    QApplication::sendEvent(login.TxtUser, new QFocusEvent(QEvent::FocusIn));
+    QVERIFY(!login.List1->isVisible());
+    QVERIFY(!login.Label2->isVisible());
+    login.cmdOK_Click();
+    QCOMPARE(login.List1->count(), 2);
+}
+
+void tst_Login::superUser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hashOf");
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("typedPassword");
+    QTest::addColumn<bool>("superUser");
+    QTest::newRow("matching pair") << "admin" << "s3cret" << "admin" << "s3cret" << true;
+    QTest::newRow("password untrimmed") << "admin" << "s3cret" << "admin" << " s3cret" << false;
+    QTest::newRow("name letter case counts") << "admin" << "s3cret" << "Admin" << "s3cret" << false;
+    QTest::newRow("no hash set") << "admin" << "" << "admin" << "s3cret" << false;
+    QTest::newRow("no name set") << "" << "s3cret" << "" << "s3cret" << false;
+}
+
+void tst_Login::superUser()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hashOf);
+    QFETCH(QString, typedName);
+    QFETCH(QString, typedPassword);
+    QFETCH(bool, superUser);
+    const QString section = QString::fromLatin1(Settings::kOwnSection);
+    if (!name.isEmpty())
+        Settings::setSystemValue(section, QStringLiteral("SuperUserName"), name);
+    if (!hashOf.isEmpty())
+        Settings::setSystemValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(hashOf));
+    // A user's own settings cannot make anyone super-user.
+    Settings::setValue(section, QStringLiteral("SuperUserName"), typedName);
+    Settings::setValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(typedPassword));
+
+    frmLogin login(QString{});
+    login.Form_Load();
+    login.TxtUser->setText(typedName.isEmpty() ? QStringLiteral(" ") : typedName);
+    login.txtPassword->setText(typedPassword);
+    login.cmdOK_Click();
+    QCOMPARE(LoginRecord.isSuperUser(), superUser);
+    if (superUser) {
+        QCOMPARE(LoginRecord.fields().mid(1), QStringList(9, QString()));
+        QVERIFY(MDIForm1::existing());
+    }
+}
+
+void tst_Login::failedConnectionEndsTheProgram()
+{
+    Settings::setValue(QStringLiteral("DBConfig"), QStringLiteral("DBname"), m_db->folder() + QStringLiteral("/gone.sqlite"));
+    frmLogin login(QString{});
+    login.Form_Load();
+    login.TxtUser->setText(QStringLiteral("1002"));
+    login.txtPassword->setText(QStringLiteral("123456"));
+    login.cmdOK_Click();
+    QCOMPARE(m_responder->messages.size(), 2);
+    QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("错误信息：")));
+    QCOMPARE(m_responder->messages[0].title, QStringLiteral("信息文本"));
+    QCOMPARE(m_responder->messages[1].text, QStringLiteral("数据库连接失败!"));
+    QCOMPARE(m_responder->messages[1].title, QStringLiteral("连接提示"));
+    QVERIFY(m_ended);
+}
+
+QTEST_MAIN(tst_Login)
+#include "tst_login.moc"

@@ -1,0 +1,291 @@
+#include "shell/BannerPicture.h"
+#include "shell/LoginRecord.h"
+#include "shell/MDIForm1.h"
+#include "shell/ProgramExit.h"
+#include "shell/SignIn.h"
+#include "shell/frmLogin.h"
+#include "platform/ForeignWindow.h"
+#include "platform/Settings.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList g_raised;
+
+bool recordRaise(const QString &title)
+{
+    g_raised << title;
+    return true;
+}
+
+QStringList enabledCommands(const MDIForm1 *window)
+{
+    QStringList names;
+    for (QAction *action : window->commands()) {
+        if (action->isEnabled() && !action->isSeparator())
+            names << action->objectName();
+    }
+    return names;
+}
+
+const QStringList kAlwaysAvailable = {QStringLiteral("退出系统"), QStringLiteral("退出"), QStringLiteral("注销"),
+                                      QStringLiteral("关于"), QStringLiteral("关于软件"), QStringLiteral("联系我们")};
+
+// Answers the modal login of a re-login as soon as it shows.
+void answerRelogin(const QString &user, const QString &password, int postRow = -1)
+{
+    QTimer::singleShot(0, [=] {
+        auto *login = dynamic_cast<frmLogin *>(QApplication::activeModalWidget());
+        QVERIFY(login);
+        if (user.isEmpty()) {
+            login->cmdCancel->click();
+            return;
+        }
+        login->TxtUser->setText(user);
+        login->txtPassword->setText(password);
+        login->cmdOK_Click();
+        if (postRow >= 0) {
+            login->List1->setCurrentRow(postRow);
+            login->List1_DblClick();
+        }
+    });
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rights_data();
+    void rights();
+    void menuTreeNamesAreTheControls();
+    void windowOpensOnce();
+    void handedOverLogOff();
+    void reloginAppliesTheNewRights_data();
+    void reloginAppliesTheNewRights();
+    void reloginCancelEndsTheProgram();
+    void exitWritesNoSignal();
+    void bannerCopies_data();
+    void bannerCopies();
+
+private:
+    void grant(const QString &rows);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    bool m_ended = false;
+};
+
+void tst_MainWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    m_ended = false;
+    setEndProgramHook([this] { m_ended = true; });
+    g_raised.clear();
+    ForeignWindow::setRaiser(recordRaise);
+    LoginRecord = LoginRecordFields::fromFields({"T", "测试", "0101", "财务部", "T1"});
+    CommandLine.clear();
+}
+
+void tst_MainWindow::cleanup()
+{
+    MDIForm1::destroy();
+    m_responder.reset();
+    m_db.reset();
+}
+
+void tst_MainWindow::grant(const QString &rows)
+{
+    if (rows.isEmpty())
+        return;
+    m_db->exec(QStringLiteral("INSERT INTO [岗位权限设置] ([组代号], [岗位代号], [授权]) VALUES (71, 'T1', 1), (72, 'T1', 1), "
+                              "(73, 'T1', 0);"
+                              "INSERT INTO [GroupPrivilege] ([GroupID], [FormName], [Popedom]) VALUES ")
+               + rows + u';');
+}
+
+void tst_MainWindow::rights_data()
+{
+    QTest::addColumn<QString>("grants");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("no rows") << "" << kAlwaysAvailable;
+    QTest::newRow("true beats false") << "(71, '票据管理', 1), (71, '票据入库', 0), (72, '票据入库', 1)"
+                                      << kAlwaysAvailable + QStringList{"票据管理", "票据入库"};
+    QTest::newRow("only false") << "(71, '票据管理', 1), (71, '票据入库', 0), (72, '票据入库', 0)"
+                                << kAlwaysAvailable + QStringList{"票据管理"};
+    QTest::newRow("command without its menu") << "(71, '票据入库', 1)" << kAlwaysAvailable + QStringList{"票据入库"};
+    QTest::newRow("a row disables log-off") << "(71, '注销', 0)" << QStringList{"退出系统", "退出", "关于", "关于软件", "联系我们"};
+    QTest::newRow("case and blanks match nothing") << "(71, 'finorac', 1), (71, '票据管理 ', 1), (71, '其它模块', 1)"
+                                                   << kAlwaysAvailable;
+    QTest::newRow("group not held") << "(73, '设置', 1)" << kAlwaysAvailable;
+    QTest::newRow("hidden command stays hidden") << "(71, 'FinoraC', 1), (71, '封帐及解封', 1)"
+                                                 << kAlwaysAvailable + QStringList{"FinoraC"};
+}
+
+void tst_MainWindow::rights()
+{
+    QFETCH(QString, grants);
+    QFETCH(QStringList, enabled);
+    grant(grants);
+    MDIForm1::showAfterLogin();
+    MDIForm1 *window = MDIForm1::existing();
+    QStringList actual = enabledCommands(window);
+    actual.sort();
+    enabled.sort();
+    QCOMPARE(actual, enabled);
+    QVERIFY(!window->command(QStringLiteral("封帐及解封"))->isVisible());
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_MainWindow::menuTreeNamesAreTheControls()
+{
+    MDIForm1 *window = MDIForm1::instance();
+    QCOMPARE(window->commands().size(), MDIForm1::menuTree().size());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("支付确认清单查询和打印")));
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("统计报表CW"))->text(), QStringLiteral("统计报表"));
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("hb20180723"))->isSeparator(), true);
+    QCOMPARE(window->windowTitle(), QStringLiteral(" Finora"));
+}
+
+void tst_MainWindow::windowOpensOnce()
+{
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1::showAfterLogin();
+    MDIForm1 *window = MDIForm1::existing();
+    const auto openAbouts = [] {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmAbout") && w->isVisible())
+                found << w;
+        }
+        return found;
+    };
+    window->command(QStringLiteral("关于软件"))->trigger();
+    const QList<QWidget *> first = openAbouts();
+    QCOMPARE(first.size(), 1);
+    window->command(QStringLiteral("关于软件"))->trigger();
+    QCOMPARE(openAbouts(), first);
+}
+
+void tst_MainWindow::handedOverLogOff()
+{
+    CommandLine = QStringLiteral("1001,张敏,0101,财务部,P001,出纳,02,职能部门,CW,财务类");
+    LoginRecord.LoginPostCode = QStringLiteral("P001");
+    MDIForm1::showAfterLogin();
+    MDIForm1 *window = MDIForm1::existing();
+    for (int i = 0; i < 3; ++i)
+        window->clientArea()->addSubWindow(new QWidget)->show();
+    QFile::remove(m_db->folder() + QStringLiteral("/Command.Dll"));
+
+    for (int run = 0; run < 2; ++run) {
+        window->command(QStringLiteral("注销"))->trigger();
+        QVERIFY(window->clientArea()->subWindowList().isEmpty());
+        QFile signal(m_db->folder() + QStringLiteral("/Command.Dll"));
+        QVERIFY(signal.open(QIODevice::ReadOnly));
+        QCOMPARE(signal.readAll(), QByteArray::fromHex("D7A2CFFA0D0A"));
+    }
+    QCOMPARE(g_raised, QStringList(2, QStringLiteral("Corvanta系统2011版")));
+    // Nobody can go on as the user who left.
+    QStringList enabled = enabledCommands(window);
+    enabled.sort();
+    QStringList expected = kAlwaysAvailable;
+    expected.sort();
+    QCOMPARE(enabled, expected);
+    QCOMPARE(LoginRecord, LoginRecordFields());
+    QVERIFY(!m_ended);
+}
+
+void tst_MainWindow::reloginAppliesTheNewRights_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("postRow");
+    QTest::addColumn<QString>("oneEnabled");
+    QTest::addColumn<QString>("oneDisabled");
+    QTest::newRow("accountant") << "1002" << -1 << "收入凭证审核" << "报销支付确认";
+    QTest::newRow("second post of a cashier") << "1001" << 1 << "票据入库" << "报销支付确认";
+    QTest::newRow("super-user") << "admin" << -1 << "票据入库" << "封帐及解封";
+}
+
+void tst_MainWindow::reloginAppliesTheNewRights()
+{
+    QFETCH(QString, user);
+    QFETCH(int, postRow);
+    QFETCH(QString, oneEnabled);
+    QFETCH(QString, oneDisabled);
+    const QString section = QString::fromLatin1(Settings::kOwnSection);
+    Settings::setSystemValue(section, QStringLiteral("SuperUserName"), QStringLiteral("admin"));
+    Settings::setSystemValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(QStringLiteral("123456")));
+    LoginRecord.LoginPostCode = QStringLiteral("P001");
+    MDIForm1::showAfterLogin();
+    MDIForm1 *window = MDIForm1::existing();
+    window->clientArea()->addSubWindow(new QWidget)->show();
+
+    answerRelogin(user, QStringLiteral("123456"), postRow);
+    window->command(QStringLiteral("注销"))->trigger();
+
+    QVERIFY(window->clientArea()->subWindowList().isEmpty());
+    QVERIFY(window->command(oneEnabled)->isEnabled());
+    QVERIFY(!window->command(oneDisabled)->isEnabled());
+    QCOMPARE(LoginRecord.LoginUserName.isEmpty(), user == QLatin1String("admin"));
+    QVERIFY(!QFile::exists(m_db->folder() + QStringLiteral("/Command.Dll")));
+    QCOMPARE(MDIForm1::existing(), window);
+}
+
+void tst_MainWindow::reloginCancelEndsTheProgram()
+{
+    MDIForm1::showAfterLogin();
+    answerRelogin({}, {});
+    MDIForm1::existing()->command(QStringLiteral("注销"))->trigger();
+    QVERIFY(m_ended);
+}
+
+void tst_MainWindow::exitWritesNoSignal()
+{
+    CommandLine = QStringLiteral("1001,张敏,0101,财务部,P001,出纳,02,职能部门,CW,财务类");
+    MDIForm1::showAfterLogin();
+    MDIForm1::existing()->command(QStringLiteral("退出"))->trigger();
+    QVERIFY(m_ended);
+    QVERIFY(!QFile::exists(m_db->folder() + QStringLiteral("/Command.Dll")));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_MainWindow::bannerCopies_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("destinations");
+    QTest::newRow("narrow: end piece only") << 13150 << QList<int>{9150};
+    QTest::newRow("three middle slices") << 14000 << QList<int>{9150, 9450, 9750, 10000};
+    QTest::newRow("narrower than the artwork") << 8000 << QList<int>{4000};
+}
+
+void tst_MainWindow::bannerCopies()
+{
+    QFETCH(int, width);
+    QFETCH(QList<int>, destinations);
+    const auto copies = BannerPicture::copies(width, 15420);
+    QList<int> actual;
+    for (const auto &c : copies)
+        actual << c.destX;
+    QCOMPARE(actual, destinations);
+    QCOMPARE(copies.last().destWidth, 4000);
+    QCOMPARE(copies.last().sourceWidth, 15420 - 8850);
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
