@@ -195,7 +195,7 @@ void tst_FlexGrid::removeItem()
     grid.setFixedCols(0);
     grid.setRows(1);
     grid.setTextMatrix(0, 0, QStringLiteral("H"));
-    for (const QString &text : {"a", "b", "c", "d"})
+    for (const QString &text : QStringList{"a", "b", "c", "d"})
         grid.addItem(text);
 
     grid.removeItem(row);
@@ -449,8 +449,11 @@ void tst_FlexGrid::topRowIsClamped()
     QFETCH(int, requested);
     QFETCH(int, expected);
     FlexGrid grid;
-    fillNamed(grid, 50, 3);
     QVERIFY(showAndWait(grid, {300, 200}));
+    // Refilled and positioned at once, as a window does, with no event processed in between.
+    grid.setRedraw(false);
+    fillNamed(grid, 50, 3);
+    grid.setRedraw(true);
 
     grid.setTopRow(requested);
     const int top = grid.topRow();

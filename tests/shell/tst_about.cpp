@@ -1,0 +1,101 @@
+#include "shell/LoginRecord.h"
+#include "shell/MDIForm1.h"
+#include "shell/frmAbout.h"
+#include "platform/Registry.h"
+#include "platform/Settings.h"
+#include "support/TestResponder.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_About : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanupTestCase();
+    void showsNameVersionAndCompany_data();
+    void showsNameVersionAndCompany();
+    void systemInformation_data();
+    void systemInformation();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_About::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    Settings::useFolder(m_dir->path());
+}
+
+void tst_About::cleanupTestCase()
+{
+    MDIForm1::destroy();
+}
+
+void tst_About::showsNameVersionAndCompany_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("companyEng");
+    QTest::newRow("names set") << "星河物业管理有限公司" << "Xinghe Property";
+    QTest::newRow("names empty") << "" << "";
+}
+
+void tst_About::showsNameVersionAndCompany()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, companyEng);
+    UserCompanyName = company;
+    UserCompanyNameEng = companyEng;
+    frmAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("关于Corvanta系统2011版"));
+    QCOMPARE(about.Label7->text(), QStringLiteral("Finora系统1.0.0"));
+    QCOMPARE(about.lblTitle->text(), QStringLiteral("Corvanta系统2011版的一部分"));
+    QCOMPARE(about.Label4->text(), company);
+    QCOMPARE(about.Label5->text(), companyEng);
+}
+
+void tst_About::systemInformation_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("programInFolder");
+    QTest::addColumn<QString>("started");
+    QTest::newRow("neither value") << "" << "" << false << "";
+    QTest::newRow("path value") << "/opt/sysinfo/run" << "" << false << "/opt/sysinfo/run";
+    QTest::newRow("folder without the program") << "" << "FOLDER" << false << "";
+    QTest::newRow("folder with the program") << "" << "FOLDER" << true << "FOLDER/MSINFO32.EXE";
+}
+
+void tst_About::systemInformation()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(bool, programInFolder);
+    QFETCH(QString, started);
+    const QString hklm = QStringLiteral("HKEY_LOCAL_MACHINE");
+    if (!path.isEmpty())
+        Registry::setValue(hklm, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"), path);
+    folder.replace(QStringLiteral("FOLDER"), m_dir->path());
+    started.replace(QStringLiteral("FOLDER"), m_dir->path());
+    if (!folder.isEmpty())
+        Registry::setValue(hklm, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"), folder);
+    if (programInFolder) {
+        QFile program(m_dir->filePath(QStringLiteral("MSINFO32.EXE")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+    }
+
+    TestResponder responder;
+    frmAbout about;
+    about.show();
+    about.StartSysInfo();
+    QCOMPARE(responder.started, started.isEmpty() ? QStringList() : QStringList{started});
+    QCOMPARE(responder.texts(), started.isEmpty() ? QStringList{QStringLiteral("此时系统信息不可用")} : QStringList());
+    QVERIFY(about.isVisible());
+}
+
+QTEST_MAIN(tst_About)
+#include "tst_about.moc"
