@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QProcess>
 #include <QUrl>
 
@@ -82,6 +83,14 @@ QString saveFileName(const QString &caption, const QString &filter, const QStrin
     // The typed path is used as typed: no suffix is added behind the user's back.
     return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+bool printerSetup(QPrinter *printer)
+{
+    if (g_responder)
+        return g_responder->printerSetup(printer);
+    QPageSetupDialog dialog(printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool openWithProgram(const QString &pathOrUrl)

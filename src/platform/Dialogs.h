@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 // Every message box, file dialog, printer set-up and shell-open of the program
@@ -34,6 +35,9 @@ QString openFileName(const QString &caption, const QString &filter, const QStrin
 QString saveFileName(const QString &caption, const QString &filter, const QString &folder = {},
                      QWidget *parent = nullptr);
 
+// The printer set-up dialog on this printer; false when cancelled.
+bool printerSetup(QPrinter *printer);
+
 // Opens a file or web address with the program the desktop associates with it.
 bool openWithProgram(const QString &pathOrUrl);
 // Starts a program by its path; false when it cannot be started.
@@ -48,6 +52,7 @@ public:
     virtual QString fileName(const QString &caption, bool save) = 0;
     virtual bool open(const QString &pathOrUrl) = 0;
     virtual bool start(const QString &program, const QStringList &arguments) = 0;
+    virtual bool printerSetup(QPrinter *) { return true; }
 };
 
 void setResponder(Responder *responder); // nullptr restores the real dialogs

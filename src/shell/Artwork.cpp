@@ -68,9 +68,9 @@ QPixmap banner()
 {
     QPixmap pixmap(1028, 54);
     QPainter p(&pixmap);
-    // Left: the name; middle slice (from x 590): plain, so it can be repeated; right: a soft fade.
+    // Left: the name; the slice at x 590 is plain, so it repeats without seams; right: a soft fade.
     p.fillRect(pixmap.rect(), kDeepBlue);
-    QLinearGradient fade(590, 0, 1028, 0);
+    QLinearGradient fade(640, 0, 1028, 0);
     fade.setColorAt(0, kDeepBlue);
     fade.setColorAt(1, kMidBlue);
     p.fillRect(QRect(590, 0, 438, 54), fade);

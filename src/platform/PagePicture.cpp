@@ -1,0 +1,54 @@
+#include "PagePicture.h"
+
+#include "Twips.h"
+
+#include <QPainter>
+
+PagePicture::PagePicture(int widthTwips, int heightTwips, QWidget *parent)
+    : QWidget(parent)
+    , m_image(twipsToPixels(widthTwips), twipsToPixels(heightTwips), QImage::Format_RGB32)
+{
+    m_image.fill(Qt::white);
+    setFixedSize(m_image.size());
+}
+
+void PagePicture::clear()
+{
+    m_painter.reset();
+    m_image.fill(Qt::white);
+    setCurrentX(0);
+    setCurrentY(0);
+    update();
+}
+
+QImage PagePicture::image() const
+{
+    return m_image;
+}
+
+QPainter *PagePicture::painter()
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+        m_painter->setRenderHint(QPainter::TextAntialiasing);
+    }
+    update();
+    return m_painter.get();
+}
+
+const QPaintDevice *PagePicture::device() const
+{
+    return &m_image;
+}
+
+QSizeF PagePicture::areaPixels() const
+{
+    return m_image.size();
+}
+
+void PagePicture::paintEvent(QPaintEvent *)
+{
+    m_painter.reset(); // the drawing so far is complete
+    QPainter p(this);
+    p.drawImage(0, 0, m_image);
+}

@@ -1,0 +1,126 @@
+#include "Printer.h"
+
+#include "Dialogs.h"
+#include "Settings.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+QString g_pdfOutput;
+}
+
+Printer &Printer::instance()
+{
+    static Printer printer;
+    return printer;
+}
+
+Printer::Printer()
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+}
+
+void Printer::setPdfOutput(const QString &path)
+{
+    g_pdfOutput = path;
+}
+
+void Printer::applyOutput()
+{
+    QString pdf = g_pdfOutput;
+    if (pdf.isEmpty())
+        pdf = Settings::value(Settings::kOwnSection, QStringLiteral("PrintToPdf"));
+    if (!pdf.isEmpty()) {
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(pdf);
+        return;
+    }
+    m_printer->setOutputFormat(QPrinter::NativeFormat);
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        throw PrintError(QStringLiteral("没有安装打印机"));
+}
+
+QPainter *Printer::painter()
+{
+    if (m_painter)
+        return m_painter.get();
+    applyOutput();
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(m_printer.get())) {
+        const QString file = m_printer->outputFileName();
+        throw PrintError(file.isEmpty() ? QStringLiteral("打印机拒绝了打印作业")
+                                        : QStringLiteral("无法写入文件: ") + file);
+    }
+    m_painter = std::move(painter);
+    return m_painter.get();
+}
+
+void Printer::newPage()
+{
+    painter();
+    if (!m_printer->newPage())
+        throw PrintError(QStringLiteral("打印机无法开始新的一页"));
+}
+
+void Printer::endDoc()
+{
+    if (!m_painter)
+        return;
+    const bool ok = m_painter->end();
+    m_painter.reset();
+    if (!ok)
+        throw PrintError(QStringLiteral("打印作业没有完成"));
+}
+
+void Printer::killDoc()
+{
+    if (!m_painter)
+        return;
+    m_printer->abort();
+    m_painter->end();
+    m_painter.reset();
+}
+
+QPageLayout::Orientation Printer::orientation() const
+{
+    return m_printer->pageLayout().orientation();
+}
+
+void Printer::setOrientation(QPageLayout::Orientation orientation)
+{
+    m_printer->setPageOrientation(orientation);
+}
+
+QPageSize Printer::paperSize() const
+{
+    return m_printer->pageLayout().pageSize();
+}
+
+void Printer::setPaperSize(const QPageSize &size)
+{
+    m_printer->setPageSize(size);
+}
+
+bool Printer::setUp()
+{
+    return Dialogs::printerSetup(m_printer.get());
+}
+
+QPrinter *Printer::qprinter()
+{
+    return m_printer.get();
+}
+
+const QPaintDevice *Printer::device() const
+{
+    return m_printer.get();
+}
+
+QSizeF Printer::areaPixels() const
+{
+    return m_printer->pageRect(QPrinter::DevicePixel).size();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+// The printer in use: a job starts with the first drawing, newPage() starts a
+// sheet and endDoc() sends the job. When a test or the setting
+// Finora/PrintToPdf names a file, the job is written there as PDF instead.
+class Printer : public Canvas
+{
+public:
+    static Printer &instance();
+
+    void newPage();
+    void endDoc();
+    // Drops a job that failed half-way, so the next job starts clean.
+    void killDoc();
+    bool jobOpen() const { return m_painter != nullptr; }
+
+    QPageLayout::Orientation orientation() const;
+    void setOrientation(QPageLayout::Orientation orientation);
+    QPageSize paperSize() const;
+    void setPaperSize(const QPageSize &size);
+
+    // Printer set-up through the dialog layer; false when the user cancelled.
+    bool setUp();
+
+    // Test hook and setting: print to this PDF file; empty prints on the system printer.
+    static void setPdfOutput(const QString &path);
+    QPrinter *qprinter();
+
+protected:
+    QPainter *painter() override;
+    const QPaintDevice *device() const override;
+    QSizeF areaPixels() const override;
+
+private:
+    Printer();
+    void applyOutput();
+
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+};

@@ -1,0 +1,239 @@
+#include "reporting/PrintGrid.h"
+#include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "platform/Settings.h"
+#include "shell/LoginRecord.h"
+#include "support/PdfText.h"
+#include "support/TestResponder.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A grid of `rows` data rows: 序 | 名称 (merging) | 金额 (right-aligned) | hidden id.
+std::unique_ptr<FlexGrid> reportGrid(int rows, const std::function<QString(int)> &name = {})
+{
+    auto grid = std::make_unique<FlexGrid>();
+    grid->setCols(4);
+    grid->setRows(rows + 1);
+    const QStringList headings = {QStringLiteral("序"), QStringLiteral("名称"), QStringLiteral("金额"), QStringLiteral("ID")};
+    for (int c = 0; c < 4; ++c)
+        grid->setTextMatrix(0, c, headings[c]);
+    for (int r = 1; r <= rows; ++r) {
+        grid->setTextMatrix(r, 0, QStringLiteral("R%1").arg(r, 4, 10, QLatin1Char('0')));
+        grid->setTextMatrix(r, 1, name ? name(r) : QStringLiteral("名%1").arg(r));
+        grid->setTextMatrix(r, 2, QStringLiteral("%1.50").arg(r));
+        grid->setTextMatrix(r, 3, QStringLiteral("ID%1").arg(r));
+    }
+    grid->setColWidth(0, 900);
+    grid->setColWidth(1, 2400);
+    grid->setColWidth(2, 1500);
+    grid->setColWidth(3, 800);
+    grid->setColAlignment(2, FlexGrid::RightCenter);
+    grid->setMergeCol(1, true);
+    grid->setRowHeight(0, 300);
+    return grid;
+}
+
+int rowsOn(const QString &page)
+{
+    return int(page.count(QRegularExpression(QStringLiteral("R\\d{4}"))));
+}
+
+} // namespace
+
+class tst_PrintGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pageCounts_data();
+    void pageCounts();
+    void headingAndTail();
+    void mergedRunBreaksAtThePage();
+    void paperWidthQuestion_data();
+    void paperWidthQuestion();
+    void firmHeading();
+    void failuresAreReported_data();
+    void failuresAreReported();
+
+private:
+    int rowsPerPage();
+    QStringList printAndRead(FlexGrid *grid, bool signLine = true, const QString &subTitle = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestResponder> m_responder;
+    QString m_pdf;
+};
+
+void tst_PrintGrid::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    Settings::useFolder(m_dir->path());
+    m_pdf = m_dir->filePath(QStringLiteral("report.pdf"));
+    Printer::setPdfOutput(m_pdf);
+    m_responder = std::make_unique<TestResponder>();
+    UserCompanyName = QStringLiteral("星河物业管理有限公司");
+}
+
+void tst_PrintGrid::cleanup()
+{
+    Printer::setPdfOutput({});
+    m_responder.reset();
+}
+
+QStringList tst_PrintGrid::printAndRead(FlexGrid *grid, bool signLine, const QString &subTitle)
+{
+    QFile::remove(m_pdf);
+    if (!PrintGrid(grid, 1, QStringLiteral("现金报销清单"), subTitle, signLine, 1))
+        return {};
+    return pdfPages(m_pdf);
+}
+
+// What one page holds, read off a long report rather than computed again here.
+int tst_PrintGrid::rowsPerPage()
+{
+    auto grid = reportGrid(300);
+    const QStringList pages = printAndRead(grid.get());
+    return pages.isEmpty() ? 0 : rowsOn(pages.first());
+}
+
+void tst_PrintGrid::pageCounts_data()
+{
+    QTest::addColumn<int>("extraRows"); // beyond one full page
+    QTest::addColumn<int>("pages");
+    QTest::newRow("exactly one page") << 0 << 1;
+    QTest::newRow("one row more") << 1 << 2;
+    QTest::newRow("many pages") << -1 << 0; // computed below
+}
+
+void tst_PrintGrid::pageCounts()
+{
+    QFETCH(int, extraRows);
+    QFETCH(int, pages);
+    const int perPage = rowsPerPage();
+    QVERIFY(perPage > 10);
+    const int rows = extraRows >= 0 ? perPage + extraRows : perPage * 4 + 3;
+    if (extraRows < 0)
+        pages = 5;
+    auto grid = reportGrid(rows);
+    const QStringList printed = printAndRead(grid.get());
+    QCOMPARE(printed.size(), pages);
+    int total = 0;
+    for (int i = 0; i < printed.size(); ++i) {
+        QVERIFY2(printed[i].contains(QStringLiteral("第%1页 共%2页").arg(i + 1).arg(pages)), qPrintable(printed[i]));
+        total += rowsOn(printed[i]);
+    }
+    QCOMPARE(total, rows);
+    QCOMPARE(rowsOn(printed.first()), qMin(rows, perPage));
+}
+
+void tst_PrintGrid::headingAndTail()
+{
+    auto grid = reportGrid(3);
+    const QStringList pages = printAndRead(grid.get(), true, QStringLiteral("日期范围：2023-06-01-2023-06-30"));
+    QCOMPARE(pages.size(), 1);
+    const QString page = pages.first();
+    for (const QString &text : {QStringLiteral("星河物业管理有限公司"), QStringLiteral("现金报销清单"),
+                                QStringLiteral("日期范围：2023-06-01-2023-06-30"), QStringLiteral("名称"),
+                                QStringLiteral("3.50"), QStringLiteral("审核"), QStringLiteral("制单"),
+                                QStringLiteral("打印日期 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                QStringLiteral("第1页 共1页")})
+        QVERIFY2(page.contains(text), qPrintable(text + QStringLiteral(" missing in\n") + page));
+    QVERIFY2(!page.contains(QStringLiteral("ID1")), "the left-out column is not printed");
+
+    const QStringList unsigned_ = printAndRead(grid.get(), false);
+    QVERIFY(!unsigned_.first().contains(QStringLiteral("审核")));
+
+    auto empty = reportGrid(0);
+    const QStringList emptyPages = printAndRead(empty.get());
+    QCOMPARE(emptyPages.size(), 1);
+    QVERIFY(emptyPages.first().contains(QStringLiteral("名称")));
+    QVERIFY(emptyPages.first().contains(QStringLiteral("第1页 共1页")));
+}
+
+void tst_PrintGrid::mergedRunBreaksAtThePage()
+{
+    const int perPage = rowsPerPage();
+    // The last three rows of page 1 and the first two of page 2 share a name.
+    auto grid = reportGrid(perPage + 5, [perPage](int r) {
+        return r > perPage - 3 && r <= perPage + 2 ? QStringLiteral("同名单位") : QStringLiteral("名%1").arg(r);
+    });
+    const QStringList pages = printAndRead(grid.get());
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages[0].count(QStringLiteral("同名单位")), 1);
+    QCOMPARE(pages[1].count(QStringLiteral("同名单位")), 1);
+    // Empty texts never merge, equal texts in a plain column never do.
+    auto plain = reportGrid(4, [](int) { return QStringLiteral("甲"); });
+    plain->setMergeCol(1, false);
+    QCOMPARE(printAndRead(plain.get()).first().count(QStringLiteral("甲")), 4);
+}
+
+void tst_PrintGrid::paperWidthQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("yes: change the set-up") << int(Dialogs::Answer::Yes) << false;
+    QTest::newRow("no: print anyway") << int(Dialogs::Answer::No) << true;
+}
+
+void tst_PrintGrid::paperWidthQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, printed);
+    auto grid = reportGrid(2);
+    grid->setColWidth(1, 20000);
+    m_responder->answers.enqueue(Dialogs::Answer(answer));
+    QFile::remove(m_pdf);
+    QCOMPARE(PrintGrid(grid.get(), 1, QStringLiteral("宽表"), {}, true, 1), printed);
+    QCOMPARE(m_responder->texts(),
+             QStringList{QStringLiteral("纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\n是否要修改打印设置？")});
+    QCOMPARE(m_responder->messages.first().buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(QFile::exists(m_pdf), printed);
+}
+
+void tst_PrintGrid::firmHeading()
+{
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("FirmHeading"), QStringLiteral("固定抬头文字"));
+    auto grid = reportGrid(2);
+    QFile::remove(m_pdf);
+    QVERIFY(PrintGrid2(grid.get(), 1, QStringLiteral("凭证附件清单"), {}, true, 1));
+    const QString page = pdfPages(m_pdf).value(0);
+    QVERIFY(page.contains(QStringLiteral("固定抬头文字")));
+    QVERIFY(!page.contains(UserCompanyName));
+}
+
+void tst_PrintGrid::failuresAreReported_data()
+{
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file cannot be written") << "/nonexistent-folder/x.pdf" << 300 << "打印失败：";
+    QTest::newRow("not two rows a page") << "" << 12000 << "纸张太小";
+}
+
+void tst_PrintGrid::failuresAreReported()
+{
+    QFETCH(QString, pdf);
+    QFETCH(int, rowHeight);
+    QFETCH(QString, message);
+    if (!pdf.isEmpty())
+        Printer::setPdfOutput(pdf);
+    auto grid = reportGrid(3);
+    grid->setRowHeight(0, rowHeight);
+    QVERIFY(!PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1));
+    QCOMPARE(m_responder->messages.size(), 1);
+    QVERIFY2(m_responder->messages.first().text.startsWith(message), qPrintable(m_responder->messages.first().text));
+    // The next job starts clean.
+    Printer::setPdfOutput(m_pdf);
+    grid->setRowHeight(0, 300);
+    QVERIFY(PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1));
+}
+
+QTEST_MAIN(tst_PrintGrid)
+#include "tst_printgrid.moc"
