@@ -179,6 +179,8 @@ int FlexGrid::fixedRows() const
 
 void FlexGrid::setFixedRows(int count)
 {
+    if (count > rows())
+        setRows(count);
     reshape([&] { m_model->setFixedRows(count); });
 }
 
@@ -189,6 +191,8 @@ int FlexGrid::fixedCols() const
 
 void FlexGrid::setFixedCols(int count)
 {
+    if (count > cols())
+        setCols(count);
     reshape([&] { m_model->setFixedCols(count); });
 }
 
@@ -516,8 +520,11 @@ void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     if (!m_syncing) {
         QTableView::currentChanged(current, previous);
         // The view is moving the cell itself; only record where it went.
-        if (current.isValid() && storeCurrent(m_model->matrixRow(current.row()), current.column()))
+        if (current.isValid()) {
+            storeCurrent(m_model->matrixRow(current.row()), current.column());
+            readSelection();
             emit enterCell();
+        }
         return;
     }
     // Setting row/col from code does not scroll; the windows position the list with setTopRow.
@@ -612,7 +619,7 @@ void FlexGrid::readSelection()
         left = qMin(left, range.left());
         right = qMax(right, range.right());
     }
-    // Keyboard moves select before they move the current cell; wait for the move.
+    // A drag selects before it moves the current cell; wait for the move.
     if (current.row() < top || current.row() > bottom)
         return;
     const bool byRow = m_selectionMode == SelectionByRow;

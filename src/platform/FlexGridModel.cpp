@@ -79,7 +79,7 @@ void FlexGridModel::setCols(int count)
             beginInsertColumns({}, old, count - 1);
         m_cols = count;
         m_columnAlignments.resize(count, kGeneral);
-        m_fixedAlignments.resize(count);
+        m_fixedAlignments.resize(count, kGeneral);
         if (notify)
             endInsertColumns();
         return;
@@ -271,8 +271,7 @@ void FlexGridModel::setColumnAlignment(int col, Qt::Alignment alignment)
 
 Qt::Alignment FlexGridModel::fixedAlignment(int col) const
 {
-    const Qt::Alignment alignment = m_fixedAlignments.value(col);
-    return alignment ? alignment : columnAlignment(col);
+    return m_fixedAlignments.value(col, kGeneral);
 }
 
 void FlexGridModel::setFixedAlignment(int col, Qt::Alignment alignment)

@@ -59,7 +59,7 @@ public:
     void setFixedBackColor(const QColor &color);
     Qt::Alignment columnAlignment(int col) const;
     void setColumnAlignment(int col, Qt::Alignment alignment);
-    // Follows the column alignment until set.
+    // Of the fixed cells of a column: its heading rows, or all its cells in a fixed column.
     Qt::Alignment fixedAlignment(int col) const;
     void setFixedAlignment(int col, Qt::Alignment alignment);
 

@@ -271,14 +271,21 @@ QWidget *MDIForm1::showChild(const MenuItem &item)
         window = WindowCatalog::create(name);
         if (!window)
             return nullptr;
+    }
+    showChild(window);
+    return window;
+}
+
+void MDIForm1::showChild(QWidget *window)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!sub) {
         window->setAttribute(Qt::WA_DeleteOnClose);
-        m_mdiArea->addSubWindow(window);
+        sub = m_mdiArea->addSubWindow(window);
     }
     window->show();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        m_mdiArea->setActiveSubWindow(sub);
+    m_mdiArea->setActiveSubWindow(sub);
     window->raise();
-    return window;
 }
 
 QWidget *MDIForm1::showStandalone(const MenuItem &item)

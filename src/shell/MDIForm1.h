@@ -43,6 +43,9 @@ public:
     QAction *command(const QString &name) const;
     QList<QAction *> commands() const { return m_commands; }
 
+    // Shows a window that another window opened as a child of this one, in front.
+    void showChild(QWidget *window);
+
     // Opens a window by its name the way the menu does; returns it (nullptr when not built yet).
     QWidget *openWindow(const MenuItem &item);
     void logOff();

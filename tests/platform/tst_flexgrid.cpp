@@ -79,6 +79,8 @@ private slots:
     void topRowIsClamped();
     void clickSetsCurrentCell_data();
     void clickSetsCurrentCell();
+    void extendingKeepsTheAnchor_data();
+    void extendingKeepsTheAnchor();
     void selectionSpansRowToRowSel_data();
     void selectionSpansRowToRowSel();
     void wheelLeavesScrollingToTheWindow_data();
@@ -524,6 +526,53 @@ void tst_FlexGrid::clickSetsCurrentCell()
     const QItemSelectionModel *selection = grid.selectionModel();
     QCOMPARE(selection->isSelected(grid.gridModel()->cellIndex(expectedRow, 3)), byRow || col == 3);
     QVERIFY(!selection->isSelected(grid.gridModel()->cellIndex(expectedRow == 1 ? 2 : 1, 3)));
+}
+
+void tst_FlexGrid::extendingKeepsTheAnchor_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QRect>("expected"); // x = col, y = row, to colSel/rowSel
+    QTest::addColumn<int>("enterCells");
+    QTest::newRow("shift-click") << "shift-click" << QRect(QPoint(1, 3), QPoint(2, 6)) << 2;
+    QTest::newRow("drag") << "drag" << QRect(QPoint(1, 3), QPoint(2, 5)) << 3;
+    QTest::newRow("shift and arrows") << "shift-keys" << QRect(QPoint(1, 3), QPoint(2, 5)) << 4;
+    QTest::newRow("plain arrow") << "arrow" << QRect(QPoint(1, 4), QPoint(1, 4)) << 2;
+}
+
+void tst_FlexGrid::extendingKeepsTheAnchor()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QRect, expected);
+    QFETCH(int, enterCells);
+    FlexGrid grid;
+    fillNamed(grid, 10, 4);
+    QVERIFY(showAndWait(grid, {400, 300}));
+    QSignalSpy entered(&grid, &FlexGrid::enterCell);
+    QWidget *viewport = grid.viewport();
+    const auto at = [&](int row, int col) {
+        return grid.visualRect(grid.gridModel()->cellIndex(row, col)).center();
+    };
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(3, 1));
+    if (gesture == "drag") {
+        QTest::mouseMove(viewport, at(4, 2));
+        QTest::mouseMove(viewport, at(5, 2));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(5, 2));
+    } else {
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(3, 1));
+    }
+    if (gesture == "shift-click")
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(6, 2));
+    if (gesture == "shift-keys") {
+        QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    if (gesture == "arrow")
+        QTest::keyClick(&grid, Qt::Key_Down);
+
+    QCOMPARE(QRect(QPoint(grid.col(), grid.row()), QPoint(grid.colSel(), grid.rowSel())), expected);
+    QCOMPARE(entered.count(), enterCells);
 }
 
 void tst_FlexGrid::selectionSpansRowToRowSel_data()
