@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class PagePicture;
+class QAction;
+class QScrollBar;
+class QToolBar;
+
+// Shows one page that another window drew and prints by calling that window
+// back. One instance, a child of the main window.
+class frm打印预览 : public QWidget
+{
+public:
+    // The one preview, created on first use, with its page cleared for a new drawing.
+    static frm打印预览 *open();
+    static frm打印预览 *existing();
+
+    // Names the window that drew the page and how it prints the record shown.
+    // The print button calls `print` only while `opener` is still open.
+    void setTag(const QString &tag, QWidget *opener, std::function<void()> print);
+    QString tag() const { return m_tag; }
+
+    void showPreview(); // modeless, in front
+    void printPage();   // the toolbar's print button
+
+    QToolBar *Toolbar1;
+    QAction *printButton; // key "打印"
+    QAction *closeButton; // key "CLOSE"
+    QWidget *Picture1;
+    PagePicture *Picture2;
+    QScrollBar *VScroll1;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    frm打印预览();
+    void fitViewport();
+    void placePage();
+
+    QString m_tag;
+    QPointer<QWidget> m_opener;
+    std::function<void()> m_print;
+};

@@ -1,0 +1,215 @@
+#include "reporting/frmTest1.h"
+#include "reporting/frm打印预览.h"
+#include "platform/PagePicture.h"
+#include "platform/Printer.h"
+#include "platform/Settings.h"
+#include "support/PdfText.h"
+#include "support/TestResponder.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// What a record window draws for its slip, on the page or on the printer alike.
+void drawSlip(Canvas &canvas, const QString &number)
+{
+    canvas.setScaleMode(Canvas::Twips);
+    canvas.setFontName(QStringLiteral("宋体"));
+    canvas.setFontSize(18);
+    canvas.setCurrentX(1000);
+    canvas.setCurrentY(500);
+    canvas.print(QStringLiteral("票据领用清单"));
+    canvas.setFontSize(9);
+    canvas.print(QStringLiteral("编号：") + number);
+    canvas.line(500, 1500, 10000, 1500);
+}
+
+bool isBlank(const QImage &image)
+{
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_Preview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void printsTheRecordShownThroughItsOpener();
+    void printButton_data();
+    void printButton();
+    void newPageStartsBlank();
+    void scrolling_data();
+    void scrolling();
+    void secondPreviewFitsThePage_data();
+    void secondPreviewFitsThePage();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestResponder> m_responder;
+    QString m_pdf;
+};
+
+void tst_Preview::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    Settings::useFolder(m_dir->path());
+    m_pdf = m_dir->filePath(QStringLiteral("slip.pdf"));
+    Printer::setPdfOutput(m_pdf);
+    m_responder = std::make_unique<TestResponder>();
+}
+
+void tst_Preview::cleanup()
+{
+    delete frm打印预览::existing();
+    Printer::setPdfOutput({});
+    m_responder.reset();
+}
+
+void tst_Preview::printsTheRecordShownThroughItsOpener()
+{
+    QWidget opener;
+    QString selected = QStringLiteral("LY-0001");
+    frm打印预览 *preview = frm打印预览::open();
+    drawSlip(*preview->Picture2, selected);
+    // The page shows LY-0001; the opener's selection moves on afterwards.
+    const QString shown = selected;
+    preview->setTag(QStringLiteral("票据领用记录"), &opener, [shown] {
+        drawSlip(Printer::instance(), shown);
+        Printer::instance().endDoc();
+    });
+    preview->showPreview();
+    QVERIFY(!isBlank(preview->Picture2->image()));
+    selected = QStringLiteral("LY-0002");
+
+    preview->printButton->trigger();
+    const QStringList pages = pdfPages(m_pdf);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages.first().contains(QStringLiteral("票据领用清单")));
+    QVERIFY(pages.first().contains(QStringLiteral("编号：LY-0001")));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_Preview::printButton_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("openerClosed");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<bool>("called");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no tag: nothing") << "" << false << false << false << "";
+    QTest::newRow("opener closed: says so") << "票据核销记录" << true << false << false << "显示这一页的窗口已经关闭";
+    QTest::newRow("printer fails: shown") << "票据核销记录" << false << true << true << "打印失败：";
+}
+
+void tst_Preview::printButton()
+{
+    QFETCH(QString, tag);
+    QFETCH(bool, openerClosed);
+    QFETCH(bool, failing);
+    QFETCH(bool, called);
+    QFETCH(QString, message);
+    auto opener = std::make_unique<QWidget>();
+    bool wasCalled = false;
+    frm打印预览 *preview = frm打印预览::open();
+    preview->setTag(tag, opener.get(), [&] {
+        wasCalled = true;
+        if (failing)
+            throw PrintError(QStringLiteral("打印机拒绝了打印作业"));
+    });
+    if (openerClosed)
+        opener.reset();
+    preview->printPage();
+    QCOMPARE(wasCalled, called);
+    QCOMPARE(m_responder->messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY(m_responder->messages.first().text.startsWith(message));
+}
+
+void tst_Preview::newPageStartsBlank()
+{
+    frm打印预览 *preview = frm打印预览::open();
+    drawSlip(*preview->Picture2, QStringLiteral("A"));
+    QVERIFY(!isBlank(preview->Picture2->image()));
+    QCOMPARE(frm打印预览::open(), preview);
+    QVERIFY(isBlank(preview->Picture2->image()));
+}
+
+void tst_Preview::scrolling_data()
+{
+    QTest::addColumn<int>("viewportTwips");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("page taller than the viewport") << 6000 << true;
+    QTest::newRow("viewport taller than the page") << 18000 << false;
+}
+
+void tst_Preview::scrolling()
+{
+    QFETCH(int, viewportTwips);
+    QFETCH(bool, bar);
+    frm打印预览 *preview = frm打印预览::open();
+    preview->show();
+    preview->resize(800, (450 + viewportTwips + 45) / 15);
+    QCOMPARE(preview->Picture1->height(), viewportTwips / 15);
+    QCOMPARE(preview->VScroll1->isVisible(), bar);
+    QCOMPARE(preview->Picture2->y(), 0);
+    QCOMPARE(preview->Picture2->x(), (preview->Picture1->width() - preview->Picture2->width()) / 2);
+    if (!bar)
+        return;
+    QCOMPARE(preview->VScroll1->maximum(), (16441 - viewportTwips) / 15);
+    preview->VScroll1->setValue(5000 / 15);
+    QCOMPARE(preview->Picture2->y(), -5000 / 15);
+    // Resizing shows the top of the page again.
+    preview->resize(820, preview->height());
+    QCOMPARE(preview->VScroll1->value(), 0);
+    QCOMPARE(preview->Picture2->y(), 0);
+}
+
+void tst_Preview::secondPreviewFitsThePage_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("page inside the viewport") << QSize(1400, 1400) << false << false;
+    QTest::newRow("taller only") << QSize(1400, 500) << true << false;
+    QTest::newRow("wider only") << QSize(500, 1400) << false << true;
+    QTest::newRow("both") << QSize(500, 500) << true << true;
+}
+
+void tst_Preview::secondPreviewFitsThePage()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, vertical);
+    QFETCH(bool, horizontal);
+    frmTest1 preview;
+    preview.show();
+    preview.resize(window);
+    QCOMPARE(preview.VScroll1->isVisible(), vertical);
+    QCOMPARE(preview.HScroll1->isVisible(), horizontal);
+    const QRect viewport = preview.Picture1->rect();
+    if (vertical)
+        QCOMPARE(preview.VScroll1->geometry().bottom(), horizontal ? preview.HScroll1->y() - 1 : viewport.bottom());
+    if (horizontal)
+        QCOMPARE(preview.HScroll1->geometry().right(), vertical ? preview.VScroll1->x() - 1 : viewport.right());
+    if (!vertical)
+        QCOMPARE(preview.Picture3->y(), (viewport.height() - preview.Picture3->height()) / 2);
+    // The set-up dialog, answered either way, leaves the page the printer's size.
+    const QSize page = preview.Picture3->size();
+    preview.Command2->click();
+    QCOMPARE(preview.Picture3->size(), page);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+QTEST_MAIN(tst_Preview)
+#include "tst_preview.moc"
