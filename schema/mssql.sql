@@ -79,3 +79,121 @@ CREATE TABLE [GroupPrivilege] (
     [Popedom] BIT NOT NULL DEFAULT 0
 );
 GO
+
+-- Reimbursement claims and their payment.
+CREATE TABLE [报销单表] (
+    [报销单ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销单编号] NVARCHAR(30) NULL,
+    [报销单类型] NVARCHAR(20) NULL,
+    [部门代号] NVARCHAR(20) NULL,
+    [部门类别编号] NVARCHAR(20) NULL,
+    [流水号] INT NULL,
+    [报销费用类别] NVARCHAR(50) NULL,
+    [报销类型] NVARCHAR(50) NULL,
+    [报销日期] DATETIME NULL,
+    [报批日期] DATETIME NULL,
+    [审批日期] DATETIME NULL,
+    [审批通过] INT NULL,
+    [作废日期] DATETIME NULL,
+    [付款方式] NVARCHAR(20) NULL,
+    [报销人] NVARCHAR(50) NULL,
+    [制单人] NVARCHAR(50) NULL,
+    [发卡银行] NVARCHAR(100) NULL,
+    [银行卡种类] NVARCHAR(50) NULL,
+    [银行卡号] NVARCHAR(50) NULL,
+    [对方单位名称] NVARCHAR(200) NULL,
+    [对方帐号] NVARCHAR(50) NULL,
+    [对方银行] NVARCHAR(100) NULL,
+    [凭证编号] NVARCHAR(20) NULL,
+    [凭证流水号] INT NULL,
+    [凭证打印日期] DATETIME NULL,
+    [财务支付确认日期] DATETIME NULL,
+    [报销支付单编号] NVARCHAR(30) NULL,
+    [用友对应科目] NVARCHAR(200) NULL,
+    [出纳退回] INT NULL DEFAULT 0,
+    [出纳退回原因] NVARCHAR(500) NULL,
+    [出纳] NVARCHAR(50) NULL,
+    [出纳退回日期] DATETIME NULL,
+    [上传日期] DATETIME NULL,
+    [上传人] NVARCHAR(20) NULL
+);
+CREATE INDEX [IX_报销单表_凭证编号] ON [报销单表] ([凭证编号]);
+CREATE INDEX [IX_报销单表_报销单编号] ON [报销单表] ([报销单编号]);
+CREATE INDEX [IX_报销单表_部门代号] ON [报销单表] ([部门代号], [付款方式]);
+GO
+
+CREATE TABLE [报销单明细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销单ID] INT NOT NULL,
+    [科目代号] NVARCHAR(30) NULL,
+    [摘要] NVARCHAR(500) NULL,
+    [金额] MONEY NULL,
+    [税额] MONEY NULL,
+    [应税科目] NVARCHAR(30) NULL
+);
+CREATE INDEX [IX_报销单明细_报销单ID] ON [报销单明细] ([报销单ID]);
+GO
+
+CREATE TABLE [分摊单表] (
+    [分摊单编号] NVARCHAR(30) NOT NULL PRIMARY KEY,
+    [报销单ID] INT NULL,
+    [分摊方式] NVARCHAR(20) NULL,
+    [分摊说明] NVARCHAR(500) NULL,
+    [分摊摘要] NVARCHAR(500) NULL
+);
+GO
+
+CREATE TABLE [分摊单明细表] (
+    [分摊单编号] NVARCHAR(30) NOT NULL,
+    [部门编号] NVARCHAR(20) NULL,
+    [分摊比例] DECIMAL(18, 4) NULL,
+    [分摊金额] MONEY NULL,
+    [分摊税额] MONEY NULL,
+    [报销单编号] NVARCHAR(30) NULL
+);
+GO
+
+CREATE TABLE [合同付款记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [凭证编号] NVARCHAR(30) NULL,
+    [支付确认单编号] NVARCHAR(30) NULL,
+    [合同付款计划ID] INT NULL,
+    [科目代号] NVARCHAR(30) NULL,
+    [作废] INT NULL DEFAULT 0
+);
+GO
+
+CREATE TABLE [报销支付确认单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销支付单编号] NVARCHAR(30) NULL,
+    [流水号] INT NULL,
+    [支付日期] DATETIME NULL,
+    [确认人] NVARCHAR(50) NULL,
+    [支付方式] NVARCHAR(20) NULL,
+    [金额] MONEY NULL
+);
+CREATE INDEX [IX_报销支付确认单_编号] ON [报销支付确认单] ([报销支付单编号]);
+GO
+
+CREATE TABLE [报销支付确认清单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销支付单编号] NVARCHAR(30) NULL,
+    [凭证编号] NVARCHAR(20) NULL,
+    [银行] NVARCHAR(100) NULL,
+    [卡号] NVARCHAR(50) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [单位] NVARCHAR(200) NULL,
+    [金额] MONEY NULL,
+    [用途] NVARCHAR(200) NULL,
+    [支票号码] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_报销支付确认清单_编号] ON [报销支付确认清单] ([报销支付单编号]);
+GO
+
+CREATE TABLE [用友银行存款科目] (
+    [id] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [科目类别] NVARCHAR(20) NULL,
+    [用友科目代号] NVARCHAR(30) NULL,
+    [用友科目名称] NVARCHAR(100) NULL
+);
+GO

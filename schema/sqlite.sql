@@ -71,3 +71,113 @@ CREATE TABLE [GroupPrivilege] (
     [FormName] TEXT NOT NULL,
     [Popedom] INTEGER NOT NULL DEFAULT 0
 );
+
+-- Reimbursement claims and their payment.
+CREATE TABLE [报销单表] (
+    [报销单ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [报销单编号] TEXT COLLATE NOCASE,
+    [报销单类型] TEXT COLLATE NOCASE,
+    [部门代号] TEXT COLLATE NOCASE,
+    [部门类别编号] TEXT COLLATE NOCASE,
+    [流水号] INTEGER,
+    [报销费用类别] TEXT COLLATE NOCASE,
+    [报销类型] TEXT COLLATE NOCASE,
+    [报销日期] DATETIME,
+    [报批日期] DATETIME,
+    [审批日期] DATETIME,
+    [审批通过] INTEGER,
+    [作废日期] DATETIME,
+    [付款方式] TEXT COLLATE NOCASE,
+    [报销人] TEXT COLLATE NOCASE,
+    [制单人] TEXT COLLATE NOCASE,
+    [发卡银行] TEXT COLLATE NOCASE,
+    [银行卡种类] TEXT COLLATE NOCASE,
+    [银行卡号] TEXT COLLATE NOCASE,
+    [对方单位名称] TEXT COLLATE NOCASE,
+    [对方帐号] TEXT COLLATE NOCASE,
+    [对方银行] TEXT COLLATE NOCASE,
+    [凭证编号] TEXT COLLATE NOCASE,
+    [凭证流水号] INTEGER,
+    [凭证打印日期] DATETIME,
+    [财务支付确认日期] DATETIME,
+    [报销支付单编号] TEXT COLLATE NOCASE,
+    [用友对应科目] TEXT COLLATE NOCASE,
+    [出纳退回] INTEGER DEFAULT 0,
+    [出纳退回原因] TEXT COLLATE NOCASE,
+    [出纳] TEXT COLLATE NOCASE,
+    [出纳退回日期] DATETIME,
+    [上传日期] DATETIME,
+    [上传人] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_报销单表_凭证编号] ON [报销单表] ([凭证编号]);
+CREATE INDEX [IX_报销单表_报销单编号] ON [报销单表] ([报销单编号]);
+CREATE INDEX [IX_报销单表_部门代号] ON [报销单表] ([部门代号], [付款方式]);
+
+CREATE TABLE [报销单明细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [报销单ID] INTEGER NOT NULL,
+    [科目代号] TEXT COLLATE NOCASE,
+    [摘要] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [税额] NUMERIC,
+    [应税科目] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_报销单明细_报销单ID] ON [报销单明细] ([报销单ID]);
+
+CREATE TABLE [分摊单表] (
+    [分摊单编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [报销单ID] INTEGER,
+    [分摊方式] TEXT COLLATE NOCASE,
+    [分摊说明] TEXT COLLATE NOCASE,
+    [分摊摘要] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [分摊单明细表] (
+    [分摊单编号] TEXT COLLATE NOCASE NOT NULL,
+    [部门编号] TEXT COLLATE NOCASE,
+    [分摊比例] NUMERIC,
+    [分摊金额] NUMERIC,
+    [分摊税额] NUMERIC,
+    [报销单编号] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [合同付款记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [凭证编号] TEXT COLLATE NOCASE,
+    [支付确认单编号] TEXT COLLATE NOCASE,
+    [合同付款计划ID] INTEGER,
+    [科目代号] TEXT COLLATE NOCASE,
+    [作废] INTEGER DEFAULT 0
+);
+
+CREATE TABLE [报销支付确认单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [报销支付单编号] TEXT COLLATE NOCASE,
+    [流水号] INTEGER,
+    [支付日期] DATETIME,
+    [确认人] TEXT COLLATE NOCASE,
+    [支付方式] TEXT COLLATE NOCASE,
+    [金额] NUMERIC
+);
+CREATE INDEX [IX_报销支付确认单_编号] ON [报销支付确认单] ([报销支付单编号]);
+
+CREATE TABLE [报销支付确认清单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [报销支付单编号] TEXT COLLATE NOCASE,
+    [凭证编号] TEXT COLLATE NOCASE,
+    [银行] TEXT COLLATE NOCASE,
+    [卡号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [单位] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [用途] TEXT COLLATE NOCASE,
+    [支票号码] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_报销支付确认清单_编号] ON [报销支付确认清单] ([报销支付单编号]);
+
+CREATE TABLE [用友银行存款科目] (
+    [id] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [科目类别] TEXT COLLATE NOCASE,
+    [用友科目代号] TEXT COLLATE NOCASE,
+    [用友科目名称] TEXT COLLATE NOCASE
+);

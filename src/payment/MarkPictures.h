@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPixmap>
+
+// The 13 x 12 mark pictures of the payment grids. A cell is marked when it holds
+// the very picture (same cache key) of the "on" mark.
+namespace MarkPictures {
+
+const QPixmap &payOff();   // an empty blue box
+const QPixmap &payOn();    // the box with a red tick
+const QPixmap &printOff(); // all white
+const QPixmap &printOn();  // a small printer
+
+} // namespace MarkPictures
