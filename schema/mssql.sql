@@ -197,3 +197,10 @@ CREATE TABLE [用友银行存款科目] (
     [用友科目名称] NVARCHAR(100) NULL
 );
 GO
+
+-- The chart of accounts (codes and names the claim lines refer to).
+CREATE TABLE [财务科目] (
+    [科目代号] NVARCHAR(30) NOT NULL PRIMARY KEY,
+    [科目名称] NVARCHAR(100) NULL
+);
+GO

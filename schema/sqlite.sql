@@ -181,3 +181,9 @@ CREATE TABLE [用友银行存款科目] (
     [用友科目代号] TEXT COLLATE NOCASE,
     [用友科目名称] TEXT COLLATE NOCASE
 );
+
+-- The chart of accounts (codes and names the claim lines refer to).
+CREATE TABLE [财务科目] (
+    [科目代号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [科目名称] TEXT COLLATE NOCASE
+);

@@ -1,6 +1,9 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "payment/frm报销支付确认.h"
+#include "platform/DbError.h"
+#include "platform/Dialogs.h"
 
 #include <QHash>
 
@@ -16,6 +19,7 @@ const QHash<QString, Factory> &factories()
 {
     static const QHash<QString, Factory> table = {
         {QStringLiteral("frmAbout"), [] { return new frmAbout; }},
+        {QStringLiteral("frm报销支付确认"), [] { return new frm报销支付确认; }},
     };
     return table;
 }
@@ -25,7 +29,15 @@ const QHash<QString, Factory> &factories()
 QWidget *create(const QString &windowName)
 {
     const auto it = factories().find(windowName);
-    return it == factories().end() ? nullptr : (*it)();
+    if (it == factories().end())
+        return nullptr;
+    try {
+        return (*it)();
+    } catch (const DbError &e) {
+        // A window whose loading fails on the database is not opened.
+        Dialogs::message(e.description());
+        return nullptr;
+    }
 }
 
 } // namespace WindowCatalog

@@ -1,0 +1,131 @@
+#include "ClaimDetailPanel.h"
+
+#include "PaymentPage.h"
+#include "platform/DraggablePanel.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+#include "platform/Money.h"
+#include "platform/Twips.h"
+#include "shell/DbConnection.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+const QPixmap &paperClip()
+{
+    static const QPixmap clip = [] {
+        QPixmap pixmap(17, 22);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(110, 110, 110), 1.6));
+        p.drawRoundedRect(QRectF(5, 1.5, 7, 18), 3.5, 3.5);
+        p.drawLine(QPointF(8.5, 5), QPointF(8.5, 15));
+        return pixmap;
+    }();
+    return clip;
+}
+
+// The leading number of a cell, as the totals read it.
+Money cellAmount(const QString &text)
+{
+    return Money::parse(text).value_or(Money());
+}
+
+} // namespace
+
+QIcon panelCloseIcon()
+{
+    QPixmap pixmap(33, 17);
+    pixmap.fill(QColor(200, 40, 40));
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(12, 4, 20, 12);
+    p.drawLine(20, 4, 12, 12);
+    return QIcon(pixmap);
+}
+
+ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Picture5"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    resize(twipsToPixels(13590), twipsToPixels(7650));
+    Label5 = new QLabel(QStringLiteral("报销单明细"), this);
+    Label5->setObjectName(QStringLiteral("Label5(0)"));
+    Label5->setGeometry(twipsRect(45, 60, 900, 255));
+    closeIcon = new QToolButton(this);
+    closeIcon->setObjectName(QStringLiteral("Image5(0)"));
+    closeIcon->setIcon(panelCloseIcon());
+    closeIcon->setAutoRaise(true);
+    closeIcon->setGeometry(twipsRect(12990, 60, 495, 255));
+    MSFlexGrid4 = new FlexGrid(this);
+    MSFlexGrid4->setObjectName(QStringLiteral("MSFlexGrid4"));
+    MSFlexGrid4->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    MSFlexGrid4->setGeometry(twipsRect(30, 495, 13485, 6540));
+    setFormatString(MSFlexGrid4, QStringLiteral("^序 |<报销部门                   |<报销人或对方单位                |<报销日期    |<摘要                                          |>不含税金额 |>税额            |>报销金额          |>附件|"));
+    MSFlexGrid4->setColWidth(MSFlexGrid4->cols() - 1, 0);
+    for (int c = 0; c < MSFlexGrid4->cols(); ++c)
+        MSFlexGrid4->setFixedAlignment(c, FlexGrid::CenterCenter);
+    MSFlexGrid4->setRows(1);
+    Command24 = new QPushButton(QStringLiteral("关闭"), this);
+    Command24->setObjectName(QStringLiteral("Command24"));
+    Command24->setGeometry(twipsRect(11955, 7185, 1140, 345));
+    connect(Command24, &QPushButton::clicked, this, &QWidget::hide);
+    connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
+    makeDraggable(this);
+    hide();
+}
+
+void ClaimDetailPanel::LoadClaimDetail(int claimId, const QString &claimType, FlexGrid *pageGrid)
+{
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [报销单明细].[科目代号], [报销单明细].[摘要], [报销单明细].[金额], [报销单明细].[ID], "
+                       "[财务科目].[科目名称], [报销单明细].[报销单ID], [报销单明细].[税额] FROM [报销单明细] "
+                       "INNER JOIN [财务科目] ON [报销单明细].[科目代号] = [财务科目].[科目代号] "
+                       "WHERE [报销单明细].[报销单ID] = ?"),
+        {claimId});
+    const int claimRow = pageGrid->row();
+    FlexGrid *grid = MSFlexGrid4;
+    grid->setRows(1);
+    grid->setRedraw(false);
+    while (rs.next()) {
+        const int row = grid->rows();
+        grid->setRows(row + 1);
+        grid->setRow(row);
+        const QString withoutTax = rs.isNull(QStringLiteral("金额")) ? QString() : rs.money(QStringLiteral("金额")).toString(2);
+        const QString tax = rs.isNull(QStringLiteral("税额")) ? QString() : rs.money(QStringLiteral("税额")).toString(2);
+        const QStringList cells = {QString::number(row), pageGrid->textMatrix(claimRow, ClaimColumn::Department),
+                                   pageGrid->textMatrix(claimRow, ClaimColumn::Department + 1),
+                                   pageGrid->textMatrix(claimRow, 5), rs.text(QStringLiteral("摘要")), withoutTax, tax,
+                                   (cellAmount(withoutTax) + cellAmount(tax)).toString(2)};
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setTextMatrix(row, c, cells[c]);
+        grid->setCellPicture(row, 8, paperClip());
+        grid->setTextMatrix(row, grid->cols() - 1, rs.text(QStringLiteral("ID")));
+    }
+    grid->setProperty("claimId", claimId);
+    m_claimType = claimType;
+    grid->setRedraw(true);
+
+    Money sums[3];
+    for (int r = 1; r < grid->rows(); ++r) {
+        for (int i = 0; i < 3; ++i)
+            sums[i] += cellAmount(grid->textMatrix(r, 5 + i));
+    }
+    const int total = grid->rows();
+    grid->setRows(total + 1);
+    grid->setTextMatrix(total, 1, QStringLiteral("合计"));
+    for (int i = 0; i < 3; ++i)
+        grid->setTextMatrix(total, 5 + i, sums[i].toString(2));
+}

@@ -1,0 +1,278 @@
+#include "CounterAccountPanel.h"
+
+#include "ClaimDetailPanel.h"
+#include "platform/DbError.h"
+#include "platform/Dialogs.h"
+#include "platform/DraggablePanel.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString kTitle = QStringLiteral("系统提示");
+const QString kNew = QStringLiteral("新增");
+const QString kCancelNew = QStringLiteral("取消新增");
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+void tell(const QString &text)
+{
+    Dialogs::message(text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, kTitle);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+} // namespace
+
+CounterAccountPanel::CounterAccountPanel(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Picture6"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    resize(twipsToPixels(9000), twipsToPixels(6300));
+    label(this, QStringLiteral("Label9(0)"), QStringLiteral("用友现金及银行对应科目设置"), twipsRect(60, 60, 4000, 255));
+    label(this, QStringLiteral("Label9(1)"), QStringLiteral("用友现金及银行存款科目"), twipsRect(60, 420, 4000, 255));
+    closeIcon = new QToolButton(this);
+    closeIcon->setObjectName(QStringLiteral("Image5(2)"));
+    closeIcon->setIcon(panelCloseIcon());
+    closeIcon->setAutoRaise(true);
+    closeIcon->setGeometry(twipsRect(8400, 60, 495, 255));
+
+    MSFlexGrid5 = new FlexGrid(this);
+    MSFlexGrid5->setObjectName(QStringLiteral("MSFlexGrid5"));
+    MSFlexGrid5->setGeometry(twipsRect(60, 720, 5400, 5400));
+    MSFlexGrid5->setCols(5);
+    MSFlexGrid5->setRows(1);
+    MSFlexGrid5->setSelectionMode(FlexGrid::SelectionByRow);
+    const QStringList headings = {QStringLiteral("序"), QStringLiteral("科目类别"), QStringLiteral("科目代码"),
+                                  QStringLiteral("科目名称"), QString()};
+    const QList<int> widths = {450, 1000, 1300, 2400, 0};
+    for (int c = 0; c < 5; ++c) {
+        MSFlexGrid5->setTextMatrix(0, c, headings[c]);
+        MSFlexGrid5->setFixedAlignment(c, FlexGrid::CenterCenter);
+        MSFlexGrid5->setColWidth(c, widths[c]);
+    }
+    MSFlexGrid5->setColAlignment(0, FlexGrid::CenterCenter);
+
+    Frame2 = new QGroupBox(QStringLiteral("设置用友科目"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(twipsRect(5580, 720, 3300, 5400));
+    label(Frame2, QStringLiteral("Label9(2)"), QStringLiteral("科目类别"), twipsRect(120, 360, 900, 300));
+    Combo2 = new QComboBox(Frame2);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setGeometry(twipsRect(1050, 330, 2100, 330));
+    const QStringList captions = {QStringLiteral("科目代号"), QStringLiteral("科目名称")};
+    for (int i = 0; i < 2; ++i) {
+        label(Frame2, QStringLiteral("Label9(%1)").arg(3 + i), captions[i], twipsRect(120, 840 + 480 * i, 900, 300));
+        Text5[i] = new QLineEdit(Frame2);
+        Text5[i]->setObjectName(QStringLiteral("Text5(%1)").arg(i));
+        Text5[i]->setGeometry(twipsRect(1050, 810 + 480 * i, 2100, 330));
+    }
+    Command28 = button(Frame2, "Command28", kNew, twipsRect(120, 1920, 960, 360));
+    Command29 = button(Frame2, "Command29", QStringLiteral("保存"), twipsRect(1170, 1920, 960, 360));
+    Command30 = button(Frame2, "Command30", QStringLiteral("删除"), twipsRect(2220, 1920, 960, 360));
+    Command25 = button(Frame2, "Command25", QStringLiteral("关闭"), twipsRect(2220, 4800, 960, 360));
+
+    connect(MSFlexGrid5, &FlexGrid::clicked, this, [this] { MSFlexGrid5_Click(); });
+    connect(Command28, &QPushButton::clicked, this, [this] { Command28_Click(); });
+    connect(Command29, &QPushButton::clicked, this, [this] { Command29_Click(); });
+    connect(Command30, &QPushButton::clicked, this, [this] { Command30_Click(); });
+    connect(Command25, &QPushButton::clicked, this, [this] { closePanel(); });
+    connect(closeIcon, &QToolButton::clicked, this, [this] { closePanel(); });
+    makeDraggable(this);
+    hide();
+}
+
+void CounterAccountPanel::open()
+{
+    Combo2->clear();
+    Combo2->addItems({QStringLiteral("现金"), QStringLiteral("银行存款")});
+    Combo2->setCurrentIndex(0);
+    Text5[0]->clear();
+    Text5[1]->clear();
+    show();
+    raise();
+    ListCounterAccounts();
+}
+
+void CounterAccountPanel::ListCounterAccounts()
+{
+    m_chosenId = 0;
+    MSFlexGrid5->setRows(1);
+    const QList<CounterAccounts::Account> accounts = CounterAccounts::all();
+    MSFlexGrid5->setRows(accounts.size() + 1);
+    for (int i = 0; i < accounts.size(); ++i) {
+        const CounterAccounts::Account &a = accounts[i];
+        const QStringList cells = {QString::number(i + 1), a.category, a.code, a.name, QString::number(a.id)};
+        for (int c = 0; c < cells.size(); ++c)
+            MSFlexGrid5->setTextMatrix(i + 1, c, cells[c]);
+    }
+    if (!accounts.isEmpty())
+        chooseRow(1);
+}
+
+void CounterAccountPanel::chooseRow(int row)
+{
+    MSFlexGrid5->setRow(row);
+    MSFlexGrid5_Click();
+}
+
+void CounterAccountPanel::MSFlexGrid5_Click()
+{
+    const int row = MSFlexGrid5->row();
+    if (row < 1 || row >= MSFlexGrid5->rows())
+        return;
+    MSFlexGrid5->setCol(0);
+    MSFlexGrid5->setColSel(MSFlexGrid5->cols() - 1);
+    Combo2->setCurrentText(MSFlexGrid5->textMatrix(row, 1));
+    Text5[0]->setText(MSFlexGrid5->textMatrix(row, 2));
+    Text5[0]->setReadOnly(true);
+    Text5[1]->setText(MSFlexGrid5->textMatrix(row, 3));
+    m_chosenId = MSFlexGrid5->textMatrix(row, 4).toInt();
+    Command28->setText(kNew);
+    Command30->setEnabled(true);
+}
+
+bool CounterAccountPanel::inNewMode() const
+{
+    return Command28->text() == kCancelNew;
+}
+
+void CounterAccountPanel::Command28_Click()
+{
+    Text5[0]->clear();
+    Text5[1]->clear();
+    if (!inNewMode()) {
+        Command28->setText(kCancelNew);
+        Command30->setEnabled(false);
+        Combo2->setCurrentIndex(-1);
+        Text5[0]->setReadOnly(false);
+        Text5[0]->setFocus();
+        return;
+    }
+    Command28->setText(kNew);
+    Command30->setEnabled(true);
+    if (MSFlexGrid5->rows() > 1)
+        MSFlexGrid5_Click();
+}
+
+bool CounterAccountPanel::checkFields()
+{
+    if (Combo2->currentIndex() < 0) {
+        tell(QStringLiteral("请选择科目类别！"));
+        Combo2->setFocus();
+        return false;
+    }
+    const QString category = Combo2->currentText();
+    if (Text5[0]->text().trimmed().isEmpty()) {
+        tell(QStringLiteral("科目类别【%1】的科目代号不能为空！").arg(category));
+        Text5[0]->setFocus();
+        return false;
+    }
+    if (Text5[1]->text().trimmed().isEmpty()) {
+        tell(QStringLiteral("科目类别【%1】的科目名称不能为空！").arg(category));
+        Text5[1]->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void CounterAccountPanel::Command29_Click()
+{
+    if (!checkFields())
+        return;
+    try {
+        if (inNewMode())
+            saveNew();
+        else
+            saveRename();
+    } catch (const DbError &e) {
+        showError(e.description());
+    }
+}
+
+void CounterAccountPanel::saveRename()
+{
+    // The row is found by its id, so a second rename still finds it.
+    if (m_chosenId == 0 || CounterAccounts::rename(m_chosenId, Text5[1]->text()) != 1) {
+        tell(QStringLiteral("没有找到要修改的科目，科目没有修改。"));
+        return;
+    }
+    MSFlexGrid5->setTextMatrix(MSFlexGrid5->row(), 3, Text5[1]->text());
+    tell(QStringLiteral("科目修改成功！"));
+}
+
+void CounterAccountPanel::saveNew()
+{
+    const QString code = Text5[0]->text();
+    const QString name = Text5[1]->text();
+    if (CounterAccounts::exists(code, name)) {
+        tell(QStringLiteral("新增的\n科目代号【%1】\n科目名称【%2】\n已经存在，请重新输入！").arg(code, name));
+        Text5[0]->setFocus();
+        return;
+    }
+    CounterAccounts::add(Combo2->currentText(), code, name);
+    ListCounterAccounts();
+    tell(QStringLiteral("新增科目成功！"));
+    for (int r = 1; r < MSFlexGrid5->rows(); ++r) {
+        if (MSFlexGrid5->textMatrix(r, 2) == code) {
+            chooseRow(r);
+            break;
+        }
+    }
+}
+
+void CounterAccountPanel::Command30_Click()
+{
+    const QString question = QStringLiteral("您确定要删除\n\n科目类别【%1】\n科目代码【%2】\n科目名称【%3】\n\n的用友科目吗？")
+                                 .arg(Combo2->currentText(), Text5[0]->text(), Text5[1]->text());
+    if (Dialogs::message(question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) != Dialogs::Answer::Yes)
+        return;
+    try {
+        if (CounterAccounts::remove(Text5[0]->text(), Text5[1]->text()) == 0) {
+            tell(QStringLiteral("没有找到要删除的科目。"));
+            return;
+        }
+        ListCounterAccounts();
+        tell(QStringLiteral("科目删除成功！"));
+    } catch (const DbError &e) {
+        showError(e.description());
+    }
+}
+
+void CounterAccountPanel::showError(const QString &description)
+{
+    Dialogs::message(description, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+}
+
+void CounterAccountPanel::closePanel()
+{
+    hide();
+    if (onClosed)
+        onClosed();
+}

@@ -1,0 +1,58 @@
+#include "CounterAccounts.h"
+
+#include "shell/DbConnection.h"
+
+namespace CounterAccounts {
+
+namespace {
+
+const QString kColumns = QStringLiteral("SELECT [id], [科目类别], [用友科目代号], [用友科目名称] FROM [用友银行存款科目] ");
+
+QList<Account> read(const QString &sql, const QVariantList &params = {})
+{
+    QList<Account> accounts;
+    Recordset rs = DBConnection().query(sql, params);
+    while (rs.next())
+        accounts.append({rs.integer(QStringLiteral("id")), rs.text(QStringLiteral("科目类别")),
+                         rs.text(QStringLiteral("用友科目代号")), rs.text(QStringLiteral("用友科目名称"))});
+    return accounts;
+}
+
+} // namespace
+
+QList<Account> ofCategory(const QString &category)
+{
+    return read(kColumns + QStringLiteral("WHERE [科目类别] = ? ORDER BY LEN([用友科目代号]), [用友科目代号]"), {category});
+}
+
+QList<Account> all()
+{
+    return read(kColumns + QStringLiteral("ORDER BY [科目类别], LEN([用友科目代号]), [用友科目代号]"));
+}
+
+bool exists(const QString &code, const QString &name)
+{
+    return DBConnection().exists(
+        QStringLiteral("SELECT [id] FROM [用友银行存款科目] WHERE [用友科目代号] = ? AND [用友科目名称] = ?"), {code, name});
+}
+
+void add(const QString &category, const QString &code, const QString &name)
+{
+    DBConnection().insert(QStringLiteral("用友银行存款科目"), {{QStringLiteral("科目类别"), category},
+                                                             {QStringLiteral("用友科目代号"), code},
+                                                             {QStringLiteral("用友科目名称"), name}});
+}
+
+int rename(int id, const QString &newName)
+{
+    return DBConnection().execute(QStringLiteral("UPDATE [用友银行存款科目] SET [用友科目名称] = ? WHERE [id] = ?"),
+                                  {newName, id});
+}
+
+int remove(const QString &code, const QString &name)
+{
+    return DBConnection().execute(
+        QStringLiteral("DELETE FROM [用友银行存款科目] WHERE [用友科目代号] = ? AND [用友科目名称] = ?"), {code, name});
+}
+
+} // namespace CounterAccounts

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class FlexGrid;
+
+// Lays a grid out from a format string: one item per column separated by "|";
+// a leading "<", ">" or "^" aligns the column's cells left, right or centred;
+// the rest, trailing blanks included, is the heading, and its width in the
+// grid's font the column's starting width.
+void setFormatString(FlexGrid *grid, const QString &format);

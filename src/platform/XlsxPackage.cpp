@@ -1,0 +1,429 @@
+#include "XlsxPackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <zip.h>
+
+#include <cstring>
+
+namespace {
+
+// libzip would deflate at level 9: three times slower on a large sheet, for 0.2% smaller.
+constexpr zip_uint32_t kCompressionLevel = 6;
+
+const char kContentTypesPart[] = "[Content_Types].xml";
+const char kRelationshipsType[] = "application/vnd.openxmlformats-package.relationships+xml";
+
+const char kEmptyContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
+
+const char kEmptyRelationships[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+
+QString zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString relationshipsPartOf(const QString &source)
+{
+    if (source.isEmpty())
+        return QStringLiteral("_rels/.rels");
+    return XlsxPackage::folderOf(source) + QStringLiteral("_rels/") + QFileInfo(source).fileName()
+           + QStringLiteral(".rels");
+}
+
+QString resolveTarget(const QString &source, const QString &target)
+{
+    const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
+    if (decoded.startsWith(QLatin1Char('/')))
+        return decoded.mid(1);
+    return QDir::cleanPath(XlsxPackage::folderOf(source) + decoded);
+}
+
+bool addEntry(zip_t *archive, const QString &part, const QByteArray &bytes)
+{
+    const QByteArray name = part.toUtf8();
+    // File-type sniffers look for the content types first in the zip, so that entry keeps its place.
+    // Others are replaced as new entries: libzip ignores the level for one that was deflated before.
+    const bool inPlace = part == QLatin1String(kContentTypesPart);
+    const zip_int64_t old = zip_name_locate(archive, name.constData(), 0);
+    if (old >= 0 && !inPlace)
+        zip_delete(archive, zip_uint64_t(old));
+    zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    const zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (inPlace ? ZIP_FL_OVERWRITE : 0);
+    const zip_int64_t index = source ? zip_file_add(archive, name.constData(), source, flags) : -1;
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kCompressionLevel) == 0;
+}
+
+struct ByteArrayWriter : pugi::xml_writer
+{
+    QByteArray bytes;
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+} // namespace
+
+XlsxPackage::XlsxPackage() = default;
+
+XlsxPackage::~XlsxPackage()
+{
+    closeReader();
+}
+
+bool XlsxPackage::open(const QString &path, QString *error)
+{
+    m_path = path;
+    m_onDisk = true;
+    if (!openReader(error))
+        return false;
+    QByteArray bytes;
+    if (!contains(QString::fromLatin1(kContentTypesPart))) {
+        setError(error, QStringLiteral("不是Office Open XML文件(缺少[Content_Types].xml)"));
+        return false;
+    }
+    return read(QString::fromLatin1(kContentTypesPart), &bytes, error)
+           && parseXml(bytes, &m_contentTypes, error);
+}
+
+void XlsxPackage::create(const QString &path)
+{
+    closeReader();
+    m_path = path;
+    m_onDisk = false;
+    parseXml(kEmptyContentTypes, &m_contentTypes, nullptr);
+    m_contentTypesChanged = true;
+}
+
+bool XlsxPackage::openReader(QString *error)
+{
+    closeReader();
+    int code = 0;
+    m_reader = zip_open(QFile::encodeName(m_path).constData(), ZIP_RDONLY, &code);
+    if (!m_reader) {
+        setError(error, QStringLiteral("不是xlsx文件或文件已损坏(%1)").arg(zipErrorText(code)));
+        return false;
+    }
+    const zip_int64_t count = zip_get_num_entries(m_reader, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(m_reader, zip_uint64_t(i), 0));
+        m_entries.insert(name.toLower(), name);
+    }
+    return true;
+}
+
+void XlsxPackage::closeReader()
+{
+    if (m_reader)
+        zip_discard(m_reader);
+    m_reader = nullptr;
+    m_entries.clear();
+}
+
+QString XlsxPackage::entryName(const QString &part) const
+{
+    return m_entries.value(part.toLower(), part);
+}
+
+bool XlsxPackage::contains(const QString &part) const
+{
+    const QString name = entryName(part);
+    if (m_removed.contains(name))
+        return false;
+    return m_written.contains(name) || m_entries.contains(part.toLower());
+}
+
+bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) const
+{
+    const QString name = entryName(part);
+    if (m_written.contains(name)) {
+        *bytes = m_written.value(name);
+        return true;
+    }
+    const zip_int64_t index = m_reader && !m_removed.contains(name)
+                                  ? zip_name_locate(m_reader, name.toUtf8().constData(), 0)
+                                  : -1;
+    zip_stat_t stat;
+    zip_file_t *file = nullptr;
+    if (index >= 0 && zip_stat_index(m_reader, zip_uint64_t(index), 0, &stat) == 0)
+        file = zip_fopen_index(m_reader, zip_uint64_t(index), 0);
+    if (!file) {
+        setError(error, QStringLiteral("无法读取部件 %1").arg(part));
+        return false;
+    }
+    bytes->resize(qsizetype(stat.size));
+    const zip_int64_t got = zip_fread(file, bytes->data(), stat.size);
+    zip_fclose(file);
+    if (got != zip_int64_t(stat.size)) {
+        setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
+        return false;
+    }
+    return true;
+}
+
+void XlsxPackage::write(const QString &part, const QByteArray &bytes, const QString &contentType)
+{
+    const QString name = entryName(part);
+    m_written.insert(name, bytes);
+    m_removed.remove(name);
+    if (!contentType.isEmpty() && contentTypeOf(name) != contentType)
+        setOverride(name, contentType);
+}
+
+void XlsxPackage::remove(const QString &part)
+{
+    const QString name = entryName(part);
+    m_written.remove(name);
+    if (m_entries.contains(part.toLower()))
+        m_removed.insert(name);
+    removeOverride(name);
+}
+
+QString XlsxPackage::contentTypeOf(const QString &part) const
+{
+    const QString partName = QLatin1Char('/') + part;
+    const QString extension = QFileInfo(part).suffix();
+    QString byExtension;
+    for (pugi::xml_node node : m_contentTypes.document_element().children()) {
+        if (hasLocalName(node, "Override")
+            && partName.compare(QString::fromUtf8(node.attribute("PartName").value()), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(node.attribute("ContentType").value());
+        if (hasLocalName(node, "Default")
+            && extension.compare(QString::fromUtf8(node.attribute("Extension").value()), Qt::CaseInsensitive) == 0)
+            byExtension = QString::fromUtf8(node.attribute("ContentType").value());
+    }
+    return byExtension;
+}
+
+void XlsxPackage::setOverride(const QString &part, const QString &contentType)
+{
+    removeOverride(part);
+    pugi::xml_node types = m_contentTypes.document_element();
+    pugi::xml_node node = types.append_child((prefixOf(types) + "Override").constData());
+    node.append_attribute("PartName").set_value((QLatin1Char('/') + part).toUtf8().constData());
+    node.append_attribute("ContentType").set_value(contentType.toUtf8().constData());
+    m_contentTypesChanged = true;
+}
+
+void XlsxPackage::removeOverride(const QString &part)
+{
+    const QString partName = QLatin1Char('/') + part;
+    pugi::xml_node types = m_contentTypes.document_element();
+    for (pugi::xml_node node : types.children()) {
+        if (hasLocalName(node, "Override")
+            && partName.compare(QString::fromUtf8(node.attribute("PartName").value()), Qt::CaseInsensitive) == 0) {
+            types.remove_child(node);
+            m_contentTypesChanged = true;
+            return;
+        }
+    }
+}
+
+XlsxPackage::RelationshipsPart *XlsxPackage::relationshipsPart(const QString &source, QString *error)
+{
+    auto found = m_relationships.find(source);
+    if (found != m_relationships.end())
+        return found->second.get();
+    auto part = std::make_unique<RelationshipsPart>();
+    const QString name = relationshipsPartOf(source);
+    if (contains(name)) {
+        QByteArray bytes;
+        if (!read(name, &bytes, error) || !parseXml(bytes, &part->document, error))
+            return nullptr;
+    } else {
+        parseXml(kEmptyRelationships, &part->document, nullptr);
+    }
+    return m_relationships.emplace(source, std::move(part)).first->second.get();
+}
+
+bool XlsxPackage::relationships(const QString &source, QList<Relationship> *list, QString *error)
+{
+    const RelationshipsPart *part = relationshipsPart(source, error);
+    if (!part)
+        return false;
+    list->clear();
+    for (pugi::xml_node node : part->document.document_element().children()) {
+        if (!hasLocalName(node, "Relationship"))
+            continue;
+        Relationship relationship;
+        relationship.id = QString::fromUtf8(node.attribute("Id").value());
+        relationship.type = QString::fromUtf8(node.attribute("Type").value());
+        relationship.target = QString::fromUtf8(node.attribute("Target").value());
+        if (qstrcmp(node.attribute("TargetMode").value(), "External") != 0)
+            relationship.part = resolveTarget(source, relationship.target);
+        list->append(relationship);
+    }
+    return true;
+}
+
+QString XlsxPackage::addRelationship(const QString &source, const QString &type, const QString &target)
+{
+    RelationshipsPart *part = relationshipsPart(source, nullptr);
+    if (!part)
+        return {};
+    pugi::xml_node root = part->document.document_element();
+    QSet<QString> taken;
+    for (pugi::xml_node node : root.children())
+        taken.insert(QString::fromUtf8(node.attribute("Id").value()));
+    int number = int(taken.size()) + 1;
+    while (taken.contains(QStringLiteral("rId%1").arg(number)))
+        ++number;
+    const QString id = QStringLiteral("rId%1").arg(number);
+    pugi::xml_node node = root.append_child((prefixOf(root) + "Relationship").constData());
+    node.append_attribute("Id").set_value(id.toUtf8().constData());
+    node.append_attribute("Type").set_value(type.toUtf8().constData());
+    node.append_attribute("Target").set_value(target.toUtf8().constData());
+    part->changed = true;
+    return id;
+}
+
+void XlsxPackage::removeRelationship(const QString &source, const QString &id)
+{
+    RelationshipsPart *part = relationshipsPart(source, nullptr);
+    if (!part)
+        return;
+    pugi::xml_node root = part->document.document_element();
+    if (root.remove_child(root.find_child_by_attribute("Id", id.toUtf8().constData())))
+        part->changed = true;
+}
+
+void XlsxPackage::stageMetadata()
+{
+    for (auto &[source, part] : m_relationships) {
+        if (!part->changed)
+            continue;
+        write(relationshipsPartOf(source), xmlBytes(part->document), QString::fromLatin1(kRelationshipsType));
+        part->changed = false;
+    }
+    if (m_contentTypesChanged) {
+        write(QString::fromLatin1(kContentTypesPart), xmlBytes(m_contentTypes));
+        m_contentTypesChanged = false;
+    }
+}
+
+bool XlsxPackage::commit(QString *error)
+{
+    stageMetadata();
+    if (!writeZip(error))
+        return false;
+    m_written.clear();
+    m_removed.clear();
+    m_onDisk = true;
+    return openReader(error);
+}
+
+bool XlsxPackage::writeZip(QString *error)
+{
+    int code = 0;
+    const int flags = m_onDisk ? 0 : ZIP_CREATE | ZIP_EXCL;
+    zip_t *archive = zip_open(QFile::encodeName(m_path).constData(), flags, &code);
+    if (!archive) {
+        setError(error, zipErrorText(code));
+        return false;
+    }
+    for (const QString &name : std::as_const(m_removed)) {
+        const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
+        if (index >= 0)
+            zip_delete(archive, zip_uint64_t(index));
+    }
+    for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
+        if (!addEntry(archive, it.key(), it.value())) {
+            setError(error, QString::fromLocal8Bit(zip_strerror(archive)));
+            zip_discard(archive);
+            return false;
+        }
+    }
+    if (zip_close(archive) != 0) {
+        setError(error, QString::fromLocal8Bit(zip_strerror(archive)));
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+QString XlsxPackage::folderOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+bool XlsxPackage::parseXml(const QByteArray &bytes, pugi::xml_document *document, QString *error)
+{
+    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result = document->load_buffer(bytes.constData(), size_t(bytes.size()), options);
+    if (result && document->document_element())
+        return true;
+    setError(error, QStringLiteral("XML格式错误: %1(位置 %2)")
+                        .arg(QString::fromLatin1(result.description()))
+                        .arg(result.offset));
+    return false;
+}
+
+QByteArray XlsxPackage::xmlBytes(const pugi::xml_document &document)
+{
+    ByteArrayWriter writer;
+    if (document.first_child().type() == pugi::node_declaration) {
+        document.save(writer, "", pugi::format_raw);
+    } else {
+        // The declaration Excel writes; pugixml's own would leave out the encoding.
+        writer.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+        document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    }
+    return writer.bytes;
+}
+
+QByteArray XlsxPackage::nodeBytes(pugi::xml_node node)
+{
+    ByteArrayWriter writer;
+    node.print(writer, "", pugi::format_raw);
+    return writer.bytes;
+}
+
+bool XlsxPackage::hasLocalName(pugi::xml_node node, const char *localName)
+{
+    if (node.type() != pugi::node_element)
+        return false;
+    const char *name = node.name();
+    const char *colon = std::strchr(name, ':');
+    return std::strcmp(colon ? colon + 1 : name, localName) == 0;
+}
+
+pugi::xml_node XlsxPackage::child(pugi::xml_node parent, const char *localName)
+{
+    for (pugi::xml_node node : parent.children()) {
+        if (hasLocalName(node, localName))
+            return node;
+    }
+    return {};
+}
+
+QByteArray XlsxPackage::prefixOf(pugi::xml_node node)
+{
+    const char *name = node.name();
+    const char *colon = std::strchr(name, ':');
+    return colon ? QByteArray(name, qsizetype(colon - name + 1)) : QByteArray();
+}

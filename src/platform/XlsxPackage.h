@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+
+struct zip;
+
+// An Office Open XML package: a zip of parts tied together by content types and
+// relationships. Parts are read on demand and only the parts that were written
+// go back into the file, so everything else keeps its bytes.
+// Part names are zip entry names without the leading slash ("xl/workbook.xml").
+class XlsxPackage
+{
+public:
+    struct Relationship
+    {
+        QString id;
+        QString type;
+        QString target; // as written in the relationships part
+        QString part;   // the part it points to; empty for external targets
+    };
+
+    XlsxPackage();
+    ~XlsxPackage();
+    XlsxPackage(const XlsxPackage &) = delete;
+    XlsxPackage &operator=(const XlsxPackage &) = delete;
+
+    // An existing file; fails when it is not a zip holding [Content_Types].xml.
+    bool open(const QString &path, QString *error);
+    // A package that exists only in memory until the first commit().
+    void create(const QString &path);
+    QString path() const { return m_path; }
+
+    bool contains(const QString &part) const;
+    bool read(const QString &part, QByteArray *bytes, QString *error) const;
+    // Kept in memory until commit(). A non-empty content type is registered for
+    // the part unless the package already gives it that type.
+    void write(const QString &part, const QByteArray &bytes, const QString &contentType = {});
+    void remove(const QString &part);
+
+    // `source` is a part name, or empty for the package's own relationships.
+    bool relationships(const QString &source, QList<Relationship> *list, QString *error);
+    QString addRelationship(const QString &source, const QString &type, const QString &target);
+    void removeRelationship(const QString &source, const QString &id);
+
+    // Writes the changed parts. libzip builds the new file beside the old one and
+    // renames it into place, so a failure leaves the old file (or no file) as it was.
+    bool commit(QString *error);
+
+    static QString folderOf(const QString &part);
+    static bool parseXml(const QByteArray &bytes, pugi::xml_document *document, QString *error);
+    static QByteArray xmlBytes(const pugi::xml_document &document);
+    static QByteArray nodeBytes(pugi::xml_node node);
+    // Element names may carry a namespace prefix ("x:sheetData"); match on the local name.
+    static pugi::xml_node child(pugi::xml_node parent, const char *localName);
+    static bool hasLocalName(pugi::xml_node node, const char *localName);
+    static QByteArray prefixOf(pugi::xml_node node);
+
+private:
+    struct RelationshipsPart
+    {
+        pugi::xml_document document;
+        bool changed = false;
+    };
+
+    bool openReader(QString *error);
+    void closeReader();
+    QString entryName(const QString &part) const;
+    QString contentTypeOf(const QString &part) const;
+    void setOverride(const QString &part, const QString &contentType);
+    void removeOverride(const QString &part);
+    RelationshipsPart *relationshipsPart(const QString &source, QString *error);
+    void stageMetadata();
+    bool writeZip(QString *error);
+
+    QString m_path;
+    bool m_onDisk = false;
+    zip *m_reader = nullptr;
+    QHash<QString, QString> m_entries; // lower-case part name -> entry name, as part names ignore case
+    pugi::xml_document m_contentTypes;
+    bool m_contentTypesChanged = false;
+    std::map<QString, std::unique_ptr<RelationshipsPart>> m_relationships;
+    QMap<QString, QByteArray> m_written;
+    QSet<QString> m_removed;
+};

@@ -1,0 +1,292 @@
+#include "frmToExcel.h"
+
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+#include "platform/Workbook.h"
+#include "shell/Utilities.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+QPointer<frmToExcel> g_window;
+
+const QString kMark = QStringLiteral("√");
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+QString programFileName()
+{
+    return QFileInfo(QApplication::applicationFilePath()).completeBaseName();
+}
+
+// Equal headings side by side merge across; a heading equal to the one under it merges down.
+bool mergeTwoRowHeadings(Worksheet *sheet, int columns, QString *error)
+{
+    for (int c = 1; c <= columns; ++c) {
+        const QString top = sheet->text(4, c);
+        int last = c;
+        while (last < columns && sheet->text(4, last + 1) == top)
+            ++last;
+        if (last > c) {
+            for (int k = last; k > c; --k)
+                sheet->setText(4, k, QString());
+            if (!sheet->merge({4, c, 4, last}, error))
+                return false;
+            c = last;
+        }
+        if (sheet->text(4, c) == sheet->text(5, c)) {
+            sheet->setText(5, c, QString());
+            if (!sheet->merge({4, c, 5, c}, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool isPlainNumber(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$"));
+    if (!plain.match(text).hasMatch() || text == QLatin1String("-0"))
+        return false;
+    QString digits = text;
+    digits.remove(u'-').remove(u'.');
+    while (digits.startsWith(u'0') && digits.size() > 1)
+        digits.remove(0, 1);
+    return digits.size() <= 15;
+}
+
+frmToExcel *frmToExcel::instance()
+{
+    if (!g_window)
+        g_window = new frmToExcel;
+    return g_window;
+}
+
+frmToExcel::frmToExcel()
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmToExcel"));
+    setWindowTitle(QStringLiteral("输出到Excel表"));
+    setAttribute(Qt::WA_DeleteOnClose); // the next opening starts from an empty window
+    setFixedSize(twipsToPixels(6555), twipsToPixels(2505));
+    buildControls();
+    CenterInMDI(this);
+}
+
+void frmToExcel::buildControls()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Picture1"));
+    panel->setGeometry(twipsRect(0, 0, 6525, 2145));
+    const QFont uiFont(QStringLiteral("微软雅黑"), 9);
+    const QString green = QStringLiteral("color: #004000;");
+
+    const QStringList captions = {QStringLiteral("Excel文件路径和名称"), QStringLiteral("文档标题"), QStringLiteral("工作表名称")};
+    const QList<QPoint> labelAt = {{30, 105}, {30, 450}, {2910, 450}};
+    const QList<QRect> boxAt = {twipsRect(1770, 45, 4755, 300), twipsRect(780, 390, 2055, 300),
+                                twipsRect(3840, 390, 2685, 300)};
+    for (int i = 0; i < 3; ++i) {
+        Label1[i] = new QLabel(captions[i], panel);
+        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        Label1[i]->setFont(uiFont);
+        Label1[i]->setStyleSheet(green);
+        Label1[i]->move(twipsToPixels(labelAt[i].x()), twipsToPixels(labelAt[i].y()) - 4);
+        Text1[i] = new QLineEdit(panel);
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        Text1[i]->setGeometry(boxAt[i]);
+    }
+
+    auto *browse = new QPushButton(panel);
+    browse->setObjectName(QStringLiteral("Command1"));
+    browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    browse->setGeometry(twipsRect(6240, 68, 255, 255));
+    browse->raise(); // it lies over the path box, as designed
+    connect(browse, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), panel);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setFont(uiFont);
+    Check1->setStyleSheet(green);
+    Check1->setGeometry(twipsRect(30, 780, 2925, 225));
+    Check1->setChecked(true);
+
+    Toolbar1 = new QToolBar(panel);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setGeometry(twipsRect(4140, 720, 2985, 405));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral(" 输  出 "));
+    exportButton->setObjectName(QStringLiteral("输出"));
+    quitButton = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral(" 退  出 "));
+    quitButton->setObjectName(QStringLiteral("退出"));
+    connect(exportButton, &QAction::triggered, this, [this] { exportClicked(); });
+    connect(quitButton, &QAction::triggered, this, [this] { close(); });
+
+    Grid1 = new FlexGrid(panel);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setFont(uiFont);
+    Grid1->setGeometry(twipsRect(60, 1170, 6435, 945));
+    Grid1->setRows(2);
+    Grid1->setFixedCols(0);
+    connect(Grid1, &FlexGrid::clicked, this, [this] { Grid1_Click(); });
+    connect(Grid1, &FlexGrid::doubleClicked, this, [this] { Grid1_DblClick(); });
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setGeometry(0, height() - twipsToPixels(285), width(), twipsToPixels(285));
+}
+
+void frmToExcel::Config(FlexGrid *grid, const QString &sheetName, const QString &title)
+{
+    m_source = grid;
+    Grid1->setCols(grid->cols());
+    for (int c = 0; c < grid->cols(); ++c) {
+        Grid1->setTextMatrix(0, c, grid->textMatrix(0, c));
+        Grid1->setFixedAlignment(c, grid->fixedAlignment(c));
+        Grid1->setTextMatrix(1, c, kMark);
+    }
+    if (grid->fixedRows() == 2) {
+        for (int c = 0; c < grid->cols(); ++c) {
+            const QString second = grid->textMatrix(1, c);
+            if (second.trimmed() != Grid1->textMatrix(0, c).trimmed())
+                Grid1->setTextMatrix(0, c, Grid1->textMatrix(0, c) + u'(' + second + u')');
+        }
+    }
+    AutoSizeColumns(Grid1, this);
+    for (int c = 0; c < Grid1->cols(); ++c) {
+        if (Grid1->textMatrix(0, c).isEmpty()) {
+            Grid1->setColWidth(c, 0);
+            Grid1->setTextMatrix(1, c, QString());
+        }
+    }
+    Text1[1]->setText(title);
+    Text1[2]->setText(sheetName);
+}
+
+void frmToExcel::Grid1_Click()
+{
+    const int c = Grid1->col();
+    if (c < 0 || c >= Grid1->cols() || Grid1->textMatrix(0, c).isEmpty())
+        return; // a column without a heading cannot be chosen
+    Grid1->setTextMatrix(1, c, kMark);
+    Grid1->setColAlignment(c, FlexGrid::CenterCenter);
+}
+
+void frmToExcel::Grid1_DblClick()
+{
+    const int c = Grid1->col();
+    if (c >= 0 && c < Grid1->cols())
+        Grid1->setTextMatrix(1, c, QString());
+}
+
+void frmToExcel::Command1_Click()
+{
+    const QString file = Dialogs::openFileName(QString(), QStringLiteral("Excel Flie (*.xlsx);;Excel Flie (*.xls);;All flie (*)"),
+                                               ProgramFolder::path(), this);
+    if (!file.isEmpty())
+        Text1[0]->setText(file);
+}
+
+void frmToExcel::exportClicked()
+{
+    if (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty()) {
+        Dialogs::message(QStringLiteral("请输入标题内容"));
+        return;
+    }
+    if (!m_source) {
+        Dialogs::message(QStringLiteral("输出到Execl失败: ") + QStringLiteral("要输出的列表已经关闭"), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Information);
+        return;
+    }
+    if (To_Execl(m_source, Text1[1]->text(), Text1[2]->text())) {
+        close();
+        return;
+    }
+    Dialogs::message(QStringLiteral("输出到Execl失败: ") + m_lastError, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+}
+
+QList<int> frmToExcel::chosenColumns() const
+{
+    QList<int> columns;
+    for (int c = 0; c < Grid1->cols(); ++c) {
+        if (!Grid1->textMatrix(1, c).isEmpty())
+            columns << c;
+    }
+    return columns;
+}
+
+bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &sheetName)
+{
+    m_lastError.clear();
+    const QString path = Text1[0]->text();
+    if (path.isEmpty()) {
+        Dialogs::message(QStringLiteral("请确定输出的文件名"), Dialogs::Buttons::Ok, Dialogs::Icon::None, programFileName());
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = writeSheet(grid, title, sheetName, &m_lastError);
+    QApplication::restoreOverrideCursor();
+    if (ok && Check1->isChecked() && !Dialogs::openWithProgram(path))
+        Dialogs::message(QStringLiteral("工作簿已保存，但无法用关联的程序打开: ") + path, Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Information);
+    return ok;
+}
+
+bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString &sheetName, QString *error)
+{
+    const QList<int> columns = chosenColumns();
+    if (columns.isEmpty()) {
+        *error = QStringLiteral("没有选择要输出的列");
+        return false;
+    }
+    Workbook book;
+    if (!book.open(Text1[0]->text(), error))
+        return false;
+    Worksheet *sheet = book.sheet(sheetName);
+    if (!sheet && !(sheet = book.addSheet(sheetName, error)))
+        return false;
+    const CellRange used = sheet->usedRange();
+    if (!used.isEmpty() && !sheet->clear({1, 1, used.lastRow, used.lastColumn}, error))
+        return false;
+
+    const int n = columns.size();
+    const int lastRow = grid->rows() + 3;
+    bool ok = sheet->setText(1, 1, title, error) && sheet->setText(2, 1, m_tag, error)
+              && sheet->setText(3, 1, QStringLiteral("打印日期：") + QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")), error);
+    for (int j = 0; ok && j < n; ++j)
+        ok = sheet->setColumnWidth(j + 1, grid->colWidth(columns[j]) / 100.0, error);
+    for (int r = 0; ok && r < grid->rows(); ++r) {
+        for (int j = 0; ok && j < n; ++j) {
+            const QString text = grid->textMatrix(r, columns[j]);
+            ok = isPlainNumber(text) ? sheet->setNumber(r + 4, j + 1, text, error) : sheet->setText(r + 4, j + 1, text, error);
+        }
+    }
+    ok = ok && sheet->merge({1, 1, 1, n}, error) && sheet->merge({2, 1, 2, n}, error) && sheet->merge({3, 1, 3, n}, error)
+         && sheet->setRowsHorizontalAlignment(1, 2, HorizontalAlignment::Center, error)
+         && sheet->setRowsHorizontalAlignment(3, 3, HorizontalAlignment::Right, error)
+         && sheet->setRowsHorizontalAlignment(4, 4, HorizontalAlignment::Center, error)
+         && sheet->setRowsVerticalAlignment(1, 4, VerticalAlignment::Center, error)
+         && sheet->setThinBorders({4, 1, lastRow, n}, error) && sheet->setRowsFontSize(1, 1, 14, error)
+         && sheet->setRowsFontSize(2, 3, 10, error) && sheet->setFontSize({4, 1, lastRow, n}, 10.5, error);
+    if (ok && grid->fixedRows() == 2)
+        ok = mergeTwoRowHeadings(sheet, n, error);
+    return ok && book.save(error);
+}

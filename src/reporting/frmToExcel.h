@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class FlexGrid;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+
+// Writes a list's grid into a worksheet of a workbook the user names, under a
+// three-line title block, with the user's choice of columns. One window
+// serves every list: the list fills it through Config and shows it.
+class frmToExcel : public QDialog
+{
+public:
+    // The one export window, created when needed.
+    static frmToExcel *instance();
+
+    void Config(FlexGrid *grid, const QString &sheetName, const QString &title);
+    bool To_Execl(FlexGrid *grid, const QString &title, const QString &sheetName);
+
+    // A text of the opener's, written into cell A2.
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+
+    void Command1_Click();
+    void exportClicked(); // the toolbar's " 输  出 "
+    void Grid1_Click();
+    void Grid1_DblClick();
+
+    QLineEdit *Text1[3];
+    QLabel *Label1[3];
+    QCheckBox *Check1;
+    QToolBar *Toolbar1;
+    QAction *exportButton; // key "输出"
+    QAction *quitButton;   // key "退出"
+    FlexGrid *Grid1;
+
+private:
+    frmToExcel();
+    void buildControls();
+    QList<int> chosenColumns() const;
+    bool writeSheet(FlexGrid *grid, const QString &title, const QString &sheetName, QString *error);
+
+    QPointer<FlexGrid> m_source;
+    QString m_tag;
+    QString m_lastError;
+};
+
+// True when the text is a number that a spreadsheet shows exactly as written:
+// no leading zeros, no trailing decimal zeros, at most 15 significant digits.
+bool isPlainNumber(const QString &text);

@@ -1,0 +1,754 @@
+#include "platform/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+struct Report
+{
+    int columns = 3;
+    int dataRows = 3;
+    bool twoRowHeading = false;
+};
+
+} // namespace
+
+// Declared before the scripts below: moc reads a "//" inside a raw string as a comment.
+class tst_Workbook : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exportsReportCells_data();
+    void exportsReportCells();
+    void mergesTitlesAndHeadings_data();
+    void mergesTitlesAndHeadings();
+    void setsColumnWidthsInCharacters_data();
+    void setsColumnWidthsInCharacters();
+    void reexportLeavesNothingOfTheFirst_data();
+    void reexportLeavesNothingOfTheFirst();
+    void keepsWhatTheExportDoesNotTouch_data();
+    void keepsWhatTheExportDoesNotTouch();
+    void dropsCalculationChainWithLostFormula_data();
+    void dropsCalculationChainWithLostFormula();
+    void readsBackValuesAsWritten_data();
+    void readsBackValuesAsWritten();
+    void refusesWhatIsNotANumber_data();
+    void refusesWhatIsNotANumber();
+    void followsExcelSheetNameRules_data();
+    void followsExcelSheetNameRules();
+    void findsSheetsByExactName_data();
+    void findsSheetsByExactName();
+    void createsWorkbookWhereNoFileIs_data();
+    void createsWorkbookWhereNoFileIs();
+    void refusesFilesThatAreNotWorkbooks_data();
+    void refusesFilesThatAreNotWorkbooks();
+    void failedSaveLeavesNoFile_data();
+    void failedSaveLeavesNoFile();
+
+private:
+    QJsonObject exported(const Report &report);
+
+    QTemporaryDir m_dir;
+    QHash<QString, QJsonObject> m_exported;
+};
+
+namespace {
+
+// What openpyxl sees: per sheet the cells that hold a value or a format, the merges and the columns.
+const char kReadBackScript[] = R"py(
+import json, sys, openpyxl
+from openpyxl.cell.cell import MergedCell
+wb = openpyxl.load_workbook(open(sys.argv[1], "rb"))  # a file object: openpyxl would judge a name by its extension
+book = {"sheets": wb.sheetnames}
+for ws in wb.worksheets:
+    cells = {}
+    for cell in ws._cells.values():
+        if isinstance(cell, MergedCell) or (cell.value is None and not cell.has_style):
+            continue
+        b = cell.border
+        cells[cell.coordinate] = {
+            "shown": "" if cell.value is None else str(cell.value),
+            "type": type(cell.value).__name__,
+            "size": cell.font.sz,
+            "bold": bool(cell.font.b),
+            "horizontal": cell.alignment.horizontal or "general",
+            "vertical": cell.alignment.vertical or "bottom",
+            "bordered": all(s == "thin" for s in (b.left.style, b.right.style, b.top.style, b.bottom.style)),
+        }
+    columns = {k: {"width": d.width, "hidden": bool(d.hidden)} for k, d in ws.column_dimensions.items()}
+    book[ws.title] = {"cells": cells, "merges": sorted(str(r) for r in ws.merged_cells.ranges), "columns": columns}
+print(json.dumps(book))
+)py";
+
+// A workbook as another program leaves it: a formatted cell on the first sheet,
+// values, a formula and a defined name on the second.
+const char kExistingWorkbookScript[] = R"py(
+import sys, openpyxl
+from openpyxl.styles import Font
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+report = wb.active
+report.title = "报表"
+report["D10"] = "保留"
+report["D10"].font = Font(bold=True, size=12)
+data = wb.create_sheet("数据")
+data["A1"] = 1.5
+data["A2"] = 2
+data["A3"] = "=SUM(A1:A2)"
+data["B1"] = "文字"
+wb.defined_names.append(DefinedName("合计", attr_text="'数据'!$A$3"))
+wb.save(sys.argv[1])
+)py";
+
+// Adds the calculation chain Excel keeps for the formula in 数据!A3.
+const char kAddCalcChainScript[] = R"py(
+import sys, zipfile
+path = sys.argv[1]
+with zipfile.ZipFile(path) as z:
+    parts = {n: z.read(n) for n in z.namelist()}
+parts["xl/calcChain.xml"] = b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="A3" i="2"/></calcChain>'
+parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace(b"</Types>",
+    b'<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].replace(b"</Relationships>",
+    b'<Relationship Id="rIdChain" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts.items():
+        z.writestr(name, data)
+)py";
+
+// Which parts differ between two packages, byte for byte.
+const char kComparePartsScript[] = R"py(
+import json, sys, zipfile
+a, b = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2])
+na, nb = set(a.namelist()), set(b.namelist())
+print(json.dumps({
+    "changed": sorted(n for n in na & nb if a.read(n) != b.read(n)),
+    "added": sorted(nb - na),
+    "removed": sorted(na - nb),
+    "mentionsCalcChain": any(b"calcChain" in b.read(n) for n in nb),
+}))
+)py";
+
+const char kZipWithoutWorkbookScript[] = R"py(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("readme.txt", "not a workbook")
+)py";
+
+QString pythonWithOpenpyxl()
+{
+    static const QString found = [] {
+        for (const QString &candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+            QProcess process;
+            process.start(candidate, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+            if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+                && process.exitCode() == 0)
+                return candidate;
+        }
+        return QString();
+    }();
+    return found;
+}
+
+// Runs a script; false, with what it complained of logged, when it fails.
+bool runPythonScript(const char *script, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.start(pythonWithOpenpyxl(), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+    const bool ok = process.waitForFinished(120000) && process.exitCode() == 0;
+    if (!ok)
+        qWarning("python failed: %s", process.readAllStandardError().constData());
+    if (output)
+        *output = process.readAllStandardOutput();
+    return ok;
+}
+
+// What the script printed as a JSON object; empty when it failed.
+QJsonObject runPython(const char *script, const QStringList &arguments)
+{
+    QByteArray output;
+    return runPythonScript(script, arguments, &output) ? QJsonDocument::fromJson(output).object() : QJsonObject();
+}
+
+#define SKIP_WITHOUT_OPENPYXL() \
+    if (pythonWithOpenpyxl().isEmpty()) \
+        QSKIP("python3 with openpyxl is not installed")
+
+int headingRows(const Report &report)
+{
+    return report.twoRowHeading ? 2 : 1;
+}
+
+int lastRow(const Report &report)
+{
+    return 3 + headingRows(report) + report.dataRows;
+}
+
+QString account(int i)
+{
+    return QStringLiteral("622200001234567890%1").arg(i);
+}
+
+QString amount(int i)
+{
+    return QStringLiteral("%1.56").arg(1234 + i);
+}
+
+// Lays a grid out as the export window does: three title rows merged over the
+// table, the heading, the data with borders, then sizes and alignments. Title
+// rows are formatted before their text is written, the heading after.
+bool exportReport(Worksheet *sheet, const Report &report)
+{
+    const int last = report.columns;
+    const int firstData = 4 + headingRows(report);
+    bool ok = sheet->setRowsFontSize(1, 1, 14) && sheet->setRowsFontSize(2, 3, 10)
+              && sheet->setRowsHorizontalAlignment(1, 1, HorizontalAlignment::Center)
+              && sheet->setRowsHorizontalAlignment(2, 2, HorizontalAlignment::Left)
+              && sheet->setRowsHorizontalAlignment(3, 3, HorizontalAlignment::Right)
+              && sheet->setRowsVerticalAlignment(1, 4, VerticalAlignment::Center)
+              && sheet->setText(1, 1, QStringLiteral("资金日报表"))
+              && sheet->setText(2, 1, QStringLiteral("单位：总行营业部"))
+              && sheet->setText(3, 1, QStringLiteral("日期：2024-01-31"));
+    for (int row = 1; row <= 3; ++row)
+        ok = ok && sheet->merge({row, 1, row, last});
+    ok = ok && sheet->setText(4, 1, QStringLiteral("账号"));
+    if (report.twoRowHeading) {
+        ok = ok && sheet->merge({4, 1, 5, 1}) && sheet->setText(4, 2, QStringLiteral("明细"))
+             && sheet->merge({4, 2, 4, 3}) && sheet->setText(5, 2, QStringLiteral("户名"))
+             && sheet->setText(5, 3, QStringLiteral("金额"));
+    } else {
+        ok = ok && sheet->setText(4, 2, QStringLiteral("户名")) && sheet->setText(4, 3, QStringLiteral("金额"));
+    }
+    for (int column = 4; column <= last; ++column)
+        ok = ok && sheet->setText(4, column, QStringLiteral("备注%1").arg(column));
+    for (int i = 0; i < report.dataRows; ++i) {
+        const int row = firstData + i;
+        ok = ok && sheet->setText(row, 1, account(i)) && sheet->setText(row, 2, QStringLiteral("户名%1").arg(i))
+             && sheet->setNumber(row, 3, amount(i));
+        for (int column = 4; column <= last; ++column)
+            ok = ok && sheet->setText(row, column, QStringLiteral("备注"));
+    }
+    const CellRange table{4, 1, lastRow(report), last};
+    return ok && sheet->setRowsHorizontalAlignment(4, 3 + headingRows(report), HorizontalAlignment::Center)
+           && sheet->setThinBorders(table) && sheet->setFontSize(table, 10.5)
+           && sheet->setHorizontalAlignment({firstData, 3, lastRow(report), 3}, HorizontalAlignment::Right)
+           && sheet->setColumnWidth(1, 20) && sheet->setColumnWidth(2, 10.5);
+}
+
+bool exportNewWorkbook(const QString &path, const Report &report)
+{
+    Workbook book;
+    return book.open(path) && exportReport(book.sheet(QStringLiteral("Sheet1")), report) && book.save();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList toStringList(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &item : value.toArray())
+        list.append(item.toString());
+    return list;
+}
+
+} // namespace
+
+// Each layout is exported and read back once, then checked cell by cell.
+QJsonObject tst_Workbook::exported(const Report &report)
+{
+    const QString name = QStringLiteral("report-%1-%2.xlsx").arg(report.columns).arg(report.twoRowHeading);
+    if (!m_exported.contains(name)) {
+        const QString path = m_dir.filePath(name);
+        m_exported.insert(name, exportNewWorkbook(path, report) ? runPython(kReadBackScript, {path}) : QJsonObject());
+    }
+    return m_exported.value(name).value(QStringLiteral("Sheet1")).toObject();
+}
+
+void tst_Workbook::exportsReportCells_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("horizontal");
+    QTest::addColumn<QString>("vertical");
+    QTest::addColumn<bool>("bordered");
+    QTest::newRow("title") << "A1" << "资金日报表" << "str" << 14.0 << "center" << "center" << false;
+    QTest::newRow("unit") << "A2" << "单位：总行营业部" << "str" << 10.0 << "left" << "center" << false;
+    QTest::newRow("date") << "A3" << "日期：2024-01-31" << "str" << 10.0 << "right" << "center" << false;
+    QTest::newRow("first heading") << "A4" << "账号" << "str" << 10.5 << "center" << "center" << true;
+    QTest::newRow("last heading") << "C4" << "金额" << "str" << 10.5 << "center" << "center" << true;
+    QTest::newRow("card number") << "A5" << "6222000012345678900" << "str" << 10.5 << "general" << "bottom" << true;
+    QTest::newRow("name") << "B6" << "户名1" << "str" << 10.5 << "general" << "bottom" << true;
+    QTest::newRow("last amount") << "C7" << "1236.56" << "float" << 10.5 << "right" << "bottom" << true;
+}
+
+void tst_Workbook::exportsReportCells()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(QString, cell);
+    QFETCH(QString, shown);
+    QFETCH(QString, type);
+    QFETCH(double, size);
+    QFETCH(QString, horizontal);
+    QFETCH(QString, vertical);
+    QFETCH(bool, bordered);
+    const QJsonObject cells = exported(Report{}).value(QStringLiteral("cells")).toObject();
+    QVERIFY2(cells.contains(cell), qPrintable(cell));
+    const QJsonObject found = cells.value(cell).toObject();
+    QCOMPARE(found.value(QStringLiteral("shown")).toString(), shown);
+    QCOMPARE(found.value(QStringLiteral("type")).toString(), type);
+    QCOMPARE(found.value(QStringLiteral("size")).toDouble(), size);
+    QCOMPARE(found.value(QStringLiteral("horizontal")).toString(), horizontal);
+    QCOMPARE(found.value(QStringLiteral("vertical")).toString(), vertical);
+    QCOMPARE(found.value(QStringLiteral("bordered")).toBool(), bordered);
+}
+
+void tst_Workbook::mergesTitlesAndHeadings_data()
+{
+    QTest::addColumn<bool>("twoRowHeading");
+    QTest::addColumn<QStringList>("merges");
+    QTest::addColumn<QStringList>("borderedHeadings");
+    QTest::newRow("one heading row") << false << QStringList{"A1:C1", "A2:C2", "A3:C3"}
+                                     << QStringList{"A4", "B4", "C4"};
+    QTest::newRow("two heading rows") << true << QStringList{"A1:C1", "A2:C2", "A3:C3", "A4:A5", "B4:C4"}
+                                      << QStringList{"A4", "B4", "B5", "C5"};
+}
+
+void tst_Workbook::mergesTitlesAndHeadings()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(bool, twoRowHeading);
+    QFETCH(QStringList, merges);
+    QFETCH(QStringList, borderedHeadings);
+    Report report;
+    report.twoRowHeading = twoRowHeading;
+    const QJsonObject sheet = exported(report);
+    QCOMPARE(toStringList(sheet.value(QStringLiteral("merges"))), merges);
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    for (const QString &cell : borderedHeadings)
+        QVERIFY2(cells.value(cell).toObject().value(QStringLiteral("bordered")).toBool(), qPrintable(cell));
+}
+
+void tst_Workbook::setsColumnWidthsInCharacters_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("characters");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("hidden");
+    // Excel stores the width with five pixels of padding, in 1/256 of a 7-pixel digit.
+    QTest::newRow("twenty characters") << 1 << 20.0 << 20.7109375 << false;
+    QTest::newRow("fractional width") << 2 << 10.5 << 11.2109375 << false;
+    QTest::newRow("one character") << 3 << 1.0 << 1.7109375 << false;
+    QTest::newRow("zero hides") << 4 << 0.0 << 0.0 << true;
+}
+
+void tst_Workbook::setsColumnWidthsInCharacters()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(int, column);
+    QFETCH(double, characters);
+    QFETCH(double, width);
+    QFETCH(bool, hidden);
+    const QString path = m_dir.filePath(QStringLiteral("widths.xlsx"));
+    Workbook book;
+    QVERIFY(book.open(path));
+    Worksheet *sheet = book.sheet(QStringLiteral("Sheet1"));
+    // Another width on the same column first: the last one counts.
+    QVERIFY(sheet->setColumnWidth(column, 99) && sheet->setColumnWidth(column, characters));
+    QVERIFY(book.save());
+    const QJsonObject columns =
+        runPython(kReadBackScript, {path}).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("columns")).toObject();
+    const QString letter = QString(QChar(u'A' + column - 1));
+    QVERIFY2(columns.contains(letter), qPrintable(letter));
+    QCOMPARE(columns.value(letter).toObject().value(QStringLiteral("width")).toDouble(), width);
+    QCOMPARE(columns.value(letter).toObject().value(QStringLiteral("hidden")).toBool(), hidden);
+}
+
+void tst_Workbook::reexportLeavesNothingOfTheFirst_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::addColumn<bool>("wholeSheet");
+    QTest::newRow("same session, used range") << false << false;
+    QTest::newRow("reopened, used range") << true << false;
+    QTest::newRow("reopened, whole sheet") << true << true;
+}
+
+void tst_Workbook::reexportLeavesNothingOfTheFirst()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(bool, reopen);
+    QFETCH(bool, wholeSheet);
+    const QString path = m_dir.filePath(QStringLiteral("reexport.xlsx"));
+    QFile::remove(path);
+    Workbook first;
+    QVERIFY(first.open(path));
+    QVERIFY(exportReport(first.sheet(QStringLiteral("Sheet1")), Report{6, 9, true}));
+    QVERIFY(first.save());
+
+    Workbook second;
+    Workbook &book = reopen ? second : first;
+    QVERIFY(!reopen || second.open(path));
+    Worksheet *sheet = book.sheet(QStringLiteral("Sheet1"));
+    QCOMPARE(sheet->usedRange(), (CellRange{1, 1, 14, 6}));
+    QVERIFY(sheet->clear(wholeSheet ? CellRange{1, 1, 1048576, 16384} : sheet->usedRange()));
+    QVERIFY(sheet->usedRange().isEmpty());
+    QVERIFY(exportReport(sheet, Report{}));
+    QVERIFY(book.save());
+
+    const QJsonObject readBack = runPython(kReadBackScript, {path}).value(QStringLiteral("Sheet1")).toObject();
+    QCOMPARE(toStringList(readBack.value(QStringLiteral("merges"))), (QStringList{"A1:C1", "A2:C2", "A3:C3"}));
+    const QJsonObject cells = readBack.value(QStringLiteral("cells")).toObject();
+    QVERIFY(cells.contains(QStringLiteral("C7")));
+    const QRegularExpression insideNewTable(QStringLiteral("^[A-C][1-7]$"));
+    for (const QString &cell : cells.keys())
+        QVERIFY2(insideNewTable.match(cell).hasMatch(), qPrintable(cell + QStringLiteral(" is left over")));
+}
+
+void tst_Workbook::keepsWhatTheExportDoesNotTouch_data()
+{
+    QTest::addColumn<QString>("sheetName");
+    QTest::addColumn<bool>("addSheet");
+    QTest::addColumn<QStringList>("changed");
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("new sheet") << "导出" << true
+                               << QStringList{"[Content_Types].xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                                              "xl/workbook.xml"}
+                               << QStringList{"xl/worksheets/sheet3.xml"};
+    QTest::newRow("existing sheet") << "报表" << false << QStringList{"xl/styles.xml", "xl/worksheets/sheet1.xml"}
+                                    << QStringList{};
+}
+
+void tst_Workbook::keepsWhatTheExportDoesNotTouch()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(QString, sheetName);
+    QFETCH(bool, addSheet);
+    QFETCH(QStringList, changed);
+    QFETCH(QStringList, added);
+    const QString before = m_dir.filePath(QStringLiteral("before.xlsx"));
+    const QString after = m_dir.filePath(QStringLiteral("after.xlsx"));
+    QFile::remove(before);
+    QFile::remove(after);
+    QVERIFY(runPythonScript(kExistingWorkbookScript, {before}));
+    QVERIFY(QFile::copy(before, after));
+
+    Workbook book;
+    QString error;
+    QVERIFY2(book.open(after, &error), qPrintable(error));
+    Worksheet *sheet = addSheet ? book.addSheet(sheetName, &error) : book.sheet(sheetName, &error);
+    QVERIFY2(sheet, qPrintable(error));
+    QVERIFY(exportReport(sheet, Report{}));
+    QVERIFY2(book.save(&error), qPrintable(error));
+
+    const QJsonObject parts = runPython(kComparePartsScript, {before, after});
+    QCOMPARE(toStringList(parts.value(QStringLiteral("changed"))), changed);
+    QCOMPARE(toStringList(parts.value(QStringLiteral("added"))), added);
+    QCOMPARE(toStringList(parts.value(QStringLiteral("removed"))), QStringList());
+
+    const QJsonObject readBack = runPython(kReadBackScript, {after});
+    QCOMPARE(toStringList(readBack.value(QStringLiteral("sheets"))).last(), addSheet ? sheetName : QStringLiteral("数据"));
+    const QJsonObject data = readBack.value(QStringLiteral("数据")).toObject().value(QStringLiteral("cells")).toObject();
+    QCOMPARE(data.value(QStringLiteral("A3")).toObject().value(QStringLiteral("shown")).toString(), QStringLiteral("=SUM(A1:A2)"));
+    QCOMPARE(data.value(QStringLiteral("A1")).toObject().value(QStringLiteral("shown")).toString(), QStringLiteral("1.5"));
+    const QJsonObject kept = readBack.value(QStringLiteral("报表")).toObject().value(QStringLiteral("cells")).toObject()
+                                 .value(QStringLiteral("D10")).toObject();
+    QCOMPARE(kept.value(QStringLiteral("shown")).toString(), QStringLiteral("保留"));
+    QVERIFY(kept.value(QStringLiteral("bold")).toBool());
+    QCOMPARE(kept.value(QStringLiteral("size")).toDouble(), 12.0);
+    QCOMPARE(book.sheet(QStringLiteral("报表"))->text(10, 4), QStringLiteral("保留"));
+}
+
+void tst_Workbook::dropsCalculationChainWithLostFormula_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("chainKept");
+    QTest::newRow("formula overwritten") << 3 << 1 << false;
+    QTest::newRow("another cell written") << 5 << 1 << true;
+}
+
+void tst_Workbook::dropsCalculationChainWithLostFormula()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, chainKept);
+    const QString before = m_dir.filePath(QStringLiteral("chain-before.xlsx"));
+    const QString after = m_dir.filePath(QStringLiteral("chain-after.xlsx"));
+    QFile::remove(before);
+    QFile::remove(after);
+    QVERIFY(runPythonScript(kExistingWorkbookScript, {before}) && runPythonScript(kAddCalcChainScript, {before}));
+    QVERIFY(QFile::copy(before, after));
+
+    Workbook book;
+    QVERIFY(book.open(after));
+    QVERIFY(book.sheet(QStringLiteral("数据"))->setNumber(row, column, 7));
+    QVERIFY(book.save());
+
+    const QJsonObject parts = runPython(kComparePartsScript, {before, after});
+    QCOMPARE(parts.value(QStringLiteral("mentionsCalcChain")).toBool(), chainKept);
+    QCOMPARE(toStringList(parts.value(QStringLiteral("removed"))).contains(QStringLiteral("xl/calcChain.xml")), !chainKept);
+    QCOMPARE(runPython(kReadBackScript, {after}).value(QStringLiteral("sheets")).toArray().size(), 2);
+}
+
+void tst_Workbook::readsBackValuesAsWritten_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("asNumber");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("card number as text") << QVariant("6222000012345678901") << false << "str" << "6222000012345678901";
+    QTest::newRow("leading zeros as text") << QVariant("0012") << false << "str" << "0012";
+    QTest::newRow("decimal as text") << QVariant("1.50") << false << "str" << "1.50";
+    QTest::newRow("markup as text") << QVariant("<a & \"b\">") << false << "str" << "<a & \"b\">";
+    QTest::newRow("blanks kept") << QVariant("  两端空格  ") << false << "str" << "  两端空格  ";
+    QTest::newRow("line break kept") << QVariant("第一行\n第二行") << false << "str" << "第一行\n第二行";
+    // An empty cell without a format: openpyxl does not list it.
+    QTest::newRow("empty text empties the cell") << QVariant("") << false << "" << "";
+    QTest::newRow("decimal amount") << QVariant("1234.56") << true << "float" << "1234.56";
+    QTest::newRow("negative amount") << QVariant("-0.5") << true << "float" << "-0.5";
+    QTest::newRow("whole amount") << QVariant("100") << true << "int" << "100";
+    QTest::newRow("blanks around amount") << QVariant(" 42.10 ") << true << "float" << "42.1";
+    QTest::newRow("exponent") << QVariant("1E3") << true << "int" << "1000";
+    QTest::newRow("double at 15 digits") << QVariant(0.1 + 0.2) << true << "float" << "0.3";
+    QTest::newRow("large double at 15 digits") << QVariant(123456789012345678.0) << true << "float"
+                                               << "1.23456789012346e+17";
+}
+
+void tst_Workbook::readsBackValuesAsWritten()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(QVariant, value);
+    QFETCH(bool, asNumber);
+    QFETCH(QString, type);
+    QFETCH(QString, shown);
+    const QString path = m_dir.filePath(QStringLiteral("values.xlsx"));
+    QFile::remove(path);
+    Workbook book;
+    QVERIFY(book.open(path));
+    Worksheet *sheet = book.sheet(QStringLiteral("Sheet1"));
+    QString error;
+    QVERIFY(sheet->setText(2, 2, QStringLiteral("先前的内容")));
+    if (!asNumber)
+        QVERIFY(sheet->setText(2, 2, value.toString(), &error));
+    else if (value.typeId() == QMetaType::Double)
+        QVERIFY(sheet->setNumber(2, 2, value.toDouble(), &error));
+    else
+        QVERIFY2(sheet->setNumber(2, 2, value.toString(), &error), qPrintable(error));
+    QVERIFY(book.save());
+    const QJsonObject cell = runPython(kReadBackScript, {path}).value(QStringLiteral("Sheet1")).toObject()
+                                 .value(QStringLiteral("cells")).toObject().value(QStringLiteral("B2")).toObject();
+    QCOMPARE(cell.value(QStringLiteral("type")).toString(), type);
+    QCOMPARE(cell.value(QStringLiteral("shown")).toString(), shown);
+}
+
+void tst_Workbook::refusesWhatIsNotANumber_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("letters") << QVariant("12abc");
+    QTest::newRow("empty") << QVariant("");
+    QTest::newRow("thousands separator") << QVariant("1,234.56");
+    QTest::newRow("hexadecimal") << QVariant("0x10");
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+}
+
+void tst_Workbook::refusesWhatIsNotANumber()
+{
+    QFETCH(QVariant, value);
+    Workbook book;
+    QVERIFY(book.open(m_dir.filePath(QStringLiteral("numbers.xlsx"))));
+    Worksheet *sheet = book.sheet(QStringLiteral("Sheet1"));
+    QString error;
+    const bool ok = value.typeId() == QMetaType::Double ? sheet->setNumber(1, 1, value.toDouble(), &error)
+                                                        : sheet->setNumber(1, 1, value.toString(), &error);
+    QVERIFY(!ok);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(sheet->usedRange().isEmpty());
+}
+
+void tst_Workbook::followsExcelSheetNameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // part of the error text; empty when accepted
+    QTest::newRow("duplicate in other case") << "sheet1" << "已存在";
+    QTest::newRow("duplicate Chinese name") << "报表" << "已存在";
+    QTest::newRow("empty") << "" << "不能为空";
+    QTest::newRow("31 characters") << QString(31, u'x') << "";
+    QTest::newRow("32 characters") << QString(32, u'x') << "31";
+    for (const char *bad : {":", "\\", "/", "?", "*", "[", "]"})
+        QTest::newRow(qPrintable(QStringLiteral("holds %1").arg(QLatin1String(bad))))
+            << QStringLiteral("a%1b").arg(QLatin1String(bad)) << "不能包含";
+    QTest::newRow("leading apostrophe") << "'a" << "单引号";
+    QTest::newRow("Chinese with digits") << "2024年明细" << "";
+    QTest::newRow("spaces and dots") << "A.B C(1)" << "";
+}
+
+void tst_Workbook::followsExcelSheetNameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    const QString path = m_dir.filePath(QStringLiteral("names.xlsx"));
+    QFile::remove(path);
+    Workbook book;
+    QVERIFY(book.open(path));
+    QVERIFY(book.addSheet(QStringLiteral("报表")));
+    QString error;
+    Worksheet *sheet = book.addSheet(name, &error);
+    QVERIFY(book.save());
+    Workbook saved;
+    QVERIFY(saved.open(path));
+    if (refusal.isEmpty()) {
+        QVERIFY2(sheet, qPrintable(error));
+        QCOMPARE(saved.sheetNames(), (QStringList{"Sheet1", "报表", name}));
+    } else {
+        QVERIFY(!sheet);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(saved.sheetNames(), (QStringList{"Sheet1", "报表"}));
+    }
+}
+
+void tst_Workbook::findsSheetsByExactName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << "Sheet1" << true;
+    QTest::newRow("lower case") << "sheet1" << false;
+    QTest::newRow("upper case") << "SHEET1" << false;
+    QTest::newRow("trailing blank") << "Sheet1 " << false;
+    QTest::newRow("other sheet") << "Sheet2" << false;
+}
+
+void tst_Workbook::findsSheetsByExactName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    Workbook book;
+    QVERIFY(book.open(m_dir.filePath(QStringLiteral("find.xlsx"))));
+    QString error;
+    QCOMPARE(book.sheet(name, &error) != nullptr, found);
+    QCOMPARE(error.isEmpty(), found);
+}
+
+void tst_Workbook::createsWorkbookWhereNoFileIs_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("with extension") << "新报表.xlsx";
+    QTest::newRow("without extension") << "无扩展名";
+}
+
+void tst_Workbook::createsWorkbookWhereNoFileIs()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    {
+        Workbook book;
+        QString error;
+        QVERIFY2(book.open(path, &error), qPrintable(error));
+        QCOMPARE(book.sheetNames(), QStringList{"Sheet1"});
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{fileName});
+    Workbook again;
+    QVERIFY(again.open(path));
+    QCOMPARE(again.sheetNames(), QStringList{"Sheet1"});
+    if (!pythonWithOpenpyxl().isEmpty())
+        QCOMPARE(toStringList(runPython(kReadBackScript, {path}).value(QStringLiteral("sheets"))), QStringList{"Sheet1"});
+}
+
+void tst_Workbook::refusesFilesThatAreNotWorkbooks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("plain text") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("truncated workbook") << "truncated";
+    QTest::newRow("zip without workbook") << "zip";
+}
+
+void tst_Workbook::refusesFilesThatAreNotWorkbooks()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
+    if (kind == QLatin1String("text")) {
+        QVERIFY(writeFile(path, QStringLiteral("账号,金额\r\n").toUtf8()));
+    } else if (kind == QLatin1String("empty")) {
+        QVERIFY(writeFile(path, {}));
+    } else if (kind == QLatin1String("truncated")) {
+        QVERIFY(exportNewWorkbook(path, Report{}));
+        const QByteArray whole = fileBytes(path);
+        QVERIFY(writeFile(path, whole.left(whole.size() / 2)));
+    } else {
+        SKIP_WITHOUT_OPENPYXL();
+        QVERIFY(runPythonScript(kZipWithoutWorkbookScript, {path}));
+    }
+    const QByteArray bytes = fileBytes(path);
+    Workbook book;
+    QString error;
+    QVERIFY(!book.open(path, &error));
+    QVERIFY(error.contains(path));
+    QVERIFY(book.sheetNames().isEmpty());
+    QVERIFY(!book.save());
+    QCOMPARE(fileBytes(path), bytes);
+}
+
+void tst_Workbook::failedSaveLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("folder missing at open") << "missing";
+    QTest::newRow("folder removed before save") << "removed";
+    QTest::newRow("file replaced before save") << "replaced";
+}
+
+void tst_Workbook::failedSaveLeavesNoFile()
+{
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("导出"));
+    const QString path = folder + QStringLiteral("/报表.xlsx");
+    QString error;
+    Workbook book;
+    if (failure == QLatin1String("missing")) {
+        QVERIFY(!book.open(path, &error));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(book.open(path));
+        QVERIFY(book.sheet(QStringLiteral("Sheet1"))->setText(1, 1, QStringLiteral("新内容")));
+        if (failure == QLatin1String("removed"))
+            QVERIFY(QDir(folder).removeRecursively());
+        else
+            QVERIFY(writeFile(path, "not a zip"));
+        QVERIFY(!book.save(&error));
+    }
+    QVERIFY2(error.contains(path), qPrintable(error));
+    if (failure == QLatin1String("replaced")) {
+        QCOMPARE(fileBytes(path), QByteArray("not a zip"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("报表.xlsx")});
+    } else {
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_Workbook)
+#include "tst_workbook.moc"

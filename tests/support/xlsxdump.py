@@ -1,0 +1,41 @@
+"""Prints what a test checks of a workbook, as JSON: sheets, and per sheet its
+merges, column widths and every cell's value, type, font size, alignment and borders."""
+import json
+import sys
+
+import openpyxl
+
+
+def cell_info(cell):
+    border = cell.border
+    edges = [border.left.style, border.right.style, border.top.style, border.bottom.style]
+    return {
+        "v": cell.value,
+        "t": cell.data_type,
+        "size": cell.font.sz if cell.font is not None else None,
+        "h": cell.alignment.horizontal,
+        "vert": cell.alignment.vertical,
+        "border": all(e == "thin" for e in edges),
+    }
+
+
+def main(path):
+    book = openpyxl.load_workbook(path)
+    result = {"sheets": book.sheetnames, "data": {}}
+    for sheet in book.worksheets:
+        cells = {}
+        for row in sheet.iter_rows():
+            for cell in row:
+                if cell.value is not None or cell.has_style:
+                    cells[cell.coordinate] = cell_info(cell)
+        widths = {k: v.width for k, v in sheet.column_dimensions.items() if v.customWidth}
+        result["data"][sheet.title] = {
+            "merged": sorted(str(r) for r in sheet.merged_cells.ranges),
+            "cells": cells,
+            "widths": widths,
+            "dims": sheet.dimensions,
+        }
+    json.dump(result, sys.stdout, ensure_ascii=False, default=str)
+
+
+main(sys.argv[1])
