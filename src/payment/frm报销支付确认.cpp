@@ -5,6 +5,7 @@
 #include "ClaimLists.h"
 #include "CounterAccountPanel.h"
 #include "MarkPictures.h"
+#include "PaymentFiles.h"
 #include "common/DepartmentTree.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -286,6 +287,9 @@ void frm报销支付确认::connectPage(Page &page)
     });
     connect(page.cashierReturn, &QPushButton::clicked, this, [this, kind] { openCashierReturn(kind); });
     connect(page.excel, &QPushButton::clicked, this, [this, kind] { exportPage(kind); });
+    // The confirming button keeps the slip number its last confirmation wrote.
+    connect(page.paymentFile, &QPushButton::clicked, this,
+            [kind, confirm = page.confirm] { PaymentFiles::writeLatestSlip(kind, confirm->property("tag").toString()); });
 }
 
 void frm报销支付确认::buildReturnPanel()
