@@ -5,7 +5,9 @@
 #include "ClaimLists.h"
 #include "CounterAccountPanel.h"
 #include "MarkPictures.h"
+#include "PaymentConfirmation.h"
 #include "PaymentFiles.h"
+#include "VoucherNumbering.h"
 #include "common/DepartmentTree.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -231,6 +233,7 @@ void frm报销支付确认::buildPage(Page &page, int i)
     const PageText &text = kPageTexts[i];
     page.heading = new QWidget(this);
     page.heading->setObjectName(QStringLiteral("Picture4(%1)").arg(i));
+    page.heading->setAutoFillBackground(true); // the page in front hides the other headings
     auto *headingRow = new QHBoxLayout(page.heading);
     headingRow->setContentsMargins(4, 0, 4, 0);
     QLabel *name = captionLabel(page.heading, QStringLiteral("Label1(%1)").arg(kHeadingLabels[i]), QString::fromUtf8(text.tab));
@@ -287,6 +290,8 @@ void frm报销支付确认::connectPage(Page &page)
     });
     connect(page.cashierReturn, &QPushButton::clicked, this, [this, kind] { openCashierReturn(kind); });
     connect(page.excel, &QPushButton::clicked, this, [this, kind] { exportPage(kind); });
+    connect(page.confirm, &QPushButton::clicked, this, [this, kind] { confirmPayment(kind); });
+    connect(page.printVouchers, &QPushButton::clicked, this, [this, kind] { printVouchers(kind); });
     // The confirming button keeps the slip number its last confirmation wrote.
     connect(page.paymentFile, &QPushButton::clicked, this,
             [kind, confirm = page.confirm] { PaymentFiles::writeLatestSlip(kind, confirm->property("tag").toString()); });
@@ -697,4 +702,34 @@ bool frm报销支付确认::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frm报销支付确认::confirmPayment(PaymentPage kind)
+{
+    Page &p = page(kind);
+    const auto showWaitPanel = [this] {
+        centre(Picture7);
+        Picture7->show();
+        Picture7->raise();
+        QCoreApplication::processEvents();
+    };
+    const QString slip = ConfirmPayment(
+        {kind, p.grid, Combo1->currentText(), p.paymentDate->dateTime(), LoginRecord.LoginUserName, showWaitPanel, this});
+    if (slip.isEmpty()) {
+        Picture7->hide();
+        if (Combo1->currentText().isEmpty())
+            Combo1->setFocus();
+        return; // marks and running total stay as they were
+    }
+    p.confirm->setProperty("tag", slip);
+    p.paymentFile->setEnabled(true);
+    listPage(kind);
+    p.runningTotal->setText(kind == PaymentPage::Cash ? QStringLiteral("0") : QStringLiteral("0.00"));
+    Picture7->hide();
+}
+
+void frm报销支付确认::printVouchers(PaymentPage kind)
+{
+    // Numbers the claims marked for printing; the voucher print window reads the marks afterwards.
+    NumberMarkedVouchers(page(kind).grid, this);
 }

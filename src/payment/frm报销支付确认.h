@@ -67,6 +67,8 @@ public:
     void Command18_Click(); // 确定 of the cashier return
     void Label8_Click();    // 编辑: the counter-account panel
     void exportPage(PaymentPage kind);
+    void confirmPayment(PaymentPage kind); // 支付确认
+    void printVouchers(PaymentPage kind);  // 财务凭证打印
 
     // Named controls.
     QLineEdit *Text10;

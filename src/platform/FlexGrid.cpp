@@ -120,6 +120,7 @@ FlexGrid::FlexGrid(QWidget *parent)
     setEditTriggers(NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone); // texts are clipped at the cell's edge, never shortened
     setCornerButtonEnabled(false);
     setVerticalScrollMode(ScrollPerItem);
     verticalHeader()->hide();

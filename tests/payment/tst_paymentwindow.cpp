@@ -7,7 +7,10 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include "platform/Settings.h"
+
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -41,6 +44,8 @@ QStringList listedIds(FlexGrid *grid)
 
 } // namespace
 
+using Page = frm报销支付确认::Page;
+
 class tst_PaymentWindow : public QObject
 {
     Q_OBJECT
@@ -58,6 +63,7 @@ private slots:
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
     void counterAccounts();
+    void confirmAndWriteTheFile();
 
 private:
     frm报销支付确认 *openWindow(const QDate &cutOff = QDate(2024, 1, 31));
@@ -364,6 +370,35 @@ void tst_PaymentWindow::counterAccounts()
     panel->Command25->click();
     QVERIFY(w->TabStrip1->isEnabled());
     QCOMPARE(w->Combo1->count(), 2);
+}
+
+void tst_PaymentWindow::confirmAndWriteTheFile()
+{
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("CashFileBankBranch"), QStringLiteral("4402"));
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("CashFileBankCode"), QStringLiteral("102"));
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金"))
+               + QStringLiteral("UPDATE [职能部门new] SET [帐号] = '6222000011112222' WHERE [职能部门编号] = 'D1';"
+                                "UPDATE [报销单表] SET [银行卡号] = '6217001', [发卡银行] = '建行';"
+                                "INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
+    frm报销支付确认 *w = openWindow();
+    Page &cash = w->page(PaymentPage::Cash);
+    QVERIFY(!cash.paymentFile->isEnabled());
+    w->MSFlexGrid1->setRow(1);
+    w->MSFlexGrid1->setCol(1);
+    w->gridClick(PaymentPage::Cash);
+    w->Combo1->setCurrentIndex(0);
+    m_responder->answers.enqueue(Dialogs::Answer::Yes); // the confirmation's question, if it asks
+    cash.confirm->click();
+    const QString slip = cash.confirm->property("tag").toString();
+    QVERIFY2(slip.startsWith(QStringLiteral("现金-")), qPrintable(m_responder->texts().join(u'|')));
+    QVERIFY(cash.paymentFile->isEnabled());
+    QCOMPARE(listedIds(w->MSFlexGrid1), QStringList{"2"});
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [用友对应科目] FROM [报销单表] WHERE [报销单ID] = 1")).toString(),
+             QStringLiteral("1001 库存现金"));
+    m_responder->clear();
+    cash.paymentFile->click();
+    QCOMPARE(m_responder->opened.size(), 1);
+    QVERIFY(QFileInfo(m_responder->opened.first()).fileName().startsWith(QStringLiteral("现金_")));
 }
 
 QTEST_MAIN(tst_PaymentWindow)

@@ -1,0 +1,220 @@
+// Payment confirmation of 2 000 marked claims on the cash page, against bare
+// inserts and updates of the same rows in one transaction.
+
+#include "payment/MarkPictures.h"
+#include "payment/PaymentConfirmation.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Settings.h"
+#include "shell/DbConnection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kClaims = 2000;
+constexpr int kRuns = 5;
+constexpr int kGeneratedEvery = 20; // every 20th claim is shared among two departments
+constexpr int kContractEvery = 10;  // every 10th claim pays a contract
+
+const QString kAccount = QStringLiteral("1001 库存现金");
+
+// Any box means the confirmation did not run through.
+class NoDialogs : public Dialogs::Responder
+{
+public:
+    Dialogs::Answer answer(const Dialogs::Message &m) override { qFatal("unexpected box: %s", qPrintable(m.text)); }
+    QString fileName(const QString &, bool) override { return {}; }
+    bool open(const QString &) override { return false; }
+    bool start(const QString &, const QStringList &) override { return false; }
+};
+
+QString claimType(int id)
+{
+    if (id % kGeneratedEvery == 0)
+        return QStringLiteral("分摊");
+    return id % kContractEvery == 0 ? QStringLiteral("合同付款") : QStringLiteral("普通");
+}
+
+QString voucherOf(int id)
+{
+    return QStringLiteral("o202403%1").arg(id, 6, 10, QLatin1Char('0'));
+}
+
+void sqliteExec(sqlite3 *db, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("fixture: %s", error);
+}
+
+QString fixtureRows()
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (int id = 1; id <= kClaims; ++id) {
+        sql += QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [审批日期], [审批通过], "
+                              "[出纳退回], [凭证编号], [凭证流水号], [付款方式]) VALUES (%1, 'BX%1', '%2', "
+                              "'2024-03-01 00:00:00', 1, 0, '%3', %1, '现金');")
+                   .arg(id)
+                   .arg(claimType(id), voucherOf(id));
+        if (id % kContractEvery == 0 && id % kGeneratedEvery != 0)
+            sql += QStringLiteral("INSERT INTO [合同付款记录] ([凭证编号]) VALUES ('BX%1');").arg(id);
+        if (id % kGeneratedEvery == 0) {
+            sql += QStringLiteral("INSERT INTO [分摊单表] ([分摊单编号], [报销单ID]) VALUES ('FT%1', %1);").arg(id);
+            for (int part = 1; part <= 2; ++part) {
+                const int generated = 100000 + id * 10 + part;
+                sql += QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [出纳退回]) "
+                                      "VALUES (%1, 'BX%1', '分摊自动生成', 0);"
+                                      "INSERT INTO [分摊单明细表] ([分摊单编号], [部门编号], [报销单编号]) "
+                                      "VALUES ('FT%2', '0%3', 'BX%1');")
+                           .arg(generated)
+                           .arg(id)
+                           .arg(part);
+            }
+        }
+    }
+    return sql + QStringLiteral("COMMIT;");
+}
+
+void buildFixture(const QString &file)
+{
+    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("no schema");
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqliteExec(db, QString::fromUtf8(schema.readAll()));
+    sqliteExec(db, fixtureRows());
+    sqlite3_close(db);
+}
+
+// As the cash list fills its grid, every claim marked for payment.
+void fillGrid(FlexGrid &grid)
+{
+    grid.setRedraw(false);
+    grid.setCols(19);
+    grid.setRows(kClaims + 1);
+    for (int id = 1; id <= kClaims; ++id) {
+        grid.setTextMatrix(id, 0, QString::number(id));
+        grid.setCellPicture(id, 1, MarkPictures::payOn());
+        grid.setCellPicture(id, 2, MarkPictures::printOff());
+        grid.setTextMatrix(id, 3, voucherOf(id));
+        grid.setTextMatrix(id, 9, QStringLiteral("%1.25").arg(id));
+        grid.setTextMatrix(id, 11, QStringLiteral("报销人%1").arg(id));
+        grid.setTextMatrix(id, 12, QStringLiteral("工商银行"));
+        grid.setTextMatrix(id, 14, QStringLiteral("6222%1").arg(id, 8, 10, QLatin1Char('0')));
+        grid.setTextMatrix(id, 16, QStringLiteral("BX%1").arg(id));
+        grid.setTextMatrix(id, 17, claimType(id));
+        grid.setTextMatrix(id, 18, QString::number(id));
+    }
+    grid.setRedraw(true);
+}
+
+// A fresh copy of the fixture for each run, so every run writes the same rows.
+void connectToCopy(const QString &fixture, const QString &copy)
+{
+    CloseDBConnection();
+    QFile::remove(copy);
+    if (!QFile::copy(fixture, copy) || !OpenConnection({}, {}, copy, {}))
+        qFatal("cannot open the copy");
+}
+
+qint64 confirmation(FlexGrid &grid)
+{
+    PaymentRequest request{PaymentPage::Cash, &grid, kAccount, QDateTime(QDate(2024, 3, 15), QTime(10, 0)),
+                           QStringLiteral("张敏"), {}, nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    const QString slip = ConfirmPayment(request);
+    const qint64 ms = timer.elapsed();
+    if (slip != QStringLiteral("现金-2024-00001"))
+        qFatal("confirmation wrote no slip");
+    return ms;
+}
+
+// The same rows written with nothing looked up or checked.
+qint64 bareWrites(FlexGrid &grid)
+{
+    Connection &db = DBConnection();
+    const QString slip = QStringLiteral("现金-2024-00001");
+    const QDate today = QDate::currentDate();
+    QElapsedTimer timer;
+    timer.start();
+    Transaction transaction(db);
+    db.execute(QStringLiteral("INSERT INTO [报销支付确认单] ([报销支付单编号], [流水号], [支付日期], [确认人], [支付方式], [金额]) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               {slip, 1, QDateTime(QDate(2024, 3, 15), QTime(10, 0)), QStringLiteral("张敏"), QStringLiteral("现金"),
+                QStringLiteral("2001000.00")});
+    for (int row = 1; row <= kClaims; ++row) {
+        db.execute(QStringLiteral("INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [金额]) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {slip, grid.textMatrix(row, 3), grid.textMatrix(row, 12), grid.textMatrix(row, 14),
+                    grid.textMatrix(row, 11), grid.textMatrix(row, 9)});
+        db.execute(QStringLiteral("UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
+                                  "WHERE [报销单ID] = ?"),
+                   {slip, today, kAccount, row});
+        if (row % kGeneratedEvery == 0) {
+            for (int part = 1; part <= 2; ++part)
+                db.execute(QStringLiteral("UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, "
+                                          "[用友对应科目] = ? WHERE [报销单ID] = ?"),
+                           {slip, today, kAccount, 100000 + row * 10 + part});
+        } else if (row % kContractEvery == 0) {
+            db.execute(QStringLiteral("UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?"),
+                       {slip, grid.textMatrix(row, 16)});
+        }
+    }
+    transaction.commit();
+    return timer.elapsed();
+}
+
+qint64 median(QList<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    Settings::useFolder(dir.filePath(QStringLiteral("settings")));
+    NoDialogs noDialogs;
+    Dialogs::setResponder(&noDialogs);
+
+    const QString fixture = dir.filePath(QStringLiteral("fixture.sqlite"));
+    const QString copy = dir.filePath(QStringLiteral("run.sqlite"));
+    buildFixture(fixture);
+    FlexGrid grid;
+    fillGrid(grid);
+
+    QList<qint64> confirmed;
+    QList<qint64> bare;
+    for (int run = 0; run < kRuns; ++run) {
+        connectToCopy(fixture, copy);
+        confirmed.append(confirmation(grid));
+        connectToCopy(fixture, copy);
+        bare.append(bareWrites(grid));
+    }
+    CloseDBConnection();
+    Dialogs::setResponder(nullptr);
+
+    const qint64 c = median(confirmed);
+    const qint64 b = qMax<qint64>(1, median(bare));
+    out << "Payment confirmation, " << kClaims << " marked claims (every " << kContractEvery
+        << "th a contract payment, every " << kGeneratedEvery << "th shared by two), median of " << kRuns << " runs\n";
+    out << "  bare inserts and updates: " << b << " ms\n";
+    out << "  ConfirmPayment:           " << c << " ms  (x" << QString::number(double(c) / double(b), 'f', 2) << ")\n";
+    return 0;
+}

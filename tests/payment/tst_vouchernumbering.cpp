@@ -1,0 +1,226 @@
+#include "payment/MarkPictures.h"
+#include "payment/VoucherNumbering.h"
+#include "platform/FlexGrid.h"
+#include "shell/DbConnection.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QTest>
+
+// A grid row is written "claim id|voucher number|x", the x when it is marked for printing.
+class tst_VoucherNumbering : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void numbering_data();
+    void numbering();
+    void question_data();
+    void question();
+    void failureNumbersNothing_data();
+    void failureNumbersNothing();
+
+private:
+    void storeClaims(const QString &values);
+    QStringList storedNumbers() const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<FlexGrid> m_grid;
+};
+
+namespace {
+
+const QDate kMarch(2024, 3, 15);
+
+// As the cash list fills it: 19 columns, the claim id in the last.
+std::unique_ptr<FlexGrid> cashGrid(const QStringList &rows)
+{
+    auto grid = std::make_unique<FlexGrid>();
+    grid->setCols(19);
+    grid->setRows(rows.size() + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList fields = rows.at(i).split(u'|');
+        const int row = i + 1;
+        grid->setTextMatrix(row, 0, QString::number(row));
+        grid->setCellPicture(row, 1, MarkPictures::payOff());
+        grid->setCellPicture(row, 2, fields.at(2) == u"x" ? MarkPictures::printOn() : MarkPictures::printOff());
+        grid->setTextMatrix(row, 3, fields.at(1));
+        grid->setTextMatrix(row, 18, fields.at(0));
+    }
+    return grid;
+}
+
+QStringList column3(const FlexGrid &grid)
+{
+    QStringList texts;
+    for (int row = 1; row < grid.rows(); ++row)
+        texts << grid.textMatrix(row, 3);
+    return texts;
+}
+
+} // namespace
+
+void tst_VoucherNumbering::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_responder = std::make_unique<TestResponder>();
+}
+
+void tst_VoucherNumbering::cleanup()
+{
+    m_grid.reset();
+    m_responder.reset();
+    m_db.reset();
+}
+
+void tst_VoucherNumbering::storeClaims(const QString &values)
+{
+    m_db->exec(QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [凭证编号], [凭证流水号]) VALUES ") + values + u';');
+}
+
+// "id number serial" per claim, in id order.
+QStringList tst_VoucherNumbering::storedNumbers() const
+{
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [报销单ID], [凭证编号], [凭证流水号] FROM [报销单表] ORDER BY [报销单ID]"));
+    QStringList claims;
+    while (rs.next())
+        claims << QStringList{rs.text(0), rs.text(1), rs.text(2)}.join(u' ');
+    return claims;
+}
+
+void tst_VoucherNumbering::numbering_data()
+{
+    QTest::addColumn<QString>("claims");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("serial 123 in March 2024")
+        << "(1, NULL, NULL), (2, 'o202402000122', 122)" << QStringList{"1||x"} << kMarch
+        << QStringList{"o202403000123"} << QStringList{"1 o202403000123 123", "2 o202402000122 122"};
+    QTest::newRow("a run with one numbered row in between")
+        << "(1, NULL, NULL), (2, 'o202402000007', 7), (3, NULL, NULL), (4, NULL, NULL), (9, 'o202402000041', 41)"
+        << QStringList{"1||x", "2|o202402000007|x", "3||x", "4||"} << kMarch
+        << QStringList{"o202403000042", "o202402000007", "o202403000043", ""}
+        << QStringList{"1 o202403000042 42", "2 o202402000007 7", "3 o202403000043 43", "4  ",
+                       "9 o202402000041 41"};
+    QTest::newRow("a taken number is passed over")
+        << "(1, NULL, NULL), (2, 'o202403000042', NULL), (3, NULL, NULL), (4, 'o202403000044', NULL), "
+           "(9, 'o202402000041', 41)"
+        << QStringList{"1||x", "3||x"} << kMarch << QStringList{"o202403000043", "o202403000045"}
+        << QStringList{"1 o202403000043 43", "2 o202403000042 ", "3 o202403000045 45", "4 o202403000044 ",
+                       "9 o202402000041 41"};
+    QTest::newRow("the next month carries the series on")
+        << "(1, NULL, NULL), (9, 'o202403000043', 43)" << QStringList{"1||x"} << QDate(2024, 4, 1)
+        << QStringList{"o202404000044"} << QStringList{"1 o202404000044 44", "9 o202403000043 43"};
+    QTest::newRow("the first serial of all")
+        << "(1, NULL, NULL), (2, '', NULL)" << QStringList{"2||x", "1||x"} << kMarch
+        << QStringList{"o202403000001", "o202403000002"}
+        << QStringList{"1 o202403000002 2", "2 o202403000001 1"};
+    QTest::newRow("past six digits")
+        << "(1, NULL, NULL), (9, 'o202402999999', 999999)" << QStringList{"1||x"} << kMarch
+        << QStringList{"o2024031000000"} << QStringList{"1 o2024031000000 1000000", "9 o202402999999 999999"};
+    // The grid was listed before another workstation numbered claim 1.
+    QTest::newRow("a number given meanwhile is kept")
+        << "(1, 'o202403000005', 5), (2, NULL, NULL), (9, 'o202402000041', 41)" << QStringList{"1||x", "2||x"}
+        << kMarch << QStringList{"o202403000005", "o202403000042"}
+        << QStringList{"1 o202403000005 5", "2 o202403000042 42", "9 o202402000041 41"};
+}
+
+void tst_VoucherNumbering::numbering()
+{
+    QFETCH(QString, claims);
+    QFETCH(QStringList, rows);
+    QFETCH(QDate, today);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, stored);
+    storeClaims(claims);
+    QVERIFY(m_db->connect());
+    m_grid = cashGrid(rows);
+
+    QVERIFY(NumberMarkedVouchers(m_grid.get(), today));
+
+    QCOMPARE(m_responder->messages.size(), 1); // the question only
+    QCOMPARE(column3(*m_grid), shown);
+    QCOMPARE(storedNumbers(), stored);
+}
+
+void tst_VoucherNumbering::question_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("sayYes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printOpens");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("no claim listed") << QStringList{} << true << false << true << QStringList{};
+    QTest::newRow("no row marked") << QStringList{"1||"} << true << false << true << QStringList{""};
+    QTest::newRow("marked rows all numbered")
+        << QStringList{"2|o202402000007|x", "1||"} << true << false << true << QStringList{"o202402000007", ""};
+    QTest::newRow("answered no") << QStringList{"2|o202402000007|x", "1||x"} << false << true << false
+                                 << QStringList{"o202402000007", ""};
+    QTest::newRow("answered yes") << QStringList{"2|o202402000007|x", "1||x"} << true << true << true
+                                  << QStringList{"o202402000007", "o202403000008"};
+}
+
+void tst_VoucherNumbering::question()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, sayYes);
+    QFETCH(bool, asked);
+    QFETCH(bool, printOpens);
+    QFETCH(QStringList, shown);
+    storeClaims(QStringLiteral("(1, NULL, NULL), (2, 'o202402000007', 7)"));
+    // Without a connection any database access would fail and show its error.
+    if (asked && sayYes)
+        QVERIFY(m_db->connect());
+    m_grid = cashGrid(rows);
+    m_responder->answers.enqueue(sayYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+
+    QCOMPARE(NumberMarkedVouchers(m_grid.get(), kMarch), printOpens);
+
+    QCOMPARE(m_responder->messages.size(), asked ? 1 : 0);
+    if (asked) {
+        const Dialogs::Message &m = m_responder->messages.first();
+        QCOMPARE(m.text, QStringLiteral("打印凭证之前必须先获得凭证编号\n是否要生成凭证编号？\n\n*如果选择否，则退出打印*"));
+        QCOMPARE(m.buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(m.icon, Dialogs::Icon::Warning);
+        QCOMPARE(m.title, Dialogs::programTitle());
+    }
+    QCOMPARE(column3(*m_grid), shown);
+}
+
+void tst_VoucherNumbering::failureNumbersNothing_data()
+{
+    QTest::addColumn<int>("failingClaim");
+    QTest::newRow("first claim fails") << 1;
+    QTest::newRow("last claim fails") << 3;
+}
+
+void tst_VoucherNumbering::failureNumbersNothing()
+{
+    QFETCH(int, failingClaim);
+    storeClaims(QStringLiteral("(1, NULL, NULL), (2, NULL, NULL), (3, NULL, NULL), (9, 'o202402000041', 41)"));
+    m_db->exec(QStringLiteral("CREATE TRIGGER [锁定] BEFORE UPDATE OF [凭证编号] ON [报销单表] WHEN NEW.[报销单ID] = %1 "
+                              "BEGIN SELECT RAISE(ABORT, '凭证编号被锁定'); END;")
+                   .arg(failingClaim));
+    QVERIFY(m_db->connect());
+    m_grid = cashGrid({"1||x", "2||x", "3||x"});
+
+    QVERIFY(!NumberMarkedVouchers(m_grid.get(), kMarch));
+
+    QCOMPARE(m_responder->messages.size(), 2);
+    const Dialogs::Message &failure = m_responder->messages.last();
+    QVERIFY2(failure.text.startsWith(QStringLiteral("生成凭证编号失败，没有写入任何凭证编号。\n错误号：")),
+             qPrintable(failure.text));
+    QVERIFY(failure.text.contains(QStringLiteral("错误描述：凭证编号被锁定")));
+    QCOMPARE(column3(*m_grid), QStringList({"", "", ""}));
+    QCOMPARE(storedNumbers(), QStringList({"1  ", "2  ", "3  ", "9 o202402000041 41"}));
+}
+
+QTEST_MAIN(tst_VoucherNumbering)
+#include "tst_vouchernumbering.moc"
