@@ -6,6 +6,7 @@
 
 Recordset::Recordset(QSqlQuery query, std::shared_ptr<const bool> connectionOpen)
     : m_query(std::move(query))
+    , m_record(m_query.record())
     , m_connectionOpen(std::move(connectionOpen))
 {}
 
@@ -18,17 +19,17 @@ bool Recordset::next()
 
 int Recordset::columnCount() const
 {
-    return m_query.record().count();
+    return m_record.count();
 }
 
 QString Recordset::columnName(int column) const
 {
-    return m_query.record().fieldName(column);
+    return m_record.fieldName(column);
 }
 
 int Recordset::indexOf(const QString &column) const
 {
-    const int index = m_query.record().indexOf(column);
+    const int index = m_record.indexOf(column);
     if (index < 0)
         throw DbError(-1, QStringLiteral("项目在集合中找不到: ") + column);
     return index;
@@ -93,6 +94,14 @@ QDateTime toDateTime(const QVariant &value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString text = value.toString().trimmed();
+    // The stored form first, read by hand: it is by far the most common and fromString is slow.
+    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ') {
+        const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
+        const QDateTime dt(QDate(number(0, 4), number(5, 2), number(8, 2)),
+                           QTime(number(11, 2), number(14, 2), number(17, 2)));
+        if (dt.isValid())
+            return dt;
+    }
     for (const char *format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                                "yyyy-MM-dd", "yyyy/MM/dd", "yyyy/M/d", "yyyy/M/d h:mm:ss"}) {
         const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));

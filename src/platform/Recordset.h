@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -41,6 +42,7 @@ private:
     int indexOf(const QString &column) const;
 
     QSqlQuery m_query;
+    QSqlRecord m_record; // the columns, read once: asking the query each time is slow
     std::shared_ptr<const bool> m_connectionOpen;
 };
 
