@@ -96,6 +96,7 @@ CREATE TABLE [报销单表] (
     [审批通过] INT NULL,
     [作废日期] DATETIME NULL,
     [付款方式] NVARCHAR(20) NULL,
+    [金额] MONEY NULL,
     [报销人] NVARCHAR(50) NULL,
     [制单人] NVARCHAR(50) NULL,
     [发卡银行] NVARCHAR(100) NULL,
@@ -132,6 +133,31 @@ CREATE TABLE [报销单明细] (
     [应税科目] NVARCHAR(30) NULL
 );
 CREATE INDEX [IX_报销单明细_报销单ID] ON [报销单明细] ([报销单ID]);
+GO
+
+-- Supporting documents of claim lines (kept by the documents window; the paid bank list reads the contract numbers).
+CREATE TABLE [报销附件] (
+    [id] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销单明细ID] INT NULL,
+    [附件类型] NVARCHAR(20) NULL,
+    [项目] NVARCHAR(100) NULL,
+    [品名] NVARCHAR(100) NULL,
+    [型号] NVARCHAR(100) NULL,
+    [签报号] NVARCHAR(50) NULL,
+    [数量] DECIMAL(18, 4) NULL,
+    [单价] MONEY NULL,
+    [金额] MONEY NULL,
+    [附件数量] INT NULL DEFAULT 0,
+    [票据编号] NVARCHAR(50) NULL,
+    [合同编号] NVARCHAR(50) NULL,
+    [备注] NVARCHAR(500) NULL,
+    [出票单位] NVARCHAR(200) NULL,
+    [采购单编号] NVARCHAR(50) NULL,
+    [采购清单ID] INT NULL,
+    [CzyDH] NVARCHAR(30) NULL,
+    [updatedate] NVARCHAR(30) NULL
+);
+CREATE INDEX [IX_报销附件_报销单明细ID] ON [报销附件] ([报销单明细ID]);
 GO
 
 CREATE TABLE [分摊单表] (

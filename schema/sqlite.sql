@@ -88,6 +88,7 @@ CREATE TABLE [报销单表] (
     [审批通过] INTEGER,
     [作废日期] DATETIME,
     [付款方式] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
     [报销人] TEXT COLLATE NOCASE,
     [制单人] TEXT COLLATE NOCASE,
     [发卡银行] TEXT COLLATE NOCASE,
@@ -123,6 +124,30 @@ CREATE TABLE [报销单明细] (
     [应税科目] TEXT COLLATE NOCASE
 );
 CREATE INDEX [IX_报销单明细_报销单ID] ON [报销单明细] ([报销单ID]);
+
+-- Supporting documents of claim lines (kept by the documents window; the paid bank list reads the contract numbers).
+CREATE TABLE [报销附件] (
+    [id] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [报销单明细ID] INTEGER,
+    [附件类型] TEXT COLLATE NOCASE,
+    [项目] TEXT COLLATE NOCASE,
+    [品名] TEXT COLLATE NOCASE,
+    [型号] TEXT COLLATE NOCASE,
+    [签报号] TEXT COLLATE NOCASE,
+    [数量] NUMERIC,
+    [单价] NUMERIC,
+    [金额] NUMERIC,
+    [附件数量] INTEGER DEFAULT 0,
+    [票据编号] TEXT COLLATE NOCASE,
+    [合同编号] TEXT COLLATE NOCASE,
+    [备注] TEXT COLLATE NOCASE,
+    [出票单位] TEXT COLLATE NOCASE,
+    [采购单编号] TEXT COLLATE NOCASE,
+    [采购清单ID] INTEGER,
+    [CzyDH] TEXT COLLATE NOCASE,
+    [updatedate] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_报销附件_报销单明细ID] ON [报销附件] ([报销单明细ID]);
 
 CREATE TABLE [分摊单表] (
     [分摊单编号] TEXT COLLATE NOCASE PRIMARY KEY,

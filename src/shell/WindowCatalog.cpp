@@ -2,6 +2,8 @@
 
 #include "frmAbout.h"
 #include "payment/frm报销支付确认.h"
+#include "payment/frm报销支付确认单.h"
+#include "payment/frm报销清单.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
 
@@ -20,6 +22,9 @@ const QHash<QString, Factory> &factories()
     static const QHash<QString, Factory> table = {
         {QStringLiteral("frmAbout"), [] { return new frmAbout; }},
         {QStringLiteral("frm报销支付确认"), [] { return new frm报销支付确认; }},
+        // One slip browser serves the menu and the payment window's pages.
+        {QStringLiteral("frm报销支付确认单"), [] { return frm报销支付确认单::instance(); }},
+        {QStringLiteral("frm报销清单"), [] { return new frm报销清单; }},
     };
     return table;
 }

@@ -1,0 +1,531 @@
+#include "frm报销支付确认单.h"
+
+#include "ListWindowParts.h"
+#include "PaymentFiles.h"
+#include "platform/DbError.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+#include "platform/Twips.h"
+#include "reporting/frmToExcel.h"
+#include "shell/DbConnection.h"
+#include "shell/LoginRecord.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+namespace {
+
+frm报销支付确认单 *g_instance = nullptr;
+
+const QFont kUiFont(QStringLiteral("微软雅黑"), 9);
+const QString kExportTitle = QStringLiteral("支付凭证列表");
+
+const QString kCash = QStringLiteral("现金");
+const QString kCheque = QStringLiteral("支票");
+const QString kOnline = QStringLiteral("网上银行");
+const QString kCredit = QStringLiteral("贷记凭证");
+
+constexpr int kStatusBarTwips = 315;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+int twips(int pixels)
+{
+    return pixelsToTwips(pixels);
+}
+
+void showDatabaseError(const DbError &e)
+{
+    Dialogs::message(e.description());
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+} // namespace
+
+frm报销支付确认单 *frm报销支付确认单::instance()
+{
+    if (!g_instance)
+        g_instance = new frm报销支付确认单;
+    return g_instance;
+}
+
+frm报销支付确认单 *frm报销支付确认单::existing()
+{
+    return g_instance;
+}
+
+frm报销支付确认单::frm报销支付确认单()
+{
+    setObjectName(QStringLiteral("frm报销支付确认单"));
+    setWindowTitle(QStringLiteral("报销支付确认单"));
+    setFont(kUiFont);
+    buildControls();
+    buildStatusBar();
+    resize(twipsToPixels(14475), twipsToPixels(8940));
+    Form_Load();
+}
+
+frm报销支付确认单::~frm报销支付确认单()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void frm报销支付确认单::buildControls()
+{
+    Label1[0] = new QLabel(QStringLiteral("支付确认单"), this);
+    Label1[0]->setGeometry(twipsRect(120, 60, 900, 255));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(twipsRect(60, 300, 4215, 6690));
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    Frame2->setGeometry(twipsRect(4320, 300, 7785, 945));
+    const QStringList captions = {QStringLiteral("支付确认单编号"), QStringLiteral("支付日期"), QStringLiteral("支付方式"),
+                                  QStringLiteral("支付确认人"), QStringLiteral("支付金额")};
+    const QPoint captionAt[5] = {{120, 180}, {3900, 180}, {120, 560}, {2900, 560}, {5400, 560}};
+    QFont bold = kUiFont;
+    bold.setBold(true);
+    for (int i = 0; i < 5; ++i) {
+        Label1[i + 1] = new QLabel(captions[i], Frame2);
+        Label1[i + 1]->setObjectName(QStringLiteral("Label1(%1)").arg(i + 1));
+        Label1[i + 1]->setFont(bold);
+        Label1[i + 1]->adjustSize();
+        Label1[i + 1]->move(twipsToPixels(captionAt[i].x()), twipsToPixels(captionAt[i].y()));
+        Label2[i] = new QLabel(Frame2);
+        Label2[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        Label2[i]->move(Label1[i + 1]->geometry().right() + 8, Label1[i + 1]->y());
+        Label2[i]->resize(0, Label1[i + 1]->height());
+    }
+
+    const QString formats[3] = {
+        QStringLiteral("序 |凭证编号|银行              |卡号                  |姓名          |金额          |支付部门"),
+        QStringLiteral("序 |凭证编号|对方单位            |账号            |银行       |金额        |支付部门"),
+        QStringLiteral("序 |<凭证编号    |<单位              |<用途                  |>金额          |<支付部门"),
+    };
+    FlexGrid *grids[3];
+    for (int i = 0; i < 3; ++i) {
+        grids[i] = new FlexGrid(this);
+        grids[i]->setObjectName(QStringLiteral("MSFlexGrid%1").arg(i + 1));
+        grids[i]->setFont(kUiFont);
+        setFormatString(grids[i], formats[i]);
+        grids[i]->setRows(4);
+        grids[i]->setGeometry(twipsRect(4320, 1320, 7785, 5865));
+    }
+    MSFlexGrid1 = grids[0];
+    MSFlexGrid2 = grids[1];
+    MSFlexGrid3 = grids[2];
+    MSFlexGrid1->raise();
+    connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { selectWholeRow(MSFlexGrid1); });
+    connect(MSFlexGrid2, &FlexGrid::clicked, this, [this] { selectWholeRow(MSFlexGrid2); });
+
+    Frame1 = new QGroupBox(QStringLiteral("查询条件"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twipsRect(60, 7020, 7470, 1575));
+    const struct {
+        const char *caption;
+        QRect geometry;
+    } checks[3] = {{"日期范围", twipsRect(105, 345, 1020, 255)},
+                   {"部门", twipsRect(105, 1155, 660, 255)},
+                   {"支付确认单编号", twipsRect(105, 735, 1575, 255)}};
+    for (int i = 0; i < 3; ++i) {
+        Check1[i] = new QCheckBox(QString::fromUtf8(checks[i].caption), Frame1);
+        Check1[i]->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        Check1[i]->setGeometry(checks[i].geometry);
+    }
+    Check1[0]->setChecked(true);
+    const QRect pickers[2] = {twipsRect(1185, 285, 1425, 375), twipsRect(2625, 285, 1470, 375)};
+    for (int i = 0; i < 2; ++i) {
+        DTPicker1[i] = new QDateEdit(Frame1);
+        DTPicker1[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
+        DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        DTPicker1[i]->setCalendarPopup(true);
+        DTPicker1[i]->setGeometry(pickers[i]);
+    }
+    Text1 = new QLineEdit(Frame1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(1665, 690, 2415, 375));
+    Combo1 = new QComboBox(Frame1);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setGeometry(twipsRect(780, 1095, 3315, 375));
+    const char *options[4] = {"现金", "支票", "贷记凭证", "全部"};
+    for (int i = 0; i < 4; ++i) {
+        Option1[i] = new QRadioButton(QString::fromUtf8(options[i]), Frame1);
+        Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        Option1[i]->setGeometry(twipsRect(4500, 225 + 335 * i, 1155, 255));
+    }
+    Option1[3]->setChecked(true);
+    Command2 = button(Frame1, "Command2", QStringLiteral("刷新"), twipsRect(6000, 540, 1155, 435));
+
+    Frame3 = new QFrame(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setFrameShape(QFrame::StyledPanel);
+    Frame3->setGeometry(twipsRect(8115, 7020, 3885, 1575));
+    Command4 = button(Frame3, "Command4", QStringLiteral("打印支付凭证"), twipsRect(150, 390, 1785, 375));
+    Command5 = button(Frame3, "Command5", QStringLiteral("导出支付凭证"), twipsRect(1980, 390, 1785, 375));
+    Command1 = button(Frame3, "Command1", QStringLiteral("打印支付确认单"), twipsRect(150, 930, 1785, 375));
+    Command3 = button(Frame3, "Command3", QStringLiteral("退出"), twipsRect(1980, 930, 1785, 375));
+
+    // The chosen item is the selected one: the list's focus may move its current row without choosing.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+}
+
+void frm报销支付确认单::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    const QStringList texts = {QStringLiteral("部门"), QString(), QStringLiteral("岗位"), QString()};
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *panel = new QLabel(texts[i], StatusBar1);
+        panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+        StatusBar1->addWidget(panel);
+    }
+    StatusBar1->addWidget(new QLabel(StatusBar1), 1);
+    ListWindowParts::addClockPanels(StatusBar1);
+}
+
+void frm报销支付确认单::Form_Load()
+{
+    fillDepartments();
+    StatusBar1->findChild<QLabel *>(QStringLiteral("panel2"))->setText(u' ' + LoginRecord.LoginDeptName);
+    StatusBar1->findChild<QLabel *>(QStringLiteral("panel4"))->setText(u' ' + LoginRecord.LoginPostName);
+    for (QDateEdit *picker : DTPicker1)
+        picker->setDate(QDate::currentDate());
+}
+
+void frm报销支付确认单::fillDepartments()
+{
+    Combo1->clear();
+    try {
+        Recordset rs = DBConnection().query(
+            QStringLiteral("SELECT [职能部门编号], [职能部门名称] FROM [职能部门new] ORDER BY [职能部门编号]"));
+        while (rs.next())
+            Combo1->addItem(rs.text(0) + u' ' + rs.text(1));
+    } catch (const DbError &e) {
+        showDatabaseError(e);
+    }
+    Combo1->setCurrentIndex(-1);
+}
+
+bool frm报销支付确认单::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        followSubWindow();
+    return QWidget::event(event);
+}
+
+// The window is activated when its sub-window of the main window becomes the
+// active one, not whenever the program's top-level window gains the focus.
+void frm报销支付确认单::followSubWindow()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub == m_subWindow)
+        return;
+    if (m_subWindow)
+        disconnect(m_subWindow, nullptr, this, nullptr);
+    m_subWindow = sub;
+    if (!sub)
+        return;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                if (!(oldState & Qt::WindowActive) && (newState & Qt::WindowActive))
+                    Form_Activate();
+            });
+}
+
+void frm报销支付确认单::Form_Activate()
+{
+    ListWindowParts::emptyToHeading(MSFlexGrid1);
+    ListWindowParts::emptyToHeading(MSFlexGrid2);
+    ShouNotesToList();
+    if (m_tag == QStringLiteral("现金"))
+        MSFlexGrid1->raise();
+    else if (m_tag == QStringLiteral("转账"))
+        MSFlexGrid2->raise();
+}
+
+void frm报销支付确认单::ShouNotesToList()
+{
+    QString sql = QStringLiteral(
+        "SELECT DISTINCT [报销支付确认单].[ID], [报销支付确认单].[报销支付单编号], [报销支付确认单].[支付日期] "
+        "FROM [报销支付确认单] INNER JOIN [报销支付确认清单] "
+        "ON [报销支付确认单].[报销支付单编号] = [报销支付确认清单].[报销支付单编号] "
+        "INNER JOIN [报销单表] ON [报销支付确认清单].[凭证编号] = [报销单表].[凭证编号] WHERE 1 = 1");
+    QVariantList params;
+    if (Option1[0]->isChecked()) {
+        sql += QStringLiteral(" AND [报销支付确认单].[支付方式] = ?");
+        params << kCash;
+    } else if (Option1[1]->isChecked()) {
+        sql += QStringLiteral(" AND [报销支付确认单].[支付方式] = ?");
+        params << kCheque;
+    } else if (Option1[2]->isChecked()) {
+        sql += QStringLiteral(" AND ([报销支付确认单].[支付方式] = ? OR [报销支付确认单].[支付方式] = ?)");
+        params << kCredit << kOnline;
+    }
+    if (Check1[0]->isChecked()) {
+        // Whole days at both ends: the time of day plays no part.
+        sql += QStringLiteral(" AND [报销支付确认单].[支付日期] >= ? AND [报销支付确认单].[支付日期] < ?");
+        params << DTPicker1[0]->date().startOfDay() << DTPicker1[1]->date().addDays(1).startOfDay();
+    }
+    const int department = Combo1->currentIndex();
+    if (Check1[1]->isChecked() && department >= 0 && Combo1->itemText(department) == Combo1->currentText()) {
+        sql += QStringLiteral(" AND [报销单表].[部门代号] = ?");
+        params << Combo1->currentText().section(u' ', 0, 0);
+    }
+    if (Check1[2]->isChecked()) {
+        sql += QStringLiteral(" AND [报销支付确认单].[报销支付单编号] = ?");
+        params << Text1->text().trimmed();
+    }
+    sql += QStringLiteral(" ORDER BY [报销支付确认单].[支付日期] DESC, [报销支付确认单].[ID] DESC");
+
+    try {
+        Recordset rs = DBConnection().query(sql, params);
+        List1->blockSignals(true);
+        List1->clear();
+        List1->hide();
+        while (rs.next()) {
+            const QDateTime paid = rs.dateTime(QStringLiteral("支付日期"));
+            auto *item = new QListWidgetItem(rs.text(QStringLiteral("报销支付单编号")) + QStringLiteral(" [")
+                                             + paid.toString(QStringLiteral("yyyy/MM/dd")) + u']');
+            item->setData(Qt::UserRole, rs.integer(QStringLiteral("ID")));
+            List1->addItem(item);
+        }
+    } catch (const DbError &e) {
+        List1->blockSignals(false);
+        List1->show();
+        showDatabaseError(e);
+        return;
+    }
+    List1->blockSignals(false);
+    List1->show();
+}
+
+FlexGrid *frm报销支付确认单::gridOfKind(const QString &kind) const
+{
+    if (kind == kCash)
+        return MSFlexGrid1;
+    if (kind == kOnline || kind == kCredit)
+        return MSFlexGrid2;
+    if (kind == kCheque)
+        return MSFlexGrid3;
+    return nullptr;
+}
+
+QListWidgetItem *frm报销支付确认单::chosenItem() const
+{
+    return List1->selectedItems().value(0);
+}
+
+void frm报销支付确认单::List1_Click()
+{
+    const QListWidgetItem *item = chosenItem();
+    if (!item)
+        return;
+    try {
+        showSlip(item->data(Qt::UserRole).toInt());
+    } catch (const DbError &e) {
+        showDatabaseError(e);
+    }
+}
+
+void frm报销支付确认单::showSlip(int slipId)
+{
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [报销支付单编号], [支付日期], [支付方式], [确认人], [金额] FROM [报销支付确认单] WHERE [ID] = ?"),
+        {slipId});
+    if (!rs.next()) {
+        for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
+            ListWindowParts::emptyToHeading(grid);
+        return;
+    }
+    const QString number = rs.text(QStringLiteral("报销支付单编号"));
+    const QString kind = rs.text(QStringLiteral("支付方式"));
+    const QString values[5] = {
+        number, ListWindowParts::shortDateTime(rs.dateTime(QStringLiteral("支付日期"))), kind,
+        rs.text(QStringLiteral("确认人")),
+        rs.isNull(QStringLiteral("金额")) ? QString() : rs.money(QStringLiteral("金额")).toString(2)};
+    for (int i = 0; i < 5; ++i) {
+        Label2[i]->setText(values[i]);
+        Label2[i]->adjustSize();
+    }
+    // A kind no writer stores shows the cheque grid, unfilled.
+    FlexGrid *shown = gridOfKind(kind);
+    for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
+        grid->setVisible(grid == (shown ? shown : MSFlexGrid3));
+    if (shown)
+        fillLines(shown, number);
+}
+
+void frm报销支付确认单::fillLines(FlexGrid *grid, const QString &slipNumber)
+{
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT DISTINCT [报销支付确认清单].[ID], [报销支付确认清单].[凭证编号], [报销支付确认清单].[银行], "
+                       "[报销支付确认清单].[卡号], [报销支付确认清单].[姓名], [报销支付确认清单].[单位], "
+                       "[报销支付确认清单].[用途], [报销支付确认清单].[金额], [职能部门new].[职能部门名称] "
+                       "FROM [报销支付确认清单] INNER JOIN [报销单表] "
+                       "ON [报销支付确认清单].[凭证编号] = [报销单表].[凭证编号] "
+                       "INNER JOIN [职能部门new] ON [报销单表].[部门代号] = [职能部门new].[职能部门编号] "
+                       "WHERE [报销支付确认清单].[报销支付单编号] = ? "
+                       "ORDER BY [报销支付确认清单].[ID], [职能部门new].[职能部门名称]"),
+        {slipNumber});
+    const QFontMetrics metrics(font());
+    ListWindowParts::emptyToHeading(grid);
+    while (rs.next()) {
+        const auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
+        const QString amount = rs.isNull(QStringLiteral("金额")) ? QString() : rs.money(QStringLiteral("金额")).toString(2);
+        const int row = grid->rows();
+        grid->setRows(row + 1);
+        grid->setRow(row);
+        QStringList cells = {QString::number(row), t("凭证编号")};
+        if (grid == MSFlexGrid1)
+            cells += {t("银行"), t("卡号"), t("姓名"), amount, t("职能部门名称")};
+        else if (grid == MSFlexGrid2)
+            cells += {t("单位"), t("卡号"), t("银行"), amount, t("职能部门名称")};
+        else
+            cells += {t("单位"), t("用途"), amount, t("职能部门名称")};
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setTextMatrix(row, c, cells[c]);
+        ListWindowParts::widenToRow(grid, row, 0, grid->cols() - 1, metrics, 90);
+    }
+}
+
+void frm报销支付确认单::selectWholeRow(FlexGrid *grid)
+{
+    grid->setCol(0);
+    grid->setColSel(grid->cols() - 1);
+}
+
+int frm报销支付确认单::chosenLineClaim()
+{
+    const QString kind = Label2[2]->text();
+    FlexGrid *grid = kind == kCredit ? nullptr : gridOfKind(kind);
+    if (!grid)
+        return 0;
+    const QString voucher = grid->textMatrix(grid->row(), 1);
+    const QVariant claim = DBConnection().scalar(
+        QStringLiteral("SELECT [报销单ID] FROM [报销单表] WHERE [凭证编号] = ? ORDER BY [报销单ID]"), {voucher});
+    return claim.isNull() ? 0 : claim.toInt();
+}
+
+void frm报销支付确认单::Command4_Click()
+{
+    int claim = 0;
+    try {
+        claim = chosenLineClaim();
+    } catch (const DbError &e) {
+        showDatabaseError(e);
+        return;
+    }
+    if (claim == 0)
+        return;
+    // The voucher print window draws and prints this claim's voucher; until that
+    // window is part of the program, finding the claim is all the button does.
+}
+
+FlexGrid *frm报销支付确认单::exportGrid() const
+{
+    const QString kind = Label2[2]->text();
+    if (kind == kCash)
+        return MSFlexGrid1;
+    if (kind == kCheque)
+        return MSFlexGrid3;
+    return MSFlexGrid2;
+}
+
+void frm报销支付确认单::Command5_Click()
+{
+    frmToExcel *window = frmToExcel::instance();
+    window->Text1[1]->setText(kExportTitle);
+    window->Text1[2]->setText(kExportTitle);
+    window->Config(exportGrid(), kExportTitle, kExportTitle);
+    window->exec();
+}
+
+void frm报销支付确认单::Command1_Click()
+{
+    const QListWidgetItem *item = chosenItem();
+    if (!item)
+        return;
+    PaymentFiles::reissueSlip(item->data(Qt::UserRole).toInt());
+}
+
+void frm报销支付确认单::Command2_Click()
+{
+    ListWindowParts::emptyToHeading(MSFlexGrid1);
+    ListWindowParts::emptyToHeading(MSFlexGrid2);
+    ShouNotesToList();
+}
+
+void frm报销支付确认单::Command3_Click()
+{
+    if (m_subWindow)
+        m_subWindow->close();
+    else
+        close();
+}
+
+void frm报销支付确认单::resizeEvent(QResizeEvent *)
+{
+    layoutControls();
+}
+
+// Each step is skipped when the window is too small for it; the others still run.
+void frm报销支付确认单::layoutControls()
+{
+    const int w = twips(width());
+    const int h = twips(height());
+    const int statusHeight = twipsToPixels(kStatusBarTwips);
+    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+
+    const auto setHeight = [](QWidget *widget, int heightTwips) {
+        if (heightTwips >= 0)
+            widget->resize(widget->width(), twipsToPixels(heightTwips));
+    };
+    const auto setWidth = [](QWidget *widget, int widthTwips) {
+        if (widthTwips >= 0)
+            widget->resize(twipsToPixels(widthTwips), widget->height());
+    };
+
+    setHeight(List1, h - twips(List1->y()) - kStatusBarTwips - twips(Frame1->height()) - 120);
+    Frame1->move(Frame1->x(), List1->y() + twipsToPixels(twips(List1->height()) + 60));
+    Frame2->move(Frame2->x(), List1->y());
+    setWidth(Frame2, w - twips(Frame2->x()) - 45);
+    MSFlexGrid2->move(Frame2->x(), MSFlexGrid2->y());
+    setHeight(MSFlexGrid2, twips(Frame1->y()) - twips(MSFlexGrid2->y()) - 60);
+    setWidth(MSFlexGrid2, w - twips(MSFlexGrid2->x()) - 45);
+    for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid3})
+        grid->resize(MSFlexGrid2->size());
+    Frame3->move(MSFlexGrid2->x() + MSFlexGrid2->width() - Frame3->width() - twipsToPixels(120), Frame1->y());
+}

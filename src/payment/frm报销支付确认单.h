@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class FlexGrid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMdiSubWindow;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+
+// The payment slip browser: finds the slips the payment confirmation wrote, shows
+// a slip's header and lines, writes its bank or cheque file again and exports its
+// lines. One instance serves the menu and the payment window's pages.
+class frm报销支付确认单 : public QWidget
+{
+public:
+    // The one browser; the first reference loads it.
+    static frm报销支付确认单 *instance();
+    static frm报销支付确认单 *existing(); // nullptr while not loaded
+
+    ~frm报销支付确认单() override;
+
+    // The page that opened the window: "现金", "转账", or empty (the menu).
+    // Decides which line grid comes in front at each activation.
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+
+    // Runs the slip query with the conditions of Frame1 and refills List1.
+    void ShouNotesToList();
+
+    // What the window does each time it becomes the active child of the main
+    // window: empties the cash and online-bank grids, lists again, brings the
+    // tag's grid in front.
+    void Form_Activate();
+
+    // The handlers, public so that tests drive them as a user does.
+    void List1_Click();    // shows the chosen slip
+    QListWidgetItem *chosenItem() const; // the slip chosen in List1, nullptr when none
+    void Command1_Click(); // 打印支付确认单: writes the slip's file again
+    void Command2_Click(); // 刷新
+    void Command3_Click(); // 退出
+    void Command4_Click(); // 打印支付凭证
+    void Command5_Click(); // 导出支付凭证
+
+    // The claim on the current row of the grid the shown slip's kind names;
+    // 0 when there is none. This is the claim whose voucher "打印支付凭证" prints.
+    int chosenLineClaim();
+    // The grid of the shown slip's kind as the export takes it.
+    FlexGrid *exportGrid() const;
+
+    QLabel *Label1[6];
+    QLabel *Label2[5];
+    QListWidget *List1;
+    QFrame *Frame2;
+    FlexGrid *MSFlexGrid1; // cash lines
+    FlexGrid *MSFlexGrid2; // online-bank lines
+    FlexGrid *MSFlexGrid3; // cheque lines
+    QGroupBox *Frame1;
+    QCheckBox *Check1[3];
+    QDateEdit *DTPicker1[2];
+    QLineEdit *Text1;
+    QComboBox *Combo1;
+    QRadioButton *Option1[4];
+    QPushButton *Command2;
+    QFrame *Frame3;
+    QPushButton *Command4;
+    QPushButton *Command5;
+    QPushButton *Command1;
+    QPushButton *Command3;
+    QStatusBar *StatusBar1;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    frm报销支付确认单();
+    void buildControls();
+    void buildStatusBar();
+    void Form_Load();
+    void fillDepartments();
+    void layoutControls();
+    void showSlip(int slipId);
+    void fillLines(FlexGrid *grid, const QString &slipNumber);
+    FlexGrid *gridOfKind(const QString &kind) const;
+    void selectWholeRow(FlexGrid *grid);
+    void followSubWindow();
+
+    QString m_tag;
+    QPointer<QMdiSubWindow> m_subWindow;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class FlexGrid;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMdiSubWindow;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The lists of paid claims: one claimant's cash claims of a department on the
+// first page, a department's online-bank claims on the second; each list prints
+// as a paged report and exports to a worksheet.
+class frm报销清单 : public QWidget
+{
+public:
+    frm报销清单();
+
+    // The handlers, public so that tests drive them as a user does.
+    void TreeView1_NodeClick(QTreeWidgetItem *node); // fills the claimant list
+    void TabStrip1_Click();
+    void Command1_Click(); // 刷新 (cash)
+    void Command4_Click(); // 刷新 (bank)
+    void Command2_Click(); // 打印 (cash)
+    void Command3_Click(); // 打印 (bank)
+    void Command7_Click(); // 导出EXCEL (cash)
+    void Command8_Click(); // 导出EXCEL (bank)
+    void Command5_Click(); // 退出 (cash)
+    void Command6_Click(); // 退出 (bank)
+
+    QTabBar *TabStrip1;
+    QWidget *Picture1[2]; // the pages
+    QWidget *Picture2[2]; // their bottom bars
+    QTreeWidget *TreeView1;
+    QListWidget *List1;
+    FlexGrid *MSFlexGrid1;
+    QLabel *Label1;
+    QDateEdit *DTPicker1;
+    QDateEdit *DTPicker2;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QPushButton *Command7;
+    QPushButton *Command5;
+    QTreeWidget *TreeView2;
+    FlexGrid *MSFlexGrid2;
+    QLabel *Label2;
+    QDateEdit *DTPicker3;
+    QDateEdit *DTPicker4;
+    QPushButton *Command4;
+    QPushButton *Command3;
+    QPushButton *Command8;
+    QPushButton *Command6;
+    QStatusBar *StatusBar1;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPages();
+    QWidget *buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, QPushButton *buttons[4]);
+    void buildStatusBar();
+    void Form_Load();
+    void fillTrees();
+    bool fillList(FlexGrid *grid, bool cash);
+    void printList(FlexGrid *grid, const QString &title, const QDateEdit *from, const QDateEdit *to);
+    void exportList(FlexGrid *grid, const QString &title);
+    void closeWindow();
+    void layoutWindow();
+    void layoutPage(int page);
+    void layoutBar(int page);
+
+    QFrame *m_tabBody; // the tab strip's client area, behind the pages
+};

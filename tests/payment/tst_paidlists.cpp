@@ -1,0 +1,548 @@
+#include "payment/frm报销清单.h"
+#include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "platform/Twips.h"
+#include "reporting/frmToExcel.h"
+#include "shell/LoginRecord.h"
+#include "shell/MDIForm1.h"
+#include "support/PdfText.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+#include "support/Xlsx.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+// Departments, in display order: D0 总公司, D1 物业一部 under D0, D2 客服中心 under D1,
+// D3 保安部 (first under D1, now under D0), D4 ended, D5 under a department that is not
+// current, D6 under D5, D7 with an empty parent link. 张三 (1001) holds posts P1 and P3
+// of D1, 李四 (1002) P2, and a second 张三 (1003) P4.
+class tst_PaidLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadDefaults();
+    void departmentTrees();
+    void claimantList();
+    void pageSwitch();
+    void refusals_data();
+    void refusals();
+    void cashListing_data();
+    void cashListing();
+    void cashColumns();
+    void cashWithoutClaims();
+    void bankListing();
+    void bankContractGroups();
+    void columnsNeverNarrow();
+    void failureKeepsTheGrid();
+    void print();
+    void exportHandsOverTheGrid();
+    void exitCloses();
+    void resizing();
+
+private:
+    frm报销清单 *openWindow();
+    void chooseDepartment(QTreeWidget *tree, const QString &code);
+    void chooseClaimant(const QString &item);
+    QStringList rowTexts(const FlexGrid *grid, int row) const;
+    QStringList column(const FlexGrid *grid, int col) const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<frm报销清单> m_window;
+};
+
+namespace {
+
+// A paid claim of D1 by 张三 dated 2024-03-10 with one line of 100; `changes` overrides columns.
+QString claimSql(int id, const QString &method, const QString &changes = {})
+{
+    return QStringLiteral(
+               "INSERT INTO [报销单表] ([报销单ID], [凭证编号], [部门代号], [报销人], [付款方式], [报销日期], [审批日期], "
+               "[审批通过], [财务支付确认日期], [金额], [制单人], [银行卡号], [对方单位名称], [出纳退回]) VALUES "
+               "(%1, 'o%1', 'D1', '张三', '%2', '2024-03-10 00:00:00', '2024-03-11 00:00:00', 1, "
+               "'2024-03-12 00:00:00', 100, '王五', '621700%1', '单位%1', 0);"
+               "INSERT INTO [报销单明细] ([ID], [报销单ID], [摘要], [金额]) VALUES (%1, %1, '摘要%1', 100);")
+               .arg(id)
+               .arg(method)
+           + (changes.isEmpty() ? QString() : QStringLiteral("UPDATE [报销单表] SET %1 WHERE [报销单ID] = %2;").arg(changes).arg(id));
+}
+
+QString itemTexts(const QTreeWidgetItem *item, int depth)
+{
+    QString text = QString(depth * 2, u' ') + item->text(0) + u'\n';
+    for (int i = 0; i < item->childCount(); ++i)
+        text += itemTexts(item->child(i), depth + 1);
+    return text;
+}
+
+QString treeText(const QTreeWidget *tree)
+{
+    QString text;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        text += itemTexts(tree->topLevelItem(i), 0);
+    return text;
+}
+
+QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &code)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
+            return *it;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void tst_PaidLists::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [终止日期], [显示协调位置]) VALUES "
+        "('D1', '物业一部', NULL, 2), ('D0', '总公司', NULL, 1), ('D2', '客服中心', NULL, 3), ('D3', '保安部', NULL, 4), "
+        "('D4', '原部门', '2019-12-31 00:00:00', 5), ('D5', '孤儿部', NULL, 6), ('D6', '孤儿部下属', NULL, 7), "
+        "('D7', '新部门', NULL, 8);"
+        "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) VALUES "
+        "('D1', 'D0', '2010-01-01 00:00:00'), ('D2', 'D1', '2010-01-01 00:00:00'), "
+        "('D3', 'D1', '2010-01-01 00:00:00'), ('D3', 'D0', '2018-01-01 00:00:00'), "
+        "('D4', 'D0', '2010-01-01 00:00:00'), ('D5', 'DX', '2010-01-01 00:00:00'), "
+        "('D6', 'D5', '2010-01-01 00:00:00'), ('D7', '', '2010-01-01 00:00:00');"
+        "INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张三'), ('1002', '李四'), ('1003', '张三');"
+        "INSERT INTO [岗位信息new] ([岗位代号], [岗位名称], [职能部门代号], [工号]) VALUES "
+        "('P2', '出纳', 'D1', '1002'), ('P3', '会计', 'D1', '1001'), ('P1', '主管', 'D1', '1001'), "
+        "('P4', '管理员', 'D1', '1003'), ('P5', '队长', 'D3', '1002');"));
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张敏", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_PaidLists::cleanup()
+{
+    m_window.reset();
+    MDIForm1::destroy();
+    m_responder.reset();
+    m_db.reset();
+}
+
+frm报销清单 *tst_PaidLists::openWindow()
+{
+    m_window = std::make_unique<frm报销清单>();
+    m_window->show();
+    for (QDateEdit *picker : {m_window->DTPicker1, m_window->DTPicker3})
+        picker->setDate(QDate(2024, 3, 1));
+    for (QDateEdit *picker : {m_window->DTPicker2, m_window->DTPicker4})
+        picker->setDate(QDate(2024, 3, 31));
+    return m_window.get();
+}
+
+void tst_PaidLists::chooseDepartment(QTreeWidget *tree, const QString &code)
+{
+    QTreeWidgetItem *node = findNode(tree, code);
+    QVERIFY(node);
+    tree->setCurrentItem(node);
+    if (tree == m_window->TreeView1)
+        m_window->TreeView1_NodeClick(node);
+}
+
+void tst_PaidLists::chooseClaimant(const QString &item)
+{
+    const QList<QListWidgetItem *> found = m_window->List1->findItems(item, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    m_window->List1->setCurrentItem(found.first());
+}
+
+QStringList tst_PaidLists::rowTexts(const FlexGrid *grid, int row) const
+{
+    QStringList texts;
+    for (int c = 0; c < grid->cols(); ++c)
+        texts << grid->textMatrix(row, c);
+    return texts;
+}
+
+QStringList tst_PaidLists::column(const FlexGrid *grid, int col) const
+{
+    QStringList texts;
+    for (int r = 1; r < grid->rows(); ++r)
+        texts << grid->textMatrix(r, col);
+    return texts;
+}
+
+void tst_PaidLists::loadDefaults()
+{
+    m_window = std::make_unique<frm报销清单>();
+    frm报销清单 *w = m_window.get();
+    w->show();
+    for (QDateEdit *picker : {w->DTPicker1, w->DTPicker2, w->DTPicker3, w->DTPicker4})
+        QCOMPARE(picker->date(), QDate::currentDate());
+    QCOMPARE(w->TabStrip1->count(), 2);
+    QCOMPARE(w->TabStrip1->tabText(0), QStringLiteral("现金报销确定"));
+    QCOMPARE(w->TabStrip1->tabText(1), QStringLiteral("银行报销确定"));
+    QVERIFY(w->Picture1[0]->isVisible());
+    QVERIFY(!w->Picture1[1]->isVisible());
+    QCOMPARE(w->MSFlexGrid1->cols(), 10);
+    QCOMPARE(w->MSFlexGrid1->colWidth(9), 0);
+    QCOMPARE(w->MSFlexGrid2->cols(), 7);
+    for (FlexGrid *grid : {w->MSFlexGrid1, w->MSFlexGrid2}) {
+        QCOMPARE(grid->rows(), 2); // the heading and one empty row until the first refresh
+        for (int c = 0; c < grid->cols(); ++c)
+            QCOMPARE(grid->fixedAlignment(c), FlexGrid::CenterCenter);
+    }
+    QCOMPARE(w->MSFlexGrid1->textMatrix(0, 2).trimmed(), QStringLiteral("金额"));
+    QCOMPARE(w->MSFlexGrid1->colAlignment(2), FlexGrid::RightCenter);
+    QCOMPARE(w->MSFlexGrid2->textMatrix(0, 5).trimmed(), QStringLiteral("合同编号"));
+    QCOMPARE(w->MSFlexGrid2->colAlignment(3), FlexGrid::RightCenter);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaidLists::departmentTrees()
+{
+    frm报销清单 *w = openWindow();
+    const QString expected = QStringLiteral("D0 总公司\n  D1 物业一部\n    D2 客服中心\n  D3 保安部\nD7 新部门\n");
+    QCOMPARE(treeText(w->TreeView1), expected);
+    QCOMPARE(treeText(w->TreeView2), expected);
+    QCOMPARE(findNode(w->TreeView2, QStringLiteral("D2"))->data(0, Qt::UserRole).toString(), QStringLiteral("$D2"));
+    QVERIFY(!findNode(w->TreeView1, QStringLiteral("D1"))->icon(0).isNull());
+}
+
+void tst_PaidLists::claimantList()
+{
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    QStringList claimants;
+    for (int i = 0; i < w->List1->count(); ++i)
+        claimants << w->List1->item(i)->text();
+    QCOMPARE(claimants, (QStringList{"1001 张三", "1002 李四", "1001 张三", "1003 张三"}));
+    QVERIFY(w->List1->selectedItems().isEmpty());
+    // The bank page's tree changes nothing but its own selection.
+    chooseDepartment(w->TreeView2, QStringLiteral("D3"));
+    QCOMPARE(w->List1->count(), 4);
+    chooseDepartment(w->TreeView1, QStringLiteral("D2")); // a department without posts
+    QCOMPARE(w->List1->count(), 0);
+}
+
+void tst_PaidLists::pageSwitch()
+{
+    frm报销清单 *w = openWindow();
+    w->TabStrip1->setCurrentIndex(1);
+    QVERIFY(w->Picture1[1]->isVisible());
+    QVERIFY(!w->Picture1[0]->isVisible());
+    w->TabStrip1->setCurrentIndex(0);
+    QVERIFY(w->Picture1[0]->isVisible());
+    QVERIFY(!w->Picture1[1]->isVisible());
+}
+
+void tst_PaidLists::refusals_data()
+{
+    QTest::addColumn<bool>("cash");
+    QTest::addColumn<bool>("department");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cash, no department") << true << false << "请选择部门！";
+    QTest::newRow("cash, no claimant") << true << true << "请选择报销人！";
+    QTest::newRow("bank, no department") << false << false << "请选择部门！";
+}
+
+void tst_PaidLists::refusals()
+{
+    QFETCH(bool, cash);
+    QFETCH(bool, department);
+    QFETCH(QString, message);
+    m_db->exec(claimSql(1, cash ? QStringLiteral("现金") : QStringLiteral("银行-网上银行")));
+    frm报销清单 *w = openWindow();
+    if (department)
+        chooseDepartment(cash ? w->TreeView1 : w->TreeView2, QStringLiteral("D1"));
+    (cash ? w->Command1 : w->Command4)->click();
+    QCOMPARE(m_responder->texts(), QStringList{message});
+    QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(m_responder->messages[0].title, Dialogs::programTitle());
+    QCOMPARE((cash ? w->MSFlexGrid1 : w->MSFlexGrid2)->rows(), 2);
+}
+
+void tst_PaidLists::cashListing_data()
+{
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("paid cash claim") << "" << true;
+    QTest::newRow("dated on the first day") << "[报销日期] = '2024-03-01 00:00:00'" << true;
+    QTest::newRow("dated on the last day") << "[报销日期] = '2024-03-31 00:00:00'" << true;
+    QTest::newRow("later on the last day") << "[报销日期] = '2024-03-31 10:00:00'" << false;
+    QTest::newRow("before the range") << "[报销日期] = '2024-02-29 00:00:00'" << false;
+    QTest::newRow("not yet paid") << "[财务支付确认日期] = NULL" << false;
+    QTest::newRow("not approved") << "[审批通过] = 0" << false;
+    QTest::newRow("approval pending") << "[审批日期] = NULL" << false;
+    QTest::newRow("voided") << "[作废日期] = '2024-03-13 00:00:00'" << false;
+    QTest::newRow("sub-department") << "[部门代号] = 'D2'" << false;
+    QTest::newRow("another claimant") << "[报销人] = '李四'" << false;
+    QTest::newRow("online bank") << "[付款方式] = '银行-网上银行'" << false;
+    QTest::newRow("cheque") << "[付款方式] = '银行--支票'" << false;
+}
+
+void tst_PaidLists::cashListing()
+{
+    QFETCH(QString, changes);
+    QFETCH(bool, listed);
+    m_db->exec(claimSql(1, QStringLiteral("现金"), changes));
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseClaimant(QStringLiteral("1002 李四"));
+    chooseClaimant(QStringLiteral("1001 张三"));
+    w->Command1->click();
+    const QStringList expected = listed ? QStringList{"o1", "总计"} : QStringList();
+    QCOMPARE(column(w->MSFlexGrid1, 1), expected);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaidLists::cashColumns()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金"), QStringLiteral("[金额] = 30"))
+               + QStringLiteral("UPDATE [报销单明细] SET [金额] = 12.5, [摘要] = '第一行' WHERE [ID] = 1;"
+                                "INSERT INTO [报销单明细] ([ID], [报销单ID], [摘要], [金额]) VALUES (11, 1, '第二行', 7.5);")
+               + claimSql(2, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-03-20 00:00:00', [金额] = 45.5, "
+                                                                  "[银行卡号] = NULL, [制单人] = NULL"))
+               + QStringLiteral("DELETE FROM [报销单明细] WHERE [报销单ID] = 2;")
+               + claimSql(3, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-03-25 00:00:00', [金额] = NULL, "
+                                                                  "[报销人] = '张三'")));
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseClaimant(QStringLiteral("1003 张三")); // a namesake sees the same claims
+    w->Command1->click();
+    FlexGrid *grid = w->MSFlexGrid1;
+    QCOMPARE(grid->rows(), 5);
+    // The row shows the lines' sum; the total adds the claims' own amounts.
+    QCOMPARE(rowTexts(grid, 1), (QStringList{"1", "o1", "20.00", "王五", "2024-03-10", "第一行", "2024-03-12", "张三", "6217001", ""}));
+    QCOMPARE(rowTexts(grid, 2), (QStringList{"2", "o2", "", "", "2024-03-20", "", "2024-03-12", "张三", "", ""}));
+    QCOMPARE(rowTexts(grid, 3), (QStringList{"3", "o3", "100.00", "王五", "2024-03-25", "摘要3", "2024-03-12", "张三", "6217003", ""}));
+    QCOMPARE(rowTexts(grid, 4), (QStringList{"", "总计", "75.50", "", "", "", "", "", "", ""}));
+    QCOMPARE(grid->row(), 4);
+    QCOMPARE(grid->colWidth(9), 0);
+    QVERIFY(grid->isVisible());
+
+    // Row numbers start again at every refresh.
+    w->Command1->click();
+    QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3", ""}));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaidLists::cashWithoutClaims()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")));
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseClaimant(QStringLiteral("1002 李四"));
+    w->Command1->click();
+    QCOMPARE(w->MSFlexGrid1->rows(), 1); // no total row either
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaidLists::bankListing()
+{
+    m_db->exec(claimSql(1, QStringLiteral("银行-网上银行"))
+               + claimSql(2, QStringLiteral("内部结算")) + claimSql(3, QStringLiteral("银行--支票"))
+               + claimSql(4, QStringLiteral("现金")) + claimSql(5, QStringLiteral("银行-网上银行"), QStringLiteral("[部门代号] = 'D2'"))
+               + claimSql(6, QStringLiteral("银行-网上银行"), QStringLiteral("[财务支付确认日期] = NULL"))
+               + claimSql(7, QStringLiteral("银行-网上银行"), QStringLiteral("[报销人] = '李四', [报销日期] = '2024-03-31 00:00:00'")));
+    frm报销清单 *w = openWindow();
+    w->TabStrip1->setCurrentIndex(1);
+    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
+    w->Command4->click();
+    FlexGrid *grid = w->MSFlexGrid2;
+    QCOMPARE(column(grid, 1), (QStringList{"o1", "o7", "总计"}));
+    QCOMPARE(rowTexts(grid, 1), (QStringList{"1", "o1", "单位1", "100.00", "王五", "", "2024-03-12"}));
+    QCOMPARE(rowTexts(grid, 3), (QStringList{"", "总计", "", "200.00", "", "", ""}));
+    QCOMPARE(grid->row(), 3);
+    // The cash page's grid is left alone.
+    QCOMPARE(w->MSFlexGrid1->rows(), 2);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaidLists::bankContractGroups()
+{
+    m_db->exec(
+        claimSql(1, QStringLiteral("银行-网上银行"))
+        + QStringLiteral(
+            "UPDATE [报销单明细] SET [金额] = 10 WHERE [ID] = 1;"
+            "INSERT INTO [报销单明细] ([ID], [报销单ID], [摘要], [金额]) VALUES (11, 1, '二', 20);"
+            // one line, three documents of one contract: counted once
+            "INSERT INTO [报销附件] ([报销单明细ID], [合同编号]) VALUES (1, 'A'), (1, 'A'), (1, 'A'), (11, 'B');")
+        + claimSql(2, QStringLiteral("银行-网上银行"), QStringLiteral("[报销日期] = '2024-03-11 00:00:00'"))
+        + QStringLiteral(
+            "UPDATE [报销单明细] SET [金额] = 5 WHERE [ID] = 2;"
+            "INSERT INTO [报销单明细] ([ID], [报销单ID], [摘要], [金额]) VALUES (12, 2, '二', 7), (13, 2, '三', NULL);"
+            "INSERT INTO [报销附件] ([报销单明细ID], [合同编号]) VALUES (2, NULL), (12, 'C');")
+        + claimSql(3, QStringLiteral("银行-网上银行"), QStringLiteral("[报销日期] = '2024-03-12 00:00:00'"))
+        + QStringLiteral("DELETE FROM [报销单明细] WHERE [报销单ID] = 3;"));
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
+    w->Command4->click();
+    FlexGrid *grid = w->MSFlexGrid2;
+    QCOMPARE(column(grid, 1), (QStringList{"o1", "o2", "o3", "总计"}));
+    QCOMPARE(column(grid, 3), (QStringList{"30.00", "12.00", "", "42.00"}));
+    QCOMPARE(column(grid, 5), (QStringList{"A,B", "C", "", ""}));
+}
+
+void tst_PaidLists::columnsNeverNarrow()
+{
+    m_db->exec(claimSql(1, QStringLiteral("银行-网上银行"),
+                        QStringLiteral("[对方单位名称] = '深圳市星河物业管理有限公司第一分公司客服中心'")));
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
+    const int design = w->MSFlexGrid2->colWidth(2);
+    w->Command4->click();
+    const int widened = w->MSFlexGrid2->colWidth(2);
+    QVERIFY(widened > design);
+    m_db->exec(QStringLiteral("UPDATE [报销单表] SET [对方单位名称] = '甲' WHERE [报销单ID] = 1;"));
+    w->Command4->click();
+    QCOMPARE(w->MSFlexGrid2->colWidth(2), widened);
+    // The total row measures with 120 twips to spare.
+    const QFontMetrics metrics(w->font());
+    QVERIFY(w->MSFlexGrid2->colWidth(1) >= pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("总计"))) + 120);
+}
+
+void tst_PaidLists::failureKeepsTheGrid()
+{
+    m_db->exec(claimSql(1, QStringLiteral("银行-网上银行")));
+    frm报销清单 *w = openWindow();
+    w->TabStrip1->setCurrentIndex(1);
+    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
+    w->Command4->click();
+    QCOMPARE(w->MSFlexGrid2->rows(), 3);
+    m_db->exec(QStringLiteral("DROP TABLE [报销附件];"));
+    w->Command4->click();
+    QCOMPARE(m_responder->messages.size(), 1);
+    QVERIFY(m_responder->messages[0].text.contains(QStringLiteral("报销附件")));
+    QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(column(w->MSFlexGrid2, 1), (QStringList{"o1", "总计"}));
+    QVERIFY(w->MSFlexGrid2->isVisible());
+}
+
+void tst_PaidLists::print()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("银行-网上银行")));
+    const QString pdf = m_db->folder() + QStringLiteral("/report.pdf");
+    Printer::setPdfOutput(pdf);
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseClaimant(QStringLiteral("1001 张三"));
+    w->Command1->click();
+    w->DTPicker2->setDate(QDate(2024, 4, 30)); // the subtitle takes the pickers as they stand
+    w->Command2->click();
+    QString page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("现金报销清单")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("日期范围：2024/3/1-2024/4/30")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("总计")));
+    QVERIFY(page.contains(QStringLiteral("o1")));
+    QVERIFY(page.contains(QStringLiteral("审核")));
+
+    // Before any refresh the bank grid prints as designed.
+    w->Command3->click();
+    page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("银行报销清单")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("合同编号")));
+    QVERIFY(!page.contains(QStringLiteral("总计")));
+    Printer::setPdfOutput({});
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaidLists::exportHandsOverTheGrid()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")));
+    frm报销清单 *w = openWindow();
+    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseClaimant(QStringLiteral("1001 张三"));
+    w->Command1->click();
+    const QString path = m_db->folder() + QStringLiteral("/清单.xlsx");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *window = dynamic_cast<frmToExcel *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        seen = true;
+        QCOMPARE(window->Text1[1]->text(), QStringLiteral("现金报销清单"));
+        QCOMPARE(window->Text1[2]->text(), QStringLiteral("现金报销清单"));
+        QCOMPARE(window->tag(), QString());
+        // The cash grid's empty last column is neither offered nor exported.
+        QCOMPARE(window->Grid1->cols(), 10);
+        QCOMPARE(window->Grid1->colWidth(9), 0);
+        QCOMPARE(window->Grid1->textMatrix(1, 9), QString());
+        QCOMPARE(window->Grid1->textMatrix(1, 1), QStringLiteral("√"));
+        window->Text1[0]->setText(path);
+        window->exportButton->trigger();
+        if (window->isVisible())
+            window->reject();
+    });
+    w->Command7->click();
+    QVERIFY(seen);
+    QVERIFY(m_responder->messages.isEmpty());
+    if (!openpyxlAvailable())
+        return;
+    const QJsonObject cells = readWorkbook(path)[QStringLiteral("data")]
+                                  .toObject()[QStringLiteral("现金报销清单")]
+                                  .toObject()[QStringLiteral("cells")]
+                                  .toObject();
+    QCOMPARE(cells[QStringLiteral("A1")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("现金报销清单"));
+    QCOMPARE(cells[QStringLiteral("B5")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("o1"));
+    QCOMPARE(cells[QStringLiteral("B6")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("总计"));
+}
+
+void tst_PaidLists::exitCloses()
+{
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1::showAfterLogin();
+    MDIForm1 *main = MDIForm1::existing();
+    for (const char *exitButton : {"Command5", "Command6"}) {
+        main->command(QStringLiteral("报销支付清单"))->trigger();
+        QCOMPARE(main->clientArea()->subWindowList().size(), 1);
+        auto *w = dynamic_cast<frm报销清单 *>(main->clientArea()->activeSubWindow()->widget());
+        QVERIFY(w);
+        w->findChild<QPushButton *>(QLatin1String(exitButton))->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(main->clientArea()->subWindowList().isEmpty());
+    }
+}
+
+void tst_PaidLists::resizing()
+{
+    frm报销清单 *w = openWindow();
+    w->resize(1200, 700);
+    for (int i = 0; i < 2; ++i) {
+        w->TabStrip1->setCurrentIndex(i); // a hidden page is laid out when it shows
+        QWidget *page = w->Picture1[i];
+        QCOMPARE(page->pos(), QPoint(6, 36));
+        // 60 twips off the window's right edge for the strip, 120 less for the page.
+        QCOMPARE(page->width(), 1200 - 2 - 4 - 8);
+        QWidget *bar = w->Picture2[i];
+        QCOMPARE(bar->geometry().bottom() + 1, page->height());
+        QCOMPARE(bar->geometry().right() + 1, page->width());
+        FlexGrid *grid = i == 0 ? w->MSFlexGrid1 : w->MSFlexGrid2;
+        QCOMPARE(grid->height(), bar->y());
+        QCOMPARE(grid->geometry().right() + 1, page->width());
+        QPushButton *exit = i == 0 ? w->Command5 : w->Command6;
+        QCOMPARE(exit->geometry().right() + 1, bar->width() - 8);
+    }
+    QCOMPARE(w->List1->geometry().bottom() + 1, w->Picture1[0]->height());
+    QCOMPARE(w->TreeView1->geometry().bottom() + 1, w->List1->y() - 3);
+    QCOMPARE(w->TreeView2->height(), w->Picture1[1]->height());
+
+    // Narrow: the exit buttons stop at 7590 twips.
+    w->resize(500, 300);
+    QCOMPARE(w->Command6->x(), twipsToPixels(7590));
+    w->TabStrip1->setCurrentIndex(0);
+    QCOMPARE(w->Command5->x(), twipsToPixels(7590));
+    w->resize(30, 20); // too small for most steps; nothing fails
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+QTEST_MAIN(tst_PaidLists)
+#include "tst_paidlists.moc"

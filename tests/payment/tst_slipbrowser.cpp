@@ -1,0 +1,648 @@
+#include "payment/frm报销支付确认单.h"
+#include "platform/FlexGrid.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "reporting/frmToExcel.h"
+#include "shell/LoginRecord.h"
+#include "shell/MDIForm1.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+#include "support/Xlsx.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+// Departments 01, 02 and 03 are in use, 09 has ended. Claims by voucher number:
+// o1 of 01, o2 of 02, o3 of 03, o4 of the unknown department 99.
+// Slips, newest first: 11 cash (two lines, 01 and 02), 12 online bank paid at 23:59,
+// 13 credit voucher, 14 cheque (three lines), 16 cash of the unknown department;
+// 15 is a cash slip whose only line names no claim.
+class tst_SlipBrowser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadDefaults();
+    void listing_data();
+    void listing();
+    void openedFromTheOnlineBankPage();
+    void activationListsAgain();
+    void menuOpensTheOneBrowser();
+    void slipDetail_data();
+    void slipDetail();
+    void gridsKeepTheirSlips();
+    void deletedSlipEmptiesTheGrids();
+    void columnsWidenButNeverNarrow();
+    void clickSelectsTheWholeRow();
+    void voucherOfTheChosenLine();
+    void reissue();
+    void exportTakesTheKindsGrid_data();
+    void exportTakesTheKindsGrid();
+    void refreshKeepsTheChequeGrid();
+    void exitUnloads();
+    void resizing();
+
+private:
+    frm报销支付确认单 *browser();
+    void listEverything(frm报销支付确认单 *w);
+    QStringList items(const frm报销支付确认单 *w) const;
+    int chooseSlip(frm报销支付确认单 *w, int slipId);
+    QStringList rowTexts(const FlexGrid *grid, int row) const;
+    void addTodaysSlips();
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+};
+
+namespace {
+
+const QString kOwn = QString::fromLatin1(Settings::kOwnSection);
+
+QString today(const char *time)
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time);
+}
+
+// Stacking order among the window's children: a grid raised later comes later.
+int stackIndex(const QWidget *w)
+{
+    return int(w->parentWidget()->children().indexOf(const_cast<QWidget *>(w)));
+}
+
+} // namespace
+
+void tst_SlipBrowser::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [终止日期], [帐号]) VALUES "
+        "('02', '物业一部', NULL, '6222000000000002'), ('01', '总公司', NULL, '6222000000000001'), "
+        "('03', '保安部', NULL, NULL), ('09', '原三部', '2019-12-31 00:00:00', NULL);"
+        "INSERT INTO [报销单表] ([报销单ID], [凭证编号], [部门代号]) VALUES (1, 'o1', '01'), (2, 'o2', '02'), "
+        "(3, 'o3', '03'), (4, 'o4', '99');"
+        "INSERT INTO [报销支付确认单] ([ID], [报销支付单编号], [支付日期], [确认人], [支付方式], [金额]) VALUES "
+        "(11, '现金-2024-00001', '2024-03-15 09:00:00', '张敏', '现金', 1234.5), "
+        "(12, '网上银行-2024-00001', '2024-03-14 23:59:00', '张敏', '网上银行', 10), "
+        "(13, '贷记凭证-2024-00001', '2024-03-13 10:00:00', '李强', '贷记凭证', 5), "
+        "(14, '支票-2024-00001', '2024-03-12 10:00:00', '张敏', '支票', 123), "
+        "(15, '现金-2024-00002', '2024-03-15 00:00:00', '张敏', '现金', 1), "
+        "(16, '现金-2024-00003', '2024-03-10 08:00:00', NULL, '现金', NULL);"
+        "INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [单位], [用途], [金额]) VALUES "
+        "('现金-2024-00001', 'o1', '工商银行', '6217001', '张三', NULL, NULL, 1200), "
+        "('现金-2024-00001', 'o2', '工商银行', '6217002', '李四', NULL, NULL, 34.5), "
+        "('网上银行-2024-00001', 'o3', '建设银行', '4367001', NULL, '甲公司', NULL, 10), "
+        "('贷记凭证-2024-00001', 'o1', '中国银行', '4563001', NULL, '乙公司', NULL, 5), "
+        "('支票-2024-00001', 'o1', NULL, NULL, NULL, '单位A', '材料款', 100), "
+        "('支票-2024-00001', 'o2', NULL, NULL, NULL, '单位B', NULL, 20.5), "
+        "('支票-2024-00001', 'o3', NULL, NULL, NULL, '单位C', '维修', 2.5), "
+        "('现金-2024-00002', 'o9', '工商银行', '6217009', '王五', NULL, NULL, 1), "
+        "('现金-2024-00003', 'o4', '农业银行', '6228004', '赵六', NULL, NULL, NULL);"));
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张敏", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_SlipBrowser::cleanup()
+{
+    MDIForm1::destroy();
+    delete frm报销支付确认单::existing();
+    QVERIFY(!frm报销支付确认单::existing());
+    m_responder.reset();
+    m_db.reset();
+}
+
+frm报销支付确认单 *tst_SlipBrowser::browser()
+{
+    frm报销支付确认单 *w = frm报销支付确认单::instance();
+    w->show();
+    return w;
+}
+
+// Every kind, every date: the slips that reach a claim.
+void tst_SlipBrowser::listEverything(frm报销支付确认单 *w)
+{
+    w->Check1[0]->setChecked(false);
+    w->ShouNotesToList();
+}
+
+QStringList tst_SlipBrowser::items(const frm报销支付确认单 *w) const
+{
+    QStringList texts;
+    for (int i = 0; i < w->List1->count(); ++i)
+        texts << w->List1->item(i)->text();
+    return texts;
+}
+
+// Chooses the list item of a slip, as a click does; returns its row.
+int tst_SlipBrowser::chooseSlip(frm报销支付确认单 *w, int slipId)
+{
+    for (int i = 0; i < w->List1->count(); ++i) {
+        if (w->List1->item(i)->data(Qt::UserRole).toInt() == slipId) {
+            w->List1->setCurrentRow(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+QStringList tst_SlipBrowser::rowTexts(const FlexGrid *grid, int row) const
+{
+    QStringList texts;
+    for (int c = 0; c < grid->cols(); ++c)
+        texts << grid->textMatrix(row, c);
+    return texts;
+}
+
+void tst_SlipBrowser::addTodaysSlips()
+{
+    m_db->exec(QStringLiteral(
+                   "INSERT INTO [报销支付确认单] ([ID], [报销支付单编号], [支付日期], [支付方式], [金额]) VALUES "
+                   "(21, '网上银行-T-1', '%1', '网上银行', 1), (22, '贷记凭证-T-1', '%2', '贷记凭证', 1), "
+                   "(23, '现金-T-1', '%3', '现金', 1), (24, '支票-T-1', '%4', '支票', 1);"
+                   "INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [金额]) VALUES "
+                   "('网上银行-T-1', 'o1', 1), ('贷记凭证-T-1', 'o2', 1), ('现金-T-1', 'o3', 1), ('支票-T-1', 'o1', 1);")
+                   .arg(today("08:00:00"), today("09:00:00"), today("10:00:00"), today("11:00:00")));
+}
+
+void tst_SlipBrowser::loadDefaults()
+{
+    frm报销支付确认单 *w = browser();
+    QCOMPARE(w->windowTitle(), QStringLiteral("报销支付确认单"));
+    QVERIFY(w->Option1[3]->isChecked());
+    QCOMPARE(w->Option1[2]->text(), QStringLiteral("贷记凭证"));
+    QVERIFY(w->Check1[0]->isChecked());
+    QVERIFY(!w->Check1[1]->isChecked());
+    QVERIFY(!w->Check1[2]->isChecked());
+    QCOMPARE(w->DTPicker1[0]->date(), QDate::currentDate());
+    QCOMPARE(w->DTPicker1[1]->date(), QDate::currentDate());
+    QStringList departments;
+    for (int i = 0; i < w->Combo1->count(); ++i)
+        departments << w->Combo1->itemText(i);
+    QCOMPARE(departments, (QStringList{"01 总公司", "02 物业一部", "03 保安部", "09 原三部"}));
+    QCOMPARE(w->Combo1->currentIndex(), -1);
+    QCOMPARE(w->StatusBar1->findChild<QLabel *>(QStringLiteral("panel2"))->text(), QStringLiteral(" 财务部"));
+    QCOMPARE(w->StatusBar1->findChild<QLabel *>(QStringLiteral("panel4"))->text(), QStringLiteral(" 出纳"));
+    QCOMPARE(w->tag(), QString());
+    for (FlexGrid *grid : {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3}) {
+        QCOMPARE(grid->rows(), 4);
+        QVERIFY(grid->isVisible());
+    }
+    QCOMPARE(rowTexts(w->MSFlexGrid3, 0),
+             (QStringList{"序 ", "凭证编号    ", "单位              ", "用途                  ", "金额          ", "支付部门"}));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_SlipBrowser::listing_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QDate>("from"); // null: no date range
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("department"); // chosen item; "typed:" a typed text
+    QTest::addColumn<QString>("slipNumber"); // null: not ticked
+    QTest::addColumn<QList<int>>("slips");
+
+    const QDate none;
+    QTest::newRow("everything, newest first") << 3 << none << none << "" << QString() << QList<int>{11, 12, 13, 14, 16};
+    QTest::newRow("cash") << 0 << none << none << "" << QString() << QList<int>{11, 16};
+    QTest::newRow("cheque") << 1 << none << none << "" << QString() << QList<int>{14};
+    QTest::newRow("credit voucher and online bank") << 2 << none << none << "" << QString() << QList<int>{12, 13};
+    QTest::newRow("paid at 23:59 on the last day") << 3 << QDate(2024, 3, 14) << QDate(2024, 3, 14) << "" << QString()
+                                                   << QList<int>{12};
+    QTest::newRow("both ends count") << 3 << QDate(2024, 3, 12) << QDate(2024, 3, 15) << "" << QString()
+                                     << QList<int>{11, 12, 13, 14};
+    QTest::newRow("first date after the last") << 3 << QDate(2024, 3, 15) << QDate(2024, 3, 12) << "" << QString()
+                                               << QList<int>{};
+    QTest::newRow("a line of the department") << 3 << none << none << "02 物业一部" << QString() << QList<int>{11, 14};
+    QTest::newRow("another department of the same slip") << 3 << none << none << "03 保安部" << QString()
+                                                         << QList<int>{12, 14};
+    QTest::newRow("typed text chooses no department") << 3 << none << none << "typed:02" << QString()
+                                                      << QList<int>{11, 12, 13, 14, 16};
+    QTest::newRow("slip number with blanks") << 3 << none << none << "" << "  支票-2024-00001 " << QList<int>{14};
+    QTest::newRow("empty slip number") << 3 << none << none << "" << "" << QList<int>{};
+    QTest::newRow("all conditions") << 0 << QDate(2024, 3, 1) << QDate(2024, 3, 31) << "01 总公司" << "现金-2024-00001"
+                                    << QList<int>{11};
+}
+
+void tst_SlipBrowser::listing()
+{
+    QFETCH(int, option);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, department);
+    QFETCH(QString, slipNumber);
+    QFETCH(QList<int>, slips);
+    frm报销支付确认单 *w = browser();
+    w->Option1[option]->setChecked(true);
+    w->Check1[0]->setChecked(from.isValid());
+    if (from.isValid()) {
+        w->DTPicker1[0]->setDate(from);
+        w->DTPicker1[1]->setDate(to);
+    }
+    w->Check1[1]->setChecked(!department.isEmpty());
+    if (department.startsWith(QLatin1String("typed:"))) {
+        w->Combo1->setCurrentIndex(1);
+        w->Combo1->setEditText(department.mid(6));
+    } else if (!department.isEmpty()) {
+        w->Combo1->setCurrentIndex(w->Combo1->findText(department));
+    }
+    w->Check1[2]->setChecked(!slipNumber.isNull());
+    w->Text1->setText(slipNumber);
+    w->ShouNotesToList();
+
+    QList<int> listed;
+    for (int i = 0; i < w->List1->count(); ++i)
+        listed << w->List1->item(i)->data(Qt::UserRole).toInt();
+    QCOMPARE(listed, slips);
+    QCOMPARE(w->chosenItem(), nullptr);
+    QVERIFY(w->List1->isVisible());
+    QVERIFY(m_responder->messages.isEmpty());
+    if (slips.contains(11))
+        QVERIFY(items(w).contains(QStringLiteral("现金-2024-00001 [2024/03/15]")));
+}
+
+void tst_SlipBrowser::openedFromTheOnlineBankPage()
+{
+    addTodaysSlips();
+    MDIForm1::instance()->show();
+    // What the online-bank page's picture button does.
+    frm报销支付确认单 *w = frm报销支付确认单::instance();
+    w->setTag(QStringLiteral("转账"));
+    w->Option1[2]->setChecked(true);
+    MDIForm1::instance()->showChild(w);
+
+    QCOMPARE(items(w), (QStringList{"贷记凭证-T-1 [" + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + ']',
+                                    "网上银行-T-1 [" + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + ']'}));
+    QVERIFY(stackIndex(w->MSFlexGrid2) > stackIndex(w->MSFlexGrid1));
+    QVERIFY(stackIndex(w->MSFlexGrid2) > stackIndex(w->MSFlexGrid3));
+    QCOMPARE(w->MSFlexGrid2->rows(), 1);
+    QCOMPARE(w->MSFlexGrid1->rows(), 1);
+
+    // The cash page's button: the next activation lists cash slips with the cash grid in front.
+    auto *other = MDIForm1::instance()->clientArea()->addSubWindow(new QWidget);
+    other->show();
+    MDIForm1::instance()->clientArea()->setActiveSubWindow(other);
+    w->setTag(QStringLiteral("现金"));
+    w->Option1[0]->setChecked(true);
+    MDIForm1::instance()->showChild(w);
+    QCOMPARE(items(w), QStringList{"现金-T-1 [" + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + ']'});
+    QVERIFY(stackIndex(w->MSFlexGrid1) > stackIndex(w->MSFlexGrid2));
+    QVERIFY(stackIndex(w->MSFlexGrid1) > stackIndex(w->MSFlexGrid3));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_SlipBrowser::activationListsAgain()
+{
+    MDIForm1::instance()->show();
+    frm报销支付确认单 *w = frm报销支付确认单::instance();
+    w->Check1[0]->setChecked(false);
+    MDIForm1::instance()->showChild(w);
+    QCOMPARE(w->List1->count(), 5);
+    chooseSlip(w, 14); // cheque
+    chooseSlip(w, 11); // cash
+    QCOMPARE(w->MSFlexGrid1->rows(), 3);
+    QCOMPARE(w->MSFlexGrid3->rows(), 4);
+
+    // Only the main window's child becoming active lists again, not a mere repaint or focus change.
+    addTodaysSlips();
+    w->update();
+    QApplication::processEvents();
+    QCOMPARE(w->List1->count(), 5);
+    QCOMPARE(w->chosenItem(), w->List1->item(0)); // still chosen: slip 11 is the first item
+
+    auto *other = MDIForm1::instance()->clientArea()->addSubWindow(new QWidget);
+    other->show();
+    MDIForm1::instance()->clientArea()->setActiveSubWindow(other);
+    QCOMPARE(w->List1->count(), 5);
+    MDIForm1::instance()->clientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    QCOMPARE(w->List1->count(), 9);
+    QCOMPARE(w->chosenItem(), nullptr);
+    QCOMPARE(w->MSFlexGrid1->rows(), 1);
+    QCOMPARE(w->MSFlexGrid2->rows(), 1);
+    // The cheque grid and the header keep the slip shown before.
+    QCOMPARE(w->MSFlexGrid3->rows(), 4);
+    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
+}
+
+void tst_SlipBrowser::menuOpensTheOneBrowser()
+{
+    addTodaysSlips();
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1::showAfterLogin();
+    MDIForm1 *main = MDIForm1::existing();
+    main->command(QStringLiteral("支付确认清单查询和打印"))->trigger();
+    frm报销支付确认单 *w = frm报销支付确认单::existing();
+    QVERIFY(w);
+    QVERIFY(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    QCOMPARE(main->clientArea()->activeSubWindow(), w->parentWidget());
+    // Today's slips of every kind.
+    QCOMPARE(w->List1->count(), 4);
+
+    // A tag an earlier opening set stays; the menu sets nothing.
+    w->setTag(QStringLiteral("转账"));
+    main->clientArea()->addSubWindow(new QWidget)->show();
+    main->command(QStringLiteral("支付确认清单查询和打印"))->trigger();
+    QCOMPARE(frm报销支付确认单::existing(), w);
+    QCOMPARE(w->tag(), QStringLiteral("转账"));
+    QCOMPARE(main->clientArea()->subWindowList().size(), 2);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_SlipBrowser::slipDetail_data()
+{
+    QTest::addColumn<int>("slip");
+    QTest::addColumn<int>("visibleGrid");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    QTest::newRow("cash")
+        << 11 << 1 << QStringList{"现金-2024-00001", "2024/3/15 9:00:00", "现金", "张敏", "1234.50"}
+        << QList<QStringList>{{"1", "o1", "工商银行", "6217001", "张三", "1200.00", "总公司"},
+                              {"2", "o2", "工商银行", "6217002", "李四", "34.50", "物业一部"}};
+    QTest::newRow("online bank") << 12 << 2 << QStringList{"网上银行-2024-00001", "2024/3/14 23:59:00", "网上银行", "张敏", "10.00"}
+                                 << QList<QStringList>{{"1", "o3", "甲公司", "4367001", "建设银行", "10.00", "保安部"}};
+    QTest::newRow("credit voucher shown as online bank")
+        << 13 << 2 << QStringList{"贷记凭证-2024-00001", "2024/3/13 10:00:00", "贷记凭证", "李强", "5.00"}
+        << QList<QStringList>{{"1", "o1", "乙公司", "4563001", "中国银行", "5.00", "总公司"}};
+    QTest::newRow("cheque") << 14 << 3 << QStringList{"支票-2024-00001", "2024/3/12 10:00:00", "支票", "张敏", "123.00"}
+                            << QList<QStringList>{{"1", "o1", "单位A", "材料款", "100.00", "总公司"},
+                                                  {"2", "o2", "单位B", "", "20.50", "物业一部"},
+                                                  {"3", "o3", "单位C", "维修", "2.50", "保安部"}};
+    QTest::newRow("claim of an unknown department; null amount and user")
+        << 16 << 1 << QStringList{"现金-2024-00003", "2024/3/10 8:00:00", "现金", "", ""} << QList<QStringList>{};
+}
+
+void tst_SlipBrowser::slipDetail()
+{
+    QFETCH(int, slip);
+    QFETCH(int, visibleGrid);
+    QFETCH(QStringList, header);
+    QFETCH(QList<QStringList>, rows);
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    QVERIFY(chooseSlip(w, slip) >= 0);
+
+    QStringList shown;
+    for (QLabel *label : w->Label2)
+        shown << label->text();
+    QCOMPARE(shown, header);
+    FlexGrid *grids[3] = {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(grids[i]->isVisible(), i + 1 == visibleGrid);
+    FlexGrid *grid = grids[visibleGrid - 1];
+    QCOMPARE(grid->rows(), rows.size() + 1);
+    for (int r = 0; r < rows.size(); ++r)
+        QCOMPARE(rowTexts(grid, r + 1), rows[r]);
+    QCOMPARE(grid->row(), rows.size()); // the last line is current after the fill
+    if (visibleGrid == 3)
+        QCOMPARE(grid->colAlignment(4), FlexGrid::RightCenter);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_SlipBrowser::gridsKeepTheirSlips()
+{
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    chooseSlip(w, 11);
+    chooseSlip(w, 14);
+    QVERIFY(w->MSFlexGrid3->isVisible());
+    QVERIFY(!w->MSFlexGrid1->isVisible());
+    QCOMPARE(w->MSFlexGrid1->rows(), 3); // hidden, still holding the cash lines
+    chooseSlip(w, 11);
+    QCOMPARE(w->MSFlexGrid1->rows(), 3); // filled afresh, not twice
+    QCOMPARE(w->MSFlexGrid3->rows(), 4);
+    QVERIFY(!w->MSFlexGrid3->isVisible());
+
+    // Clicking where no item is: nothing chosen, nothing changes.
+    w->List1->clearSelection();
+    QCOMPARE(w->chosenItem(), nullptr);
+    QCOMPARE(w->MSFlexGrid1->rows(), 3);
+    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
+}
+
+void tst_SlipBrowser::deletedSlipEmptiesTheGrids()
+{
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    chooseSlip(w, 14);
+    chooseSlip(w, 11);
+    m_db->exec(QStringLiteral("DELETE FROM [报销支付确认单] WHERE [ID] = 12;"));
+    chooseSlip(w, 12);
+    for (FlexGrid *grid : {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3})
+        QCOMPARE(grid->rows(), 1);
+    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
+    QVERIFY(w->MSFlexGrid1->isVisible());
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_SlipBrowser::columnsWidenButNeverNarrow()
+{
+    m_db->exec(QStringLiteral("UPDATE [报销支付确认清单] SET [银行] = '中国工商银行股份有限公司深圳市分行营业部' "
+                              "WHERE [凭证编号] = 'o1' AND [报销支付单编号] = '现金-2024-00001';"));
+    frm报销支付确认单 *w = browser();
+    const int designWidth = w->MSFlexGrid1->colWidth(2);
+    listEverything(w);
+    chooseSlip(w, 11);
+    const int widened = w->MSFlexGrid1->colWidth(2);
+    QVERIFY(widened > designWidth);
+    chooseSlip(w, 16);
+    m_db->exec(QStringLiteral("UPDATE [报销单表] SET [部门代号] = '01' WHERE [报销单ID] = 4;"));
+    chooseSlip(w, 11);
+    chooseSlip(w, 16);
+    QCOMPARE(w->MSFlexGrid1->rows(), 2);
+    QCOMPARE(w->MSFlexGrid1->colWidth(2), widened);
+}
+
+void tst_SlipBrowser::clickSelectsTheWholeRow()
+{
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    for (int slip : {11, 12}) {
+        chooseSlip(w, slip);
+        FlexGrid *grid = slip == 11 ? w->MSFlexGrid1 : w->MSFlexGrid2;
+        grid->setRow(1);
+        grid->setCol(3);
+        emit grid->clicked();
+        QCOMPARE(grid->row(), 1);
+        QCOMPARE(grid->col(), 0);
+        QCOMPARE(grid->colSel(), grid->cols() - 1);
+    }
+}
+
+void tst_SlipBrowser::voucherOfTheChosenLine()
+{
+    frm报销支付确认单 *w = browser();
+    QCOMPARE(w->chosenLineClaim(), 0); // no slip shown yet
+    listEverything(w);
+    chooseSlip(w, 11);
+    QCOMPARE(w->chosenLineClaim(), 2); // the fill left the last line current
+    w->MSFlexGrid1->setRow(1);
+    QCOMPARE(w->chosenLineClaim(), 1);
+    w->MSFlexGrid1->setRow(0); // the title row names no claim
+    QCOMPARE(w->chosenLineClaim(), 0);
+    chooseSlip(w, 14);
+    QCOMPARE(w->chosenLineClaim(), 3);
+    chooseSlip(w, 13); // credit voucher: nothing is printed
+    QCOMPARE(w->chosenLineClaim(), 0);
+    chooseSlip(w, 12);
+    QCOMPARE(w->chosenLineClaim(), 3);
+    w->Command2->click(); // the online-bank grid is emptied
+    QCOMPARE(w->chosenLineClaim(), 0);
+    w->Command4->click();
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_SlipBrowser::reissue()
+{
+    Settings::setValue(kOwn, QStringLiteral("CashFileBankBranch"), QStringLiteral("0301"));
+    Settings::setValue(kOwn, QStringLiteral("CashFileBankCode"), QStringLiteral("102"));
+    const auto files = [] { return QDir(ProgramFolder::path()).entryList({QStringLiteral("*.TXT")}, QDir::Files); };
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    w->Command1->click(); // no slip chosen
+    QCOMPARE(files(), QStringList());
+    chooseSlip(w, 13);
+    w->Command1->click(); // credit voucher: no file
+    QCOMPARE(files(), QStringList());
+    chooseSlip(w, 11);
+    w->Command1->click();
+    QCOMPARE(files(), QStringList{QStringLiteral("现金_20240315.TXT")});
+    QCOMPARE(m_responder->opened, QStringList{ProgramFolder::filePath(QStringLiteral("现金_20240315.TXT"))});
+    QVERIFY(m_responder->messages.isEmpty());
+    w->Command2->click(); // the refresh leaves no slip chosen
+    w->Command1->click();
+    QCOMPARE(m_responder->opened.size(), 1);
+}
+
+void tst_SlipBrowser::exportTakesTheKindsGrid_data()
+{
+    QTest::addColumn<int>("slip");
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QString>("firstLine"); // column B of the first line
+    QTest::newRow("nothing shown yet") << 0 << 2 << "";
+    QTest::newRow("cash") << 11 << 1 << "o1";
+    QTest::newRow("cheque") << 14 << 3 << "o1";
+    QTest::newRow("credit voucher") << 13 << 2 << "o1";
+}
+
+void tst_SlipBrowser::exportTakesTheKindsGrid()
+{
+    QFETCH(int, slip);
+    QFETCH(int, grid);
+    QFETCH(QString, firstLine);
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    if (slip)
+        chooseSlip(w, slip);
+    FlexGrid *expected = grid == 1 ? w->MSFlexGrid1 : grid == 2 ? w->MSFlexGrid2 : w->MSFlexGrid3;
+    QCOMPARE(w->exportGrid(), expected);
+
+    const QString path = m_db->folder() + QStringLiteral("/支付凭证.xlsx");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *window = dynamic_cast<frmToExcel *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        seen = true;
+        QCOMPARE(window->Text1[1]->text(), QStringLiteral("支付凭证列表"));
+        QCOMPARE(window->Text1[2]->text(), QStringLiteral("支付凭证列表"));
+        QCOMPARE(window->Grid1->cols(), expected->cols());
+        QCOMPARE(window->tag(), QString());
+        window->Text1[0]->setText(path);
+        window->exportButton->trigger();
+        if (window->isVisible())
+            window->reject();
+    });
+    w->Command5->click();
+    QVERIFY(seen);
+    QVERIFY(m_responder->messages.isEmpty());
+    if (!openpyxlAvailable())
+        return;
+    const QJsonObject sheet =
+        readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("支付凭证列表")].toObject();
+    const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+    QCOMPARE(cells[QStringLiteral("A1")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("支付凭证列表"));
+    QCOMPARE(cells[QStringLiteral("B4")].toObject()[QStringLiteral("v")].toString().trimmed(), QStringLiteral("凭证编号"));
+    QCOMPARE(cells[QStringLiteral("B5")].toObject()[QStringLiteral("v")].toString(), firstLine);
+}
+
+void tst_SlipBrowser::refreshKeepsTheChequeGrid()
+{
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    chooseSlip(w, 11);
+    chooseSlip(w, 14);
+    chooseSlip(w, 12);
+    m_db->exec(QStringLiteral("UPDATE [报销支付确认单] SET [支付日期] = '2024-03-16 08:00:00' WHERE [ID] = 14;"));
+    w->Command2->click();
+    QCOMPARE(w->MSFlexGrid1->rows(), 1);
+    QCOMPARE(w->MSFlexGrid2->rows(), 1);
+    QCOMPARE(w->MSFlexGrid3->rows(), 4);
+    QCOMPARE(w->chosenItem(), nullptr);
+    QCOMPARE(w->List1->item(0)->data(Qt::UserRole).toInt(), 14); // listed afresh
+    QCOMPARE(w->Label2[0]->text(), QStringLiteral("网上银行-2024-00001"));
+}
+
+void tst_SlipBrowser::exitUnloads()
+{
+    MDIForm1::instance()->show();
+    frm报销支付确认单 *w = frm报销支付确认单::instance();
+    w->setTag(QStringLiteral("现金"));
+    w->Option1[0]->setChecked(true);
+    MDIForm1::instance()->showChild(w);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QVERIFY(sub);
+    w->Command3->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!sub);
+    QVERIFY(!frm报销支付确认单::existing());
+    QVERIFY(MDIForm1::instance()->clientArea()->subWindowList().isEmpty());
+
+    // The next opening starts from the design defaults, with no tag.
+    frm报销支付确认单 *again = frm报销支付确认单::instance();
+    QCOMPARE(again->tag(), QString());
+    QVERIFY(again->Option1[3]->isChecked());
+}
+
+void tst_SlipBrowser::resizing()
+{
+    frm报销支付确认单 *w = browser();
+    w->resize(1200, 800);
+    const int statusTop = w->StatusBar1->y();
+    QCOMPARE(statusTop, 800 - 21);
+    // The query frame stands 60 twips above the status bar.
+    QVERIFY(qAbs(w->Frame1->geometry().bottom() + 1 + 4 - statusTop) <= 1);
+    QCOMPARE(w->Frame2->geometry().right() + 1, 1200 - 3);
+    QCOMPARE(w->MSFlexGrid2->geometry().right() + 1, 1200 - 3);
+    QCOMPARE(w->MSFlexGrid1->size(), w->MSFlexGrid2->size());
+    QCOMPARE(w->MSFlexGrid3->size(), w->MSFlexGrid2->size());
+    QCOMPARE(w->Frame3->y(), w->Frame1->y());
+    QCOMPARE(w->Frame3->geometry().right() + 1, w->MSFlexGrid2->geometry().right() + 1 - 8);
+    QVERIFY(qAbs(w->MSFlexGrid2->geometry().bottom() + 1 + 4 - w->Frame1->y()) <= 1);
+
+    // Too small for some steps: those keep what they had, the rest still runs.
+    const QSize listBefore = w->List1->size();
+    w->resize(60, 40);
+    QCOMPARE(w->List1->size(), listBefore);
+    QCOMPARE(w->StatusBar1->y(), 40 - 21);
+    w->resize(1000, 700);
+    QCOMPARE(w->Frame2->geometry().right() + 1, 1000 - 3);
+}
+
+QTEST_MAIN(tst_SlipBrowser)
+#include "tst_slipbrowser.moc"
