@@ -98,7 +98,7 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
 frm报销清单::frm报销清单()
 {
     setObjectName(QStringLiteral("frm报销清单"));
-    setWindowTitle(QStringLiteral("报销清单"));
+    setWindowTitle(QStringLiteral("报销支付清单"));
     setFont(kUiFont);
     m_tabBody = new QFrame(this);
     m_tabBody->setFrameShape(QFrame::StyledPanel);
