@@ -8,6 +8,7 @@
 #include "PaymentConfirmation.h"
 #include "PaymentFiles.h"
 #include "VoucherNumbering.h"
+#include "frm报销支付确认单.h"
 #include "common/DepartmentTree.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,7 @@
 #include "reporting/frmToExcel.h"
 #include "shell/DbConnection.h"
 #include "shell/LoginRecord.h"
+#include "shell/MDIForm1.h"
 #include "shell/WheelHook.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -292,6 +295,7 @@ void frm报销支付确认::connectPage(Page &page)
     connect(page.excel, &QPushButton::clicked, this, [this, kind] { exportPage(kind); });
     connect(page.confirm, &QPushButton::clicked, this, [this, kind] { confirmPayment(kind); });
     connect(page.printVouchers, &QPushButton::clicked, this, [this, kind] { printVouchers(kind); });
+    connect(page.slipBrowser, &QPushButton::clicked, this, [this, kind] { openSlipBrowser(kind); });
     // The confirming button keeps the slip number its last confirmation wrote.
     connect(page.paymentFile, &QPushButton::clicked, this,
             [kind, confirm = page.confirm] { PaymentFiles::writeLatestSlip(kind, confirm->property("tag").toString()); });
@@ -732,4 +736,17 @@ void frm报销支付确认::printVouchers(PaymentPage kind)
 {
     // Numbers the claims marked for printing; the voucher print window reads the marks afterwards.
     NumberMarkedVouchers(page(kind).grid, this);
+}
+
+void frm报销支付确认::openSlipBrowser(PaymentPage kind)
+{
+    if (kind == PaymentPage::Cheque)
+        return; // the cheque page's button has no action
+    frm报销支付确认单 *browser = frm报销支付确认单::instance();
+    browser->setTag(kind == PaymentPage::Cash ? QStringLiteral("现金") : QStringLiteral("转账"));
+    browser->Option1[kind == PaymentPage::Cash ? 0 : 2]->setChecked(true);
+    if (MDIForm1 *main = MDIForm1::existing())
+        main->showChild(browser);
+    else
+        browser->show();
 }

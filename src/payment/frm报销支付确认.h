@@ -69,6 +69,7 @@ public:
     void exportPage(PaymentPage kind);
     void confirmPayment(PaymentPage kind); // 支付确认
     void printVouchers(PaymentPage kind);  // 财务凭证打印
+    void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
 
     // Named controls.
     QLineEdit *Text10;
