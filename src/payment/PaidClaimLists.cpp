@@ -21,7 +21,7 @@ constexpr int kTotalExtraTwips = 120;
 // list adds the claimant.
 const QString kPaidClaims = QStringLiteral(
     "FROM [报销单表] WHERE [报销单表].[部门代号] = ? %1AND [报销单表].[付款方式] = ? "
-    "AND [报销单表].[报销日期] >= ? AND [报销单表].[报销日期] <= ? AND [报销单表].[作废日期] IS NULL "
+    "AND [报销单表].[报销日期] >= ? AND [报销单表].[报销日期] < ? AND [报销单表].[作废日期] IS NULL "
     "AND [报销单表].[审批日期] IS NOT NULL AND [报销单表].[审批通过] = 1 "
     "AND [报销单表].[财务支付确认日期] IS NOT NULL");
 
@@ -43,7 +43,7 @@ QString paidClaimsWhere(const Request &request, Method method, QVariantList *par
     if (method == Method::Cash)
         *params << request.claimant;
     *params << (method == Method::Cash ? QStringLiteral("现金") : QStringLiteral("银行-网上银行"))
-            << request.from.startOfDay() << request.to.startOfDay();
+            << request.from.startOfDay() << request.to.addDays(1).startOfDay(); // the whole last day
     return kPaidClaims.arg(method == Method::Cash ? QStringLiteral("AND [报销单表].[报销人] = ? ") : QString());
 }
 
@@ -110,8 +110,8 @@ void fillCash(FlexGrid *grid, const Request &request, const QFontMetrics &metric
     Rows rows;
     Money total;
     while (rs.next()) {
-        // The total adds what each claim records as its amount, the column shows its lines' sum.
-        total += rs.money(QStringLiteral("金额"));
+        // The total is the sum of the amounts shown.
+        total += rs.money(QStringLiteral("明细金额"));
         rows.append({rs.text(QStringLiteral("凭证编号")), amountText(rs, QStringLiteral("明细金额")),
                      rs.text(QStringLiteral("制单人")), dayText(rs.dateTime(QStringLiteral("报销日期"))),
                      rs.text(QStringLiteral("首行摘要")), dayText(rs.dateTime(QStringLiteral("财务支付确认日期"))),

@@ -278,7 +278,8 @@ void tst_PaidLists::cashListing_data()
     QTest::newRow("paid cash claim") << "" << true;
     QTest::newRow("dated on the first day") << "[报销日期] = '2024-03-01 00:00:00'" << true;
     QTest::newRow("dated on the last day") << "[报销日期] = '2024-03-31 00:00:00'" << true;
-    QTest::newRow("later on the last day") << "[报销日期] = '2024-03-31 10:00:00'" << false;
+    QTest::newRow("late on the last day") << "[报销日期] = '2024-03-31 23:30:00'" << true;
+    QTest::newRow("the day after") << "[报销日期] = '2024-04-01 00:00:00'" << false;
     QTest::newRow("before the range") << "[报销日期] = '2024-02-29 00:00:00'" << false;
     QTest::newRow("not yet paid") << "[财务支付确认日期] = NULL" << false;
     QTest::newRow("not approved") << "[审批通过] = 0" << false;
@@ -321,11 +322,11 @@ void tst_PaidLists::cashColumns()
     w->Command1->click();
     FlexGrid *grid = w->MSFlexGrid1;
     QCOMPARE(grid->rows(), 5);
-    // The row shows the lines' sum; the total adds the claims' own amounts.
+    // The rows show the lines' sums and the total adds what is shown, not the claims' own amounts.
     QCOMPARE(rowTexts(grid, 1), (QStringList{"1", "o1", "20.00", "王五", "2024-03-10", "第一行", "2024-03-12", "张三", "6217001", ""}));
     QCOMPARE(rowTexts(grid, 2), (QStringList{"2", "o2", "", "", "2024-03-20", "", "2024-03-12", "张三", "", ""}));
     QCOMPARE(rowTexts(grid, 3), (QStringList{"3", "o3", "100.00", "王五", "2024-03-25", "摘要3", "2024-03-12", "张三", "6217003", ""}));
-    QCOMPARE(rowTexts(grid, 4), (QStringList{"", "总计", "75.50", "", "", "", "", "", "", ""}));
+    QCOMPARE(rowTexts(grid, 4), (QStringList{"", "总计", "120.00", "", "", "", "", "", "", ""}));
     QCOMPARE(grid->row(), 4);
     QCOMPARE(grid->colWidth(9), 0);
     QVERIFY(grid->isVisible());
