@@ -226,7 +226,70 @@ GO
 
 -- The chart of accounts (codes and names the claim lines refer to).
 CREATE TABLE [财务科目] (
-    [科目代号] NVARCHAR(30) NOT NULL PRIMARY KEY,
-    [科目名称] NVARCHAR(100) NULL
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [科目代号] NVARCHAR(30) NOT NULL,
+    [科目名称] NVARCHAR(100) NULL,
+    [上级科目代号] NVARCHAR(30) NULL,
+    [终止日期] DATETIME NULL,
+    [终止] INT NULL DEFAULT 0,
+    [预算] INT NULL DEFAULT 0,
+    [非预算] INT NULL DEFAULT 0,
+    [备注] NVARCHAR(200) NULL,
+    [CzyDH] NVARCHAR(30) NULL,
+    [updatedate] DATETIME NULL
 );
+GO
+
+-- Accounting package mapping: the packages named in the settings, the account and department mappings.
+CREATE INDEX [IX_财务科目_科目代号] ON [财务科目] ([科目代号]);
+GO
+
+CREATE TABLE [SystemSetup] (
+    [id] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [Code] NVARCHAR(50) NOT NULL,
+    [Value] NVARCHAR(200) NULL
+);
+CREATE INDEX [IX_SystemSetup_Code] ON [SystemSetup] ([Code]);
+GO
+
+CREATE TABLE [财务科目第三方软件对照表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [第三方软件名称] NVARCHAR(50) NOT NULL,
+    [MIS部门代号] NVARCHAR(30) NOT NULL,
+    [MIS部门名称] NVARCHAR(100) NULL,
+    [科目代号] NVARCHAR(30) NULL,
+    [科目名称] NVARCHAR(100) NULL,
+    [上级科目代号] NVARCHAR(30) NULL,
+    [第三方科目代号] NVARCHAR(30) NOT NULL,
+    [第三方科目名称] NVARCHAR(100) NULL,
+    [第三方上级科目代号] NVARCHAR(30) NULL,
+    [备注] NVARCHAR(200) NULL,
+    [CzyDH] NVARCHAR(30) NULL,
+    [updatedate] DATETIME NULL,
+    [对应部门代号] NVARCHAR(30) NULL,
+    [对应部门名称] NVARCHAR(100) NULL,
+    [终止日期] DATETIME NULL
+);
+CREATE INDEX [IX_财务科目第三方软件对照表_部门] ON [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号]);
+CREATE INDEX [IX_财务科目第三方软件对照表_科目代号] ON [财务科目第三方软件对照表] ([科目代号]);
+GO
+
+CREATE TABLE [财务部门第三方软件对照表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [第三方软件名称] NVARCHAR(50) NOT NULL,
+    [MIS部门代号] NVARCHAR(30) NULL,
+    [MIS部门名称] NVARCHAR(100) NULL,
+    [对应部门代号] NVARCHAR(30) NOT NULL,
+    [对应部门名称] NVARCHAR(100) NULL,
+    [itemid] NVARCHAR(50) NULL,
+    [dealerid] NVARCHAR(50) NULL,
+    [银行科目代号] NVARCHAR(30) NULL,
+    [银行科目名称] NVARCHAR(100) NULL,
+    [现金科目代号] NVARCHAR(30) NULL,
+    [现金科目名称] NVARCHAR(100) NULL,
+    [CzyDH] NVARCHAR(30) NULL,
+    [updatedate] DATETIME NULL,
+    [终止日期] DATETIME NULL
+);
+CREATE INDEX [IX_财务部门第三方软件对照表_部门] ON [财务部门第三方软件对照表] ([MIS部门代号]);
 GO

@@ -209,6 +209,65 @@ CREATE TABLE [用友银行存款科目] (
 
 -- The chart of accounts (codes and names the claim lines refer to).
 CREATE TABLE [财务科目] (
-    [科目代号] TEXT COLLATE NOCASE PRIMARY KEY,
-    [科目名称] TEXT COLLATE NOCASE
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [科目代号] TEXT COLLATE NOCASE NOT NULL,
+    [科目名称] TEXT COLLATE NOCASE,
+    [上级科目代号] TEXT COLLATE NOCASE,
+    [终止日期] DATETIME,
+    [终止] INTEGER DEFAULT 0,
+    [预算] INTEGER DEFAULT 0,
+    [非预算] INTEGER DEFAULT 0,
+    [备注] TEXT COLLATE NOCASE,
+    [CzyDH] TEXT COLLATE NOCASE,
+    [updatedate] DATETIME
 );
+
+-- Accounting package mapping: the packages named in the settings, the account and department mappings.
+CREATE INDEX [IX_财务科目_科目代号] ON [财务科目] ([科目代号]);
+
+CREATE TABLE [SystemSetup] (
+    [id] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [Code] TEXT COLLATE NOCASE NOT NULL,
+    [Value] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_SystemSetup_Code] ON [SystemSetup] ([Code]);
+
+CREATE TABLE [财务科目第三方软件对照表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [第三方软件名称] TEXT COLLATE NOCASE NOT NULL,
+    [MIS部门代号] TEXT COLLATE NOCASE NOT NULL,
+    [MIS部门名称] TEXT COLLATE NOCASE,
+    [科目代号] TEXT COLLATE NOCASE,
+    [科目名称] TEXT COLLATE NOCASE,
+    [上级科目代号] TEXT COLLATE NOCASE,
+    [第三方科目代号] TEXT COLLATE NOCASE NOT NULL,
+    [第三方科目名称] TEXT COLLATE NOCASE,
+    [第三方上级科目代号] TEXT COLLATE NOCASE,
+    [备注] TEXT COLLATE NOCASE,
+    [CzyDH] TEXT COLLATE NOCASE,
+    [updatedate] DATETIME,
+    [对应部门代号] TEXT COLLATE NOCASE,
+    [对应部门名称] TEXT COLLATE NOCASE,
+    [终止日期] DATETIME
+);
+CREATE INDEX [IX_财务科目第三方软件对照表_部门] ON [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号]);
+CREATE INDEX [IX_财务科目第三方软件对照表_科目代号] ON [财务科目第三方软件对照表] ([科目代号]);
+
+CREATE TABLE [财务部门第三方软件对照表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [第三方软件名称] TEXT COLLATE NOCASE NOT NULL,
+    [MIS部门代号] TEXT COLLATE NOCASE,
+    [MIS部门名称] TEXT COLLATE NOCASE,
+    [对应部门代号] TEXT COLLATE NOCASE NOT NULL,
+    [对应部门名称] TEXT COLLATE NOCASE,
+    [itemid] TEXT COLLATE NOCASE,
+    [dealerid] TEXT COLLATE NOCASE,
+    [银行科目代号] TEXT COLLATE NOCASE,
+    [银行科目名称] TEXT COLLATE NOCASE,
+    [现金科目代号] TEXT COLLATE NOCASE,
+    [现金科目名称] TEXT COLLATE NOCASE,
+    [CzyDH] TEXT COLLATE NOCASE,
+    [updatedate] DATETIME,
+    [终止日期] DATETIME
+);
+CREATE INDEX [IX_财务部门第三方软件对照表_部门] ON [财务部门第三方软件对照表] ([MIS部门代号]);

@@ -15,11 +15,6 @@
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 const QPixmap &paperClip()
 {
     static const QPixmap clip = [] {

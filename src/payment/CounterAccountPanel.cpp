@@ -20,11 +20,6 @@ const QString kTitle = QStringLiteral("系统提示");
 const QString kNew = QStringLiteral("新增");
 const QString kCancelNew = QStringLiteral("取消新增");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 void tell(const QString &text)
 {
     Dialogs::message(text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, kTitle);

@@ -39,11 +39,6 @@ const QString kCredit = QStringLiteral("贷记凭证");
 
 constexpr int kStatusBarTwips = 315;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 int twips(int pixels)
 {
     return pixelsToTwips(pixels);

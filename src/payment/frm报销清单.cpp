@@ -43,11 +43,6 @@ constexpr int kGridLeft = 3045;
 constexpr int kBarHeight = 615;
 constexpr int kExitLeftMost = 7590;
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 int twips(int pixels)
 {
     return pixelsToTwips(pixels);

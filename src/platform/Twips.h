@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // The windows give sizes in twips (1440 to the inch); the screen is taken as 96 dpi.
 constexpr int kTwipsPerPixel = 15;
 
@@ -16,3 +18,9 @@ constexpr int pixelsToTwips(int pixels)
 }
 
 static_assert(twipsToPixels(1440) == 96);
+
+// A control's place given as the windows give it: left, top, width, height in twips.
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}

@@ -26,11 +26,6 @@ QPointer<frmToExcel> g_window;
 
 const QString kMark = QStringLiteral("√");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 QString programFileName()
 {
     return QFileInfo(QApplication::applicationFilePath()).completeBaseName();

@@ -1,6 +1,8 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "mapping/frm会计科目第三方对照表设置.h"
+#include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
@@ -25,6 +27,14 @@ const QHash<QString, Factory> &factories()
         // One slip browser serves the menu and the payment window's pages.
         {QStringLiteral("frm报销支付确认单"), [] { return frm报销支付确认单::instance(); }},
         {QStringLiteral("frm报销清单"), [] { return new frm报销清单; }},
+        {QStringLiteral("frm会计科目第三方对照表设置"), []() -> QWidget * {
+             auto *window = new frm会计科目第三方对照表设置;
+             if (!window->closedAtLoad())
+                 return window;
+             delete window; // no package named: it said so and is not shown
+             return nullptr;
+         }},
+        {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
     };
     return table;
 }

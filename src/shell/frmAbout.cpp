@@ -16,11 +16,6 @@
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 QLabel *label(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *l = new QLabel(parent);

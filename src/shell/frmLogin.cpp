@@ -18,11 +18,6 @@
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 QLineEdit *flatBox(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *box = new QLineEdit(parent);

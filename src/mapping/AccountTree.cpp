@@ -1,0 +1,98 @@
+#include "AccountTree.h"
+
+#include "platform/Connection.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace AccountTree {
+
+namespace {
+
+QString withoutTrailingBlanks(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &list)
+{
+    list << item;
+    for (int i = 0; i < item->childCount(); ++i)
+        collect(item->child(i), list);
+}
+
+} // namespace
+
+QList<Entry> systemAccounts(Connection &connection)
+{
+    QList<Entry> entries;
+    Recordset rs = connection.query(QStringLiteral(
+        "SELECT [科目代号], [科目名称], [上级科目代号] FROM [财务科目] WHERE [终止日期] IS NULL "
+        "ORDER BY LEN([科目代号]), [科目代号], [ID]"));
+    while (rs.next())
+        entries.append({rs.text(0), rs.text(1), rs.text(2)});
+    return entries;
+}
+
+std::optional<Entry> systemAccount(Connection &connection, const QString &code)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT [科目代号], [科目名称], [上级科目代号] FROM [财务科目] WHERE [科目代号] = ? ORDER BY [ID]"), {code});
+    if (!rs.next())
+        return std::nullopt;
+    return Entry{rs.text(0), rs.text(1), rs.text(2)};
+}
+
+QList<Entry> packageAccounts(Connection &connection, const QString &package, const QString &departmentCode)
+{
+    QList<Entry> entries;
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT [第三方科目代号], [第三方科目名称], [第三方上级科目代号] FROM [财务科目第三方软件对照表] "
+                       "WHERE [终止日期] IS NULL AND [第三方软件名称] = ? AND [MIS部门代号] = ? "
+                       "ORDER BY LEN([第三方科目代号]), [第三方科目代号], [ID]"),
+        {package, departmentCode});
+    while (rs.next())
+        entries.append({withoutTrailingBlanks(rs.text(0)), rs.text(1), rs.text(2)});
+    return entries;
+}
+
+void fill(QTreeWidget *tree, const QList<Entry> &entries)
+{
+    tree->clear();
+    const QIcon topLevel = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon subAccount = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    // The department tree's walk already places each code once and skips orphans.
+    DepartmentTree::fill(tree, entries, [&](QTreeWidgetItem *item, int depth) {
+        item->setIcon(0, depth == 0 ? topLevel : subAccount);
+    });
+    if (tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+QString codeOf(const QTreeWidgetItem *item)
+{
+    return DepartmentTree::codeOf(item);
+}
+
+QList<QTreeWidgetItem *> nodes(QTreeWidget *tree)
+{
+    QList<QTreeWidgetItem *> list;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        collect(tree->topLevelItem(i), list);
+    return list;
+}
+
+void highlight(QTreeWidget *tree, QTreeWidgetItem *chosen)
+{
+    const QBrush plain = tree->palette().brush(QPalette::Base);
+    const QBrush marked(QColor(0, 192, 192));
+    for (QTreeWidgetItem *item : nodes(tree))
+        item->setBackground(0, item == chosen ? marked : plain);
+}
+
+} // namespace AccountTree

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/DepartmentTree.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The two account trees of the account mapping window: the system's chart of
+// accounts and the package accounts mapped for one package and department.
+namespace AccountTree {
+
+// Code, name and parent code (empty for a top-level account).
+using Entry = DepartmentTree::Row;
+
+// Accounts in use, by code length and then code.
+QList<Entry> systemAccounts(Connection &connection);
+// The first chart row of a code, ended or not.
+std::optional<Entry> systemAccount(Connection &connection, const QString &code);
+// Current mapping rows of the package and department, by code length and then
+// code; a package code repeats once per system account mapped to it.
+QList<Entry> packageAccounts(Connection &connection, const QString &package, const QString &departmentCode);
+
+// Empties the tree and fills it depth first. The first entry of a code places
+// its node; later ones and entries whose parent is not in the tree add nothing.
+// The first node is made current.
+void fill(QTreeWidget *tree, const QList<Entry> &entries);
+
+// The account code of a node: its key without the "$".
+QString codeOf(const QTreeWidgetItem *item);
+// Every node in the tree's order, depth first.
+QList<QTreeWidgetItem *> nodes(QTreeWidget *tree);
+// The chosen node stands out; every other node takes the window colour.
+void highlight(QTreeWidget *tree, QTreeWidgetItem *chosen);
+
+} // namespace AccountTree

@@ -1,0 +1,81 @@
+#include "NewAccountPanel.h"
+
+#include "platform/Twips.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *box(QWidget *parent, const QString &name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+} // namespace
+
+NewAccountPanel::NewAccountPanel(QWidget *parent)
+    : PopupPanel(parent, QStringLiteral("Picture8"), QStringLiteral("第三方软件新增会计科目"), QStringLiteral("Image1(1)"))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 30, 10, 10);
+    auto *departments = new QFormLayout;
+    for (int i = 0; i < 2; ++i) {
+        Text6[i] = box(this, QStringLiteral("Text6(%1)").arg(i));
+        Text6[i]->setReadOnly(true);
+    }
+    departments->addRow(QStringLiteral("Ostrel软件MIS部门"), Text6[0]);
+    departments->addRow(QStringLiteral("对应部门"), Text6[1]);
+    column->addLayout(departments);
+    column->addWidget(Frame3 = buildPackageFrame());
+    column->addWidget(Frame4 = buildSystemFrame());
+    auto *buttons = new QHBoxLayout;
+    Command8 = new QPushButton(QStringLiteral("保存新增"), this);
+    Command8->setObjectName(QStringLiteral("Command8"));
+    Command9 = new QPushButton(QStringLiteral("关闭"), this);
+    Command9->setObjectName(QStringLiteral("Command9"));
+    buttons->addStretch();
+    buttons->addWidget(Command8);
+    buttons->addWidget(Command9);
+    column->addLayout(buttons);
+    resize(twipsToPixels(6600), twipsToPixels(7800));
+}
+
+QGroupBox *NewAccountPanel::buildPackageFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("第三方软件新增会计科目"), this);
+    frame->setObjectName(QStringLiteral("Frame3"));
+    auto *form = new QFormLayout(frame);
+    const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
+    for (int i = 0; i < 3; ++i) {
+        Text3[i] = box(frame, QStringLiteral("Text3(%1)").arg(i));
+        form->addRow(labels[i], Text3[i]);
+    }
+    Text3_3 = new QPlainTextEdit(frame);
+    Text3_3->setObjectName(QStringLiteral("Text3(3)"));
+    Text3_3->setFixedHeight(twipsToPixels(900));
+    form->addRow(QStringLiteral("备注信息"), Text3_3);
+    return frame;
+}
+
+QGroupBox *NewAccountPanel::buildSystemFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("Ostrel软件会计科目同步新增"), this);
+    frame->setObjectName(QStringLiteral("Frame4"));
+    auto *form = new QFormLayout(frame);
+    const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
+    for (int i = 0; i < 3; ++i) {
+        Text4[i] = box(frame, QStringLiteral("Text4(%1)").arg(i));
+        form->addRow(labels[i], Text4[i]);
+    }
+    return frame;
+}

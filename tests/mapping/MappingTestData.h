@@ -1,0 +1,81 @@
+#pragma once
+
+#include "mapping/AccountTree.h"
+#include "platform/Connection.h"
+#include "shell/DbConnection.h"
+#include "shell/LoginRecord.h"
+
+#include <QComboBox>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <functional>
+
+// What the mapping tests share: the signed-in user, readable dumps of trees and rows.
+namespace MappingTestData {
+
+// Empties the tables the mapping windows read, drops the test's failing
+// trigger and loads the fixture, in one transaction so it is quick.
+inline QString freshFixture(const QString &fixture)
+{
+    return QStringLiteral("BEGIN; DROP TRIGGER IF EXISTS [mapping_fails]; DELETE FROM [职能部门new]; DELETE FROM [SystemSetup]; "
+                          "DELETE FROM [财务科目]; DELETE FROM [财务科目第三方软件对照表]; "
+                          "DELETE FROM [财务部门第三方软件对照表]; ")
+        + fixture + QStringLiteral(" COMMIT;");
+}
+
+inline void signIn()
+{
+    LoginRecord = LoginRecordFields::fromFields({"1002", "李强", "0101", "财务部", "P002", "会计"});
+}
+
+// The tree as lines, depth first, two blanks per level.
+inline QStringList treeLines(const QTreeWidget *tree)
+{
+    QStringList lines;
+    std::function<void(const QTreeWidgetItem *, int)> walk = [&](const QTreeWidgetItem *item, int depth) {
+        lines << QString(depth * 2, u' ') + item->text(0);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return lines;
+}
+
+inline QTreeWidgetItem *nodeOf(QTreeWidget *tree, const QString &code)
+{
+    for (QTreeWidgetItem *item : AccountTree::nodes(tree)) {
+        if (AccountTree::codeOf(item) == code)
+            return item;
+    }
+    return nullptr;
+}
+
+// Every row of the statement, its columns joined by "|", Null shown as "<null>".
+inline QStringList rows(const QString &tsql, const QVariantList &params = {})
+{
+    QStringList list;
+    Recordset rs = DBConnection().query(tsql, params);
+    while (rs.next()) {
+        QStringList columns;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            columns << (rs.value(c).isNull() ? QStringLiteral("<null>") : rs.text(c));
+        list << columns.join(u'|');
+    }
+    return list;
+}
+
+// Picks the item that starts with the text, as a user does in the list.
+inline bool choose(QComboBox *combo, const QString &start)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).startsWith(start)) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace MappingTestData
