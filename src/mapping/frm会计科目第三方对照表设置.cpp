@@ -7,7 +7,7 @@
 #include "CodeKeyFilter.h"
 #include "CopyTargetPanel.h"
 #include "DepartmentMappingTable.h"
-#include "LoginStatusBar.h"
+#include "common/LoginStatusBar.h"
 #include "MappingCopy.h"
 #include "MappingMessages.h"
 #include "MappingReport.h"

@@ -4,7 +4,7 @@
 #include "CodeAndName.h"
 #include "CodeKeyFilter.h"
 #include "DepartmentMappingTable.h"
-#include "LoginStatusBar.h"
+#include "common/LoginStatusBar.h"
 #include "MappingMessages.h"
 #include "RowStamp.h"
 #include "common/DepartmentTree.h"

@@ -5,8 +5,6 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QStatusBar>
-#include <QTimer>
 
 namespace ListWindowParts {
 
@@ -37,25 +35,6 @@ QString shortDateTime(const QDateTime &value)
     if (value.time() != QTime(0, 0))
         text += value.time().toString(QStringLiteral(" H:mm:ss"));
     return text;
-}
-
-void addClockPanels(QStatusBar *bar)
-{
-    auto *date = new QLabel(bar);
-    auto *time = new QLabel(bar);
-    date->setObjectName(QStringLiteral("panelDate"));
-    time->setObjectName(QStringLiteral("panelTime"));
-    bar->addPermanentWidget(date);
-    bar->addPermanentWidget(time);
-    const auto tick = [date, time] {
-        const QDateTime now = QDateTime::currentDateTime();
-        date->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
-        time->setText(now.time().toString(QStringLiteral("HH:mm")));
-    };
-    auto *clock = new QTimer(bar);
-    QObject::connect(clock, &QTimer::timeout, bar, tick);
-    tick();
-    clock->start(15000);
 }
 
 } // namespace ListWindowParts

@@ -22,7 +22,4 @@ void emptyToHeading(FlexGrid *grid);
 QString shortDate(const QDate &date);
 QString shortDateTime(const QDateTime &value);
 
-// The two right-hand status panels that show the current date and time.
-void addClockPanels(QStatusBar *bar);
-
 } // namespace ListWindowParts

@@ -10,6 +10,7 @@
 #include "VoucherNumbering.h"
 #include "frm报销支付确认单.h"
 #include "common/DepartmentTree.h"
+#include "common/LoginStatusBar.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -34,7 +35,6 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -324,30 +324,7 @@ void frm报销支付确认::buildReturnPanel()
 
 void frm报销支付确认::buildStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    const QStringList fixed = {QStringLiteral("操作员"), QString(), QStringLiteral("部门"), QString(),
-                               QStringLiteral("岗位"), QString()};
-    for (int i = 0; i < fixed.size(); ++i) {
-        auto *panel = new QLabel(fixed[i], StatusBar1);
-        panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        StatusBar1->addWidget(panel);
-    }
-    StatusBar1->addWidget(new QLabel(StatusBar1), 1);
-    auto *date = new QLabel(StatusBar1);
-    auto *time = new QLabel(StatusBar1);
-    StatusBar1->addPermanentWidget(date);
-    StatusBar1->addPermanentWidget(time);
-    auto *clock = new QTimer(this);
-    const auto tick = [date, time] {
-        const QDateTime now = QDateTime::currentDateTime();
-        date->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
-        time->setText(now.time().toString(QStringLiteral("HH:mm")));
-    };
-    connect(clock, &QTimer::timeout, this, tick);
-    tick();
-    clock->start(15000);
+    StatusBar1 = makeLoginStatusBar(this);
 }
 
 void frm报销支付确认::load()
@@ -369,9 +346,6 @@ void frm报销支付确认::load()
     selectPage(PaymentPage::Cash);
     for (int i = 0; i < 3; ++i)
         m_pages[i].panel->setVisible(i == 0);
-    const QStringList values = {LoginRecord.LoginUserName, LoginRecord.LoginDeptName, LoginRecord.LoginPostName};
-    for (int i = 0; i < 3; ++i)
-        StatusBar1->findChild<QLabel *>(QStringLiteral("panel%1").arg(2 * i + 2))->setText(values[i]);
 }
 
 void frm报销支付确认::FillDepartmentTree()

@@ -1,6 +1,7 @@
 #include "frm报销支付确认单.h"
 
 #include "ListWindowParts.h"
+#include "common/LoginStatusBar.h"
 #include "PaymentFiles.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -208,7 +209,7 @@ void frm报销支付确认单::buildStatusBar()
         StatusBar1->addWidget(panel);
     }
     StatusBar1->addWidget(new QLabel(StatusBar1), 1);
-    ListWindowParts::addClockPanels(StatusBar1);
+    addClockPanels(StatusBar1);
 }
 
 void frm报销支付确认单::Form_Load()

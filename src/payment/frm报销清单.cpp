@@ -1,6 +1,7 @@
 #include "frm报销清单.h"
 
 #include "ListWindowParts.h"
+#include "common/LoginStatusBar.h"
 #include "PaidClaimLists.h"
 #include "common/DepartmentTree.h"
 #include "platform/Canvas.h"
@@ -185,7 +186,7 @@ void frm报销清单::buildStatusBar()
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->addWidget(new QLabel(QStringLiteral("部门"), StatusBar1));
     StatusBar1->addWidget(new QLabel(QStringLiteral("岗位"), StatusBar1), 1);
-    ListWindowParts::addClockPanels(StatusBar1);
+    addClockPanels(StatusBar1);
 }
 
 void frm报销清单::Form_Load()

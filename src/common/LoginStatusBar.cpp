@@ -20,8 +20,16 @@ QStatusBar *makeLoginStatusBar(QWidget *parent)
         bar->addWidget(panel);
     }
     bar->addWidget(new QLabel(bar), 1);
+    addClockPanels(bar);
+    return bar;
+}
+
+void addClockPanels(QStatusBar *bar)
+{
     auto *date = new QLabel(bar);
     auto *time = new QLabel(bar);
+    date->setObjectName(QStringLiteral("panelDate"));
+    time->setObjectName(QStringLiteral("panelTime"));
     bar->addPermanentWidget(date);
     bar->addPermanentWidget(time);
     const auto tick = [date, time] {
@@ -33,5 +41,4 @@ QStatusBar *makeLoginStatusBar(QWidget *parent)
     auto *clock = new QTimer(bar);
     QObject::connect(clock, &QTimer::timeout, bar, tick);
     clock->start(15000);
-    return bar;
 }
