@@ -3,10 +3,24 @@
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
 
+#include <QLineEdit>
+
 namespace MappingMessages {
 
 namespace {
 const QString kTitle = QStringLiteral("系统提示");
+}
+
+bool refuse(const QString &text, QWidget *focus)
+{
+    inform(text);
+    focus->setFocus();
+    return false;
+}
+
+bool isBlank(const QLineEdit *box)
+{
+    return box->text().trimmed().isEmpty();
 }
 
 void inform(const QString &text)

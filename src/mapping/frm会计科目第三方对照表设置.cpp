@@ -43,6 +43,8 @@
 #include <QVBoxLayout>
 
 using MappingMessages::inform;
+using MappingMessages::isBlank;
+using MappingMessages::refuse;
 using MappingMessages::showDatabaseError;
 
 namespace {
@@ -61,19 +63,6 @@ QString withoutLineBreaks(QString text)
     text.remove(u'\r');
     text.remove(u'\n');
     return text;
-}
-
-bool isBlank(const QLineEdit *box)
-{
-    return box->text().trimmed().isEmpty();
-}
-
-// Shows why a command stops and puts the focus where the user has to act.
-bool refuse(const QString &text, QWidget *focus)
-{
-    inform(text);
-    focus->setFocus();
-    return false;
 }
 
 QString duplicateCodeMessage(const QString &code)

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 
 using MappingMessages::inform;
+using MappingMessages::isBlank;
+using MappingMessages::refuse;
 using MappingMessages::showDatabaseError;
 
 namespace {
@@ -58,18 +60,6 @@ QPushButton *placedButton(QWidget *parent, const QString &name, const QString &c
     // Enter moves between boxes here; it never presses a button.
     button->setAutoDefault(false);
     return button;
-}
-
-bool isBlank(const QLineEdit *box)
-{
-    return box->text().trimmed().isEmpty();
-}
-
-bool refuse(const QString &text, QWidget *focus)
-{
-    inform(text);
-    focus->setFocus();
-    return false;
 }
 
 // The text of the list's selected item; empty when nothing is selected.
