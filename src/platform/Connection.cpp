@@ -8,6 +8,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -23,6 +24,19 @@ QString braced(const QString &value)
 }
 
 const char *kStoredDateTime = "yyyy-MM-dd hh:mm:ss";
+
+// Statements repeat with other values (a batch of inserts, a list refreshed), so
+// their SQLite form is kept; the few hundred texts a session sends are small.
+QString translated(const QString &tsql)
+{
+    static QHash<QString, QString> cache;
+    auto it = cache.constFind(tsql);
+    if (it != cache.cend())
+        return *it;
+    if (cache.size() > 512)
+        cache.clear();
+    return *cache.insert(tsql, Sql::toSqlite(tsql));
+}
 
 } // namespace
 
@@ -139,7 +153,7 @@ QSqlQuery Connection::run(const QString &tsql, const QVariantList &params)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString sql = m_options.engine == Engine::Sqlite ? Sql::toSqlite(tsql) : tsql;
+    const QString sql = m_options.engine == Engine::Sqlite ? translated(tsql) : tsql;
     if (!q.prepare(sql))
         fail(q.lastError());
     for (const QVariant &p : params)
