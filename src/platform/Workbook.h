@@ -1,146 +1,17 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include "Worksheet.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <pugixml.hpp>
 
-#include <map>
 #include <memory>
 #include <vector>
 
 class CellStyles;
-struct CellStyleChange;
 class XlsxPackage;
-class Workbook;
-
-// Rows and columns count from 1, as in Excel. A default range is empty.
-struct CellRange
-{
-    int firstRow = 0;
-    int firstColumn = 0;
-    int lastRow = 0;
-    int lastColumn = 0;
-
-    bool isEmpty() const { return firstRow <= 0; }
-    bool contains(const CellRange &other) const;
-    bool intersects(const CellRange &other) const;
-    QString toString() const; // "A1:C3"
-    friend bool operator==(const CellRange &, const CellRange &) = default;
-};
-
-enum class HorizontalAlignment { General, Left, Center, Right };
-enum class VerticalAlignment { Top, Center, Bottom };
-
-// One worksheet of a Workbook, owned by it. Every call that can fail returns
-// false and, when `error` is given, puts a description there; nothing is
-// changed by a call that fails.
-class Worksheet
-{
-public:
-    ~Worksheet();
-
-    QString name() const { return m_name; }
-    // The rows and columns that hold any cell, blank formatted cells included.
-    CellRange usedRange() const;
-    // Removes the cells of the range with their formats, and the merges lying inside it.
-    // A range over all columns also drops the rows' own formats.
-    bool clear(const CellRange &range, QString *error = nullptr);
-
-    // Text stays text, whatever it looks like ("0012", "6222000012345678901").
-    // Empty text empties the cell, as in Excel, and keeps its format.
-    bool setText(int row, int column, const QString &text, QString *error = nullptr);
-    // Numbers keep 15 significant digits, as Excel does.
-    bool setNumber(int row, int column, double value, QString *error = nullptr);
-    // A plain decimal such as "-1234.56" or "1E3"; blanks around it are allowed.
-    bool setNumber(int row, int column, const QString &decimal, QString *error = nullptr);
-    // The cell's value as stored: text, or a number's digits; empty for no cell.
-    QString text(int row, int column) const;
-
-    // Merges that overlap the new one are replaced by it.
-    bool merge(const CellRange &range, QString *error = nullptr);
-    QList<CellRange> merges() const;
-
-    // Formats add up per cell: a border does not undo an alignment or a font size.
-    bool setHorizontalAlignment(const CellRange &range, HorizontalAlignment alignment, QString *error = nullptr);
-    bool setVerticalAlignment(const CellRange &range, VerticalAlignment alignment, QString *error = nullptr);
-    bool setThinBorders(const CellRange &range, QString *error = nullptr);
-    bool setFontSize(const CellRange &range, double points, QString *error = nullptr);
-    // Whole rows: the rows' existing cells and the cells written into them later.
-    bool setRowsHorizontalAlignment(int firstRow, int lastRow, HorizontalAlignment alignment,
-                                    QString *error = nullptr);
-    bool setRowsVerticalAlignment(int firstRow, int lastRow, VerticalAlignment alignment, QString *error = nullptr);
-    bool setRowsFontSize(int firstRow, int lastRow, double points, QString *error = nullptr);
-    // In characters of the default font, as Excel's ColumnWidth; 0 hides the column.
-    bool setColumnWidth(int column, double characters, QString *error = nullptr);
-
-private:
-    friend class Workbook;
-
-    enum class CellKind : quint8 { Blank, Number, Text, Kept };
-    struct Cell
-    {
-        int column = 0;
-        int style = 0;
-        CellKind kind = CellKind::Blank;
-        QByteArray value; // UTF-8 text, a number's digits, or a kept cell's XML after r and s
-    };
-    struct Row
-    {
-        int style = 0;
-        bool customFormat = false;
-        QByteArray attributes; // other attributes read from the file, written back as they were
-        std::vector<Cell> cells;
-    };
-    struct ColumnStyle
-    {
-        int first = 0;
-        int last = 0;
-        int style = 0;
-    };
-
-    Worksheet(const QString &name, Workbook *book, CellStyles *styles);
-    bool load(const QByteArray &xml, QString *error);
-    void readRows(pugi::xml_node sheetData);
-    static void readRow(Row &row, pugi::xml_node node);
-    void readMerges();
-    void readColumnStyles();
-    QByteArray toXml();
-    void writeRows(QByteArray &out) const;
-    void writeCell(QByteArray &out, int row, const Cell &cell) const;
-    void updateDimension();
-    void updateMerges();
-    void addMerge(const CellRange &range);
-
-    Row &rowAt(int row);
-    Cell &cellAt(int row, int column);
-    Cell newCell(const Row &row, int column) const;
-    std::vector<Cell>::iterator ensureCells(Row &row, int firstColumn, int lastColumn);
-    const Cell *findCell(int row, int column) const;
-    QString keptText(const Cell &cell) const;
-    void forget(const Cell &cell);
-    pugi::xml_node columnElement(int column);
-    bool formatRange(const CellRange &range, const CellStyleChange &change, QString *error);
-    bool formatRows(int firstRow, int lastRow, const CellStyleChange &change, QString *error);
-    bool keptCellHasFormula(const Cell &cell) const;
-    int columnStyle(int column) const;
-
-    QString m_name;
-    Workbook *m_book = nullptr;
-    CellStyles *m_styles = nullptr;
-    std::unique_ptr<pugi::xml_document> m_document; // the sheet's XML but its rows and merges
-    QByteArray m_prefix;                            // namespace prefix of the sheet's elements
-    std::map<int, Row> m_rows;
-    int m_lastRowNumber = 0;
-    Row *m_lastRow = nullptr;
-    std::multimap<int, CellRange> m_merges; // by first row, so overlaps are looked for near a row
-    int m_tallestMerge = 0;                  // rows of the tallest merge there has been
-    std::vector<ColumnStyle> m_columnStyles;
-    bool m_changed = false;
-    bool m_droppedFormula = false;
-};
 
 // A spreadsheet file (.xlsx) read and written without Excel. Only the parts an
 // export changes are rewritten; everything else in the file keeps its bytes.

@@ -1,0 +1,219 @@
+#include "CellStyles.h"
+
+#include "Worksheet.h" // HorizontalAlignment, VerticalAlignment
+#include "XlsxXml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using XlsxXml::insertAfter;
+using XlsxXml::lastOf;
+using XlsxXml::numberText;
+using XlsxXml::setAttribute;
+
+// Entries compare by content, whatever the order of their attributes.
+void appendKey(std::string &key, pugi::xml_node node)
+{
+    key += node.name();
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    for (pugi::xml_attribute attribute : node.attributes())
+        attributes.emplace_back(attribute.name(), attribute.value());
+    std::sort(attributes.begin(), attributes.end());
+    for (const auto &[name, value] : attributes) {
+        key += ' ';
+        key += name;
+        key += '=';
+        key += value;
+    }
+    key += '{';
+    key += node.value();
+    for (pugi::xml_node child : node.children())
+        appendKey(key, child);
+    key += '}';
+}
+
+std::string keyOf(pugi::xml_node node)
+{
+    std::string key;
+    appendKey(key, node);
+    return key;
+}
+
+void addPrefix(pugi::xml_node node, const QByteArray &prefix)
+{
+    if (node.type() != pugi::node_element)
+        return;
+    node.set_name((prefix + node.name()).constData());
+    for (pugi::xml_node child : node.children())
+        addPrefix(child, prefix);
+}
+
+const char *horizontalName(HorizontalAlignment alignment)
+{
+    switch (alignment) {
+    case HorizontalAlignment::Left: return "left";
+    case HorizontalAlignment::Center: return "center";
+    case HorizontalAlignment::Right: return "right";
+    case HorizontalAlignment::General: break;
+    }
+    return nullptr;
+}
+
+const char *verticalName(VerticalAlignment alignment)
+{
+    switch (alignment) {
+    case VerticalAlignment::Top: return "top";
+    case VerticalAlignment::Center: return "center";
+    case VerticalAlignment::Bottom: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CellStyles::load(const QByteArray &xml, QString *error)
+{
+    if (!XlsxPackage::parseXml(xml, &m_document, error))
+        return false;
+    m_prefix = XlsxPackage::prefixOf(m_document.document_element());
+    openList(m_fonts, "fonts", "font",
+             "<font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>");
+    openList(m_borders, "borders", "border", "<border><left/><right/><top/><bottom/><diagonal/></border>");
+    openList(m_cellXfs, "cellXfs", "xf", "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
+    return true;
+}
+
+void CellStyles::openList(List &list, const char *name, const char *item, const char *defaultItem)
+{
+    pugi::xml_node root = m_document.document_element();
+    list.node = XlsxPackage::child(root, name);
+    if (!list.node) {
+        const pugi::xml_node after = std::strcmp(name, "fonts") == 0 ? lastOf(root, {"numFmts"})
+                                     : std::strcmp(name, "borders") == 0
+                                         ? lastOf(root, {"numFmts", "fonts", "fills"})
+                                         : lastOf(root, {"numFmts", "fonts", "fills", "borders", "cellStyleXfs"});
+        list.node = insertAfter(root, m_prefix + name, after);
+    }
+    for (pugi::xml_node node : list.node.children()) {
+        if (XlsxPackage::hasLocalName(node, item)) {
+            list.index.try_emplace(keyOf(node), int(list.items.size()));
+            list.items.push_back(node);
+        }
+    }
+    if (!list.items.empty())
+        return;
+    // A list Excel needs but the file left out: give it the default entry.
+    pugi::xml_document fragment;
+    fragment.load_string(defaultItem);
+    addPrefix(fragment.first_child(), m_prefix);
+    intern(list, fragment.first_child());
+}
+
+int CellStyles::intern(List &list, pugi::xml_node candidate)
+{
+    std::string key = keyOf(candidate);
+    const auto found = list.index.find(key);
+    if (found != list.index.end())
+        return found->second;
+    const int index = int(list.items.size());
+    list.items.push_back(list.node.append_copy(candidate));
+    list.index.emplace(std::move(key), index);
+    setAttribute(list.node, "count", int(list.items.size()));
+    m_changed = true;
+    return index;
+}
+
+pugi::xml_node CellStyles::entry(const List &list, pugi::xml_node xf, const char *idAttribute)
+{
+    const int id = xf.attribute(idAttribute).as_int();
+    return list.items[id >= 0 && id < int(list.items.size()) ? size_t(id) : 0];
+}
+
+int CellStyles::derive(int xf, const CellStyleChange &change)
+{
+    if (xf < 0 || xf >= int(m_cellXfs.items.size()))
+        xf = 0;
+    const auto key = std::make_tuple(xf, int(change.kind), change.value);
+    const auto found = m_derived.find(key);
+    if (found != m_derived.end())
+        return found->second;
+    pugi::xml_node candidate = m_scratch.append_copy(m_cellXfs.items[size_t(xf)]);
+    switch (change.kind) {
+    case CellStyleChange::FontSize:
+        applyFontSize(candidate, change.value);
+        break;
+    case CellStyleChange::ThinBorder:
+        applyThinBorder(candidate);
+        break;
+    case CellStyleChange::Horizontal:
+        applyAlignment(candidate, "horizontal", horizontalName(HorizontalAlignment(int(change.value))));
+        break;
+    case CellStyleChange::Vertical:
+        applyAlignment(candidate, "vertical", verticalName(VerticalAlignment(int(change.value))));
+        break;
+    }
+    const int derived = intern(m_cellXfs, candidate);
+    m_scratch.remove_child(candidate);
+    m_derived.emplace(key, derived);
+    return derived;
+}
+
+void CellStyles::applyFontSize(pugi::xml_node xf, double points)
+{
+    pugi::xml_node font = m_scratch.append_copy(entry(m_fonts, xf, "fontId"));
+    pugi::xml_node size = XlsxPackage::child(font, "sz");
+    if (!size) {
+        // Where Excel writes it: before the colour and the name.
+        const pugi::xml_node next = [&] {
+            for (pugi::xml_node node : font.children()) {
+                for (const char *name : {"color", "name", "family", "charset", "scheme"}) {
+                    if (XlsxPackage::hasLocalName(node, name))
+                        return node;
+                }
+            }
+            return pugi::xml_node();
+        }();
+        const QByteArray name = m_prefix + "sz";
+        size = next ? font.insert_child_before(name.constData(), next) : font.append_child(name.constData());
+    }
+    setAttribute(size, "val", numberText(points).constData());
+    setAttribute(xf, "fontId", intern(m_fonts, font));
+    setAttribute(xf, "applyFont", "1");
+    m_scratch.remove_child(font);
+}
+
+void CellStyles::applyThinBorder(pugi::xml_node xf)
+{
+    pugi::xml_node border = m_scratch.append_copy(entry(m_borders, xf, "borderId"));
+    for (const char *edge : {"start", "end", "left", "right", "top", "bottom"})
+        border.remove_child(XlsxPackage::child(border, edge));
+    // Prepended in reverse: the edges must come first, as left, right, top, bottom.
+    for (const char *edge : {"bottom", "top", "right", "left"}) {
+        pugi::xml_node node = border.prepend_child((m_prefix + edge).constData());
+        node.append_attribute("style").set_value("thin");
+        node.append_child((m_prefix + "color").constData()).append_attribute("indexed").set_value(64);
+    }
+    setAttribute(xf, "borderId", intern(m_borders, border));
+    setAttribute(xf, "applyBorder", "1");
+    m_scratch.remove_child(border);
+}
+
+void CellStyles::applyAlignment(pugi::xml_node xf, const char *attribute, const char *value)
+{
+    pugi::xml_node alignment = XlsxPackage::child(xf, "alignment");
+    if (!alignment)
+        alignment = xf.prepend_child((m_prefix + "alignment").constData());
+    if (value)
+        setAttribute(alignment, attribute, value);
+    else
+        alignment.remove_attribute(attribute);
+    if (!alignment.first_attribute() && !alignment.first_child())
+        xf.remove_child(alignment);
+    setAttribute(xf, "applyAlignment", "1");
+}
