@@ -101,5 +101,7 @@ int main(int argc, char *argv[])
     const qint64 bareMs = timer.elapsed();
     QTextStream(stdout) << "cash list of " << grid.rows() - 1 << " claims: " << listMs << " ms; bare query loop: " << bareMs
                         << " ms; ratio " << double(listMs) / qMax<qint64>(1, bareMs) << "\n";
+    bare.close();
+    CloseDBConnection();
     return 0;
 }

@@ -1,3 +1,5 @@
+#include "shell/DbConnection.h"
+#include "shell/MDIForm1.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
@@ -12,5 +14,9 @@ int main(int argc, char *argv[])
     // The parent program hands the login over as the whole command line.
     frmLogin login(QApplication::arguments().mid(1).join(u' '));
     login.Form_Load();
-    return app.exec();
+    const int result = app.exec();
+    // The windows and the connection go before the application object they need.
+    MDIForm1::destroy();
+    CloseDBConnection();
+    return result;
 }
