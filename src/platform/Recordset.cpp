@@ -29,9 +29,13 @@ QString Recordset::columnName(int column) const
 
 int Recordset::indexOf(const QString &column) const
 {
+    const auto known = m_indexes.constFind(column);
+    if (known != m_indexes.cend())
+        return *known;
     const int index = m_record.indexOf(column);
     if (index < 0)
         throw DbError(-1, QStringLiteral("项目在集合中找不到: ") + column);
+    m_indexes.insert(column, index);
     return index;
 }
 

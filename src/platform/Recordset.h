@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -43,6 +44,7 @@ private:
 
     QSqlQuery m_query;
     QSqlRecord m_record; // the columns, read once: asking the query each time is slow
+    mutable QHash<QString, int> m_indexes; // column positions by name, looked up once each
     std::shared_ptr<const bool> m_connectionOpen;
 };
 
