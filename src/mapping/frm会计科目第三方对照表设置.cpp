@@ -175,29 +175,31 @@ void frm会计科目第三方对照表设置::buildEditPanel()
     Picture5->setFixedSize(twipsToPixels(7200), Picture5->sizeHint().height());
 }
 
-QGroupBox *frm会计科目第三方对照表设置::buildAccountFrame()
+// A frame of three boxes: code, name and parent code of one account.
+QGroupBox *frm会计科目第三方对照表设置::accountBoxes(const QString &title, const QString &frameName, QLineEdit **boxes,
+                                                   const QString &boxName, bool readOnly)
 {
-    auto *frame = new QGroupBox(QStringLiteral("Ostrel软件会计科目信息"), Picture5);
-    frame->setObjectName(QStringLiteral("Frame2"));
+    auto *frame = new QGroupBox(title, Picture5);
+    frame->setObjectName(frameName);
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("科目代号"), QStringLiteral("科目名称"), QStringLiteral("上级科目代号")};
     for (int i = 0; i < 3; ++i) {
-        Text1[i] = namedBox(frame, QStringLiteral("Text1(%1)").arg(i), true);
-        form->addRow(labels[i], Text1[i]);
+        boxes[i] = namedBox(frame, QStringLiteral("%1(%2)").arg(boxName).arg(i), readOnly);
+        form->addRow(labels[i], boxes[i]);
     }
     return frame;
 }
 
+QGroupBox *frm会计科目第三方对照表设置::buildAccountFrame()
+{
+    return accountBoxes(QStringLiteral("Ostrel软件会计科目信息"), QStringLiteral("Frame2"), Text1, QStringLiteral("Text1"), true);
+}
+
 QGroupBox *frm会计科目第三方对照表设置::buildPackageAccountFrame()
 {
-    auto *frame = new QGroupBox(QStringLiteral("输入第三方软件对应科目信息"), Picture5);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto *form = new QFormLayout(frame);
-    const QStringList labels = {QStringLiteral("科目代号"), QStringLiteral("科目名称"), QStringLiteral("上级科目代号")};
-    for (int i = 0; i < 3; ++i) {
-        Text2[i] = namedBox(frame, QStringLiteral("Text2(%1)").arg(i));
-        form->addRow(labels[i], Text2[i]);
-    }
+    QGroupBox *frame = accountBoxes(QStringLiteral("输入第三方软件对应科目信息"), QStringLiteral("Frame1"), Text2,
+                                    QStringLiteral("Text2"), false);
+    auto *form = static_cast<QFormLayout *>(frame->layout());
     Text2_3 = new QPlainTextEdit(frame);
     Text2_3->setObjectName(QStringLiteral("Text2(3)"));
     Text2_3->setFixedHeight(twipsToPixels(1200));

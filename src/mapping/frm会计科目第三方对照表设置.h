@@ -103,6 +103,8 @@ protected:
 private:
     void buildPanels();
     void buildEditPanel();
+    QGroupBox *accountBoxes(const QString &title, const QString &frameName, QLineEdit **boxes, const QString &boxName,
+                            bool readOnly);
     QGroupBox *buildAccountFrame();
     QGroupBox *buildPackageAccountFrame();
     void buildButtonBar();

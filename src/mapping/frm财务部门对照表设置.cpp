@@ -32,11 +32,6 @@ const QString kNewCaption = QStringLiteral("取消新增部门");
 // The package whose departments need an item id.
 const QString kItemIdPackage = QStringLiteral("博科财务");
 
-QRect inTwips(int left, int top, int width, int height)
-{
-    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
-}
-
 QLabel *placedLabel(QWidget *parent, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
@@ -93,19 +88,19 @@ void frm财务部门对照表设置::buildLists()
     placedLabel(this, QStringLiteral("Ostrel软件部门设置列表"), 1935, 120)->setObjectName(QStringLiteral("Label1(0)"));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(inTwips(75, 420, 3750, 6435));
+    List1->setGeometry(twipsRect(75, 420, 3750, 6435));
     Label1_2 = placedLabel(this, QString(), 7785, 120);
     Label1_2->setObjectName(QStringLiteral("Label1(2)"));
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
-    List2->setGeometry(inTwips(7650, 435, 3750, 6435));
+    List2->setGeometry(twipsRect(7650, 435, 3750, 6435));
 }
 
 void frm财务部门对照表设置::buildMiddlePanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Picture1"));
-    panel->setGeometry(inTwips(3915, 60, 3690, 6810));
+    panel->setGeometry(twipsRect(3915, 60, 3690, 6810));
     QLabel *heading = placedLabel(panel, QStringLiteral("对应部门设置"), 1155, 60);
     heading->setObjectName(QStringLiteral("Label1(1)"));
     heading->setStyleSheet(QStringLiteral("color: rgb(0,0,192); font: bold 10.5pt \"微软雅黑\";"));
@@ -119,11 +114,11 @@ QGroupBox *frm财务部门对照表设置::buildSystemFrame(QWidget *parent)
 {
     auto *frame = new QGroupBox(QStringLiteral("Ostrel软件部门"), parent);
     frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(inTwips(60, 375, 3555, 1230));
+    frame->setGeometry(twipsRect(60, 375, 3555, 1230));
     placedLabel(frame, QStringLiteral("部门代号"), 90, 360);
     placedLabel(frame, QStringLiteral("部门名称"), 90, 810);
-    Text1[0] = placedBox(frame, QStringLiteral("Text1(0)"), inTwips(915, 300, 2505, 375));
-    Text1[1] = placedBox(frame, QStringLiteral("Text1(1)"), inTwips(915, 750, 2505, 375));
+    Text1[0] = placedBox(frame, QStringLiteral("Text1(0)"), twipsRect(915, 300, 2505, 375));
+    Text1[1] = placedBox(frame, QStringLiteral("Text1(1)"), twipsRect(915, 750, 2505, 375));
     return frame;
 }
 
@@ -131,15 +126,15 @@ QGroupBox *frm财务部门对照表设置::buildPackageFrame(QWidget *parent)
 {
     auto *frame = new QGroupBox(parent);
     frame->setObjectName(QStringLiteral("Frame2"));
-    frame->setGeometry(inTwips(60, 1665, 3540, 1650));
+    frame->setGeometry(twipsRect(60, 1665, 3540, 1650));
     placedLabel(frame, QStringLiteral("部门代号"), 90, 330);
     placedLabel(frame, QStringLiteral("部门名称"), 90, 795);
     placedLabel(frame, QStringLiteral("账套ID"), 90, 1245);
     placedLabel(frame, QStringLiteral("客户ID"), 1830, 1245);
-    Text2[0] = placedBox(frame, QStringLiteral("Text2(0)"), inTwips(915, 270, 2505, 375));
-    Text2[1] = placedBox(frame, QStringLiteral("Text2(1)"), inTwips(915, 735, 2505, 375));
-    Text2[2] = placedBox(frame, QStringLiteral("Text2(2)"), inTwips(900, 1185, 855, 375));
-    Text2[3] = placedBox(frame, QStringLiteral("Text2(3)"), inTwips(2490, 1185, 930, 375));
+    Text2[0] = placedBox(frame, QStringLiteral("Text2(0)"), twipsRect(915, 270, 2505, 375));
+    Text2[1] = placedBox(frame, QStringLiteral("Text2(1)"), twipsRect(915, 735, 2505, 375));
+    Text2[2] = placedBox(frame, QStringLiteral("Text2(2)"), twipsRect(900, 1185, 855, 375));
+    Text2[3] = placedBox(frame, QStringLiteral("Text2(3)"), twipsRect(2490, 1185, 930, 375));
     return frame;
 }
 
@@ -147,23 +142,23 @@ QGroupBox *frm财务部门对照表设置::buildAccountFrame(QWidget *parent)
 {
     auto *frame = new QGroupBox(QStringLiteral("请输入对应部门科目信息"), parent);
     frame->setObjectName(QStringLiteral("Frame3"));
-    frame->setGeometry(inTwips(60, 3525, 3540, 2235));
+    frame->setGeometry(twipsRect(60, 3525, 3540, 2235));
     const QStringList labels = {QStringLiteral("银行科目代号"), QStringLiteral("银行科目名称"),
                                 QStringLiteral("现金科目代号"), QStringLiteral("现金科目名称")};
     const int tops[4] = {345, 810, 1275, 1725};
     for (int i = 0; i < 4; ++i) {
         placedLabel(frame, labels[i], 90, tops[i] + 60);
-        Text3[i] = placedBox(frame, QStringLiteral("Text3(%1)").arg(i), inTwips(1230, tops[i], 2190, 375));
+        Text3[i] = placedBox(frame, QStringLiteral("Text3(%1)").arg(i), twipsRect(1230, tops[i], 2190, 375));
     }
     return frame;
 }
 
 void frm财务部门对照表设置::buildButtons(QWidget *parent)
 {
-    Command2 = placedButton(parent, QStringLiteral("Command2"), kEditCaption, inTwips(135, 5940, 1335, 345));
-    Command3 = placedButton(parent, QStringLiteral("Command3"), QStringLiteral("保存对应部门"), inTwips(2115, 5940, 1335, 345));
-    Command4 = placedButton(parent, QStringLiteral("Command4"), QStringLiteral("删除对应部门"), inTwips(120, 6390, 1335, 330));
-    Command1 = placedButton(parent, QStringLiteral("Command1"), QStringLiteral("退出"), inTwips(2115, 6390, 1335, 345));
+    Command2 = placedButton(parent, QStringLiteral("Command2"), kEditCaption, twipsRect(135, 5940, 1335, 345));
+    Command3 = placedButton(parent, QStringLiteral("Command3"), QStringLiteral("保存对应部门"), twipsRect(2115, 5940, 1335, 345));
+    Command4 = placedButton(parent, QStringLiteral("Command4"), QStringLiteral("删除对应部门"), twipsRect(120, 6390, 1335, 330));
+    Command1 = placedButton(parent, QStringLiteral("Command1"), QStringLiteral("退出"), twipsRect(2115, 6390, 1335, 345));
 }
 
 void frm财务部门对照表设置::connectControls()
