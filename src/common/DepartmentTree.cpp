@@ -10,13 +10,19 @@ namespace DepartmentTree {
 
 namespace {
 
+// One parent per department: the link with the latest start date. Links that
+// tie on that date would list the department once per link, so the smallest
+// parent code is taken, a link without a parent first: the department then
+// stays in the tree as a root rather than under a parent that may be gone.
 const QString kCurrentDepartments = QStringLiteral(
     "SELECT [职能部门new].[职能部门编号], [职能部门new].[职能部门名称], [上级].[上级部门编号] "
     "FROM [职能部门new] LEFT JOIN ("
-    "SELECT [上级部门new].[职能部门编号], [上级部门new].[上级部门编号] FROM [上级部门new] "
+    "SELECT [上级部门new].[职能部门编号], MIN(ISNULL([上级部门new].[上级部门编号], '')) AS [上级部门编号] "
+    "FROM [上级部门new] "
     "INNER JOIN (SELECT [职能部门编号], MAX([起始日期]) AS [设置日期] FROM [上级部门new] "
     "GROUP BY [职能部门编号]) [最近] ON [上级部门new].[职能部门编号] = [最近].[职能部门编号] "
-    "AND [上级部门new].[起始日期] = [最近].[设置日期]) [上级] "
+    "AND [上级部门new].[起始日期] = [最近].[设置日期] "
+    "GROUP BY [上级部门new].[职能部门编号]) [上级] "
     "ON [职能部门new].[职能部门编号] = [上级].[职能部门编号] "
     "WHERE [职能部门new].[终止日期] IS NULL ");
 

@@ -427,15 +427,6 @@ void frm会计科目第三方对照表设置::setAddingMode(bool adding)
     Command5->setText(adding ? kAdding : kBrowsing);
 }
 
-void frm会计科目第三方对照表设置::leaveAddingMode()
-{
-    // A mapping being added belongs to the package and department it was begun for.
-    if (!addingMode())
-        return;
-    setAddingMode(false);
-    Text2[0]->setReadOnly(true);
-}
-
 void frm会计科目第三方对照表设置::clearAccountBoxes()
 {
     for (QLineEdit *box : Text1)
@@ -460,7 +451,6 @@ void frm会计科目第三方对照表设置::fillPackageAccountBoxes(const Acco
 void frm会计科目第三方对照表设置::Combo1_Click()
 {
     Frame1->setTitle(QStringLiteral("输入【%1】对应科目信息").arg(package()));
-    leaveAddingMode();
     if (Combo2->currentIndex() < 0)
         return;
     showDepartmentMapping();
@@ -471,7 +461,6 @@ void frm会计科目第三方对照表设置::Combo2_Click()
 {
     if (Combo1->currentIndex() < 0)
         return;
-    leaveAddingMode();
     showDepartmentMapping();
     LoadPackageAccountTree();
 }
@@ -591,6 +580,20 @@ bool frm会计科目第三方对照表设置::mappingIsNew()
     return refuse(QStringLiteral("对应科目代号【%1】已经存在，请重新输入！").arg(Text2[0]->text()), Text2[0]);
 }
 
+// The account click offers adding only for an account without a mapping, but
+// the package or department may have been changed since.
+bool frm会计科目第三方对照表设置::accountIsUnmapped()
+{
+    try {
+        if (!AccountMappingTable::hasAccount(DBConnection(), package(), departmentCode(), Text1[0]->text()))
+            return true;
+    } catch (const DbError &e) {
+        showDatabaseError(e);
+        return false;
+    }
+    return refuse(QStringLiteral("Ostrel软件会计科目【%1】已经有对应科目，不能再新增！").arg(Text1[0]->text()), TreeView1);
+}
+
 bool frm会计科目第三方对照表设置::saveMapping()
 {
     const CodeAndName packageDepartment = CodeAndName::split(Text5->text());
@@ -618,8 +621,9 @@ void frm会计科目第三方对照表设置::Command1_Click()
 {
     if (!savingChecksPass())
         return;
-    // Another user or another department may have taken the code since it was typed.
-    if (addingMode() && !mappingIsNew())
+    // Checked against the package and department chosen now: another user may
+    // have saved meanwhile, and the choice may have changed since adding began.
+    if (addingMode() && (!mappingIsNew() || !accountIsUnmapped()))
         return;
     if (!saveMapping())
         return;

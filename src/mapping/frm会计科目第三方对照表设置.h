@@ -126,7 +126,6 @@ private:
     QString departmentName() const;
     bool packageAndDepartmentChosen() const;
     void setAddingMode(bool adding);
-    void leaveAddingMode();
     void showDepartmentMapping();
     void clearAccountBoxes();
     void clearPackageAccountBoxes();
@@ -134,6 +133,7 @@ private:
     bool packageAccountHasChildren(const QString &code) const;
     bool savingChecksPass();
     bool mappingIsNew();
+    bool accountIsUnmapped();
     bool saveMapping();
     bool newAccountChecksPass();
     bool packageCodeIsNew();

@@ -12,6 +12,8 @@ namespace SignIn {
 
 namespace {
 
+// The categories only fill the record: a post whose department or post
+// category has no row is still held, and its category fields stay empty.
 const QString kPostQuery = QStringLiteral(
     "SELECT [员工档案].[姓名], [职能部门类别].[部门类别代号], [职能部门类别].[部门类别名称], "
     "[岗位类别].[岗位类别编号], [岗位类别名称], [职能部门new].[职能部门编号], "
@@ -20,8 +22,8 @@ const QString kPostQuery = QStringLiteral(
     "FROM [岗位员工new] "
     "INNER JOIN [岗位信息new] ON [岗位员工new].[岗位代号] = [岗位信息new].[岗位代号] "
     "INNER JOIN [职能部门new] ON [岗位信息new].[职能部门代号] = [职能部门new].[职能部门编号] "
-    "INNER JOIN [岗位类别] ON [岗位信息new].[岗位类别代号] = [岗位类别].[岗位类别编号] "
-    "INNER JOIN [职能部门类别] ON [职能部门new].[职能部门类别代号] = [职能部门类别].[部门类别代号] "
+    "LEFT JOIN [岗位类别] ON [岗位信息new].[岗位类别代号] = [岗位类别].[岗位类别编号] "
+    "LEFT JOIN [职能部门类别] ON [职能部门new].[职能部门类别代号] = [职能部门类别].[部门类别代号] "
     "INNER JOIN [员工档案] ON [岗位员工new].[员工代号] = [员工档案].[工号] "
     "WHERE [岗位员工new].[员工代号] = ? AND [员工档案].[离职日期] IS NULL "
     "AND [岗位员工new].[离岗日期] IS NULL");

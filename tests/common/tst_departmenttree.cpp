@@ -29,6 +29,8 @@ class tst_DepartmentTree : public QObject
 private slots:
     void tree_data();
     void tree();
+    void oneRowPerDepartment_data();
+    void oneRowPerDepartment();
     void keysCarryTheCode();
 };
 
@@ -66,6 +68,36 @@ void tst_DepartmentTree::tree()
     QTreeWidget tree;
     DepartmentTree::fill(&tree, DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByCode));
     QCOMPARE(dump(tree), expected);
+}
+
+void tst_DepartmentTree::oneRowPerDepartment_data()
+{
+    QTest::addColumn<QString>("links"); // of department C
+    QTest::addColumn<QString>("parent"); // the one row of C
+    QTest::newRow("two latest links: the smaller parent code")
+        << "('C', 'B', '2010-01-01'), ('C', 'A', '2010-01-01')" << "A";
+    QTest::newRow("an earlier link does not take part")
+        << "('C', 'A', '2010-01-01'), ('C', 'D', '2020-01-01'), ('C', 'B', '2020-01-01')" << "B";
+    QTest::newRow("a link without a parent wins the tie")
+        << "('C', 'B', '2010-01-01'), ('C', NULL, '2010-01-01')" << "";
+    QTest::newRow("an empty parent wins the tie") << "('C', 'B', '2010-01-01'), ('C', '', '2010-01-01')" << "";
+    QTest::newRow("the same link twice") << "('C', 'A', '2010-01-01'), ('C', 'A', '2010-01-01')" << "A";
+}
+
+void tst_DepartmentTree::oneRowPerDepartment()
+{
+    QFETCH(QString, links);
+    QFETCH(QString, parent);
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [终止日期]) VALUES "
+                           "('A', '甲', NULL), ('B', '乙', NULL), ('C', '丙', NULL), ('D', '丁', NULL);"
+                           "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) VALUES ")
+            + links + u';');
+    QVERIFY(db.connect());
+    QStringList rows;
+    for (const DepartmentTree::Row &row : DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByCode))
+        rows << row.code + u'|' + row.parent;
+    QCOMPARE(rows, (QStringList{"A|", "B|", "C|" + parent, "D|"}));
 }
 
 void tst_DepartmentTree::keysCarryTheCode()

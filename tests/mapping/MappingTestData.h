@@ -20,7 +20,7 @@ inline QString freshFixture(const QString &fixture)
 {
     return QStringLiteral("BEGIN; DROP TRIGGER IF EXISTS [mapping_fails]; DELETE FROM [职能部门new]; DELETE FROM [SystemSetup]; "
                           "DELETE FROM [财务科目]; DELETE FROM [财务科目第三方软件对照表]; "
-                          "DELETE FROM [财务部门第三方软件对照表]; ")
+                          "DELETE FROM [财务部门第三方软件对照表]; DELETE FROM [上级部门new]; ")
         + fixture + QStringLiteral(" COMMIT;");
 }
 

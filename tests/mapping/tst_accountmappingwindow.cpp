@@ -23,6 +23,9 @@ namespace {
 const char *const kFixture =
     "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [终止日期]) VALUES ('0101', '财务部', NULL), "
     "('0203', '物业一部', NULL), ('0204', '物业二部', NULL), ('09', '旧部门', '2019-12-31 00:00:00');"
+    // Two parent links of one date must not list 物业一部 twice.
+    "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) VALUES ('0203', '02', '2020-01-01 00:00:00'), "
+    "('0203', '01', '2020-01-01 00:00:00');"
     "INSERT INTO [SystemSetup] ([id], [Code], [Value]) VALUES (7, '第三方财务软件', '用友U8'), "
     "(3, '第三方财务软件', '博科财务'), (5, '财务凭证接口IP', '127.0.0.1');"
     "INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], [对应部门代号], [对应部门名称], "
@@ -77,8 +80,8 @@ private slots:
     void saveRenamesEveryRowOfThePackageAccount();
     void saveThatChangesNoRowSaysSo();
     void duplicateCheckRunsAgainAtSave();
-    void choiceLeavesAddingMode_data();
-    void choiceLeavesAddingMode();
+    void choiceKeepsAddingMode_data();
+    void choiceKeepsAddingMode();
     void modeButton_data();
     void modeButton();
     void deletion_data();
@@ -186,7 +189,10 @@ void tst_AccountMappingWindow::packageList()
     QCOMPARE(w.Combo1->currentText(), packages.first());
     QCOMPARE(w.Frame1->title(), "输入【" + packages.first() + "】对应科目信息");
     QCOMPARE(w.Combo2->currentIndex(), -1);
-    QCOMPARE(w.Combo2->count(), 3); // the ended department is not offered
+    QStringList departments; // the ended department is not offered
+    for (int i = 0; i < w.Combo2->count(); ++i)
+        departments << w.Combo2->itemText(i);
+    QCOMPARE(departments, (QStringList{"0101 财务部", "0203 物业一部", "0204 物业二部"}));
     QVERIFY(!w.Frame1->isEnabled());
     QCOMPARE(w.TreeView2->topLevelItemCount(), 0);
 }
@@ -490,34 +496,83 @@ void tst_AccountMappingWindow::duplicateCheckRunsAgainAtSave()
     QCOMPARE(m_responder->messages.size(), 2);
 }
 
-void tst_AccountMappingWindow::choiceLeavesAddingMode_data()
+void tst_AccountMappingWindow::choiceKeepsAddingMode_data()
 {
-    QTest::addColumn<bool>("changePackage");
-    QTest::newRow("department") << false;
-    QTest::newRow("package") << true;
+    QTest::addColumn<QString>("from");       // department the adding starts in, with 博科财务
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("package");    // chosen while adding
+    QTest::addColumn<QString>("department"); // chosen while adding
+    QTest::addColumn<QString>("code");       // typed package code
+    QTest::addColumn<QString>("message");    // empty when the save inserts
+    QTest::addColumn<QString>("inserted");   // every column of the new row
+    QTest::newRow("department that has the code")
+        << "0101" << "660201" << "博科财务" << "0204" << "660201" << "对应科目代号【660201】已经存在，请重新输入！" << "";
+    QTest::newRow("department that maps the account elsewhere")
+        << "0101" << "660201" << "博科财务" << "0204" << "660299" << "Ostrel软件会计科目【660201】已经有对应科目，不能再新增！" << "";
+    QTest::newRow("department without the account")
+        << "0101" << "660201" << "博科财务" << "0203" << "660299" << ""
+        << "博科财务|0203|物业一部|660201|办公费|6602|660299|其他办公|6602|第一行第二行|1002|05|一部";
+    QTest::newRow("package that maps the account")
+        << "0203" << "660201" << "用友U8" << "0203" << "660299" << "Ostrel软件会计科目【660201】已经有对应科目，不能再新增！" << "";
+    QTest::newRow("package without the account")
+        << "0203" << "660202" << "用友U8" << "0203" << "660299" << ""
+        << "用友U8|0203|物业一部|660202|差旅费|6602|660299|其他办公|6602|第一行第二行|1002|<null>|<null>";
 }
 
-void tst_AccountMappingWindow::choiceLeavesAddingMode()
+void tst_AccountMappingWindow::choiceKeepsAddingMode()
 {
-    QFETCH(bool, changePackage);
-    m_db->exec(mappingSql("660201", "办公费", "6602", "660201", "办公费", "6602", "0204"));
-    frm会计科目第三方对照表设置 *w = openWindow();
-    clickAccount("660201");
+    QFETCH(QString, from);
+    QFETCH(QString, account);
+    QFETCH(QString, package);
+    QFETCH(QString, department);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(QString, inserted);
+    m_db->exec("INSERT INTO [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], [科目代号], [科目名称], "
+               "[上级科目代号], [第三方科目代号], [第三方科目名称], [第三方上级科目代号], [备注], [CzyDH], [updatedate], "
+               "[对应部门代号], [对应部门名称]) VALUES "
+               "('博科财务', '0204', '物业二部', '660201', '办公费', '6602', '660201', '办公', '6602', '原有', '9000', "
+               "'2020-05-06 07:08:00', '06', '二部'), "
+               "('博科财务', '0203', '物业一部', '6602', '管理费用', NULL, '6602', '管理费用', NULL, NULL, '9000', "
+               "'2020-05-06 07:08:00', '05', '一部'), "
+               "('用友U8', '0203', '物业一部', '660201', '办公费', '6602', '5502', '办公', NULL, NULL, '9000', "
+               "'2020-05-06 07:08:00', NULL, NULL);");
+    const QString everyRow = QStringLiteral("SELECT * FROM [财务科目第三方软件对照表] ORDER BY [ID]");
+    const QStringList before = rows(everyRow);
+    frm会计科目第三方对照表设置 *w = openWindow(from);
+    clickAccount(account);
     QVERIFY(w->addingMode());
-    w->Text2[0]->setText("660201");
-    w->Text2[1]->setText("办公费");
-    if (changePackage) {
-        QVERIFY(choose(w->Combo1, "用友U8"));
+    w->Text2[0]->setText(code);
+    w->Text2[1]->setText("其他办公");
+    w->Text2[2]->setText("6602");
+    w->Text2_3->setPlainText("第一行\n第二行");
+    if (package != w->Combo1->currentText()) {
+        QVERIFY(choose(w->Combo1, package));
         w->Combo1_Click();
-    } else {
-        QVERIFY(choose(w->Combo2, "0204 "));
+    }
+    if (!w->Combo2->currentText().startsWith(department + u' ')) {
+        QVERIFY(choose(w->Combo2, department + u' '));
         w->Combo2_Click();
     }
-    QVERIFY(!w->addingMode());
-    QVERIFY(w->Text2[0]->isReadOnly());
-    QCOMPARE(w->Text1[0]->text(), QStringLiteral("660201"));
-    w->Command1_Click(); // a browsing save inserts nothing
-    QCOMPARE(rows("SELECT [MIS部门代号], [第三方软件名称] FROM [财务科目第三方软件对照表]"), QStringList{"0204|博科财务"});
+    // The choice changes neither the mode nor what is being entered.
+    QVERIFY(w->addingMode());
+    QVERIFY(!w->Text2[0]->isReadOnly());
+    QCOMPARE(w->Text1[0]->text(), account);
+    QCOMPARE(w->Text2[0]->text(), code);
+    const QDateTime saved = QDateTime::currentDateTime();
+    w->Command1_Click();
+    QCOMPARE(m_responder->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(w->addingMode(), !message.isEmpty());
+    const QStringList after = rows(everyRow);
+    QCOMPARE(after.mid(0, before.size()), before); // no row of any department changed
+    QCOMPARE(after.size(), before.size() + (inserted.isEmpty() ? 0 : 1));
+    if (inserted.isEmpty())
+        return;
+    const QString newRow = QStringLiteral("WHERE [ID] = (SELECT MAX([ID]) FROM [财务科目第三方软件对照表])");
+    QCOMPARE(rows(kMappingColumns + newRow), QStringList{inserted});
+    QCOMPARE(rows("SELECT [终止日期] FROM [财务科目第三方软件对照表] " + newRow), QStringList{"<null>"});
+    const QDateTime stamped = toDateTime(DBConnection().scalar("SELECT [updatedate] FROM [财务科目第三方软件对照表] " + newRow));
+    QVERIFY(stamped >= saved.addSecs(-60) && stamped <= QDateTime::currentDateTime());
 }
 
 void tst_AccountMappingWindow::modeButton_data()

@@ -18,6 +18,9 @@ namespace {
 const char *const kFixture =
     "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [终止日期]) VALUES ('0203', '物业一部', NULL), "
     "('0101', '财务部', NULL), ('0204', '物业二部', NULL), ('0205', '物业三部', NULL), ('09', '旧部门', '2019-12-31');"
+    // Two parent links of one date must not list 物业一部 twice.
+    "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) VALUES ('0203', '02', '2020-01-01'), "
+    "('0203', '01', '2020-01-01');"
     "INSERT INTO [SystemSetup] ([id], [Code], [Value]) VALUES (4, '第三方财务软件', '用友U8'), (2, '第三方财务软件', '博科财务');"
     // 物业一部 and 物业二部 both book to 05; 物业三部's row has ended; another package maps 财务部.
     "INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], [对应部门代号], [对应部门名称], [itemid], "

@@ -22,6 +22,8 @@ private slots:
     void cleanup();
     void handOver_data();
     void handOver();
+    void missingCategoriesStayEmpty_data();
+    void missingCategoriesStayEmpty();
     void dialogLogin_data();
     void dialogLogin();
     void twoPostsOfferTheList();
@@ -89,6 +91,39 @@ void tst_Login::handOver()
     QCOMPARE(LoginRecord.LoginPostCode, postCode);
     QCOMPARE(LoginRecord.LoginDeptName, deptName);
     QCOMPARE(LoginRecord.LoginPostCategoryName, QStringLiteral("财务类"));
+}
+
+void tst_Login::missingCategoriesStayEmpty_data()
+{
+    QTest::addColumn<bool>("handedOver"); // otherwise typed into the dialog
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("record");
+    const QString withoutDepartmentCategory = QStringLiteral("DELETE FROM [职能部门类别] WHERE [部门类别代号] = '02';");
+    const QString withoutPostCategory = QStringLiteral("DELETE FROM [岗位类别] WHERE [岗位类别编号] = 'CW';");
+    const QStringList noDepartmentCategory = {"1002", "李强", "0101", "财务部", "P002", "会计", "", "", "CW", "财务类"};
+    const QStringList noPostCategory = {"1002", "李强", "0101", "财务部", "P002", "会计", "02", "职能部门", "", ""};
+    QTest::newRow("hand-over, no department category") << true << withoutDepartmentCategory << noDepartmentCategory;
+    QTest::newRow("hand-over, no post category") << true << withoutPostCategory << noPostCategory;
+    QTest::newRow("dialog, no department category") << false << withoutDepartmentCategory << noDepartmentCategory;
+    QTest::newRow("dialog, no post category") << false << withoutPostCategory << noPostCategory;
+}
+
+void tst_Login::missingCategoriesStayEmpty()
+{
+    QFETCH(bool, handedOver);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, record);
+    m_db->exec(removed);
+    frmLogin login(handedOver ? QStringLiteral("1002,李强,0101,财务部,P002,会计,02,职能部门,CW,财务类") : QString());
+    login.Form_Load();
+    if (!handedOver) {
+        login.TxtUser->setText(QStringLiteral("1002"));
+        login.txtPassword->setText(QStringLiteral("123456"));
+        login.cmdOK_Click();
+    }
+    QVERIFY(m_responder->messages.isEmpty());
+    QVERIFY(MDIForm1::existing());
+    QCOMPARE(LoginRecord.fields(), record);
 }
 
 void tst_Login::dialogLogin_data()
