@@ -12,9 +12,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 namespace {
 
 QAtomicInt g_connectionCount;
+std::chrono::milliseconds g_busyTimeout = Connection::kBusyTimeout;
 
 QString braced(const QString &value)
 {
@@ -39,6 +42,11 @@ QString translated(const QString &tsql)
 }
 
 } // namespace
+
+void Connection::setBusyTimeout(std::chrono::milliseconds timeout)
+{
+    g_busyTimeout = timeout;
+}
 
 Connection::Connection(Options options)
     : m_options(std::move(options))
@@ -80,7 +88,7 @@ void Connection::open()
         if (!QFileInfo::exists(m_options.database))
             throw DbError(-1, QStringLiteral("数据库文件不存在: ") + m_options.database);
         db.setDatabaseName(m_options.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeout.count()));
     } else {
         db.setDatabaseName(odbcConnectionString(m_options));
     }
@@ -141,6 +149,9 @@ void Connection::fail(const QSqlError &error) const
     bool ok = false;
     const int number = error.nativeErrorCode().toInt(&ok);
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // SQLite's primary code is the low byte, whether or not the driver asks for extended codes.
+    if (m_options.engine == Engine::Sqlite && ok && (number & 0xff) == SQLITE_BUSY)
+        throw DbError::busy(number, text);
     throw DbError(ok ? number : -1, text);
 }
 
@@ -201,26 +212,40 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
     return q.lastInsertId();
 }
 
+void Connection::runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)())
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (m_options.engine == Engine::Sqlite) {
+        QSqlQuery q(db);
+        if (!q.exec(sqliteStatement))
+            fail(q.lastError());
+    } else if (!(db.*odbcCall)()) {
+        fail(db.lastError());
+    }
+}
+
 void Connection::beginTransaction()
 {
     SqlLog::append(QStringLiteral("BEGIN TRANSACTION"));
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.transaction())
-        fail(db.lastError());
+    // A deferred start takes the write lock only at the first write, and a writer that has read
+    // by then fails at once against another writer instead of waiting for it.
+    runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction);
 }
 
 void Connection::commit()
 {
     SqlLog::append(QStringLiteral("COMMIT TRANSACTION"));
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.commit())
-        fail(db.lastError());
+    runTransactionStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
 }
 
 void Connection::rollback()
 {
     SqlLog::append(QStringLiteral("ROLLBACK TRANSACTION"));
-    QSqlDatabase::database(m_name, false).rollback();
+    try {
+        runTransactionStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
+    } catch (const DbError &) {
+        // Rolling back follows a failure, which is what gets reported.
+    }
 }
 
 Transaction::Transaction(Connection &connection)

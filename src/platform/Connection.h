@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ public:
         QString password;
         QString database; // SQLite: the file
     };
+
+    // How long a statement on SQLite waits for another connection's lock before it fails as busy.
+    static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+    // Test hook: the wait of the connections opened from now on.
+    static void setBusyTimeout(std::chrono::milliseconds timeout);
 
     explicit Connection(Options options);
     ~Connection();
@@ -54,6 +60,7 @@ public:
     // INSERT of one row with every value bound; returns the new row's identity when the table has one.
     QVariant insert(const QString &table, const Columns &columns);
 
+    // On SQLite the write lock is taken here, so a second writer waits for the first one to finish.
     void beginTransaction();
     void commit();
     void rollback();
@@ -65,6 +72,9 @@ private:
     QSqlQuery run(const QString &tsql, const QVariantList &params);
     QVariant bindable(const QVariant &value) const;
     [[noreturn]] void fail(const QSqlError &error) const;
+    // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
+    // error code; through the driver on SQL Server.
+    void runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)());
 
     Options m_options;
     QString m_name;

@@ -39,6 +39,13 @@ QPushButton *pictureButton(QWidget *parent, const char *name, const QPixmap &pic
     return button;
 }
 
+// The box of any other database failure: its number, a blank and its description.
+void showDatabaseError(const DbError &e)
+{
+    Dialogs::message(QString::number(e.number()) + u' ' + e.description(), Dialogs::Buttons::Ok,
+                     Dialogs::Icon::Information, QFileInfo(QApplication::applicationFilePath()).completeBaseName());
+}
+
 } // namespace
 
 frmLogin::frmLogin(const QString &commandLine, QWidget *parent)
@@ -118,8 +125,12 @@ bool frmLogin::tryHandOver()
         if (!record)
             return false;
         LoginRecord = *record;
-    } catch (const DbError &) {
-        return false; // a failed check shows the dialog, without a message
+    } catch (const DbError &e) {
+        // A failed check shows the dialog without a message; a busy database is said, or the
+        // user would not know why the hand-over was refused nor that trying again helps.
+        if (e.isBusy())
+            showDatabaseError(e);
+        return false;
     }
     MDIForm1::showAfterLogin();
     close();
@@ -182,8 +193,7 @@ void frmLogin::cmdOK_Click()
         Label2->show();
         List1->show();
     } catch (const DbError &e) {
-        Dialogs::message(QString::number(e.number()) + u' ' + e.description(), Buttons::Ok, Icon::Information,
-                         QFileInfo(QApplication::applicationFilePath()).completeBaseName());
+        showDatabaseError(e);
     }
 }
 

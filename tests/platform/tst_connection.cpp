@@ -1,5 +1,6 @@
 #include "platform/Connection.h"
 #include "platform/DbError.h"
+#include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -16,6 +17,9 @@ private slots:
     void datesCompareAsDates();
     void boundTextIsNeverSql();
     void transactionIsAllOrNothing();
+    void secondWriterWaitsForTheFirst();
+    void lockHeldTooLongIsBusy_data();
+    void lockHeldTooLongIsBusy();
     void reopenEndsOpenRecordsets();
     void statementLogHoldsTheTsql();
     void missingFileIsAnError();
@@ -38,6 +42,7 @@ void tst_Connection::init()
 
 void tst_Connection::cleanup()
 {
+    Connection::setBusyTimeout(Connection::kBusyTimeout);
     m_connection.reset();
     m_db.reset();
 }
@@ -100,6 +105,53 @@ void tst_Connection::transactionIsAllOrNothing()
     m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("乙")}});
     transaction.commit();
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+}
+
+void tst_Connection::secondWriterWaitsForTheFirst()
+{
+    LockHolder other(m_db->file(), LockHolder::Lock::Write, QStringLiteral("INSERT INTO [记录] ([名称]) VALUES ('乙');"));
+    QVERIFY(other.holds());
+    other.commitAfter(1000);
+    // Reads before it writes, as a confirmation does.
+    Transaction transaction(*m_connection);
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+    transaction.commit();
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 2);
+}
+
+void tst_Connection::lockHeldTooLongIsBusy_data()
+{
+    QTest::addColumn<LockHolder::Lock>("lock");
+    QTest::addColumn<bool>("write");
+    QTest::newRow("writing while another writes") << LockHolder::Lock::Write << true;
+    QTest::newRow("reading while another holds the file") << LockHolder::Lock::WholeFile << false;
+}
+
+void tst_Connection::lockHeldTooLongIsBusy()
+{
+    QFETCH(LockHolder::Lock, lock);
+    QFETCH(bool, write);
+    Connection::setBusyTimeout(std::chrono::milliseconds(100));
+    m_connection->reopen(false);
+    LockHolder other(m_db->file(), lock);
+    QVERIFY(other.holds());
+    try {
+        if (write) {
+            Transaction transaction(*m_connection);
+            m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+            transaction.commit();
+        } else {
+            m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]"));
+        }
+        QFAIL("the other's lock should have stopped it");
+    } catch (const DbError &e) {
+        QVERIFY(e.isBusy());
+        QVERIFY2(e.description().startsWith(QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。")), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(QStringLiteral("database is locked")), qPrintable(e.description()));
+    }
+    other.commit();
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 0);
 }
 
 void tst_Connection::reopenEndsOpenRecordsets()

@@ -3,7 +3,9 @@
 #include "shell/ProgramExit.h"
 #include "shell/SignIn.h"
 #include "shell/frmLogin.h"
+#include "platform/Connection.h"
 #include "platform/Settings.h"
+#include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -31,6 +33,8 @@ private slots:
     void superUser_data();
     void superUser();
     void failedConnectionEndsTheProgram();
+    void busyDatabaseIsSaid_data();
+    void busyDatabaseIsSaid();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -50,6 +54,7 @@ void tst_Login::init()
 void tst_Login::cleanup()
 {
     MDIForm1::destroy();
+    Connection::setBusyTimeout(Connection::kBusyTimeout);
     m_responder.reset();
     m_db.reset();
 }
@@ -269,6 +274,37 @@ void tst_Login::failedConnectionEndsTheProgram()
     QCOMPARE(m_responder->messages[1].text, QStringLiteral("数据库连接失败!"));
     QCOMPARE(m_responder->messages[1].title, QStringLiteral("连接提示"));
     QVERIFY(m_ended);
+}
+
+void tst_Login::busyDatabaseIsSaid_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::newRow("hand-over") << "1001,名字,00,部门,P003,岗位,c1,类别,c2,类别2";
+    QTest::newRow("dialog") << "";
+}
+
+void tst_Login::busyDatabaseIsSaid()
+{
+    QFETCH(QString, commandLine);
+    Connection::setBusyTimeout(std::chrono::milliseconds(100));
+    LockHolder other(m_db->file(), LockHolder::Lock::WholeFile);
+    QVERIFY(other.holds());
+    frmLogin login(commandLine);
+    login.Form_Load();
+    if (commandLine.isEmpty()) {
+        login.TxtUser->setText(QStringLiteral("1002"));
+        login.txtPassword->setText(QStringLiteral("123456"));
+        login.cmdOK_Click();
+    }
+    QCOMPARE(m_responder->messages.size(), 1);
+    const QString text = m_responder->messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("database is locked")), qPrintable(text));
+    // The dialog stays for another try; nobody is signed in.
+    QVERIFY(login.isVisible());
+    QVERIFY(!m_ended);
+    QCOMPARE(MDIForm1::existing(), nullptr);
+    QCOMPARE(LoginRecord, LoginRecordFields());
 }
 
 QTEST_MAIN(tst_Login)
