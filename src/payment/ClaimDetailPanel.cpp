@@ -30,6 +30,15 @@ const QPixmap &paperClip()
     return clip;
 }
 
+// Rows shorter than this, in twips, crowd the grid's font.
+constexpr int kMinRowHeight = 350;
+
+void keepMinimumHeight(FlexGrid *grid, int row)
+{
+    if (grid->rowHeight(row) < kMinRowHeight)
+        grid->setRowHeight(row, kMinRowHeight);
+}
+
 // The leading number of a cell, as the totals read it.
 Money cellAmount(const QString &text)
 {
@@ -73,6 +82,7 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     for (int c = 0; c < MSFlexGrid4->cols(); ++c)
         MSFlexGrid4->setFixedAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid4->setRows(1);
+    keepMinimumHeight(MSFlexGrid4, 0);
     Command24 = new QPushButton(QStringLiteral("关闭"), this);
     Command24->setObjectName(QStringLiteral("Command24"));
     Command24->setGeometry(twipsRect(11955, 7185, 1140, 345));
@@ -98,6 +108,7 @@ void ClaimDetailPanel::LoadClaimDetail(int claimId, const QString &claimType, Fl
         const int row = grid->rows();
         grid->setRows(row + 1);
         grid->setRow(row);
+        keepMinimumHeight(grid, row);
         const QString withoutTax = rs.isNull(QStringLiteral("金额")) ? QString() : rs.money(QStringLiteral("金额")).toString(2);
         const QString tax = rs.isNull(QStringLiteral("税额")) ? QString() : rs.money(QStringLiteral("税额")).toString(2);
         const QStringList cells = {QString::number(row), pageGrid->textMatrix(claimRow, ClaimColumn::Department),
@@ -120,6 +131,7 @@ void ClaimDetailPanel::LoadClaimDetail(int claimId, const QString &claimType, Fl
     }
     const int total = grid->rows();
     grid->setRows(total + 1);
+    keepMinimumHeight(grid, total);
     grid->setTextMatrix(total, 1, QStringLiteral("合计"));
     for (int i = 0; i < 3; ++i)
         grid->setTextMatrix(total, 5 + i, sums[i].toString(2));
