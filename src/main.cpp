@@ -1,3 +1,4 @@
+#include "shell/ApplicationSetup.h"
 #include "shell/DbConnection.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmLogin.h"
@@ -7,9 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Finora"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR).arg(FINORA_VERSION_PATCH));
+    setUpApplication();
 
     // The parent program hands the login over as the whole command line.
     frmLogin login(QApplication::arguments().mid(1).join(u' '));

@@ -19,6 +19,7 @@
 #include "platform/DbError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "shell/DbConnection.h"
 
 #include <QApplication>
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -257,7 +257,7 @@ void frm会计科目第三方对照表设置::connectControls()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { close(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
@@ -328,12 +328,7 @@ void frm会计科目第三方对照表设置::load()
     if (!LoadPackageList()) {
         m_closedAtLoad = true;
         // Closes once its opener has shown it; inside the main window the frame goes too.
-        QTimer::singleShot(0, this, [this] {
-            if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                frame->close();
-            else
-                close();
-        });
+        QTimer::singleShot(0, this, [this] { closeWithFrame(this); });
         return;
     }
     LoadDepartmentList();

@@ -16,6 +16,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
 #include "shell/DbConnection.h"
 #include "shell/LoginRecord.h"
@@ -206,7 +207,7 @@ void frm报销支付确认::buildTopBar()
         TreeView1->hide();
     });
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command13, &QPushButton::clicked, this, [this] { close(); });
+    connect(Command13, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm报销支付确认::buildPages()
@@ -344,8 +345,7 @@ void frm报销支付确认::load()
         grid->setRows(1);
     }
     selectPage(PaymentPage::Cash);
-    for (int i = 0; i < 3; ++i)
-        m_pages[i].panel->setVisible(i == 0);
+    showPage(0); // the cash tab is current already, so no switch shows it
 }
 
 void frm报销支付确认::FillDepartmentTree()
@@ -443,13 +443,18 @@ void frm报销支付确认::FillCounterAccounts(const QString &category)
 void frm报销支付确认::TabStrip1_Click()
 {
     const int index = TabStrip1->currentIndex();
-    for (int i = 0; i < 3; ++i)
+    showPage(index);
+    if (index >= 0 && index <= 2)
+        FillCounterAccounts(QString::fromUtf8(kPageTexts[index].category));
+}
+
+// Each page shows with its own heading, so a page's total is never read beside another page's list.
+void frm报销支付确认::showPage(int index)
+{
+    for (int i = 0; i < 3; ++i) {
         m_pages[i].panel->setVisible(i == index);
-    if (index < 0 || index > 2)
-        return;
-    m_pages[index].panel->raise();
-    m_pages[index].heading->raise();
-    FillCounterAccounts(QString::fromUtf8(kPageTexts[index].category));
+        m_pages[i].heading->setVisible(i == index);
+    }
 }
 
 void frm报销支付确认::hookWheel(FlexGrid *grid)

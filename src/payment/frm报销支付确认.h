@@ -112,6 +112,7 @@ private:
     void layoutWindow();
     void layoutPage(Page &page);
     void TabStrip1_Click();
+    void showPage(int index);
     void toggleMark(Page &page, int row);
     void addToRunningTotal(Page &page, const Money &amount);
     void hookWheel(FlexGrid *grid);

@@ -8,6 +8,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
 #include "shell/DbConnection.h"
 #include "shell/LoginRecord.h"
@@ -486,10 +487,7 @@ void frm报销支付确认单::Command2_Click()
 
 void frm报销支付确认单::Command3_Click()
 {
-    if (m_subWindow)
-        m_subWindow->close();
-    else
-        close();
+    closeWithFrame(this);
 }
 
 void frm报销支付确认单::resizeEvent(QResizeEvent *)

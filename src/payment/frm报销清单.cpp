@@ -10,6 +10,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
 #include "shell/DbConnection.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -330,22 +330,14 @@ void frm报销清单::Command8_Click()
     exportList(MSFlexGrid2, kBankTitle);
 }
 
-void frm报销清单::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void frm报销清单::Command5_Click()
 {
-    closeWindow();
+    closeWithFrame(this);
 }
 
 void frm报销清单::Command6_Click()
 {
-    closeWindow();
+    closeWithFrame(this);
 }
 
 void frm报销清单::resizeEvent(QResizeEvent *)

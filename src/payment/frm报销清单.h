@@ -8,7 +8,6 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QListWidget;
-class QMdiSubWindow;
 class QPushButton;
 class QStatusBar;
 class QTabBar;
@@ -72,7 +71,6 @@ private:
     bool fillList(FlexGrid *grid, bool cash);
     void printList(FlexGrid *grid, const QString &title, const QDateEdit *from, const QDateEdit *to);
     void exportList(FlexGrid *grid, const QString &title);
-    void closeWindow();
     void layoutWindow();
     void layoutPage(int page);
     void layoutBar(int page);

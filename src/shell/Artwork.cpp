@@ -95,4 +95,28 @@ QImage workspaceBackground(const QSize &size)
     return image;
 }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient face(0, 0, 0, side);
+        face.setColorAt(0, kMidBlue);
+        face.setColorAt(1, kDeepBlue);
+        p.setBrush(face);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, side, side), side / 6.0, side / 6.0);
+        p.setPen(Qt::white);
+        QFont font = uiFont(10, true);
+        font.setPixelSize(side * 2 / 3);
+        p.setFont(font);
+        p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("财"));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace Artwork

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -12,5 +13,6 @@ QPixmap loginBackground();               // 340 x 227: title strip and the two f
 QPixmap loginButton(const QString &text); // the picture of a login button
 QPixmap banner();                        // 1028 x 54: the main window's and the about box's top strip
 QImage workspaceBackground(const QSize &size); // what MDI.BMP holds in a fresh installation
+QIcon programIcon();                     // every window's title bar and the task bar
 
 } // namespace Artwork

@@ -154,10 +154,9 @@ void MDIForm1::buildMenus()
             action = menu->menuAction();
         } else {
             QMenu *menu = menus.value(QString::fromUtf8(item.parent));
+            // A separator's caption "-" is not drawn: the line stands for it.
             action = item.command == Command::Separator ? menu->addSeparator() : menu->addAction(caption);
-            if (item.command == Command::Separator)
-                action->setText(caption);
-            else
+            if (item.command != Command::Separator)
                 connect(action, &QAction::triggered, this, [this, item] { runCommand(item); });
         }
         action->setObjectName(name);
@@ -181,7 +180,7 @@ QAction *MDIForm1::command(const QString &name) const
 void MDIForm1::disableAllButAlwaysAvailable()
 {
     for (QAction *action : m_commands) {
-        if (!isAlwaysAvailable(action->objectName()) && action->text() != QLatin1String("-"))
+        if (!isAlwaysAvailable(action->objectName()) && !action->isSeparator())
             action->setEnabled(false);
     }
 }
@@ -280,12 +279,28 @@ void MDIForm1::showChild(QWidget *window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     if (!sub) {
+        // A window sizes itself when it is built; the frame takes that size around it.
+        const QSize specified = window->size();
         window->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_mdiArea->addSubWindow(window);
+        fitSubWindow(sub, specified);
     }
     window->show();
     m_mdiArea->setActiveSubWindow(sub);
     window->raise();
+}
+
+// The frame holds the window at its own size, or fills the workspace where that is smaller.
+void MDIForm1::fitSubWindow(QMdiSubWindow *sub, const QSize &contentSize)
+{
+    sub->ensurePolished();
+    const QMargins frame = sub->contentsMargins();
+    const QSize outer = contentSize.grownBy(frame);
+    const QSize workspace = m_mdiArea->viewport()->size();
+    if (outer.width() > workspace.width() || outer.height() > workspace.height())
+        sub->setGeometry(QRect(QPoint(0, 0), workspace));
+    else
+        sub->resize(outer);
 }
 
 QWidget *MDIForm1::showStandalone(const MenuItem &item)

@@ -8,6 +8,7 @@
 class BannerPicture;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 // The main window: its menu commands open the working windows as children,
@@ -65,6 +66,7 @@ private:
     void listChildWindows(QMenu *menu);
     QWidget *showChild(const MenuItem &item);
     QWidget *showStandalone(const MenuItem &item);
+    void fitSubWindow(QMdiSubWindow *sub, const QSize &contentSize);
 
     QMdiArea *m_mdiArea;
     BannerPicture *m_banner;

@@ -59,6 +59,7 @@ private slots:
     void oddRowsAreTinted();
     void marksKeepTheRunningTotal();
     void refreshNeedsADepartment();
+    void eachPageShowsItsOwnHeading();
     void cashierReturn();
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
@@ -243,6 +244,26 @@ void tst_PaymentWindow::refreshNeedsADepartment()
     m_window->Check1->setChecked(true);
     m_window->Command12_Click();
     QCOMPARE(m_window->MSFlexGrid1->rows(), 2);
+}
+
+void tst_PaymentWindow::eachPageShowsItsOwnHeading()
+{
+    m_db->exec(claimSql(7, QStringLiteral("现金")) + claimSql(8, QStringLiteral("银行-网上银行"))
+               + claimSql(9, QStringLiteral("银行-网上银行")));
+    frm报销支付确认 *w = openWindow();
+    const auto shownTotals = [w] {
+        QStringList texts;
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text().startsWith(QStringLiteral("合计未支付金额")))
+                texts << label->text();
+        }
+        return texts;
+    };
+    QCOMPARE(shownTotals(), QStringList{QStringLiteral("合计未支付金额：100.00")});
+    w->selectPage(PaymentPage::OnlineBank);
+    QCOMPARE(shownTotals(), QStringList{QStringLiteral("合计未支付金额：200.00")});
+    w->selectPage(PaymentPage::Cash);
+    QCOMPARE(shownTotals(), QStringList{QStringLiteral("合计未支付金额：100.00")});
 }
 
 void tst_PaymentWindow::cashierReturn()

@@ -6,6 +6,7 @@
 #include "shell/frmLogin.h"
 #include "platform/ForeignWindow.h"
 #include "platform/Settings.h"
+#include "platform/Twips.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -74,6 +75,11 @@ private slots:
     void rights();
     void menuTreeNamesAreTheControls();
     void windowOpensOnce();
+    void childOpensAtItsSize_data();
+    void childOpensAtItsSize();
+    void childFillsASmallerWorkspace();
+    void exitClosesTheFrame_data();
+    void exitClosesTheFrame();
     void handedOverLogOff();
     void reloginAppliesTheNewRights_data();
     void reloginAppliesTheNewRights();
@@ -160,6 +166,7 @@ void tst_MainWindow::menuTreeNamesAreTheControls()
     QVERIFY(window->findChild<QAction *>(QStringLiteral("支付确认清单查询和打印")));
     QCOMPARE(window->findChild<QAction *>(QStringLiteral("统计报表CW"))->text(), QStringLiteral("统计报表"));
     QCOMPARE(window->findChild<QAction *>(QStringLiteral("hb20180723"))->isSeparator(), true);
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("hb20180723"))->text(), QString()); // no stray "-"
     QCOMPARE(window->windowTitle(), QStringLiteral(" Finora"));
 }
 
@@ -181,6 +188,79 @@ void tst_MainWindow::windowOpensOnce()
     QCOMPARE(first.size(), 1);
     window->command(QStringLiteral("关于软件"))->trigger();
     QCOMPARE(openAbouts(), first);
+}
+
+void tst_MainWindow::childOpensAtItsSize_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QSize>("twips");
+    QTest::newRow("payment") << QStringLiteral("报销支付确认") << QSize(21135, 10950);
+    QTest::newRow("paid lists") << QStringLiteral("报销支付清单") << QSize(15000, 9000);
+    QTest::newRow("slips") << QStringLiteral("支付确认清单查询和打印") << QSize(14475, 8940);
+    QTest::newRow("account mapping") << QStringLiteral("财务科目第三方软件对照表设置") << QSize(18000, 10500);
+}
+
+void tst_MainWindow::childOpensAtItsSize()
+{
+    QFETCH(QString, command);
+    QFETCH(QSize, twips);
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->setGeometry(0, 0, 2400, 1400);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    window->command(command)->trigger();
+    QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
+    QVERIFY(sub);
+    QVERIFY(sub->isVisible());
+    QTRY_COMPARE(sub->widget()->size(), QSize(twipsToPixels(twips.width()), twipsToPixels(twips.height())));
+    QCOMPARE(sub->widget()->size(), sub->contentsRect().size());
+}
+
+void tst_MainWindow::childFillsASmallerWorkspace()
+{
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->setGeometry(0, 0, 900, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    window->command(QStringLiteral("报销支付确认"))->trigger();
+    QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
+    QVERIFY(sub);
+    QCOMPARE(sub->geometry(), window->clientArea()->viewport()->rect());
+}
+
+void tst_MainWindow::exitClosesTheFrame_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("exitButton");
+    QTest::newRow("payment") << QStringLiteral("报销支付确认") << QStringLiteral("Command13");
+    QTest::newRow("paid lists") << QStringLiteral("报销支付清单") << QStringLiteral("Command5");
+    QTest::newRow("slips") << QStringLiteral("支付确认清单查询和打印") << QStringLiteral("Command3");
+    QTest::newRow("account mapping") << QStringLiteral("财务科目第三方软件对照表设置") << QStringLiteral("Command4");
+}
+
+void tst_MainWindow::exitClosesTheFrame()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, exitButton);
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->show();
+    QMdiArea *area = window->clientArea();
+
+    window->command(command)->trigger();
+    QCOMPARE(area->subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> frame = area->activeSubWindow();
+    frame->widget()->findChild<QPushButton *>(exitButton)->click();
+    QTRY_VERIFY(!frame);
+    QVERIFY(area->subWindowList().isEmpty());
+
+    window->command(command)->trigger();
+    QCOMPARE(area->subWindowList().size(), 1);
+    QVERIFY(area->subWindowList().constFirst()->widget());
 }
 
 void tst_MainWindow::handedOverLogOff()
