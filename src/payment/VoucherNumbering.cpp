@@ -1,5 +1,6 @@
 #include "VoucherNumbering.h"
 
+#include "ListWindowParts.h"
 #include "MarkPictures.h"
 #include "PaymentPage.h"
 #include "common/RecordNumber.h"
@@ -8,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "shell/DbConnection.h"
 
+#include <QFontMetrics>
 #include <QList>
 
 namespace {
@@ -108,7 +110,10 @@ bool NumberMarkedVouchers(FlexGrid *grid, const QDate &today, QWidget *parent)
         return false;
     }
     // Only after the commit, so the grid never shows a number that was rolled back.
-    for (const NumberedRow &n : numbered)
+    const QFontMetrics metrics(grid->font());
+    for (const NumberedRow &n : numbered) {
         grid->setTextMatrix(n.row, ClaimColumn::VoucherNumber, n.number);
+        ListWindowParts::widenToRow(grid, n.row, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
+    }
     return true;
 }

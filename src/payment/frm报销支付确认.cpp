@@ -264,6 +264,7 @@ void frm报销支付确认::buildPage(Page &page, int i)
     page.runningTotal->setObjectName(QLatin1String(kTotalNames[i]));
     page.runningTotal->setFixedWidth(twipsToPixels(1500));
     page.runningTotal->setAlignment(Qt::AlignRight);
+    page.runningTotal->setReadOnly(true); // the sum of the marked claims, kept by the marks alone
     row->addWidget(page.runningTotal);
     row->addWidget(captionLabel(page.frame, QStringLiteral("Label1(%1)").arg(2 * i + 1), QStringLiteral("支付日期")));
     page.paymentDate = datePicker(page.frame, kDateNames[i]);

@@ -10,6 +10,8 @@ namespace {
 const QColor kDeepBlue(22, 64, 120);
 const QColor kMidBlue(52, 110, 180);
 const QColor kPaleBlue(226, 238, 250);
+const QString kSystemName = QStringLiteral("Corvanta系统2011版");
+const int kSystemNameLeft = 250;
 
 QFont uiFont(int pointSize, bool bold = false)
 {
@@ -64,24 +66,39 @@ QPixmap loginButton(const QString &text)
     return pixmap;
 }
 
-QPixmap banner()
+namespace {
+
+// The name at the left, the system's name beside it; plain from `plainFrom` on, then a soft fade.
+QPixmap bannerPicture(int width, int plainFrom)
 {
-    QPixmap pixmap(1028, 54);
+    QPixmap pixmap(width, 54);
     QPainter p(&pixmap);
-    // Left: the name; the slice at x 590 is plain, so it repeats without seams; right: a soft fade.
     p.fillRect(pixmap.rect(), kDeepBlue);
-    QLinearGradient fade(640, 0, 1028, 0);
+    QLinearGradient fade(plainFrom + 50, 0, width, 0);
     fade.setColorAt(0, kDeepBlue);
     fade.setColorAt(1, kMidBlue);
-    p.fillRect(QRect(590, 0, 438, 54), fade);
+    p.fillRect(QRect(plainFrom, 0, width - plainFrom, 54), fade);
     p.setPen(Qt::white);
     p.setFont(uiFont(18, true));
     p.drawText(QRect(24, 0, 400, 54), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Finora 财务管理"));
     p.setFont(uiFont(9));
     p.setPen(kPaleBlue);
-    p.drawText(QRect(250, 0, 330, 54), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Corvanta系统2011版"));
-    p.fillRect(QRect(0, 52, 1028, 2), kMidBlue.lighter(130));
+    p.drawText(QRect(kSystemNameLeft, 0, 330, 54), Qt::AlignVCenter | Qt::AlignLeft, kSystemName);
+    p.fillRect(QRect(0, 52, width, 2), kMidBlue.lighter(130));
     return pixmap;
+}
+
+} // namespace
+
+QPixmap banner()
+{
+    // The slice at x 590 is plain, so it repeats without seams.
+    return bannerPicture(1028, 590);
+}
+
+QPixmap aboutBanner()
+{
+    return bannerPicture(576, 420);
 }
 
 QImage workspaceBackground(const QSize &size)

@@ -1,7 +1,6 @@
 #include "frmAbout.h"
 
 #include "Artwork.h"
-#include "BannerPicture.h"
 #include "LoginRecord.h"
 #include "Utilities.h"
 #include "platform/Dialogs.h"
@@ -48,8 +47,11 @@ frmAbout::frmAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("关于Corvanta系统2011版"));
     setFixedSize(twipsToPixels(8640), twipsToPixels(7080));
 
-    auto *banner = new BannerPicture(Artwork::banner(), this);
-    banner->setGeometry(0, 0, width(), twipsToPixels(810));
+    // A picture of the window's own width: the main window's stretching would cut the system's name.
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setPixmap(Artwork::aboutBanner());
+    Picture1->setGeometry(QRect(QPoint(0, 0), Picture1->pixmap().size()));
 
     Label7 = label(this, "Label7", twipsRect(240, 1080, 4935, 255));
     lblTitle = label(this, "lblTitle", twipsRect(240, 1320, 4515, 255));

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class BannerPicture;
 class QLabel;
 class QPushButton;
 
@@ -14,6 +13,7 @@ public:
 
     void StartSysInfo();
 
+    QLabel *Picture1; // the banner
     QLabel *Label7;
     QLabel *lblTitle;
     QLabel *Label4;

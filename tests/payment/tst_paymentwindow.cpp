@@ -216,6 +216,8 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
     QCOMPARE(click(1, 1), QStringLiteral("100"));
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOn().cacheKey());
     QCOMPARE(click(2, 1), QStringLiteral("112.5"));
+    QTest::keyClicks(w->page(PaymentPage::Cash).runningTotal, QStringLiteral("9"));
+    QCOMPARE(w->page(PaymentPage::Cash).runningTotal->text(), QStringLiteral("112.5")); // only marks change it
     QCOMPARE(click(1, 1), QStringLiteral("12.5"));
     QCOMPARE(click(2, 1), QStringLiteral("0"));
     QVERIFY(m_responder->messages.isEmpty());

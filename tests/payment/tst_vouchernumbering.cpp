@@ -1,10 +1,12 @@
 #include "payment/MarkPictures.h"
 #include "payment/VoucherNumbering.h"
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "shell/DbConnection.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QFontMetrics>
 #include <QTest>
 
 // A grid row is written "claim id|voucher number|x", the x when it is marked for printing.
@@ -147,6 +149,10 @@ void tst_VoucherNumbering::numbering()
     QCOMPARE(m_responder->messages.size(), 1); // the question only
     QCOMPARE(column3(*m_grid), shown);
     QCOMPARE(storedNumbers(), stored);
+    // The column is widened so that every new number shows whole.
+    const QFontMetrics metrics(m_grid->font());
+    for (const QString &number : shown)
+        QVERIFY(m_grid->colWidth(3) >= pixelsToTwips(metrics.horizontalAdvance(number)) + 90);
 }
 
 void tst_VoucherNumbering::question_data()

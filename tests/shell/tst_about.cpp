@@ -6,6 +6,7 @@
 #include "support/TestResponder.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@ private slots:
     void cleanupTestCase();
     void showsNameVersionAndCompany_data();
     void showsNameVersionAndCompany();
+    void bannerShowsTheSystemNameWhole();
     void systemInformation_data();
     void systemInformation();
 
@@ -56,6 +58,24 @@ void tst_About::showsNameVersionAndCompany()
     QCOMPARE(about.lblTitle->text(), QStringLiteral("Corvanta系统2011版的一部分"));
     QCOMPARE(about.Label4->text(), company);
     QCOMPARE(about.Label5->text(), companyEng);
+}
+
+void tst_About::bannerShowsTheSystemNameWhole()
+{
+    frmAbout about;
+    const QImage shown = about.grab(QRect(0, 0, about.width(), 54)).toImage();
+    // The system's name is the light text right of x 250; find where it ends.
+    int lastTextColumn = -1;
+    for (int x = 250; x < shown.width(); ++x) {
+        for (int y = 0; y < 50; ++y) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 150 && c.green() > 150)
+                lastTextColumn = x;
+        }
+    }
+    const QFontMetrics metrics(QFont(QStringLiteral("微软雅黑"), 9));
+    QVERIFY2(lastTextColumn >= 250 + metrics.horizontalAdvance(QStringLiteral("Corvanta系统2011版")) - 4,
+             qPrintable(QString::number(lastTextColumn)));
 }
 
 void tst_About::systemInformation_data()
