@@ -54,6 +54,13 @@ void addPrefix(pugi::xml_node node, const QByteArray &prefix)
         addPrefix(child, prefix);
 }
 
+// Formats every reader knows by id; the style sheet lists only the others.
+constexpr std::pair<const char *, int> kBuiltInNumberFormats[] = {
+    {"General", 0}, {"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}, {"@", 49}};
+
+// Ids below this one are Excel's own.
+constexpr int kFirstCustomNumberFormat = 164;
+
 const char *horizontalName(HorizontalAlignment alignment)
 {
     switch (alignment) {
@@ -86,7 +93,35 @@ bool CellStyles::load(const QByteArray &xml, QString *error)
              "<font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>");
     openList(m_borders, "borders", "border", "<border><left/><right/><top/><bottom/><diagonal/></border>");
     openList(m_cellXfs, "cellXfs", "xf", "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
+    m_numFmts = XlsxPackage::child(m_document.document_element(), "numFmts");
     return true;
+}
+
+int CellStyles::numberFormatId(const QString &code)
+{
+    const QByteArray utf8 = code.toUtf8();
+    for (const auto &[builtIn, id] : kBuiltInNumberFormats) {
+        if (utf8 == builtIn)
+            return id;
+    }
+    int next = kFirstCustomNumberFormat;
+    int count = 0;
+    for (pugi::xml_node numFmt : m_numFmts.children()) {
+        if (!XlsxPackage::hasLocalName(numFmt, "numFmt"))
+            continue;
+        if (utf8 == numFmt.attribute("formatCode").value())
+            return numFmt.attribute("numFmtId").as_int();
+        next = std::max(next, numFmt.attribute("numFmtId").as_int() + 1);
+        ++count;
+    }
+    if (!m_numFmts)
+        m_numFmts = m_document.document_element().prepend_child((m_prefix + "numFmts").constData());
+    pugi::xml_node numFmt = m_numFmts.append_child((m_prefix + "numFmt").constData());
+    numFmt.append_attribute("numFmtId").set_value(next);
+    numFmt.append_attribute("formatCode").set_value(utf8.constData());
+    setAttribute(m_numFmts, "count", count + 1);
+    m_changed = true;
+    return next;
 }
 
 void CellStyles::openList(List &list, const char *name, const char *item, const char *defaultItem)
@@ -156,6 +191,10 @@ int CellStyles::derive(int xf, const CellStyleChange &change)
         break;
     case CellStyleChange::Vertical:
         applyAlignment(candidate, "vertical", verticalName(VerticalAlignment(int(change.value))));
+        break;
+    case CellStyleChange::NumberFormat:
+        setAttribute(candidate, "numFmtId", int(change.value));
+        setAttribute(candidate, "applyNumberFormat", "1");
         break;
     }
     const int derived = intern(m_cellXfs, candidate);

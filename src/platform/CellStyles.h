@@ -13,14 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
-// CellStyles: the cellXfs of styles.xml with their fonts and borders. Entries
+// CellStyles: the cellXfs of styles.xml with their fonts, borders and number formats. Entries
 // are only ever added, so a cell nobody touched keeps the look it had.
 
 struct CellStyleChange
 {
-    enum Kind { FontSize, ThinBorder, Horizontal, Vertical };
+    enum Kind { FontSize, ThinBorder, Horizontal, Vertical, NumberFormat };
     Kind kind;
-    double value = 0; // points, or an alignment enum's value
+    double value = 0; // points, an alignment enum's value, or a number format's id
 };
 
 class CellStyles
@@ -28,6 +28,8 @@ class CellStyles
 public:
     bool load(const QByteArray &xml, QString *error);
     int derive(int xf, const CellStyleChange &change);
+    // The id of a number format code such as "0.00", added to the style sheet when new.
+    int numberFormatId(const QString &code);
     bool isChanged() const { return m_changed; }
     void markSaved() { m_changed = false; }
     QByteArray toXml() const { return XlsxPackage::xmlBytes(m_document); }
@@ -53,6 +55,7 @@ private:
     List m_fonts;
     List m_borders;
     List m_cellXfs;
+    pugi::xml_node m_numFmts;
     std::map<std::tuple<int, int, double>, int> m_derived;
     bool m_changed = false;
 };

@@ -12,6 +12,9 @@
 
 namespace {
 
+using XlsxXml::insertAfter;
+using XlsxXml::lastOf;
+using XlsxXml::setAttribute;
 using XlsxXml::setError;
 
 constexpr int kMaxSheetNameLength = 31;
@@ -198,7 +201,7 @@ bool Workbook::create(const QString &path, QString *error)
     m_package->addRelationship(m_workbookPart, QString::fromLatin1(kStylesRelation), QStringLiteral("styles.xml"));
     m_package->write(m_stylesPart, kDefaultStyles, QString::fromLatin1(kStylesType));
     m_styles = std::make_unique<CellStyles>();
-    return m_styles->load(kDefaultStyles, error) && addSheet(QStringLiteral("Sheet1"), error) && writeChanges(error);
+    return m_styles->load(kDefaultStyles, error) && addSheet(QStringLiteral("Sheet1"), error) != nullptr;
 }
 
 bool Workbook::save(QString *error)
@@ -221,6 +224,7 @@ bool Workbook::writeChanges(QString *error)
         if (!sheet || !sheet->m_changed)
             continue;
         m_package->write(entry->part, sheet->toXml(), QString::fromLatin1(kWorksheetType));
+        recalculateOnLoad();
         if (sheet->m_droppedFormula)
             dropCalcChain();
     }
@@ -244,6 +248,21 @@ bool Workbook::writeChanges(QString *error)
     m_styles->markSaved();
     m_workbookChanged = false;
     return true;
+}
+
+// Formulas on other sheets may read the cells written: Excel shows their old results
+// until it recalculates, so it is asked to do that when it opens the file.
+void Workbook::recalculateOnLoad()
+{
+    pugi::xml_node root = m_workbookXml->document_element();
+    pugi::xml_node calcPr = XlsxPackage::child(root, "calcPr");
+    if (calcPr.attribute("fullCalcOnLoad").as_bool())
+        return;
+    if (!calcPr)
+        calcPr = insertAfter(root, XlsxPackage::prefixOf(root) + "calcPr",
+                             lastOf(root, {"sheets", "functionGroups", "externalReferences", "definedNames"}));
+    setAttribute(calcPr, "fullCalcOnLoad", "1");
+    m_workbookChanged = true;
 }
 
 void Workbook::dropCalcChain()

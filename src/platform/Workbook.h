@@ -23,10 +23,11 @@ public:
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
-    // Opens the file at `path` as typed. When no file is there, creates a workbook
-    // with one sheet "Sheet1" and saves it at once.
+    // Opens the file at `path` as typed. When no file is there, starts a workbook
+    // with one sheet "Sheet1" that the first save writes there.
     bool open(const QString &path, QString *error = nullptr);
-    // Builds the new file beside the old one and renames it into place.
+    // Replaces the file at once, or leaves it (or its absence) as it was. A read-only
+    // file is refused. Excel recalculates the saved workbook's formulas when it opens it.
     bool save(QString *error = nullptr);
     QString path() const;
 
@@ -49,6 +50,7 @@ private:
     bool checkSheetName(const QString &name, QString *error) const;
     QString unusedSheetPart() const;
     int nextSheetId() const;
+    void recalculateOnLoad();
     void dropCalcChain();
     QString sharedString(int index) const;
 

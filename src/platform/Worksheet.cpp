@@ -25,6 +25,7 @@ using XlsxXml::setError;
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr int kMaxTextLength = 32767;
+constexpr int kMaxNumberFormatLength = 255;
 // Width in pixels of a digit of the default font (11 pt): Excel's unit for column widths.
 constexpr double kDigitWidth = 7;
 
@@ -540,6 +541,16 @@ bool Worksheet::setThinBorders(const CellRange &range, QString *error)
 bool Worksheet::setFontSize(const CellRange &range, double points, QString *error)
 {
     return checkFontSize(points, error) && formatRange(range, {CellStyleChange::FontSize, points}, error);
+}
+
+bool Worksheet::setNumberFormat(const CellRange &range, const QString &code, QString *error)
+{
+    if (code.isEmpty() || code.size() > kMaxNumberFormatLength) {
+        setError(error, QStringLiteral("数字格式无效: %1").arg(code));
+        return false;
+    }
+    return checkRange(range, error)
+           && formatRange(range, {CellStyleChange::NumberFormat, double(m_styles->numberFormatId(code))}, error);
 }
 
 bool Worksheet::setRowsHorizontalAlignment(int firstRow, int lastRow, HorizontalAlignment alignment, QString *error)

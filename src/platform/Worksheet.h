@@ -23,6 +23,8 @@ struct CellRange
     int lastColumn = 0;
 
     bool isEmpty() const { return firstRow <= 0; }
+    int rowCount() const { return isEmpty() ? 0 : lastRow - firstRow + 1; }
+    int columnCount() const { return isEmpty() ? 0 : lastColumn - firstColumn + 1; }
     bool contains(const CellRange &other) const;
     bool intersects(const CellRange &other) const;
     QString toString() const; // "A1:C3"
@@ -66,6 +68,8 @@ public:
     bool setVerticalAlignment(const CellRange &range, VerticalAlignment alignment, QString *error = nullptr);
     bool setThinBorders(const CellRange &range, QString *error = nullptr);
     bool setFontSize(const CellRange &range, double points, QString *error = nullptr);
+    // An Excel number format code, such as "0.00" or "#,##0".
+    bool setNumberFormat(const CellRange &range, const QString &code, QString *error = nullptr);
     // Whole rows: the rows' existing cells and the cells written into them later.
     bool setRowsHorizontalAlignment(int firstRow, int lastRow, HorizontalAlignment alignment,
                                     QString *error = nullptr);

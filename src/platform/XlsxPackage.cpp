@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <zip.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,13 +29,18 @@ const char kEmptyRelationships[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
 
+QString zipErrorText(zip_error_t *error)
+{
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(error));
+    zip_error_fini(error);
+    return text;
+}
+
 QString zipErrorText(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
+    return zipErrorText(&error);
 }
 
 void setError(QString *error, const QString &text)
@@ -328,7 +335,8 @@ void XlsxPackage::stageMetadata()
 bool XlsxPackage::commit(QString *error)
 {
     stageMetadata();
-    if (!writeZip(error))
+    QByteArray bytes;
+    if (!checkTarget(error) || !buildZip(&bytes, error) || !replaceFile(bytes, error))
         return false;
     m_written.clear();
     m_removed.clear();
@@ -336,33 +344,129 @@ bool XlsxPackage::commit(QString *error)
     return openReader(error);
 }
 
-bool XlsxPackage::writeZip(QString *error)
+bool XlsxPackage::checkTarget(QString *error) const
 {
-    int code = 0;
-    const int flags = m_onDisk ? 0 : ZIP_CREATE | ZIP_EXCL;
-    zip_t *archive = zip_open(QFile::encodeName(m_path).constData(), flags, &code);
-    if (!archive) {
-        setError(error, zipErrorText(code));
+    const QFileInfo target(m_path);
+    if (!target.dir().exists()) {
+        setError(error, QStringLiteral("文件夹不存在: %1").arg(target.absolutePath()));
         return false;
     }
+    if (!target.exists())
+        return true;
+    if (!m_onDisk) {
+        setError(error, QStringLiteral("文件已经存在,不能覆盖"));
+        return false;
+    }
+    // Renaming over a read-only file works (and root may write anything), but the user
+    // made it read-only so that it is not replaced.
+    if (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)) {
+        setError(error, QStringLiteral("文件是只读文件,不能写入"));
+        return false;
+    }
+    return true;
+}
+
+// The file's current bytes, or none for a new package, as a source libzip can write to.
+bool XlsxPackage::oldPackage(zip_source_t **source, QString *error) const
+{
+    QByteArray old;
+    if (m_onDisk) {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            setError(error, QStringLiteral("无法读取文件: %1").arg(file.errorString()));
+            return false;
+        }
+        old = file.readAll();
+    }
+    // The source owns a copy of its own: libzip 1.7 frees data that a rewritten buffer
+    // shares with the old one, even when it was told the data is not its to free.
+    void *data = old.isEmpty() ? nullptr : std::malloc(size_t(old.size()));
+    if (data)
+        std::memcpy(data, old.constData(), size_t(old.size()));
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    *source = zip_source_buffer_create(data, data ? zip_uint64_t(old.size()) : 0, 1, &zipError);
+    if (*source) {
+        zip_error_fini(&zipError);
+        return true;
+    }
+    std::free(data);
+    setError(error, zipErrorText(&zipError));
+    return false;
+}
+
+// The new package is built in memory from the old one: entries nobody wrote are copied
+// as they are.
+bool XlsxPackage::buildZip(QByteArray *bytes, QString *error) const
+{
+    zip_source_t *source = nullptr;
+    if (!oldPackage(&source, error))
+        return false;
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_t *archive = zip_open_from_source(source, m_onDisk ? 0 : ZIP_CREATE | ZIP_TRUNCATE, &zipError);
+    if (!archive) {
+        zip_source_free(source);
+        setError(error, zipErrorText(&zipError));
+        return false;
+    }
+    zip_error_fini(&zipError);
+    zip_source_keep(source); // closing the archive writes the new package into it
+    bool ok = addChanges(archive) && zip_close(archive) == 0;
+    if (!ok) {
+        setError(error, QString::fromLocal8Bit(zip_strerror(archive)));
+        zip_discard(archive);
+    }
+    ok = ok && readSource(source, bytes, error);
+    zip_source_free(source);
+    return ok;
+}
+
+bool XlsxPackage::addChanges(zip_t *archive) const
+{
     for (const QString &name : std::as_const(m_removed)) {
         const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
         if (index >= 0)
             zip_delete(archive, zip_uint64_t(index));
     }
     for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
-        if (!addEntry(archive, it.key(), it.value())) {
-            setError(error, QString::fromLocal8Bit(zip_strerror(archive)));
-            zip_discard(archive);
+        if (!addEntry(archive, it.key(), it.value()))
             return false;
-        }
-    }
-    if (zip_close(archive) != 0) {
-        setError(error, QString::fromLocal8Bit(zip_strerror(archive)));
-        zip_discard(archive);
-        return false;
     }
     return true;
+}
+
+bool XlsxPackage::readSource(zip_source_t *source, QByteArray *bytes, QString *error)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    bool ok = zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(source) == 0;
+    if (ok) {
+        bytes->resize(qsizetype(stat.size));
+        ok = zip_source_read(source, bytes->data(), stat.size) == zip_int64_t(stat.size);
+        zip_source_close(source);
+    }
+    if (!ok)
+        setError(error, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(source))));
+    return ok;
+}
+
+// QSaveFile writes beside the file and renames into place, so a failure leaves the old
+// file (or no file) as it was; on Linux the new file has no name until then, so not even
+// a killed program leaves a temporary file behind.
+bool XlsxPackage::replaceFile(const QByteArray &bytes, QString *error) const
+{
+    QSaveFile file(m_path);
+    // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        setError(error, QStringLiteral("无法创建文件: %1").arg(file.errorString()));
+    else if (file.write(bytes) != bytes.size())
+        setError(error, QStringLiteral("文件没有写完(磁盘空间可能不足)"));
+    else if (!file.commit())
+        setError(error, QStringLiteral("无法写入文件: %1").arg(file.errorString()));
+    else
+        return true;
+    return false;
 }
 
 QString XlsxPackage::folderOf(const QString &part)

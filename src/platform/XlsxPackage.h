@@ -13,6 +13,7 @@
 #include <memory>
 
 struct zip;
+struct zip_source;
 
 // An Office Open XML package: a zip of parts tied together by content types and
 // relationships. Parts are read on demand and only the parts that were written
@@ -52,8 +53,9 @@ public:
     QString addRelationship(const QString &source, const QString &type, const QString &target);
     void removeRelationship(const QString &source, const QString &id);
 
-    // Writes the changed parts. libzip builds the new file beside the old one and
-    // renames it into place, so a failure leaves the old file (or no file) as it was.
+    // Writes the changed parts into a new file that replaces the old one at once, so a
+    // failure leaves the old file (or no file) as it was and no temporary file. A
+    // read-only file is refused.
     bool commit(QString *error);
 
     static QString folderOf(const QString &part);
@@ -80,7 +82,12 @@ private:
     void removeOverride(const QString &part);
     RelationshipsPart *relationshipsPart(const QString &source, QString *error);
     void stageMetadata();
-    bool writeZip(QString *error);
+    bool checkTarget(QString *error) const;
+    bool oldPackage(zip_source **source, QString *error) const;
+    bool buildZip(QByteArray *bytes, QString *error) const;
+    bool addChanges(zip *archive) const;
+    static bool readSource(zip_source *source, QByteArray *bytes, QString *error);
+    bool replaceFile(const QByteArray &bytes, QString *error) const;
 
     QString m_path;
     bool m_onDisk = false;

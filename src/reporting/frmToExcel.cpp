@@ -55,18 +55,40 @@ bool mergeTwoRowHeadings(Worksheet *sheet, int columns, QString *error)
     return true;
 }
 
+// A number where the grid shows one, so that sums over an amount column count every cell.
+bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, QString *error)
+{
+    const std::optional<QString> format = exactNumberFormat(text);
+    if (!format)
+        return sheet->setText(row, column, text, error);
+    return sheet->setNumber(row, column, QString(text).remove(u','), error)
+           && sheet->setNumberFormat({row, column, row, column}, *format, error);
+}
+
 } // namespace
 
-bool isPlainNumber(const QString &text)
+std::optional<QString> exactNumberFormat(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$"));
-    if (!plain.match(text).hasMatch() || text == QLatin1String("-0"))
-        return false;
-    QString digits = text;
-    digits.remove(u'-').remove(u'.');
-    while (digits.startsWith(u'0') && digits.size() > 1)
-        digits.remove(0, 1);
-    return digits.size() <= 15;
+    // A minus, a whole part without leading zeros, grouped by thousands or not (left out as
+    // in ".5"), and at most 30 decimals, Excel's limit.
+    static const QRegularExpression shape(QStringLiteral(
+        "^-?(?<whole>0|[1-9][0-9]*|[1-9][0-9]{0,2}(?:,[0-9]{3})+)?(?:\\.(?<decimals>[0-9]{1,30}))?$"));
+    static const QRegularExpression significant(QStringLiteral("[1-9]"));
+    const QRegularExpressionMatch match = shape.match(text);
+    const QString whole = match.captured(u"whole");
+    const QString decimals = match.captured(u"decimals");
+    if (!match.hasMatch() || (whole.isEmpty() && decimals.isEmpty()))
+        return std::nullopt;
+    const QString digits = QString(whole).remove(u',') + decimals;
+    const qsizetype first = digits.indexOf(significant);
+    if (first < 0 ? text.startsWith(u'-') : digits.size() - first > 15)
+        return std::nullopt; // zero cannot show a minus; a number keeps only 15 digits
+    QString format = whole.isEmpty() ? QStringLiteral("#") : QStringLiteral("0");
+    if (whole.contains(u','))
+        format = QStringLiteral("#,##0");
+    if (!decimals.isEmpty())
+        format += u'.' + QString(decimals.size(), u'0');
+    return format;
 }
 
 frmToExcel *frmToExcel::instance()
@@ -194,7 +216,9 @@ void frmToExcel::Grid1_DblClick()
 
 void frmToExcel::Command1_Click()
 {
-    const QString file = Dialogs::openFileName(QString(), QStringLiteral("Excel Flie (*.xlsx);;Excel Flie (*.xls);;All flie (*)"),
+    // A save dialog, so that a new workbook can be named; an existing one is not replaced
+    // but gets a sheet, so the dialog does not ask to overwrite it.
+    const QString file = Dialogs::saveFileName(QString(), QStringLiteral("Excel Flie (*.xlsx);;Excel Flie (*.xls);;All flie (*)"),
                                                ProgramFolder::path(), this);
     if (!file.isEmpty())
         Text1[0]->setText(file);
@@ -258,8 +282,10 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
     Worksheet *sheet = book.sheet(sheetName);
     if (!sheet && !(sheet = book.addSheet(sheetName, error)))
         return false;
+    // As large as the used range but from A1, wherever the used range starts: cells
+    // beyond that rectangle stay.
     const CellRange used = sheet->usedRange();
-    if (!used.isEmpty() && !sheet->clear({1, 1, used.lastRow, used.lastColumn}, error))
+    if (!used.isEmpty() && !sheet->clear({1, 1, used.rowCount(), used.columnCount()}, error))
         return false;
 
     const int n = columns.size();
@@ -269,10 +295,8 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
     for (int j = 0; ok && j < n; ++j)
         ok = sheet->setColumnWidth(j + 1, grid->colWidth(columns[j]) / 100.0, error);
     for (int r = 0; ok && r < grid->rows(); ++r) {
-        for (int j = 0; ok && j < n; ++j) {
-            const QString text = grid->textMatrix(r, columns[j]);
-            ok = isPlainNumber(text) ? sheet->setNumber(r + 4, j + 1, text, error) : sheet->setText(r + 4, j + 1, text, error);
-        }
+        for (int j = 0; ok && j < n; ++j)
+            ok = writeGridText(sheet, r + 4, j + 1, grid->textMatrix(r, columns[j]), error);
     }
     ok = ok && sheet->merge({1, 1, 1, n}, error) && sheet->merge({2, 1, 2, n}, error) && sheet->merge({3, 1, 3, n}, error)
          && sheet->setRowsHorizontalAlignment(1, 2, HorizontalAlignment::Center, error)

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
+
 class FlexGrid;
 class QAction;
 class QCheckBox;
@@ -50,6 +52,8 @@ private:
     QString m_lastError;
 };
 
-// True when the text is a number that a spreadsheet shows exactly as written:
-// no leading zeros, no trailing decimal zeros, at most 15 significant digits.
-bool isPlainNumber(const QString &text);
+// The number format under which a spreadsheet shows a grid text exactly as the grid
+// does ("0.00" for "1234.50", "#,##0.00" for "1,234.50", "0" for "42"), or nothing for
+// a text that has to stay text: leading zeros ("007"), more than 15 significant digits
+// (card, account and identity numbers), exponents, percentages, a negative zero.
+std::optional<QString> exactNumberFormat(const QString &text);

@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <limits>
+#include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,6 +46,8 @@ private slots:
     void dropsCalculationChainWithLostFormula();
     void readsBackValuesAsWritten_data();
     void readsBackValuesAsWritten();
+    void writesNumberFormats_data();
+    void writesNumberFormats();
     void refusesWhatIsNotANumber_data();
     void refusesWhatIsNotANumber();
     void followsExcelSheetNameRules_data();
@@ -52,8 +58,8 @@ private slots:
     void createsWorkbookWhereNoFileIs();
     void refusesFilesThatAreNotWorkbooks_data();
     void refusesFilesThatAreNotWorkbooks();
-    void failedSaveLeavesNoFile_data();
-    void failedSaveLeavesNoFile();
+    void failedSaveLeavesTheFolderAsItWas_data();
+    void failedSaveLeavesTheFolderAsItWas();
 
 private:
     QJsonObject exported(const Report &report);
@@ -69,7 +75,8 @@ const char kReadBackScript[] = R"py(
 import json, sys, openpyxl
 from openpyxl.cell.cell import MergedCell
 wb = openpyxl.load_workbook(open(sys.argv[1], "rb"))  # a file object: openpyxl would judge a name by its extension
-book = {"sheets": wb.sheetnames}
+calc = wb.calculation  # None when the file has no calculation settings
+book = {"sheets": wb.sheetnames, "fullCalcOnLoad": bool(calc and calc.fullCalcOnLoad), "calcId": calc and calc.calcId}
 for ws in wb.worksheets:
     cells = {}
     for cell in ws._cells.values():
@@ -79,6 +86,7 @@ for ws in wb.worksheets:
         cells[cell.coordinate] = {
             "shown": "" if cell.value is None else str(cell.value),
             "type": type(cell.value).__name__,
+            "format": cell.number_format,
             "size": cell.font.sz,
             "bold": bool(cell.font.b),
             "horizontal": cell.alignment.horizontal or "general",
@@ -91,7 +99,8 @@ print(json.dumps(book))
 )py";
 
 // A workbook as another program leaves it: a formatted cell on the first sheet,
-// values, a formula and a defined name on the second.
+// values (one with a format of its own), a formula and a defined name on the second;
+// saved without asking Excel to recalculate on opening.
 const char kExistingWorkbookScript[] = R"py(
 import sys, openpyxl
 from openpyxl.styles import Font
@@ -103,10 +112,12 @@ report["D10"] = "保留"
 report["D10"].font = Font(bold=True, size=12)
 data = wb.create_sheet("数据")
 data["A1"] = 1.5
+data["A1"].number_format = "0.0000"
 data["A2"] = 2
 data["A3"] = "=SUM(A1:A2)"
 data["B1"] = "文字"
 wb.defined_names.append(DefinedName("合计", attr_text="'数据'!$A$3"))
+wb.calculation.fullCalcOnLoad = False
 wb.save(sys.argv[1])
 )py";
 
@@ -262,6 +273,31 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// Files cannot grow past `bytes` while it lives, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the program
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
 
 QStringList toStringList(const QJsonValue &value)
 {
@@ -435,7 +471,8 @@ void tst_Workbook::keepsWhatTheExportDoesNotTouch_data()
                                << QStringList{"[Content_Types].xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
                                               "xl/workbook.xml"}
                                << QStringList{"xl/worksheets/sheet3.xml"};
-    QTest::newRow("existing sheet") << "报表" << false << QStringList{"xl/styles.xml", "xl/worksheets/sheet1.xml"}
+    QTest::newRow("existing sheet") << "报表" << false
+                                    << QStringList{"xl/styles.xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml"}
                                     << QStringList{};
 }
 
@@ -468,6 +505,9 @@ void tst_Workbook::keepsWhatTheExportDoesNotTouch()
 
     const QJsonObject readBack = runPython(kReadBackScript, {after});
     QCOMPARE(toStringList(readBack.value(QStringLiteral("sheets"))).last(), addSheet ? sheetName : QStringLiteral("数据"));
+    // The formula's result is stale: Excel is to recalculate on opening, the rest of the settings kept.
+    QVERIFY(readBack.value(QStringLiteral("fullCalcOnLoad")).toBool());
+    QCOMPARE(readBack.value(QStringLiteral("calcId")).toInt(), 124519);
     const QJsonObject data = readBack.value(QStringLiteral("数据")).toObject().value(QStringLiteral("cells")).toObject();
     QCOMPARE(data.value(QStringLiteral("A3")).toObject().value(QStringLiteral("shown")).toString(), QStringLiteral("=SUM(A1:A2)"));
     QCOMPARE(data.value(QStringLiteral("A1")).toObject().value(QStringLiteral("shown")).toString(), QStringLiteral("1.5"));
@@ -561,6 +601,43 @@ void tst_Workbook::readsBackValuesAsWritten()
                                  .value(QStringLiteral("cells")).toObject().value(QStringLiteral("B2")).toObject();
     QCOMPARE(cell.value(QStringLiteral("type")).toString(), type);
     QCOMPARE(cell.value(QStringLiteral("shown")).toString(), shown);
+}
+
+void tst_Workbook::writesNumberFormats_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("built-in two decimals") << "0.00";
+    QTest::newRow("built-in thousands") << "#,##0.00";
+    QTest::newRow("built-in integer") << "0";
+    QTest::newRow("custom") << "0.000";
+    QTest::newRow("the file's own custom") << "0.0000";
+}
+
+void tst_Workbook::writesNumberFormats()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    QFETCH(QString, code);
+    const QString path = m_dir.filePath(QStringLiteral("formats.xlsx"));
+    QFile::remove(path);
+    QVERIFY(runPythonScript(kExistingWorkbookScript, {path}));
+    Workbook book;
+    QVERIFY(book.open(path));
+    Worksheet *sheet = book.sheet(QStringLiteral("数据"));
+    QVERIFY(sheet->setNumber(5, 1, QStringLiteral("1.5")) && sheet->setNumberFormat({5, 1, 5, 1}, code));
+    // A second new format beside it: each keeps its own.
+    QVERIFY(sheet->setNumber(6, 1, QStringLiteral("2.5")) && sheet->setNumberFormat({6, 1, 6, 1}, QStringLiteral("0.00000")));
+    QString error;
+    QVERIFY(!sheet->setNumberFormat({7, 1, 7, 1}, QString(), &error) && !error.isEmpty());
+    QVERIFY(book.save());
+    const QJsonObject cells = runPython(kReadBackScript, {path}).value(QStringLiteral("数据")).toObject()
+                                  .value(QStringLiteral("cells")).toObject();
+    auto format = [&](const char *ref) {
+        return cells.value(QLatin1String(ref)).toObject().value(QStringLiteral("format")).toString();
+    };
+    QCOMPARE(format("A5"), code);
+    QCOMPARE(format("A6"), QStringLiteral("0.00000"));
+    QCOMPARE(format("A1"), QStringLiteral("0.0000"));
+    QVERIFY(!cells.contains(QStringLiteral("A7")));
 }
 
 void tst_Workbook::refusesWhatIsNotANumber_data()
@@ -668,8 +745,10 @@ void tst_Workbook::createsWorkbookWhereNoFileIs()
         QString error;
         QVERIFY2(book.open(path, &error), qPrintable(error));
         QCOMPARE(book.sheetNames(), QStringList{"Sheet1"});
+        QVERIFY(!QFileInfo::exists(path)); // written by the save only
+        QVERIFY2(book.save(&error), qPrintable(error));
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{fileName});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
     Workbook again;
     QVERIFY(again.open(path));
     QCOMPARE(again.sheetNames(), QStringList{"Sheet1"});
@@ -713,40 +792,52 @@ void tst_Workbook::refusesFilesThatAreNotWorkbooks()
     QCOMPARE(fileBytes(path), bytes);
 }
 
-void tst_Workbook::failedSaveLeavesNoFile_data()
+void tst_Workbook::failedSaveLeavesTheFolderAsItWas_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("folder missing at open") << "missing";
+    QTest::newRow("folder missing") << "missing";
     QTest::newRow("folder removed before save") << "removed";
     QTest::newRow("file replaced before save") << "replaced";
+    QTest::newRow("read-only file") << "read-only";
+    QTest::newRow("disk full while writing") << "full";
 }
 
-void tst_Workbook::failedSaveLeavesNoFile()
+void tst_Workbook::failedSaveLeavesTheFolderAsItWas()
 {
     QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("导出"));
     const QString path = folder + QStringLiteral("/报表.xlsx");
-    QString error;
-    Workbook book;
-    if (failure == QLatin1String("missing")) {
-        QVERIFY(!book.open(path, &error));
-    } else {
+    if (failure != QLatin1String("missing"))
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(book.open(path));
-        QVERIFY(book.sheet(QStringLiteral("Sheet1"))->setText(1, 1, QStringLiteral("新内容")));
-        if (failure == QLatin1String("removed"))
-            QVERIFY(QDir(folder).removeRecursively());
-        else
-            QVERIFY(writeFile(path, "not a zip"));
+    if (failure == QLatin1String("read-only") || failure == QLatin1String("full"))
+        QVERIFY(exportNewWorkbook(path, Report{}));
+    Workbook book;
+    QVERIFY(book.open(path));
+    QVERIFY(book.sheet(QStringLiteral("Sheet1"))->setText(1, 1, QStringLiteral("新内容")));
+    if (failure == QLatin1String("removed"))
+        QVERIFY(QDir(folder).removeRecursively());
+    else if (failure == QLatin1String("replaced"))
+        QVERIFY(writeFile(path, "not a zip"));
+    else if (failure == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileBytes(path);
+    QString error;
+    {
+        std::optional<FileSizeLimit> diskFull;
+        if (failure == QLatin1String("full"))
+            diskFull.emplace(1024);
         QVERIFY(!book.save(&error));
     }
     QVERIFY2(error.contains(path), qPrintable(error));
-    if (failure == QLatin1String("replaced")) {
-        QCOMPARE(fileBytes(path), QByteArray("not a zip"));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("报表.xlsx")});
-    } else {
+    if (failure == QLatin1String("read-only"))
+        QVERIFY2(error.contains(QStringLiteral("只读")), qPrintable(error));
+    if (before.isEmpty()) {
         QVERIFY(!QFileInfo::exists(folder));
+    } else {
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("报表.xlsx")});
     }
 }
 

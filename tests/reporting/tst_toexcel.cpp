@@ -8,11 +8,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -38,6 +43,12 @@ QJsonObject cell(const QJsonObject &sheet, const QString &ref)
     return sheet[QStringLiteral("cells")].toObject()[ref].toObject();
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList merged(const QJsonObject &sheet)
 {
     QStringList list;
@@ -59,10 +70,13 @@ private slots:
     void writesTheTitleBlockAndTable();
     void twoRowHeadings();
     void reExportLeavesNothingOfTheFirst();
-    void otherSheetsSurvive();
-    void textStaysText_data();
-    void textStaysText();
+    void reExportClearsFromA1OverTheUsedRangesSize();
+    void otherSheetsSurviveAndRecalculate();
+    void numberFormats_data();
+    void numberFormats();
+    void amountColumnIsNumeric();
     void columnChoice();
+    void fileButtonNamesANewWorkbook();
     void refusals_data();
     void refusals();
 
@@ -181,51 +195,110 @@ void tst_ToExcel::reExportLeavesNothingOfTheFirst()
     }
 }
 
-void tst_ToExcel::otherSheetsSurvive()
+void tst_ToExcel::otherSheetsSurviveAndRecalculate()
 {
+    // Saved without asking Excel to recalculate on opening.
     const QString path = m_dir->filePath(QStringLiteral("existing.xlsx"));
     QVERIFY(runOpenpyxl(QStringLiteral("import openpyxl, sys\n"
                                        "b = openpyxl.Workbook(); s = b.active; s.title = '台账'\n"
                                        "s['A1'] = '保留'; s['B2'] = 42; s['C3'] = '=B2*2'\n"
+                                       "b.calculation.fullCalcOnLoad = False\n"
                                        "b.save(sys.argv[1])\n"),
                         path));
+    QVERIFY(!readWorkbook(path)[QStringLiteral("fullCalcOnLoad")].toBool());
     auto grid = listGrid({{"名称"}, {"甲"}});
     exportTo(grid.get(), path);
     QVERIFY(m_responder->messages.isEmpty());
     const QJsonObject book = readWorkbook(path);
     QCOMPARE(book[QStringLiteral("sheets")].toArray().size(), 2);
+    QVERIFY(book[QStringLiteral("fullCalcOnLoad")].toBool());
     const QJsonObject kept = book[QStringLiteral("data")].toObject()[QStringLiteral("台账")].toObject();
     QCOMPARE(cell(kept, "A1")[QStringLiteral("v")].toString(), QStringLiteral("保留"));
     QCOMPARE(cell(kept, "B2")[QStringLiteral("v")].toInt(), 42);
     QCOMPARE(cell(kept, "C3")[QStringLiteral("v")].toString(), QStringLiteral("=B2*2"));
 }
 
-void tst_ToExcel::textStaysText_data()
+void tst_ToExcel::reExportClearsFromA1OverTheUsedRangesSize()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("type");
-    QTest::newRow("card number") << "6222000012345678901" << "s";
-    QTest::newRow("leading zero") << "0012" << "s";
-    QTest::newRow("trailing decimal zero") << "2.50" << "s";
-    QTest::newRow("identity number") << "11010119900101123X" << "s";
-    QTest::newRow("amount") << "1234.56" << "n";
-    QTest::newRow("negative") << "-7" << "n";
-    QTest::newRow("fifteen digits") << "123456789012345" << "n";
-    QTest::newRow("sixteen digits") << "1234567890123456" << "s";
+    // The used range B2:E6 is 5 rows by 4 columns, so A1:D5 is cleared and E6 stays.
+    const QString path = m_dir->filePath(QStringLiteral("own.xlsx"));
+    QVERIFY(runOpenpyxl(QStringLiteral("import openpyxl, sys\n"
+                                       "from openpyxl.styles import Font\n"
+                                       "b = openpyxl.Workbook(); s = b.active; s.title = '现金报销清单'\n"
+                                       "s['B2'] = '旧'; s['D5'] = '旧'; s['D5'].font = Font(bold=True)\n"
+                                       "s['B3'] = '合并'; s.merge_cells('B3:C3'); s['E6'] = '用户的'\n"
+                                       "b.save(sys.argv[1])\n"),
+                        path));
+    auto grid = listGrid({{"名称"}, {"甲"}});
+    exportTo(grid.get(), path);
+    QVERIFY(m_responder->messages.isEmpty());
+    const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("现金报销清单")].toObject();
+    QCOMPARE(cell(sheet, "E6")[QStringLiteral("v")].toString(), QStringLiteral("用户的"));
+    QCOMPARE(cell(sheet, "A5")[QStringLiteral("v")].toString(), QStringLiteral("甲"));
+    for (const char *ref : {"B2", "B3", "D5"})
+        QVERIFY2(!sheet[QStringLiteral("cells")].toObject().contains(QLatin1String(ref)), ref);
+    QCOMPARE(merged(sheet), QStringList());
 }
 
-void tst_ToExcel::textStaysText()
+void tst_ToExcel::numberFormats_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format"); // empty: stays text
+    QTest::newRow("two decimals") << "100.00" << "0.00";
+    QTest::newRow("trailing zero") << "1234.50" << "0.00";
+    QTest::newRow("negative") << "-3.20" << "0.00";
+    QTest::newRow("zero amount") << "0.00" << "0.00";
+    QTest::newRow("integer") << "-7" << "0";
+    QTest::newRow("three decimals") << "0.125" << "0.000";
+    QTest::newRow("no whole part") << ".5" << "#.0";
+    QTest::newRow("thousands") << "-1,234.50" << "#,##0.00";
+    QTest::newRow("thousands integer") << "12,345,678" << "#,##0";
+    QTest::newRow("fifteen digits") << "1234567890123.45" << "0.00";
+    QTest::newRow("sixteen digits") << "12345678901234.56" << "";
+    QTest::newRow("card number") << "6222000012345678901" << "";
+    QTest::newRow("identity number") << "11010119900101123X" << "";
+    QTest::newRow("identity digits only") << "110101199001011234" << "";
+    QTest::newRow("leading zeros") << "0101" << "";
+    QTest::newRow("leading zeros, decimals") << "007.50" << "";
+    QTest::newRow("negative zero") << "-0.00" << "";
+    QTest::newRow("exponent") << "1e5" << "";
+    QTest::newRow("percentage") << "12.5%" << "";
+    QTest::newRow("plus sign") << "+5" << "";
+    QTest::newRow("blanks around") << " 5.00" << "";
+    QTest::newRow("bad grouping") << "1,23.00" << "";
+    QTest::newRow("trailing point") << "12." << "";
+    QTest::newRow("minus alone") << "-" << "";
+    QTest::newRow("date") << "2023-06-09" << "";
+}
+
+void tst_ToExcel::numberFormats()
 {
     QFETCH(QString, text);
-    QFETCH(QString, type);
-    QCOMPARE(isPlainNumber(text), type == QLatin1String("n"));
-    const QString path = m_dir->filePath(QStringLiteral("types.xlsx"));
-    auto grid = listGrid({{"号码"}, {text}});
+    QFETCH(QString, format);
+    QCOMPARE(exactNumberFormat(text).value_or(QString()), format);
+}
+
+void tst_ToExcel::amountColumnIsNumeric()
+{
+    auto grid = listGrid({{"金额", "卡号"}, {"100.00", "6222000012345678901"}, {"1234.50", "0101"},
+                          {"-3.20", "007"}, {"1234.56", ""}, {"1,234.50", ""}, {"0.125", ""}});
+    const QString path = m_dir->filePath(QStringLiteral("amounts.xlsx"));
     exportTo(grid.get(), path);
+    QVERIFY(m_responder->messages.isEmpty());
     const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("现金报销清单")].toObject();
-    QCOMPARE(cell(sheet, "A5")[QStringLiteral("t")].toString(), type);
-    if (type == QLatin1String("s"))
-        QCOMPARE(cell(sheet, "A5")[QStringLiteral("v")].toString(), text);
+    const QList<std::tuple<const char *, double, const char *>> amounts = {
+        {"A5", 100, "0.00"}, {"A6", 1234.5, "0.00"}, {"A7", -3.2, "0.00"},
+        {"A8", 1234.56, "0.00"}, {"A9", 1234.5, "#,##0.00"}, {"A10", 0.125, "0.000"}};
+    for (const auto &[ref, value, format] : amounts) {
+        QCOMPARE(cell(sheet, ref)[QStringLiteral("t")].toString(), QStringLiteral("n"));
+        QCOMPARE(cell(sheet, ref)[QStringLiteral("v")].toDouble(), value);
+        QCOMPARE(cell(sheet, ref)[QStringLiteral("fmt")].toString(), QString::fromLatin1(format));
+        QVERIFY2(cell(sheet, ref)[QStringLiteral("border")].toBool(), ref); // the table's formats still apply
+    }
+    for (const char *ref : {"B5", "B6", "B7"})
+        QCOMPARE(cell(sheet, ref)[QStringLiteral("t")].toString(), QStringLiteral("s"));
+    QCOMPARE(cell(sheet, "B5")[QStringLiteral("v")].toString(), QStringLiteral("6222000012345678901"));
+    QCOMPARE(cell(sheet, "B7")[QStringLiteral("v")].toString(), QStringLiteral("007"));
 }
 
 void tst_ToExcel::columnChoice()
@@ -254,18 +327,34 @@ void tst_ToExcel::columnChoice()
     QCOMPARE(sheet[QStringLiteral("widths")].toObject()[QStringLiteral("B")].toDouble(), 0.0);
 }
 
+void tst_ToExcel::fileButtonNamesANewWorkbook()
+{
+    const QString path = m_dir->filePath(QStringLiteral("新工作簿.xlsx"));
+    m_responder->fileNames.enqueue(path);
+    frmToExcel *window = frmToExcel::instance();
+    window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    QCOMPARE(m_responder->fileDialogs, QStringList{QStringLiteral("save")});
+    QCOMPARE(window->Text1[0]->text(), path);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
 void tst_ToExcel::refusals_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<bool>("unmarkAll");
-    QTest::addColumn<QStringList>("messages");
-    QTest::newRow("no title") << "x.xlsx" << "" << "表" << false << QStringList{"请输入标题内容"};
-    QTest::newRow("no path") << "" << "表" << "表" << false << QStringList{"请确定输出的文件名", "输出到Execl失败: "};
-    QTest::newRow("no column") << "x.xlsx" << "表" << "表" << true << QStringList{"输出到Execl失败: 没有选择要输出的列"};
-    QTest::newRow("name differs in case") << "case.xlsx" << "表" << "sheet1" << false
+    QTest::addColumn<bool>("readOnlyFile"); // the path holds a read-only workbook
+    QTest::addColumn<QStringList>("messages"); // patterns of the boxes' beginnings
+    QTest::newRow("no title") << "x.xlsx" << "" << "表" << false << false << QStringList{"请输入标题内容"};
+    QTest::newRow("no path") << "" << "表" << "表" << false << false
+                             << QStringList{"请确定输出的文件名", "输出到Execl失败: $"};
+    QTest::newRow("no column") << "x.xlsx" << "表" << "表" << true << false
+                               << QStringList{"输出到Execl失败: 没有选择要输出的列"};
+    QTest::newRow("name differs in case") << "case.xlsx" << "表" << "sheet1" << false << false
                                           << QStringList{"输出到Execl失败: 工作表名称已存在: sheet1"};
+    QTest::newRow("read-only file") << "readonly.xlsx" << "表" << "表" << false << true
+                                    << QStringList{"输出到Execl失败: .*只读"};
 }
 
 void tst_ToExcel::refusals()
@@ -274,22 +363,35 @@ void tst_ToExcel::refusals()
     QFETCH(QString, title);
     QFETCH(QString, sheet);
     QFETCH(bool, unmarkAll);
+    QFETCH(bool, readOnlyFile);
     QFETCH(QStringList, messages);
+    const QDir folder(m_dir->filePath(QStringLiteral("导出")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString file = path.isEmpty() ? path : folder.filePath(path);
+    if (readOnlyFile) {
+        QVERIFY(runOpenpyxl(QStringLiteral("import openpyxl, sys\nopenpyxl.Workbook().save(sys.argv[1])\n"), file));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QByteArray before = readOnlyFile ? fileBytes(file) : QByteArray();
     auto grid = listGrid({{"名称"}, {"甲"}});
     frmToExcel *window = frmToExcel::instance();
     window->Config(grid.get(), sheet, title);
     if (unmarkAll)
         window->Grid1->setTextMatrix(1, 0, QString());
-    window->Text1[0]->setText(path.isEmpty() ? path : m_dir->filePath(path));
+    window->Text1[0]->setText(file);
     window->Check1->setChecked(false);
     window->exportButton->trigger();
     QCOMPARE(m_responder->texts().size(), messages.size());
-    for (int i = 0; i < messages.size(); ++i)
-        QVERIFY2(m_responder->texts()[i].startsWith(messages[i]), qPrintable(m_responder->texts()[i]));
+    for (int i = 0; i < messages.size(); ++i) {
+        const QRegularExpression expected(u'^' + messages[i]);
+        QVERIFY2(expected.match(m_responder->texts()[i]).hasMatch(), qPrintable(m_responder->texts()[i]));
+    }
     QVERIFY(m_responder->opened.isEmpty());
-    // Nothing was saved but the new empty workbook the export starts from.
-    if (path == QLatin1String("case.xlsx"))
-        QCOMPARE(readWorkbook(m_dir->filePath(path))[QStringLiteral("sheets")].toArray().size(), 1);
+    // Nothing is saved, not even the new workbook the export started from, and no temporary file is left.
+    const QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(left, readOnlyFile ? QStringList{path} : QStringList());
+    if (readOnlyFile)
+        QCOMPARE(fileBytes(file), before);
 }
 
 QTEST_MAIN(tst_ToExcel)

@@ -13,8 +13,9 @@ Dialogs::Answer TestResponder::answer(const Dialogs::Message &message)
     }
 }
 
-QString TestResponder::fileName(const QString &, bool)
+QString TestResponder::fileName(const QString &, bool save)
 {
+    fileDialogs.append(save ? QStringLiteral("save") : QStringLiteral("open"));
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 

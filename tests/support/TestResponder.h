@@ -20,11 +20,12 @@ public:
 
     // Texts of the boxes shown, in order.
     QStringList texts() const;
-    void clear() { messages.clear(); opened.clear(); started.clear(); }
+    void clear() { messages.clear(); fileDialogs.clear(); opened.clear(); started.clear(); }
 
     QList<Dialogs::Message> messages;
     QQueue<Dialogs::Answer> answers;  // next answers; the first button when empty
     QQueue<QString> fileNames;        // next file dialog results; empty = cancelled
+    QStringList fileDialogs;          // per file dialog shown: "open" or "save"
     QStringList opened;
     QStringList started;
     bool openSucceeds = true;

@@ -1,5 +1,6 @@
-"""Prints what a test checks of a workbook, as JSON: sheets, and per sheet its
-merges, column widths and every cell's value, type, font size, alignment and borders."""
+"""Prints what a test checks of a workbook, as JSON: sheets, whether Excel recalculates
+on opening, and per sheet its merges, column widths and every cell's value, type,
+number format, font size, alignment and borders."""
 import json
 import sys
 
@@ -12,6 +13,7 @@ def cell_info(cell):
     return {
         "v": cell.value,
         "t": cell.data_type,
+        "fmt": cell.number_format,
         "size": cell.font.sz if cell.font is not None else None,
         "h": cell.alignment.horizontal,
         "vert": cell.alignment.vertical,
@@ -21,7 +23,9 @@ def cell_info(cell):
 
 def main(path):
     book = openpyxl.load_workbook(path)
-    result = {"sheets": book.sheetnames, "data": {}}
+    calculation = book.calculation  # None when the file has no calculation settings
+    result = {"sheets": book.sheetnames, "data": {},
+              "fullCalcOnLoad": bool(calculation and calculation.fullCalcOnLoad)}
     for sheet in book.worksheets:
         cells = {}
         for row in sheet.iter_rows():
