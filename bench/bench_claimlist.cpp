@@ -5,7 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/SqlTranslator.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
+#include "session/DbConnection.h"
 #include "shell/ApplicationSetup.h"
-#include "shell/DbConnection.h"
 #include "shell/MDIForm1.h"
+#include "shell/StartUp.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
@@ -11,8 +12,7 @@ int main(int argc, char *argv[])
     setUpApplication();
 
     // The parent program hands the login over as the whole command line.
-    frmLogin login(QApplication::arguments().mid(1).join(u' '));
-    login.Form_Load();
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QApplication::arguments().mid(1).join(u' '));
     const int result = app.exec();
     // The windows and the connection go before the application object they need.
     MDIForm1::destroy();

@@ -1,6 +1,6 @@
 #include "LoginStatusBar.h"
 
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "RowStamp.h"
 
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "common/DepartmentTree.h"
 #include "platform/DbError.h"
 #include "platform/Twips.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

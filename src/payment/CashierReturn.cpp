@@ -1,7 +1,7 @@
 #include "CashierReturn.h"
 
 #include "platform/FlexGrid.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QDate>
 

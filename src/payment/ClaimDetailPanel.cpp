@@ -6,7 +6,7 @@
 #include "platform/GridFormat.h"
 #include "platform/Money.h"
 #include "platform/Twips.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "MarkPictures.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QFontMetrics>
 

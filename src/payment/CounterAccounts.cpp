@@ -1,6 +1,6 @@
 #include "CounterAccounts.h"
 
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 namespace CounterAccounts {
 

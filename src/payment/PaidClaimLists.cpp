@@ -3,7 +3,7 @@
 #include "ListWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/Money.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QFontMetrics>
 #include <QHash>

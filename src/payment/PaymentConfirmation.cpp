@@ -6,7 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Money.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QList>
 

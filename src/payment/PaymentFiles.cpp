@@ -6,7 +6,7 @@
 #include "platform/Money.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QFontMetrics>
 #include <QList>

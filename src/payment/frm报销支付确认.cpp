@@ -18,10 +18,10 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
-#include "shell/DbConnection.h"
-#include "shell/LoginRecord.h"
-#include "shell/MDIForm1.h"
-#include "shell/WheelHook.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "session/WindowHost.h"
+#include "session/WheelHook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -725,8 +725,5 @@ void frm报销支付确认::openSlipBrowser(PaymentPage kind)
     frm报销支付确认单 *browser = frm报销支付确认单::instance();
     browser->setTag(kind == PaymentPage::Cash ? QStringLiteral("现金") : QStringLiteral("转账"));
     browser->Option1[kind == PaymentPage::Cash ? 0 : 2]->setChecked(true);
-    if (MDIForm1 *main = MDIForm1::existing())
-        main->showChild(browser);
-    else
-        browser->show();
+    showInHost(browser);
 }

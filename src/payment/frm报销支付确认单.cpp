@@ -10,8 +10,8 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
-#include "shell/DbConnection.h"
-#include "shell/LoginRecord.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "platform/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Printer.h"
 #include "platform/Settings.h"
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 
 #include <QDate>
 #include <QVector>

@@ -5,7 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "platform/Workbook.h"
-#include "shell/Utilities.h"
+#include "session/Utilities.h"
 
 #include <QAction>
 #include <QApplication>

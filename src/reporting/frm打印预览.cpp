@@ -4,7 +4,7 @@
 #include "platform/PagePicture.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
-#include "shell/MDIForm1.h"
+#include "session/WindowHost.h"
 
 #include <QAction>
 #include <QEvent>
@@ -75,10 +75,7 @@ void frm打印预览::setTag(const QString &tag, QWidget *opener, std::function<
 
 void frm打印预览::showPreview()
 {
-    if (MDIForm1 *main = MDIForm1::existing())
-        main->showChild(this);
-    else
-        show();
+    showInHost(this);
 }
 
 void frm打印预览::printPage()

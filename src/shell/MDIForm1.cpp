@@ -2,11 +2,11 @@
 
 #include "Artwork.h"
 #include "BannerPicture.h"
-#include "LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "ProgramExit.h"
 #include "WindowCatalog.h"
 #include "frmLogin.h"
-#include "DbConnection.h"
+#include "session/DbConnection.h"
 #include "platform/AnsiTextFile.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -105,6 +105,7 @@ MDIForm1::MDIForm1()
     layout->addWidget(m_banner);
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
+    WindowHost::setCurrent(this);
 
     buildMenus();
     setGeometry(twipsToPixels(1920), twipsToPixels(2160), twipsToPixels(14865), twipsToPixels(9255));
@@ -121,6 +122,16 @@ MDIForm1 *MDIForm1::instance()
 MDIForm1 *MDIForm1::existing()
 {
     return g_instance;
+}
+
+MDIForm1::~MDIForm1()
+{
+    WindowHost::setCurrent(nullptr);
+}
+
+QSize MDIForm1::clientAreaSize() const
+{
+    return m_mdiArea->viewport()->size();
 }
 
 void MDIForm1::destroy()

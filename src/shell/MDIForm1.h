@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "session/WindowHost.h"
+
 class BannerPicture;
 class QAction;
 class QMdiArea;
@@ -13,7 +15,7 @@ class QMenu;
 
 // The main window: its menu commands open the working windows as children,
 // enabled per the rights of the chosen post; it also logs off and exits.
-class MDIForm1 : public QMainWindow
+class MDIForm1 : public QMainWindow, public WindowHost
 {
 public:
     // What a menu command does.
@@ -36,6 +38,7 @@ public:
     static MDIForm1 *instance(); // created on first use
     static MDIForm1 *existing(); // nullptr when not created
     static void destroy();       // test teardown
+    ~MDIForm1() override;
 
     // Applies the menu rights of LoginPostCode.
     void 权限设置();
@@ -45,7 +48,8 @@ public:
     QList<QAction *> commands() const { return m_commands; }
 
     // Shows a window that another window opened as a child of this one, in front.
-    void showChild(QWidget *window);
+    void showChild(QWidget *window) override;
+    QSize clientAreaSize() const override;
 
     // Opens a window by its name the way the menu does; returns it (nullptr when not built yet).
     QWidget *openWindow(const MenuItem &item);

@@ -1,6 +1,6 @@
 #include "SignIn.h"
 
-#include "DbConnection.h"
+#include "session/DbConnection.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
 

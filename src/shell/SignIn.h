@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoginRecord.h"
+#include "session/LoginRecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "frmAbout.h"
 
 #include "Artwork.h"
-#include "LoginRecord.h"
-#include "Utilities.h"
+#include "session/LoginRecord.h"
+#include "session/Utilities.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/Twips.h"

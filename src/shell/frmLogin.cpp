@@ -1,7 +1,6 @@
 #include "frmLogin.h"
 
 #include "Artwork.h"
-#include "MDIForm1.h"
 #include "ProgramExit.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -132,9 +131,15 @@ bool frmLogin::tryHandOver()
             showDatabaseError(e);
         return false;
     }
-    MDIForm1::showAfterLogin();
+    signedIn();
     close();
     return true;
+}
+
+void frmLogin::signedIn()
+{
+    if (m_onSignedIn)
+        m_onSignedIn();
 }
 
 void frmLogin::prepareRelogin()
@@ -209,7 +214,7 @@ void frmLogin::List1_DblClick()
 void frmLogin::finishLogin()
 {
     if (m_tag.isEmpty())
-        MDIForm1::showAfterLogin();
+        signedIn();
     accept();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -17,8 +19,10 @@ class frmLogin : public QDialog
 public:
     explicit frmLogin(const QString &commandLine, QWidget *parent = nullptr);
 
-    // Accepts a handed-over login and shows the main window, or shows the dialog.
+    // Accepts a handed-over login, or shows the dialog.
     void Form_Load();
+    // What a first login (not a re-login) goes on with: the start-up shows the main window.
+    void setSignedInHandler(std::function<void()> handler) { m_onSignedIn = std::move(handler); }
 
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
@@ -44,8 +48,10 @@ protected:
 private:
     void buildControls();
     void finishLogin();
+    void signedIn();
     bool tryHandOver();
 
     QString m_tag;
     QList<SignIn::PostEntry> m_posts;
+    std::function<void()> m_onSignedIn;
 };

@@ -1,5 +1,5 @@
 #include "common/RecordNumber.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

@@ -2,8 +2,8 @@
 
 #include "mapping/AccountTree.h"
 #include "platform/Connection.h"
-#include "shell/DbConnection.h"
-#include "shell/LoginRecord.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
 
 #include <QComboBox>
 #include <QStringList>

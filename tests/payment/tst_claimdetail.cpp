@@ -2,7 +2,7 @@
 #include "payment/frm报销支付确认.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

@@ -3,7 +3,7 @@
 #include "platform/Printer.h"
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"

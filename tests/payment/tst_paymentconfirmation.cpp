@@ -2,7 +2,7 @@
 #include "payment/PaymentConfirmation.h"
 #include "platform/FlexGrid.h"
 #include "platform/Money.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

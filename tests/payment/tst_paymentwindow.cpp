@@ -2,8 +2,8 @@
 #include "payment/MarkPictures.h"
 #include "payment/frm报销支付确认.h"
 #include "platform/FlexGrid.h"
-#include "shell/DbConnection.h"
-#include "shell/LoginRecord.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

@@ -3,7 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "reporting/frmToExcel.h"
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"

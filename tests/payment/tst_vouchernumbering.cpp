@@ -2,7 +2,7 @@
 #include "payment/VoucherNumbering.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

@@ -2,7 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Printer.h"
 #include "platform/Settings.h"
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 

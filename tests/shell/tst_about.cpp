@@ -1,4 +1,4 @@
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
 #include "platform/Registry.h"

@@ -1,7 +1,8 @@
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProgramExit.h"
 #include "shell/SignIn.h"
+#include "shell/StartUp.h"
 #include "shell/frmLogin.h"
 #include "platform/Connection.h"
 #include "platform/Settings.h"
@@ -80,14 +81,13 @@ void tst_Login::handOver()
     QFETCH(bool, accepted);
     QFETCH(QString, postCode);
     QFETCH(QString, deptName);
-    frmLogin login(commandLine);
-    login.Form_Load();
-    QCOMPARE(login.isVisible(), !accepted);
+    const std::unique_ptr<frmLogin> login = StartUp::begin(commandLine);
+    QCOMPARE(login->isVisible(), !accepted);
     QCOMPARE(MDIForm1::existing() != nullptr, accepted);
     QVERIFY(m_responder->messages.isEmpty());
     if (!accepted) {
         QCOMPARE(LoginRecord, LoginRecordFields());
-        QCOMPARE(login.Label1->text(), QStringLiteral("V1.0版"));
+        QCOMPARE(login->Label1->text(), QStringLiteral("V1.0版"));
         return;
     }
     // Only who and which post come from the parent; the rest is what the database holds.
@@ -119,12 +119,11 @@ void tst_Login::missingCategoriesStayEmpty()
     QFETCH(QString, removed);
     QFETCH(QStringList, record);
     m_db->exec(removed);
-    frmLogin login(handedOver ? QStringLiteral("1002,李强,0101,财务部,P002,会计,02,职能部门,CW,财务类") : QString());
-    login.Form_Load();
+    const std::unique_ptr<frmLogin> login = StartUp::begin(handedOver ? QStringLiteral("1002,李强,0101,财务部,P002,会计,02,职能部门,CW,财务类") : QString());
     if (!handedOver) {
-        login.TxtUser->setText(QStringLiteral("1002"));
-        login.txtPassword->setText(QStringLiteral("123456"));
-        login.cmdOK_Click();
+        login->TxtUser->setText(QStringLiteral("1002"));
+        login->txtPassword->setText(QStringLiteral("123456"));
+        login->cmdOK_Click();
     }
     QVERIFY(m_responder->messages.isEmpty());
     QVERIFY(MDIForm1::existing());
@@ -163,59 +162,56 @@ void tst_Login::dialogLogin()
         "('P006', '旧岗位', '0102', 'GL', '2020-01-01 00:00:00', '1005');"
         "INSERT INTO [岗位员工new] VALUES ('ZS01', 'P005', 1, '2020-01-01 00:00:00', NULL), "
         "('1005', 'P006', 1, '2019-01-01 00:00:00', NULL);"));
-    frmLogin login(QString{});
-    login.Form_Load();
-    login.TxtUser->setText(user);
-    login.txtPassword->setText(password);
-    login.cmdOK_Click();
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    login->TxtUser->setText(user);
+    login->txtPassword->setText(password);
+    login->cmdOK_Click();
     QCOMPARE(m_responder->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(LoginRecord.LoginUserID, userId);
     QCOMPARE(LoginRecord.LoginPostCode, postCode);
     QCOMPARE(MDIForm1::existing() != nullptr, !userId.isEmpty());
-    QCOMPARE(login.List1->isVisible(), false);
+    QCOMPARE(login->List1->isVisible(), false);
     if (!message.isEmpty())
-        QCOMPARE(login.TxtUser->text(), user); // typed values stay
+        QCOMPARE(login->TxtUser->text(), user); // typed values stay
 }
 
 void tst_Login::twoPostsOfferTheList()
 {
-    frmLogin login(QString{});
-    login.Form_Load();
-    login.TxtUser->setText(QStringLiteral("1001"));
-    login.txtPassword->setText(QStringLiteral("123456"));
-    login.cmdOK_Click();
-    QVERIFY(login.List1->isVisible());
-    QVERIFY(login.Label2->isVisible());
-    QCOMPARE(login.List1->count(), 2);
-    QCOMPARE(login.List1->item(0)->text(), QStringLiteral("财务部 出纳(主要)"));
-    QCOMPARE(login.List1->item(1)->text(), QStringLiteral("物业一部 票据管理员(兼职)"));
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    login->TxtUser->setText(QStringLiteral("1001"));
+    login->txtPassword->setText(QStringLiteral("123456"));
+    login->cmdOK_Click();
+    QVERIFY(login->List1->isVisible());
+    QVERIFY(login->Label2->isVisible());
+    QCOMPARE(login->List1->count(), 2);
+    QCOMPARE(login->List1->item(0)->text(), QStringLiteral("财务部 出纳(主要)"));
+    QCOMPARE(login->List1->item(1)->text(), QStringLiteral("物业一部 票据管理员(兼职)"));
     QCOMPARE(MDIForm1::existing(), nullptr);
 
-    login.List1->setCurrentRow(1);
-    login.List1_DblClick();
+    login->List1->setCurrentRow(1);
+    login->List1_DblClick();
     QCOMPARE(LoginRecord.LoginUserID, QStringLiteral("1001"));
     QCOMPARE(LoginRecord.LoginPostCode, QStringLiteral("P003"));
     QCOMPARE(LoginRecord.LoginDeptCode, QStringLiteral("02"));
     QCOMPARE(LoginRecord.LoginDeptCategoryName, QStringLiteral("管理处"));
     QVERIFY(MDIForm1::existing());
-    QVERIFY(!login.isVisible());
+    QVERIFY(!login->isVisible());
 }
 
 void tst_Login::clickingBackIntoTheNameHidesTheList()
 {
-    frmLogin login(QString{});
-    login.Form_Load();
-    login.activateWindow();
-    login.TxtUser->setText(QStringLiteral("1001"));
-    login.txtPassword->setText(QStringLiteral("123456"));
-    login.cmdOK_Click();
-    QVERIFY(login.List1->isVisible());
-    login.TxtUser->setFocus();
-    QApplication::sendEvent(login.TxtUser, new QFocusEvent(QEvent::FocusIn));
-    QVERIFY(!login.List1->isVisible());
-    QVERIFY(!login.Label2->isVisible());
-    login.cmdOK_Click();
-    QCOMPARE(login.List1->count(), 2);
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    login->activateWindow();
+    login->TxtUser->setText(QStringLiteral("1001"));
+    login->txtPassword->setText(QStringLiteral("123456"));
+    login->cmdOK_Click();
+    QVERIFY(login->List1->isVisible());
+    login->TxtUser->setFocus();
+    QApplication::sendEvent(login->TxtUser, new QFocusEvent(QEvent::FocusIn));
+    QVERIFY(!login->List1->isVisible());
+    QVERIFY(!login->Label2->isVisible());
+    login->cmdOK_Click();
+    QCOMPARE(login->List1->count(), 2);
 }
 
 void tst_Login::superUser_data()
@@ -248,11 +244,10 @@ void tst_Login::superUser()
     Settings::setValue(section, QStringLiteral("SuperUserName"), typedName);
     Settings::setValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(typedPassword));
 
-    frmLogin login(QString{});
-    login.Form_Load();
-    login.TxtUser->setText(typedName.isEmpty() ? QStringLiteral(" ") : typedName);
-    login.txtPassword->setText(typedPassword);
-    login.cmdOK_Click();
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    login->TxtUser->setText(typedName.isEmpty() ? QStringLiteral(" ") : typedName);
+    login->txtPassword->setText(typedPassword);
+    login->cmdOK_Click();
     QCOMPARE(LoginRecord.isSuperUser(), superUser);
     if (superUser) {
         QCOMPARE(LoginRecord.fields().mid(1), QStringList(9, QString()));
@@ -263,11 +258,10 @@ void tst_Login::superUser()
 void tst_Login::failedConnectionEndsTheProgram()
 {
     Settings::setValue(QStringLiteral("DBConfig"), QStringLiteral("DBname"), m_db->folder() + QStringLiteral("/gone.sqlite"));
-    frmLogin login(QString{});
-    login.Form_Load();
-    login.TxtUser->setText(QStringLiteral("1002"));
-    login.txtPassword->setText(QStringLiteral("123456"));
-    login.cmdOK_Click();
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    login->TxtUser->setText(QStringLiteral("1002"));
+    login->txtPassword->setText(QStringLiteral("123456"));
+    login->cmdOK_Click();
     QCOMPARE(m_responder->messages.size(), 2);
     QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("错误信息：")));
     QCOMPARE(m_responder->messages[0].title, QStringLiteral("信息文本"));
@@ -289,19 +283,18 @@ void tst_Login::busyDatabaseIsSaid()
     Connection::setBusyTimeout(std::chrono::milliseconds(100));
     LockHolder other(m_db->file(), LockHolder::Lock::WholeFile);
     QVERIFY(other.holds());
-    frmLogin login(commandLine);
-    login.Form_Load();
+    const std::unique_ptr<frmLogin> login = StartUp::begin(commandLine);
     if (commandLine.isEmpty()) {
-        login.TxtUser->setText(QStringLiteral("1002"));
-        login.txtPassword->setText(QStringLiteral("123456"));
-        login.cmdOK_Click();
+        login->TxtUser->setText(QStringLiteral("1002"));
+        login->txtPassword->setText(QStringLiteral("123456"));
+        login->cmdOK_Click();
     }
     QCOMPARE(m_responder->messages.size(), 1);
     const QString text = m_responder->messages[0].text;
     QVERIFY2(text.contains(QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("database is locked")), qPrintable(text));
     // The dialog stays for another try; nobody is signed in.
-    QVERIFY(login.isVisible());
+    QVERIFY(login->isVisible());
     QVERIFY(!m_ended);
     QCOMPARE(MDIForm1::existing(), nullptr);
     QCOMPARE(LoginRecord, LoginRecordFields());

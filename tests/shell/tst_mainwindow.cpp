@@ -1,5 +1,5 @@
 #include "shell/BannerPicture.h"
-#include "shell/LoginRecord.h"
+#include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/ProgramExit.h"
 #include "shell/SignIn.h"

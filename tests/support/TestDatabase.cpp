@@ -2,7 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
-#include "shell/DbConnection.h"
+#include "session/DbConnection.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "Utilities.h"
 
-#include "MDIForm1.h"
+#include "WindowHost.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -8,7 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 
 #include <cmath>
@@ -21,7 +21,10 @@ QPointF centredPosition(const QSizeF &clientTwips, const QSizeF &windowTwips)
 
 void CenterInMDI(QWidget *window)
 {
-    const QSize client = MDIForm1::instance()->clientArea()->viewport()->size();
+    // Without a main window (a window under test) the screen's size stands in for its client area.
+    const WindowHost *host = WindowHost::current();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize client = host ? host->clientAreaSize() : screen ? screen->availableSize() : QSize();
     QWidget *frame = window;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         frame = sub;

@@ -1,4 +1,4 @@
-#include "shell/AmountInCapitals.h"
+#include "session/AmountInCapitals.h"
 
 #include <QTest>
 

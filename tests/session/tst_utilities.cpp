@@ -1,5 +1,5 @@
-#include "shell/Utilities.h"
-#include "shell/WheelHook.h"
+#include "session/Utilities.h"
+#include "session/WheelHook.h"
 #include "platform/FlexGrid.h"
 #include "support/TestResponder.h"
 
