@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <functional>
+
+class QWidget;
+
+// The hourglass for as long as the object lives, restored on every way out.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+namespace Presenter {
+
+// The standard forms in which a window shows a database failure.
+enum class FailureForm {
+    Description,          // the description alone
+    NumberedHint,         // "错误号：" n, line break, "错误描述：" text, titled "提示", information icon
+    NumberAndDescription, // n, a blank, the description, titled with the program's name, information icon
+};
+
+// Shows what the user is to see of an outcome: a refusal's box, or a database
+// failure in the window's form; nothing when done. Returns whether it was done.
+bool show(const Outcome &outcome, QWidget *parent = nullptr, FailureForm form = FailureForm::Description);
+
+// Runs an operation under the hourglass, turns a DbError it throws into a
+// failed outcome, and shows the outcome once the hourglass is gone.
+bool run(const std::function<Outcome()> &operation, QWidget *parent = nullptr,
+         FailureForm form = FailureForm::Description);
+
+} // namespace Presenter
