@@ -2,11 +2,10 @@
 
 #include "Artwork.h"
 #include "BannerPicture.h"
-#include "session/LoginRecord.h"
+#include "MenuRights.h"
 #include "ProgramExit.h"
 #include "WindowCatalog.h"
 #include "frmLogin.h"
-#include "session/DbConnection.h"
 #include "platform/AnsiTextFile.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -14,6 +13,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "session/Presenter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -199,26 +201,16 @@ void MDIForm1::disableAllButAlwaysAvailable()
 void MDIForm1::权限设置()
 {
     disableAllButAlwaysAvailable();
+    QList<MenuRights::Grant> grants;
     try {
-        Recordset rs = DBConnection().query(
-            QStringLiteral("SELECT DISTINCT [岗位权限设置].[ID], [岗位权限设置].[组代号], [岗位权限设置].[岗位代号], "
-                           "[岗位权限设置].[授权], [GroupPrivilege].[FormName], [GroupPrivilege].[Popedom] "
-                           "FROM [岗位权限设置] INNER JOIN [GroupPrivilege] "
-                           "ON [岗位权限设置].[组代号] = [GroupPrivilege].[GroupID] "
-                           "WHERE [岗位权限设置].[授权] = 1 AND [岗位权限设置].[岗位代号] = ? "
-                           "ORDER BY [GroupPrivilege].[Popedom]"),
-            {LoginRecord.LoginPostCode});
-        QList<QPair<QString, bool>> grants;
-        while (rs.next())
-            grants.append({rs.text(QStringLiteral("FormName")), rs.truth(QStringLiteral("Popedom"))});
-        // False grants come first, so any true grant of the post wins.
-        for (const auto &[formName, enabled] : grants) {
-            if (QAction *action = command(formName))
-                action->setEnabled(enabled);
-        }
+        grants = MenuRights::ofPost(DBConnection(), LoginRecord.LoginPostCode);
     } catch (const DbError &e) {
-        Dialogs::message(QStringLiteral("错误号：%1\n错误描述：%2").arg(e.number()).arg(e.description()),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Information, QStringLiteral("提示"));
+        Presenter::show(Outcome::failed(e), this, Presenter::FailureForm::NumberedHint);
+        return;
+    }
+    for (const MenuRights::Grant &grant : std::as_const(grants)) {
+        if (QAction *action = command(grant.formName))
+            action->setEnabled(grant.enabled);
     }
 }
 

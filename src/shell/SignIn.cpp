@@ -31,10 +31,10 @@ const QString kPostQuery = QStringLiteral(
 const char kHashScheme[] = "pbkdf2-sha256";
 constexpr int kHashIterations = 100000;
 
-QList<PostEntry> readPosts(const QString &sql, const QVariantList &params, const QString &typedName)
+QList<PostEntry> readPosts(Connection &db, const QString &sql, const QVariantList &params, const QString &typedName)
 {
     QList<PostEntry> entries;
-    Recordset rs = DBConnection().query(sql, params);
+    Recordset rs = db.query(sql, params);
     while (rs.next()) {
         PostEntry entry;
         entry.caption = rs.text(QStringLiteral("职能部门名称")) + u' ' + rs.text(QStringLiteral("岗位名称"))
@@ -77,21 +77,21 @@ bool ConnectDB()
     return false;
 }
 
-std::optional<LoginRecordFields> handOver(const QStringList &fields)
+std::optional<LoginRecordFields> handOver(Connection &db, const QStringList &fields)
 {
     if (fields.size() < LoginRecordFields::kFieldCount)
         return std::nullopt;
     const QString &userId = fields[0];
     const QString &postCode = fields[4];
-    const bool employed = DBConnection().exists(
+    const bool employed = db.exists(
         QStringLiteral("SELECT [工号] FROM [员工档案] WHERE [工号] = ? AND [离职日期] IS NULL"), {userId});
-    const bool holdsPost = DBConnection().exists(
+    const bool holdsPost = db.exists(
         QStringLiteral("SELECT [员工代号] FROM [岗位员工new] WHERE [员工代号] = ? AND [岗位代号] = ? "
                        "AND [离岗日期] IS NULL"),
         {userId, postCode});
     if (!employed || !holdsPost)
         return std::nullopt;
-    const QList<PostEntry> entries = readPosts(kPostQuery + QStringLiteral(" AND [岗位员工new].[岗位代号] = ?"),
+    const QList<PostEntry> entries = readPosts(db, kPostQuery + QStringLiteral(" AND [岗位员工new].[岗位代号] = ?"),
                                                {userId, postCode}, userId);
     if (entries.isEmpty())
         return std::nullopt;
@@ -110,16 +110,16 @@ bool isSuperUser(const QString &typedName, const QString &typedPassword)
            && passwordMatches(typedPassword, Settings::systemValue(section, QStringLiteral("SuperUserPasswordHash")));
 }
 
-bool staffMatches(const QString &typedName, const QString &password)
+bool staffMatches(Connection &db, const QString &typedName, const QString &password)
 {
-    return DBConnection().exists(
+    return db.exists(
         QStringLiteral("SELECT [工号] FROM [员工档案] WHERE [工号] = ? AND [帐号密码] = ?"),
         {typedName, password.trimmed()});
 }
 
-QList<PostEntry> posts(const QString &typedName)
+QList<PostEntry> posts(Connection &db, const QString &typedName)
 {
-    return readPosts(kPostQuery, {typedName}, typedName);
+    return readPosts(db, kPostQuery, {typedName}, typedName);
 }
 
 QString hashPassword(const QString &password, const QByteArray &salt)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class Connection;
+
 // The checks behind the login window: hand-over, super-user, staff and posts.
 namespace SignIn {
 
@@ -23,12 +25,12 @@ bool ConnectDB();
 
 // The login a parent program handed over, when that user is employed and holds
 // that post. The user id stays as passed; the other fields come from the database.
-std::optional<LoginRecordFields> handOver(const QStringList &fields);
+std::optional<LoginRecordFields> handOver(Connection &db, const QStringList &fields);
 
 // True when both super-user settings exist and the typed pair matches them.
 bool isSuperUser(const QString &typedName, const QString &typedPassword);
-bool staffMatches(const QString &typedName, const QString &password);
-QList<PostEntry> posts(const QString &typedName);
+bool staffMatches(Connection &db, const QString &typedName, const QString &password);
+QList<PostEntry> posts(Connection &db, const QString &typedName);
 
 // "pbkdf2-sha256$<iterations>$<salt>$<key>" (base64), the form the super-user setting holds.
 QString hashPassword(const QString &password, const QByteArray &salt = {});

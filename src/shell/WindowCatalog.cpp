@@ -7,7 +7,7 @@
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
 #include "platform/DbError.h"
-#include "platform/Dialogs.h"
+#include "session/Presenter.h"
 
 #include <QHash>
 
@@ -50,7 +50,7 @@ QWidget *create(const QString &windowName)
         return (*it)();
     } catch (const DbError &e) {
         // A window whose loading fails on the database is not opened.
-        Dialogs::message(e.description());
+        Presenter::show(Outcome::failed(e));
         return nullptr;
     }
 }

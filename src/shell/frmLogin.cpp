@@ -5,9 +5,10 @@
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "session/DbConnection.h"
+#include "session/Presenter.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,11 +39,10 @@ QPushButton *pictureButton(QWidget *parent, const char *name, const QPixmap &pic
     return button;
 }
 
-// The box of any other database failure: its number, a blank and its description.
+// The login window's form of a database failure: its number, a blank and its description.
 void showDatabaseError(const DbError &e)
 {
-    Dialogs::message(QString::number(e.number()) + u' ' + e.description(), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Information, QFileInfo(QApplication::applicationFilePath()).completeBaseName());
+    Presenter::show(Outcome::failed(e), nullptr, Presenter::FailureForm::NumberAndDescription);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ bool frmLogin::tryHandOver()
     if (fields.size() < LoginRecordFields::kFieldCount || !SignIn::ConnectDB())
         return false;
     try {
-        const auto record = SignIn::handOver(fields);
+        const auto record = SignIn::handOver(DBConnection(), fields);
         if (!record)
             return false;
         LoginRecord = *record;
@@ -178,11 +178,11 @@ void frmLogin::cmdOK_Click()
             finishLogin();
             return;
         }
-        if (!SignIn::staffMatches(TxtUser->text(), txtPassword->text())) {
+        if (!SignIn::staffMatches(DBConnection(), TxtUser->text(), txtPassword->text())) {
             Dialogs::message(QStringLiteral("用户名或密码不正确,请重新输入!"), Buttons::Ok, Icon::Information);
             return;
         }
-        m_posts = SignIn::posts(TxtUser->text());
+        m_posts = SignIn::posts(DBConnection(), TxtUser->text());
         if (m_posts.isEmpty()) {
             Dialogs::message(QStringLiteral("对不起，您没有岗位，请选择系统管理员"));
             return;
