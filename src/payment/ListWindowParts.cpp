@@ -4,7 +4,6 @@
 #include "platform/Twips.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 
 namespace ListWindowParts {
 
@@ -20,6 +19,19 @@ void widenToRow(FlexGrid *grid, int row, int firstCol, int lastCol, const QFontM
 void emptyToHeading(FlexGrid *grid)
 {
     grid->setRows(grid->fixedRows());
+}
+
+int appendNumberedRow(FlexGrid *grid, const QStringList &cells, int lastWidenedCol, const QFontMetrics &metrics,
+                      int extraTwips)
+{
+    const int row = grid->rows();
+    grid->setRows(row + 1);
+    grid->setRow(row);
+    grid->setTextMatrix(row, 0, QString::number(row));
+    for (int c = 0; c < cells.size(); ++c)
+        grid->setTextMatrix(row, c + 1, cells[c]);
+    widenToRow(grid, row, 0, lastWidenedCol, metrics, extraTwips);
+    return row;
 }
 
 QString shortDate(const QDate &date)

@@ -1,21 +1,13 @@
 #include "PaidClaimLists.h"
 
-#include "ListWindowParts.h"
-#include "platform/FlexGrid.h"
-#include "platform/Money.h"
-#include "session/DbConnection.h"
+#include "RowValues.h"
+#include "platform/Connection.h"
 
-#include <QFontMetrics>
 #include <QHash>
-#include <QList>
 
 namespace PaidClaimLists {
 
 namespace {
-
-const QString kTotal = QStringLiteral("总计");
-constexpr int kRowExtraTwips = 90;
-constexpr int kTotalExtraTwips = 120;
 
 // Paid claims of one department and payment method, dated in the range; the cash
 // list adds the claimant.
@@ -47,127 +39,91 @@ QString paidClaimsWhere(const Request &request, Method method, QVariantList *par
     return kPaidClaims.arg(method == Method::Cash ? QStringLiteral("AND [报销单表].[报销人] = ? ") : QString());
 }
 
-QString dayText(const QDateTime &value)
+QString text(const Recordset &rs, const char *column)
 {
-    return value.isValid() ? value.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return rs.text(QString::fromUtf8(column));
 }
 
-QString amountText(const Recordset &rs, const QString &column)
+QDate day(const Recordset &rs, const char *column)
 {
-    return rs.isNull(column) ? QString() : rs.money(column).toString(2);
+    return rs.dateTime(QString::fromUtf8(column)).date();
 }
 
-// Rows read whole before the grid is touched.
-using Rows = QList<QStringList>;
-
-void showRows(FlexGrid *grid, const Rows &rows, int amountColumn, const Money &total, int lastWidenedColumn,
-              const QFontMetrics &metrics)
+// The contract numbers of the documents behind each claim's lines, one read for
+// all claims. A line without a document, or a document without a number, falls
+// into the group without a number, which sorts first and so adds no stray comma.
+QHash<int, QString> contractNumbers(Connection &connection, const Request &request)
 {
-    grid->setRedraw(false);
-    ListWindowParts::emptyToHeading(grid);
-    for (const QStringList &cells : rows) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        grid->setRow(row);
-        grid->setTextMatrix(row, 0, QString::number(row));
-        for (int c = 0; c < cells.size(); ++c)
-            grid->setTextMatrix(row, c + 1, cells[c]);
-        ListWindowParts::widenToRow(grid, row, 0, lastWidenedColumn, metrics, kRowExtraTwips);
+    QVariantList params;
+    const QString where = paidClaimsWhere(request, Method::Bank, &params);
+    Recordset groups = connection.query(
+        QStringLiteral("SELECT DISTINCT [报销单明细].[报销单ID], [报销附件].[合同编号] FROM [报销单明细] "
+                       "LEFT JOIN [报销附件] ON [报销附件].[报销单明细ID] = [报销单明细].[ID] "
+                       "WHERE [报销单明细].[报销单ID] IN (SELECT [报销单表].[报销单ID] ")
+            + where + QStringLiteral(") ORDER BY [报销单明细].[报销单ID], [报销附件].[合同编号]"),
+        params);
+    QHash<int, QString> contracts;
+    while (groups.next()) {
+        QString &numbers = contracts[groups.integer(QStringLiteral("报销单ID"))];
+        const QString number = text(groups, "合同编号");
+        numbers = numbers.isEmpty() ? number : numbers + u',' + number;
     }
-    if (!rows.isEmpty()) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        grid->setTextMatrix(row, 1, kTotal);
-        grid->setTextMatrix(row, amountColumn, total.toString(2));
-        grid->setRow(row);
-        ListWindowParts::widenToRow(grid, row, 0, 6, metrics, kTotalExtraTwips);
-    }
-    grid->setRedraw(true);
+    return contracts;
 }
 
 } // namespace
 
-QString cashFormat()
-{
-    return QStringLiteral("序  |<凭证编号|>金额       |<制单人   |<报销日期     |<摘要             |<财务支付日期|<受款人     |<卡号                    |");
-}
-
-QString bankFormat()
-{
-    return QStringLiteral("序  |<凭证编号     |<对方单位名称          |>金额         |<制单人   |<合同编号   |<财务支付日期");
-}
-
-void fillCash(FlexGrid *grid, const Request &request, const QFontMetrics &metrics)
+QList<CashClaim> cashClaims(Connection &connection, const Request &request)
 {
     QVariantList params;
     const QString where = paidClaimsWhere(request, Method::Cash, &params);
-    Recordset rs = DBConnection().query(
+    Recordset rs = connection.query(
         QStringLiteral("SELECT [报销单表].[报销单ID], [报销单表].[凭证编号], [报销单表].[金额], [报销单表].[制单人], "
                        "[报销单表].[报销日期], [报销单表].[财务支付确认日期], [报销单表].[报销人], [报销单表].[银行卡号], ")
             + kLineSum + QStringLiteral(", ") + kFirstSummary + u' ' + where
             + QStringLiteral(" ORDER BY [报销单表].[报销日期], [报销单表].[报销单ID]"),
         params);
-    Rows rows;
-    Money total;
+    QList<CashClaim> claims;
     while (rs.next()) {
-        // The total is the sum of the amounts shown.
-        total += rs.money(QStringLiteral("明细金额"));
-        rows.append({rs.text(QStringLiteral("凭证编号")), amountText(rs, QStringLiteral("明细金额")),
-                     rs.text(QStringLiteral("制单人")), dayText(rs.dateTime(QStringLiteral("报销日期"))),
-                     rs.text(QStringLiteral("首行摘要")), dayText(rs.dateTime(QStringLiteral("财务支付确认日期"))),
-                     rs.text(QStringLiteral("报销人")), rs.text(QStringLiteral("银行卡号"))});
+        claims.append({rs.integer(QStringLiteral("报销单ID")), text(rs, "凭证编号"),
+                       optionalMoney(rs, QStringLiteral("明细金额")), text(rs, "制单人"), day(rs, "报销日期"),
+                       text(rs, "首行摘要"), day(rs, "财务支付确认日期"), text(rs, "报销人"), text(rs, "银行卡号")});
     }
-    showRows(grid, rows, 2, total, 8, metrics);
+    return claims;
 }
 
-void fillBank(FlexGrid *grid, const Request &request, const QFontMetrics &metrics)
+QList<BankClaim> bankClaims(Connection &connection, const Request &request)
 {
     QVariantList params;
     const QString where = paidClaimsWhere(request, Method::Bank, &params);
-    Recordset rs = DBConnection().query(
+    Recordset rs = connection.query(
         QStringLiteral("SELECT [报销单表].[报销单ID], [报销单表].[凭证编号], [报销单表].[对方单位名称], [报销单表].[制单人], "
                        "[报销单表].[报销日期], [报销单表].[财务支付确认日期], ")
             + kLineSum + u' ' + where + QStringLiteral(" ORDER BY [报销单表].[报销日期], [报销单表].[报销单ID]"),
         params);
-    struct Claim
-    {
-        int id;
-        QStringList cells;
-    };
-    QList<Claim> claims;
-    Money total;
+    QList<BankClaim> claims;
     while (rs.next()) {
-        total += rs.money(QStringLiteral("明细金额"));
-        claims.append({rs.integer(QStringLiteral("报销单ID")),
-                       {rs.text(QStringLiteral("凭证编号")), rs.text(QStringLiteral("对方单位名称")),
-                        amountText(rs, QStringLiteral("明细金额")), rs.text(QStringLiteral("制单人")), QString(),
-                        dayText(rs.dateTime(QStringLiteral("财务支付确认日期")))}});
+        claims.append({rs.integer(QStringLiteral("报销单ID")), text(rs, "凭证编号"), text(rs, "对方单位名称"),
+                       optionalMoney(rs, QStringLiteral("明细金额")), text(rs, "制单人"), QString(),
+                       day(rs, "财务支付确认日期")});
     }
+    const QHash<int, QString> contracts = contractNumbers(connection, request);
+    for (BankClaim &claim : claims)
+        claim.contractNumbers = contracts.value(claim.id);
+    return claims;
+}
 
-    // The contract numbers of the documents behind each claim's lines, one read for
-    // all claims. A line without a document, or a document without a number, falls
-    // into the group without a number, which sorts first and so adds no stray comma.
-    QVariantList contractParams;
-    const QString contractWhere = paidClaimsWhere(request, Method::Bank, &contractParams);
-    Recordset groups = DBConnection().query(
-        QStringLiteral("SELECT DISTINCT [报销单明细].[报销单ID], [报销附件].[合同编号] FROM [报销单明细] "
-                       "LEFT JOIN [报销附件] ON [报销附件].[报销单明细ID] = [报销单明细].[ID] "
-                       "WHERE [报销单明细].[报销单ID] IN (SELECT [报销单表].[报销单ID] ")
-            + contractWhere + QStringLiteral(") ORDER BY [报销单明细].[报销单ID], [报销附件].[合同编号]"),
-        contractParams);
-    QHash<int, QString> contracts;
-    while (groups.next()) {
-        QString &text = contracts[groups.integer(QStringLiteral("报销单ID"))];
-        const QString number = groups.text(QStringLiteral("合同编号"));
-        text = text.isEmpty() ? number : text + u',' + number;
-    }
-
-    Rows rows;
-    for (Claim &claim : claims) {
-        claim.cells[4] = contracts.value(claim.id);
-        rows.append(claim.cells);
-    }
-    showRows(grid, rows, 3, total, 6, metrics);
+QList<Claimant> claimants(Connection &connection, const QString &departmentCode)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT [岗位信息new].[工号], [员工档案].[姓名] FROM [岗位信息new] "
+                       "INNER JOIN [员工档案] ON [岗位信息new].[工号] = [员工档案].[工号] "
+                       "WHERE [岗位信息new].[职能部门代号] = ? ORDER BY [岗位信息new].[岗位代号]"),
+        {departmentCode});
+    QList<Claimant> result;
+    while (rs.next())
+        result.append({rs.text(0), rs.text(1)});
+    return result;
 }
 
 } // namespace PaidClaimLists

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "platform/Money.h"
+
 #include <QDate>
+#include <QList>
 #include <QString>
 
-class FlexGrid;
-class QFontMetrics;
+#include <optional>
+
+class Connection;
 
 // The paid claims of one department: one claimant's cash claims, or all its
-// online-bank claims, each list closed by a total row "总计".
+// online-bank claims. A claim is paid when it is approved, not void and its
+// payment was confirmed.
 namespace PaidClaimLists {
-
-// The grids' layouts: headings, alignments and starting widths.
-QString cashFormat();
-QString bankFormat();
 
 struct Request
 {
@@ -22,10 +23,41 @@ struct Request
     QDate to;
 };
 
-// Replace the grid's rows with the list; columns are widened to their texts in
-// `metrics`, never narrowed. Every read happens before the grid changes, so a
-// DbError leaves the grid as it was.
-void fillCash(FlexGrid *grid, const Request &request, const QFontMetrics &metrics);
-void fillBank(FlexGrid *grid, const Request &request, const QFontMetrics &metrics);
+struct CashClaim
+{
+    int id = 0;
+    QString voucherNumber;
+    std::optional<Money> lineSum; // none for a claim without lines
+    QString preparedBy;
+    QDate claimDate;
+    QString firstSummary;         // of the line with the smallest ID
+    QDate paidDate;
+    QString claimant;
+    QString cardNumber;
+};
+
+struct BankClaim
+{
+    int id = 0;
+    QString voucherNumber;
+    QString counterparty;
+    std::optional<Money> lineSum;
+    QString preparedBy;
+    QString contractNumbers; // of the documents behind its lines, joined with ","
+    QDate paidDate;
+};
+
+// A post holder of a department, once per post.
+struct Claimant
+{
+    QString staffNumber;
+    QString name;
+};
+
+// Both lists come in claim date order.
+QList<CashClaim> cashClaims(Connection &connection, const Request &request);
+QList<BankClaim> bankClaims(Connection &connection, const Request &request);
+// In post order.
+QList<Claimant> claimants(Connection &connection, const QString &departmentCode);
 
 } // namespace PaidClaimLists

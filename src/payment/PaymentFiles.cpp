@@ -1,12 +1,15 @@
 #include "PaymentFiles.h"
 
+#include "PaymentSlips.h"
+#include "RowValues.h"
 #include "platform/AnsiTextFile.h"
-#include "platform/DbError.h"
+#include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/Money.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "session/DbConnection.h"
+#include "session/Presenter.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -19,13 +22,7 @@ namespace {
 
 enum class FileKind { Cash, Transfer, Cheque };
 
-struct Slip
-{
-    QString number;
-    QString method;   // 支付方式
-    QDateTime paidAt; // invalid when the slip has no payment date
-    Money amount;
-};
+using Slip = PaymentSlips::Header;
 
 // Why a file cannot be written; shown to the user, and nothing is written.
 struct Refusal
@@ -76,16 +73,11 @@ std::optional<FileKind> kindOfMethod(const QString &method)
     return std::nullopt;
 }
 
-Slip readSlip(const QString &keyColumn, const QVariant &key)
+Slip existingSlip(const std::optional<Slip> &slip)
 {
-    Recordset rs = DBConnection().query(
-        QStringLiteral("SELECT [报销支付单编号], [支付方式], [支付日期], [金额] FROM [报销支付确认单] WHERE [%1] = ?")
-            .arg(keyColumn),
-        {key});
-    if (!rs.next())
+    if (!slip)
         throw Refusal{QStringLiteral("支付单已不存在") + kStopped};
-    return {rs.text(QStringLiteral("报销支付单编号")), rs.text(QStringLiteral("支付方式")),
-            rs.dateTime(QStringLiteral("支付日期")), rs.money(QStringLiteral("金额"))};
+    return *slip;
 }
 
 bool breaksLine(const QString &value)
@@ -118,96 +110,56 @@ QString bankSetting(const QString &key)
 
 // The bank files reach a line's department through its claim; a line left out
 // by those joins would silently drop a payee from the bank's list.
-void requireClaimsAndDepartments(const QString &slipNumber)
+void requireClaimsAndDepartments(Connection &connection, const QString &slipNumber)
 {
-    Recordset rs = DBConnection().query(
-        QStringLiteral("SELECT L.[凭证编号], L.[姓名], L.[单位], C.[报销单ID], C.[部门代号] "
-                       "FROM [报销支付确认清单] L "
-                       "LEFT JOIN [报销单表] C ON C.[凭证编号] = L.[凭证编号] "
-                       "LEFT JOIN [职能部门new] D ON D.[职能部门编号] = C.[部门代号] "
-                       "WHERE L.[报销支付单编号] = ? AND D.[职能部门编号] IS NULL ORDER BY L.[ID]"),
-        {slipNumber});
-    if (!rs.next())
+    const auto orphan = PaymentSlips::firstOrphanLine(connection, slipNumber);
+    if (!orphan)
         return;
-    QString voucher = rs.text(QStringLiteral("凭证编号"));
-    if (voucher.isEmpty())
-        voucher = QStringLiteral("无");
-    if (rs.isNull(QStringLiteral("报销单ID"))) {
-        QString payee = rs.text(QStringLiteral("姓名"));
-        if (payee.isEmpty())
-            payee = rs.text(QStringLiteral("单位"));
+    const QString voucher = orphan->voucherNumber.isEmpty() ? QStringLiteral("无") : orphan->voucherNumber;
+    if (!orphan->claimFound) {
+        const QString payee = orphan->payeeName.isEmpty() ? orphan->unit : orphan->payeeName;
         throw Refusal{QStringLiteral("支付单明细（凭证编号：%1，收款人：%2）找不到报销单").arg(voucher, payee) + kStopped};
     }
-    throw Refusal{QStringLiteral("报销单（凭证编号：%1）的部门%2在职能部门中不存在")
-                      .arg(voucher, rs.text(QStringLiteral("部门代号")))
+    throw Refusal{QStringLiteral("报销单（凭证编号：%1）的部门%2在职能部门中不存在").arg(voucher, orphan->departmentCode)
                   + kStopped};
 }
 
-// One record per payee and department account; the transfer file also splits by department name.
-Recordset payeeGroups(const QString &slipNumber, bool byDepartmentName)
+QString departmentAccount(const PaymentSlips::PayeeGroup &group)
 {
-    const QString departmentName = byDepartmentName ? QStringLiteral(", D.[职能部门名称]") : QString();
-    return DBConnection().query(
-        QStringLiteral("SELECT L.[银行], L.[卡号], L.[姓名], L.[单位], D.[帐号]%1, SUM(L.[金额]) AS [金额] "
-                       "FROM [报销支付确认清单] L "
-                       "INNER JOIN [报销单表] C ON C.[凭证编号] = L.[凭证编号] "
-                       "INNER JOIN [职能部门new] D ON D.[职能部门编号] = C.[部门代号] "
-                       "WHERE L.[报销支付单编号] = ? "
-                       "GROUP BY L.[银行], L.[卡号], L.[姓名], L.[单位], L.[支票号码], D.[帐号]%1 "
-                       "ORDER BY MIN(L.[ID])")
-            .arg(departmentName),
-        {slipNumber});
+    return group.departmentAccount ? bankField(QStringLiteral("帐号"), *group.departmentAccount) : QString(20, u'*');
 }
 
-QString departmentAccount(const Recordset &rs)
-{
-    if (rs.isNull(QStringLiteral("帐号")))
-        return QString(20, u'*');
-    return bankField(QStringLiteral("帐号"), rs.text(QStringLiteral("帐号")));
-}
-
-QString textField(const Recordset &rs, const QString &column)
-{
-    return bankField(column, rs.text(column));
-}
-
-Contents cashContents(const Slip &slip)
+Contents cashContents(Connection &connection, const Slip &slip)
 {
     const QString branch = bankSetting(QStringLiteral("CashFileBankBranch"));
     const QString code = bankSetting(QStringLiteral("CashFileBankCode"));
-    requireClaimsAndDepartments(slip.number);
+    requireClaimsAndDepartments(connection, slip.number);
     Contents contents;
-    Recordset rs = payeeGroups(slip.number, false);
-    while (rs.next()) {
-        const bool noAmount = rs.isNull(QStringLiteral("金额"));
-        const Money amount = rs.money(QStringLiteral("金额"));
-        const QString card = rs.isNull(QStringLiteral("卡号")) ? QString(19, u'*')
-                                                               : textField(rs, QStringLiteral("卡号"));
-        contents.lines << QStringList{noAmount ? QString() : amount.toString(2), departmentAccount(rs), card,
-                                      textField(rs, QStringLiteral("姓名")), branch, code}
+    for (const PaymentSlips::PayeeGroup &group : PaymentSlips::payeeGroups(connection, slip.number, false)) {
+        const QString card = group.cardNumber ? bankField(QStringLiteral("卡号"), *group.cardNumber) : QString(19, u'*');
+        contents.lines << QStringList{amountText(group.amount), departmentAccount(group), card,
+                                      bankField(QStringLiteral("姓名"), group.payeeName), branch, code}
                               .join(u'|');
-        contents.total += amount;
+        contents.total += group.amount.value_or(Money());
     }
     return contents;
 }
 
-Contents transferContents(const Slip &slip)
+Contents transferContents(Connection &connection, const Slip &slip)
 {
     const QString area = bankSetting(QStringLiteral("TransferFileAreaCode"));
-    requireClaimsAndDepartments(slip.number);
+    requireClaimsAndDepartments(connection, slip.number);
     Contents contents;
-    Recordset rs = payeeGroups(slip.number, true);
-    while (rs.next()) {
-        const bool noAmount = rs.isNull(QStringLiteral("金额"));
-        const Money amount = rs.money(QStringLiteral("金额"));
-        const QString fen = noAmount ? QString() : (amount * 100).toPlainString();
-        contents.lines << QStringList{QStringLiteral("001"), textField(rs, QStringLiteral("职能部门名称")),
-                                      departmentAccount(rs), area, textField(rs, QStringLiteral("卡号")),
-                                      textField(rs, QStringLiteral("单位")), QString(),
-                                      textField(rs, QStringLiteral("银行")), QString(), QString(),
+    for (const PaymentSlips::PayeeGroup &group : PaymentSlips::payeeGroups(connection, slip.number, true)) {
+        const QString fen = group.amount ? (*group.amount * 100).toPlainString() : QString();
+        contents.lines << QStringList{QStringLiteral("001"), bankField(QStringLiteral("职能部门名称"), group.departmentName),
+                                      departmentAccount(group), area,
+                                      bankField(QStringLiteral("卡号"), group.cardNumber.value_or(QString())),
+                                      bankField(QStringLiteral("单位"), group.unit), QString(),
+                                      bankField(QStringLiteral("银行"), group.bank), QString(), QString(),
                                       QStringLiteral("0"), fen, QStringLiteral("01"), QString(8, u'*')}
                               .join(u'|');
-        contents.total += amount;
+        contents.total += group.amount.value_or(Money());
     }
     return contents;
 }
@@ -270,22 +222,17 @@ void chequeHeading(ColumnLines &page, const QString &slipNumber)
     page.endLine();
 }
 
-Contents chequeContents(const Slip &slip)
+Contents chequeContents(Connection &connection, const Slip &slip)
 {
     ColumnLines page;
     chequeHeading(page, slip.number);
     Contents contents;
-    Recordset rs = DBConnection().query(
-        QStringLiteral("SELECT [单位], [用途], [金额] FROM [报销支付确认清单] WHERE [报销支付单编号] = ? ORDER BY [ID]"),
-        {slip.number});
-    while (rs.next()) {
-        const bool noAmount = rs.isNull(QStringLiteral("金额"));
-        const Money amount = rs.money(QStringLiteral("金额"));
-        page.at(1, chequeField(QStringLiteral("单位"), rs.text(QStringLiteral("单位"))));
-        page.at(50, chequeField(QStringLiteral("用途"), rs.text(QStringLiteral("用途"))));
-        page.at(100, rightAligned(noAmount ? QString() : amount.toString(2), kChequeAmountWidth));
+    for (const PaymentSlips::ChequeLine &line : PaymentSlips::chequeLines(connection, slip.number)) {
+        page.at(1, chequeField(QStringLiteral("单位"), line.unit));
+        page.at(50, chequeField(QStringLiteral("用途"), line.purpose));
+        page.at(100, rightAligned(amountText(line.amount), kChequeAmountWidth));
         page.endLine();
-        contents.total += amount;
+        contents.total += line.amount.value_or(Money());
     }
     page.at(1, QString(kChequeRuleWidth, u'-'));
     page.endLine();
@@ -293,12 +240,12 @@ Contents chequeContents(const Slip &slip)
     return contents;
 }
 
-Contents contentsOf(FileKind kind, const Slip &slip)
+Contents contentsOf(Connection &connection, FileKind kind, const Slip &slip)
 {
     switch (kind) {
-    case FileKind::Cash: return cashContents(slip);
-    case FileKind::Transfer: return transferContents(slip);
-    case FileKind::Cheque: return chequeContents(slip);
+    case FileKind::Cash: return cashContents(connection, slip);
+    case FileKind::Transfer: return transferContents(connection, slip);
+    case FileKind::Cheque: return chequeContents(connection, slip);
     }
     return {};
 }
@@ -307,73 +254,84 @@ Contents contentsOf(FileKind kind, const Slip &slip)
 // voucher number, for one, would pay its line twice.
 void requireSlipTotal(const Contents &contents, const Slip &slip)
 {
-    if (contents.total != slip.amount)
+    const Money recorded = slip.amount.value_or(Money());
+    if (contents.total != recorded)
         throw Refusal{QStringLiteral("文件合计金额%1与支付单%2的金额%3不符")
-                          .arg(contents.total.toString(2), slip.number, slip.amount.toString(2))
+                          .arg(contents.total.toString(2), slip.number, recorded.toString(2))
                       + kStopped};
 }
 
-bool mayReplace(const QString &path)
+Written writeFile(Connection &connection, FileKind kind, const Slip &slip, const QString &stamp,
+                  const ReplaceQuestion &mayReplace)
 {
-    if (!QFileInfo::exists(path))
-        return true;
+    const Contents contents = contentsOf(connection, kind, slip);
+    requireSlipTotal(contents, slip);
+    const QString path = ProgramFolder::filePath(prefixOf(kind) + stamp + QStringLiteral(".TXT"));
+    if (QFileInfo::exists(path) && !mayReplace(path))
+        return {};
+    QString error;
+    if (!AnsiTextFile::write(path, contents.lines, &error))
+        return {Outcome::refused(error, Dialogs::Icon::Information), {}};
+    Dialogs::openWithProgram(path);
+    return {Outcome::done(), path};
+}
+
+template<typename Work>
+Written stoppedBy(Work work)
+{
+    try {
+        return work();
+    } catch (const Refusal &refusal) {
+        return {Outcome::refused(refusal.message, Dialogs::Icon::Information, kTitle), {}};
+    } catch (const DbError &e) {
+        return {Outcome::failed(e), {}};
+    }
+}
+
+} // namespace
+
+bool askToReplace(const QString &path)
+{
     return Dialogs::message(QStringLiteral("文件%1已存在，是否替换？").arg(QFileInfo(path).fileName()),
                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle)
            == Dialogs::Answer::Yes;
 }
 
-QString writeFile(FileKind kind, const Slip &slip, const QString &stamp)
-{
-    const Contents contents = contentsOf(kind, slip);
-    requireSlipTotal(contents, slip);
-    const QString path = ProgramFolder::filePath(prefixOf(kind) + stamp + QStringLiteral(".TXT"));
-    if (!mayReplace(path))
-        return {};
-    QString error;
-    if (!AnsiTextFile::write(path, contents.lines, &error)) {
-        Dialogs::message(error, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-        return {};
-    }
-    Dialogs::openWithProgram(path);
-    return path;
-}
-
-template<typename Work>
-QString reportingFailures(Work work)
-{
-    try {
-        return work();
-    } catch (const Refusal &refusal) {
-        Dialogs::message(refusal.message, Dialogs::Buttons::Ok, Dialogs::Icon::Information, kTitle);
-    } catch (const DbError &e) {
-        Dialogs::message(QString::number(e.number()) + u' ' + e.description(), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Information);
-    }
-    return {};
-}
-
-} // namespace
-
-QString writeLatestSlip(PaymentPage page, const QString &slipNumber, const QDateTime &now)
+Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now,
+                       const ReplaceQuestion &mayReplace)
 {
     if (slipNumber.isEmpty())
         return {}; // nothing confirmed on this page yet
-    return reportingFailures([&] {
-        const Slip slip = readSlip(QStringLiteral("报销支付单编号"), slipNumber);
-        return writeFile(kindOfPage(page), slip, now.toString(QStringLiteral("yyyyMMddHHmmss")));
+    return stoppedBy([&] {
+        const Slip slip = existingSlip(PaymentSlips::headerByNumber(connection, slipNumber));
+        return writeFile(connection, kindOfPage(page), slip, now.toString(QStringLiteral("yyyyMMddHHmmss")), mayReplace);
     });
 }
 
-QString reissueSlip(int slipId)
+Written reissue(Connection &connection, int slipId, const ReplaceQuestion &mayReplace)
 {
-    return reportingFailures([&]() -> QString {
-        const Slip slip = readSlip(QStringLiteral("ID"), slipId);
+    return stoppedBy([&]() -> Written {
+        const Slip slip = existingSlip(PaymentSlips::header(connection, slipId));
         const auto kind = kindOfMethod(slip.method);
         if (!kind)
             return {}; // "贷记凭证" slips come from elsewhere and have no file of their own
         const QString stamp = slip.paidAt.isValid() ? slip.paidAt.toString(QStringLiteral("yyyyMMdd")) : QString();
-        return writeFile(*kind, slip, stamp);
+        return writeFile(connection, *kind, slip, stamp, mayReplace);
     });
+}
+
+QString writeLatestSlip(PaymentPage page, const QString &slipNumber, const QDateTime &now)
+{
+    if (slipNumber.isEmpty())
+        return {};
+    Written written;
+    try {
+        written = latestSlipFile(DBConnection(), page, slipNumber, now, askToReplace);
+    } catch (const DbError &e) { // no connection
+        written.outcome = Outcome::failed(e);
+    }
+    Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
+    return written.path;
 }
 
 } // namespace PaymentFiles

@@ -1,25 +1,47 @@
 #pragma once
 
 #include "PaymentPage.h"
+#include "session/Outcome.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
+class Connection;
+
 // The bank and cheque files of a payment slip, written into the program folder
 // and then opened: the cash payment list ("现金_"), the bank transfer file
 // ("转账_") and the cheque issue list ("支票_"). A file is written whole or not
-// at all; whatever stops it is shown in a message box.
+// at all.
 namespace PaymentFiles {
 
-// The payment window's file button: the file of the slip its page confirmed last,
-// named with the moment of writing (YYYYMMDDHHMMSS). An empty number (no
-// confirmation yet) writes nothing. Returns the file's path, empty when none was written.
-QString writeLatestSlip(PaymentPage page, const QString &slipNumber,
-                        const QDateTime &now = QDateTime::currentDateTime());
+// Asked before a file of the same name is replaced; true replaces it.
+using ReplaceQuestion = std::function<bool(const QString &path)>;
+// The standard question, "文件…已存在，是否替换？".
+bool askToReplace(const QString &path);
+
+// What writing a file came to: done, with the file's path when one was written,
+// or refused / failed with what stopped it (then nothing was written).
+struct Written
+{
+    Outcome outcome = Outcome::done();
+    QString path;
+};
+
+// The file of the slip a payment page confirmed last, named with the moment of
+// writing (YYYYMMDDHHMMSS). An empty number (no confirmation yet) writes nothing.
+Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now,
+                       const ReplaceQuestion &mayReplace);
 
 // The slip browser's re-issue: the file of the slip with this id, of the kind its
 // 支付方式 gives, named with its payment date (YYYYMMDD). A slip of another kind
-// ("贷记凭证") writes nothing. Returns the file's path, empty when none was written.
-QString reissueSlip(int slipId);
+// ("贷记凭证") writes nothing.
+Written reissue(Connection &connection, int slipId, const ReplaceQuestion &mayReplace);
+
+// The payment window's file button: latestSlipFile on the shared connection, with
+// what stops it shown in a box. Returns the file's path, empty when none was written.
+QString writeLatestSlip(PaymentPage page, const QString &slipNumber,
+                        const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace PaymentFiles

@@ -1,10 +1,8 @@
 #include "frm报销支付确认单.h"
 
 #include "ListWindowParts.h"
+#include "RowValues.h"
 #include "common/LoginStatusBar.h"
-#include "PaymentFiles.h"
-#include "platform/DbError.h"
-#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -12,6 +10,7 @@
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "session/Presenter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,21 +33,11 @@ frm报销支付确认单 *g_instance = nullptr;
 const QFont kUiFont(QStringLiteral("微软雅黑"), 9);
 const QString kExportTitle = QStringLiteral("支付凭证列表");
 
-const QString kCash = QStringLiteral("现金");
-const QString kCheque = QStringLiteral("支票");
-const QString kOnline = QStringLiteral("网上银行");
-const QString kCredit = QStringLiteral("贷记凭证");
-
 constexpr int kStatusBarTwips = 315;
 
 int twips(int pixels)
 {
     return pixelsToTwips(pixels);
-}
-
-void showDatabaseError(const DbError &e)
-{
-    Dialogs::message(e.description());
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
@@ -74,6 +63,7 @@ frm报销支付确认单 *frm报销支付确认单::existing()
 }
 
 frm报销支付确认单::frm报销支付确认单()
+    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销支付确认单"));
     setWindowTitle(QStringLiteral("报销支付确认单"));
@@ -81,7 +71,7 @@ frm报销支付确认单::frm报销支付确认单()
     buildControls();
     buildStatusBar();
     resize(twipsToPixels(14475), twipsToPixels(8940));
-    Form_Load();
+    load();
 }
 
 frm报销支付确认单::~frm报销支付确认单()
@@ -190,12 +180,12 @@ void frm报销支付确认单::buildControls()
     Command3 = button(Frame3, "Command3", QStringLiteral("退出"), twipsRect(1980, 930, 1785, 375));
 
     // The chosen item is the selected one: the list's focus may move its current row without choosing.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { showChosenSlip(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { reissueFile(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(Command4, &QPushButton::clicked, this, [this] { printLineVoucher(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { exportLines(); });
 }
 
 void frm报销支付确认单::buildStatusBar()
@@ -213,7 +203,7 @@ void frm报销支付确认单::buildStatusBar()
     addClockPanels(StatusBar1);
 }
 
-void frm报销支付确认单::Form_Load()
+void frm报销支付确认单::load()
 {
     fillDepartments();
     StatusBar1->findChild<QLabel *>(QStringLiteral("panel2"))->setText(u' ' + LoginRecord.LoginDeptName);
@@ -225,14 +215,12 @@ void frm报销支付确认单::Form_Load()
 void frm报销支付确认单::fillDepartments()
 {
     Combo1->clear();
-    try {
-        Recordset rs = DBConnection().query(
-            QStringLiteral("SELECT [职能部门编号], [职能部门名称] FROM [职能部门new] ORDER BY [职能部门编号]"));
-        while (rs.next())
-            Combo1->addItem(rs.text(0) + u' ' + rs.text(1));
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
+    Presenter::run([this] {
+        m_document.loadDepartments();
+        return Outcome::done();
+    }, this);
+    for (const PaymentSlips::Department &department : m_document.departments())
+        Combo1->addItem(department.code + u' ' + department.name);
     Combo1->setCurrentIndex(-1);
 }
 
@@ -258,86 +246,68 @@ void frm报销支付确认单::followSubWindow()
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
                 if (!(oldState & Qt::WindowActive) && (newState & Qt::WindowActive))
-                    Form_Activate();
+                    activate();
             });
 }
 
-void frm报销支付确认单::Form_Activate()
+void frm报销支付确认单::activate()
 {
-    ListWindowParts::emptyToHeading(MSFlexGrid1);
-    ListWindowParts::emptyToHeading(MSFlexGrid2);
-    ShouNotesToList();
+    refresh();
     if (m_tag == QStringLiteral("现金"))
         MSFlexGrid1->raise();
     else if (m_tag == QStringLiteral("转账"))
         MSFlexGrid2->raise();
 }
 
-void frm报销支付确认单::ShouNotesToList()
+// A department counts only when one of the list's items is chosen, not a typed text.
+PaymentSlips::Filter frm报销支付确认单::chosenFilter() const
 {
-    QString sql = QStringLiteral(
-        "SELECT DISTINCT [报销支付确认单].[ID], [报销支付确认单].[报销支付单编号], [报销支付确认单].[支付日期] "
-        "FROM [报销支付确认单] INNER JOIN [报销支付确认清单] "
-        "ON [报销支付确认单].[报销支付单编号] = [报销支付确认清单].[报销支付单编号] "
-        "INNER JOIN [报销单表] ON [报销支付确认清单].[凭证编号] = [报销单表].[凭证编号] WHERE 1 = 1");
-    QVariantList params;
-    if (Option1[0]->isChecked()) {
-        sql += QStringLiteral(" AND [报销支付确认单].[支付方式] = ?");
-        params << kCash;
-    } else if (Option1[1]->isChecked()) {
-        sql += QStringLiteral(" AND [报销支付确认单].[支付方式] = ?");
-        params << kCheque;
-    } else if (Option1[2]->isChecked()) {
-        sql += QStringLiteral(" AND ([报销支付确认单].[支付方式] = ? OR [报销支付确认单].[支付方式] = ?)");
-        params << kCredit << kOnline;
-    }
+    PaymentSlips::Filter filter;
+    if (Option1[0]->isChecked())
+        filter.kinds = PaymentSlips::KindFilter::Cash;
+    else if (Option1[1]->isChecked())
+        filter.kinds = PaymentSlips::KindFilter::Cheque;
+    else if (Option1[2]->isChecked())
+        filter.kinds = PaymentSlips::KindFilter::OnlineBank;
     if (Check1[0]->isChecked()) {
-        // Whole days at both ends: the time of day plays no part.
-        sql += QStringLiteral(" AND [报销支付确认单].[支付日期] >= ? AND [报销支付确认单].[支付日期] < ?");
-        params << DTPicker1[0]->date().startOfDay() << DTPicker1[1]->date().addDays(1).startOfDay();
+        filter.from = DTPicker1[0]->date();
+        filter.to = DTPicker1[1]->date();
     }
     const int department = Combo1->currentIndex();
-    if (Check1[1]->isChecked() && department >= 0 && Combo1->itemText(department) == Combo1->currentText()) {
-        sql += QStringLiteral(" AND [报销单表].[部门代号] = ?");
-        params << Combo1->currentText().section(u' ', 0, 0);
-    }
-    if (Check1[2]->isChecked()) {
-        sql += QStringLiteral(" AND [报销支付确认单].[报销支付单编号] = ?");
-        params << Text1->text().trimmed();
-    }
-    sql += QStringLiteral(" ORDER BY [报销支付确认单].[支付日期] DESC, [报销支付确认单].[ID] DESC");
+    if (Check1[1]->isChecked() && department >= 0 && department < m_document.departments().size()
+        && Combo1->itemText(department) == Combo1->currentText())
+        filter.departmentCode = m_document.departments()[department].code;
+    if (Check1[2]->isChecked())
+        filter.slipNumber = Text1->text().trimmed();
+    return filter;
+}
 
-    try {
-        Recordset rs = DBConnection().query(sql, params);
-        List1->blockSignals(true);
-        List1->clear();
-        List1->hide();
-        while (rs.next()) {
-            const QDateTime paid = rs.dateTime(QStringLiteral("支付日期"));
-            auto *item = new QListWidgetItem(rs.text(QStringLiteral("报销支付单编号")) + QStringLiteral(" [")
-                                             + paid.toString(QStringLiteral("yyyy/MM/dd")) + u']');
-            item->setData(Qt::UserRole, rs.integer(QStringLiteral("ID")));
-            List1->addItem(item);
-        }
-    } catch (const DbError &e) {
-        List1->blockSignals(false);
-        List1->show();
-        showDatabaseError(e);
+void frm报销支付确认单::ShouNotesToList()
+{
+    const PaymentSlips::Filter filter = chosenFilter();
+    if (!Presenter::run([&] {
+            m_document.findSlips(filter);
+            return Outcome::done();
+        }, this))
         return;
-    }
+    // Hidden while it fills, so it is drawn once.
+    List1->blockSignals(true);
+    List1->clear();
+    List1->hide();
+    for (const PaymentSlips::ListedSlip &slip : m_document.slips())
+        List1->addItem(slip.number + QStringLiteral(" [") + slip.paidAt.toString(QStringLiteral("yyyy/MM/dd")) + u']');
     List1->blockSignals(false);
     List1->show();
 }
 
-FlexGrid *frm报销支付确认单::gridOfKind(const QString &kind) const
+FlexGrid *frm报销支付确认单::gridOf(LineGrid grid) const
 {
-    if (kind == kCash)
-        return MSFlexGrid1;
-    if (kind == kOnline || kind == kCredit)
-        return MSFlexGrid2;
-    if (kind == kCheque)
-        return MSFlexGrid3;
-    return nullptr;
+    switch (grid) {
+    case LineGrid::Cash: return MSFlexGrid1;
+    case LineGrid::OnlineBank: return MSFlexGrid2;
+    case LineGrid::Cheque: return MSFlexGrid3;
+    }
+    return MSFlexGrid3;
 }
 
 QListWidgetItem *frm报销支付确认单::chosenItem() const
@@ -345,77 +315,61 @@ QListWidgetItem *frm报销支付确认单::chosenItem() const
     return List1->selectedItems().value(0);
 }
 
-void frm报销支付确认单::List1_Click()
+// Clicking where no item is chooses nothing and changes nothing.
+void frm报销支付确认单::showChosenSlip()
 {
     const QListWidgetItem *item = chosenItem();
-    if (!item)
-        return;
-    try {
-        showSlip(item->data(Qt::UserRole).toInt());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    const int row = item ? List1->row(item) : -1;
+    Presenter::run([&] {
+        m_document.chooseSlip(row);
+        return Outcome::done();
+    }, this);
+    showDocument();
+}
+
+void frm报销支付确认单::showDocument()
+{
+    if (const auto &header = m_document.shownHeader()) {
+        const QString values[5] = {header->number, ListWindowParts::shortDateTime(header->paidAt), header->method,
+                                   header->confirmedBy, amountText(header->amount)};
+        for (int i = 0; i < 5; ++i) {
+            Label2[i]->setText(values[i]);
+            Label2[i]->adjustSize();
+        }
+    }
+    if (const auto visible = m_document.visibleGrid()) {
+        for (LineGrid grid : {LineGrid::Cash, LineGrid::OnlineBank, LineGrid::Cheque})
+            gridOf(grid)->setVisible(grid == *visible);
+    }
+    for (LineGrid grid : {LineGrid::Cash, LineGrid::OnlineBank, LineGrid::Cheque}) {
+        if (m_shownRevisions[int(grid)] != m_document.revision(grid))
+            showLines(grid);
     }
 }
 
-void frm报销支付确认单::showSlip(int slipId)
+// The fill leaves the last line current.
+void frm报销支付确认单::showLines(LineGrid kind)
 {
-    Recordset rs = DBConnection().query(
-        QStringLiteral("SELECT [报销支付单编号], [支付日期], [支付方式], [确认人], [金额] FROM [报销支付确认单] WHERE [ID] = ?"),
-        {slipId});
-    if (!rs.next()) {
-        for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
-            ListWindowParts::emptyToHeading(grid);
-        return;
-    }
-    const QString number = rs.text(QStringLiteral("报销支付单编号"));
-    const QString kind = rs.text(QStringLiteral("支付方式"));
-    const QString values[5] = {
-        number, ListWindowParts::shortDateTime(rs.dateTime(QStringLiteral("支付日期"))), kind,
-        rs.text(QStringLiteral("确认人")),
-        rs.isNull(QStringLiteral("金额")) ? QString() : rs.money(QStringLiteral("金额")).toString(2)};
-    for (int i = 0; i < 5; ++i) {
-        Label2[i]->setText(values[i]);
-        Label2[i]->adjustSize();
-    }
-    // A kind no writer stores shows the cheque grid, unfilled.
-    FlexGrid *shown = gridOfKind(kind);
-    for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
-        grid->setVisible(grid == (shown ? shown : MSFlexGrid3));
-    if (shown)
-        fillLines(shown, number);
-}
-
-void frm报销支付确认单::fillLines(FlexGrid *grid, const QString &slipNumber)
-{
-    Recordset rs = DBConnection().query(
-        QStringLiteral("SELECT DISTINCT [报销支付确认清单].[ID], [报销支付确认清单].[凭证编号], [报销支付确认清单].[银行], "
-                       "[报销支付确认清单].[卡号], [报销支付确认清单].[姓名], [报销支付确认清单].[单位], "
-                       "[报销支付确认清单].[用途], [报销支付确认清单].[金额], [职能部门new].[职能部门名称] "
-                       "FROM [报销支付确认清单] INNER JOIN [报销单表] "
-                       "ON [报销支付确认清单].[凭证编号] = [报销单表].[凭证编号] "
-                       "INNER JOIN [职能部门new] ON [报销单表].[部门代号] = [职能部门new].[职能部门编号] "
-                       "WHERE [报销支付确认清单].[报销支付单编号] = ? "
-                       "ORDER BY [报销支付确认清单].[ID], [职能部门new].[职能部门名称]"),
-        {slipNumber});
+    FlexGrid *grid = gridOf(kind);
     const QFontMetrics metrics(font());
     ListWindowParts::emptyToHeading(grid);
-    while (rs.next()) {
-        const auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
-        const QString amount = rs.isNull(QStringLiteral("金额")) ? QString() : rs.money(QStringLiteral("金额")).toString(2);
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        grid->setRow(row);
-        QStringList cells = {QString::number(row), t("凭证编号")};
-        if (grid == MSFlexGrid1)
-            cells += {t("银行"), t("卡号"), t("姓名"), amount, t("职能部门名称")};
-        else if (grid == MSFlexGrid2)
-            cells += {t("单位"), t("卡号"), t("银行"), amount, t("职能部门名称")};
-        else
-            cells += {t("单位"), t("用途"), amount, t("职能部门名称")};
-        for (int c = 0; c < cells.size(); ++c)
-            grid->setTextMatrix(row, c, cells[c]);
-        ListWindowParts::widenToRow(grid, row, 0, grid->cols() - 1, metrics, 90);
+    for (const PaymentSlips::Line &line : m_document.lines(kind)) {
+        const QString amount = amountText(line.amount);
+        QStringList cells;
+        switch (kind) {
+        case LineGrid::Cash:
+            cells = {line.voucherNumber, line.bank, line.cardNumber, line.payeeName, amount, line.departmentName};
+            break;
+        case LineGrid::OnlineBank:
+            cells = {line.voucherNumber, line.unit, line.cardNumber, line.bank, amount, line.departmentName};
+            break;
+        case LineGrid::Cheque:
+            cells = {line.voucherNumber, line.unit, line.purpose, amount, line.departmentName};
+            break;
+        }
+        ListWindowParts::appendNumberedRow(grid, cells, grid->cols() - 1, metrics, 90);
     }
+    m_shownRevisions[int(kind)] = m_document.revision(kind);
 }
 
 void frm报销支付确认单::selectWholeRow(FlexGrid *grid)
@@ -426,25 +380,21 @@ void frm报销支付确认单::selectWholeRow(FlexGrid *grid)
 
 int frm报销支付确认单::chosenLineClaim()
 {
-    const QString kind = Label2[2]->text();
-    FlexGrid *grid = kind == kCredit ? nullptr : gridOfKind(kind);
-    if (!grid)
+    const auto kind = m_document.printGrid();
+    if (!kind)
         return 0;
-    const QString voucher = grid->textMatrix(grid->row(), 1);
-    const QVariant claim = DBConnection().scalar(
-        QStringLiteral("SELECT [报销单ID] FROM [报销单表] WHERE [凭证编号] = ? ORDER BY [报销单ID]"), {voucher});
-    return claim.isNull() ? 0 : claim.toInt();
+    const FlexGrid *grid = gridOf(*kind);
+    return m_document.claimOfLine(grid->row() - grid->fixedRows()).value_or(0);
 }
 
-void frm报销支付确认单::Command4_Click()
+void frm报销支付确认单::printLineVoucher()
 {
     int claim = 0;
-    try {
-        claim = chosenLineClaim();
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    if (!Presenter::run([&] {
+            claim = chosenLineClaim();
+            return Outcome::done();
+        }, this))
         return;
-    }
     if (claim == 0)
         return;
     // The voucher print window draws and prints this claim's voucher; until that
@@ -453,15 +403,10 @@ void frm报销支付确认单::Command4_Click()
 
 FlexGrid *frm报销支付确认单::exportGrid() const
 {
-    const QString kind = Label2[2]->text();
-    if (kind == kCash)
-        return MSFlexGrid1;
-    if (kind == kCheque)
-        return MSFlexGrid3;
-    return MSFlexGrid2;
+    return gridOf(m_document.exportGrid());
 }
 
-void frm报销支付确认单::Command5_Click()
+void frm报销支付确认单::exportLines()
 {
     frmToExcel *window = frmToExcel::instance();
     window->Text1[1]->setText(kExportTitle);
@@ -470,24 +415,18 @@ void frm报销支付确认单::Command5_Click()
     window->exec();
 }
 
-void frm报销支付确认单::Command1_Click()
+void frm报销支付确认单::reissueFile()
 {
-    const QListWidgetItem *item = chosenItem();
-    if (!item)
-        return;
-    PaymentFiles::reissueSlip(item->data(Qt::UserRole).toInt());
+    const PaymentFiles::Written written = m_document.reissueFile(PaymentFiles::askToReplace);
+    Presenter::show(written.outcome, this, Presenter::FailureForm::NumberAndDescription);
 }
 
-void frm报销支付确认单::Command2_Click()
+// Empties the cash and online-bank grids and lists again; no slip is chosen afterwards.
+void frm报销支付确认单::refresh()
 {
-    ListWindowParts::emptyToHeading(MSFlexGrid1);
-    ListWindowParts::emptyToHeading(MSFlexGrid2);
+    m_document.emptyCashAndBankLines();
+    showDocument();
     ShouNotesToList();
-}
-
-void frm报销支付确认单::Command3_Click()
-{
-    closeWithFrame(this);
 }
 
 void frm报销支付确认单::resizeEvent(QResizeEvent *)

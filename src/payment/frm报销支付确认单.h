@@ -1,7 +1,11 @@
 #pragma once
 
+#include "SlipBrowserDocument.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <array>
 
 class FlexGrid;
 class QCheckBox;
@@ -41,16 +45,10 @@ public:
     // What the window does each time it becomes the active child of the main
     // window: empties the cash and online-bank grids, lists again, brings the
     // tag's grid in front.
-    void Form_Activate();
+    void activate();
 
-    // The handlers, public so that tests drive them as a user does.
-    void List1_Click();    // shows the chosen slip
+    const SlipBrowserDocument &document() const { return m_document; }
     QListWidgetItem *chosenItem() const; // the slip chosen in List1, nullptr when none
-    void Command1_Click(); // 打印支付确认单: writes the slip's file again
-    void Command2_Click(); // 刷新
-    void Command3_Click(); // 退出
-    void Command4_Click(); // 打印支付凭证
-    void Command5_Click(); // 导出支付凭证
 
     // The claim on the current row of the grid the shown slip's kind names;
     // 0 when there is none. This is the claim whose voucher "打印支付凭证" prints.
@@ -84,18 +82,28 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    using LineGrid = SlipBrowserDocument::LineGrid;
+
     frm报销支付确认单();
     void buildControls();
     void buildStatusBar();
-    void Form_Load();
+    void load();
     void fillDepartments();
     void layoutControls();
-    void showSlip(int slipId);
-    void fillLines(FlexGrid *grid, const QString &slipNumber);
-    FlexGrid *gridOfKind(const QString &kind) const;
+    PaymentSlips::Filter chosenFilter() const;
+    void showChosenSlip();
+    void showDocument();
+    void showLines(LineGrid grid);
+    FlexGrid *gridOf(LineGrid grid) const;
     void selectWholeRow(FlexGrid *grid);
     void followSubWindow();
+    void refresh();           // 刷新
+    void reissueFile();       // 打印支付确认单
+    void printLineVoucher();  // 打印支付凭证
+    void exportLines();       // 导出支付凭证
 
+    SlipBrowserDocument m_document;
+    std::array<int, 3> m_shownRevisions = {}; // the document's revisions the grids show
     QString m_tag;
     QPointer<QMdiSubWindow> m_subWindow;
 };

@@ -1,12 +1,9 @@
 #include "frm报销清单.h"
 
 #include "ListWindowParts.h"
+#include "RowValues.h"
 #include "common/LoginStatusBar.h"
-#include "PaidClaimLists.h"
-#include "common/DepartmentTree.h"
 #include "platform/Canvas.h"
-#include "platform/DbError.h"
-#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -14,6 +11,7 @@
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
+#include "session/Presenter.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -43,6 +41,14 @@ constexpr int kListHeight = 2505;
 constexpr int kGridLeft = 3045;
 constexpr int kBarHeight = 615;
 constexpr int kExitLeftMost = 7590;
+constexpr int kRowExtraTwips = 90;
+constexpr int kTotalExtraTwips = 120;
+const QString kTotal = QStringLiteral("总计");
+
+const QString kCashFormat = QStringLiteral(
+    "序  |<凭证编号|>金额       |<制单人   |<报销日期     |<摘要             |<财务支付日期|<受款人     |<卡号                    |");
+const QString kBankFormat = QStringLiteral(
+    "序  |<凭证编号     |<对方单位名称          |>金额         |<制单人   |<合同编号   |<财务支付日期");
 
 int twips(int pixels)
 {
@@ -89,9 +95,39 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
     return grid;
 }
 
+// Runs a read under the hourglass; this window shows a database failure's
+// description with the information icon.
+bool run(const std::function<Outcome()> &operation, QWidget *parent)
+{
+    return Presenter::run([&] {
+        try {
+            return operation();
+        } catch (const DbError &e) {
+            return Outcome::refused(e.description(), Dialogs::Icon::Information);
+        }
+    }, parent);
+}
+
+QString dayText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Closes a filled list with its total row.
+void appendTotalRow(FlexGrid *grid, int amountColumn, const Money &total, const QFontMetrics &metrics)
+{
+    const int row = grid->rows();
+    grid->setRows(row + 1);
+    grid->setTextMatrix(row, 1, kTotal);
+    grid->setTextMatrix(row, amountColumn, total.toString(2));
+    grid->setRow(row);
+    ListWindowParts::widenToRow(grid, row, 0, 6, metrics, kTotalExtraTwips);
+}
+
 } // namespace
 
 frm报销清单::frm报销清单()
+    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销清单"));
     setWindowTitle(QStringLiteral("报销支付清单"));
@@ -105,9 +141,9 @@ frm报销清单::frm报销清单()
     TabStrip1->addTab(QStringLiteral("银行报销确定"));
     buildPages();
     buildStatusBar();
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { showChosenPage(); });
     resize(twipsToPixels(15000), twipsToPixels(9000));
-    Form_Load();
+    load();
 }
 
 void frm报销清单::buildPages()
@@ -122,7 +158,7 @@ void frm报销清单::buildPages()
     List1 = new QListWidget(Picture1[0]);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(0, 4045, kTreeWidth, kListHeight));
-    MSFlexGrid1 = listGrid(Picture1[0], "MSFlexGrid1", PaidClaimLists::cashFormat());
+    MSFlexGrid1 = listGrid(Picture1[0], "MSFlexGrid1", kCashFormat);
     MSFlexGrid1->setGeometry(twipsRect(kGridLeft, 0, 8000, 5000));
     QPushButton *cashButtons[4];
     Picture2[0] = buildBar(0, Label1, DTPicker1, DTPicker2, cashButtons);
@@ -133,7 +169,7 @@ void frm报销清单::buildPages()
 
     TreeView2 = departmentTree(Picture1[1], "TreeView2");
     TreeView2->setGeometry(twipsRect(0, 0, kTreeWidth, 6550));
-    MSFlexGrid2 = listGrid(Picture1[1], "MSFlexGrid2", PaidClaimLists::bankFormat());
+    MSFlexGrid2 = listGrid(Picture1[1], "MSFlexGrid2", kBankFormat);
     MSFlexGrid2->setGeometry(twipsRect(kGridLeft, 0, 8000, 5000));
     QPushButton *bankButtons[4];
     Picture2[1] = buildBar(1, Label2, DTPicker3, DTPicker4, bankButtons);
@@ -142,15 +178,15 @@ void frm报销清单::buildPages()
     Command8 = bankButtons[2];
     Command6 = bankButtons[3];
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listClaimants(node); });
+    connect(Command1, &QPushButton::clicked, this, [this] { listCash(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { listBank(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { printList(MSFlexGrid1, kCashTitle, DTPicker1, DTPicker2); });
+    connect(Command3, &QPushButton::clicked, this, [this] { printList(MSFlexGrid2, kBankTitle, DTPicker3, DTPicker4); });
+    connect(Command7, &QPushButton::clicked, this, [this] { exportList(MSFlexGrid1, kCashTitle); });
+    connect(Command8, &QPushButton::clicked, this, [this] { exportList(MSFlexGrid2, kBankTitle); });
+    for (QPushButton *exit : {Command5, Command6})
+        connect(exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 // A page's bottom bar: the claim date range, then 刷新, 打印, 导出EXCEL and 退出.
@@ -189,7 +225,7 @@ void frm报销清单::buildStatusBar()
     addClockPanels(StatusBar1);
 }
 
-void frm报销清单::Form_Load()
+void frm报销清单::load()
 {
     for (QDateEdit *picker : {DTPicker1, DTPicker2, DTPicker3, DTPicker4})
         picker->setDate(QDate::currentDate());
@@ -211,36 +247,29 @@ void frm报销清单::fillTrees()
 {
     TreeView1->clear();
     TreeView2->clear();
-    try {
-        const QList<DepartmentTree::Row> rows =
-            DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByDisplayPosition);
-        const QIcon nodeIcon = style()->standardIcon(QStyle::SP_DirIcon);
-        const auto decorate = [&nodeIcon](QTreeWidgetItem *item, int) { item->setIcon(0, nodeIcon); };
-        DepartmentTree::fill(TreeView1, rows, decorate);
-        DepartmentTree::fill(TreeView2, rows, decorate);
-    } catch (const DbError &e) {
-        Dialogs::message(e.description(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-    }
+    run([this] {
+        m_document.loadDepartments();
+        return Outcome::done();
+    }, this);
+    const QIcon nodeIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const auto decorate = [&nodeIcon](QTreeWidgetItem *item, int) { item->setIcon(0, nodeIcon); };
+    DepartmentTree::fill(TreeView1, m_document.departments(), decorate);
+    DepartmentTree::fill(TreeView2, m_document.departments(), decorate);
 }
 
-void frm报销清单::TreeView1_NodeClick(QTreeWidgetItem *node)
+void frm报销清单::listClaimants(QTreeWidgetItem *node)
 {
+    run([&] {
+        m_document.listClaimants(DepartmentTree::codeOf(node));
+        return Outcome::done();
+    }, this);
     List1->clear();
-    try {
-        Recordset rs = DBConnection().query(
-            QStringLiteral("SELECT [岗位信息new].[工号], [员工档案].[姓名] FROM [岗位信息new] "
-                           "INNER JOIN [员工档案] ON [岗位信息new].[工号] = [员工档案].[工号] "
-                           "WHERE [岗位信息new].[职能部门代号] = ? ORDER BY [岗位信息new].[岗位代号]"),
-            {DepartmentTree::codeOf(node)});
-        while (rs.next())
-            List1->addItem(rs.text(0) + u' ' + rs.text(1));
-    } catch (const DbError &e) {
-        Dialogs::message(e.description(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-    }
+    for (const PaidClaimLists::Claimant &claimant : m_document.claimants())
+        List1->addItem(claimant.staffNumber + u' ' + claimant.name);
     List1->setCurrentRow(-1);
 }
 
-void frm报销清单::TabStrip1_Click()
+void frm报销清单::showChosenPage()
 {
     const int shown = TabStrip1->currentIndex() == 0 ? 0 : 1;
     Picture1[shown]->show();
@@ -248,50 +277,64 @@ void frm报销清单::TabStrip1_Click()
     Picture1[1 - shown]->hide();
 }
 
-bool frm报销清单::fillList(FlexGrid *grid, bool cash)
+namespace {
+
+std::optional<QString> chosenDepartment(const QTreeWidget *tree)
 {
-    const QTreeWidget *tree = cash ? TreeView1 : TreeView2;
     const QTreeWidgetItem *node = tree->selectedItems().value(0);
-    if (!node) {
-        Dialogs::message(QStringLiteral("请选择部门！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-        return false;
-    }
-    PaidClaimLists::Request request;
-    request.departmentCode = node->text(0).section(u' ', 0, 0);
-    if (cash) {
-        const QListWidgetItem *claimant = List1->selectedItems().value(0);
-        if (!claimant) {
-            Dialogs::message(QStringLiteral("请选择报销人！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-            return false;
-        }
-        request.claimant = claimant->text().section(u' ', 1);
-        request.from = DTPicker1->date();
-        request.to = DTPicker2->date();
-    } else {
-        request.from = DTPicker3->date();
-        request.to = DTPicker4->date();
-    }
+    return node ? std::optional<QString>(DepartmentTree::codeOf(node)) : std::nullopt;
+}
+
+} // namespace
+
+void frm报销清单::listCash()
+{
+    const QListWidgetItem *claimant = List1->selectedItems().value(0);
+    const std::optional<int> claimantRow = claimant ? std::optional<int>(List1->row(claimant)) : std::nullopt;
+    if (run([&] { return m_document.listCash(chosenDepartment(TreeView1), claimantRow, DTPicker1->date(), DTPicker2->date()); },
+            this))
+        showCash();
+}
+
+void frm报销清单::listBank()
+{
+    if (run([&] { return m_document.listBank(chosenDepartment(TreeView2), DTPicker3->date(), DTPicker4->date()); }, this))
+        showBank();
+}
+
+void frm报销清单::showCash()
+{
     const QFontMetrics metrics(font());
-    try {
-        if (cash)
-            PaidClaimLists::fillCash(grid, request, metrics);
-        else
-            PaidClaimLists::fillBank(grid, request, metrics);
-    } catch (const DbError &e) {
-        Dialogs::message(e.description(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
-        return false;
+    FlexGrid *grid = MSFlexGrid1;
+    grid->setRedraw(false);
+    ListWindowParts::emptyToHeading(grid);
+    for (const PaidClaimLists::CashClaim &claim : m_document.cashClaims()) {
+        ListWindowParts::appendNumberedRow(grid,
+                                           {claim.voucherNumber, amountText(claim.lineSum), claim.preparedBy,
+                                            dayText(claim.claimDate), claim.firstSummary, dayText(claim.paidDate),
+                                            claim.claimant, claim.cardNumber},
+                                           8, metrics, kRowExtraTwips);
     }
-    return true;
+    if (!m_document.cashClaims().isEmpty())
+        appendTotalRow(grid, 2, m_document.cashTotal(), metrics);
+    grid->setRedraw(true);
 }
 
-void frm报销清单::Command1_Click()
+void frm报销清单::showBank()
 {
-    fillList(MSFlexGrid1, true);
-}
-
-void frm报销清单::Command4_Click()
-{
-    fillList(MSFlexGrid2, false);
+    const QFontMetrics metrics(font());
+    FlexGrid *grid = MSFlexGrid2;
+    grid->setRedraw(false);
+    ListWindowParts::emptyToHeading(grid);
+    for (const PaidClaimLists::BankClaim &claim : m_document.bankClaims()) {
+        ListWindowParts::appendNumberedRow(grid,
+                                           {claim.voucherNumber, claim.counterparty, amountText(claim.lineSum),
+                                            claim.preparedBy, claim.contractNumbers, dayText(claim.paidDate)},
+                                           6, metrics, kRowExtraTwips);
+    }
+    if (!m_document.bankClaims().isEmpty())
+        appendTotalRow(grid, 3, m_document.bankTotal(), metrics);
+    grid->setRedraw(true);
 }
 
 void frm报销清单::printList(FlexGrid *grid, const QString &title, const QDateEdit *from, const QDateEdit *to)
@@ -301,16 +344,6 @@ void frm报销清单::printList(FlexGrid *grid, const QString &title, const QDat
     PrintGrid(grid, Canvas::Twips, title, subTitle, true, 0);
 }
 
-void frm报销清单::Command2_Click()
-{
-    printList(MSFlexGrid1, kCashTitle, DTPicker1, DTPicker2);
-}
-
-void frm报销清单::Command3_Click()
-{
-    printList(MSFlexGrid2, kBankTitle, DTPicker3, DTPicker4);
-}
-
 void frm报销清单::exportList(FlexGrid *grid, const QString &title)
 {
     frmToExcel *window = frmToExcel::instance();
@@ -318,26 +351,6 @@ void frm报销清单::exportList(FlexGrid *grid, const QString &title)
     window->Text1[2]->setText(title);
     window->Config(grid, title, title);
     window->exec();
-}
-
-void frm报销清单::Command7_Click()
-{
-    exportList(MSFlexGrid1, kCashTitle);
-}
-
-void frm报销清单::Command8_Click()
-{
-    exportList(MSFlexGrid2, kBankTitle);
-}
-
-void frm报销清单::Command5_Click()
-{
-    closeWithFrame(this);
-}
-
-void frm报销清单::Command6_Click()
-{
-    closeWithFrame(this);
 }
 
 void frm报销清单::resizeEvent(QResizeEvent *)

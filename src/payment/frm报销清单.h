@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPointer>
+#include "PaidListsDocument.h"
+
 #include <QWidget>
 
 class FlexGrid;
@@ -22,17 +23,7 @@ class frm报销清单 : public QWidget
 public:
     frm报销清单();
 
-    // The handlers, public so that tests drive them as a user does.
-    void TreeView1_NodeClick(QTreeWidgetItem *node); // fills the claimant list
-    void TabStrip1_Click();
-    void Command1_Click(); // 刷新 (cash)
-    void Command4_Click(); // 刷新 (bank)
-    void Command2_Click(); // 打印 (cash)
-    void Command3_Click(); // 打印 (bank)
-    void Command7_Click(); // 导出EXCEL (cash)
-    void Command8_Click(); // 导出EXCEL (bank)
-    void Command5_Click(); // 退出 (cash)
-    void Command6_Click(); // 退出 (bank)
+    const PaidListsDocument &document() const { return m_document; }
 
     QTabBar *TabStrip1;
     QWidget *Picture1[2]; // the pages
@@ -66,14 +57,20 @@ private:
     void buildPages();
     QWidget *buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, QPushButton *buttons[4]);
     void buildStatusBar();
-    void Form_Load();
+    void load();
     void fillTrees();
-    bool fillList(FlexGrid *grid, bool cash);
+    void listClaimants(QTreeWidgetItem *node);
+    void showChosenPage();
+    void listCash();
+    void listBank();
+    void showCash();
+    void showBank();
     void printList(FlexGrid *grid, const QString &title, const QDateEdit *from, const QDateEdit *to);
     void exportList(FlexGrid *grid, const QString &title);
     void layoutWindow();
     void layoutPage(int page);
     void layoutBar(int page);
 
+    PaidListsDocument m_document;
     QFrame *m_tabBody; // the tab strip's client area, behind the pages
 };

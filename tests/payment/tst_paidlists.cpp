@@ -1,8 +1,10 @@
+#include "payment/PaidListsDocument.h"
 #include "payment/frm报销清单.h"
 #include "platform/FlexGrid.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
+#include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "support/PdfText.h"
@@ -48,6 +50,10 @@ private slots:
     void bankContractGroups();
     void columnsNeverNarrow();
     void failureKeepsTheGrid();
+    void documentRefusals_data();
+    void documentRefusals();
+    void documentRowsAndTotals();
+    void documentKeepsTheListWhenTheReadFails();
     void print();
     void exportHandsOverTheGrid();
     void exitCloses();
@@ -155,7 +161,7 @@ void tst_PaidLists::chooseDepartment(QTreeWidget *tree, const QString &code)
     QVERIFY(node);
     tree->setCurrentItem(node);
     if (tree == m_window->TreeView1)
-        m_window->TreeView1_NodeClick(node);
+        emit tree->itemClicked(node, 0);
 }
 
 void tst_PaidLists::chooseClaimant(const QString &item)
@@ -427,6 +433,71 @@ void tst_PaidLists::failureKeepsTheGrid()
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
     QCOMPARE(column(w->MSFlexGrid2, 1), (QStringList{"o1", "总计"}));
     QVERIFY(w->MSFlexGrid2->isVisible());
+}
+
+void tst_PaidLists::documentRefusals_data()
+{
+    refusals_data();
+}
+
+void tst_PaidLists::documentRefusals()
+{
+    QFETCH(bool, cash);
+    QFETCH(bool, department);
+    QFETCH(QString, message);
+    m_db->exec(claimSql(1, cash ? QStringLiteral("现金") : QStringLiteral("银行-网上银行")));
+    PaidListsDocument document(DBConnection());
+    document.listClaimants(QStringLiteral("D1"));
+    const std::optional<QString> code = department ? std::optional<QString>(QStringLiteral("D1")) : std::nullopt;
+    const QDate from(2024, 3, 1);
+    const QDate to(2024, 3, 31);
+    const Outcome outcome = cash ? document.listCash(code, std::nullopt, from, to) : document.listBank(code, from, to);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text, message);
+    QCOMPARE(outcome.message().icon, Dialogs::Icon::Information);
+    QVERIFY(document.cashClaims().isEmpty());
+    QVERIFY(document.bankClaims().isEmpty());
+}
+
+// The rows carry their claims' ids and amounts; the total adds the amounts shown.
+void tst_PaidLists::documentRowsAndTotals()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金"), QStringLiteral("[金额] = 30"))
+               + QStringLiteral("UPDATE [报销单明细] SET [金额] = 12.5 WHERE [ID] = 1;"
+                                "INSERT INTO [报销单明细] ([ID], [报销单ID], [摘要], [金额]) VALUES (11, 1, '第二行', 7.5);")
+               + claimSql(2, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-03-20 00:00:00'"))
+               + QStringLiteral("DELETE FROM [报销单明细] WHERE [报销单ID] = 2;")
+               + claimSql(3, QStringLiteral("银行-网上银行")) + claimSql(4, QStringLiteral("银行-网上银行")));
+    PaidListsDocument document(DBConnection());
+    document.listClaimants(QStringLiteral("D1"));
+    QCOMPARE(document.claimants().size(), 4);
+    QCOMPARE(document.claimants()[3].name, QStringLiteral("张三"));
+    QVERIFY(document.listCash(QStringLiteral("D1"), 3, QDate(2024, 3, 1), QDate(2024, 3, 31)).isDone());
+    const QList<PaidClaimLists::CashClaim> &cash = document.cashClaims();
+    QCOMPARE(cash.size(), 2);
+    QCOMPARE(cash[0].id, 1);
+    QCOMPARE(cash[0].lineSum, Money::fromInt(20));
+    QCOMPARE(cash[0].claimDate, QDate(2024, 3, 10));
+    QCOMPARE(cash[1].id, 2);
+    QCOMPARE(cash[1].lineSum, std::nullopt);
+    QCOMPARE(document.cashTotal(), Money::fromInt(20));
+
+    QVERIFY(document.listBank(QStringLiteral("D1"), QDate(2024, 3, 1), QDate(2024, 3, 31)).isDone());
+    QCOMPARE(document.bankClaims().size(), 2);
+    QCOMPARE(document.bankClaims()[1].id, 4);
+    QCOMPARE(document.bankTotal(), Money::fromInt(200));
+    QCOMPARE(document.cashClaims().size(), 2); // the other page's list is left alone
+}
+
+void tst_PaidLists::documentKeepsTheListWhenTheReadFails()
+{
+    m_db->exec(claimSql(1, QStringLiteral("银行-网上银行")));
+    PaidListsDocument document(DBConnection());
+    QVERIFY(document.listBank(QStringLiteral("D1"), QDate(2024, 3, 1), QDate(2024, 3, 31)).isDone());
+    m_db->exec(QStringLiteral("DROP TABLE [报销附件];"));
+    QVERIFY_THROWS_EXCEPTION(DbError, document.listBank(QStringLiteral("D1"), QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    QCOMPARE(document.bankClaims().size(), 1);
+    QCOMPARE(document.bankTotal(), Money::fromInt(100));
 }
 
 void tst_PaidLists::print()

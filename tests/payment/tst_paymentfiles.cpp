@@ -2,6 +2,8 @@
 #include "platform/AnsiTextFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "session/DbConnection.h"
+#include "session/Presenter.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -31,6 +33,7 @@ private slots:
     void reissueBySlipId_data();
     void reissueBySlipId();
     void unwritableFolderIsReported();
+    void databaseFailureWritesNothing();
 
 private:
     void addSlip(int id, const QString &number, const QString &method, const QString &paid,
@@ -91,6 +94,14 @@ QString slipNumberOf(PaymentPage page)
 QString methodOf(PaymentPage page)
 {
     return slipNumberOf(page).section(u'-', 0, 0);
+}
+
+// What the slip browser's button does with a slip.
+QString reissueShown(int slipId)
+{
+    const PaymentFiles::Written written = PaymentFiles::reissue(DBConnection(), slipId, PaymentFiles::askToReplace);
+    Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
+    return written.path;
 }
 
 } // namespace
@@ -377,7 +388,7 @@ void tst_PaymentFiles::existingFileIsNotReplacedSilently()
     QVERIFY(AnsiTextFile::write(path, {QStringLiteral("earlier file")}));
     m_responder->answers.enqueue(answer);
 
-    const QString written = reissue ? PaymentFiles::reissueSlip(7) : PaymentFiles::writeLatestSlip(PaymentPage::Cash, slip, kNow);
+    const QString written = reissue ? reissueShown(7) : PaymentFiles::writeLatestSlip(PaymentPage::Cash, slip, kNow);
 
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].text, "文件" + fileName + "已存在，是否替换？");
@@ -429,7 +440,7 @@ void tst_PaymentFiles::reissueBySlipId()
     addSlip(15, QStringLiteral("贷记凭证-2023-00001"), QStringLiteral("贷记凭证"), QStringLiteral("2023-06-12 10:00:00"),
             QStringLiteral("5"), QStringLiteral("('o202403000001', '建设银行', '4367001', NULL, '甲公司', 5, NULL)"));
 
-    const QString path = PaymentFiles::reissueSlip(slipId);
+    const QString path = reissueShown(slipId);
 
     QCOMPARE(m_responder->texts(), messages);
     QCOMPARE(writtenFiles(), fileName.isEmpty() ? QStringList() : QStringList{fileName});
@@ -453,6 +464,25 @@ void tst_PaymentFiles::unwritableFolderIsReported()
     QVERIFY(!m_responder->messages[0].text.isEmpty());
     QCOMPARE(m_responder->opened, QStringList());
     QVERIFY(!QDir(m_db->folder() + QStringLiteral("/missing")).exists());
+}
+
+void tst_PaymentFiles::databaseFailureWritesNothing()
+{
+    addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
+            QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6217001', '张三', NULL, 2.5, NULL)"));
+    m_db->exec(QStringLiteral("DROP TABLE [职能部门new];"));
+    const PaymentFiles::Written written = PaymentFiles::reissue(DBConnection(), 1, PaymentFiles::askToReplace);
+    QCOMPARE(written.outcome.kind(), Outcome::Kind::Failed);
+    QVERIFY(written.outcome.error()->description().contains(QStringLiteral("职能部门new")));
+    QCOMPARE(written.path, QString());
+    QCOMPARE(writtenFiles(), QStringList());
+    QCOMPARE(m_responder->messages.size(), 0); // the caller shows it
+
+    QCOMPARE(PaymentFiles::writeLatestSlip(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kNow), QString());
+    QCOMPARE(m_responder->messages.size(), 1);
+    QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
+    QVERIFY(m_responder->messages[0].text.startsWith(QString::number(written.outcome.error()->number()) + u' '));
+    QCOMPARE(m_responder->opened, QStringList());
 }
 
 QTEST_MAIN(tst_PaymentFiles)

@@ -1,8 +1,10 @@
+#include "payment/SlipBrowserDocument.h"
 #include "payment/frm报销支付确认单.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "reporting/frmToExcel.h"
+#include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "support/TestDatabase.h"
@@ -42,6 +44,9 @@ private slots:
     void loadDefaults();
     void listing_data();
     void listing();
+    void documentShowsTheChosenSlip();
+    void failedReadKeepsTheSlipShown();
+    void failedQueryKeepsTheList();
     void openedFromTheOnlineBankPage();
     void activationListsAgain();
     void menuOpensTheOneBrowser();
@@ -65,6 +70,8 @@ private:
     QStringList items(const frm报销支付确认单 *w) const;
     int chooseSlip(frm报销支付确认单 *w, int slipId);
     QStringList rowTexts(const FlexGrid *grid, int row) const;
+    QList<int> foundByFilter(int option, const QDate &from, const QDate &to, const QString &department,
+                             const QString &slipNumber) const;
     void addTodaysSlips();
 
     std::unique_ptr<TestDatabase> m_db;
@@ -154,7 +161,7 @@ QStringList tst_SlipBrowser::items(const frm报销支付确认单 *w) const
 int tst_SlipBrowser::chooseSlip(frm报销支付确认单 *w, int slipId)
 {
     for (int i = 0; i < w->List1->count(); ++i) {
-        if (w->List1->item(i)->data(Qt::UserRole).toInt() == slipId) {
+        if (w->document().slips().at(i).id == slipId) {
             w->List1->setCurrentRow(i);
             return i;
         }
@@ -267,14 +274,117 @@ void tst_SlipBrowser::listing()
     w->ShouNotesToList();
 
     QList<int> listed;
-    for (int i = 0; i < w->List1->count(); ++i)
-        listed << w->List1->item(i)->data(Qt::UserRole).toInt();
+    for (const PaymentSlips::ListedSlip &slip : w->document().slips())
+        listed << slip.id;
     QCOMPARE(listed, slips);
+    QCOMPARE(w->List1->count(), slips.size());
     QCOMPARE(w->chosenItem(), nullptr);
     QVERIFY(w->List1->isVisible());
     QVERIFY(m_responder->messages.isEmpty());
     if (slips.contains(11))
         QVERIFY(items(w).contains(QStringLiteral("现金-2024-00001 [2024/03/15]")));
+    QCOMPARE(foundByFilter(option, from, to, department, slipNumber), slips);
+}
+
+// The window's search as values, without the window.
+QList<int> tst_SlipBrowser::foundByFilter(int option, const QDate &from, const QDate &to, const QString &department,
+                                          const QString &slipNumber) const
+{
+    const PaymentSlips::KindFilter kinds[4] = {PaymentSlips::KindFilter::Cash, PaymentSlips::KindFilter::Cheque,
+                                               PaymentSlips::KindFilter::OnlineBank, PaymentSlips::KindFilter::All};
+    PaymentSlips::Filter filter;
+    filter.kinds = kinds[option];
+    if (from.isValid()) {
+        filter.from = from;
+        filter.to = to;
+    }
+    if (!department.isEmpty() && !department.startsWith(QLatin1String("typed:")))
+        filter.departmentCode = department.section(u' ', 0, 0);
+    if (!slipNumber.isNull())
+        filter.slipNumber = slipNumber.trimmed();
+    QList<int> found;
+    for (const PaymentSlips::ListedSlip &slip : PaymentSlips::find(DBConnection(), filter))
+        found << slip.id;
+    return found;
+}
+
+void tst_SlipBrowser::documentShowsTheChosenSlip()
+{
+    using Grid = SlipBrowserDocument::LineGrid;
+    SlipBrowserDocument document(DBConnection());
+    document.findSlips({});
+    const auto rowOf = [&document](int id) {
+        for (int i = 0; i < document.slips().size(); ++i) {
+            if (document.slips()[i].id == id)
+                return i;
+        }
+        return -1;
+    };
+    QCOMPARE(document.chosenSlipId(), std::nullopt);
+    QCOMPARE(document.printGrid(), std::nullopt);
+    QCOMPARE(document.exportGrid(), Grid::OnlineBank);
+
+    document.chooseSlip(rowOf(11));
+    QCOMPARE(document.chosenSlipId(), 11);
+    QCOMPARE(document.shownHeader()->amount, Money::parse(QStringLiteral("1234.5")));
+    QCOMPARE(document.visibleGrid(), Grid::Cash);
+    const QList<PaymentSlips::Line> &cash = document.lines(Grid::Cash);
+    QCOMPARE(cash.size(), 2);
+    QCOMPARE(cash[1].voucherNumber, QStringLiteral("o2"));
+    QCOMPARE(cash[1].amount, Money::parse(QStringLiteral("34.5")));
+    QCOMPARE(cash[1].departmentName, QStringLiteral("物业一部"));
+    QCOMPARE(document.claimOfLine(0), 1);
+    QCOMPARE(document.claimOfLine(1), 2);
+    QCOMPARE(document.claimOfLine(-1), std::nullopt); // the title row
+    QCOMPARE(document.claimOfLine(2), std::nullopt);
+
+    document.chooseSlip(rowOf(14));
+    QCOMPARE(document.lines(Grid::Cheque).size(), 3);
+    QCOMPARE(document.lines(Grid::Cash).size(), 2); // kept, out of sight
+    document.emptyCashAndBankLines();
+    QCOMPARE(document.lines(Grid::Cash).size(), 0);
+    QCOMPARE(document.lines(Grid::Cheque).size(), 3);
+    QCOMPARE(document.shownHeader()->id, 14);
+
+    document.chooseSlip(rowOf(13)); // credit voucher: shown on the online-bank grid, printed from none
+    QCOMPARE(document.visibleGrid(), Grid::OnlineBank);
+    QCOMPARE(document.printGrid(), std::nullopt);
+    QCOMPARE(document.claimOfLine(0), std::nullopt);
+    document.chooseSlip(-1);
+    QCOMPARE(document.chosenSlipId(), std::nullopt);
+    QCOMPARE(document.shownHeader()->id, 13);
+    QCOMPARE(document.reissueFile([](const QString &) { return true; }).path, QString());
+}
+
+// A slip whose lines cannot be read leaves the slip shown before, header and grid.
+void tst_SlipBrowser::failedReadKeepsTheSlipShown()
+{
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    chooseSlip(w, 11);
+    m_db->exec(QStringLiteral("DROP TABLE [职能部门new];"));
+    chooseSlip(w, 14);
+    QCOMPARE(m_responder->messages.size(), 1);
+    QVERIFY(m_responder->messages[0].text.contains(QStringLiteral("职能部门new")));
+    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
+    QVERIFY(w->MSFlexGrid1->isVisible());
+    QVERIFY(!w->MSFlexGrid3->isVisible());
+    QCOMPARE(rowTexts(w->MSFlexGrid1, 2), (QStringList{"2", "o2", "工商银行", "6217002", "李四", "34.50", "物业一部"}));
+    QCOMPARE(w->document().shownHeader()->id, 11);
+    QCOMPARE(w->document().visibleGrid(), SlipBrowserDocument::LineGrid::Cash);
+}
+
+void tst_SlipBrowser::failedQueryKeepsTheList()
+{
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    m_db->exec(QStringLiteral("DROP TABLE [报销单表];"));
+    w->Command2->click();
+    QCOMPARE(m_responder->messages.size(), 1);
+    QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::None);
+    QCOMPARE(w->List1->count(), 5);
+    QCOMPARE(w->document().slips().size(), 5);
+    QVERIFY(w->List1->isVisible());
 }
 
 void tst_SlipBrowser::openedFromTheOnlineBankPage()
@@ -594,7 +704,8 @@ void tst_SlipBrowser::refreshKeepsTheChequeGrid()
     QCOMPARE(w->MSFlexGrid2->rows(), 1);
     QCOMPARE(w->MSFlexGrid3->rows(), 4);
     QCOMPARE(w->chosenItem(), nullptr);
-    QCOMPARE(w->List1->item(0)->data(Qt::UserRole).toInt(), 14); // listed afresh
+    QCOMPARE(w->document().slips().at(0).id, 14); // listed afresh
+    QCOMPARE(w->List1->item(0)->text(), QStringLiteral("支票-2024-00001 [2024/03/16]"));
     QCOMPARE(w->Label2[0]->text(), QStringLiteral("网上银行-2024-00001"));
 }
 

@@ -1,0 +1,64 @@
+#include "PaidListsDocument.h"
+
+namespace {
+
+Outcome refusal(const QString &text)
+{
+    return Outcome::refused(text, Dialogs::Icon::Information);
+}
+
+template<typename Claim>
+Money sumOfLineSums(const QList<Claim> &claims)
+{
+    Money total;
+    for (const Claim &claim : claims)
+        total += claim.lineSum.value_or(Money());
+    return total;
+}
+
+} // namespace
+
+PaidListsDocument::PaidListsDocument(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+void PaidListsDocument::loadDepartments()
+{
+    m_departments = DepartmentTree::readCurrent(m_connection, DepartmentTree::Order::ByDisplayPosition);
+}
+
+void PaidListsDocument::listClaimants(const QString &departmentCode)
+{
+    m_claimants.clear();
+    m_claimants = PaidClaimLists::claimants(m_connection, departmentCode);
+}
+
+Outcome PaidListsDocument::listCash(const std::optional<QString> &departmentCode, std::optional<int> claimantRow,
+                                    const QDate &from, const QDate &to)
+{
+    if (!departmentCode)
+        return refusal(QStringLiteral("请选择部门！"));
+    if (!claimantRow || *claimantRow < 0 || *claimantRow >= m_claimants.size())
+        return refusal(QStringLiteral("请选择报销人！"));
+    m_cash = PaidClaimLists::cashClaims(m_connection, {*departmentCode, m_claimants[*claimantRow].name, from, to});
+    return Outcome::done();
+}
+
+Outcome PaidListsDocument::listBank(const std::optional<QString> &departmentCode, const QDate &from, const QDate &to)
+{
+    if (!departmentCode)
+        return refusal(QStringLiteral("请选择部门！"));
+    m_bank = PaidClaimLists::bankClaims(m_connection, {*departmentCode, QString(), from, to});
+    return Outcome::done();
+}
+
+Money PaidListsDocument::cashTotal() const
+{
+    return sumOfLineSums(m_cash);
+}
+
+Money PaidListsDocument::bankTotal() const
+{
+    return sumOfLineSums(m_bank);
+}
