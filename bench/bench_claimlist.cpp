@@ -1,6 +1,7 @@
 // Listing a department's 20 000 approved, unpaid cash claims (three lines each)
 // into the cash page's grid, beside the same query read with a bare QSqlQuery loop.
 #include "payment/ClaimLists.h"
+#include "payment/ClaimPageGrid.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -64,18 +65,19 @@ int main(int argc, char *argv[])
 
     FlexGrid grid;
     grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    setFormatString(&grid, ClaimLists::formatString(PaymentPage::Cash));
+    setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
+    const ClaimLists::Request request{PaymentPage::Cash, false, QStringLiteral("D1"), QDate(2025, 1, 1)};
     QElapsedTimer timer;
     timer.start();
-    ClaimLists::fill(&grid, {PaymentPage::Cash, false, QStringLiteral("D1"), QDate(2025, 1, 1)}, grid.font());
+    ClaimPageGrid::show(&grid, PaymentPage::Cash, ClaimLists::read(DBConnection(), request), grid.font());
     const qint64 listMs = timer.elapsed();
 
     // The same statement as the list sends, read bare.
     QFile log(dir.filePath(QStringLiteral("sql.log")));
     qputenv("CORVANTA_SQL_LOG", log.fileName().toUtf8());
     FlexGrid probe;
-    setFormatString(&probe, ClaimLists::formatString(PaymentPage::Cash));
-    ClaimLists::fill(&probe, {PaymentPage::Cash, false, QStringLiteral("D1"), QDate(2025, 1, 1)}, probe.font());
+    setFormatString(&probe, ClaimPageGrid::formatString(PaymentPage::Cash));
+    ClaimPageGrid::show(&probe, PaymentPage::Cash, ClaimLists::read(DBConnection(), request), probe.font());
     qunsetenv("CORVANTA_SQL_LOG");
     log.open(QIODevice::ReadOnly);
     const QString tsql = QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();

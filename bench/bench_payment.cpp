@@ -1,10 +1,8 @@
 // Payment confirmation of 2 000 marked claims on the cash page, against bare
 // inserts and updates of the same rows in one transaction.
 
-#include "payment/MarkPictures.h"
 #include "payment/PaymentConfirmation.h"
 #include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "session/DbConnection.h"
 
@@ -96,26 +94,24 @@ void buildFixture(const QString &file)
     sqlite3_close(db);
 }
 
-// As the cash list fills its grid, every claim marked for payment.
-void fillGrid(FlexGrid &grid)
+// As the cash list lists them, every claim marked for payment.
+QList<ClaimRow> markedClaims()
 {
-    grid.setRedraw(false);
-    grid.setCols(19);
-    grid.setRows(kClaims + 1);
+    QList<ClaimRow> claims;
     for (int id = 1; id <= kClaims; ++id) {
-        grid.setTextMatrix(id, 0, QString::number(id));
-        grid.setCellPicture(id, 1, MarkPictures::payOn());
-        grid.setCellPicture(id, 2, MarkPictures::printOff());
-        grid.setTextMatrix(id, 3, voucherOf(id));
-        grid.setTextMatrix(id, 9, QStringLiteral("%1.25").arg(id));
-        grid.setTextMatrix(id, 11, QStringLiteral("报销人%1").arg(id));
-        grid.setTextMatrix(id, 12, QStringLiteral("工商银行"));
-        grid.setTextMatrix(id, 14, QStringLiteral("6222%1").arg(id, 8, 10, QLatin1Char('0')));
-        grid.setTextMatrix(id, 16, QStringLiteral("BX%1").arg(id));
-        grid.setTextMatrix(id, 17, claimType(id));
-        grid.setTextMatrix(id, 18, QString::number(id));
+        ClaimRow claim;
+        claim.id = id;
+        claim.number = QStringLiteral("BX%1").arg(id);
+        claim.type = claimType(id);
+        claim.voucherNumber = voucherOf(id);
+        claim.amount = Money::parse(QStringLiteral("%1.25").arg(id)).value();
+        claim.claimant = QStringLiteral("报销人%1").arg(id);
+        claim.cardBank = QStringLiteral("工商银行");
+        claim.cardNumber = QStringLiteral("6222%1").arg(id, 8, 10, QLatin1Char('0'));
+        claim.payMark = true;
+        claims.append(claim);
     }
-    grid.setRedraw(true);
+    return claims;
 }
 
 // A fresh copy of the fixture for each run, so every run writes the same rows.
@@ -127,13 +123,13 @@ void connectToCopy(const QString &fixture, const QString &copy)
         qFatal("cannot open the copy");
 }
 
-qint64 confirmation(FlexGrid &grid)
+qint64 confirmation(const QList<ClaimRow> &claims)
 {
-    PaymentRequest request{PaymentPage::Cash, &grid, kAccount, QDateTime(QDate(2024, 3, 15), QTime(10, 0)),
-                           QStringLiteral("张敏"), {}, nullptr};
+    const PaymentOrder order{PaymentPage::Cash, claims, kAccount, QDateTime(QDate(2024, 3, 15), QTime(10, 0)),
+                             QStringLiteral("张敏")};
     QElapsedTimer timer;
     timer.start();
-    const QString slip = ConfirmPayment(request);
+    const QString slip = PaymentConfirmation::confirm(DBConnection(), order).slipNumber;
     const qint64 ms = timer.elapsed();
     if (slip != QStringLiteral("现金-2024-00001"))
         qFatal("confirmation wrote no slip");
@@ -141,7 +137,7 @@ qint64 confirmation(FlexGrid &grid)
 }
 
 // The same rows written with nothing looked up or checked.
-qint64 bareWrites(FlexGrid &grid)
+qint64 bareWrites(const QList<ClaimRow> &claims)
 {
     Connection &db = DBConnection();
     const QString slip = QStringLiteral("现金-2024-00001");
@@ -153,11 +149,12 @@ qint64 bareWrites(FlexGrid &grid)
                               "VALUES (?, ?, ?, ?, ?, ?)"),
                {slip, 1, QDateTime(QDate(2024, 3, 15), QTime(10, 0)), QStringLiteral("张敏"), QStringLiteral("现金"),
                 QStringLiteral("2001000.00")});
-    for (int row = 1; row <= kClaims; ++row) {
+    for (const ClaimRow &claim : claims) {
+        const int row = int(claim.id);
         db.execute(QStringLiteral("INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [金额]) "
                                   "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {slip, grid.textMatrix(row, 3), grid.textMatrix(row, 12), grid.textMatrix(row, 14),
-                    grid.textMatrix(row, 11), grid.textMatrix(row, 9)});
+                   {slip, claim.voucherNumber, claim.cardBank, claim.cardNumber, claim.claimant,
+                    claim.amount.toVariant()});
         db.execute(QStringLiteral("UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
                                   "WHERE [报销单ID] = ?"),
                    {slip, today, kAccount, row});
@@ -168,7 +165,7 @@ qint64 bareWrites(FlexGrid &grid)
                            {slip, today, kAccount, 100000 + row * 10 + part});
         } else if (row % kContractEvery == 0) {
             db.execute(QStringLiteral("UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?"),
-                       {slip, grid.textMatrix(row, 16)});
+                       {slip, claim.number});
         }
     }
     transaction.commit();
@@ -196,16 +193,15 @@ int main(int argc, char **argv)
     const QString fixture = dir.filePath(QStringLiteral("fixture.sqlite"));
     const QString copy = dir.filePath(QStringLiteral("run.sqlite"));
     buildFixture(fixture);
-    FlexGrid grid;
-    fillGrid(grid);
+    const QList<ClaimRow> claims = markedClaims();
 
     QList<qint64> confirmed;
     QList<qint64> bare;
     for (int run = 0; run < kRuns; ++run) {
         connectToCopy(fixture, copy);
-        confirmed.append(confirmation(grid));
+        confirmed.append(confirmation(claims));
         connectToCopy(fixture, copy);
-        bare.append(bareWrites(grid));
+        bare.append(bareWrites(claims));
     }
     CloseDBConnection();
     Dialogs::setResponder(nullptr);
@@ -215,6 +211,6 @@ int main(int argc, char **argv)
     out << "Payment confirmation, " << kClaims << " marked claims (every " << kContractEvery
         << "th a contract payment, every " << kGeneratedEvery << "th shared by two), median of " << kRuns << " runs\n";
     out << "  bare inserts and updates: " << b << " ms\n";
-    out << "  ConfirmPayment:           " << c << " ms  (x" << QString::number(double(c) / double(b), 'f', 2) << ")\n";
+    out << "  PaymentConfirmation:      " << c << " ms  (x" << QString::number(double(c) / double(b), 'f', 2) << ")\n";
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "ClaimDetailPanel.h"
 
-#include "PaymentPage.h"
+#include "ListWindowParts.h"
+#include "PaymentDesk.h"
 #include "platform/DraggablePanel.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Money.h"
 #include "platform/Twips.h"
-#include "session/DbConnection.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -39,10 +39,16 @@ void keepMinimumHeight(FlexGrid *grid, int row)
         grid->setRowHeight(row, kMinRowHeight);
 }
 
-// The leading number of a cell, as the totals read it.
-Money cellAmount(const QString &text)
+// An amount as its cell shows it: to the cent, empty when Null.
+QString amountText(const std::optional<Money> &amount)
 {
-    return Money::parse(text).value_or(Money());
+    return amount ? amount->toString(2) : QString();
+}
+
+// What the total row adds for a cell: the amount to the cent shown, 0 for an empty cell.
+Money shownAmount(const std::optional<Money> &amount)
+{
+    return amount ? amount->rounded(2) : Money();
 }
 
 } // namespace
@@ -92,43 +98,36 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     hide();
 }
 
-void ClaimDetailPanel::LoadClaimDetail(int claimId, const QString &claimType, FlexGrid *pageGrid)
+void ClaimDetailPanel::LoadClaimDetail(const ClaimDetail &detail)
 {
-    Recordset rs = DBConnection().query(
-        QStringLiteral("SELECT [报销单明细].[科目代号], [报销单明细].[摘要], [报销单明细].[金额], [报销单明细].[ID], "
-                       "[财务科目].[科目名称], [报销单明细].[报销单ID], [报销单明细].[税额] FROM [报销单明细] "
-                       "INNER JOIN [财务科目] ON [报销单明细].[科目代号] = [财务科目].[科目代号] "
-                       "WHERE [报销单明细].[报销单ID] = ?"),
-        {claimId});
-    const int claimRow = pageGrid->row();
+    const ClaimRow &claim = detail.claim;
+    const QStringList claimCells = {claim.department, ClaimLists::payeeOf(detail.page, claim).name,
+                                    ListWindowParts::shortDateTime(claim.claimDate)};
     FlexGrid *grid = MSFlexGrid4;
     grid->setRows(1);
     grid->setRedraw(false);
-    while (rs.next()) {
+    Money sums[3];
+    for (const ClaimDetailLine &line : detail.lines) {
         const int row = grid->rows();
         grid->setRows(row + 1);
         grid->setRow(row);
         keepMinimumHeight(grid, row);
-        const QString withoutTax = rs.isNull(QStringLiteral("金额")) ? QString() : rs.money(QStringLiteral("金额")).toString(2);
-        const QString tax = rs.isNull(QStringLiteral("税额")) ? QString() : rs.money(QStringLiteral("税额")).toString(2);
-        const QStringList cells = {QString::number(row), pageGrid->textMatrix(claimRow, ClaimColumn::Department),
-                                   pageGrid->textMatrix(claimRow, ClaimColumn::Department + 1),
-                                   pageGrid->textMatrix(claimRow, 5), rs.text(QStringLiteral("摘要")), withoutTax, tax,
-                                   (cellAmount(withoutTax) + cellAmount(tax)).toString(2)};
+        const Money values[3] = {shownAmount(line.amountWithoutTax), shownAmount(line.tax),
+                                 shownAmount(line.amountWithoutTax) + shownAmount(line.tax)};
+        const QStringList cells = QStringList{QString::number(row)} + claimCells
+                                  + QStringList{line.summary, amountText(line.amountWithoutTax), amountText(line.tax),
+                                                values[2].toString(2)};
         for (int c = 0; c < cells.size(); ++c)
             grid->setTextMatrix(row, c, cells[c]);
         grid->setCellPicture(row, 8, paperClip());
-        grid->setTextMatrix(row, grid->cols() - 1, rs.text(QStringLiteral("ID")));
+        for (int i = 0; i < 3; ++i)
+            sums[i] += values[i];
     }
-    grid->setProperty("claimId", claimId);
-    m_claimType = claimType;
+    m_claimId = claim.id;
+    m_claimType = claim.type;
+    m_lines = detail.lines;
     grid->setRedraw(true);
 
-    Money sums[3];
-    for (int r = 1; r < grid->rows(); ++r) {
-        for (int i = 0; i < 3; ++i)
-            sums[i] += cellAmount(grid->textMatrix(r, 5 + i));
-    }
     const int total = grid->rows();
     grid->setRows(total + 1);
     keepMinimumHeight(grid, total);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ClaimDetails.h"
+
 #include <QFrame>
 
 class FlexGrid;
+struct ClaimDetail;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -13,10 +16,13 @@ class ClaimDetailPanel : public QFrame
 public:
     explicit ClaimDetailPanel(QWidget *parent);
 
-    // Fills the panel for the claim of the page grid's current row. Throws DbError.
-    void LoadClaimDetail(int claimId, const QString &claimType, FlexGrid *pageGrid);
+    // Shows the claim's lines: grid row r shows line r - 1, then the total row.
+    void LoadClaimDetail(const ClaimDetail &detail);
 
+    // The claim shown and its lines, for the attachments a line opens.
+    qint64 claimId() const { return m_claimId; }
     QString claimType() const { return m_claimType; }
+    const QList<ClaimDetailLine> &lines() const { return m_lines; }
 
     QLabel *Label5;
     QToolButton *closeIcon; // Image5(0)
@@ -24,7 +30,9 @@ public:
     QPushButton *Command24;
 
 private:
+    qint64 m_claimId = 0;
     QString m_claimType;
+    QList<ClaimDetailLine> m_lines;
 };
 
 // A red button face with a white cross, the panels' close icon.

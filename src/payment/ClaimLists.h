@@ -4,16 +4,39 @@
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
-class FlexGrid;
-class QFont;
+class Connection;
+
+// One approved, unpaid claim as a payment page lists it, with the cashier's two marks.
+struct ClaimRow
+{
+    qint64 id = 0;
+    QString number;        // 报销单编号
+    QString type;          // 报销单类型
+    QString voucherNumber; // empty until the claim is numbered
+    QString summary;       // the first line's
+    QDateTime claimDate;
+    QDateTime approvalDate;
+    Money amountWithoutTax; // sums of the lines
+    Money tax;
+    Money amount;           // the two, each rounded to cents, added
+    QString department;     // its name
+    QString claimant;
+    QString cardBank;       // the claimant's card: cash page
+    QString cardKind;
+    QString cardNumber;
+    QString otherParty;     // cheque and online-bank pages
+    QString otherPartyBank;
+    QString otherPartyAccount;
+    bool payMark = false;
+    bool printMark = false;
+};
 
 // The approved, unpaid claims of one payment page.
 namespace ClaimLists {
-
-// The page grid's layout: headings, alignments and starting widths.
-QString formatString(PaymentPage page);
 
 struct Request
 {
@@ -23,12 +46,17 @@ struct Request
     QDate cutOff; // claims dated after the start of this day are left out (cash and online pages)
 };
 
-// Replaces the grid's rows with the page's claims, marks off, odd rows tinted,
-// columns widened to their texts in `font`; returns the total of the amounts.
-// Throws DbError.
-Money fill(FlexGrid *grid, const Request &request, const QFont &font);
+// The page's claims by claim date, marks off. Throws DbError.
+QList<ClaimRow> read(Connection &connection, const Request &request);
 
-// Column 9 as the page writes it: two decimals on the cash page, plain on the others.
-QString amountText(PaymentPage page, const Money &amount);
+// Whom a page pays, and where: the claimant's card on the cash page, the other
+// party elsewhere. The cheque page names no bank or account.
+struct Payee
+{
+    QString name;
+    QString bank;
+    QString account;
+};
+Payee payeeOf(PaymentPage page, const ClaimRow &claim);
 
 } // namespace ClaimLists

@@ -43,8 +43,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
 
 } // namespace
 
-CounterAccountPanel::CounterAccountPanel(QWidget *parent)
+CounterAccountPanel::CounterAccountPanel(Connection &connection, QWidget *parent)
     : QFrame(parent)
+    , m_connection(connection)
 {
     setObjectName(QStringLiteral("Picture6"));
     setFrameShape(QFrame::Box);
@@ -93,10 +94,10 @@ CounterAccountPanel::CounterAccountPanel(QWidget *parent)
     Command30 = button(Frame2, "Command30", QStringLiteral("删除"), twipsRect(2220, 1920, 960, 360));
     Command25 = button(Frame2, "Command25", QStringLiteral("关闭"), twipsRect(2220, 4800, 960, 360));
 
-    connect(MSFlexGrid5, &FlexGrid::clicked, this, [this] { MSFlexGrid5_Click(); });
-    connect(Command28, &QPushButton::clicked, this, [this] { Command28_Click(); });
-    connect(Command29, &QPushButton::clicked, this, [this] { Command29_Click(); });
-    connect(Command30, &QPushButton::clicked, this, [this] { Command30_Click(); });
+    connect(MSFlexGrid5, &FlexGrid::clicked, this, [this] { chooseListedAccount(); });
+    connect(Command28, &QPushButton::clicked, this, [this] { toggleNewMode(); });
+    connect(Command29, &QPushButton::clicked, this, [this] { save(); });
+    connect(Command30, &QPushButton::clicked, this, [this] { removeChosen(); });
     connect(Command25, &QPushButton::clicked, this, [this] { closePanel(); });
     connect(closeIcon, &QToolButton::clicked, this, [this] { closePanel(); });
     makeDraggable(this);
@@ -112,18 +113,23 @@ void CounterAccountPanel::open()
     Text5[1]->clear();
     show();
     raise();
-    ListCounterAccounts();
+    try {
+        ListCounterAccounts();
+    } catch (const DbError &e) {
+        showError(e.description());
+    }
 }
 
 void CounterAccountPanel::ListCounterAccounts()
 {
     m_chosenId = 0;
     MSFlexGrid5->setRows(1);
-    const QList<CounterAccounts::Account> accounts = CounterAccounts::all();
+    m_accounts = CounterAccounts::all(m_connection);
+    const QList<CounterAccounts::Account> &accounts = m_accounts;
     MSFlexGrid5->setRows(accounts.size() + 1);
     for (int i = 0; i < accounts.size(); ++i) {
         const CounterAccounts::Account &a = accounts[i];
-        const QStringList cells = {QString::number(i + 1), a.category, a.code, a.name, QString::number(a.id)};
+        const QStringList cells = {QString::number(i + 1), a.category, a.code, a.name};
         for (int c = 0; c < cells.size(); ++c)
             MSFlexGrid5->setTextMatrix(i + 1, c, cells[c]);
     }
@@ -134,35 +140,33 @@ void CounterAccountPanel::ListCounterAccounts()
 void CounterAccountPanel::chooseRow(int row)
 {
     MSFlexGrid5->setRow(row);
-    MSFlexGrid5_Click();
+    chooseListedAccount();
 }
 
-void CounterAccountPanel::MSFlexGrid5_Click()
+void CounterAccountPanel::chooseListedAccount()
 {
     const int row = MSFlexGrid5->row();
-    if (row < 1 || row >= MSFlexGrid5->rows())
+    if (row < 1 || row > m_accounts.size())
         return;
+    const CounterAccounts::Account &account = m_accounts[row - 1];
     MSFlexGrid5->setCol(0);
     MSFlexGrid5->setColSel(MSFlexGrid5->cols() - 1);
-    Combo2->setCurrentText(MSFlexGrid5->textMatrix(row, 1));
-    Text5[0]->setText(MSFlexGrid5->textMatrix(row, 2));
+    Combo2->setCurrentText(account.category);
+    Text5[0]->setText(account.code);
     Text5[0]->setReadOnly(true);
-    Text5[1]->setText(MSFlexGrid5->textMatrix(row, 3));
-    m_chosenId = MSFlexGrid5->textMatrix(row, 4).toInt();
+    Text5[1]->setText(account.name);
+    m_chosenId = account.id;
+    m_newMode = false;
     Command28->setText(kNew);
     Command30->setEnabled(true);
 }
 
-bool CounterAccountPanel::inNewMode() const
-{
-    return Command28->text() == kCancelNew;
-}
-
-void CounterAccountPanel::Command28_Click()
+void CounterAccountPanel::toggleNewMode()
 {
     Text5[0]->clear();
     Text5[1]->clear();
-    if (!inNewMode()) {
+    if (!m_newMode) {
+        m_newMode = true;
         Command28->setText(kCancelNew);
         Command30->setEnabled(false);
         Combo2->setCurrentIndex(-1);
@@ -170,10 +174,11 @@ void CounterAccountPanel::Command28_Click()
         Text5[0]->setFocus();
         return;
     }
+    m_newMode = false;
     Command28->setText(kNew);
     Command30->setEnabled(true);
     if (MSFlexGrid5->rows() > 1)
-        MSFlexGrid5_Click();
+        chooseListedAccount();
 }
 
 bool CounterAccountPanel::checkFields()
@@ -197,12 +202,12 @@ bool CounterAccountPanel::checkFields()
     return true;
 }
 
-void CounterAccountPanel::Command29_Click()
+void CounterAccountPanel::save()
 {
     if (!checkFields())
         return;
     try {
-        if (inNewMode())
+        if (m_newMode)
             saveNew();
         else
             saveRename();
@@ -214,11 +219,16 @@ void CounterAccountPanel::Command29_Click()
 void CounterAccountPanel::saveRename()
 {
     // The row is found by its id, so a second rename still finds it.
-    if (m_chosenId == 0 || CounterAccounts::rename(m_chosenId, Text5[1]->text()) != 1) {
+    if (m_chosenId == 0 || CounterAccounts::rename(m_connection, m_chosenId, Text5[1]->text()) != 1) {
         tell(QStringLiteral("没有找到要修改的科目，科目没有修改。"));
         return;
     }
-    MSFlexGrid5->setTextMatrix(MSFlexGrid5->row(), 3, Text5[1]->text());
+    for (int i = 0; i < m_accounts.size(); ++i) {
+        if (m_accounts[i].id == m_chosenId) {
+            m_accounts[i].name = Text5[1]->text();
+            MSFlexGrid5->setTextMatrix(i + 1, 3, m_accounts[i].name);
+        }
+    }
     tell(QStringLiteral("科目修改成功！"));
 }
 
@@ -226,30 +236,30 @@ void CounterAccountPanel::saveNew()
 {
     const QString code = Text5[0]->text();
     const QString name = Text5[1]->text();
-    if (CounterAccounts::exists(code, name)) {
+    if (CounterAccounts::exists(m_connection, code, name)) {
         tell(QStringLiteral("新增的\n科目代号【%1】\n科目名称【%2】\n已经存在，请重新输入！").arg(code, name));
         Text5[0]->setFocus();
         return;
     }
-    CounterAccounts::add(Combo2->currentText(), code, name);
+    CounterAccounts::add(m_connection, Combo2->currentText(), code, name);
     ListCounterAccounts();
     tell(QStringLiteral("新增科目成功！"));
-    for (int r = 1; r < MSFlexGrid5->rows(); ++r) {
-        if (MSFlexGrid5->textMatrix(r, 2) == code) {
-            chooseRow(r);
+    for (int i = 0; i < m_accounts.size(); ++i) {
+        if (m_accounts[i].code == code) {
+            chooseRow(i + 1);
             break;
         }
     }
 }
 
-void CounterAccountPanel::Command30_Click()
+void CounterAccountPanel::removeChosen()
 {
     const QString question = QStringLiteral("您确定要删除\n\n科目类别【%1】\n科目代码【%2】\n科目名称【%3】\n\n的用友科目吗？")
                                  .arg(Combo2->currentText(), Text5[0]->text(), Text5[1]->text());
     if (Dialogs::message(question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) != Dialogs::Answer::Yes)
         return;
     try {
-        if (CounterAccounts::remove(Text5[0]->text(), Text5[1]->text()) == 0) {
+        if (CounterAccounts::remove(m_connection, Text5[0]->text(), Text5[1]->text()) == 0) {
             tell(QStringLiteral("没有找到要删除的科目。"));
             return;
         }

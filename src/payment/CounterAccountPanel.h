@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Connection;
 class FlexGrid;
 class QComboBox;
 class QGroupBox;
@@ -18,14 +19,14 @@ class QToolButton;
 class CounterAccountPanel : public QFrame
 {
 public:
-    explicit CounterAccountPanel(QWidget *parent);
+    CounterAccountPanel(Connection &connection, QWidget *parent);
 
     void open();               // fills the fields and the list
     void ListCounterAccounts();
-    void MSFlexGrid5_Click();
-    void Command28_Click();    // 新增 / 取消新增
-    void Command29_Click();    // 保存
-    void Command30_Click();    // 删除
+    void chooseListedAccount(); // MSFlexGrid5 click
+    void toggleNewMode();       // Command28 新增 / 取消新增
+    void save();                // Command29 保存
+    void removeChosen();        // Command30 删除
 
     // Called when the panel closes, by "关闭" or the close icon.
     std::function<void()> onClosed;
@@ -41,7 +42,6 @@ public:
     QToolButton *closeIcon; // Image5(2)
 
 private:
-    bool inNewMode() const;
     void chooseRow(int row);
     void closePanel();
     bool checkFields();
@@ -49,5 +49,8 @@ private:
     void saveNew();
     void showError(const QString &description);
 
+    Connection &m_connection;
+    QList<CounterAccounts::Account> m_accounts; // grid row r shows account r - 1
     int m_chosenId = 0;
+    bool m_newMode = false;
 };

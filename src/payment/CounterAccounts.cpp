@@ -1,6 +1,7 @@
 #include "CounterAccounts.h"
 
-#include "session/DbConnection.h"
+#include "platform/Connection.h"
+#include "platform/Recordset.h"
 
 namespace CounterAccounts {
 
@@ -8,10 +9,10 @@ namespace {
 
 const QString kColumns = QStringLiteral("SELECT [id], [科目类别], [用友科目代号], [用友科目名称] FROM [用友银行存款科目] ");
 
-QList<Account> read(const QString &sql, const QVariantList &params = {})
+QList<Account> read(Connection &connection, const QString &sql, const QVariantList &params = {})
 {
     QList<Account> accounts;
-    Recordset rs = DBConnection().query(sql, params);
+    Recordset rs = connection.query(sql, params);
     while (rs.next())
         accounts.append({rs.integer(QStringLiteral("id")), rs.text(QStringLiteral("科目类别")),
                          rs.text(QStringLiteral("用友科目代号")), rs.text(QStringLiteral("用友科目名称"))});
@@ -20,38 +21,39 @@ QList<Account> read(const QString &sql, const QVariantList &params = {})
 
 } // namespace
 
-QList<Account> ofCategory(const QString &category)
+QList<Account> ofCategory(Connection &connection, const QString &category)
 {
-    return read(kColumns + QStringLiteral("WHERE [科目类别] = ? ORDER BY LEN([用友科目代号]), [用友科目代号]"), {category});
+    return read(connection, kColumns + QStringLiteral("WHERE [科目类别] = ? ORDER BY LEN([用友科目代号]), [用友科目代号]"),
+                {category});
 }
 
-QList<Account> all()
+QList<Account> all(Connection &connection)
 {
-    return read(kColumns + QStringLiteral("ORDER BY [科目类别], LEN([用友科目代号]), [用友科目代号]"));
+    return read(connection, kColumns + QStringLiteral("ORDER BY [科目类别], LEN([用友科目代号]), [用友科目代号]"));
 }
 
-bool exists(const QString &code, const QString &name)
+bool exists(Connection &connection, const QString &code, const QString &name)
 {
-    return DBConnection().exists(
+    return connection.exists(
         QStringLiteral("SELECT [id] FROM [用友银行存款科目] WHERE [用友科目代号] = ? AND [用友科目名称] = ?"), {code, name});
 }
 
-void add(const QString &category, const QString &code, const QString &name)
+void add(Connection &connection, const QString &category, const QString &code, const QString &name)
 {
-    DBConnection().insert(QStringLiteral("用友银行存款科目"), {{QStringLiteral("科目类别"), category},
-                                                             {QStringLiteral("用友科目代号"), code},
-                                                             {QStringLiteral("用友科目名称"), name}});
+    connection.insert(QStringLiteral("用友银行存款科目"), {{QStringLiteral("科目类别"), category},
+                                                         {QStringLiteral("用友科目代号"), code},
+                                                         {QStringLiteral("用友科目名称"), name}});
 }
 
-int rename(int id, const QString &newName)
+int rename(Connection &connection, int id, const QString &newName)
 {
-    return DBConnection().execute(QStringLiteral("UPDATE [用友银行存款科目] SET [用友科目名称] = ? WHERE [id] = ?"),
-                                  {newName, id});
+    return connection.execute(QStringLiteral("UPDATE [用友银行存款科目] SET [用友科目名称] = ? WHERE [id] = ?"),
+                              {newName, id});
 }
 
-int remove(const QString &code, const QString &name)
+int remove(Connection &connection, const QString &code, const QString &name)
 {
-    return DBConnection().execute(
+    return connection.execute(
         QStringLiteral("DELETE FROM [用友银行存款科目] WHERE [用友科目代号] = ? AND [用友科目名称] = ?"), {code, name});
 }
 

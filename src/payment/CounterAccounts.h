@@ -3,8 +3,10 @@
 #include <QList>
 #include <QString>
 
+class Connection;
+
 // The accounting package's cash and bank accounts offered as counter-accounts.
-// A row is known by its code and name together.
+// A row is known by its code and name together. Every function throws DbError.
 namespace CounterAccounts {
 
 struct Account
@@ -17,14 +19,14 @@ struct Account
 };
 
 // One category, shorter codes first (the combos of the payment and audit windows).
-QList<Account> ofCategory(const QString &category);
+QList<Account> ofCategory(Connection &connection, const QString &category);
 // Every account, by category, then shorter codes first (the maintenance list).
-QList<Account> all();
+QList<Account> all(Connection &connection);
 
-bool exists(const QString &code, const QString &name);
-void add(const QString &category, const QString &code, const QString &name);
+bool exists(Connection &connection, const QString &code, const QString &name);
+void add(Connection &connection, const QString &category, const QString &code, const QString &name);
 // Renames the row with this id; returns the number of rows changed.
-int rename(int id, const QString &newName);
-int remove(const QString &code, const QString &name);
+int rename(Connection &connection, int id, const QString &newName);
+int remove(Connection &connection, const QString &code, const QString &name);
 
 } // namespace CounterAccounts

@@ -2,8 +2,7 @@
 
 #include <QPixmap>
 
-// The 13 x 12 mark pictures of the payment grids. A cell is marked when it holds
-// the very picture (same cache key) of the "on" mark.
+// The 13 x 12 mark pictures of the payment grids, drawn from the rows' marks.
 namespace MarkPictures {
 
 const QPixmap &payOff();   // an empty blue box

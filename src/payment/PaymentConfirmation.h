@@ -1,30 +1,40 @@
 #pragma once
 
-#include "PaymentPage.h"
+#include "ClaimLists.h"
+#include "session/Outcome.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
-class FlexGrid;
-class QWidget;
+class Connection;
 
-// What a page of the payment window hands over when the cashier presses "支付确认".
-struct PaymentRequest
+// What the cashier confirms on a page, taken as values when "支付确认" is pressed:
+// nothing clicked afterwards changes it.
+struct PaymentOrder
 {
     PaymentPage page = PaymentPage::Cash;
-    FlexGrid *grid = nullptr;            // the page's claims with their pay marks
-    QString counterAccount;              // the chosen package account: code, a blank, name
-    QDateTime paymentDate;               // the page's payment-date picker
-    QString confirmer;                   // the signed-in user's name
-    std::function<void()> showWaitPanel; // called once the checks pass, before anything is written
-    QWidget *parent = nullptr;           // owner of the message boxes
+    QList<ClaimRow> claims;  // those marked for payment, in list order
+    QString counterAccount;  // the chosen package account: code, a blank, name
+    QDateTime paymentDate;   // the page's payment-date picker
+    QString confirmer;       // the signed-in user's name
 };
 
-// Writes one payment slip for the claims marked on the page: the slip, a line per
-// claim, the payment stamp on each claim and on the claims its cost-sharing
-// generated, and the slip number on its contract payments. All or nothing: a claim
-// that is no longer payable, or any database failure, undoes everything.
-// Returns the slip number; empty when nothing was written, after telling the user why.
-QString ConfirmPayment(const PaymentRequest &request);
+namespace PaymentConfirmation {
+
+struct Result
+{
+    Outcome outcome = Outcome::done();
+    QString slipNumber; // when done
+};
+
+// Checks the order, calls `beforeWriting` once the checks pass, then writes one
+// payment slip: the slip, a line per claim, the payment stamp on each claim and on
+// the claims its cost-sharing generated, and the slip number on its contract
+// payments. All or nothing: a claim that is no longer payable, or any database
+// failure, undoes everything and comes back refused with the text to show.
+Result confirm(Connection &connection, const PaymentOrder &order, const std::function<void()> &beforeWriting = {});
+
+} // namespace PaymentConfirmation

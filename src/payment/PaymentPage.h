@@ -6,7 +6,7 @@
 enum class PaymentPage { Cash, Cheque, OnlineBank };
 
 // Column positions every page grid shares: marks in 1 and 2, the voucher number
-// in 3, amounts in 7 to 9, and the claim's keys in the last three columns.
+// in 3, amounts in 7 to 9. The grids only show the window document's rows.
 namespace ClaimColumn {
 constexpr int PayMark = 1;
 constexpr int PrintMark = 2;
@@ -18,5 +18,5 @@ constexpr int Amount = 9;
 constexpr int Department = 10;
 } // namespace ClaimColumn
 
-// The cheque page marks payment with this text instead of a picture.
+// The cheque page shows a pay mark as this text instead of a picture.
 inline const QString kChequePayMark = QStringLiteral("√");

@@ -1,18 +1,35 @@
 #pragma once
 
-#include <QDate>
+#include "ClaimLists.h"
+#include "session/Outcome.h"
 
-class FlexGrid;
+#include <QDate>
+#include <QHash>
+#include <QList>
+
+class Connection;
 class QWidget;
 
-// Voucher numbers for the claims marked for printing on a payment page grid:
-// "o", the year and month of numbering, and a six-digit serial from one series
-// over all claims.
-//
-// Numbers the marked claims whose column 3 is empty, after the user agrees, in
-// one transaction; a claim numbered meanwhile elsewhere keeps its number. The
-// numbers then stand in column 3. Returns false when the voucher print window
-// must not open: the user said no, or the numbering failed (already reported).
-bool NumberMarkedVouchers(FlexGrid *grid, QWidget *parent = nullptr);
-// The same, numbering as on `today`.
-bool NumberMarkedVouchers(FlexGrid *grid, const QDate &today, QWidget *parent = nullptr);
+// Voucher numbers for the claims marked for printing on a payment page: "o", the
+// year and month of numbering, and a six-digit serial from one series over all claims.
+namespace VoucherNumbering {
+
+// The claims marked for printing that have no number yet, in list order.
+QList<qint64> claimsToNumber(const QList<ClaimRow> &claims);
+
+// Asked once before any claim is numbered; true when the user agrees. No numbers
+// nothing and prints nothing.
+bool askToNumber(QWidget *parent = nullptr);
+
+struct Result
+{
+    Outcome outcome = Outcome::done();
+    QHash<qint64, QString> numbers; // the number each claim bears afterwards, when done
+};
+
+// Numbers the claims in one transaction, as on `today`. A claim numbered meanwhile
+// elsewhere keeps its number. A failure writes nothing and comes back refused with
+// the text to show.
+Result number(Connection &connection, const QList<qint64> &claimIds, const QDate &today);
+
+} // namespace VoucherNumbering

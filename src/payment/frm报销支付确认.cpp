@@ -1,11 +1,8 @@
 #include "frm报销支付确认.h"
 
-#include "CashierReturn.h"
 #include "ClaimDetailPanel.h"
-#include "ClaimLists.h"
+#include "ClaimPageGrid.h"
 #include "CounterAccountPanel.h"
-#include "MarkPictures.h"
-#include "PaymentConfirmation.h"
 #include "PaymentFiles.h"
 #include "VoucherNumbering.h"
 #include "frm报销支付确认单.h"
@@ -20,6 +17,7 @@
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "session/Presenter.h"
 #include "session/WindowHost.h"
 #include "session/WheelHook.h"
 
@@ -34,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -47,13 +47,12 @@ struct PageText
     const char *tab;
     const char *exportTitle;
     const char *fileButton;
-    const char *category; // the counter-accounts it offers
 };
 
 const PageText kPageTexts[3] = {
-    {"现金支付", "现金支付明细列表", "生成支付清单", "现金"},
-    {"支票支付", "支票支付明细列表", "打印支票开票单", "银行存款"},
-    {"网上银行", "网上银行支付明细列表", "打印转帐清单", "银行存款"},
+    {"现金支付", "现金支付明细列表", "生成支付清单"},
+    {"支票支付", "支票支付明细列表", "打印支票开票单"},
+    {"网上银行", "网上银行支付明细列表", "打印转帐清单"},
 };
 
 // Control names of each page, in page order: cash, cheque, online bank.
@@ -100,14 +99,53 @@ QLabel *captionLabel(QWidget *parent, const QString &name, const QString &text)
     return label;
 }
 
-void showDatabaseError(const DbError &e)
+const QString kUnpaidCaption = QStringLiteral("合计未支付金额：");
+
+// Swallows the user's mouse and keys aimed at a window while it lives, so that
+// nothing clicked during long work reaches the window.
+class InputBlock : public QObject
 {
-    Dialogs::message(e.description());
-}
+public:
+    explicit InputBlock(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isUserInput(event->type()) || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        return widget == m_window || m_window->isAncestorOf(widget);
+    }
+
+private:
+    static bool isUserInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QWidget *m_window;
+};
 
 } // namespace
 
 frm报销支付确认::frm报销支付确认()
+    : m_desk(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销支付确认"));
     setWindowTitle(QStringLiteral("报销支付确认"));
@@ -118,7 +156,7 @@ frm报销支付确认::frm报销支付确认()
     buildReturnPanel();
     buildStatusBar();
     Picture5 = new ClaimDetailPanel(this);
-    Picture6 = new CounterAccountPanel(this);
+    Picture6 = new CounterAccountPanel(m_desk.connection(), this);
     Picture6->onClosed = [this] { closeCounterAccounts(); };
     Picture7 = new QLabel(QStringLiteral("正在处理,请稍等......"), this);
     Picture7->setObjectName(QStringLiteral("Picture7"));
@@ -198,15 +236,18 @@ void frm报销支付确认::buildTopBar()
         Command11->setEnabled(!Check1->isChecked());
         TreeView1->hide();
     });
+    connect(Check1, &QCheckBox::toggled, this, [this](bool all) { m_desk.chooseAllDepartments(all); });
+    connect(DTPicker4, &QDateTimeEdit::dateChanged, this, [this](const QDate &day) { m_desk.setCutOff(day); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         Text10->setText(item->text(0));
-        Text10->setProperty("tag", DepartmentTree::codeOf(item));
+        m_desk.chooseDepartment(DepartmentTree::codeOf(item));
     });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] {
-        Command12_Click();
+        refreshAllPages();
         TreeView1->hide();
     });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { refreshAllPages(); });
+    connect(Combo1, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_desk.chooseCounterAccount(text); });
     connect(Command13, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
@@ -217,7 +258,7 @@ void frm报销支付确认::buildPages()
     TabStrip1->setExpanding(false);
     for (const PageText &t : kPageTexts)
         TabStrip1->addTab(QString::fromUtf8(t.tab));
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { switchPage(); });
     for (int i = 0; i < 3; ++i) {
         m_pages[i].kind = PaymentPage(i);
         buildPage(m_pages[i], i);
@@ -243,7 +284,7 @@ void frm报销支付确认::buildPage(Page &page, int i)
     QLabel *name = captionLabel(page.heading, QStringLiteral("Label1(%1)").arg(kHeadingLabels[i]), QString::fromUtf8(text.tab));
     name->setStyleSheet(QStringLiteral("color: rgb(0,128,128); font-size: 12pt;"));
     headingRow->addWidget(name);
-    page.totalLabel = captionLabel(page.heading, QLatin1String(kLabelNames[i]), QStringLiteral("合计未支付金额："));
+    page.totalLabel = captionLabel(page.heading, QLatin1String(kLabelNames[i]), kUnpaidCaption);
     page.totalLabel->setStyleSheet(QStringLiteral("color: red;"));
     headingRow->addWidget(page.totalLabel);
 
@@ -252,7 +293,7 @@ void frm报销支付确认::buildPage(Page &page, int i)
     page.grid = new FlexGrid(page.panel);
     page.grid->setObjectName(QLatin1String(kGridNames[i]));
     page.grid->setFont(kUiFont);
-    setFormatString(page.grid, ClaimLists::formatString(page.kind));
+    setFormatString(page.grid, ClaimPageGrid::formatString(page.kind));
 
     page.frame = new QFrame(page.panel);
     page.frame->setObjectName(QStringLiteral("Frame1(%1)").arg(i));
@@ -298,9 +339,8 @@ void frm报销支付确认::connectPage(Page &page)
     connect(page.confirm, &QPushButton::clicked, this, [this, kind] { confirmPayment(kind); });
     connect(page.printVouchers, &QPushButton::clicked, this, [this, kind] { printVouchers(kind); });
     connect(page.slipBrowser, &QPushButton::clicked, this, [this, kind] { openSlipBrowser(kind); });
-    // The confirming button keeps the slip number its last confirmation wrote.
     connect(page.paymentFile, &QPushButton::clicked, this,
-            [kind, confirm = page.confirm] { PaymentFiles::writeLatestSlip(kind, confirm->property("tag").toString()); });
+            [this, kind] { PaymentFiles::writeLatestSlip(kind, m_desk.page(kind).lastSlip); });
 }
 
 void frm报销支付确认::buildReturnPanel()
@@ -319,7 +359,7 @@ void frm报销支付确认::buildReturnPanel()
     Command19 = pageButton(Picture1, "Command19", QStringLiteral("关闭"));
     Command18->setGeometry(Picture1->width() - 180, Picture1->height() - 36, 80, 28);
     Command19->setGeometry(Picture1->width() - 90, Picture1->height() - 36, 80, 28);
-    connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
+    connect(Command18, &QPushButton::clicked, this, [this] { returnChosenClaim(); });
     connect(Command19, &QPushButton::clicked, Picture1, &QWidget::hide);
     Picture1->hide();
 }
@@ -336,6 +376,7 @@ void frm报销支付确认::load()
     const QDateTime now = QDateTime::currentDateTime();
     for (QDateTimeEdit *picker : {m_pages[0].paymentDate, m_pages[1].paymentDate, m_pages[2].paymentDate, DTPicker4})
         picker->setDateTime(now);
+    m_desk.setCutOff(DTPicker4->date());
     for (Page &p : m_pages) {
         FlexGrid *grid = p.grid;
         for (int c = grid->cols() - 3; c < grid->cols(); ++c)
@@ -353,7 +394,7 @@ void frm报销支付确认::FillDepartmentTree()
 {
     TreeView1->clear();
     const QIcon nodeIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    DepartmentTree::fill(TreeView1, DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByDisplayPosition),
+    DepartmentTree::fill(TreeView1, m_desk.departments(),
                          [&nodeIcon](QTreeWidgetItem *item, int) { item->setIcon(0, nodeIcon); });
 }
 
@@ -370,11 +411,6 @@ PaymentPage frm报销支付确认::currentPage() const
 void frm报销支付确认::selectPage(PaymentPage kind)
 {
     TabStrip1->setCurrentIndex(pageIndex(kind));
-}
-
-bool frm报销支付确认::departmentChosen() const
-{
-    return Check1->isChecked() || !Text10->property("tag").toString().isEmpty();
 }
 
 void frm报销支付确认::现金()
@@ -394,29 +430,34 @@ void frm报销支付确认::转账()
 
 void frm报销支付确认::listPage(PaymentPage kind)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!departmentChosen()) {
-        QApplication::restoreOverrideCursor();
-        Dialogs::message(QStringLiteral("请选择部门"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        return;
-    }
-    Page &p = page(kind);
-    try {
-        const Money total = ClaimLists::fill(
-            p.grid, {kind, Check1->isChecked(), Text10->property("tag").toString(), DTPicker4->date()}, font());
-        p.totalLabel->setText(QStringLiteral("合计未支付金额：") + total.toString(2));
-        p.chosenClaim = 0;
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        showDatabaseError(e);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
+    Presenter::run([&] { return m_desk.listPage(kind); }, this);
+    showClaims(kind);
 }
 
-void frm报销支付确认::Command12_Click()
+// The page's grid, unpaid total and running total, written from the document.
+void frm报销支付确认::showClaims(PaymentPage kind)
 {
-    if (!departmentChosen()) {
+    Page &p = page(kind);
+    const PaymentDesk::Page &listed = m_desk.page(kind);
+    ClaimPageGrid::show(p.grid, kind, listed.claims, font());
+    p.totalLabel->setText(kUnpaidCaption + (listed.unpaidTotal ? listed.unpaidTotal->toString(2) : QString()));
+    showRunningTotal(kind);
+}
+
+void frm报销支付确认::showRow(PaymentPage kind, int gridRow)
+{
+    ClaimPageGrid::showMarks(page(kind).grid, kind, gridRow, m_desk.page(kind).claims.at(gridRow - 1));
+    showRunningTotal(kind);
+}
+
+void frm报销支付确认::showRunningTotal(PaymentPage kind)
+{
+    page(kind).runningTotal->setText(m_desk.page(kind).runningTotal.text());
+}
+
+void frm报销支付确认::refreshAllPages()
+{
+    if (!m_desk.departmentChosen()) {
         Dialogs::message(QStringLiteral("请选择部门！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                          QStringLiteral("系统提示"));
         return;
@@ -424,29 +465,28 @@ void frm报销支付确认::Command12_Click()
     现金();
     支票();
     转账();
+    m_desk.clearRunningTotals();
     for (Page &p : m_pages)
-        p.runningTotal->setText(QStringLiteral("0.00"));
-    FillCounterAccounts(QString::fromUtf8(kPageTexts[pageIndex(currentPage())].category));
+        showRunningTotal(p.kind);
+    FillCounterAccounts(PaymentDesk::counterAccountCategory(currentPage()));
 }
 
 void frm报销支付确认::FillCounterAccounts(const QString &category)
 {
+    Presenter::show(m_desk.listCounterAccounts(category), this);
+    const QSignalBlocker quiet(Combo1); // the document's choice was cleared with the list
     Combo1->clear();
-    try {
-        for (const CounterAccounts::Account &a : CounterAccounts::ofCategory(category))
-            Combo1->addItem(a.itemText());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
+    for (const CounterAccounts::Account &a : m_desk.counterAccounts())
+        Combo1->addItem(a.itemText());
     Combo1->setCurrentIndex(-1);
 }
 
-void frm报销支付确认::TabStrip1_Click()
+void frm报销支付确认::switchPage()
 {
     const int index = TabStrip1->currentIndex();
     showPage(index);
     if (index >= 0 && index <= 2)
-        FillCounterAccounts(QString::fromUtf8(kPageTexts[index].category));
+        FillCounterAccounts(PaymentDesk::counterAccountCategory(PaymentPage(index)));
 }
 
 // Each page shows with its own heading, so a page's total is never read beside another page's list.
@@ -467,32 +507,6 @@ void frm报销支付确认::hookWheel(FlexGrid *grid)
     WheelGrid = grid;
 }
 
-void frm报销支付确认::addToRunningTotal(Page &page, const Money &amount)
-{
-    const Money total = Money::parse(page.runningTotal->text()).value_or(Money()) + amount;
-    page.runningTotal->setText(total.toPlainString());
-}
-
-void frm报销支付确认::toggleMark(Page &p, int row)
-{
-    FlexGrid *grid = p.grid;
-    const Money amount = Money::parse(grid->textMatrix(row, ClaimColumn::Amount)).value_or(Money());
-    const bool chequeMarked = grid->textMatrix(row, ClaimColumn::PayMark) == kChequePayMark;
-    // Slip lines find their claims by voucher number, so every page pays only numbered claims.
-    if (grid->textMatrix(row, ClaimColumn::VoucherNumber).isEmpty() && !chequeMarked) {
-        Dialogs::message(QStringLiteral("凭证未打印，不能做支付处理"));
-        return;
-    }
-    if (p.kind == PaymentPage::Cheque) {
-        grid->setTextMatrix(row, ClaimColumn::PayMark, chequeMarked ? QString() : kChequePayMark);
-        addToRunningTotal(p, chequeMarked ? -amount : amount);
-        return;
-    }
-    const bool marked = grid->cellPictureKey(row, ClaimColumn::PayMark) == MarkPictures::payOn().cacheKey();
-    grid->setCellPicture(row, ClaimColumn::PayMark, marked ? MarkPictures::payOff() : MarkPictures::payOn());
-    addToRunningTotal(p, marked ? -amount : amount);
-}
-
 void frm报销支付确认::gridClick(PaymentPage kind)
 {
     Page &p = page(kind);
@@ -502,13 +516,15 @@ void frm报销支付确认::gridClick(PaymentPage kind)
     p.cashierReturn->setEnabled(true);
     const int row = grid->row();
     const int col = grid->col();
+    const int index = row - 1; // the grid's heading row comes first
     if (row >= 1)
-        p.chosenClaim = grid->textMatrix(row, grid->cols() - 1).toInt();
+        m_desk.chooseClaim(kind, index);
     if (row >= 1 && col == ClaimColumn::PayMark) {
-        toggleMark(p, row);
+        Presenter::show(m_desk.toggleMark(kind, index), this);
+        showRow(kind, row);
     } else if (row >= 1 && col == ClaimColumn::PrintMark) {
-        const bool off = grid->cellPictureKey(row, col) == MarkPictures::printOff().cacheKey();
-        grid->setCellPicture(row, col, off ? MarkPictures::printOn() : MarkPictures::printOff());
+        m_desk.togglePrintMark(kind, index);
+        showRow(kind, row);
     } else if (row >= 1 && col == kMoreColumn[pageIndex(kind)]) {
         gridDblClick(kind);
     }
@@ -526,14 +542,9 @@ void frm报销支付确认::gridDblClick(PaymentPage kind)
     FlexGrid *grid = page(kind).grid;
     if (grid->rows() <= 1 || grid->row() < 1)
         return;
-    const int row = grid->row();
-    try {
-        Picture5->LoadClaimDetail(grid->textMatrix(row, grid->cols() - 1).toInt(),
-                                  grid->textMatrix(row, grid->cols() - 2), grid);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    if (!Presenter::show(m_desk.loadClaimDetail(kind, grid->row() - 1), this))
         return;
-    }
+    Picture5->LoadClaimDetail(m_desk.claimDetail());
     centre(Picture5);
     Picture5->show();
     Picture5->raise();
@@ -546,85 +557,45 @@ void frm报销支付确认::centre(QWidget *panel)
 
 void frm报销支付确认::openCashierReturn(PaymentPage kind)
 {
-    Page &p = page(kind);
-    if (p.grid->rows() <= 1)
+    if (page(kind).grid->rows() <= 1)
         return;
-    if (p.chosenClaim == 0) {
-        // Only a claim the user chose is returned, never the row a listing left current.
-        Dialogs::message(QStringLiteral("请先在列表中选择要退回的报销单"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    if (!Presenter::show(m_desk.canReturnClaim(kind), this))
         return;
-    }
     m_returnPage = kind;
-    Command18->setProperty("tag", QString::number(pageIndex(kind) + 1));
     Picture1->show();
     Picture1->raise();
     Text4->clear();
     Text4->setFocus();
 }
 
-void frm报销支付确认::Command18_Click()
+void frm报销支付确认::returnChosenClaim()
 {
+    if (m_working)
+        return;
+    const PaymentPage kind = m_returnPage;
+    const qint64 claimId = m_desk.page(kind).chosenClaim;
     const QString reason = Text4->toPlainText();
-    if (reason.trimmed().isEmpty()) {
-        Dialogs::message(QStringLiteral("请输入退回原因"));
+    Outcome outcome = Outcome::done();
+    {
+        const QScopedValueRollback working(m_working, true);
+        const InputBlock block(this);
+        const WaitCursor wait;
+        outcome = m_desk.returnClaim(kind, claimId, reason, LoginRecord.LoginUserName);
+    }
+    if (!Presenter::show(outcome, this))
         return;
-    }
-    Page &p = page(m_returnPage);
-    FlexGrid *grid = p.grid;
-    int row = 0;
-    for (int r = 1; r < grid->rows() && row == 0; ++r) {
-        if (grid->textMatrix(r, grid->cols() - 1).toInt() == p.chosenClaim)
-            row = r;
-    }
-    if (row == 0) {
-        Dialogs::message(QStringLiteral("要退回的报销单已不在列表中，请刷新后重新选择"), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Information);
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (!CashierReturn::stamp(p.chosenClaim, reason, LoginRecord.LoginUserName)) {
-            QApplication::restoreOverrideCursor();
-            Dialogs::message(QStringLiteral("该报销单已经支付或已被退回，不能退回。请刷新列表。"), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Information);
-            return;
-        }
-    } catch (const DbError &e) {
-        QApplication::restoreOverrideCursor();
-        showDatabaseError(e);
-        return;
-    }
-    // A returned claim no longer counts in the page's totals.
-    const Money amount = Money::parse(grid->textMatrix(row, ClaimColumn::Amount)).value_or(Money());
-    const bool marked = p.kind == PaymentPage::Cheque
-                            ? grid->textMatrix(row, ClaimColumn::PayMark) == kChequePayMark
-                            : grid->cellPictureKey(row, ClaimColumn::PayMark) == MarkPictures::payOn().cacheKey();
-    if (marked)
-        addToRunningTotal(p, -amount);
-    const QString label = p.totalLabel->text();
-    const QString prefix = QStringLiteral("合计未支付金额：");
-    if (label.startsWith(prefix)) {
-        const Money unpaid = Money::parse(label.mid(prefix.size())).value_or(Money()) - amount;
-        p.totalLabel->setText(prefix + unpaid.toString(2));
-    }
-    CashierReturn::removeRow(grid, row);
-    p.chosenClaim = 0;
-    QApplication::restoreOverrideCursor();
+    showClaims(kind);
     Picture1->hide();
 }
 
-void frm报销支付确认::Label8_Click()
+void frm报销支付确认::openCounterAccounts()
 {
     TabStrip1->setEnabled(false);
     for (Page &p : m_pages)
         p.frame->setEnabled(false);
     TreeView1->hide();
     centre(Picture6);
-    try {
-        Picture6->open();
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
+    Picture6->open();
 }
 
 void frm报销支付确认::closeCounterAccounts()
@@ -632,7 +603,7 @@ void frm报销支付确认::closeCounterAccounts()
     TabStrip1->setEnabled(true);
     for (Page &p : m_pages)
         p.frame->setEnabled(true);
-    Command12_Click();
+    refreshAllPages();
 }
 
 void frm报销支付确认::exportPage(PaymentPage kind)
@@ -682,40 +653,65 @@ void frm报销支付确认::layoutPage(Page &p)
 bool frm报销支付确认::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Label8 && event->type() == QEvent::MouseButtonRelease) {
-        Label8_Click();
+        openCounterAccounts();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
+void frm报销支付确认::showWaitPanel()
+{
+    centre(Picture7);
+    Picture7->show();
+    Picture7->raise();
+    QCoreApplication::processEvents(); // paints the panel
+}
+
 void frm报销支付确认::confirmPayment(PaymentPage kind)
 {
+    if (m_working)
+        return;
     Page &p = page(kind);
-    const auto showWaitPanel = [this] {
-        centre(Picture7);
-        Picture7->show();
-        Picture7->raise();
-        QCoreApplication::processEvents();
-    };
-    const QString slip = ConfirmPayment(
-        {kind, p.grid, Combo1->currentText(), p.paymentDate->dateTime(), LoginRecord.LoginUserName, showWaitPanel, this});
-    if (slip.isEmpty()) {
-        Picture7->hide();
-        if (Combo1->currentText().isEmpty())
-            Combo1->setFocus();
-        return; // marks and running total stay as they were
+    // The marks as they are now: whatever runs while the wait panel paints cannot change what is paid.
+    const PaymentOrder order = m_desk.paymentOrder(kind, p.paymentDate->dateTime(), LoginRecord.LoginUserName);
+    const QString slipBefore = m_desk.page(kind).lastSlip;
+    Outcome outcome = Outcome::done();
+    {
+        const QScopedValueRollback working(m_working, true);
+        const InputBlock block(this);
+        outcome = m_desk.confirmPayment(order, [this] { showWaitPanel(); });
     }
-    p.confirm->setProperty("tag", slip);
-    p.paymentFile->setEnabled(true);
-    listPage(kind);
-    p.runningTotal->setText(kind == PaymentPage::Cash ? QStringLiteral("0") : QStringLiteral("0.00"));
+    if (m_desk.page(kind).lastSlip != slipBefore) {
+        p.paymentFile->setEnabled(true);
+        showClaims(kind);
+    }
     Picture7->hide();
+    if (!Presenter::show(outcome, this) && order.counterAccount.isEmpty())
+        Combo1->setFocus(); // marks and running total stay as they were
 }
 
 void frm报销支付确认::printVouchers(PaymentPage kind)
 {
-    // Numbers the claims marked for printing; the voucher print window reads the marks afterwards.
-    NumberMarkedVouchers(page(kind).grid, this);
+    if (m_working)
+        return;
+    const QList<qint64> claimIds = m_desk.claimsToNumber(kind);
+    if (claimIds.isEmpty())
+        return;
+    if (!VoucherNumbering::askToNumber(this))
+        return;
+    Outcome outcome = Outcome::done();
+    {
+        const QScopedValueRollback working(m_working, true);
+        const InputBlock block(this);
+        const WaitCursor wait;
+        outcome = m_desk.numberVouchers(kind, claimIds, QDate::currentDate());
+    }
+    const QList<ClaimRow> &claims = m_desk.page(kind).claims;
+    for (int i = 0; i < claims.size(); ++i) {
+        if (claimIds.contains(claims[i].id))
+            ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1, claims[i].voucherNumber);
+    }
+    Presenter::show(outcome, this);
 }
 
 void frm报销支付确认::openSlipBrowser(PaymentPage kind)

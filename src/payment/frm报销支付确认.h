@@ -1,7 +1,7 @@
 #pragma once
 
+#include "PaymentDesk.h"
 #include "PaymentPage.h"
-#include "platform/Money.h"
 
 #include <QWidget>
 
@@ -24,10 +24,11 @@ class QTreeWidget;
 // The cashier's window: approved, unpaid claims of a department on a cash, a
 // cheque and an online-bank page; marking, voucher numbering, payment
 // confirmation, payment files, cashier return and the package's counter-accounts.
+// It shows its document, PaymentDesk, and hands the user's actions to it.
 class frm报销支付确认 : public QWidget
 {
 public:
-    // One page's controls; the page grids' column positions are read by other windows.
+    // One page's controls.
     struct Page
     {
         PaymentPage kind;
@@ -44,7 +45,6 @@ public:
         QPushButton *paymentFile = nullptr;
         QPushButton *cashierReturn = nullptr;
         QPushButton *excel = nullptr;
-        int chosenClaim = 0; // the claim of the last row the user clicked since the last listing
     };
 
     frm报销支付确认();
@@ -53,9 +53,10 @@ public:
     void 现金();
     void 支票();
     void 转账();
-    void Command12_Click(); // 刷新
+    void refreshAllPages(); // Command12 刷新
     void FillCounterAccounts(const QString &category);
 
+    PaymentDesk &desk() { return m_desk; }
     Page &page(PaymentPage kind);
     PaymentPage currentPage() const;
     void selectPage(PaymentPage kind);
@@ -64,11 +65,11 @@ public:
     void gridClick(PaymentPage kind);
     void gridDblClick(PaymentPage kind);
     void openCashierReturn(PaymentPage kind);
-    void Command18_Click(); // 确定 of the cashier return
-    void Label8_Click();    // 编辑: the counter-account panel
+    void returnChosenClaim();   // Command18 确定 of the cashier return
+    void openCounterAccounts(); // Label8 编辑
     void exportPage(PaymentPage kind);
     void confirmPayment(PaymentPage kind); // 支付确认
-    void printVouchers(PaymentPage kind);  // 财务凭证打印
+    void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
     void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
 
     // Named controls.
@@ -108,20 +109,23 @@ private:
     void load();
     void FillDepartmentTree();
     void listPage(PaymentPage kind);
-    bool departmentChosen() const;
+    void showClaims(PaymentPage kind);
+    void showRow(PaymentPage kind, int gridRow);
+    void showRunningTotal(PaymentPage kind);
+    void showWaitPanel();
     void layoutWindow();
     void layoutPage(Page &page);
-    void TabStrip1_Click();
+    void switchPage();
     void showPage(int index);
-    void toggleMark(Page &page, int row);
-    void addToRunningTotal(Page &page, const Money &amount);
     void hookWheel(FlexGrid *grid);
     void closeCounterAccounts();
     void centre(QWidget *panel);
 
+    PaymentDesk m_desk;
     Page m_pages[3];
     QWidget *m_topBar;
     QWidget *m_bottomStrip;
     PaymentPage m_returnPage = PaymentPage::Cash;
     bool m_wheelHooked = false;
+    bool m_working = false; // a confirmation, numbering or return is running
 };

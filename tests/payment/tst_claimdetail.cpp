@@ -88,18 +88,18 @@ frm报销支付确认 *tst_ClaimDetail::openWindow()
 {
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
-    m_window->Text10->setProperty("tag", QStringLiteral("D1"));
+    m_window->desk().chooseDepartment(QStringLiteral("D1"));
     m_window->DTPicker4->setDate(QDate(2024, 1, 31));
-    m_window->Command12_Click();
+    m_window->refreshAllPages();
     return m_window.get();
 }
 
 void tst_ClaimDetail::doubleClick(PaymentPage page, int claimId)
 {
-    FlexGrid *grid = m_window->page(page).grid;
-    for (int r = 1; r < grid->rows(); ++r) {
-        if (grid->textMatrix(r, grid->cols() - 1) == QString::number(claimId)) {
-            grid->setRow(r);
+    const QList<ClaimRow> &claims = m_window->desk().page(page).claims;
+    for (int i = 0; i < claims.size(); ++i) {
+        if (claims[i].id == claimId) {
+            m_window->page(page).grid->setRow(i + 1); // after the heading row
             m_window->gridDblClick(page);
             return;
         }
@@ -145,7 +145,7 @@ void tst_ClaimDetail::linesAndTotal()
         QCOMPARE(rowTexts(grid, r, 4, 7), shown[r - 1]);
         QVERIFY(grid->cellPictureKey(r, 8) != 0);
         QCOMPARE(grid->textMatrix(r, 8), QString());
-        QCOMPARE(grid->textMatrix(r, 9), QString::number(r)); // the line's id: lines were stored first
+        QCOMPARE(m_window->Picture5->lines().at(r - 1).id, qint64(r)); // the line's id: lines were stored first
     }
     const int last = grid->rows() - 1;
     QCOMPARE(rowTexts(grid, last, 0, 9),
@@ -176,7 +176,7 @@ void tst_ClaimDetail::claimColumnsComeFromThePageRow()
     QCOMPARE(grid->rows(), 4);
     for (int r = 1; r <= 2; ++r)
         QCOMPARE(rowTexts(grid, r, 1, 3), QStringList({"物业一部", claimant, "2024/1/15"}));
-    QCOMPARE(grid->property("claimId").toInt(), 7);
+    QCOMPARE(m_window->Picture5->claimId(), qint64(7));
     QCOMPARE(m_window->Picture5->claimType(), QStringLiteral("日常报销"));
     QVERIFY(m_window->Picture5->isVisible());
 }
@@ -196,13 +196,13 @@ void tst_ClaimDetail::anotherClaimReplacesTheLines()
     QCOMPARE(rowTexts(grid, 1, 0, 4), QStringList({"1", "物业一部", "甲2", "2024/1/15", "二甲"}));
     QCOMPARE(rowTexts(grid, 2, 0, 9), QStringList({"", "合计", "", "", "", "4.00", "0.00", "4.00", "", ""}));
     QCOMPARE(grid->cellPictureKey(2, 8), 0);
-    QCOMPARE(grid->property("claimId").toInt(), 2);
+    QCOMPARE(m_window->Picture5->claimId(), qint64(2));
 
     doubleClick(PaymentPage::Cash, 1); // back again: numbered from 1 once more
     QCOMPARE(grid->rows(), 5);
     QCOMPARE(rowTexts(grid, 3, 0, 4), QStringList({"3", "物业一部", "甲1", "2024/1/15", "一丙"}));
     QCOMPARE(rowTexts(grid, 4, 5, 7), QStringList({"6.00", "0.00", "6.00"}));
-    QCOMPARE(grid->property("claimId").toInt(), 1);
+    QCOMPARE(m_window->Picture5->claimId(), qint64(1));
 }
 
 void tst_ClaimDetail::layout()

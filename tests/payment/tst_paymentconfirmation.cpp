@@ -1,8 +1,7 @@
-#include "payment/MarkPictures.h"
-#include "payment/PaymentConfirmation.h"
-#include "platform/FlexGrid.h"
+#include "payment/PaymentDesk.h"
 #include "platform/Money.h"
 #include "session/DbConnection.h"
+#include "session/Presenter.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -29,9 +28,12 @@ private slots:
     void failureWritesNothing();
     void secondCashier_data();
     void secondCashier();
+    void clicksWhileWritingChangeNothing();
 
 private:
-    QString confirm(PaymentPage page, const QList<int> &marked, const QString &counterAccount = kAccount);
+    // Confirms on the page's document, its claims marked as given; what the user would see goes to the responder.
+    QString confirm(PaymentPage page, const QList<int> &marked, const QString &counterAccount = kAccount,
+                    const QDateTime &picked = kPicked);
     QStringList rows(const QString &select) const;
     QStringList everything() const;
 
@@ -40,7 +42,6 @@ private:
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
-    std::unique_ptr<FlexGrid> m_grid;
     int m_waitShown = 0;
 };
 
@@ -68,35 +69,31 @@ const QList<ListedClaim> kListed{
     {5, "BX005", "普通", "", "9.00", "赵六", "", ""},
 };
 
-// As the page's list fills its grid: the payee in 11, bank and account in 12 and 14 (cash) or
-// 12 and 13 (online bank), the claim's number, type and id in the last three columns.
-std::unique_ptr<FlexGrid> pageGrid(PaymentPage page, const QList<int> &marked)
+// The claims as a page lists them, with the pay marks given: the payee, bank and account
+// where the page reads them.
+QList<ClaimRow> listedClaims(PaymentPage page, const QList<int> &marked)
 {
-    auto grid = std::make_unique<FlexGrid>();
-    grid->setCols(page == PaymentPage::Cash ? 19 : page == PaymentPage::Cheque ? 16 : 18);
-    grid->setRows(kListed.size() + 1);
-    const int last = grid->cols() - 1;
-    for (int i = 0; i < kListed.size(); ++i) {
-        const ListedClaim &c = kListed.at(i);
-        const int row = i + 1;
-        const bool on = marked.contains(c.id);
-        if (page == PaymentPage::Cheque)
-            grid->setTextMatrix(row, 1, on ? QStringLiteral("√") : QString());
-        else
-            grid->setCellPicture(row, 1, on ? MarkPictures::payOn() : MarkPictures::payOff());
-        grid->setCellPicture(row, 2, MarkPictures::printOff());
-        grid->setTextMatrix(row, 3, c.voucher);
-        grid->setTextMatrix(row, 9, c.amount);
-        grid->setTextMatrix(row, 11, c.payee);
-        if (page != PaymentPage::Cheque) {
-            grid->setTextMatrix(row, 12, c.bank);
-            grid->setTextMatrix(row, page == PaymentPage::Cash ? 14 : 13, c.account);
+    QList<ClaimRow> claims;
+    for (const ListedClaim &c : kListed) {
+        ClaimRow row;
+        row.id = c.id;
+        row.number = c.number;
+        row.type = c.type;
+        row.voucherNumber = c.voucher;
+        row.amount = Money::parse(c.amount).value();
+        if (page == PaymentPage::Cash) {
+            row.claimant = c.payee;
+            row.cardBank = c.bank;
+            row.cardNumber = c.account;
+        } else {
+            row.otherParty = c.payee;
+            row.otherPartyBank = c.bank;
+            row.otherPartyAccount = c.account;
         }
-        grid->setTextMatrix(row, last - 2, c.number);
-        grid->setTextMatrix(row, last - 1, c.type);
-        grid->setTextMatrix(row, last, QString::number(c.id));
+        row.payMark = marked.contains(c.id);
+        claims << row;
     }
-    return grid;
+    return claims;
 }
 
 const QString kClaims = QStringLiteral(
@@ -135,22 +132,21 @@ void tst_PaymentConfirmation::init()
 
 void tst_PaymentConfirmation::cleanup()
 {
-    m_grid.reset();
     m_responder.reset();
     m_db.reset();
 }
 
-QString tst_PaymentConfirmation::confirm(PaymentPage page, const QList<int> &marked, const QString &counterAccount)
+QString tst_PaymentConfirmation::confirm(PaymentPage page, const QList<int> &marked, const QString &counterAccount,
+                                         const QDateTime &picked)
 {
-    m_grid = pageGrid(page, marked);
-    PaymentRequest request;
-    request.page = page;
-    request.grid = m_grid.get();
-    request.counterAccount = counterAccount;
-    request.paymentDate = kPicked;
-    request.confirmer = QStringLiteral("张敏");
-    request.showWaitPanel = [this] { ++m_waitShown; };
-    return ConfirmPayment(request);
+    PaymentDesk desk(DBConnection());
+    desk.chooseAllDepartments(true);
+    desk.setClaims(page, listedClaims(page, marked));
+    desk.chooseCounterAccount(counterAccount);
+    const Outcome outcome = desk.confirmPayment(desk.paymentOrder(page, picked, QStringLiteral("张敏")),
+                                                [this] { ++m_waitShown; });
+    Presenter::show(outcome);
+    return desk.page(page).lastSlip;
 }
 
 // Every row of a SELECT, columns joined by '|', NULL shown as "-".
@@ -277,10 +273,7 @@ void tst_PaymentConfirmation::slipNumber()
     QFETCH(int, serial);
     m_db->exec(QStringLiteral("INSERT INTO [报销支付确认单] ([报销支付单编号], [流水号], [支付日期], [支付方式]) VALUES ")
                + slips + u';');
-    m_grid = pageGrid(page, {2});
-    PaymentRequest request{page, m_grid.get(), kAccount, picked, QStringLiteral("张敏"), {}, nullptr};
-
-    QCOMPARE(ConfirmPayment(request), number);
+    QCOMPARE(confirm(page, {2}, kAccount, picked), number);
 
     // One number everywhere the confirmation goes.
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [流水号] FROM [报销支付确认单] WHERE [报销支付单编号] = ?"),
@@ -420,6 +413,33 @@ void tst_PaymentConfirmation::secondCashier()
     QCOMPARE(rows(QStringLiteral("SELECT [报销支付单编号], [确认人] FROM [报销支付确认单] ORDER BY [ID]")), slips);
     QCOMPARE(rows(QStringLiteral("SELECT [报销支付单编号] FROM [报销单表] WHERE [报销单ID] = 1")),
              QStringList{ours.isEmpty() ? QStringLiteral("-") : ours});
+}
+
+// What is written is the order taken when the button was pressed: marks changed and a
+// listing replaced while the slip is written do not reach it.
+void tst_PaymentConfirmation::clicksWhileWritingChangeNothing()
+{
+    PaymentDesk desk(DBConnection());
+    desk.chooseAllDepartments(true);
+    desk.setClaims(PaymentPage::Cash, listedClaims(PaymentPage::Cash, {2}));
+    desk.chooseCounterAccount(kAccount);
+    const PaymentOrder order = desk.paymentOrder(PaymentPage::Cash, kPicked, QStringLiteral("张敏"));
+
+    const Outcome outcome = desk.confirmPayment(order, [&] {
+        QVERIFY(desk.toggleMark(PaymentPage::Cash, 0).isDone()); // claim 1 marked
+        QVERIFY(desk.toggleMark(PaymentPage::Cash, 1).isDone()); // claim 2 unmarked
+        QList<ClaimRow> relisted = listedClaims(PaymentPage::Cash, {});
+        relisted.move(3, 0);
+        desk.setClaims(PaymentPage::Cash, relisted);
+    });
+
+    QVERIFY(outcome.isDone());
+    QCOMPARE(rows(QStringLiteral("SELECT [报销单ID] FROM [报销单表] WHERE [报销支付单编号] IS NOT NULL "
+                                 "AND [报销单ID] < 30")),
+             QStringList{"2"});
+    QCOMPARE(rows(QStringLiteral("SELECT [凭证编号], [金额] FROM [报销支付确认清单]")).size(), 1);
+    QCOMPARE(Money::fromVariant(DBConnection().scalar(QStringLiteral("SELECT [金额] FROM [报销支付确认单]"))),
+             Money::parse(QStringLiteral("200.25")).value());
 }
 
 QTEST_MAIN(tst_PaymentConfirmation)

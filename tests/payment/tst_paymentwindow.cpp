@@ -2,6 +2,8 @@
 #include "payment/MarkPictures.h"
 #include "payment/frm报销支付确认.h"
 #include "platform/FlexGrid.h"
+#include "platform/Money.h"
+#include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "support/TestDatabase.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,11 +37,14 @@ QString claimSql(int id, const QString &method, const QString &changes = {})
            + (changes.isEmpty() ? QString() : QStringLiteral("UPDATE [报销单表] SET %1 WHERE [报销单ID] = %2;").arg(changes).arg(id));
 }
 
-QStringList listedIds(FlexGrid *grid)
+// The claims a page lists, as its grid shows them: grid row r is list row r - 1.
+QStringList listedIds(frm报销支付确认 *w, PaymentPage page)
 {
     QStringList ids;
-    for (int r = 1; r < grid->rows(); ++r)
-        ids << grid->textMatrix(r, grid->cols() - 1);
+    for (const ClaimRow &claim : w->desk().page(page).claims)
+        ids << QString::number(claim.id);
+    if (w->page(page).grid->rows() != ids.size() + 1)
+        ids << QStringLiteral("(grid rows differ)");
     return ids;
 }
 
@@ -65,6 +71,9 @@ private slots:
     void cashierReturnRefusals();
     void counterAccounts();
     void confirmAndWriteTheFile();
+    void confirmationPaysOnlyWhatWasMarked();
+    void voucherNumbering_data();
+    void voucherNumbering();
 
 private:
     frm报销支付确认 *openWindow(const QDate &cutOff = QDate(2024, 1, 31));
@@ -96,9 +105,9 @@ frm报销支付确认 *tst_PaymentWindow::openWindow(const QDate &cutOff)
 {
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
-    m_window->Text10->setProperty("tag", QStringLiteral("D1"));
+    m_window->desk().chooseDepartment(QStringLiteral("D1"));
     m_window->DTPicker4->setDate(cutOff);
-    m_window->Command12_Click();
+    m_window->refreshAllPages();
     return m_window.get();
 }
 
@@ -134,9 +143,8 @@ void tst_PaymentWindow::listing()
     QFETCH(int, page);
     m_db->exec(claimSql(7, method, changes));
     frm报销支付确认 *w = openWindow();
-    const FlexGrid *grids[3] = {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3};
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(listedIds(const_cast<FlexGrid *>(grids[i])), i == page ? QStringList{"7"} : QStringList());
+        QCOMPARE(listedIds(w, PaymentPage(i)), i == page ? QStringList{"7"} : QStringList());
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -181,7 +189,7 @@ void tst_PaymentWindow::cellFormats()
     QCOMPARE(grid->textMatrix(1, 6), QStringLiteral("2024/01/16"));
     QCOMPARE(grid->textMatrix(1, 10), QStringLiteral("物业一部"));
     QCOMPARE(grid->textMatrix(1, grid->cols() - 4), QStringLiteral("…"));
-    QCOMPARE(grid->textMatrix(1, grid->cols() - 3), QStringLiteral("BX7"));
+    QCOMPARE(w->desk().page(PaymentPage(page)).claims.value(0).number, QStringLiteral("BX7"));
     QCOMPARE(grid->colWidth(grid->cols() - 1), 0);
     QCOMPARE(grid->cellPictureKey(1, 2), MarkPictures::printOff().cacheKey());
 }
@@ -231,7 +239,7 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
     QCOMPARE(grid->cellPictureKey(3, 2), MarkPictures::printOff().cacheKey());
     // Listing again clears every mark; the refresh resets the total.
     click(1, 1);
-    w->Command12_Click();
+    w->refreshAllPages();
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOff().cacheKey());
     QCOMPARE(w->page(PaymentPage::Cash).runningTotal->text(), QStringLiteral("0.00"));
 }
@@ -240,11 +248,11 @@ void tst_PaymentWindow::refreshNeedsADepartment()
 {
     m_db->exec(claimSql(1, QStringLiteral("现金")));
     m_window = std::make_unique<frm报销支付确认>();
-    m_window->Command12_Click();
+    m_window->refreshAllPages();
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("请选择部门！")});
     QCOMPARE(m_window->MSFlexGrid1->rows(), 1);
     m_window->Check1->setChecked(true);
-    m_window->Command12_Click();
+    m_window->refreshAllPages();
     QCOMPARE(m_window->MSFlexGrid1->rows(), 2);
 }
 
@@ -284,7 +292,7 @@ void tst_PaymentWindow::cashierReturn()
     grid->setRow(5); // the current row moves; the chosen claim stays
     w->Command18->click();
     QVERIFY(!w->Picture1->isVisible());
-    QCOMPARE(listedIds(grid), (QStringList{"1", "2", "4", "5"}));
+    QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2", "4", "5"}));
     QCOMPARE((QStringList{grid->textMatrix(1, 0), grid->textMatrix(2, 0), grid->textMatrix(3, 0), grid->textMatrix(4, 0)}),
              (QStringList{"1", "2", "3", "4"}));
     QCOMPARE(w->page(PaymentPage::Cash).runningTotal->text(), QStringLiteral("0"));
@@ -322,7 +330,7 @@ void tst_PaymentWindow::cashierReturnRefusals()
     grid->setCol(4);
     w->gridClick(PaymentPage::Cheque);
     if (!choose)
-        w->Command12_Click();
+        w->refreshAllPages();
     w->page(PaymentPage::Cheque).cashierReturn->click();
     w->Text4->setPlainText(reason);
     if (!meanwhile.isEmpty())
@@ -344,7 +352,7 @@ void tst_PaymentWindow::counterAccounts()
     QCOMPARE(w->Combo1->itemText(0), QStringLiteral("1002 银行存款")); // shorter codes first
     QCOMPARE(w->Combo1->currentIndex(), -1);
 
-    w->Label8_Click();
+    w->openCounterAccounts();
     CounterAccountPanel *panel = w->Picture6;
     QVERIFY(panel->isVisible());
     QVERIFY(!w->TabStrip1->isEnabled());
@@ -353,27 +361,27 @@ void tst_PaymentWindow::counterAccounts()
 
     // A new account; the same code and name again is refused.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        panel->Command28_Click();
+        panel->toggleNewMode();
         panel->Combo2->setCurrentText(QStringLiteral("银行存款"));
         panel->Text5[0]->setText(QStringLiteral("100203"));
         panel->Text5[1]->setText(QStringLiteral("农行"));
-        panel->Command29_Click();
+        panel->save();
     }
     QCOMPARE(m_responder->texts().value(0), QStringLiteral("新增科目成功！"));
     QCOMPARE(m_responder->texts().value(1), QStringLiteral("新增的\n科目代号【100203】\n科目名称【农行】\n已经存在，请重新输入！"));
     // Empty code.
     panel->Text5[0]->clear();
-    panel->Command29_Click();
+    panel->save();
     QCOMPARE(m_responder->texts().value(2), QStringLiteral("科目类别【银行存款】的科目代号不能为空！"));
-    panel->Command28_Click(); // leave new mode
+    panel->toggleNewMode(); // leave new mode
 
     // Rename the chosen account twice: the id finds it both times.
     panel->MSFlexGrid5->setRow(3);
-    panel->MSFlexGrid5_Click();
+    panel->chooseListedAccount();
     const QString code = panel->Text5[0]->text();
     for (const QString &name : {QStringLiteral("改名一"), QStringLiteral("改名二")}) {
         panel->Text5[1]->setText(name);
-        panel->Command29_Click();
+        panel->save();
     }
     QCOMPARE(m_responder->texts().mid(3), (QStringList{"科目修改成功！", "科目修改成功！"}));
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [用友科目名称] FROM [用友银行存款科目] WHERE [用友科目代号] = ?"), {code})
@@ -383,9 +391,9 @@ void tst_PaymentWindow::counterAccounts()
     // Delete after the question; No keeps it.
     m_responder->clear();
     m_responder->answers.enqueue(Dialogs::Answer::No);
-    panel->Command30_Click();
+    panel->removeChosen();
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [用友银行存款科目]")).toInt(), 4);
-    panel->Command30_Click();
+    panel->removeChosen();
     QCOMPARE(m_responder->messages.last().text, QStringLiteral("科目删除成功！"));
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [用友银行存款科目]")).toInt(), 3);
 
@@ -412,16 +420,90 @@ void tst_PaymentWindow::confirmAndWriteTheFile()
     w->Combo1->setCurrentIndex(0);
     m_responder->answers.enqueue(Dialogs::Answer::Yes); // the confirmation's question, if it asks
     cash.confirm->click();
-    const QString slip = cash.confirm->property("tag").toString();
+    const QString slip = w->desk().page(PaymentPage::Cash).lastSlip;
     QVERIFY2(slip.startsWith(QStringLiteral("现金-")), qPrintable(m_responder->texts().join(u'|')));
     QVERIFY(cash.paymentFile->isEnabled());
-    QCOMPARE(listedIds(w->MSFlexGrid1), QStringList{"2"});
+    QCOMPARE(listedIds(w, PaymentPage::Cash), QStringList{"2"});
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [用友对应科目] FROM [报销单表] WHERE [报销单ID] = 1")).toString(),
              QStringLiteral("1001 库存现金"));
     m_responder->clear();
     cash.paymentFile->click();
     QCOMPARE(m_responder->opened.size(), 1);
     QVERIFY(QFileInfo(m_responder->opened.first()).fileName().startsWith(QStringLiteral("现金_")));
+}
+
+// Clicks queued before the wait panel shows run while it is painted: they must not change what is paid.
+void tst_PaymentWindow::confirmationPaysOnlyWhatWasMarked()
+{
+    for (int id = 1; id <= 3; ++id)
+        m_db->exec(claimSql(id, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-01-1%1'").arg(id)));
+    m_db->exec(QStringLiteral("UPDATE [报销单明细] SET [金额] = 10 * [报销单ID];"
+                              "INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
+    frm报销支付确认 *w = openWindow();
+    FlexGrid *grid = w->MSFlexGrid1;
+    grid->setRow(2);
+    grid->setCol(1);
+    w->gridClick(PaymentPage::Cash); // claim 2, the only one marked
+    w->Combo1->setCurrentIndex(0);
+
+    bool clickRan = false;
+    bool refreshRan = false;
+    // A second click marks claim 1; then a claim dated earlier arrives and a refresh lists it first.
+    QMetaObject::invokeMethod(w, [&] {
+        grid->setRow(1);
+        grid->setCol(1);
+        w->gridClick(PaymentPage::Cash);
+        clickRan = true;
+    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(w, [&] {
+        m_db->exec(claimSql(9, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-01-05'")));
+        w->refreshAllPages();
+        refreshRan = true;
+    }, Qt::QueuedConnection);
+    w->page(PaymentPage::Cash).confirm->click();
+
+    QVERIFY(clickRan);
+    QVERIFY(refreshRan);
+    const QString paid = QStringLiteral("FROM [报销单表] WHERE [报销支付单编号] IS NOT NULL");
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) ") + paid).toInt(), 1);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [报销单ID] ") + paid).toInt(), 2);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销支付确认清单]")).toInt(), 1);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [凭证编号] FROM [报销支付确认清单]")).toString(),
+             QStringLiteral("o20240100002"));
+    QCOMPARE(Money::fromVariant(DBConnection().scalar(QStringLiteral("SELECT [金额] FROM [报销支付确认单]"))),
+             Money::fromInt(20));
+}
+
+void tst_PaymentWindow::voucherNumbering_data()
+{
+    QTest::addColumn<bool>("sayYes");
+    QTest::newRow("answered yes") << true;
+    QTest::newRow("answered no") << false;
+}
+
+// The page's print button numbers the claims marked for printing once the user agrees.
+void tst_PaymentWindow::voucherNumbering()
+{
+    QFETCH(bool, sayYes);
+    m_db->exec(claimSql(1, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL")));
+    frm报销支付确认 *w = openWindow();
+    FlexGrid *grid = w->MSFlexGrid1;
+    grid->setRow(1);
+    grid->setCol(2);
+    w->gridClick(PaymentPage::Cash);
+    m_responder->answers.enqueue(sayYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+
+    w->page(PaymentPage::Cash).printVouchers->click();
+
+    const QString number =
+        sayYes ? u'o' + QDate::currentDate().toString(QStringLiteral("yyyyMM")) + QStringLiteral("000001") : QString();
+    QCOMPARE(m_responder->texts(),
+             QStringList{QStringLiteral("打印凭证之前必须先获得凭证编号\n是否要生成凭证编号？\n\n*如果选择否，则退出打印*")});
+    QCOMPARE(grid->textMatrix(1, 3), number);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [凭证编号] FROM [报销单表] WHERE [报销单ID] = 1")).toString(), number);
+    QCOMPARE(w->desk().markedForPrinting(PaymentPage::Cash).value(0).voucherNumber, number);
+    // The column is widened so that the new number shows whole.
+    QVERIFY(grid->colWidth(3) >= pixelsToTwips(QFontMetrics(grid->font()).horizontalAdvance(number)) + 90);
 }
 
 QTEST_MAIN(tst_PaymentWindow)

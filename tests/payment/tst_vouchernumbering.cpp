@@ -1,15 +1,13 @@
-#include "payment/MarkPictures.h"
+#include "payment/PaymentDesk.h"
 #include "payment/VoucherNumbering.h"
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
 #include "session/DbConnection.h"
+#include "session/Presenter.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
-#include <QFontMetrics>
 #include <QTest>
 
-// A grid row is written "claim id|voucher number|x", the x when it is marked for printing.
+// A listed claim is written "claim id|voucher number|x", the x when it is marked for printing.
 class tst_VoucherNumbering : public QObject
 {
     Q_OBJECT
@@ -26,40 +24,33 @@ private slots:
 private:
     void storeClaims(const QString &values);
     QStringList storedNumbers() const;
+    // The print button's work on the cash page's document: the question when some marked
+    // claim has no number, then the numbering. Returns whether the print window opens.
+    bool printVouchers(const QStringList &listed, const QDate &today);
+    QStringList shownNumbers() const;
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
-    std::unique_ptr<FlexGrid> m_grid;
+    std::unique_ptr<PaymentDesk> m_desk;
+    Connection m_closed{Connection::Options{}};
 };
 
 namespace {
 
 const QDate kMarch(2024, 3, 15);
 
-// As the cash list fills it: 19 columns, the claim id in the last.
-std::unique_ptr<FlexGrid> cashGrid(const QStringList &rows)
+QList<ClaimRow> cashClaims(const QStringList &listed)
 {
-    auto grid = std::make_unique<FlexGrid>();
-    grid->setCols(19);
-    grid->setRows(rows.size() + 1);
-    for (int i = 0; i < rows.size(); ++i) {
-        const QStringList fields = rows.at(i).split(u'|');
-        const int row = i + 1;
-        grid->setTextMatrix(row, 0, QString::number(row));
-        grid->setCellPicture(row, 1, MarkPictures::payOff());
-        grid->setCellPicture(row, 2, fields.at(2) == u"x" ? MarkPictures::printOn() : MarkPictures::printOff());
-        grid->setTextMatrix(row, 3, fields.at(1));
-        grid->setTextMatrix(row, 18, fields.at(0));
+    QList<ClaimRow> claims;
+    for (const QString &text : listed) {
+        const QStringList fields = text.split(u'|');
+        ClaimRow claim;
+        claim.id = fields.at(0).toLongLong();
+        claim.voucherNumber = fields.at(1);
+        claim.printMark = fields.at(2) == u"x";
+        claims << claim;
     }
-    return grid;
-}
-
-QStringList column3(const FlexGrid &grid)
-{
-    QStringList texts;
-    for (int row = 1; row < grid.rows(); ++row)
-        texts << grid.textMatrix(row, 3);
-    return texts;
+    return claims;
 }
 
 } // namespace
@@ -72,7 +63,7 @@ void tst_VoucherNumbering::init()
 
 void tst_VoucherNumbering::cleanup()
 {
-    m_grid.reset();
+    m_desk.reset();
     m_responder.reset();
     m_db.reset();
 }
@@ -91,6 +82,27 @@ QStringList tst_VoucherNumbering::storedNumbers() const
     while (rs.next())
         claims << QStringList{rs.text(0), rs.text(1), rs.text(2)}.join(u' ');
     return claims;
+}
+
+bool tst_VoucherNumbering::printVouchers(const QStringList &listed, const QDate &today)
+{
+    // Without the shared connection, a closed one: any database access fails and shows its error.
+    m_desk = std::make_unique<PaymentDesk>(hasDBConnection() ? DBConnection() : m_closed);
+    m_desk->setClaims(PaymentPage::Cash, cashClaims(listed));
+    const QList<qint64> claimIds = m_desk->claimsToNumber(PaymentPage::Cash);
+    if (claimIds.isEmpty())
+        return true;
+    if (!VoucherNumbering::askToNumber())
+        return false;
+    return Presenter::show(m_desk->numberVouchers(PaymentPage::Cash, claimIds, today));
+}
+
+QStringList tst_VoucherNumbering::shownNumbers() const
+{
+    QStringList numbers;
+    for (const ClaimRow &claim : m_desk->page(PaymentPage::Cash).claims)
+        numbers << claim.voucherNumber;
+    return numbers;
 }
 
 void tst_VoucherNumbering::numbering_data()
@@ -142,17 +154,12 @@ void tst_VoucherNumbering::numbering()
     QFETCH(QStringList, stored);
     storeClaims(claims);
     QVERIFY(m_db->connect());
-    m_grid = cashGrid(rows);
 
-    QVERIFY(NumberMarkedVouchers(m_grid.get(), today));
+    QVERIFY(printVouchers(rows, today));
 
     QCOMPARE(m_responder->messages.size(), 1); // the question only
-    QCOMPARE(column3(*m_grid), shown);
+    QCOMPARE(shownNumbers(), shown);
     QCOMPARE(storedNumbers(), stored);
-    // The column is widened so that every new number shows whole.
-    const QFontMetrics metrics(m_grid->font());
-    for (const QString &number : shown)
-        QVERIFY(m_grid->colWidth(3) >= pixelsToTwips(metrics.horizontalAdvance(number)) + 90);
 }
 
 void tst_VoucherNumbering::question_data()
@@ -184,10 +191,9 @@ void tst_VoucherNumbering::question()
     // Without a connection any database access would fail and show its error.
     if (asked && sayYes)
         QVERIFY(m_db->connect());
-    m_grid = cashGrid(rows);
     m_responder->answers.enqueue(sayYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
 
-    QCOMPARE(NumberMarkedVouchers(m_grid.get(), kMarch), printOpens);
+    QCOMPARE(printVouchers(rows, kMarch), printOpens);
 
     QCOMPARE(m_responder->messages.size(), asked ? 1 : 0);
     if (asked) {
@@ -197,7 +203,7 @@ void tst_VoucherNumbering::question()
         QCOMPARE(m.icon, Dialogs::Icon::Warning);
         QCOMPARE(m.title, Dialogs::programTitle());
     }
-    QCOMPARE(column3(*m_grid), shown);
+    QCOMPARE(shownNumbers(), shown);
 }
 
 void tst_VoucherNumbering::failureNumbersNothing_data()
@@ -215,16 +221,15 @@ void tst_VoucherNumbering::failureNumbersNothing()
                               "BEGIN SELECT RAISE(ABORT, '凭证编号被锁定'); END;")
                    .arg(failingClaim));
     QVERIFY(m_db->connect());
-    m_grid = cashGrid({"1||x", "2||x", "3||x"});
 
-    QVERIFY(!NumberMarkedVouchers(m_grid.get(), kMarch));
+    QVERIFY(!printVouchers({"1||x", "2||x", "3||x"}, kMarch));
 
     QCOMPARE(m_responder->messages.size(), 2);
     const Dialogs::Message &failure = m_responder->messages.last();
     QVERIFY2(failure.text.startsWith(QStringLiteral("生成凭证编号失败，没有写入任何凭证编号。\n错误号：")),
              qPrintable(failure.text));
     QVERIFY(failure.text.contains(QStringLiteral("错误描述：凭证编号被锁定")));
-    QCOMPARE(column3(*m_grid), QStringList({"", "", ""}));
+    QCOMPARE(shownNumbers(), QStringList({"", "", ""}));
     QCOMPARE(storedNumbers(), QStringList({"1  ", "2  ", "3  ", "9 o202402000041 41"}));
 }
 

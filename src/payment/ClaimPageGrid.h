@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ClaimLists.h"
+
+class FlexGrid;
+class QFont;
+
+// How a payment page's grid shows its claims: grid row r shows list row r - 1.
+// The grid only shows; the list is the window document's.
+namespace ClaimPageGrid {
+
+// The page grid's layout: headings, alignments and starting widths.
+QString formatString(PaymentPage page);
+
+// Replaces the grid's rows with the claims: texts, both marks, odd rows tinted,
+// columns widened to their texts in `font`.
+void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims, const QFont &font);
+
+// Draws one row's pay and print marks from the claim's booleans.
+void showMarks(FlexGrid *grid, PaymentPage page, int gridRow, const ClaimRow &claim);
+
+// Shows a row's voucher number, widening its column so the number shows whole.
+void showVoucherNumber(FlexGrid *grid, int gridRow, const QString &number);
+
+} // namespace ClaimPageGrid

@@ -1,0 +1,239 @@
+#include "PaymentDesk.h"
+
+#include "CashierReturn.h"
+#include "VoucherNumbering.h"
+#include "platform/DbError.h"
+
+namespace {
+
+// An operation's database failure as its outcome.
+template<typename Operation>
+Outcome attempt(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const DbError &error) {
+        return Outcome::failed(error);
+    }
+}
+
+bool validIndex(const QList<ClaimRow> &claims, int index)
+{
+    return index >= 0 && index < claims.size();
+}
+
+} // namespace
+
+PaymentDesk::PaymentDesk(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+void PaymentDesk::chooseDepartment(const QString &code)
+{
+    m_departmentCode = code;
+}
+
+void PaymentDesk::chooseAllDepartments(bool all)
+{
+    m_allDepartments = all;
+}
+
+void PaymentDesk::setCutOff(const QDate &day)
+{
+    m_cutOff = day;
+}
+
+bool PaymentDesk::departmentChosen() const
+{
+    return m_allDepartments || !m_departmentCode.isEmpty();
+}
+
+QList<DepartmentTree::Row> PaymentDesk::departments()
+{
+    return DepartmentTree::readCurrent(m_connection, DepartmentTree::Order::ByDisplayPosition);
+}
+
+const PaymentDesk::Page &PaymentDesk::page(PaymentPage kind) const
+{
+    return m_pages[int(kind)];
+}
+
+PaymentDesk::Page &PaymentDesk::pageOf(PaymentPage kind)
+{
+    return m_pages[int(kind)];
+}
+
+int PaymentDesk::indexOf(PaymentPage kind, qint64 claimId) const
+{
+    const QList<ClaimRow> &claims = page(kind).claims;
+    for (int i = 0; i < claims.size(); ++i) {
+        if (claims[i].id == claimId)
+            return i;
+    }
+    return -1;
+}
+
+void PaymentDesk::setClaims(PaymentPage kind, const QList<ClaimRow> &claims)
+{
+    Page &p = pageOf(kind);
+    p.claims = claims;
+    Money total;
+    for (const ClaimRow &claim : claims)
+        total += claim.amount;
+    p.unpaidTotal = total;
+    p.chosenClaim = 0;
+}
+
+Outcome PaymentDesk::listPage(PaymentPage kind)
+{
+    if (!departmentChosen())
+        return Outcome::refused(QStringLiteral("请选择部门"), Dialogs::Icon::Warning);
+    return attempt([&] {
+        setClaims(kind, ClaimLists::read(m_connection, {kind, m_allDepartments, m_departmentCode, m_cutOff}));
+        return Outcome::done();
+    });
+}
+
+void PaymentDesk::clearRunningTotals()
+{
+    for (Page &p : m_pages)
+        p.runningTotal = {Money(), true};
+}
+
+Outcome PaymentDesk::toggleMark(PaymentPage kind, int index)
+{
+    Page &p = pageOf(kind);
+    if (!validIndex(p.claims, index))
+        return Outcome::done();
+    ClaimRow &claim = p.claims[index];
+    // Slip lines find their claims by voucher number, so every page pays only numbered claims.
+    if (claim.voucherNumber.isEmpty() && !claim.payMark)
+        return Outcome::refused(QStringLiteral("凭证未打印，不能做支付处理"));
+    claim.payMark = !claim.payMark;
+    p.runningTotal = {p.runningTotal.amount + (claim.payMark ? claim.amount : -claim.amount), false};
+    return Outcome::done();
+}
+
+void PaymentDesk::togglePrintMark(PaymentPage kind, int index)
+{
+    Page &p = pageOf(kind);
+    if (validIndex(p.claims, index))
+        p.claims[index].printMark = !p.claims[index].printMark;
+}
+
+void PaymentDesk::chooseClaim(PaymentPage kind, int index)
+{
+    Page &p = pageOf(kind);
+    if (validIndex(p.claims, index))
+        p.chosenClaim = p.claims[index].id;
+}
+
+QList<ClaimRow> PaymentDesk::markedForPrinting(PaymentPage kind) const
+{
+    QList<ClaimRow> marked;
+    for (const ClaimRow &claim : page(kind).claims) {
+        if (claim.printMark)
+            marked.append(claim);
+    }
+    return marked;
+}
+
+QString PaymentDesk::counterAccountCategory(PaymentPage kind)
+{
+    return kind == PaymentPage::Cash ? QStringLiteral("现金") : QStringLiteral("银行存款");
+}
+
+Outcome PaymentDesk::listCounterAccounts(const QString &category)
+{
+    m_counterAccounts.clear();
+    m_counterAccount.clear();
+    return attempt([&] {
+        m_counterAccounts = CounterAccounts::ofCategory(m_connection, category);
+        return Outcome::done();
+    });
+}
+
+PaymentOrder PaymentDesk::paymentOrder(PaymentPage kind, const QDateTime &paymentDate, const QString &confirmer) const
+{
+    PaymentOrder order{kind, {}, m_counterAccount, paymentDate, confirmer};
+    for (const ClaimRow &claim : page(kind).claims) {
+        if (claim.payMark)
+            order.claims.append(claim);
+    }
+    return order;
+}
+
+Outcome PaymentDesk::confirmPayment(const PaymentOrder &order, const std::function<void()> &beforeWriting)
+{
+    const PaymentConfirmation::Result result = PaymentConfirmation::confirm(m_connection, order, beforeWriting);
+    if (!result.outcome.isDone())
+        return result.outcome; // marks and running total stay as they were
+    Page &p = pageOf(order.page);
+    p.lastSlip = result.slipNumber;
+    const Outcome listed = listPage(order.page);
+    p.runningTotal = {Money(), order.page != PaymentPage::Cash};
+    return listed;
+}
+
+QList<qint64> PaymentDesk::claimsToNumber(PaymentPage kind) const
+{
+    return VoucherNumbering::claimsToNumber(page(kind).claims);
+}
+
+Outcome PaymentDesk::numberVouchers(PaymentPage kind, const QList<qint64> &claimIds, const QDate &today)
+{
+    const VoucherNumbering::Result result = VoucherNumbering::number(m_connection, claimIds, today);
+    // Only after the commit, so a row never shows a number that was rolled back.
+    for (ClaimRow &claim : pageOf(kind).claims) {
+        const auto number = result.numbers.constFind(claim.id);
+        if (number != result.numbers.cend())
+            claim.voucherNumber = *number;
+    }
+    return result.outcome;
+}
+
+Outcome PaymentDesk::canReturnClaim(PaymentPage kind) const
+{
+    // Only a claim the user chose is returned, never the row a listing left current.
+    if (page(kind).chosenClaim == 0)
+        return Outcome::refused(QStringLiteral("请先在列表中选择要退回的报销单"), Dialogs::Icon::Information);
+    return Outcome::done();
+}
+
+Outcome PaymentDesk::returnClaim(PaymentPage kind, qint64 claimId, const QString &reason, const QString &cashier)
+{
+    if (reason.trimmed().isEmpty())
+        return Outcome::refused(QStringLiteral("请输入退回原因"));
+    const int index = indexOf(kind, claimId);
+    if (index < 0) {
+        return Outcome::refused(QStringLiteral("要退回的报销单已不在列表中，请刷新后重新选择"),
+                                Dialogs::Icon::Information);
+    }
+    return attempt([&] {
+        if (!CashierReturn::stamp(m_connection, claimId, reason, cashier, QDate::currentDate())) {
+            return Outcome::refused(QStringLiteral("该报销单已经支付或已被退回，不能退回。请刷新列表。"),
+                                    Dialogs::Icon::Information);
+        }
+        // A returned claim no longer counts in the page's totals.
+        Page &p = pageOf(kind);
+        const ClaimRow claim = p.claims.takeAt(index);
+        if (claim.payMark)
+            p.runningTotal = {p.runningTotal.amount - claim.amount, false};
+        if (p.unpaidTotal)
+            *p.unpaidTotal -= claim.amount;
+        p.chosenClaim = 0;
+        return Outcome::done();
+    });
+}
+
+Outcome PaymentDesk::loadClaimDetail(PaymentPage kind, int index)
+{
+    const QList<ClaimRow> &claims = page(kind).claims;
+    if (!validIndex(claims, index))
+        return Outcome::done();
+    return attempt([&] {
+        m_detail = {kind, claims[index], ClaimDetails::linesOf(m_connection, claims[index].id)};
+        return Outcome::done();
+    });
+}
