@@ -36,33 +36,22 @@ QString orderClause(Order order)
     return QStringLiteral("ORDER BY [职能部门new].[职能部门编号]");
 }
 
-struct Builder
+struct Arranger
 {
     const QList<Row> &rows;
     QMultiHash<QString, int> childrenOf; // parent code -> row indexes
     QSet<QString> placed;
-    const std::function<void(QTreeWidgetItem *, int)> &decorate;
+    QList<Placed> order;
 
-    QTreeWidgetItem *makeNode(const Row &row, int depth)
+    void place(int row, int depth)
     {
-        auto *item = new QTreeWidgetItem(QStringList{row.code + u' ' + row.name});
-        item->setData(0, Qt::UserRole, nodeKey(row.code));
-        if (decorate)
-            decorate(item, depth);
-        placed.insert(row.code);
-        return item;
-    }
-
-    void addChildren(QTreeWidgetItem *node, const QString &code, int depth)
-    {
-        QList<int> indexes = childrenOf.values(code);
+        order.append({row, depth});
+        placed.insert(rows[row].code);
+        QList<int> indexes = childrenOf.values(rows[row].code);
         std::sort(indexes.begin(), indexes.end()); // list order
         for (int i : indexes) {
-            if (placed.contains(rows[i].code))
-                continue;
-            QTreeWidgetItem *child = makeNode(rows[i], depth);
-            node->addChild(child);
-            addChildren(child, rows[i].code, depth + 1);
+            if (!placed.contains(rows[i].code))
+                place(i, depth + 1);
         }
     }
 };
@@ -88,20 +77,36 @@ QString codeOf(const QTreeWidgetItem *item)
     return item ? item->data(0, Qt::UserRole).toString().mid(1) : QString();
 }
 
+QList<Placed> arrange(const QList<Row> &rows)
+{
+    Arranger arranger{rows, {}, {}, {}};
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows[i].parent.isEmpty())
+            arranger.childrenOf.insert(rows[i].parent, i);
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].parent.isEmpty() && !arranger.placed.contains(rows[i].code))
+            arranger.place(i, 0);
+    }
+    return arranger.order;
+}
+
 void fill(QTreeWidget *tree, const QList<Row> &rows,
           const std::function<void(QTreeWidgetItem *, int depth)> &decorate)
 {
-    Builder builder{rows, {}, {}, decorate};
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!rows[i].parent.isEmpty())
-            builder.childrenOf.insert(rows[i].parent, i);
-    }
-    for (const Row &row : rows) {
-        if (!row.parent.isEmpty() || builder.placed.contains(row.code))
-            continue;
-        QTreeWidgetItem *root = builder.makeNode(row, 0);
-        tree->addTopLevelItem(root);
-        builder.addChildren(root, row.code, 1);
+    QList<QTreeWidgetItem *> branch; // the last node placed at each depth
+    for (const Placed &placed : arrange(rows)) {
+        const Row &row = rows[placed.row];
+        auto *item = new QTreeWidgetItem(QStringList{row.code + u' ' + row.name});
+        item->setData(0, Qt::UserRole, nodeKey(row.code));
+        if (decorate)
+            decorate(item, placed.depth);
+        branch.resize(placed.depth);
+        if (placed.depth == 0)
+            tree->addTopLevelItem(item);
+        else
+            branch.last()->addChild(item);
+        branch.append(item);
     }
 }
 

@@ -29,6 +29,16 @@ QString nodeKey(const QString &code);
 // The department code of a node (its key without the first character).
 QString codeOf(const QTreeWidgetItem *item);
 
+// A row as the tree places it: its index in the list and its depth, 0 for a root.
+struct Placed
+{
+    int row;
+    int depth;
+};
+
+// The rows in the tree's order, depth first, without the ones the tree leaves out.
+QList<Placed> arrange(const QList<Row> &rows);
+
 // Fills the tree depth first: roots in list order, each followed by its children
 // in list order. A department whose parent is not in the tree is left out, and
 // each department appears once, so cycles and repeated links cannot hang it.

@@ -74,6 +74,21 @@ void fill(QTreeWidget *tree, const QList<Entry> &entries)
         tree->setCurrentItem(tree->topLevelItem(0));
 }
 
+bool hasChildren(const QList<Entry> &entries, const QString &code)
+{
+    const QList<DepartmentTree::Placed> placed = DepartmentTree::arrange(entries);
+    for (int i = 0; i + 1 < placed.size(); ++i) {
+        if (entries[placed[i].row].code == code)
+            return placed[i + 1].depth > placed[i].depth;
+    }
+    return false;
+}
+
+bool hasNodes(const QList<Entry> &entries)
+{
+    return std::any_of(entries.begin(), entries.end(), [](const Entry &entry) { return entry.parent.isEmpty(); });
+}
+
 QString codeOf(const QTreeWidgetItem *item)
 {
     return DepartmentTree::codeOf(item);

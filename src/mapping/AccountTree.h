@@ -31,6 +31,11 @@ QList<Entry> packageAccounts(Connection &connection, const QString &package, con
 // The first node is made current.
 void fill(QTreeWidget *tree, const QList<Entry> &entries);
 
+// Whether the node of the code has sub-accounts in the tree that fill() makes of the entries.
+bool hasChildren(const QList<Entry> &entries, const QString &code);
+// Whether that tree has any node.
+bool hasNodes(const QList<Entry> &entries);
+
 // The account code of a node: its key without the "$".
 QString codeOf(const QTreeWidgetItem *item);
 // Every node in the tree's order, depth first.

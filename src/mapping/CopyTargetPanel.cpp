@@ -15,17 +15,17 @@ CopyTargetPanel::CopyTargetPanel(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 30, 10, 10);
     column->addWidget(new QLabel(QStringLiteral("MIS部门列表"), this));
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    column->addWidget(List1, 1);
+    targetList = new QListWidget(this);
+    targetList->setObjectName(QStringLiteral("List1"));
+    column->addWidget(targetList, 1);
     auto *buttons = new QHBoxLayout;
-    Check1 = new QCheckBox(QStringLiteral("全选"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Command6 = new QPushButton(QStringLiteral("确定"), this);
-    Command6->setObjectName(QStringLiteral("Command6"));
-    buttons->addWidget(Check1);
+    selectAll = new QCheckBox(QStringLiteral("全选"), this);
+    selectAll->setObjectName(QStringLiteral("Check1"));
+    confirmButton = new QPushButton(QStringLiteral("确定"), this);
+    confirmButton->setObjectName(QStringLiteral("Command6"));
+    buttons->addWidget(selectAll);
     buttons->addStretch();
-    buttons->addWidget(Command6);
+    buttons->addWidget(confirmButton);
     column->addLayout(buttons);
     resize(twipsToPixels(4200), twipsToPixels(5700));
 }

@@ -12,23 +12,23 @@ namespace {
 
 constexpr int kLastColumn = 5;
 
-void addRow(FlexGrid *grid, const Recordset &rs)
+void addRow(FlexGrid *grid, const Row &row)
 {
-    const int row = grid->rows();
-    grid->setRows(row + 1);
-    grid->setTextMatrix(row, 0, QString::number(row));
-    grid->setTextMatrix(row, 1, rs.text(0));
-    grid->setTextMatrix(row, 2, rs.text(1));
-    if (rs.value(3).isNull()) {
+    const int r = grid->rows();
+    grid->setRows(r + 1);
+    grid->setTextMatrix(r, 0, QString::number(r));
+    grid->setTextMatrix(r, 1, row.accountCode);
+    grid->setTextMatrix(r, 2, row.accountName);
+    if (!row.mapped) {
         for (int c = 1; c <= kLastColumn; ++c)
-            grid->setCellForeColor(row, c, kUnmapped);
+            grid->setCellForeColor(r, c, kUnmapped);
     } else {
-        grid->setTextMatrix(row, 3, rs.text(2));
-        grid->setTextMatrix(row, 4, rs.text(3));
-        grid->setTextMatrix(row, 5, rs.text(4));
+        grid->setTextMatrix(r, 3, row.departmentName);
+        grid->setTextMatrix(r, 4, row.packageCode);
+        grid->setTextMatrix(r, 5, row.packageName);
     }
-    if (row % 2 == 0)
-        grid->tintRow(row, 1, kLastColumn, kEvenRowTint);
+    if (r % 2 == 0)
+        grid->tintRow(r, 1, kLastColumn, kEvenRowTint);
 }
 
 void widenToRow(FlexGrid *grid, int row, const QFontMetrics &metrics)
@@ -42,8 +42,7 @@ void widenToRow(FlexGrid *grid, int row, const QFontMetrics &metrics)
 
 } // namespace
 
-void fill(FlexGrid *grid, Connection &connection, const QString &package, const QString &departmentCode,
-          const QFont &font)
+QList<Row> rows(Connection &connection, const QString &package, const QString &departmentCode)
 {
     Recordset rs = connection.query(
         QStringLiteral("SELECT [财务科目].[科目代号], [财务科目].[科目名称], [对照].[MIS部门名称], [对照].[第三方科目代号], "
@@ -53,19 +52,22 @@ void fill(FlexGrid *grid, Connection &connection, const QString &package, const 
                        "ON [财务科目].[科目代号] = [对照].[科目代号] WHERE [财务科目].[终止] = 0 "
                        "ORDER BY [财务科目].[科目代号], LEN([财务科目].[科目代号])"),
         {departmentCode, package});
+    QList<Row> list;
+    while (rs.next())
+        list.append({rs.text(0), rs.text(1), !rs.value(3).isNull(), rs.text(2), rs.text(3), rs.text(4)});
+    return list;
+}
+
+void fill(FlexGrid *grid, const QList<Row> &rows, const QFont &font)
+{
     const QFontMetrics metrics(font);
-    // Repainting comes back even when a read fails half-way.
-    struct RedrawOff
-    {
-        FlexGrid *grid;
-        explicit RedrawOff(FlexGrid *g) : grid(g) { grid->setRedraw(false); }
-        ~RedrawOff() { grid->setRedraw(true); }
-    } redrawOff(grid);
+    grid->setRedraw(false);
     grid->setRows(grid->fixedRows());
-    while (rs.next()) {
-        addRow(grid, rs);
+    for (const Row &row : rows) {
+        addRow(grid, row);
         widenToRow(grid, grid->rows() - 1, metrics);
     }
+    grid->setRedraw(true);
 }
 
 } // namespace MappingReport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 class Connection;
@@ -16,9 +17,21 @@ inline const QString kFormat =
 inline const QColor kUnmapped(255, 0, 0);
 inline const QColor kEvenRowTint(231, 252, 254);
 
-// Lists the accounts into the grid, below its heading row; columns grow to
-// their texts in `font` and never shrink.
-void fill(FlexGrid *grid, Connection &connection, const QString &package, const QString &departmentCode,
-          const QFont &font);
+// One account of the chart, once per mapping row it has.
+struct Row
+{
+    QString accountCode;
+    QString accountName;
+    bool mapped = false;
+    QString departmentName; // the mapping row's
+    QString packageCode;
+    QString packageName;
+};
+
+QList<Row> rows(Connection &connection, const QString &package, const QString &departmentCode);
+
+// Lists the rows into the grid, below its heading row; columns grow to their
+// texts in `font` and never shrink.
+void fill(FlexGrid *grid, const QList<Row> &rows, const QFont &font);
 
 } // namespace MappingReport

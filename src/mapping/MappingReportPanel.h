@@ -15,6 +15,6 @@ public:
     // Takes the given place; the grid fills the panel below the legend.
     void placeOver(const QRect &area);
 
-    QLabel *Label4_3; // the legend
-    FlexGrid *MSFlexGrid1;
+    QLabel *legend; // Label4(3)
+    FlexGrid *grid; // MSFlexGrid1
 };

@@ -30,22 +30,22 @@ NewAccountPanel::NewAccountPanel(QWidget *parent)
     column->setContentsMargins(10, 30, 10, 10);
     auto *departments = new QFormLayout;
     for (int i = 0; i < 2; ++i) {
-        Text6[i] = box(this, QStringLiteral("Text6(%1)").arg(i));
-        Text6[i]->setReadOnly(true);
+        departmentBoxes[i] = box(this, QStringLiteral("Text6(%1)").arg(i));
+        departmentBoxes[i]->setReadOnly(true);
     }
-    departments->addRow(QStringLiteral("Ostrel软件MIS部门"), Text6[0]);
-    departments->addRow(QStringLiteral("对应部门"), Text6[1]);
+    departments->addRow(QStringLiteral("Ostrel软件MIS部门"), departmentBoxes[0]);
+    departments->addRow(QStringLiteral("对应部门"), departmentBoxes[1]);
     column->addLayout(departments);
-    column->addWidget(Frame3 = buildPackageFrame());
-    column->addWidget(Frame4 = buildSystemFrame());
+    column->addWidget(packageFrame = buildPackageFrame());
+    column->addWidget(systemFrame = buildSystemFrame());
     auto *buttons = new QHBoxLayout;
-    Command8 = new QPushButton(QStringLiteral("保存新增"), this);
-    Command8->setObjectName(QStringLiteral("Command8"));
-    Command9 = new QPushButton(QStringLiteral("关闭"), this);
-    Command9->setObjectName(QStringLiteral("Command9"));
+    saveButton = new QPushButton(QStringLiteral("保存新增"), this);
+    saveButton->setObjectName(QStringLiteral("Command8"));
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("Command9"));
     buttons->addStretch();
-    buttons->addWidget(Command8);
-    buttons->addWidget(Command9);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
     column->addLayout(buttons);
     resize(twipsToPixels(6600), twipsToPixels(7800));
 }
@@ -57,13 +57,13 @@ QGroupBox *NewAccountPanel::buildPackageFrame()
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
     for (int i = 0; i < 3; ++i) {
-        Text3[i] = box(frame, QStringLiteral("Text3(%1)").arg(i));
-        form->addRow(labels[i], Text3[i]);
+        packageBoxes[i] = box(frame, QStringLiteral("Text3(%1)").arg(i));
+        form->addRow(labels[i], packageBoxes[i]);
     }
-    Text3_3 = new QPlainTextEdit(frame);
-    Text3_3->setObjectName(QStringLiteral("Text3(3)"));
-    Text3_3->setFixedHeight(twipsToPixels(900));
-    form->addRow(QStringLiteral("备注信息"), Text3_3);
+    remarkBox = new QPlainTextEdit(frame);
+    remarkBox->setObjectName(QStringLiteral("Text3(3)"));
+    remarkBox->setFixedHeight(twipsToPixels(900));
+    form->addRow(QStringLiteral("备注信息"), remarkBox);
     return frame;
 }
 
@@ -74,8 +74,8 @@ QGroupBox *NewAccountPanel::buildSystemFrame()
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
     for (int i = 0; i < 3; ++i) {
-        Text4[i] = box(frame, QStringLiteral("Text4(%1)").arg(i));
-        form->addRow(labels[i], Text4[i]);
+        systemBoxes[i] = box(frame, QStringLiteral("Text4(%1)").arg(i));
+        form->addRow(labels[i], systemBoxes[i]);
     }
     return frame;
 }

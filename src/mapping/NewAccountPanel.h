@@ -14,14 +14,14 @@ class NewAccountPanel : public PopupPanel
 public:
     explicit NewAccountPanel(QWidget *parent);
 
-    QLineEdit *Text6[2];     // the system department, its package department; read-only
-    QGroupBox *Frame3;
-    QLineEdit *Text3[3];     // package code, name, parent code
-    QPlainTextEdit *Text3_3; // remark
-    QGroupBox *Frame4;
-    QLineEdit *Text4[3];     // system code, name, parent code
-    QPushButton *Command8;   // 保存新增
-    QPushButton *Command9;   // 关闭
+    QLineEdit *departmentBoxes[2]; // Text6: the system department, its package department; read-only
+    QGroupBox *packageFrame;       // Frame3
+    QLineEdit *packageBoxes[3];    // Text3: package code, name, parent code
+    QPlainTextEdit *remarkBox;     // Text3(3)
+    QGroupBox *systemFrame;        // Frame4
+    QLineEdit *systemBoxes[3];     // Text4: system code, name, parent code
+    QPushButton *saveButton;       // Command8 保存新增
+    QPushButton *closeButton;      // Command9 关闭
 
 private:
     QGroupBox *buildPackageFrame();

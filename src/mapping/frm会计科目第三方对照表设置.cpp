@@ -1,26 +1,16 @@
 #include "frm会计科目第三方对照表设置.h"
 
-#include "AccountMappingTable.h"
-#include "AccountTree.h"
-#include "AccountingPackages.h"
-#include "CodeAndName.h"
 #include "CodeKeyFilter.h"
 #include "CopyTargetPanel.h"
-#include "DepartmentMappingTable.h"
-#include "common/LoginStatusBar.h"
-#include "MappingCopy.h"
 #include "MappingMessages.h"
-#include "MappingReport.h"
 #include "MappingReportPanel.h"
-#include "NewAccount.h"
 #include "NewAccountPanel.h"
-#include "RowStamp.h"
-#include "common/DepartmentTree.h"
-#include "platform/DbError.h"
+#include "common/LoginStatusBar.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
+#include "session/Presenter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,32 +33,11 @@
 #include <QVBoxLayout>
 
 using MappingMessages::inform;
-using MappingMessages::isBlank;
-using MappingMessages::refuse;
-using MappingMessages::showDatabaseError;
 
 namespace {
 
 const QString kBrowsing = QStringLiteral("新增对应科目");
 const QString kAdding = QStringLiteral("取消新增科目");
-const QString kHasChildren = QStringLiteral("有子科目");
-const QString kNoChildren = QStringLiteral("无子科目");
-const QString kChooseBoth = QStringLiteral("请选择第三方软件和会计科目部门！");
-const QString kChoosePackage = QStringLiteral("请选择第三方软件!");
-const QString kChooseDepartment = QStringLiteral("请选择科目部门!");
-const QString kJoiner = QStringLiteral("，");
-
-QString withoutLineBreaks(QString text)
-{
-    text.remove(u'\r');
-    text.remove(u'\n');
-    return text;
-}
-
-QString duplicateCodeMessage(const QString &code)
-{
-    return QStringLiteral("新增的科目代号【%1】已经存在，请重新输入！").arg(code);
-}
 
 QLineEdit *namedBox(QWidget *parent, const QString &name, bool readOnly = false)
 {
@@ -100,9 +69,17 @@ QTreeWidget *accountTree(QWidget *parent, const QString &name)
     return tree;
 }
 
+// The code of the tree's selected node; nothing when the tree has no node.
+std::optional<QString> selectedCode(const QTreeWidget *tree)
+{
+    if (tree->topLevelItemCount() == 0 || !tree->currentItem())
+        return std::nullopt;
+    return AccountTree::codeOf(tree->currentItem());
+}
+
 } // namespace
 
-frm会计科目第三方对照表设置::frm会计科目第三方对照表设置()
+frm会计科目第三方对照表设置::frm会计科目第三方对照表设置() : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm会计科目第三方对照表设置"));
     setWindowTitle(QStringLiteral("会计科目第三方软件对照表设置"));
@@ -112,7 +89,7 @@ frm会计科目第三方对照表设置::frm会计科目第三方对照表设置
     buildEditPanel();
     buildButtonBar();
     buildPopups();
-    StatusBar1 = makeLoginStatusBar(this);
+    m_statusBar = makeLoginStatusBar(this);
     connectControls();
     connectPopups();
     watchBoxes();
@@ -122,64 +99,64 @@ frm会计科目第三方对照表设置::frm会计科目第三方对照表设置
 
 void frm会计科目第三方对照表设置::buildPanels()
 {
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    Picture1->setPalette(QPalette(QColor(210, 224, 230)));
-    Label1 = namedLabel(Picture1, QStringLiteral("Label1"), QStringLiteral("会计科目第三方软件对照表设置"));
-    Label1->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
-    Command11 = namedButton(Picture1, QStringLiteral("Command11"), QStringLiteral("会计科目第三方对照表"));
+    m_topBar = new QWidget(this);
+    m_topBar->setObjectName(QStringLiteral("Picture1"));
+    m_topBar->setAutoFillBackground(true);
+    m_topBar->setPalette(QPalette(QColor(210, 224, 230)));
+    m_title = namedLabel(m_topBar, QStringLiteral("Label1"), QStringLiteral("会计科目第三方软件对照表设置"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold;"));
+    m_captionButton = namedButton(m_topBar, QStringLiteral("Command11"), QStringLiteral("会计科目第三方对照表"));
 
-    Picture2 = new QWidget(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    namedLabel(Picture2, QStringLiteral("Label2(0)"), QStringLiteral("Ostrel软件会计科目列表"));
-    TreeView1 = accountTree(Picture2, QStringLiteral("TreeView1"));
+    m_accountPanel = new QWidget(this);
+    m_accountPanel->setObjectName(QStringLiteral("Picture2"));
+    namedLabel(m_accountPanel, QStringLiteral("Label2(0)"), QStringLiteral("Ostrel软件会计科目列表"));
+    m_accountTree = accountTree(m_accountPanel, QStringLiteral("TreeView1"));
 
-    Picture3 = new QWidget(this);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    namedLabel(Picture3, QStringLiteral("Label3"), QStringLiteral("会计科目第三方软件对照表设置"))
+    m_middlePanel = new QWidget(this);
+    m_middlePanel->setObjectName(QStringLiteral("Picture3"));
+    namedLabel(m_middlePanel, QStringLiteral("Label3"), QStringLiteral("会计科目第三方软件对照表设置"))
         ->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: bold;"));
 
-    Picture4 = new QWidget(this);
-    Picture4->setObjectName(QStringLiteral("Picture4"));
-    Label2_1 = namedLabel(Picture4, QStringLiteral("Label2(1)"), QStringLiteral("第三方软件会计科目对照表"));
-    TreeView2 = accountTree(Picture4, QStringLiteral("TreeView2"));
+    m_packageAccountPanel = new QWidget(this);
+    m_packageAccountPanel->setObjectName(QStringLiteral("Picture4"));
+    m_packageTreeTitle = namedLabel(m_packageAccountPanel, QStringLiteral("Label2(1)"), QStringLiteral("第三方软件会计科目对照表"));
+    m_packageAccountTree = accountTree(m_packageAccountPanel, QStringLiteral("TreeView2"));
 }
 
 void frm会计科目第三方对照表设置::buildEditPanel()
 {
-    Picture5 = new QWidget(Picture3);
-    Picture5->setObjectName(QStringLiteral("Picture5"));
-    auto *column = new QVBoxLayout(Picture5);
+    m_editPanel = new QWidget(m_middlePanel);
+    m_editPanel->setObjectName(QStringLiteral("Picture5"));
+    auto *column = new QVBoxLayout(m_editPanel);
     auto *choices = new QGridLayout;
-    Combo1 = new QComboBox(Picture5);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo2 = new QComboBox(Picture5);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Text5 = namedBox(Picture5, QStringLiteral("Text5"), true);
-    Text7[0] = namedBox(Picture5, QStringLiteral("Text7(0)"), true);
-    Text7[1] = namedBox(Picture5, QStringLiteral("Text7(1)"), true);
-    choices->addWidget(new QLabel(QStringLiteral("请选择第三方软件"), Picture5), 0, 0);
-    choices->addWidget(Combo1, 0, 1, 1, 3);
-    choices->addWidget(new QLabel(QStringLiteral("请选择MIS部门"), Picture5), 1, 0);
-    choices->addWidget(Combo2, 1, 1, 1, 3);
-    choices->addWidget(new QLabel(QStringLiteral("对应部门"), Picture5), 2, 0);
-    choices->addWidget(Text5, 2, 1, 1, 3);
-    choices->addWidget(new QLabel(QStringLiteral("账套ID"), Picture5), 3, 0);
-    choices->addWidget(Text7[0], 3, 1);
-    choices->addWidget(new QLabel(QStringLiteral("客户ID"), Picture5), 3, 2);
-    choices->addWidget(Text7[1], 3, 3);
+    m_packageChoice = new QComboBox(m_editPanel);
+    m_packageChoice->setObjectName(QStringLiteral("Combo1"));
+    m_departmentChoice = new QComboBox(m_editPanel);
+    m_departmentChoice->setObjectName(QStringLiteral("Combo2"));
+    m_packageDepartmentBox = namedBox(m_editPanel, QStringLiteral("Text5"), true);
+    m_idBoxes[0] = namedBox(m_editPanel, QStringLiteral("Text7(0)"), true);
+    m_idBoxes[1] = namedBox(m_editPanel, QStringLiteral("Text7(1)"), true);
+    choices->addWidget(new QLabel(QStringLiteral("请选择第三方软件"), m_editPanel), 0, 0);
+    choices->addWidget(m_packageChoice, 0, 1, 1, 3);
+    choices->addWidget(new QLabel(QStringLiteral("请选择MIS部门"), m_editPanel), 1, 0);
+    choices->addWidget(m_departmentChoice, 1, 1, 1, 3);
+    choices->addWidget(new QLabel(QStringLiteral("对应部门"), m_editPanel), 2, 0);
+    choices->addWidget(m_packageDepartmentBox, 2, 1, 1, 3);
+    choices->addWidget(new QLabel(QStringLiteral("账套ID"), m_editPanel), 3, 0);
+    choices->addWidget(m_idBoxes[0], 3, 1);
+    choices->addWidget(new QLabel(QStringLiteral("客户ID"), m_editPanel), 3, 2);
+    choices->addWidget(m_idBoxes[1], 3, 3);
     column->addLayout(choices);
-    column->addWidget(Frame2 = buildAccountFrame());
-    column->addWidget(Frame1 = buildPackageAccountFrame());
-    Picture5->setFixedSize(twipsToPixels(7200), Picture5->sizeHint().height());
+    column->addWidget(buildAccountFrame());
+    column->addWidget(m_packageAccountFrame = buildPackageAccountFrame());
+    m_editPanel->setFixedSize(twipsToPixels(7200), m_editPanel->sizeHint().height());
 }
 
 // A frame of three boxes: code, name and parent code of one account.
 QGroupBox *frm会计科目第三方对照表设置::accountBoxes(const QString &title, const QString &frameName, QLineEdit **boxes,
                                                    const QString &boxName, bool readOnly)
 {
-    auto *frame = new QGroupBox(title, Picture5);
+    auto *frame = new QGroupBox(title, m_editPanel);
     frame->setObjectName(frameName);
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("科目代号"), QStringLiteral("科目名称"), QStringLiteral("上级科目代号")};
@@ -192,23 +169,23 @@ QGroupBox *frm会计科目第三方对照表设置::accountBoxes(const QString &
 
 QGroupBox *frm会计科目第三方对照表设置::buildAccountFrame()
 {
-    return accountBoxes(QStringLiteral("Ostrel软件会计科目信息"), QStringLiteral("Frame2"), Text1, QStringLiteral("Text1"), true);
+    return accountBoxes(QStringLiteral("Ostrel软件会计科目信息"), QStringLiteral("Frame2"), m_accountBoxes, QStringLiteral("Text1"), true);
 }
 
 QGroupBox *frm会计科目第三方对照表设置::buildPackageAccountFrame()
 {
-    QGroupBox *frame = accountBoxes(QStringLiteral("输入第三方软件对应科目信息"), QStringLiteral("Frame1"), Text2,
+    QGroupBox *frame = accountBoxes(QStringLiteral("输入第三方软件对应科目信息"), QStringLiteral("Frame1"), m_packageAccountBoxes,
                                     QStringLiteral("Text2"), false);
     auto *form = static_cast<QFormLayout *>(frame->layout());
-    Text2_3 = new QPlainTextEdit(frame);
-    Text2_3->setObjectName(QStringLiteral("Text2(3)"));
-    Text2_3->setFixedHeight(twipsToPixels(1200));
-    form->addRow(QStringLiteral("备注"), Text2_3);
+    m_remarkBox = new QPlainTextEdit(frame);
+    m_remarkBox->setObjectName(QStringLiteral("Text2(3)"));
+    m_remarkBox->setFixedHeight(twipsToPixels(1200));
+    form->addRow(QStringLiteral("备注"), m_remarkBox);
     auto *buttons = new QHBoxLayout;
-    Command5 = namedButton(frame, QStringLiteral("Command5"), kBrowsing);
-    Command1 = namedButton(frame, QStringLiteral("Command1"), QStringLiteral("保存对应科目"));
-    Command2 = namedButton(frame, QStringLiteral("Command2"), QStringLiteral("删除对应科目"));
-    for (QPushButton *b : {Command5, Command1, Command2})
+    m_modeButton = namedButton(frame, QStringLiteral("Command5"), kBrowsing);
+    m_saveButton = namedButton(frame, QStringLiteral("Command1"), QStringLiteral("保存对应科目"));
+    m_deleteButton = namedButton(frame, QStringLiteral("Command2"), QStringLiteral("删除对应科目"));
+    for (QPushButton *b : {m_modeButton, m_saveButton, m_deleteButton})
         buttons->addWidget(b);
     form->addRow(buttons);
     return frame;
@@ -216,77 +193,84 @@ QGroupBox *frm会计科目第三方对照表设置::buildPackageAccountFrame()
 
 void frm会计科目第三方对照表设置::buildButtonBar()
 {
-    Picture6 = new QWidget(Picture3);
-    Picture6->setObjectName(QStringLiteral("Picture6"));
-    Picture6->setFixedHeight(twipsToPixels(600));
-    auto *row = new QHBoxLayout(Picture6);
-    Command3 = namedButton(Picture6, QStringLiteral("Command3"), QStringLiteral("复制科目对照表到其他部门"));
-    Command7 = namedButton(Picture6, QStringLiteral("Command7"), QStringLiteral("第三方软件新增会计科目"));
-    Command10 = namedButton(Picture6, QStringLiteral("Command10"), QStringLiteral("部门科目对照表"));
-    Command4 = namedButton(Picture6, QStringLiteral("Command4"), QStringLiteral("退出"));
-    for (QPushButton *b : {Command3, Command7, Command10})
+    m_buttonBar = new QWidget(m_middlePanel);
+    m_buttonBar->setObjectName(QStringLiteral("Picture6"));
+    m_buttonBar->setFixedHeight(twipsToPixels(600));
+    auto *row = new QHBoxLayout(m_buttonBar);
+    m_copyButton = namedButton(m_buttonBar, QStringLiteral("Command3"), QStringLiteral("复制科目对照表到其他部门"));
+    m_newAccountButton = namedButton(m_buttonBar, QStringLiteral("Command7"), QStringLiteral("第三方软件新增会计科目"));
+    m_reportButton = namedButton(m_buttonBar, QStringLiteral("Command10"), QStringLiteral("部门科目对照表"));
+    m_exitButton = namedButton(m_buttonBar, QStringLiteral("Command4"), QStringLiteral("退出"));
+    for (QPushButton *b : {m_copyButton, m_newAccountButton, m_reportButton})
         row->addWidget(b);
     row->addStretch();
-    row->addWidget(Command4);
+    row->addWidget(m_exitButton);
 }
 
 void frm会计科目第三方对照表设置::buildPopups()
 {
-    Picture7 = new CopyTargetPanel(this);
-    Picture8 = new NewAccountPanel(this);
-    Picture9 = new MappingReportPanel(this);
-    Picture10 = new QFrame(this);
-    Picture10->setObjectName(QStringLiteral("Picture10"));
-    Picture10->setFrameShape(QFrame::Box);
-    Picture10->setAutoFillBackground(true);
-    Picture10->setPalette(QPalette(QColor(255, 192, 192)));
-    Picture10->resize(twipsToPixels(4500), twipsToPixels(900));
-    Label5 = namedLabel(Picture10, QStringLiteral("Label5"), QStringLiteral("正在复制科目,请稍等......"));
-    Label5->setStyleSheet(QStringLiteral("font: bold 12pt;"));
-    Label5->setGeometry(Picture10->rect());
-    Label5->setAlignment(Qt::AlignCenter);
-    Picture10->hide();
+    m_copyPanel = new CopyTargetPanel(this);
+    m_newAccountPanel = new NewAccountPanel(this);
+    m_reportPanel = new MappingReportPanel(this);
+    m_waitPanel = new QFrame(this);
+    m_waitPanel->setObjectName(QStringLiteral("Picture10"));
+    m_waitPanel->setFrameShape(QFrame::Box);
+    m_waitPanel->setAutoFillBackground(true);
+    m_waitPanel->setPalette(QPalette(QColor(255, 192, 192)));
+    m_waitPanel->resize(twipsToPixels(4500), twipsToPixels(900));
+    QLabel *waitLabel = namedLabel(m_waitPanel, QStringLiteral("Label5"), QStringLiteral("正在复制科目,请稍等......"));
+    waitLabel->setStyleSheet(QStringLiteral("font: bold 12pt;"));
+    waitLabel->setGeometry(m_waitPanel->rect());
+    waitLabel->setAlignment(Qt::AlignCenter);
+    m_waitPanel->hide();
 }
 
 void frm会计科目第三方对照表设置::connectControls()
 {
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1_NodeClick(); });
-    connect(TreeView2, &QTreeWidget::itemClicked, this, [this] { TreeView2_NodeClick(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(m_packageChoice, &QComboBox::activated, this, [this](int index) { packageChosen(index); });
+    connect(m_departmentChoice, &QComboBox::activated, this, [this](int index) { departmentChosen(index); });
+    connect(m_accountTree, &QTreeWidget::itemClicked, this, [this] { accountClicked(); });
+    connect(m_packageAccountTree, &QTreeWidget::itemClicked, this, [this] { packageAccountClicked(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveMapping(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteMapping(); });
+    connect(m_copyButton, &QPushButton::clicked, this, [this] { toggleCopyPanel(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(m_modeButton, &QPushButton::clicked, this, [this] { toggleAdding(); });
+    connect(m_newAccountButton, &QPushButton::clicked, this, [this] { openNewAccountPanel(); });
+    connect(m_reportButton, &QPushButton::clicked, this, [this] { showReport(); });
+    for (QLineEdit *box : m_packageAccountBoxes)
+        connect(box, &QLineEdit::textChanged, this, [this] { readTypedBoxes(); });
+    connect(m_remarkBox, &QPlainTextEdit::textChanged, this, [this] { readTypedBoxes(); });
 }
 
 void frm会计科目第三方对照表设置::connectPopups()
 {
-    connect(Picture7->Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Picture7->Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    connect(Picture8->Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Picture8->Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    connect(Picture7->closeIcon(), &QToolButton::clicked, this, [this] { Image1_Click(0); });
-    connect(Picture8->closeIcon(), &QToolButton::clicked, this, [this] { Image1_Click(1); });
-    connect(Picture9->closeIcon(), &QToolButton::clicked, this, [this] { Image1_Click(2); });
+    connect(m_copyPanel->confirmButton, &QPushButton::clicked, this, [this] { copyToTickedDepartments(); });
+    connect(m_copyPanel->selectAll, &QCheckBox::clicked, this, [this] { tickAllTargets(); });
+    connect(m_copyPanel->targetList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!m_showing)
+            m_document.tick(m_copyPanel->targetList->row(item), item->checkState() == Qt::Checked);
+    });
+    connect(m_newAccountPanel->saveButton, &QPushButton::clicked, this, [this] { saveNewAccount(); });
+    connect(m_newAccountPanel->closeButton, &QPushButton::clicked, this, [this] { closeNewAccountPanel(); });
+    connect(m_copyPanel->closeIcon(), &QToolButton::clicked, m_copyPanel, &QWidget::hide);
+    connect(m_newAccountPanel->closeIcon(), &QToolButton::clicked, this, [this] { closeNewAccountPanel(); });
+    connect(m_reportPanel->closeIcon(), &QToolButton::clicked, m_reportPanel, &QWidget::hide);
 }
 
 void frm会计科目第三方对照表设置::watchBoxes()
 {
-    Picture1->installEventFilter(this);
-    Text2[0]->installEventFilter(this);
-    for (QLineEdit *box : Picture8->Text3)
+    m_topBar->installEventFilter(this);
+    m_packageAccountBoxes[0]->installEventFilter(this);
+    for (QLineEdit *box : m_newAccountPanel->packageBoxes)
         box->installEventFilter(this);
-    for (QLineEdit *box : Picture8->Text4)
+    for (QLineEdit *box : m_newAccountPanel->systemBoxes)
         box->installEventFilter(this);
 }
 
 bool frm会计科目第三方对照表设置::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Picture1 && event->type() == QEvent::Resize)
+    if (watched == m_topBar && event->type() == QEvent::Resize)
         layoutTopBar();
     if (event->type() == QEvent::KeyPress)
         return filterKey(watched, static_cast<QKeyEvent *>(event));
@@ -301,682 +285,391 @@ bool frm会计科目第三方对照表设置::filterKey(QObject *watched, QKeyEv
     if (key == 0)
         return false;
     for (int i = 0; i < 3; ++i) {
-        if (watched == Picture8->Text3[i])
-            return Text3_KeyPress(i, key) == 0;
-        if (watched == Picture8->Text4[i])
-            return Text4_KeyPress(i, key) == 0;
+        if (watched == m_newAccountPanel->packageBoxes[i])
+            return newPackageBoxKey(i, key) == 0;
+        if (watched == m_newAccountPanel->systemBoxes[i])
+            return newAccountBoxKey(i, key) == 0;
     }
     return false;
 }
 
+// Leaving a code box checks the code at once.
 void frm会计科目第三方对照表设置::checkOnLeaving(QObject *watched, QFocusEvent *event)
 {
     // A message box or menu taking the focus is not the user leaving the box.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (watched == Text2[0])
-        Text2_LostFocus(0);
-    else if (watched == Picture8->Text3[0])
-        Text3_LostFocus(0);
-    else if (watched == Picture8->Text4[0])
-        Text4_LostFocus(0);
+    if (watched == m_packageAccountBoxes[0]) {
+        run([this] { return m_document.checkNewMapping(); });
+    } else if (watched == m_newAccountPanel->packageBoxes[0]) {
+        const QString code = m_newAccountPanel->packageBoxes[0]->text();
+        run([&] { return m_document.checkNewPackageCode(code); });
+    } else if (watched == m_newAccountPanel->systemBoxes[0]) {
+        const QString code = m_newAccountPanel->systemBoxes[0]->text();
+        run([&] { return m_document.checkNewAccountCode(code); });
+    }
+}
+
+bool frm会计科目第三方对照表设置::run(const std::function<Outcome()> &operation)
+{
+    if (Presenter::run(operation, this, Presenter::FailureForm::CodedSystemHint))
+        return true;
+    focusRefusedField();
+    return false;
+}
+
+void frm会计科目第三方对照表设置::focusRefusedField()
+{
+    using Field = AccountMappingDocument::Field;
+    QWidget *field = nullptr;
+    switch (m_document.takeRefusedField()) {
+    case Field::None: return;
+    case Field::PackageChoice: field = m_packageChoice; break;
+    case Field::DepartmentChoice: field = m_departmentChoice; break;
+    case Field::AccountTree: field = m_accountTree; break;
+    case Field::PackageCode: field = m_packageAccountBoxes[0]; break;
+    case Field::PackageName: field = m_packageAccountBoxes[1]; break;
+    case Field::PackageParent: field = m_packageAccountBoxes[2]; break;
+    case Field::NewPackageCode: field = m_newAccountPanel->packageBoxes[0]; break;
+    case Field::NewPackageName: field = m_newAccountPanel->packageBoxes[1]; break;
+    case Field::NewAccountCode: field = m_newAccountPanel->systemBoxes[0]; break;
+    case Field::NewAccountName: field = m_newAccountPanel->systemBoxes[1]; break;
+    }
+    field->setFocus();
 }
 
 void frm会计科目第三方对照表设置::load()
 {
-    LoadAccountTree();
-    if (!LoadPackageList()) {
-        m_closedAtLoad = true;
+    run([this] { return m_document.loadAccounts(); });
+    showAccountTree();
+    const bool packagesRead = run([this] { return m_document.loadPackages(); });
+    if (m_document.noPackageNamed()) {
         // Closes once its opener has shown it; inside the main window the frame goes too.
         QTimer::singleShot(0, this, [this] { closeWithFrame(this); });
         return;
     }
-    LoadDepartmentList();
-    clearAccountBoxes();
-    clearPackageAccountBoxes();
-    Text5->clear();
-    Text7[0]->clear();
-    Text7[1]->clear();
-    Frame1->setEnabled(false);
-}
-
-bool frm会计科目第三方对照表设置::LoadPackageList()
-{
-    QStringList names;
-    try {
-        names = AccountingPackages::names(DBConnection());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return true;
+    if (packagesRead) {
+        showPackages();
+        packageChosen(0);
     }
-    if (names.isEmpty()) {
-        inform(MappingMessages::kNoPackage);
-        return false;
-    }
-    Combo1->clear();
-    Combo1->addItems(names);
-    Combo1->setCurrentIndex(0);
-    Combo1_Click();
-    return true;
-}
-
-void frm会计科目第三方对照表设置::LoadDepartmentList()
-{
-    Combo2->clear();
-    try {
-        for (const DepartmentTree::Row &row : DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByCode))
-            Combo2->addItem(CodeAndName{row.code, row.name}.text());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
-    Combo2->setCurrentIndex(-1);
-}
-
-void frm会计科目第三方对照表设置::LoadAccountTree()
-{
-    try {
-        AccountTree::fill(TreeView1, AccountTree::systemAccounts(DBConnection()));
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
-}
-
-void frm会计科目第三方对照表设置::LoadPackageAccountTree()
-{
-    Label2_1->setText(QStringLiteral("【%1 %2】会计科目对照表").arg(package(), departmentName()));
-    Label2_1->adjustSize();
-    try {
-        AccountTree::fill(TreeView2, AccountTree::packageAccounts(DBConnection(), package(), departmentCode()));
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
-}
-
-QString frm会计科目第三方对照表设置::package() const
-{
-    return Combo1->currentText();
-}
-
-QString frm会计科目第三方对照表设置::departmentCode() const
-{
-    return CodeAndName::split(Combo2->currentText()).code;
-}
-
-QString frm会计科目第三方对照表设置::departmentName() const
-{
-    return CodeAndName::split(Combo2->currentText()).name;
-}
-
-bool frm会计科目第三方对照表设置::packageAndDepartmentChosen() const
-{
-    return Combo1->currentIndex() >= 0 && Combo2->currentIndex() >= 0;
-}
-
-bool frm会计科目第三方对照表设置::addingMode() const
-{
-    return Command5->text() == kAdding;
-}
-
-void frm会计科目第三方对照表设置::setAddingMode(bool adding)
-{
-    Command5->setText(adding ? kAdding : kBrowsing);
-}
-
-void frm会计科目第三方对照表设置::clearAccountBoxes()
-{
-    for (QLineEdit *box : Text1)
-        box->clear();
-}
-
-void frm会计科目第三方对照表设置::clearPackageAccountBoxes()
-{
-    for (QLineEdit *box : Text2)
-        box->clear();
-    Text2_3->clear();
-}
-
-void frm会计科目第三方对照表设置::fillPackageAccountBoxes(const AccountMapping &mapping)
-{
-    Text2[0]->setText(mapping.packageCode);
-    Text2[1]->setText(mapping.packageName);
-    Text2[2]->setText(mapping.packageParent);
-    Text2_3->setPlainText(mapping.remark);
-}
-
-void frm会计科目第三方对照表设置::Combo1_Click()
-{
-    Frame1->setTitle(QStringLiteral("输入【%1】对应科目信息").arg(package()));
-    if (Combo2->currentIndex() < 0)
-        return;
+    run([this] { return m_document.loadDepartments(); });
+    showDepartments();
     showDepartmentMapping();
-    LoadPackageAccountTree();
+    showEditPanel();
 }
 
-void frm会计科目第三方对照表设置::Combo2_Click()
+void frm会计科目第三方对照表设置::showAccountTree()
 {
-    if (Combo1->currentIndex() < 0)
-        return;
-    showDepartmentMapping();
-    LoadPackageAccountTree();
+    AccountTree::fill(m_accountTree, m_document.accounts());
+}
+
+void frm会计科目第三方对照表设置::showPackages()
+{
+    m_packageChoice->clear();
+    m_packageChoice->addItems(m_document.packages());
+    m_packageChoice->setCurrentIndex(m_document.packages().indexOf(m_document.package()));
+}
+
+void frm会计科目第三方对照表设置::showDepartments()
+{
+    m_departmentChoice->clear();
+    for (const CodeAndName &department : m_document.departments())
+        m_departmentChoice->addItem(department.text());
+    m_departmentChoice->setCurrentIndex(-1);
 }
 
 void frm会计科目第三方对照表设置::showDepartmentMapping()
 {
-    Text5->clear();
-    Text7[0]->clear();
-    Text7[1]->clear();
-    try {
-        const auto mapping = DepartmentMappingTable::first(DBConnection(), package(), departmentCode());
-        if (!mapping)
-            return;
-        Text5->setText(CodeAndName{mapping->packageDepartmentCode, mapping->packageDepartmentName}.text());
-        Text7[0]->setText(mapping->itemId);
-        Text7[1]->setText(mapping->dealerId);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
+    m_packageDepartmentBox->setText(m_document.packageDepartment());
+    m_idBoxes[0]->setText(m_document.itemId());
+    m_idBoxes[1]->setText(m_document.dealerId());
 }
 
-void frm会计科目第三方对照表设置::TreeView1_NodeClick()
+void frm会计科目第三方对照表设置::showPackageAccountTree()
 {
-    QTreeWidgetItem *node = TreeView1->currentItem();
-    if (TreeView1->topLevelItemCount() == 0 || !node)
-        return;
-    if (!packageAndDepartmentChosen()) {
-        inform(kChooseBoth);
-        return;
-    }
-    clearAccountBoxes();
-    clearPackageAccountBoxes();
-    Text2[0]->setReadOnly(false);
-    const QString code = AccountTree::codeOf(node);
-    try {
-        if (const auto account = AccountTree::systemAccount(DBConnection(), code)) {
-            Text1[0]->setText(account->code);
-            Text1[1]->setText(account->name);
-            Text1[2]->setText(account->parent);
-        }
-        const auto mapping = AccountMappingTable::ofAccount(DBConnection(), package(), departmentCode(), code);
-        if (mapping) {
-            Text2[0]->setReadOnly(true);
-            fillPackageAccountBoxes(*mapping);
-        }
-        setAddingMode(!mapping);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return;
-    }
-    AccountTree::highlight(TreeView1, node);
-    Frame1->setEnabled(true);
+    m_packageTreeTitle->setText(m_document.packageTreeTitle());
+    m_packageTreeTitle->adjustSize();
+    AccountTree::fill(m_packageAccountTree, m_document.packageAccounts());
 }
 
-void frm会计科目第三方对照表设置::TreeView2_NodeClick()
+void frm会计科目第三方对照表设置::showEditPanel()
 {
-    QTreeWidgetItem *node = TreeView2->currentItem();
-    if (TreeView2->topLevelItemCount() == 0 || !node)
-        return;
-    const QString code = AccountTree::codeOf(node);
-    if (addingMode()) {
-        // The package account clicked becomes the parent of the one being entered.
-        Text2[2]->setText(code);
-        return;
-    }
-    clearAccountBoxes();
-    clearPackageAccountBoxes();
-    Text2[0]->setReadOnly(true);
-    Command2->setProperty("tag", node->childCount() > 0 ? kHasChildren : kNoChildren);
-    try {
-        const QList<AccountMapping> rows =
-            AccountMappingTable::ofPackageAccount(DBConnection(), package(), departmentCode(), code);
-        for (int i = 0; i < rows.size(); ++i) {
-            const QStringList values = {rows[i].accountCode, rows[i].accountName, rows[i].accountParent};
-            for (int f = 0; f < 3; ++f)
-                Text1[f]->setText(i == 0 ? values[f] : Text1[f]->text() + kJoiner + values[f]);
-            fillPackageAccountBoxes(rows[i]);
-        }
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return;
-    }
-    AccountTree::highlight(TreeView2, node);
-    setAddingMode(false);
-    Frame1->setEnabled(true);
+    const AccountMappingDocument::Account &account = m_document.account();
+    m_accountBoxes[0]->setText(account.code);
+    m_accountBoxes[1]->setText(account.name);
+    m_accountBoxes[2]->setText(account.parent);
+    const AccountMappingDocument::PackageAccount &shown = m_document.packageAccount();
+    m_showing = true;
+    m_packageAccountBoxes[0]->setText(shown.code);
+    m_packageAccountBoxes[1]->setText(shown.name);
+    m_packageAccountBoxes[2]->setText(shown.parent);
+    if (m_remarkBox->toPlainText() != shown.remark)
+        m_remarkBox->setPlainText(shown.remark);
+    m_showing = false;
+    m_packageAccountBoxes[0]->setReadOnly(!m_document.adding());
+    m_modeButton->setText(m_document.adding() ? kAdding : kBrowsing);
+    m_packageAccountFrame->setEnabled(m_document.editing());
 }
 
-bool frm会计科目第三方对照表设置::savingChecksPass()
+void frm会计科目第三方对照表设置::readTypedBoxes()
 {
-    if (Combo1->currentIndex() < 0)
-        return refuse(kChoosePackage, Combo1);
-    if (Combo2->currentIndex() < 0)
-        return refuse(kChooseDepartment, Combo2);
-    if (isBlank(Text1[0]))
-        return refuse(QStringLiteral("请选择Ostrel软件会计科目!"), TreeView1);
-    if (isBlank(Text2[0]))
-        return refuse(QStringLiteral("输入【%1】对应科目代号!").arg(package()), Text2[0]);
-    if (isBlank(Text2[1]))
-        return refuse(QStringLiteral("输入【%1】对应科目名称!").arg(package()), Text2[1]);
-    const QString parent = Text2[2]->text().trimmed();
-    if (!parent.isEmpty() && parent.size() >= Text2[0]->text().size())
-        return refuse(QStringLiteral("上级科目代号长度出错!\n(上级科目长度应小于科目代号长度!)"), Text2[2]);
-    return true;
+    if (!m_showing)
+        m_document.edit({m_packageAccountBoxes[0]->text(), m_packageAccountBoxes[1]->text(),
+                         m_packageAccountBoxes[2]->text(), m_remarkBox->toPlainText()});
 }
 
-bool frm会计科目第三方对照表设置::mappingIsNew()
+void frm会计科目第三方对照表设置::packageChosen(int index)
 {
-    if (Text2[0]->text().isEmpty())
-        return true;
-    try {
-        if (!AccountMappingTable::hasMapping(DBConnection(), package(), departmentCode(), Text2[0]->text(), Text1[0]->text()))
-            return true;
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return false;
-    }
-    return refuse(QStringLiteral("对应科目代号【%1】已经存在，请重新输入！").arg(Text2[0]->text()), Text2[0]);
+    m_document.choosePackage(m_document.packages().value(index));
+    m_packageAccountFrame->setTitle(QStringLiteral("输入【%1】对应科目信息").arg(m_document.package()));
+    if (m_document.department())
+        refreshDepartment();
 }
 
-// The account click offers adding only for an account without a mapping, but
-// the package or department may have been changed since.
-bool frm会计科目第三方对照表设置::accountIsUnmapped()
+void frm会计科目第三方对照表设置::departmentChosen(int index)
 {
-    try {
-        if (!AccountMappingTable::hasAccount(DBConnection(), package(), departmentCode(), Text1[0]->text()))
-            return true;
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return false;
-    }
-    return refuse(QStringLiteral("Ostrel软件会计科目【%1】已经有对应科目，不能再新增！").arg(Text1[0]->text()), TreeView1);
+    m_document.chooseDepartment(m_document.departments().value(index));
+    if (!m_document.package().isEmpty())
+        refreshDepartment();
 }
 
-bool frm会计科目第三方对照表设置::saveMapping()
+// The department mapping and the package tree of the choices; the edit panel keeps what it holds.
+void frm会计科目第三方对照表设置::refreshDepartment()
 {
-    const CodeAndName packageDepartment = CodeAndName::split(Text5->text());
-    try {
-        if (addingMode()) {
-            const AccountMapping row{package(), departmentCode(), departmentName(), Text1[0]->text(), Text1[1]->text(),
-                                     Text1[2]->text(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(),
-                                     withoutLineBreaks(Text2_3->toPlainText()), packageDepartment.code,
-                                     packageDepartment.name};
-            AccountMappingTable::insert(DBConnection(), row, RowStamp::toTheMinute());
-        } else if (AccountMappingTable::updatePackageAccount(DBConnection(), package(), departmentCode(),
-                                                             Text2[0]->text(), Text2[1]->text(), Text2[2]->text(),
-                                                             RowStamp::toTheMinute()) == 0) {
-            inform(QStringLiteral("对应科目【%1】不存在，没有保存任何修改！").arg(Text2[0]->text()));
-            return false;
-        }
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return false;
-    }
-    return true;
+    run([this] { return m_document.readDepartmentMapping(); });
+    showDepartmentMapping();
+    run([this] { return m_document.loadPackageAccounts(); });
+    showPackageAccountTree();
 }
 
-void frm会计科目第三方对照表设置::Command1_Click()
+void frm会计科目第三方对照表设置::accountClicked()
 {
-    if (!savingChecksPass())
+    const std::optional<QString> code = selectedCode(m_accountTree);
+    if (!code)
         return;
-    // Checked against the package and department chosen now: another user may
-    // have saved meanwhile, and the choice may have changed since adding began.
-    if (addingMode() && (!mappingIsNew() || !accountIsUnmapped()))
-        return;
-    if (!saveMapping())
-        return;
-    setAddingMode(false);
-    Text2[0]->setReadOnly(true);
-    LoadPackageAccountTree();
+    const bool shown = run([&] { return m_document.chooseAccount(*code); });
+    showEditPanel();
+    if (shown)
+        AccountTree::highlight(m_accountTree, m_accountTree->currentItem());
 }
 
-bool frm会计科目第三方对照表设置::packageAccountHasChildren(const QString &code) const
+void frm会计科目第三方对照表设置::packageAccountClicked()
 {
-    // Read from the tree as it stands: the shown account may come from either tree.
-    for (QTreeWidgetItem *node : AccountTree::nodes(TreeView2)) {
-        if (AccountTree::codeOf(node) == code)
-            return node->childCount() > 0;
-    }
-    return false;
+    const std::optional<QString> code = selectedCode(m_packageAccountTree);
+    if (!code)
+        return;
+    // In adding mode the click only fills in the parent: no highlight moves.
+    const bool highlight = !m_document.adding();
+    const bool shown = run([&] { return m_document.choosePackageAccount(*code); });
+    showEditPanel();
+    if (shown && highlight)
+        AccountTree::highlight(m_packageAccountTree, m_packageAccountTree->currentItem());
 }
 
-void frm会计科目第三方对照表设置::Command2_Click()
+void frm会计科目第三方对照表设置::toggleAdding()
 {
-    if (addingMode()) {
-        inform(QStringLiteral("当前是在新增对应科目状态，不能进行删除操作！"));
+    const bool adding = m_document.adding();
+    QTreeWidget *tree = adding ? m_packageAccountTree : m_accountTree;
+    const std::optional<QString> code = selectedCode(tree);
+    const bool shown = run([&] { return adding ? m_document.stopAdding(code) : m_document.startAdding(code); });
+    showEditPanel();
+    if (shown && code)
+        AccountTree::highlight(tree, tree->currentItem());
+}
+
+void frm会计科目第三方对照表设置::saveMapping()
+{
+    if (!run([this] { return m_document.save(); }))
         return;
-    }
-    const QString code = Text2[0]->text();
-    Command2->setProperty("tag", packageAccountHasChildren(code) ? kHasChildren : kNoChildren);
-    if (Command2->property("tag").toString() == kHasChildren) {
-        inform(QStringLiteral("所选科目含有子科目，不能进行删除操作！"));
+    showEditPanel();
+    run([this] { return m_document.loadPackageAccounts(); });
+    showPackageAccountTree();
+}
+
+void frm会计科目第三方对照表设置::deleteMapping()
+{
+    if (!run([this] { return m_document.checkDeletion(); }) || !m_document.packageAccountShown())
         return;
-    }
-    if (code.isEmpty())
-        return;
-    const QString shown = code + u' ' + Text2[1]->text();
+    const QString shown = m_document.shownPackageAccount();
     if (!MappingMessages::confirm(QStringLiteral("您确定要删除对应科目\n【%1】吗？").arg(shown)))
         return;
-    try {
-        AccountMappingTable::removePackageAccount(DBConnection(), package(), departmentCode(), code);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    if (!run([this] { return m_document.deleteShown(); }))
         return;
-    }
     inform(QStringLiteral("所选科目【%1】删除成功！").arg(shown));
-    LoadPackageAccountTree();
-    clearAccountBoxes();
-    clearPackageAccountBoxes();
-    Text2[0]->setReadOnly(true);
+    run([this] { return m_document.loadPackageAccounts(); });
+    showPackageAccountTree();
+    showEditPanel();
 }
 
-void frm会计科目第三方对照表设置::Command5_Click()
+void frm会计科目第三方对照表设置::openNewAccountPanel()
 {
-    if (!addingMode()) {
-        setAddingMode(true);
-        Text2[0]->setReadOnly(false);
-        if (TreeView1->topLevelItemCount() > 0)
-            TreeView1_NodeClick();
-        else
-            clearAccountBoxes(); // a mapping is only ever added for one chosen account
+    if (!run([this] { return m_document.openNewAccount(); }))
         return;
-    }
-    setAddingMode(false);
-    Text2[0]->setReadOnly(true);
-    if (TreeView2->topLevelItemCount() > 0)
-        TreeView2_NodeClick();
-}
-
-void frm会计科目第三方对照表设置::Command7_Click()
-{
-    if (!packageAndDepartmentChosen()) {
-        inform(kChooseBoth);
-        return;
-    }
-    Picture5->setEnabled(false);
-    Picture6->setEnabled(false);
-    Picture8->move(Picture5->mapTo(this, QPoint(0, 0)));
-    Picture8->show();
-    Picture8->raise();
-    for (QLineEdit *box : Picture8->Text3)
+    NewAccountPanel *panel = m_newAccountPanel;
+    m_editPanel->setEnabled(false);
+    m_buttonBar->setEnabled(false);
+    panel->move(m_editPanel->mapTo(this, QPoint(0, 0)));
+    panel->show();
+    panel->raise();
+    for (QLineEdit *box : panel->packageBoxes)
         box->clear();
-    Picture8->Text3_3->clear();
-    for (QLineEdit *box : Picture8->Text4)
+    panel->remarkBox->clear();
+    for (QLineEdit *box : panel->systemBoxes)
         box->clear();
-    Picture8->Text6[0]->setText(Combo2->currentText());
-    Picture8->Text6[1]->setText(Text5->text());
+    panel->departmentBoxes[0]->setText(m_document.department().value_or(CodeAndName{}).text());
+    panel->departmentBoxes[1]->setText(m_document.packageDepartment());
 }
 
-void frm会计科目第三方对照表设置::Command9_Click()
+void frm会计科目第三方对照表设置::closeNewAccountPanel()
 {
-    Picture8->hide();
-    Picture6->setEnabled(true);
-    Picture5->setEnabled(true);
-}
-
-bool frm会计科目第三方对照表设置::newAccountChecksPass()
-{
-    NewAccountPanel *p = Picture8;
-    if (isBlank(p->Text3[0]))
-        return refuse(QStringLiteral("请输入第三方软件会计科目代号！"), p->Text3[0]);
-    if (isBlank(p->Text3[1]))
-        return refuse(QStringLiteral("请输入第三方软件会计科目名称！"), p->Text3[1]);
-    if (isBlank(p->Text4[0]))
-        return refuse(QStringLiteral("请输入Ostrel软件会计科目代号！"), p->Text4[0]);
-    if (isBlank(p->Text4[1]))
-        return refuse(QStringLiteral("请输入Ostrel软件会计科目名称！"), p->Text4[1]);
-    return true;
-}
-
-bool frm会计科目第三方对照表设置::packageCodeIsNew()
-{
-    QLineEdit *box = Picture8->Text3[0];
-    if (box->text().isEmpty())
-        return true;
-    try {
-        if (!AccountMappingTable::hasPackageAccount(DBConnection(), package(), departmentCode(), box->text()))
-            return true;
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return false;
-    }
-    return refuse(duplicateCodeMessage(box->text()), box);
-}
-
-bool frm会计科目第三方对照表设置::accountCodeIsNew()
-{
-    QLineEdit *box = Picture8->Text4[0];
-    if (box->text().isEmpty())
-        return true;
-    try {
-        if (AccountMappingTable::hasAccount(DBConnection(), package(), departmentCode(), box->text()))
-            return refuse(duplicateCodeMessage(box->text()), box);
-        // The chart takes each code once, whatever the mappings say.
-        if (NewAccount::chartHolds(DBConnection(), box->text()))
-            return refuse(QStringLiteral("Ostrel软件会计科目代号【%1】已经存在，请重新输入！").arg(box->text()), box);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return false;
-    }
-    return true;
-}
-
-void frm会计科目第三方对照表设置::Command8_Click()
-{
-    if (!newAccountChecksPass() || !packageCodeIsNew() || !accountCodeIsNew())
-        return;
-    saveNewAccount();
+    m_newAccountPanel->hide();
+    m_buttonBar->setEnabled(true);
+    m_editPanel->setEnabled(true);
 }
 
 void frm会计科目第三方对照表设置::saveNewAccount()
 {
-    NewAccountPanel *p = Picture8;
-    const CodeAndName packageDepartment = CodeAndName::split(p->Text6[1]->text());
-    const AccountMapping row{package(), departmentCode(), departmentName(), p->Text4[0]->text(), p->Text4[1]->text(),
-                             p->Text4[2]->text(), p->Text3[0]->text(), p->Text3[1]->text(), p->Text3[2]->text(),
-                             withoutLineBreaks(p->Text3_3->toPlainText()), packageDepartment.code,
-                             packageDepartment.name};
-    try {
-        if (!NewAccount::save(DBConnection(), row, RowStamp::toTheMinute())) {
-            refuse(QStringLiteral("Ostrel软件会计科目代号【%1】已经存在，请重新输入！").arg(row.accountCode), p->Text4[0]);
-            return;
-        }
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    const NewAccountPanel *panel = m_newAccountPanel;
+    const AccountMappingDocument::NewAccountInput input{
+        {panel->packageBoxes[0]->text(), panel->packageBoxes[1]->text(), panel->packageBoxes[2]->text(), panel->remarkBox->toPlainText()},
+        {panel->systemBoxes[0]->text(), panel->systemBoxes[1]->text(), panel->systemBoxes[2]->text()}};
+    if (!run([&] { return m_document.saveNewAccount(input); }))
         return;
-    }
     inform(QStringLiteral("第三方软件新增科目保存成功!"));
-    LoadAccountTree();
-    LoadPackageAccountTree();
-    Command9_Click();
+    run([this] { return m_document.loadAccounts(); });
+    showAccountTree();
+    run([this] { return m_document.loadPackageAccounts(); });
+    showPackageAccountTree();
+    closeNewAccountPanel();
 }
 
-int frm会计科目第三方对照表设置::Text3_KeyPress(int index, int key)
+// Enter moves to the next box; code boxes take only code characters.
+int frm会计科目第三方对照表设置::newPackageBoxKey(int index, int key)
 {
     if (key == 13) {
         if (index < 2)
-            Picture8->Text3[index + 1]->setFocus();
+            m_newAccountPanel->packageBoxes[index + 1]->setFocus();
         else
-            Picture8->Text3_3->setFocus();
+            m_newAccountPanel->remarkBox->setFocus();
         return 0;
     }
     return index == 0 || index == 2 ? CodeKeyFilter::filter(key) : key;
 }
 
-int frm会计科目第三方对照表设置::Text4_KeyPress(int index, int key)
+int frm会计科目第三方对照表设置::newAccountBoxKey(int index, int key)
 {
     if (key == 13) {
         if (index >= 2)
             return key;
-        Picture8->Text4[index + 1]->setFocus();
+        m_newAccountPanel->systemBoxes[index + 1]->setFocus();
         return 0;
     }
     return index == 0 || index == 2 ? CodeKeyFilter::filter(key) : key;
 }
 
-void frm会计科目第三方对照表设置::Text2_LostFocus(int index)
+void frm会计科目第三方对照表设置::toggleCopyPanel()
 {
-    if (!addingMode())
+    if (m_packageAccountTree->topLevelItemCount() == 0)
         return;
-    if (Combo1->currentIndex() < 0) {
-        refuse(kChoosePackage, Combo1);
-        return;
-    }
-    if (Combo2->currentIndex() < 0) {
-        refuse(kChooseDepartment, Combo2);
-        return;
-    }
-    if (index == 0)
-        mappingIsNew();
+    run([this] { return m_document.loadCopyTargets(); });
+    showCopyTargets();
+    m_copyPanel->selectAll->setChecked(false);
+    const QPoint button = m_copyButton->mapTo(this, QPoint(0, 0));
+    m_copyPanel->move(button.x(), button.y() - twipsToPixels(15) - m_copyPanel->height());
+    m_copyPanel->setVisible(!m_copyPanel->isVisible());
+    m_copyPanel->raise();
 }
 
-void frm会计科目第三方对照表设置::Text3_LostFocus(int index)
+void frm会计科目第三方对照表设置::showCopyTargets()
 {
-    if (index == 0)
-        packageCodeIsNew();
-}
-
-void frm会计科目第三方对照表设置::Text4_LostFocus(int index)
-{
-    if (index == 0)
-        accountCodeIsNew();
-}
-
-void frm会计科目第三方对照表设置::Command3_Click()
-{
-    if (TreeView2->topLevelItemCount() == 0)
-        return;
-    LoadCopyTargetList();
-    const QPoint button = Command3->mapTo(this, QPoint(0, 0));
-    Picture7->move(button.x(), button.y() - twipsToPixels(15) - Picture7->height());
-    Picture7->setVisible(!Picture7->isVisible());
-    Picture7->raise();
-}
-
-void frm会计科目第三方对照表设置::LoadCopyTargetList()
-{
-    QListWidget *list = Picture7->List1;
+    QListWidget *list = m_copyPanel->targetList;
+    m_showing = true;
     list->clear();
-    Picture7->Check1->setChecked(false);
-    try {
-        for (const MappingCopy::Target &target : MappingCopy::targets(DBConnection(), departmentCode())) {
-            auto *item = new QListWidgetItem(target.itemText(), list);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-            item->setData(CopyTargetPanel::kCodeRole, target.code);
-            item->setData(CopyTargetPanel::kNameRole, target.name);
-        }
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    for (const AccountMappingDocument::CopyTarget &target : m_document.copyTargets()) {
+        auto *item = new QListWidgetItem(target.department.itemText(), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     }
+    m_showing = false;
+    showTicks();
 }
 
-void frm会计科目第三方对照表设置::Check1_Click()
+void frm会计科目第三方对照表设置::showTicks()
 {
-    const Qt::CheckState state = Picture7->Check1->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < Picture7->List1->count(); ++i)
-        Picture7->List1->item(i)->setCheckState(state);
+    m_showing = true;
+    const QList<AccountMappingDocument::CopyTarget> &targets = m_document.copyTargets();
+    for (int i = 0; i < targets.size(); ++i)
+        m_copyPanel->targetList->item(i)->setCheckState(targets[i].ticked ? Qt::Checked : Qt::Unchecked);
+    m_showing = false;
 }
 
-void frm会计科目第三方对照表设置::Command6_Click()
+void frm会计科目第三方对照表设置::tickAllTargets()
 {
-    QList<CodeAndName> targets;
-    for (int i = 0; i < Picture7->List1->count(); ++i) {
-        const QListWidgetItem *item = Picture7->List1->item(i);
-        if (item->checkState() == Qt::Checked)
-            targets.append({item->data(CopyTargetPanel::kCodeRole).toString(),
-                            item->data(CopyTargetPanel::kNameRole).toString()});
-    }
-    if (targets.isEmpty()) {
-        inform(QStringLiteral("请勾选部门！"));
+    m_document.tickAll(m_copyPanel->selectAll->isChecked());
+    showTicks();
+}
+
+void frm会计科目第三方对照表设置::copyToTickedDepartments()
+{
+    if (!run([this] { return m_document.checkCopyTicks(); }))
         return;
-    }
+    const CodeAndName source = m_document.department().value_or(CodeAndName{});
     if (!MappingMessages::confirm(
-            QStringLiteral("您确定要将【%1】部门\n会计科目应用到您所勾选的部门？").arg(Combo2->currentText())))
+            QStringLiteral("您确定要将【%1】部门\n会计科目应用到您所勾选的部门？").arg(source.text())))
         return;
-    copyToTargets(targets);
-}
-
-void frm会计科目第三方对照表设置::copyToTargets(const QList<CodeAndName> &targets)
-{
-    // Taken once: the lists are locked while the copy runs.
-    const QString source = departmentCode();
-    const QString sourcePackage = package();
-    QList<AccountMapping> sourceRows;
-    try {
-        sourceRows = AccountMappingTable::currentOfDepartment(DBConnection(), sourcePackage, source);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return;
-    }
-    if (sourceRows.isEmpty()) {
-        inform(QStringLiteral("【%1】部门没有会计科目对照表，不能复制！").arg(Combo2->currentText()));
-        return;
-    }
-    showWaitState(true);
-    const RowStamp stamp = RowStamp::toTheSecond();
-    for (const CodeAndName &target : targets) {
-        if (target.code == source)
-            continue;
-        try {
-            MappingCopy::copyTo(DBConnection(), sourcePackage, sourceRows, target.code, target.name, stamp);
-        } catch (const DbError &e) {
-            showWaitState(false);
-            showDatabaseError(e);
-            return;
+    // Taken before the wait panel shows: nothing done meanwhile changes what is written.
+    const AccountMappingDocument::CopyRequest request = m_document.copyRequest();
+    // The wait state lasts as long as the copy, failure or not.
+    struct WaitState
+    {
+        frm会计科目第三方对照表设置 *window;
+        bool shown = false;
+        void show()
+        {
+            if (!std::exchange(shown, true))
+                window->showWaitState(true);
+            QApplication::processEvents();
         }
-        QApplication::processEvents();
-    }
-    showWaitState(false);
-    inform(QStringLiteral("科目复制完成！"));
+        ~WaitState()
+        {
+            if (shown)
+                window->showWaitState(false);
+        }
+    };
+    const bool copied = run([&] {
+        WaitState wait{this};
+        return m_document.copy(request, [&] { wait.show(); });
+    });
+    if (copied)
+        inform(QStringLiteral("科目复制完成！"));
 }
 
+// While waiting, input to the window goes nowhere but to the wait panel.
 void frm会计科目第三方对照表设置::showWaitState(bool waiting)
 {
-    Picture6->setEnabled(!waiting);
-    Combo1->setEnabled(!waiting);
-    Combo2->setEnabled(!waiting);
+    for (QWidget *panel : {m_accountPanel, m_middlePanel, m_packageAccountPanel})
+        panel->setEnabled(!waiting);
     if (!waiting) {
-        Picture10->hide();
-        QApplication::restoreOverrideCursor();
+        m_waitPanel->hide();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Picture7->hide();
-    Picture10->move((width() - Picture10->width()) / 2, (height() - Picture10->height()) / 2);
-    Picture10->show();
-    Picture10->raise();
-    QApplication::processEvents();
+    m_copyPanel->hide();
+    m_waitPanel->move((width() - m_waitPanel->width()) / 2, (height() - m_waitPanel->height()) / 2);
+    m_waitPanel->show();
+    m_waitPanel->raise();
 }
 
-void frm会计科目第三方对照表设置::Command10_Click()
+void frm会计科目第三方对照表设置::showReport()
 {
-    if (Combo1->currentIndex() < 0) {
-        refuse(kChoosePackage, Combo1);
+    if (!run([this] { return m_document.checkChoices(); }))
         return;
-    }
-    if (Combo2->currentIndex() < 0) {
-        refuse(kChooseDepartment, Combo2);
-        return;
-    }
-    Picture9->placeOver(Picture3->geometry());
-    Picture9->show();
-    Picture9->raise();
-    FlexGrid *grid = Picture9->MSFlexGrid1;
+    m_reportPanel->placeOver(m_middlePanel->geometry());
+    m_reportPanel->show();
+    m_reportPanel->raise();
+    FlexGrid *grid = m_reportPanel->grid;
     grid->setRows(grid->fixedRows());
     QApplication::processEvents();
-    try {
-        MappingReport::fill(grid, DBConnection(), package(), departmentCode(), font());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
-}
-
-void frm会计科目第三方对照表设置::Image1_Click(int index)
-{
-    if (index == 0)
-        Picture7->hide();
-    else if (index == 1)
-        Command9_Click();
-    else if (index == 2)
-        Picture9->hide();
+    run([this] { return m_document.loadReport(); });
+    MappingReport::fill(grid, m_document.report(), font());
 }
 
 void frm会计科目第三方对照表设置::resizeEvent(QResizeEvent *event)
@@ -987,42 +680,42 @@ void frm会计科目第三方对照表设置::resizeEvent(QResizeEvent *event)
 
 void frm会计科目第三方对照表设置::layoutTopBar()
 {
-    Label1->adjustSize();
-    Command11->adjustSize();
-    Label1->move(twipsToPixels(120), (Picture1->height() - Label1->height()) / 2);
-    Command11->move(Picture1->width() - Label1->x() - Command11->width(), (Picture1->height() - Command11->height()) / 2);
+    m_title->adjustSize();
+    m_captionButton->adjustSize();
+    m_title->move(twipsToPixels(120), (m_topBar->height() - m_title->height()) / 2);
+    m_captionButton->move(m_topBar->width() - m_title->x() - m_captionButton->width(), (m_topBar->height() - m_captionButton->height()) / 2);
 }
 
 void frm会计科目第三方对照表设置::layoutWindow()
 {
     const int width = this->width();
     const int barHeight = twipsToPixels(600);
-    const int statusHeight = StatusBar1->sizeHint().height();
+    const int statusHeight = m_statusBar->sizeHint().height();
     const int top = barHeight;
     const int panelHeight = std::max(0, height() - barHeight - statusHeight);
     const int third = width / 3;
-    Picture1->setGeometry(0, 0, width, barHeight);
-    StatusBar1->setGeometry(0, height() - statusHeight, width, statusHeight);
+    m_topBar->setGeometry(0, 0, width, barHeight);
+    m_statusBar->setGeometry(0, height() - statusHeight, width, statusHeight);
     // Two ninths of the width for each tree, five for the middle panel.
-    Picture2->setGeometry(twipsToPixels(15), top, third - third / 3, panelHeight);
-    Picture3->setGeometry(Picture2->x() + Picture2->width(), top, third + 2 * (third / 3), panelHeight);
-    Picture4->setGeometry(Picture3->x() + Picture3->width() + twipsToPixels(30), top, Picture2->width(), panelHeight);
+    m_accountPanel->setGeometry(twipsToPixels(15), top, third - third / 3, panelHeight);
+    m_middlePanel->setGeometry(m_accountPanel->x() + m_accountPanel->width(), top, third + 2 * (third / 3), panelHeight);
+    m_packageAccountPanel->setGeometry(m_middlePanel->x() + m_middlePanel->width() + twipsToPixels(30), top, m_accountPanel->width(), panelHeight);
 
     const int treeTop = twipsToPixels(420);
-    auto *label20 = Picture2->findChild<QLabel *>(QStringLiteral("Label2(0)"));
+    auto *label20 = m_accountPanel->findChild<QLabel *>(QStringLiteral("Label2(0)"));
     label20->adjustSize();
-    label20->move(Picture2->width() - label20->width() - twipsToPixels(210), twipsToPixels(90));
-    TreeView1->setGeometry(twipsToPixels(30), treeTop, std::max(0, Picture2->width() - twipsToPixels(90)),
-                           std::max(0, Picture2->height() - treeTop - twipsToPixels(90)));
+    label20->move(m_accountPanel->width() - label20->width() - twipsToPixels(210), twipsToPixels(90));
+    m_accountTree->setGeometry(twipsToPixels(30), treeTop, std::max(0, m_accountPanel->width() - twipsToPixels(90)),
+                           std::max(0, m_accountPanel->height() - treeTop - twipsToPixels(90)));
 
-    auto *label3 = Picture3->findChild<QLabel *>(QStringLiteral("Label3"));
+    auto *label3 = m_middlePanel->findChild<QLabel *>(QStringLiteral("Label3"));
     label3->adjustSize();
-    label3->move((Picture3->width() - label3->width()) / 2, twipsToPixels(90));
-    Picture5->move((Picture3->width() - Picture5->width()) / 2, (Picture3->height() - Picture5->height()) / 2);
-    Picture6->setGeometry(0, Picture3->height() - Picture6->height(), Picture3->width(), Picture6->height());
+    label3->move((m_middlePanel->width() - label3->width()) / 2, twipsToPixels(90));
+    m_editPanel->move((m_middlePanel->width() - m_editPanel->width()) / 2, (m_middlePanel->height() - m_editPanel->height()) / 2);
+    m_buttonBar->setGeometry(0, m_middlePanel->height() - m_buttonBar->height(), m_middlePanel->width(), m_buttonBar->height());
 
-    Label2_1->adjustSize();
-    Label2_1->move(twipsToPixels(120), twipsToPixels(90));
-    TreeView2->setGeometry(twipsToPixels(30), treeTop, std::max(0, Picture4->width() - twipsToPixels(150)),
-                           std::max(0, Picture4->height() - treeTop - twipsToPixels(90)));
+    m_packageTreeTitle->adjustSize();
+    m_packageTreeTitle->move(twipsToPixels(120), twipsToPixels(90));
+    m_packageAccountTree->setGeometry(twipsToPixels(30), treeTop, std::max(0, m_packageAccountPanel->width() - twipsToPixels(150)),
+                           std::max(0, m_packageAccountPanel->height() - treeTop - twipsToPixels(90)));
 }

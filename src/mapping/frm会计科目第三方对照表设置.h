@@ -1,15 +1,17 @@
 #pragma once
 
+#include "AccountMappingDocument.h"
+
 #include <QWidget>
 
-struct AccountMapping;
-struct CodeAndName;
+#include <functional>
+
 class CopyTargetPanel;
 class MappingReportPanel;
 class NewAccountPanel;
 class QComboBox;
-class QFrame;
 class QFocusEvent;
+class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -18,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The account mapping window: per accounting package and system department,
 // the system's accounts beside the package accounts they post to, with the
@@ -31,70 +34,9 @@ public:
     // True when the settings name no package: the window has said so and
     // closes itself, with its frame in the main window, as soon as the event
     // loop runs. An opener that checks it can drop the window unshown.
-    bool closedAtLoad() const { return m_closedAtLoad; }
-    // Adding mode: the mode button reads "取消新增科目".
-    bool addingMode() const;
+    bool closedAtLoad() const { return m_document.noPackageNamed(); }
 
-    void LoadAccountTree();
-    void LoadPackageAccountTree();
-
-    // The handlers the controls run, public so that tests drive them as a user does.
-    void Combo1_Click();       // package choice
-    void Combo2_Click();       // department choice
-    void TreeView1_NodeClick(); // account click, on the current node
-    void TreeView2_NodeClick(); // package account click, on the current node
-    void Command1_Click();     // 保存对应科目
-    void Command2_Click();     // 删除对应科目
-    void Command3_Click();     // 复制科目对照表到其他部门: shows or hides the copy panel
-    void Command5_Click();     // mode
-    void Command6_Click();     // 确定: the copy
-    void Command7_Click();     // 第三方软件新增会计科目: opens the new account panel
-    void Command8_Click();     // 保存新增
-    void Command9_Click();     // 关闭 of the new account panel
-    void Command10_Click();    // 部门科目对照表: the report
-    void Check1_Click();       // 全选
-    void Image1_Click(int index);
-    void Text2_LostFocus(int index);
-    void Text3_LostFocus(int index);
-    void Text4_LostFocus(int index);
-    // Return the key to keep, or 0 when it is consumed or refused.
-    int Text3_KeyPress(int index, int key);
-    int Text4_KeyPress(int index, int key);
-
-    // Named controls.
-    QWidget *Picture1;
-    QLabel *Label1;
-    QPushButton *Command11;
-    QWidget *Picture2;
-    QTreeWidget *TreeView1;
-    QWidget *Picture3;
-    QWidget *Picture5;
-    QComboBox *Combo1;
-    QComboBox *Combo2;
-    QLineEdit *Text5;
-    QLineEdit *Text7[2];
-    QGroupBox *Frame2;
-    QLineEdit *Text1[3];
-    QGroupBox *Frame1;
-    QLineEdit *Text2[3];
-    QPlainTextEdit *Text2_3; // remark
-    QPushButton *Command5;
-    QPushButton *Command1;
-    QPushButton *Command2;
-    QWidget *Picture6;
-    QPushButton *Command3;
-    QPushButton *Command7;
-    QPushButton *Command10;
-    QPushButton *Command4;
-    QWidget *Picture4;
-    QLabel *Label2_1; // title of the package tree
-    QTreeWidget *TreeView2;
-    CopyTargetPanel *Picture7;
-    NewAccountPanel *Picture8;
-    MappingReportPanel *Picture9;
-    QFrame *Picture10; // wait panel
-    QLabel *Label5;
-    QStatusBar *StatusBar1;
+    const AccountMappingDocument &document() const { return m_document; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -114,33 +56,74 @@ private:
     void watchBoxes();
     bool filterKey(QObject *watched, QKeyEvent *event);
     void checkOnLeaving(QObject *watched, QFocusEvent *event);
-    void load();
-    bool LoadPackageList();
-    void LoadDepartmentList();
-    void LoadCopyTargetList();
     void layoutWindow();
     void layoutTopBar();
 
-    QString package() const;
-    QString departmentCode() const;
-    QString departmentName() const;
-    bool packageAndDepartmentChosen() const;
-    void setAddingMode(bool adding);
+    // Runs an operation of the document, shows its outcome and puts the focus where a refusal points.
+    bool run(const std::function<Outcome()> &operation);
+    void focusRefusedField();
+
+    void load();
+    void showAccountTree();
+    void showPackages();
+    void showDepartments();
     void showDepartmentMapping();
-    void clearAccountBoxes();
-    void clearPackageAccountBoxes();
-    void fillPackageAccountBoxes(const AccountMapping &mapping);
-    bool packageAccountHasChildren(const QString &code) const;
-    bool savingChecksPass();
-    bool mappingIsNew();
-    bool accountIsUnmapped();
-    bool saveMapping();
-    bool newAccountChecksPass();
-    bool packageCodeIsNew();
-    bool accountCodeIsNew();
-    void saveNewAccount();
-    void copyToTargets(const QList<CodeAndName> &targets);
+    void showPackageAccountTree();
+    void showEditPanel();
+    void readTypedBoxes();
+    void showCopyTargets();
+    void showTicks();
     void showWaitState(bool waiting);
 
-    bool m_closedAtLoad = false;
+    void packageChosen(int index);
+    void departmentChosen(int index);
+    void refreshDepartment();
+    void accountClicked();
+    void packageAccountClicked();
+    void toggleAdding();
+    void saveMapping();
+    void deleteMapping();
+    void openNewAccountPanel();
+    void closeNewAccountPanel();
+    void saveNewAccount();
+    int newPackageBoxKey(int index, int key);
+    int newAccountBoxKey(int index, int key);
+    void toggleCopyPanel();
+    void tickAllTargets();
+    void copyToTickedDepartments();
+    void showReport();
+
+    AccountMappingDocument m_document;
+    QWidget *m_topBar;
+    QLabel *m_title;
+    QPushButton *m_captionButton;
+    QWidget *m_accountPanel;
+    QTreeWidget *m_accountTree;
+    QWidget *m_middlePanel;
+    QWidget *m_editPanel;
+    QComboBox *m_packageChoice;
+    QComboBox *m_departmentChoice;
+    QLineEdit *m_packageDepartmentBox;
+    QLineEdit *m_idBoxes[2]; // item id, customer id
+    QLineEdit *m_accountBoxes[3];
+    QGroupBox *m_packageAccountFrame;
+    QLineEdit *m_packageAccountBoxes[3];
+    QPlainTextEdit *m_remarkBox;
+    QPushButton *m_modeButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_deleteButton;
+    QWidget *m_buttonBar;
+    QPushButton *m_copyButton;
+    QPushButton *m_newAccountButton;
+    QPushButton *m_reportButton;
+    QPushButton *m_exitButton;
+    QWidget *m_packageAccountPanel;
+    QLabel *m_packageTreeTitle;
+    QTreeWidget *m_packageAccountTree;
+    CopyTargetPanel *m_copyPanel;
+    NewAccountPanel *m_newAccountPanel;
+    MappingReportPanel *m_reportPanel;
+    QFrame *m_waitPanel;
+    QStatusBar *m_statusBar;
+    bool m_showing = false; // boxes and ticks being written from the document, not by the user
 };

@@ -1,16 +1,10 @@
 #include "frm财务部门对照表设置.h"
 
-#include "AccountingPackages.h"
-#include "CodeAndName.h"
-#include "CodeKeyFilter.h"
-#include "DepartmentMappingTable.h"
-#include "common/LoginStatusBar.h"
 #include "MappingMessages.h"
-#include "RowStamp.h"
-#include "common/DepartmentTree.h"
-#include "platform/DbError.h"
+#include "common/LoginStatusBar.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
+#include "session/Presenter.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -20,17 +14,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-using MappingMessages::inform;
-using MappingMessages::isBlank;
-using MappingMessages::refuse;
-using MappingMessages::showDatabaseError;
-
 namespace {
 
-const QString kEditCaption = QStringLiteral("新增对应部门");
-const QString kNewCaption = QStringLiteral("取消新增部门");
-// The package whose departments need an item id.
-const QString kItemIdPackage = QStringLiteral("博科财务");
+const QString kBrowsingCaption = QStringLiteral("新增对应部门");
+const QString kAddingCaption = QStringLiteral("取消新增部门");
 
 QLabel *placedLabel(QWidget *parent, const QString &text, int left, int top)
 {
@@ -57,16 +44,25 @@ QPushButton *placedButton(QWidget *parent, const QString &name, const QString &c
     return button;
 }
 
-// The text of the list's selected item; empty when nothing is selected.
-QString selectedText(const QListWidget *list)
+// The row of the list's selected item; nothing when none is selected.
+std::optional<int> selectedRow(const QListWidget *list)
 {
     const QList<QListWidgetItem *> items = list->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text();
+    if (items.isEmpty())
+        return std::nullopt;
+    return list->row(items.first());
+}
+
+void showItems(QListWidget *list, const QList<CodeAndName> &entries)
+{
+    list->clear();
+    for (const CodeAndName &entry : entries)
+        list->addItem(entry.text());
 }
 
 } // namespace
 
-frm财务部门对照表设置::frm财务部门对照表设置()
+frm财务部门对照表设置::frm财务部门对照表设置() : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm财务部门对照表设置"));
     setWindowTitle(QStringLiteral("财务部门对照表设置"));
@@ -76,9 +72,9 @@ frm财务部门对照表设置::frm财务部门对照表设置()
     setFixedSize(twipsToPixels(11535), twipsToPixels(7320));
     buildLists();
     buildMiddlePanel();
-    StatusBar1 = makeLoginStatusBar(this);
-    const int statusHeight = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    m_statusBar = makeLoginStatusBar(this);
+    const int statusHeight = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     connectControls();
     load();
 }
@@ -86,14 +82,14 @@ frm财务部门对照表设置::frm财务部门对照表设置()
 void frm财务部门对照表设置::buildLists()
 {
     placedLabel(this, QStringLiteral("Ostrel软件部门设置列表"), 1935, 120)->setObjectName(QStringLiteral("Label1(0)"));
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(twipsRect(75, 420, 3750, 6435));
-    Label1_2 = placedLabel(this, QString(), 7785, 120);
-    Label1_2->setObjectName(QStringLiteral("Label1(2)"));
-    List2 = new QListWidget(this);
-    List2->setObjectName(QStringLiteral("List2"));
-    List2->setGeometry(twipsRect(7650, 435, 3750, 6435));
+    m_systemList = new QListWidget(this);
+    m_systemList->setObjectName(QStringLiteral("List1"));
+    m_systemList->setGeometry(twipsRect(75, 420, 3750, 6435));
+    m_packageListTitle = placedLabel(this, QString(), 7785, 120);
+    m_packageListTitle->setObjectName(QStringLiteral("Label1(2)"));
+    m_packageList = new QListWidget(this);
+    m_packageList->setObjectName(QStringLiteral("List2"));
+    m_packageList->setGeometry(twipsRect(7650, 435, 3750, 6435));
 }
 
 void frm财务部门对照表设置::buildMiddlePanel()
@@ -104,9 +100,9 @@ void frm财务部门对照表设置::buildMiddlePanel()
     QLabel *heading = placedLabel(panel, QStringLiteral("对应部门设置"), 1155, 60);
     heading->setObjectName(QStringLiteral("Label1(1)"));
     heading->setStyleSheet(QStringLiteral("color: rgb(0,0,192); font: bold 10.5pt \"微软雅黑\";"));
-    Frame1 = buildSystemFrame(panel);
-    Frame2 = buildPackageFrame(panel);
-    Frame3 = buildAccountFrame(panel);
+    buildSystemFrame(panel);
+    m_packageFrame = buildPackageFrame(panel);
+    buildAccountFrame(panel);
     buildButtons(panel);
 }
 
@@ -117,8 +113,10 @@ QGroupBox *frm财务部门对照表设置::buildSystemFrame(QWidget *parent)
     frame->setGeometry(twipsRect(60, 375, 3555, 1230));
     placedLabel(frame, QStringLiteral("部门代号"), 90, 360);
     placedLabel(frame, QStringLiteral("部门名称"), 90, 810);
-    Text1[0] = placedBox(frame, QStringLiteral("Text1(0)"), twipsRect(915, 300, 2505, 375));
-    Text1[1] = placedBox(frame, QStringLiteral("Text1(1)"), twipsRect(915, 750, 2505, 375));
+    m_systemBoxes[0] = placedBox(frame, QStringLiteral("Text1(0)"), twipsRect(915, 300, 2505, 375));
+    m_systemBoxes[1] = placedBox(frame, QStringLiteral("Text1(1)"), twipsRect(915, 750, 2505, 375));
+    for (QLineEdit *box : m_systemBoxes)
+        box->setReadOnly(true);
     return frame;
 }
 
@@ -131,10 +129,10 @@ QGroupBox *frm财务部门对照表设置::buildPackageFrame(QWidget *parent)
     placedLabel(frame, QStringLiteral("部门名称"), 90, 795);
     placedLabel(frame, QStringLiteral("账套ID"), 90, 1245);
     placedLabel(frame, QStringLiteral("客户ID"), 1830, 1245);
-    Text2[0] = placedBox(frame, QStringLiteral("Text2(0)"), twipsRect(915, 270, 2505, 375));
-    Text2[1] = placedBox(frame, QStringLiteral("Text2(1)"), twipsRect(915, 735, 2505, 375));
-    Text2[2] = placedBox(frame, QStringLiteral("Text2(2)"), twipsRect(900, 1185, 855, 375));
-    Text2[3] = placedBox(frame, QStringLiteral("Text2(3)"), twipsRect(2490, 1185, 930, 375));
+    m_packageBoxes[0] = placedBox(frame, QStringLiteral("Text2(0)"), twipsRect(915, 270, 2505, 375));
+    m_packageBoxes[1] = placedBox(frame, QStringLiteral("Text2(1)"), twipsRect(915, 735, 2505, 375));
+    m_packageBoxes[2] = placedBox(frame, QStringLiteral("Text2(2)"), twipsRect(900, 1185, 855, 375));
+    m_packageBoxes[3] = placedBox(frame, QStringLiteral("Text2(3)"), twipsRect(2490, 1185, 930, 375));
     return frame;
 }
 
@@ -148,337 +146,197 @@ QGroupBox *frm财务部门对照表设置::buildAccountFrame(QWidget *parent)
     const int tops[4] = {345, 810, 1275, 1725};
     for (int i = 0; i < 4; ++i) {
         placedLabel(frame, labels[i], 90, tops[i] + 60);
-        Text3[i] = placedBox(frame, QStringLiteral("Text3(%1)").arg(i), twipsRect(1230, tops[i], 2190, 375));
+        m_accountBoxes[i] = placedBox(frame, QStringLiteral("Text3(%1)").arg(i), twipsRect(1230, tops[i], 2190, 375));
     }
     return frame;
 }
 
 void frm财务部门对照表设置::buildButtons(QWidget *parent)
 {
-    Command2 = placedButton(parent, QStringLiteral("Command2"), kEditCaption, twipsRect(135, 5940, 1335, 345));
-    Command3 = placedButton(parent, QStringLiteral("Command3"), QStringLiteral("保存对应部门"), twipsRect(2115, 5940, 1335, 345));
-    Command4 = placedButton(parent, QStringLiteral("Command4"), QStringLiteral("删除对应部门"), twipsRect(120, 6390, 1335, 330));
-    Command1 = placedButton(parent, QStringLiteral("Command1"), QStringLiteral("退出"), twipsRect(2115, 6390, 1335, 345));
+    m_addButton = placedButton(parent, QStringLiteral("Command2"), kBrowsingCaption, twipsRect(135, 5940, 1335, 345));
+    m_saveButton = placedButton(parent, QStringLiteral("Command3"), QStringLiteral("保存对应部门"), twipsRect(2115, 5940, 1335, 345));
+    m_deleteButton = placedButton(parent, QStringLiteral("Command4"), QStringLiteral("删除对应部门"), twipsRect(120, 6390, 1335, 330));
+    m_exitButton = placedButton(parent, QStringLiteral("Command1"), QStringLiteral("退出"), twipsRect(2115, 6390, 1335, 345));
 }
 
 void frm财务部门对照表设置::connectControls()
 {
     // By mouse or keyboard; emptying a list or its selection finds nothing selected and does nothing.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
-    connect(List2, &QListWidget::itemSelectionChanged, this, [this] { List2_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { reject(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    for (int i = 0; i < 3; ++i) {
-        Text2[i]->installEventFilter(this);
-        Text3[i]->installEventFilter(this);
+    connect(m_systemList, &QListWidget::itemSelectionChanged, this, [this] { systemDepartmentSelected(); });
+    connect(m_packageList, &QListWidget::itemSelectionChanged, this, [this] { packageDepartmentSelected(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(m_addButton, &QPushButton::clicked, this, [this] { toggleAdding(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveMapping(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteMapping(); });
+    for (int i = 0; i < 4; ++i) {
+        for (QLineEdit *box : {m_packageBoxes[i], m_accountBoxes[i]}) {
+            connect(box, &QLineEdit::textChanged, this, [this] { readTypedBoxes(); });
+            box->installEventFilter(this);
+        }
     }
+}
+
+bool frm财务部门对照表设置::run(const std::function<Outcome()> &operation)
+{
+    if (Presenter::run(operation, this, Presenter::FailureForm::CodedSystemHint))
+        return true;
+    using Field = DepartmentMappingDocument::Field;
+    switch (m_document.takeRefusedField()) {
+    case Field::None: break;
+    case Field::SystemList: m_systemList->setFocus(); break;
+    case Field::PackageList: m_packageList->setFocus(); break;
+    case Field::PackageDepartmentCode: m_packageBoxes[0]->setFocus(); break;
+    case Field::PackageDepartmentName: m_packageBoxes[1]->setFocus(); break;
+    case Field::ItemId: m_packageBoxes[2]->setFocus(); break;
+    }
+    return false;
 }
 
 void frm财务部门对照表设置::load()
 {
-    QStringList packages;
-    try {
-        packages = AccountingPackages::names(DBConnection());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        m_closedAtLoad = true;
+    if (!run([this] { return m_document.loadPackage(); }))
         return;
-    }
-    if (packages.isEmpty()) {
-        inform(MappingMessages::kNoPackage);
-        m_closedAtLoad = true;
-        return;
-    }
-    m_package = packages.first();
-    Label1_2->setText(m_package + QStringLiteral("部门设置对照表"));
-    Label1_2->adjustSize();
-    Frame2->setTitle(QStringLiteral("请输入") + m_package + QStringLiteral("对应部门"));
-    fillSystemDepartments();
-    fillPackageDepartments();
-    for (QLineEdit *box : Text1) {
-        box->clear();
-        box->setReadOnly(true);
-    }
-    clearPackageDepartmentBoxes();
-    clearAccountBoxes();
-    for (QPushButton *button : {Command2, Command3, Command4})
-        button->setEnabled(false);
+    const QString package = m_document.package();
+    m_packageListTitle->setText(package + QStringLiteral("部门设置对照表"));
+    m_packageListTitle->adjustSize();
+    m_packageFrame->setTitle(QStringLiteral("请输入") + package + QStringLiteral("对应部门"));
+    run([this] { return m_document.loadSystemDepartments(); });
+    showSystemDepartments();
+    run([this] { return m_document.loadPackageDepartments(); });
+    showPackageDepartments();
+    showForm();
 }
 
 int frm财务部门对照表设置::exec()
 {
-    if (m_closedAtLoad)
+    if (closedAtLoad())
         return QDialog::Rejected;
     return QDialog::exec();
 }
 
-void frm财务部门对照表设置::fillSystemDepartments()
+void frm财务部门对照表设置::showSystemDepartments()
 {
-    List1->clear();
-    try {
-        for (const DepartmentTree::Row &row : DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByCode))
-            List1->addItem(CodeAndName{row.code, row.name}.text());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
+    showItems(m_systemList, m_document.systemDepartments());
 }
 
-void frm财务部门对照表设置::fillPackageDepartments()
+void frm财务部门对照表设置::showPackageDepartments()
 {
-    List2->clear();
-    try {
-        for (const CodeAndName &department : DepartmentMappingTable::packageDepartments(DBConnection(), m_package))
-            List2->addItem(department.text());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-    }
-    List1->clearSelection();
+    showItems(m_packageList, m_document.packageDepartments());
+    m_systemList->clearSelection();
 }
 
-bool frm财务部门对照表设置::newState() const
+void frm财务部门对照表设置::showForm()
 {
-    return Command2->text() == kNewCaption;
-}
-
-void frm财务部门对照表设置::setNewState(bool isNew)
-{
-    Command2->setText(isNew ? kNewCaption : kEditCaption);
-    if (isNew)
-        m_loadedPackageDepartment.clear();
-}
-
-void frm财务部门对照表设置::enableCommands()
-{
-    for (QPushButton *button : {Command2, Command3, Command4})
-        button->setEnabled(true);
-}
-
-void frm财务部门对照表设置::clearPackageDepartmentBoxes()
-{
-    for (QLineEdit *box : Text2)
-        box->clear();
-}
-
-void frm财务部门对照表设置::clearAccountBoxes()
-{
-    for (QLineEdit *box : Text3)
-        box->clear();
-}
-
-void frm财务部门对照表设置::showMapping(const DepartmentMapping &row)
-{
-    const QStringList departmentValues = {row.packageDepartmentCode, row.packageDepartmentName, row.itemId, row.dealerId};
-    const QStringList accountValues = {row.bankCode, row.bankName, row.cashCode, row.cashName};
+    m_showing = true;
+    const DepartmentMapping &form = m_document.form();
+    m_systemBoxes[0]->setText(form.departmentCode);
+    m_systemBoxes[1]->setText(form.departmentName);
+    const QStringList departmentValues = {form.packageDepartmentCode, form.packageDepartmentName, form.itemId,
+                                          form.dealerId};
+    const QStringList accountValues = {form.bankCode, form.bankName, form.cashCode, form.cashName};
     for (int i = 0; i < 4; ++i) {
-        Text2[i]->setText(departmentValues[i]);
-        Text3[i]->setText(accountValues[i]);
+        m_packageBoxes[i]->setText(departmentValues[i]);
+        m_accountBoxes[i]->setText(accountValues[i]);
     }
+    m_showing = false;
+    m_packageBoxes[0]->setReadOnly(!m_document.adding());
+    m_addButton->setText(m_document.adding() ? kAddingCaption : kBrowsingCaption);
+    for (QPushButton *button : {m_addButton, m_saveButton, m_deleteButton})
+        button->setEnabled(m_document.commandsEnabled());
 }
 
-void frm财务部门对照表设置::List1_Click()
+void frm财务部门对照表设置::readTypedBoxes()
 {
-    const QString item = selectedText(List1);
-    if (List1->count() == 0 || item.isEmpty())
+    if (m_showing)
         return;
-    for (QLineEdit *box : Text1)
-        box->clear();
-    clearPackageDepartmentBoxes();
-    Text2[0]->setReadOnly(false);
-    clearAccountBoxes();
-    const CodeAndName department = CodeAndName::split(item);
-    Text1[0]->setText(department.code);
-    Text1[1]->setText(department.name);
-    std::optional<DepartmentMapping> row;
-    try {
-        row = DepartmentMappingTable::current(DBConnection(), m_package, department.code);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return;
-    }
-    setNewState(!row);
-    if (row) {
-        showMapping(*row);
-        Text2[0]->setReadOnly(true);
-        m_loadedPackageDepartment = row->packageDepartmentCode;
-    }
-    enableCommands();
+    DepartmentMapping typed;
+    typed.packageDepartmentCode = m_packageBoxes[0]->text();
+    typed.packageDepartmentName = m_packageBoxes[1]->text();
+    typed.itemId = m_packageBoxes[2]->text();
+    typed.dealerId = m_packageBoxes[3]->text();
+    typed.bankCode = m_accountBoxes[0]->text();
+    typed.bankName = m_accountBoxes[1]->text();
+    typed.cashCode = m_accountBoxes[2]->text();
+    typed.cashName = m_accountBoxes[3]->text();
+    m_document.edit(typed);
 }
 
-void frm财务部门对照表设置::List2_Click()
+void frm财务部门对照表设置::systemDepartmentSelected()
 {
-    const QString item = selectedText(List2);
-    if (List2->count() == 0 || item.isEmpty())
+    const std::optional<int> row = selectedRow(m_systemList);
+    if (!row)
         return;
-    for (QLineEdit *box : Text1)
-        box->clear();
-    clearPackageDepartmentBoxes();
-    Text2[0]->setReadOnly(true);
-    QList<DepartmentMapping> rows;
-    try {
-        rows = DepartmentMappingTable::ofPackageDepartment(DBConnection(), m_package, CodeAndName::split(item).code);
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return;
-    }
-    for (const DepartmentMapping &row : rows) {
-        const bool first = Text1[0]->text().isEmpty();
-        Text1[0]->setText(first ? row.departmentCode : Text1[0]->text() + QStringLiteral("，") + row.departmentCode);
-        Text1[1]->setText(first ? row.departmentName : Text1[1]->text() + QStringLiteral("，") + row.departmentName);
-        showMapping(row);
-    }
-    setNewState(false);
-    m_loadedPackageDepartment = rows.isEmpty() ? QString() : Text2[0]->text();
-    enableCommands();
+    const CodeAndName department = m_document.systemDepartments().value(*row);
+    run([&] { return m_document.chooseSystemDepartment(department); });
+    showForm();
 }
 
-void frm财务部门对照表设置::Command2_Click()
+void frm财务部门对照表设置::packageDepartmentSelected()
 {
-    if (newState()) {
-        setNewState(false);
-        Text2[0]->setReadOnly(true);
-        if (List2->count() > 0)
-            List2_Click();
+    const std::optional<int> row = selectedRow(m_packageList);
+    if (!row)
         return;
-    }
-    setNewState(true);
-    Text2[0]->setReadOnly(false);
-    clearPackageDepartmentBoxes();
-    clearAccountBoxes();
-    if (List1->count() > 0) {
-        for (QLineEdit *box : Text1)
-            box->clear();
-        List1_Click();
-    }
+    const QString code = m_document.packageDepartments().value(*row).code;
+    run([&] { return m_document.choosePackageDepartment(code); });
+    showForm();
 }
 
-bool frm财务部门对照表设置::savingChecksPass()
+void frm财务部门对照表设置::toggleAdding()
 {
-    if (isBlank(Text1[0]))
-        return refuse(QStringLiteral("请选择Ostrel软件部门!"), List1);
-    if (isBlank(Text2[0]))
-        return refuse(QStringLiteral("输入【%1】对应部门代号!").arg(m_package), Text2[0]);
-    if (isBlank(Text2[1]))
-        return refuse(QStringLiteral("输入【%1】对应部门名称!").arg(m_package), Text2[1]);
-    if (m_package == kItemIdPackage && isBlank(Text2[2]))
-        return refuse(QStringLiteral("输入对应部门的专项ID!"), Text2[2]);
-    return true;
-}
-
-DepartmentMapping frm财务部门对照表设置::typedMapping() const
-{
-    return {m_package,         Text1[0]->text(), Text1[1]->text(), Text2[0]->text(), Text2[1]->text(), Text2[2]->text(),
-            Text2[3]->text(), Text3[0]->text(), Text3[1]->text(), Text3[2]->text(), Text3[3]->text()};
-}
-
-bool frm财务部门对照表设置::insertMapping()
-{
-    try {
-        if (DepartmentMappingTable::exists(DBConnection(), m_package, Text1[0]->text(), Text2[0]->text()))
-            return refuse(QStringLiteral("Ostrel软件部门【%1】的对应部门【%2】已经存在，请重新输入！")
-                              .arg(Text1[0]->text(), Text2[0]->text()),
-                          Text2[0]);
-        DepartmentMappingTable::insert(DBConnection(), typedMapping(), RowStamp::toTheMinute());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return false;
+    if (m_document.adding()) {
+        m_document.stopAdding();
+        packageDepartmentSelected();
+    } else {
+        m_document.startAdding();
+        systemDepartmentSelected();
     }
-    m_loadedPackageDepartment = Text2[0]->text();
-    return true;
+    showForm();
 }
 
-bool frm财务部门对照表设置::updateMapping()
+void frm财务部门对照表设置::saveMapping()
 {
-    // Only the package department read from the database is changed, never a code typed since.
-    if (m_loadedPackageDepartment.isEmpty())
-        return refuse(QStringLiteral("请先选择要修改的对应部门!"), List2);
-    DepartmentMapping row = typedMapping();
-    row.packageDepartmentCode = m_loadedPackageDepartment;
-    int changed = 0;
-    try {
-        changed = DepartmentMappingTable::updatePackageDepartment(DBConnection(), row, RowStamp::toTheMinute());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
-        return false;
-    }
-    if (changed == 0) {
-        inform(QStringLiteral("对应部门【%1】不存在，没有保存任何修改！").arg(m_loadedPackageDepartment));
-        return false;
-    }
-    return true;
-}
-
-void frm财务部门对照表设置::Command3_Click()
-{
-    if (!savingChecksPass())
+    if (!run([this] { return m_document.save(); }))
         return;
-    if (!(newState() ? insertMapping() : updateMapping()))
-        return;
-    setNewState(false);
-    Text2[0]->setReadOnly(true);
-    fillPackageDepartments();
+    showForm();
+    run([this] { return m_document.loadPackageDepartments(); });
+    showPackageDepartments();
 }
 
-void frm财务部门对照表设置::Command4_Click()
+void frm财务部门对照表设置::deleteMapping()
 {
-    if (newState()) {
-        inform(QStringLiteral("当前是在新增对应部门状态，不能进行删除操作！"));
+    if (!run([this] { return m_document.checkDeletion(); }) || !m_document.packageDepartmentShown())
         return;
-    }
-    if (Text2[0]->text().isEmpty())
-        return;
-    const QString shown = Text2[0]->text() + u' ' + Text2[1]->text();
+    const QString shown = m_document.shownPackageDepartment();
     if (!MappingMessages::confirm(QStringLiteral("您确定要删除对应部门\n【%1】吗？").arg(shown)))
         return;
-    int removed = 0;
-    try {
-        removed = DepartmentMappingTable::remove(DBConnection(), m_package, Text1[0]->text(), Text2[0]->text());
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    if (!run([this] { return m_document.deleteShown(); }))
         return;
-    }
-    if (removed == 0) {
-        inform(QStringLiteral("所选对应部门【%1】不存在，没有删除任何记录！").arg(shown));
-        return;
-    }
-    inform(QStringLiteral("所选对应部门【%1】删除成功！").arg(shown));
-    fillPackageDepartments();
-    for (QLineEdit *box : Text1)
-        box->clear();
-    clearPackageDepartmentBoxes();
-    clearAccountBoxes();
-    Text2[0]->setReadOnly(true);
-    m_loadedPackageDepartment.clear();
+    MappingMessages::inform(QStringLiteral("所选对应部门【%1】删除成功！").arg(shown));
+    run([this] { return m_document.loadPackageDepartments(); });
+    showPackageDepartments();
+    showForm();
 }
 
-int frm财务部门对照表设置::Text2_KeyPress(int index, int key)
+// Enter in one of the first three boxes of a frame moves to the next box.
+bool frm财务部门对照表设置::moveOnEnter(QObject *watched, int key)
 {
-    if (key != 13 || index >= 3)
-        return key;
-    Text2[index + 1]->setFocus();
-    return 0;
-}
-
-int frm财务部门对照表设置::Text3_KeyPress(int index, int key)
-{
-    if (key != 13 || index >= 3)
-        return key;
-    Text3[index + 1]->setFocus();
-    return 0;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    for (QLineEdit *const *boxes : {m_packageBoxes, m_accountBoxes}) {
+        for (int i = 0; i < 3; ++i) {
+            if (watched == boxes[i]) {
+                boxes[i + 1]->setFocus();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool frm财务部门对照表设置::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = CodeKeyFilter::typedKey(static_cast<QKeyEvent *>(event));
-    for (int i = 0; i < 3; ++i) {
-        if (watched == Text2[i])
-            return key != 0 && Text2_KeyPress(i, key) == 0;
-        if (watched == Text3[i])
-            return key != 0 && Text3_KeyPress(i, key) == 0;
-    }
+    if (event->type() == QEvent::KeyPress && moveOnEnter(watched, static_cast<QKeyEvent *>(event)->key()))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DepartmentMappingDocument.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -8,7 +10,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
-struct DepartmentMapping;
 
 // The department mapping window: for the first package named in the settings,
 // each system department's package department with its item and customer ids
@@ -20,39 +21,10 @@ public:
 
     // True when the settings name no package: the window has said so and
     // exec() returns at once without showing it.
-    bool closedAtLoad() const { return m_closedAtLoad; }
+    bool closedAtLoad() const { return m_document.closedAtLoad(); }
     int exec() override;
 
-    // The package the window works on.
-    QString packageName() const { return m_package; }
-    // New state: the button reads "取消新增部门".
-    bool newState() const;
-
-    // The handlers the controls run, public so that tests drive them as a user does.
-    void List1_Click();    // a system department, the selected item
-    void List2_Click();    // a package department, the selected item
-    void Command2_Click(); // 新增对应部门 / 取消新增部门
-    void Command3_Click(); // 保存对应部门
-    void Command4_Click(); // 删除对应部门
-    // Returns the key to keep, or 0 when Enter moved the focus on.
-    int Text2_KeyPress(int index, int key);
-    int Text3_KeyPress(int index, int key);
-
-    // Named controls.
-    QListWidget *List1;
-    QLabel *Label1_2; // heading of the package department list
-    QListWidget *List2;
-    QGroupBox *Frame1;
-    QLineEdit *Text1[2];
-    QGroupBox *Frame2;
-    QLineEdit *Text2[4];
-    QGroupBox *Frame3;
-    QLineEdit *Text3[4];
-    QPushButton *Command1;
-    QPushButton *Command2;
-    QPushButton *Command3;
-    QPushButton *Command4;
-    QStatusBar *StatusBar1;
+    const DepartmentMappingDocument &document() const { return m_document; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,20 +39,31 @@ private:
     void buildButtons(QWidget *parent);
     void connectControls();
     void load();
-    void fillSystemDepartments();
-    void fillPackageDepartments();
-    void setNewState(bool isNew);
-    void enableCommands();
-    void clearPackageDepartmentBoxes();
-    void clearAccountBoxes();
-    void showMapping(const DepartmentMapping &row);
-    DepartmentMapping typedMapping() const;
-    bool savingChecksPass();
-    bool insertMapping();
-    bool updateMapping();
+    void showSystemDepartments();
+    void showPackageDepartments();
+    void showForm();
+    void readTypedBoxes();
+    bool run(const std::function<Outcome()> &operation);
 
-    QString m_package;
-    // The package department shown from the database: the only one an edit may change.
-    QString m_loadedPackageDepartment;
-    bool m_closedAtLoad = false;
+    void systemDepartmentSelected();
+    void packageDepartmentSelected();
+    void toggleAdding();
+    void saveMapping();
+    void deleteMapping();
+    bool moveOnEnter(QObject *watched, int key);
+
+    DepartmentMappingDocument m_document;
+    QListWidget *m_systemList;
+    QLabel *m_packageListTitle;
+    QListWidget *m_packageList;
+    QGroupBox *m_packageFrame;
+    QLineEdit *m_systemBoxes[2];  // code, name
+    QLineEdit *m_packageBoxes[4]; // code, name, item id, customer id
+    QLineEdit *m_accountBoxes[4]; // bank code and name, cash code and name
+    QPushButton *m_exitButton;
+    QPushButton *m_addButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_deleteButton;
+    QStatusBar *m_statusBar;
+    bool m_showing = false; // boxes being written from the document, not typed
 };

@@ -43,6 +43,15 @@ inline QStringList treeLines(const QTreeWidget *tree)
     return lines;
 }
 
+// The tree the entries make, as treeLines() reads it from a tree widget.
+inline QStringList treeLines(const QList<AccountTree::Entry> &entries)
+{
+    QStringList lines;
+    for (const DepartmentTree::Placed &placed : DepartmentTree::arrange(entries))
+        lines << QString(placed.depth * 2, u' ') + entries[placed.row].code + u' ' + entries[placed.row].name;
+    return lines;
+}
+
 inline QTreeWidgetItem *nodeOf(QTreeWidget *tree, const QString &code)
 {
     for (QTreeWidgetItem *item : AccountTree::nodes(tree)) {
@@ -66,12 +75,23 @@ inline QStringList rows(const QString &tsql, const QVariantList &params = {})
     return list;
 }
 
+// A control of a window by its object name; the test stops when there is none.
+template <class T>
+T *named(const QObject *window, const QString &name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
 // Picks the item that starts with the text, as a user does in the list.
 inline bool choose(QComboBox *combo, const QString &start)
 {
     for (int i = 0; i < combo->count(); ++i) {
         if (combo->itemText(i).startsWith(start)) {
             combo->setCurrentIndex(i);
+            emit combo->activated(i);
             return true;
         }
     }

@@ -1,6 +1,5 @@
+#include "AccountMappingFixture.h"
 #include "MappingTestData.h"
-#include "mapping/NewAccountPanel.h"
-#include "mapping/MappingReportPanel.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "platform/FlexGrid.h"
 #include "support/TestDatabase.h"
@@ -15,40 +14,65 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
+using namespace AccountMappingFixture;
 using namespace MappingTestData;
 
 namespace {
 
-const char *const kFixture =
-    "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [终止日期]) VALUES ('0101', '财务部', NULL), "
-    "('0203', '物业一部', NULL), ('0204', '物业二部', NULL), ('09', '旧部门', '2019-12-31 00:00:00');"
-    // Two parent links of one date must not list 物业一部 twice.
-    "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) VALUES ('0203', '02', '2020-01-01 00:00:00'), "
-    "('0203', '01', '2020-01-01 00:00:00');"
-    "INSERT INTO [SystemSetup] ([id], [Code], [Value]) VALUES (7, '第三方财务软件', '用友U8'), "
-    "(3, '第三方财务软件', '博科财务'), (5, '财务凭证接口IP', '127.0.0.1');"
-    "INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], [对应部门代号], [对应部门名称], "
-    "[itemid], [dealerid]) VALUES ('博科财务', '0203', '物业一部', '05', '一部', '1005', 'K05');"
-    "INSERT INTO [财务科目] ([科目代号], [科目名称], [上级科目代号]) VALUES ('1002', '银行存款', NULL), "
-    "('1001', '库存现金', NULL), ('100101', '人民币', '1001'), ('6602', '管理费用', NULL), "
-    "('660201', '办公费', '6602'), ('660202', '差旅费', '6602'), ('660203', '维修费', '6602');";
-
-// A mapping row of 博科财务 for 物业一部.
-QString mappingSql(const QString &account, const QString &name, const QString &parent, const QString &packageCode,
-                   const QString &packageName, const QString &packageParent, const QString &department = "0203")
+QComboBox *combo(const QWidget *w, const QString &name)
 {
-    const auto quoted = [](const QString &v) { return v.isEmpty() ? QStringLiteral("NULL") : u'\'' + v + u'\''; };
-    return QStringLiteral("INSERT INTO [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], [科目代号], "
-                          "[科目名称], [上级科目代号], [第三方科目代号], [第三方科目名称], [第三方上级科目代号], [CzyDH]) "
-                          "VALUES ('博科财务', '%1', '部门', '%2', '%3', %4, '%5', '%6', %7, '9000');")
-        .arg(department, account, name, quoted(parent), packageCode, packageName, quoted(packageParent));
+    return named<QComboBox>(w, name);
 }
 
-const QString kMappingColumns = QStringLiteral(
-    "SELECT [第三方软件名称], [MIS部门代号], [MIS部门名称], [科目代号], [科目名称], [上级科目代号], [第三方科目代号], "
-    "[第三方科目名称], [第三方上级科目代号], [备注], [CzyDH], [对应部门代号], [对应部门名称] "
-    "FROM [财务科目第三方软件对照表] ");
+QLineEdit *box(const QWidget *w, const QString &name)
+{
+    return named<QLineEdit>(w, name);
+}
+
+QPlainTextEdit *remark(const QWidget *w)
+{
+    return named<QPlainTextEdit>(w, QStringLiteral("Text2(3)"));
+}
+
+QPushButton *button(const QWidget *w, const QString &name)
+{
+    return named<QPushButton>(w, name);
+}
+
+QTreeWidget *tree(const QWidget *w, const QString &name)
+{
+    return named<QTreeWidget>(w, name);
+}
+
+QGroupBox *frame(const QWidget *w, const QString &name)
+{
+    return named<QGroupBox>(w, name);
+}
+
+QLabel *label(const QWidget *w, const QString &name)
+{
+    return named<QLabel>(w, name);
+}
+
+QWidget *panel(const QWidget *w, const QString &name)
+{
+    return named<QWidget>(w, name);
+}
+
+// Adding mode: the mode button reads "取消新增科目".
+bool addingMode(const QWidget *w)
+{
+    return button(w, "Command5")->text() == QStringLiteral("取消新增科目");
+}
+
+// The user leaves the box for another control of the window.
+void leave(QWidget *box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+}
 
 } // namespace
 
@@ -73,12 +97,6 @@ private slots:
     void packageAccountClickWhileAdding();
     void treeOrder_data();
     void treeOrder();
-    void parentCodeRule_data();
-    void parentCodeRule();
-    void insertedRow_data();
-    void insertedRow();
-    void saveRenamesEveryRowOfThePackageAccount();
-    void saveThatChangesNoRowSaysSo();
     void duplicateCheckRunsAgainAtSave();
     void choiceKeepsAddingMode_data();
     void choiceKeepsAddingMode();
@@ -100,6 +118,7 @@ private:
     frm会计科目第三方对照表设置 *openWindow(const QString &department = QStringLiteral("0203"));
     void clickAccount(const QString &code);
     void clickPackageAccount(const QString &code);
+    void clickNode(const QString &treeName, const QString &code);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
@@ -134,25 +153,29 @@ frm会计科目第三方对照表设置 *tst_AccountMappingWindow::openWindow(co
 {
     m_window = std::make_unique<frm会计科目第三方对照表设置>();
     m_window->show();
-    if (!department.isEmpty() && choose(m_window->Combo2, department + u' '))
-        m_window->Combo2_Click();
+    if (!department.isEmpty())
+        choose(combo(m_window.get(), "Combo2"), department + u' ');
     return m_window.get();
+}
+
+// Selects the node and clicks it, as the mouse does.
+void tst_AccountMappingWindow::clickNode(const QString &treeName, const QString &code)
+{
+    QTreeWidget *t = tree(m_window.get(), treeName);
+    QTreeWidgetItem *node = nodeOf(t, code);
+    QVERIFY2(node, qPrintable(code));
+    t->setCurrentItem(node);
+    emit t->itemClicked(node, 0);
 }
 
 void tst_AccountMappingWindow::clickAccount(const QString &code)
 {
-    QTreeWidgetItem *node = nodeOf(m_window->TreeView1, code);
-    QVERIFY2(node, qPrintable(code));
-    m_window->TreeView1->setCurrentItem(node);
-    m_window->TreeView1_NodeClick();
+    clickNode(QStringLiteral("TreeView1"), code);
 }
 
 void tst_AccountMappingWindow::clickPackageAccount(const QString &code)
 {
-    QTreeWidgetItem *node = nodeOf(m_window->TreeView2, code);
-    QVERIFY2(node, qPrintable(code));
-    m_window->TreeView2->setCurrentItem(node);
-    m_window->TreeView2_NodeClick();
+    clickNode(QStringLiteral("TreeView2"), code);
 }
 
 void tst_AccountMappingWindow::packageList_data()
@@ -176,8 +199,8 @@ void tst_AccountMappingWindow::packageList()
         m_db->exec("DELETE FROM [SystemSetup]; INSERT INTO [SystemSetup] ([id], [Code], [Value]) VALUES " + settings + u';');
     frm会计科目第三方对照表设置 w;
     QStringList listed;
-    for (int i = 0; i < w.Combo1->count(); ++i)
-        listed << w.Combo1->itemText(i);
+    for (int i = 0; i < combo(&w, "Combo1")->count(); ++i)
+        listed << combo(&w, "Combo1")->itemText(i);
     QCOMPARE(listed, packages);
     QCOMPARE(w.closedAtLoad(), packages.isEmpty());
     if (packages.isEmpty()) {
@@ -186,15 +209,15 @@ void tst_AccountMappingWindow::packageList()
         return;
     }
     QVERIFY(m_responder->messages.isEmpty());
-    QCOMPARE(w.Combo1->currentText(), packages.first());
-    QCOMPARE(w.Frame1->title(), "输入【" + packages.first() + "】对应科目信息");
-    QCOMPARE(w.Combo2->currentIndex(), -1);
+    QCOMPARE(combo(&w, "Combo1")->currentText(), packages.first());
+    QCOMPARE(frame(&w, "Frame1")->title(), "输入【" + packages.first() + "】对应科目信息");
+    QCOMPARE(combo(&w, "Combo2")->currentIndex(), -1);
     QStringList departments; // the ended department is not offered
-    for (int i = 0; i < w.Combo2->count(); ++i)
-        departments << w.Combo2->itemText(i);
+    for (int i = 0; i < combo(&w, "Combo2")->count(); ++i)
+        departments << combo(&w, "Combo2")->itemText(i);
     QCOMPARE(departments, (QStringList{"0101 财务部", "0203 物业一部", "0204 物业二部"}));
-    QVERIFY(!w.Frame1->isEnabled());
-    QCOMPARE(w.TreeView2->topLevelItemCount(), 0);
+    QVERIFY(!frame(&w, "Frame1")->isEnabled());
+    QCOMPARE(tree(&w, "TreeView2")->topLevelItemCount(), 0);
 }
 
 void tst_AccountMappingWindow::closesItselfWithoutAPackage()
@@ -243,12 +266,11 @@ void tst_AccountMappingWindow::departmentChoice()
         m_db->exec(changes);
     m_db->exec(mappingSql("6602", "管理费用", "", "6602", "管理费用", "") + mappingSql("6602", "管理费用", "", "5502", "管理费", "", "0204"));
     frm会计科目第三方对照表设置 *w = openWindow(department);
-    QVERIFY(choose(w->Combo1, package));
-    w->Combo1_Click();
-    QCOMPARE((QStringList{w->Text5->text(), w->Text7[0]->text(), w->Text7[1]->text()}), shown);
-    QCOMPARE(w->Label2_1->text(), title);
+    QVERIFY(choose(combo(w, "Combo1"), package));
+    QCOMPARE((QStringList{box(w, "Text5")->text(), box(w, "Text7(0)")->text(), box(w, "Text7(1)")->text()}), shown);
+    QCOMPARE(label(w, "Label2(1)")->text(), title);
     const QString expectedCode = package == "用友U8" ? QString() : department == "0203" ? "6602 管理费用" : "5502 管理费";
-    QCOMPARE(treeLines(w->TreeView2), expectedCode.isEmpty() ? QStringList() : QStringList{expectedCode});
+    QCOMPARE(treeLines(tree(w, "TreeView2")), expectedCode.isEmpty() ? QStringList() : QStringList{expectedCode});
 }
 
 void tst_AccountMappingWindow::accountClick_data()
@@ -283,15 +305,15 @@ void tst_AccountMappingWindow::accountClick()
     frm会计科目第三方对照表设置 *w = openWindow();
     clickAccount(account);
     QVERIFY(m_responder->messages.isEmpty());
-    QCOMPARE(w->addingMode(), adding);
-    QCOMPARE(w->Command5->text(), adding ? QStringLiteral("取消新增科目") : QStringLiteral("新增对应科目"));
-    QCOMPARE(w->Text2[0]->isReadOnly(), !adding);
-    QCOMPARE((QStringList{w->Text1[0]->text(), w->Text1[1]->text(), w->Text1[2]->text()}), accountBoxes);
-    QCOMPARE((QStringList{w->Text2[0]->text(), w->Text2[1]->text(), w->Text2[2]->text(), w->Text2_3->toPlainText()}),
+    QCOMPARE(addingMode(w), adding);
+    QCOMPARE(button(w, "Command5")->text(), adding ? QStringLiteral("取消新增科目") : QStringLiteral("新增对应科目"));
+    QCOMPARE(box(w, "Text2(0)")->isReadOnly(), !adding);
+    QCOMPARE((QStringList{box(w, "Text1(0)")->text(), box(w, "Text1(1)")->text(), box(w, "Text1(2)")->text()}), accountBoxes);
+    QCOMPARE((QStringList{box(w, "Text2(0)")->text(), box(w, "Text2(1)")->text(), box(w, "Text2(2)")->text(), remark(w)->toPlainText()}),
              packageBoxes);
-    QVERIFY(w->Frame1->isEnabled());
-    QCOMPARE(nodeOf(w->TreeView1, account)->background(0).color(), QColor(0, 192, 192));
-    QVERIFY(nodeOf(w->TreeView1, "1002")->background(0).color() != QColor(0, 192, 192));
+    QVERIFY(frame(w, "Frame1")->isEnabled());
+    QCOMPARE(nodeOf(tree(w, "TreeView1"), account)->background(0).color(), QColor(0, 192, 192));
+    QVERIFY(nodeOf(tree(w, "TreeView1"), "1002")->background(0).color() != QColor(0, 192, 192));
 }
 
 void tst_AccountMappingWindow::accountClickNeedsADepartment()
@@ -299,9 +321,9 @@ void tst_AccountMappingWindow::accountClickNeedsADepartment()
     frm会计科目第三方对照表设置 *w = openWindow(QString());
     clickAccount("1001");
     QCOMPARE(m_responder->texts(), QStringList{"请选择第三方软件和会计科目部门！"});
-    QVERIFY(w->Text1[0]->text().isEmpty());
-    QVERIFY(!w->Frame1->isEnabled());
-    QVERIFY(!w->addingMode());
+    QVERIFY(box(w, "Text1(0)")->text().isEmpty());
+    QVERIFY(!frame(w, "Frame1")->isEnabled());
+    QVERIFY(!addingMode(w));
 }
 
 void tst_AccountMappingWindow::packageAccountClickJoinsItsAccounts_data()
@@ -324,16 +346,16 @@ void tst_AccountMappingWindow::packageAccountClickJoinsItsAccounts()
         sql += mappingSql(account, names[account.right(1).toInt() - 1], "6602", "660299", "其他费用", "6602");
     m_db->exec(sql);
     frm会计科目第三方对照表设置 *w = openWindow();
-    QCOMPARE(treeLines(w->TreeView2), (QStringList{"6602 管理费用", "  660299 其他费用"}));
+    QCOMPARE(treeLines(tree(w, "TreeView2")), (QStringList{"6602 管理费用", "  660299 其他费用"}));
     clickPackageAccount("660299");
-    QCOMPARE((QStringList{w->Text1[0]->text(), w->Text1[1]->text(), w->Text1[2]->text()}), accountBoxes);
-    QCOMPARE((QStringList{w->Text2[0]->text(), w->Text2[1]->text(), w->Text2[2]->text()}),
+    QCOMPARE((QStringList{box(w, "Text1(0)")->text(), box(w, "Text1(1)")->text(), box(w, "Text1(2)")->text()}), accountBoxes);
+    QCOMPARE((QStringList{box(w, "Text2(0)")->text(), box(w, "Text2(1)")->text(), box(w, "Text2(2)")->text()}),
              (QStringList{"660299", "其他费用", "6602"}));
-    QVERIFY(w->Text2[0]->isReadOnly());
-    QVERIFY(!w->addingMode());
-    QCOMPARE(w->Command2->property("tag").toString(), QStringLiteral("无子科目"));
+    QVERIFY(box(w, "Text2(0)")->isReadOnly());
+    QVERIFY(!addingMode(w));
+    QCOMPARE(w->document().hasChildren(), std::optional<bool>(false)); // the has-children flag
     clickPackageAccount("6602");
-    QCOMPARE(w->Command2->property("tag").toString(), QStringLiteral("有子科目"));
+    QCOMPARE(w->document().hasChildren(), std::optional<bool>(true));
 }
 
 void tst_AccountMappingWindow::packageAccountClickWhileAdding()
@@ -341,14 +363,14 @@ void tst_AccountMappingWindow::packageAccountClickWhileAdding()
     m_db->exec(mappingSql("6602", "管理费用", "", "6602", "管理费用", ""));
     frm会计科目第三方对照表设置 *w = openWindow();
     clickAccount("660201");
-    QVERIFY(w->addingMode());
-    w->Text2[0]->setText("660277");
+    QVERIFY(addingMode(w));
+    box(w, "Text2(0)")->setText("660277");
     clickPackageAccount("6602");
-    QCOMPARE(w->Text2[2]->text(), QStringLiteral("6602"));
-    QCOMPARE(w->Text2[0]->text(), QStringLiteral("660277"));
-    QCOMPARE(w->Text1[0]->text(), QStringLiteral("660201"));
-    QVERIFY(w->addingMode());
-    QVERIFY(nodeOf(w->TreeView2, "6602")->background(0).color() != QColor(0, 192, 192));
+    QCOMPARE(box(w, "Text2(2)")->text(), QStringLiteral("6602"));
+    QCOMPARE(box(w, "Text2(0)")->text(), QStringLiteral("660277"));
+    QCOMPARE(box(w, "Text1(0)")->text(), QStringLiteral("660201"));
+    QVERIFY(addingMode(w));
+    QVERIFY(nodeOf(tree(w, "TreeView2"), "6602")->background(0).color() != QColor(0, 192, 192));
 }
 
 void tst_AccountMappingWindow::treeOrder_data()
@@ -378,121 +400,26 @@ void tst_AccountMappingWindow::treeOrder()
     QFETCH(QStringList, tree);
     m_db->exec("DELETE FROM [财务科目]; INSERT INTO [财务科目] ([科目代号], [科目名称], [上级科目代号]) VALUES " + chart + u';');
     frm会计科目第三方对照表设置 *w = openWindow();
-    QCOMPARE(treeLines(w->TreeView1), tree);
-    QCOMPARE(w->TreeView1->currentItem(), w->TreeView1->topLevelItem(0));
-    QVERIFY(!w->TreeView1->topLevelItem(0)->isExpanded());
-}
-
-void tst_AccountMappingWindow::parentCodeRule_data()
-{
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("refusal");
-    QTest::addColumn<QString>("stored"); // the row's package parent when saved
-    const QString tooLong = QStringLiteral("上级科目代号长度出错!\n(上级科目长度应小于科目代号长度!)");
-    QTest::newRow("10 under 1001") << "10" << "1001" << "" << "10";
-    QTest::newRow("1001 under 1001") << "1001" << "1001" << tooLong << "";
-    QTest::newRow("longer parent") << "10010" << "1001" << tooLong << "";
-    QTest::newRow("blanks round the parent do not count") << " 100 " << "1001" << "" << " 100 ";
-    QTest::newRow("empty parent is Null") << "" << "1001" << "" << "<null>";
-}
-
-void tst_AccountMappingWindow::parentCodeRule()
-{
-    QFETCH(QString, parent);
-    QFETCH(QString, code);
-    QFETCH(QString, refusal);
-    QFETCH(QString, stored);
-    frm会计科目第三方对照表设置 *w = openWindow();
-    clickAccount("660201");
-    w->Text2[0]->setText(code);
-    w->Text2[1]->setText("办公费");
-    w->Text2[2]->setText(parent);
-    w->Command1_Click();
-    const QStringList saved = rows("SELECT [第三方上级科目代号] FROM [财务科目第三方软件对照表]");
-    if (!refusal.isEmpty()) {
-        QCOMPARE(m_responder->texts(), QStringList{refusal});
-        QCOMPARE(saved, QStringList());
-        QVERIFY(w->addingMode());
-        return;
-    }
-    QVERIFY(m_responder->messages.isEmpty());
-    QCOMPARE(saved, QStringList{stored});
-    QVERIFY(!w->addingMode());
-    QVERIFY(w->Text2[0]->isReadOnly());
-}
-
-void tst_AccountMappingWindow::insertedRow_data()
-{
-    QTest::addColumn<QString>("department");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("department with a package department")
-        << "0203" << "博科财务|0203|物业一部|660201|办公费|6602|660201|办公费|6602|第一行第二行|1002|05|一部";
-    QTest::newRow("department without one: Null")
-        << "0204" << "博科财务|0204|物业二部|660201|办公费|6602|660201|办公费|6602|第一行第二行|1002|<null>|<null>";
-}
-
-void tst_AccountMappingWindow::insertedRow()
-{
-    QFETCH(QString, department);
-    QFETCH(QString, expected);
-    frm会计科目第三方对照表设置 *w = openWindow(department);
-    clickAccount("660201");
-    w->Text2[0]->setText("660201");
-    w->Text2[1]->setText("办公费");
-    w->Text2[2]->setText("6602");
-    w->Text2_3->setPlainText("第一行\n第二行");
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
-    w->Command1_Click();
-    QCOMPARE(rows(kMappingColumns), QStringList{expected});
-    const QDateTime stamped = toDateTime(DBConnection().scalar("SELECT [updatedate] FROM [财务科目第三方软件对照表]"));
-    QCOMPARE(stamped.time().second(), 0);
-    QVERIFY(stamped >= before && stamped <= QDateTime::currentDateTime());
-    QCOMPARE(treeLines(w->TreeView2), QStringList{});  // its parent 6602 is not mapped, so it stays out of the tree
-}
-
-void tst_AccountMappingWindow::saveRenamesEveryRowOfThePackageAccount()
-{
-    m_db->exec(mappingSql("660201", "办公费", "6602", "660299", "其他", "") + mappingSql("660202", "差旅费", "6602", "660299", "其他", "")
-               + mappingSql("660203", "维修费", "6602", "660203", "维修费", ""));
-    frm会计科目第三方对照表设置 *w = openWindow();
-    clickPackageAccount("660299");
-    w->Text2[1]->setText("其他费用");
-    w->Text2[2]->setText("6602");
-    w->Command1_Click();
-    QVERIFY(m_responder->messages.isEmpty());
-    QCOMPARE(rows("SELECT [科目代号], [第三方科目名称], [第三方上级科目代号], [CzyDH] FROM [财务科目第三方软件对照表] ORDER BY [ID]"),
-             (QStringList{"660201|其他费用|6602|1002", "660202|其他费用|6602|1002", "660203|维修费|<null>|9000"}));
-}
-
-void tst_AccountMappingWindow::saveThatChangesNoRowSaysSo()
-{
-    frm会计科目第三方对照表设置 *w = openWindow();
-    clickAccount("660201");
-    w->Text2[0]->setText("660201");
-    w->Text2[1]->setText("办公费");
-    w->Command5_Click(); // cancel adding: the package tree is empty, so the boxes keep what was typed
-    QVERIFY(!w->addingMode());
-    QCOMPARE(w->Text2[0]->text(), QStringLiteral("660201"));
-    w->Command1_Click();
-    QCOMPARE(m_responder->texts(), QStringList{"对应科目【660201】不存在，没有保存任何修改！"});
-    QCOMPARE(rows("SELECT [ID] FROM [财务科目第三方软件对照表]"), QStringList());
+    QTreeWidget *accounts = named<QTreeWidget>(w, "TreeView1");
+    QCOMPARE(treeLines(accounts), tree);
+    QCOMPARE(accounts->currentItem(), accounts->topLevelItem(0));
+    QVERIFY(!accounts->topLevelItem(0)->isExpanded());
 }
 
 void tst_AccountMappingWindow::duplicateCheckRunsAgainAtSave()
 {
     frm会计科目第三方对照表设置 *w = openWindow();
     clickAccount("660201");
-    w->Text2[0]->setText("660201");
-    w->Text2[1]->setText("办公费");
-    w->Text2_LostFocus(0);
+    box(w, "Text2(0)")->setText("660201");
+    box(w, "Text2(1)")->setText("办公费");
+    leave(box(w, "Text2(0)"));
     QVERIFY(m_responder->messages.isEmpty());
     m_db->exec(mappingSql("660201", "办公费", "6602", "660201", "办公费", "6602")); // someone else saved it meanwhile
-    w->Command1_Click();
+    button(w, "Command1")->click();
     QCOMPARE(m_responder->texts(), QStringList{"对应科目代号【660201】已经存在，请重新输入！"});
     QCOMPARE(rows("SELECT [CzyDH] FROM [财务科目第三方软件对照表]"), QStringList{"9000"});
-    QVERIFY(w->addingMode());
-    w->Text2_LostFocus(0);
+    QVERIFY(addingMode(w));
+    leave(box(w, "Text2(0)"));
     QCOMPARE(m_responder->messages.size(), 2);
 }
 
@@ -541,28 +468,26 @@ void tst_AccountMappingWindow::choiceKeepsAddingMode()
     const QStringList before = rows(everyRow);
     frm会计科目第三方对照表设置 *w = openWindow(from);
     clickAccount(account);
-    QVERIFY(w->addingMode());
-    w->Text2[0]->setText(code);
-    w->Text2[1]->setText("其他办公");
-    w->Text2[2]->setText("6602");
-    w->Text2_3->setPlainText("第一行\n第二行");
-    if (package != w->Combo1->currentText()) {
-        QVERIFY(choose(w->Combo1, package));
-        w->Combo1_Click();
-    }
-    if (!w->Combo2->currentText().startsWith(department + u' ')) {
-        QVERIFY(choose(w->Combo2, department + u' '));
-        w->Combo2_Click();
-    }
+    QVERIFY(addingMode(w));
+    box(w, "Text2(0)")->setText(code);
+    box(w, "Text2(1)")->setText("其他办公");
+    box(w, "Text2(2)")->setText("6602");
+    remark(w)->setPlainText("第一行\n第二行");
+    if (package != combo(w, "Combo1")->currentText()) {
+        QVERIFY(choose(combo(w, "Combo1"), package));
+        }
+    if (!combo(w, "Combo2")->currentText().startsWith(department + u' ')) {
+        QVERIFY(choose(combo(w, "Combo2"), department + u' '));
+        }
     // The choice changes neither the mode nor what is being entered.
-    QVERIFY(w->addingMode());
-    QVERIFY(!w->Text2[0]->isReadOnly());
-    QCOMPARE(w->Text1[0]->text(), account);
-    QCOMPARE(w->Text2[0]->text(), code);
+    QVERIFY(addingMode(w));
+    QVERIFY(!box(w, "Text2(0)")->isReadOnly());
+    QCOMPARE(box(w, "Text1(0)")->text(), account);
+    QCOMPARE(box(w, "Text2(0)")->text(), code);
     const QDateTime saved = QDateTime::currentDateTime();
-    w->Command1_Click();
+    button(w, "Command1")->click();
     QCOMPARE(m_responder->texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(w->addingMode(), !message.isEmpty());
+    QCOMPARE(addingMode(w), !message.isEmpty());
     const QStringList after = rows(everyRow);
     QCOMPARE(after.mid(0, before.size()), before); // no row of any department changed
     QCOMPARE(after.size(), before.size() + (inserted.isEmpty() ? 0 : 1));
@@ -590,18 +515,18 @@ void tst_AccountMappingWindow::modeButton()
     m_db->exec(mappingSql("6602", "管理费用", "", "6602", "管理费用", "") + mappingSql("660201", "办公费", "6602", "660201", "办公", "6602"));
     frm会计科目第三方对照表设置 *w = openWindow();
     clickPackageAccount("660201");
-    QTreeWidgetItem *node = nodeOf(w->TreeView1, account);
-    w->TreeView1->setCurrentItem(node);
-    w->Command5_Click();
-    QCOMPARE(w->addingMode(), adding);
-    QCOMPARE(w->Text1[0]->text(), account);
-    QCOMPARE(w->Text2[0]->text(), adding ? QString() : QStringLiteral("6602"));
+    QTreeWidgetItem *node = nodeOf(tree(w, "TreeView1"), account);
+    tree(w, "TreeView1")->setCurrentItem(node);
+    button(w, "Command5")->click();
+    QCOMPARE(addingMode(w), adding);
+    QCOMPARE(box(w, "Text1(0)")->text(), account);
+    QCOMPARE(box(w, "Text2(0)")->text(), adding ? QString() : QStringLiteral("6602"));
     if (!adding)
         return;
-    w->Command5_Click(); // cancel: shows the package tree's current account again
-    QVERIFY(!w->addingMode());
-    QCOMPARE(w->Text2[0]->text(), QStringLiteral("660201"));
-    QCOMPARE(w->Text1[0]->text(), QStringLiteral("660201"));
+    button(w, "Command5")->click(); // cancel: shows the package tree's current account again
+    QVERIFY(!addingMode(w));
+    QCOMPARE(box(w, "Text2(0)")->text(), QStringLiteral("660201"));
+    QCOMPARE(box(w, "Text1(0)")->text(), QStringLiteral("660201"));
 }
 
 void tst_AccountMappingWindow::deletion_data()
@@ -645,14 +570,14 @@ void tst_AccountMappingWindow::deletion()
         clickPackageAccount(code);
     else
         clickAccount(code);
-    QCOMPARE(w->addingMode(), adding);
+    QCOMPARE(addingMode(w), adding);
     m_responder->answers.enqueue(Dialogs::Answer(answer));
-    w->Command2_Click();
+    button(w, "Command2")->click();
     QCOMPARE(m_responder->texts(), messages);
     QCOMPARE(rows("SELECT [第三方科目代号] FROM [财务科目第三方软件对照表] ORDER BY [第三方科目代号]"), left);
     if (left.size() == 2) {
-        QCOMPARE(treeLines(w->TreeView2), QStringList{"6602 管理费用"});
-        QVERIFY(w->Text2[0]->text().isEmpty() && w->Text1[0]->text().isEmpty());
+        QCOMPARE(treeLines(tree(w, "TreeView2")), QStringList{"6602 管理费用"});
+        QVERIFY(box(w, "Text2(0)")->text().isEmpty() && box(w, "Text1(0)")->text().isEmpty());
     }
 }
 
@@ -679,8 +604,8 @@ void tst_AccountMappingWindow::keyFilter()
     QFETCH(QString, kept);
     QFETCH(int, refusals);
     frm会计科目第三方对照表设置 *w = openWindow();
-    w->Command7_Click();
-    auto *edit = w->Picture8->findChild<QLineEdit *>(box);
+    button(w, "Command7")->click();
+    QLineEdit *edit = named<QLineEdit>(panel(w, "Picture8"), box);
     QVERIFY(edit);
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), kept);
@@ -697,19 +622,19 @@ void tst_AccountMappingWindow::enterMovesToTheNextBox()
 {
     frm会计科目第三方对照表设置 *w = openWindow();
     w->activateWindow();
-    w->Command7_Click();
-    NewAccountPanel *p = w->Picture8;
-    const QList<QWidget *> order = {p->Text3[0], p->Text3[1], p->Text3[2], p->Text3_3};
+    button(w, "Command7")->click();
+    const QList<QWidget *> order = {box(w, "Text3(0)"), box(w, "Text3(1)"), box(w, "Text3(2)"),
+                                    named<QPlainTextEdit>(w, "Text3(3)")};
     for (int i = 0; i < 3; ++i) {
         order[i]->setFocus();
         QTest::keyClick(order[i], Qt::Key_Return);
         QCOMPARE(w->focusWidget(), order[i + 1]);
     }
-    p->Text4[1]->setFocus();
-    QTest::keyClick(p->Text4[1], Qt::Key_Return);
-    QCOMPARE(w->focusWidget(), p->Text4[2]);
-    QTest::keyClick(p->Text4[2], Qt::Key_Return);
-    QCOMPARE(w->focusWidget(), p->Text4[2]);
+    box(w, "Text4(1)")->setFocus();
+    QTest::keyClick(box(w, "Text4(1)"), Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), box(w, "Text4(2)"));
+    QTest::keyClick(box(w, "Text4(2)"), Qt::Key_Return);
+    QCOMPARE(w->focusWidget(), box(w, "Text4(2)"));
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -763,17 +688,17 @@ void tst_AccountMappingWindow::newAccount()
     if (!existing.isEmpty())
         m_db->exec(existing);
     frm会计科目第三方对照表设置 *w = openWindow(department);
-    w->Command7_Click();
-    NewAccountPanel *p = w->Picture8;
-    QVERIFY(p->isVisible());
-    QVERIFY(!w->Picture5->isEnabled() && !w->Picture6->isEnabled());
-    QCOMPARE(p->Text6[0]->text(), w->Combo2->currentText());
+    button(w, "Command7")->click();
+    QVERIFY(panel(w, "Picture8")->isVisible());
+    QVERIFY(!panel(w, "Picture5")->isEnabled() && !panel(w, "Picture6")->isEnabled());
+    QCOMPARE(box(w, "Text6(0)")->text(), combo(w, "Combo2")->currentText());
+    QCOMPARE(box(w, "Text6(1)")->text(), box(w, "Text5")->text());
     for (int i = 0; i < 3; ++i) {
-        p->Text3[i]->setText(package[i]);
-        p->Text4[i]->setText(system[i]);
+        box(w, QStringLiteral("Text3(%1)").arg(i))->setText(package[i]);
+        box(w, QStringLiteral("Text4(%1)").arg(i))->setText(system[i]);
     }
-    p->Text3_3->setPlainText(package[3]);
-    w->Command8_Click();
+    named<QPlainTextEdit>(w, "Text3(3)")->setPlainText(package[3]);
+    button(w, "Command8")->click();
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(rows(kMappingColumns), mapping);
     QCOMPARE(rows("SELECT [科目代号], [科目名称], [上级科目代号], [预算], [非预算], [终止日期], [终止], [备注], [CzyDH] "
@@ -781,37 +706,37 @@ void tst_AccountMappingWindow::newAccount()
                   {system[0]}),
              chart);
     const bool saved = message.endsWith(QStringLiteral("保存成功!"));
-    QCOMPARE(p->isVisible(), !saved);
-    QCOMPARE(w->Picture5->isEnabled(), saved);
+    QCOMPARE(panel(w, "Picture8")->isVisible(), !saved);
+    QCOMPARE(panel(w, "Picture5")->isEnabled(), saved);
     if (saved)
-        QVERIFY(nodeOf(w->TreeView1, system[0]));
+        QVERIFY(nodeOf(tree(w, "TreeView1"), system[0]));
 }
 
 void tst_AccountMappingWindow::newAccountIsAllOrNothing()
 {
     m_db->exec("CREATE TRIGGER [mapping_fails] BEFORE INSERT ON [财务科目] BEGIN SELECT RAISE(ABORT, 'chart is full'); END;");
     frm会计科目第三方对照表设置 *w = openWindow();
-    w->Command7_Click();
+    button(w, "Command7")->click();
     const QStringList values = {"560301", "绿化费", "", "660204", "绿化费", ""};
     for (int i = 0; i < 3; ++i) {
-        w->Picture8->Text3[i]->setText(values[i]);
-        w->Picture8->Text4[i]->setText(values[i + 3]);
+        box(w, QStringLiteral("Text3(%1)").arg(i))->setText(values[i]);
+        box(w, QStringLiteral("Text4(%1)").arg(i))->setText(values[i + 3]);
     }
-    w->Command8_Click();
+    button(w, "Command8")->click();
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(m_responder->texts().first().startsWith(QStringLiteral("错误码: ")));
     QVERIFY(m_responder->texts().first().contains(QStringLiteral("chart is full")));
     QCOMPARE(rows("SELECT [ID] FROM [财务科目第三方软件对照表]"), QStringList());
-    QVERIFY(w->Picture8->isVisible());
+    QVERIFY(panel(w, "Picture8")->isVisible());
 }
 
 void tst_AccountMappingWindow::newAccountPanelNeedsADepartment()
 {
     frm会计科目第三方对照表设置 *w = openWindow(QString());
-    w->Command7_Click();
+    button(w, "Command7")->click();
     QCOMPARE(m_responder->texts(), QStringList{"请选择第三方软件和会计科目部门！"});
-    QVERIFY(!w->Picture8->isVisible());
-    QVERIFY(w->Picture5->isEnabled());
+    QVERIFY(!panel(w, "Picture8")->isVisible());
+    QVERIFY(panel(w, "Picture5")->isEnabled());
 }
 
 void tst_AccountMappingWindow::report_data()
@@ -849,11 +774,11 @@ void tst_AccountMappingWindow::report()
     if (!mappings.isEmpty())
         m_db->exec(mappings);
     frm会计科目第三方对照表设置 *w = openWindow();
-    w->Command10_Click();
+    button(w, "Command10")->click();
     QVERIFY(m_responder->messages.isEmpty());
-    QVERIFY(w->Picture9->isVisible());
-    QCOMPARE(w->Picture9->geometry(), w->Picture3->geometry());
-    FlexGrid *grid = w->Picture9->MSFlexGrid1;
+    QVERIFY(panel(w, "Picture9")->isVisible());
+    QCOMPARE(panel(w, "Picture9")->geometry(), panel(w, "Picture3")->geometry());
+    FlexGrid *grid = named<FlexGrid>(w, "MSFlexGrid1");
     QStringList shown;
     for (int r = 1; r < grid->rows(); ++r) {
         QStringList cells;
@@ -872,8 +797,8 @@ void tst_AccountMappingWindow::report()
         QVERIFY(grid->cellForeColor(r, 0) != red);
         QVERIFY(grid->cellBackColor(r, 0) != tint);
     }
-    w->Image1_Click(2);
-    QVERIFY(!w->Picture9->isVisible());
+    named<QToolButton>(w, "Image1(2)")->click();
+    QVERIFY(!panel(w, "Picture9")->isVisible());
 }
 
 QTEST_MAIN(tst_AccountMappingWindow)

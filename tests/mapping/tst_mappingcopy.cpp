@@ -1,5 +1,4 @@
 #include "MappingTestData.h"
-#include "mapping/CopyTargetPanel.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -10,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTimer>
 
 using namespace MappingTestData;
@@ -59,6 +59,26 @@ QStringList copiesFor(const QString &name, const QString &packageDepartment)
     return copies;
 }
 
+QWidget *panel(const QWidget *w, const QString &name)
+{
+    return named<QWidget>(w, name);
+}
+
+QListWidget *copyTargets(const QWidget *w)
+{
+    return named<QListWidget>(panel(w, "Picture7"), "List1");
+}
+
+QPushButton *button(const QWidget *w, const QString &name)
+{
+    return named<QPushButton>(w, name);
+}
+
+QComboBox *combo(const QWidget *w, const QString &name)
+{
+    return named<QComboBox>(w, name);
+}
+
 } // namespace
 
 class tst_MappingCopy : public QObject
@@ -77,6 +97,7 @@ private slots:
     void stampIsTheCopiersToTheSecond();
     void targetFailingHalfWayKeepsItsRows();
     void listsAreLockedWhileCopying();
+    void clicksWhileCopyingChangeNothingWritten();
     void sourceIsNeverATarget();
     void refusals_data();
     void refusals();
@@ -119,15 +140,14 @@ frm会计科目第三方对照表设置 *tst_MappingCopy::openPanel(const QStrin
 {
     m_window = std::make_unique<frm会计科目第三方对照表设置>();
     m_window->show();
-    if (choose(m_window->Combo2, source + u' '))
-        m_window->Combo2_Click();
-    m_window->Command3_Click();
+    choose(combo(m_window.get(), "Combo2"), source + u' ');
+    button(m_window.get(), "Command3")->click();
     return m_window.get();
 }
 
 void tst_MappingCopy::tick(const QStringList &entries)
 {
-    QListWidget *list = m_window->Picture7->List1;
+    QListWidget *list = copyTargets(m_window.get());
     for (const QString &entry : entries) {
         const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchExactly);
         QVERIFY2(!found.isEmpty(), qPrintable(entry));
@@ -150,28 +170,28 @@ void tst_MappingCopy::targetList()
     QFETCH(QString, source);
     QFETCH(QStringList, entries);
     frm会计科目第三方对照表设置 *w = openPanel(source);
-    QVERIFY(w->Picture7->isVisible());
+    QVERIFY(panel(w, "Picture7")->isVisible());
     QStringList listed;
-    for (int i = 0; i < w->Picture7->List1->count(); ++i) {
-        listed << w->Picture7->List1->item(i)->text();
-        QCOMPARE(w->Picture7->List1->item(i)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < copyTargets(w)->count(); ++i) {
+        listed << copyTargets(w)->item(i)->text();
+        QCOMPARE(copyTargets(w)->item(i)->checkState(), Qt::Unchecked);
     }
     listed.sort();
     QCOMPARE(listed, entries);
     // The panel stands just above its button.
-    const QPoint button = w->Command3->mapTo(w, QPoint(0, 0));
-    QCOMPARE(w->Picture7->x(), button.x());
-    QVERIFY(w->Picture7->geometry().bottom() < button.y());
-    w->Command3_Click();
-    QVERIFY(!w->Picture7->isVisible());
+    const QPoint button = named<QPushButton>(w, "Command3")->mapTo(w, QPoint(0, 0));
+    QCOMPARE(panel(w, "Picture7")->x(), button.x());
+    QVERIFY(panel(w, "Picture7")->geometry().bottom() < button.y());
+    named<QPushButton>(w, "Command3")->click();
+    QVERIFY(!panel(w, "Picture7")->isVisible());
 }
 
 void tst_MappingCopy::panelNeedsAPackageTree()
 {
     frm会计科目第三方对照表设置 *w = openPanel("0204");
-    QCOMPARE(w->TreeView2->topLevelItemCount(), 0);
-    QVERIFY(!w->Picture7->isVisible());
-    QCOMPARE(w->Picture7->List1->count(), 0);
+    QCOMPARE(named<QTreeWidget>(w, "TreeView2")->topLevelItemCount(), 0);
+    QVERIFY(!panel(w, "Picture7")->isVisible());
+    QCOMPARE(copyTargets(w)->count(), 0);
 }
 
 void tst_MappingCopy::copy_data()
@@ -195,15 +215,15 @@ void tst_MappingCopy::copy()
     const QStringList source = rowsOf("0101");
     frm会计科目第三方对照表设置 *w = openPanel();
     tick(ticked);
-    w->Command6_Click();
+    button(w, "Command6")->click();
     QCOMPARE(m_responder->texts(),
              (QStringList{"您确定要将【0101 财务部】部门\n会计科目应用到您所勾选的部门？", "科目复制完成！"}));
     QCOMPARE(rowsOf(target), expected);
     QCOMPARE(rowsOf("0203", "用友U8"), otherPackage);
     QCOMPARE(rowsOf("0101"), source);
-    QVERIFY(!w->Picture7->isVisible());
-    QVERIFY(!w->Picture10->isVisible());
-    QVERIFY(w->Picture6->isEnabled() && w->Combo1->isEnabled() && w->Combo2->isEnabled());
+    QVERIFY(!panel(w, "Picture7")->isVisible());
+    QVERIFY(!panel(w, "Picture10")->isVisible());
+    QVERIFY(panel(w, "Picture6")->isEnabled() && combo(w, "Combo1")->isEnabled() && combo(w, "Combo2")->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -212,7 +232,7 @@ void tst_MappingCopy::stampIsTheCopiersToTheSecond()
     frm会计科目第三方对照表设置 *w = openPanel();
     tick({"0205 物业三部"});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    w->Command6_Click();
+    button(w, "Command6")->click();
     const QStringList stamps = rows("SELECT DISTINCT [CzyDH], [updatedate] FROM [财务科目第三方软件对照表] WHERE [MIS部门代号] = '0205'");
     QCOMPARE(stamps.size(), 1);
     const QDateTime stamped = toDateTime(DBConnection().scalar("SELECT MAX([updatedate]) FROM [财务科目第三方软件对照表]"));
@@ -227,14 +247,14 @@ void tst_MappingCopy::targetFailingHalfWayKeepsItsRows()
     const QStringList before = rowsOf("0205");
     frm会计科目第三方对照表设置 *w = openPanel();
     tick({"0204 物业二部【06_二部】", "0205 物业三部"});
-    w->Command6_Click();
+    button(w, "Command6")->click();
     QCOMPARE(m_responder->messages.size(), 2);
     QVERIFY(m_responder->texts().last().startsWith(QStringLiteral("错误码: ")));
     QVERIFY(m_responder->texts().last().contains(QStringLiteral("disk full")));
     QCOMPARE(rowsOf("0204"), copiesFor("物业二部", "06|二部"));
     QCOMPARE(rowsOf("0205"), before);
-    QVERIFY(!w->Picture10->isVisible());
-    QVERIFY(w->Picture6->isEnabled() && w->Combo1->isEnabled() && w->Combo2->isEnabled());
+    QVERIFY(!panel(w, "Picture10")->isVisible());
+    QVERIFY(panel(w, "Picture6")->isEnabled() && combo(w, "Combo1")->isEnabled() && combo(w, "Combo2")->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -245,12 +265,32 @@ void tst_MappingCopy::listsAreLockedWhileCopying()
     QStringList during;
     // Runs at the first pass of the event loop, which the copy makes once it shows its wait panel.
     QTimer::singleShot(0, w, [&] {
-        during << QString::number(w->Combo1->isEnabled()) << QString::number(w->Combo2->isEnabled())
-               << QString::number(w->Picture6->isEnabled()) << QString::number(w->Picture10->isVisible())
-               << QString::number(w->Picture7->isVisible());
+        during << QString::number(combo(w, "Combo1")->isEnabled()) << QString::number(combo(w, "Combo2")->isEnabled())
+               << QString::number(panel(w, "Picture6")->isEnabled()) << QString::number(panel(w, "Picture10")->isVisible())
+               << QString::number(panel(w, "Picture7")->isVisible());
     });
-    w->Command6_Click();
+    button(w, "Command6")->click();
     QCOMPARE(during, (QStringList{"0", "0", "0", "1", "0"}));
+}
+
+// The copy writes what was chosen when it was confirmed: choices and ticks
+// that reach the window while it runs change nothing it writes.
+void tst_MappingCopy::clicksWhileCopyingChangeNothingWritten()
+{
+    const QStringList untouched = rowsOf("0203");
+    frm会计科目第三方对照表设置 *w = openPanel();
+    tick({"0204 物业二部【06_二部】"});
+    QTimer::singleShot(0, w, [&] {
+        choose(combo(w, "Combo1"), "用友U8");
+        choose(combo(w, "Combo2"), "0205 ");
+        named<QCheckBox>(w, "Check1")->click(); // 全选
+    });
+    button(w, "Command6")->click();
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("科目复制完成！"));
+    QCOMPARE(rowsOf("0204"), copiesFor("物业二部", "06|二部"));
+    QCOMPARE(rowsOf("0203"), untouched);
+    QCOMPARE(rowsOf("0204", "用友U8"), QStringList());
+    QCOMPARE(rowsOf("0205", "用友U8"), QStringList());
 }
 
 void tst_MappingCopy::sourceIsNeverATarget()
@@ -258,9 +298,8 @@ void tst_MappingCopy::sourceIsNeverATarget()
     const QStringList sourceBefore = rowsOf("0203");
     frm会计科目第三方对照表设置 *w = openPanel();
     tick({"0203 物业一部【05_一部】", "0205 物业三部"});
-    QVERIFY(choose(w->Combo2, "0203 "));
-    w->Combo2_Click(); // the ticked department has become the source
-    w->Command6_Click();
+    QVERIFY(choose(combo(w, "Combo2"), "0203 ")); // the ticked department has become the source
+    button(w, "Command6")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("科目复制完成！"));
     QCOMPARE(rowsOf("0203"), sourceBefore);
     QCOMPARE(rows("SELECT [MIS部门名称], [科目代号], [第三方科目代号], [对应部门代号] FROM [财务科目第三方软件对照表] "
@@ -287,21 +326,19 @@ void tst_MappingCopy::refusals()
     frm会计科目第三方对照表设置 *w = openPanel();
     tick(ticked);
     m_responder->answers.enqueue(Dialogs::Answer(answer));
-    w->Command6_Click();
+    button(w, "Command6")->click();
     QCOMPARE(m_responder->texts(), messages);
     QCOMPARE(rows("SELECT * FROM [财务科目第三方软件对照表] ORDER BY [ID]"), before);
-    QVERIFY(w->Picture7->isVisible());
+    QVERIFY(panel(w, "Picture7")->isVisible());
 }
 
 void tst_MappingCopy::sourceWithoutRowsIsRefused()
 {
     const QStringList before = rows("SELECT * FROM [财务科目第三方软件对照表] ORDER BY [ID]");
     frm会计科目第三方对照表设置 *w = openPanel();
-    w->Picture7->Check1->setChecked(true);
-    w->Check1_Click();
-    QVERIFY(choose(w->Combo2, "0204 "));
-    w->Combo2_Click(); // a department without rows has become the source
-    w->Command6_Click();
+    named<QCheckBox>(w, "Check1")->click(); // 全选
+    QVERIFY(choose(combo(w, "Combo2"), "0204 ")); // a department without rows has become the source
+    button(w, "Command6")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("【0204 物业二部】部门没有会计科目对照表，不能复制！"));
     QCOMPARE(rows("SELECT * FROM [财务科目第三方软件对照表] ORDER BY [ID]"), before);
 }

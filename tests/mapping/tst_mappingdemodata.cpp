@@ -59,25 +59,26 @@ void tst_MappingDemoData::accountWindow()
     QFETCH(QString, packageDepartment);
     QFETCH(QStringList, packageTree);
     frm会计科目第三方对照表设置 w;
-    QCOMPARE(w.Combo1->count(), 2);
-    QCOMPARE(w.Combo1->currentText(), QStringLiteral("博科财务"));
-    const QStringList chart = treeLines(w.TreeView1);
+    QComboBox *packages = named<QComboBox>(&w, "Combo1");
+    QCOMPARE(packages->count(), 2);
+    QCOMPARE(packages->currentText(), QStringLiteral("博科财务"));
+    const QStringList chart = treeLines(named<QTreeWidget>(&w, "TreeView1"));
     QVERIFY(chart.contains(QStringLiteral("    22210101 应交增值税(进项税额)")));
     QVERIFY(chart.contains(QStringLiteral("  660201 办公费")));
     QVERIFY(!chart.contains(QStringLiteral("  660204 业务招待费"))); // ended
-    QVERIFY(choose(w.Combo2, department + u' '));
-    w.Combo2_Click();
-    QCOMPARE(w.Text5->text(), packageDepartment);
-    QCOMPARE(treeLines(w.TreeView2), packageTree);
+    QVERIFY(choose(named<QComboBox>(&w, "Combo2"), department + u' '));
+    QCOMPARE(named<QLineEdit>(&w, "Text5")->text(), packageDepartment);
+    QCOMPARE(treeLines(named<QTreeWidget>(&w, "TreeView2")), packageTree);
     QVERIFY(m_responder->messages.isEmpty());
 }
 
 void tst_MappingDemoData::departmentWindow()
 {
     frm财务部门对照表设置 w;
-    QCOMPARE(w.packageName(), QStringLiteral("博科财务"));
-    QCOMPARE(w.List2->count(), 2);
-    QCOMPARE(w.List2->item(0)->text(), QStringLiteral("01 财务部"));
+    QCOMPARE(w.document().package(), QStringLiteral("博科财务"));
+    QListWidget *packageDepartments = named<QListWidget>(&w, "List2");
+    QCOMPARE(packageDepartments->count(), 2);
+    QCOMPARE(packageDepartments->item(0)->text(), QStringLiteral("01 财务部"));
     QVERIFY(m_responder->messages.isEmpty());
 }
 

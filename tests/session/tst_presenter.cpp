@@ -29,6 +29,8 @@ void tst_Presenter::outcomes_data()
                                           << Dialogs::programTitle() << int(Icon::None);
     QTest::newRow("failure, numbered hint") << 2 << int(Presenter::FailureForm::NumberedHint) << false
                                             << "错误号：19\n错误描述：磁盘已满" << "提示" << int(Icon::Information);
+    QTest::newRow("failure, coded system hint") << 2 << int(Presenter::FailureForm::CodedSystemHint) << false
+                                                << "错误码: 19 错误描述: 磁盘已满" << "系统提示" << int(Icon::Information);
 }
 
 void tst_Presenter::outcomes()
