@@ -124,15 +124,7 @@ std::unique_ptr<Document> tst_AccountMappingDocument::open(const QString &depart
 
 void tst_AccountMappingDocument::packageList_data()
 {
-    QTest::addColumn<QString>("settings"); // replaces the fixture's package rows
-    QTest::addColumn<QStringList>("packages");
-    QTest::newRow("by id") << "" << QStringList{"博科财务", "用友U8"};
-    QTest::newRow("three, one without a name")
-        << "(9, '第三方财务软件', '金蝶K3'), (1, '第三方财务软件', '用友T3'), (4, '第三方财务软件', NULL), "
-           "(2, '第三方财务软件', '博科财务')"
-        << QStringList{"用友T3", "博科财务", "金蝶K3"};
-    QTest::newRow("none") << "(1, '财务凭证接口IP', '127.0.0.1')" << QStringList();
-    QTest::newRow("only a blank name") << "(1, '第三方财务软件', '  ')" << QStringList();
+    packageRows();
 }
 
 void tst_AccountMappingDocument::packageList()
@@ -164,20 +156,7 @@ void tst_AccountMappingDocument::packageList()
 
 void tst_AccountMappingDocument::departmentChoice_data()
 {
-    QTest::addColumn<QString>("department");
-    QTest::addColumn<QString>("package");
-    QTest::addColumn<QString>("changes");
-    QTest::addColumn<QStringList>("shown"); // package department, item id, customer id
-    QTest::addColumn<QString>("title");
-    QTest::newRow("mapped") << "0203" << "博科财务" << "" << QStringList{"05 一部", "1005", "K05"}
-                            << "【博科财务 物业一部】会计科目对照表";
-    QTest::newRow("not mapped") << "0204" << "博科财务" << "" << QStringList{"", "", ""}
-                                << "【博科财务 物业二部】会计科目对照表";
-    QTest::newRow("other package") << "0203" << "用友U8" << "" << QStringList{"", "", ""}
-                                   << "【用友U8 物业一部】会计科目对照表";
-    QTest::newRow("mapping without code and name")
-        << "0203" << "博科财务" << "UPDATE [财务部门第三方软件对照表] SET [对应部门代号] = '', [对应部门名称] = NULL, [itemid] = NULL"
-        << QStringList{" ", "", "K05"} << "【博科财务 物业一部】会计科目对照表";
+    departmentChoiceRows();
 }
 
 void tst_AccountMappingDocument::departmentChoice()
@@ -201,22 +180,7 @@ void tst_AccountMappingDocument::departmentChoice()
 
 void tst_AccountMappingDocument::accountClick_data()
 {
-    QTest::addColumn<QString>("account");
-    QTest::addColumn<QString>("mappings");
-    QTest::addColumn<bool>("adding");
-    QTest::addColumn<QStringList>("accountBoxes");
-    QTest::addColumn<QStringList>("packageBoxes");
-    QTest::newRow("unmapped account: adding") << "660201" << "" << true << QStringList{"660201", "办公费", "6602"}
-                                              << QStringList{"", "", "", ""};
-    QTest::newRow("mapped account: browsing")
-        << "660201" << mappingSql("660201", "办公费", "6602", "660299", "其他办公", "6602") << false
-        << QStringList{"660201", "办公费", "6602"} << QStringList{"660299", "其他办公", "6602", ""};
-    QTest::newRow("ended mapping still read")
-        << "1001" << mappingSql("1001", "库存现金", "", "1001", "现金", "") + "UPDATE [财务科目第三方软件对照表] SET [终止日期] = '2020-01-01', [备注] = '停用';"
-        << false << QStringList{"1001", "库存现金", ""} << QStringList{"1001", "现金", "", "停用"};
-    QTest::newRow("another department's mapping does not count")
-        << "6602" << mappingSql("6602", "管理费用", "", "6602", "管理费用", "", "0204") << true
-        << QStringList{"6602", "管理费用", ""} << QStringList{"", "", "", ""};
+    accountClickRows();
 }
 
 void tst_AccountMappingDocument::accountClick()
@@ -247,12 +211,7 @@ void tst_AccountMappingDocument::accountClickNeedsADepartment()
 
 void tst_AccountMappingDocument::packageAccountClickJoinsItsAccounts_data()
 {
-    QTest::addColumn<QStringList>("accounts");
-    QTest::addColumn<QStringList>("accountBoxes");
-    QTest::newRow("one account") << QStringList{"660201"} << QStringList{"660201", "办公费", "6602"};
-    QTest::newRow("three accounts")
-        << QStringList{"660201", "660202", "660203"}
-        << QStringList{"660201，660202，660203", "办公费，差旅费，维修费", "6602，6602，6602"};
+    packageAccountJoinRows();
 }
 
 void tst_AccountMappingDocument::packageAccountClickJoinsItsAccounts()
@@ -413,10 +372,7 @@ void tst_AccountMappingDocument::choiceKeepsAddingMode()
 
 void tst_AccountMappingDocument::modeButton_data()
 {
-    QTest::addColumn<QString>("account");
-    QTest::addColumn<bool>("adding"); // after pressing the button in browsing mode
-    QTest::newRow("account with a mapping stays browsing") << "6602" << false;
-    QTest::newRow("account without one starts adding") << "660202" << true;
+    modeButtonRows();
 }
 
 void tst_AccountMappingDocument::modeButton()

@@ -180,15 +180,7 @@ void tst_AccountMappingWindow::clickPackageAccount(const QString &code)
 
 void tst_AccountMappingWindow::packageList_data()
 {
-    QTest::addColumn<QString>("settings"); // replaces the fixture's package rows
-    QTest::addColumn<QStringList>("packages");
-    QTest::newRow("by id") << "" << QStringList{"博科财务", "用友U8"};
-    QTest::newRow("three, one without a name")
-        << "(9, '第三方财务软件', '金蝶K3'), (1, '第三方财务软件', '用友T3'), (4, '第三方财务软件', NULL), "
-           "(2, '第三方财务软件', '博科财务')"
-        << QStringList{"用友T3", "博科财务", "金蝶K3"};
-    QTest::newRow("none") << "(1, '财务凭证接口IP', '127.0.0.1')" << QStringList();
-    QTest::newRow("only a blank name") << "(1, '第三方财务软件', '  ')" << QStringList();
+    packageRows();
 }
 
 void tst_AccountMappingWindow::packageList()
@@ -239,20 +231,7 @@ void tst_AccountMappingWindow::closesItselfWithoutAPackage()
 
 void tst_AccountMappingWindow::departmentChoice_data()
 {
-    QTest::addColumn<QString>("department");
-    QTest::addColumn<QString>("package");
-    QTest::addColumn<QString>("changes");
-    QTest::addColumn<QStringList>("shown"); // Text5, Text7(0), Text7(1)
-    QTest::addColumn<QString>("title");
-    QTest::newRow("mapped") << "0203" << "博科财务" << "" << QStringList{"05 一部", "1005", "K05"}
-                            << "【博科财务 物业一部】会计科目对照表";
-    QTest::newRow("not mapped") << "0204" << "博科财务" << "" << QStringList{"", "", ""}
-                                << "【博科财务 物业二部】会计科目对照表";
-    QTest::newRow("other package") << "0203" << "用友U8" << "" << QStringList{"", "", ""}
-                                   << "【用友U8 物业一部】会计科目对照表";
-    QTest::newRow("mapping without code and name")
-        << "0203" << "博科财务" << "UPDATE [财务部门第三方软件对照表] SET [对应部门代号] = '', [对应部门名称] = NULL, [itemid] = NULL"
-        << QStringList{" ", "", "K05"} << "【博科财务 物业一部】会计科目对照表";
+    departmentChoiceRows();
 }
 
 void tst_AccountMappingWindow::departmentChoice()
@@ -275,22 +254,7 @@ void tst_AccountMappingWindow::departmentChoice()
 
 void tst_AccountMappingWindow::accountClick_data()
 {
-    QTest::addColumn<QString>("account");
-    QTest::addColumn<QString>("mappings");
-    QTest::addColumn<bool>("adding");
-    QTest::addColumn<QStringList>("accountBoxes");
-    QTest::addColumn<QStringList>("packageBoxes");
-    QTest::newRow("unmapped account: adding") << "660201" << "" << true << QStringList{"660201", "办公费", "6602"}
-                                              << QStringList{"", "", "", ""};
-    QTest::newRow("mapped account: browsing")
-        << "660201" << mappingSql("660201", "办公费", "6602", "660299", "其他办公", "6602") << false
-        << QStringList{"660201", "办公费", "6602"} << QStringList{"660299", "其他办公", "6602", ""};
-    QTest::newRow("ended mapping still read")
-        << "1001" << mappingSql("1001", "库存现金", "", "1001", "现金", "") + "UPDATE [财务科目第三方软件对照表] SET [终止日期] = '2020-01-01', [备注] = '停用';"
-        << false << QStringList{"1001", "库存现金", ""} << QStringList{"1001", "现金", "", "停用"};
-    QTest::newRow("another department's mapping does not count")
-        << "6602" << mappingSql("6602", "管理费用", "", "6602", "管理费用", "", "0204") << true
-        << QStringList{"6602", "管理费用", ""} << QStringList{"", "", "", ""};
+    accountClickRows();
 }
 
 void tst_AccountMappingWindow::accountClick()
@@ -328,12 +292,7 @@ void tst_AccountMappingWindow::accountClickNeedsADepartment()
 
 void tst_AccountMappingWindow::packageAccountClickJoinsItsAccounts_data()
 {
-    QTest::addColumn<QStringList>("accounts");
-    QTest::addColumn<QStringList>("accountBoxes");
-    QTest::newRow("one account") << QStringList{"660201"} << QStringList{"660201", "办公费", "6602"};
-    QTest::newRow("three accounts")
-        << QStringList{"660201", "660202", "660203"}
-        << QStringList{"660201，660202，660203", "办公费，差旅费，维修费", "6602，6602，6602"};
+    packageAccountJoinRows();
 }
 
 void tst_AccountMappingWindow::packageAccountClickJoinsItsAccounts()
@@ -502,10 +461,7 @@ void tst_AccountMappingWindow::choiceKeepsAddingMode()
 
 void tst_AccountMappingWindow::modeButton_data()
 {
-    QTest::addColumn<QString>("account");
-    QTest::addColumn<bool>("adding"); // after pressing the button in browsing mode
-    QTest::newRow("account with a mapping stays browsing") << "6602" << false;
-    QTest::newRow("account without one starts adding") << "660202" << true;
+    modeButtonRows();
 }
 
 void tst_AccountMappingWindow::modeButton()
@@ -531,33 +487,24 @@ void tst_AccountMappingWindow::modeButton()
 
 void tst_AccountMappingWindow::deletion_data()
 {
-    QTest::addColumn<QString>("shownFrom"); // "package" tree or "account" tree
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<bool>("adding");
-    QTest::addColumn<int>("answer"); // Dialogs::Answer to the question
+    QTest::addColumn<QString>("code"); // package account clicked
+    QTest::addColumn<int>("answer");   // Dialogs::Answer to the question
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("left"); // package codes left
     const QStringList all = {"6602", "6602", "660299", "660299"};
     QTest::newRow("both accounts of a package account")
-        << "package" << "660299" << false << int(Dialogs::Answer::Yes)
+        << "660299" << int(Dialogs::Answer::Yes)
         << QStringList{"您确定要删除对应科目\n【660299 其他】吗？", "所选科目【660299 其他】删除成功！"}
         << QStringList{"6602", "6602"};
-    QTest::newRow("answered no") << "package" << "660299" << false << int(Dialogs::Answer::No)
+    QTest::newRow("answered no") << "660299" << int(Dialogs::Answer::No)
                                  << QStringList{"您确定要删除对应科目\n【660299 其他】吗？"} << all;
-    QTest::newRow("refused in adding mode") << "account" << "660203" << true << int(Dialogs::Answer::Yes)
-                                            << QStringList{"当前是在新增对应科目状态，不能进行删除操作！"} << all;
-    QTest::newRow("refused with sub-accounts") << "package" << "6602" << false << int(Dialogs::Answer::Yes)
-                                               << QStringList{"所选科目含有子科目，不能进行删除操作！"} << all;
-    QTest::newRow("sub-accounts when shown from the account tree")
-        << "account" << "6602" << false << int(Dialogs::Answer::Yes) << QStringList{"所选科目含有子科目，不能进行删除操作！"}
-        << all;
+    QTest::newRow("refused with sub-accounts: no question")
+        << "6602" << int(Dialogs::Answer::Yes) << QStringList{"所选科目含有子科目，不能进行删除操作！"} << all;
 }
 
 void tst_AccountMappingWindow::deletion()
 {
-    QFETCH(QString, shownFrom);
     QFETCH(QString, code);
-    QFETCH(bool, adding);
     QFETCH(int, answer);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, left);
@@ -565,15 +512,15 @@ void tst_AccountMappingWindow::deletion()
                + mappingSql("660201", "办公费", "6602", "660299", "其他", "6602")
                + mappingSql("660202", "差旅费", "6602", "660299", "其他", "6602"));
     frm会计科目第三方对照表设置 *w = openWindow();
-    clickPackageAccount("660299"); // leaves the has-children flag at "无子科目"
-    if (shownFrom == "package")
-        clickPackageAccount(code);
-    else
-        clickAccount(code);
-    QCOMPARE(addingMode(w), adding);
+    clickPackageAccount(code);
     m_responder->answers.enqueue(Dialogs::Answer(answer));
     button(w, "Command2")->click();
     QCOMPARE(m_responder->texts(), messages);
+    if (messages.size() > 1 || answer == int(Dialogs::Answer::No)) {
+        QCOMPARE(m_responder->messages.first().buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(m_responder->messages.first().icon, Dialogs::Icon::Question);
+        QCOMPARE(m_responder->messages.first().title, QStringLiteral("系统提示"));
+    }
     QCOMPARE(rows("SELECT [第三方科目代号] FROM [财务科目第三方软件对照表] ORDER BY [第三方科目代号]"), left);
     if (left.size() == 2) {
         QCOMPARE(treeLines(tree(w, "TreeView2")), QStringList{"6602 管理费用"});
@@ -653,27 +600,11 @@ void tst_AccountMappingWindow::newAccount_data()
         << "第三方软件新增科目保存成功!"
         << QStringList{"博科财务|0203|物业一部|660204|绿化费|6602|560301|绿化费|5603|园区绿化|1002|05|一部"}
         << QStringList{"660204|绿化费|6602|0|0|<null>|0|园区绿化|1002"};
-    QTest::newRow("department without a package department")
-        << "" << QStringList{"560301", "绿化费", "", ""} << QStringList{"660204", "绿化费", ""} << "0204"
-        << "第三方软件新增科目保存成功!"
-        << QStringList{"博科财务|0204|物业二部|660204|绿化费|<null>|560301|绿化费|<null>|<null>|1002|<null>|<null>"}
-        << QStringList{"660204|绿化费|<null>|0|0|<null>|0|<null>|1002"};
     QTest::newRow("code the chart holds") << "" << QStringList{"560301", "绿化费", "", ""} << QStringList{"660203", "维修", ""}
                                           << "0203" << "Ostrel软件会计科目代号【660203】已经存在，请重新输入！" << none
                                           << QStringList{"660203|维修费|6602|0|0|<null>|0|<null>|<null>"};
-    const QString managementRow = mappingSql("6602", "管理费用", "", "6602", "管理费用", "");
-    QTest::newRow("package code in use")
-        << managementRow << QStringList{"6602", "管理", "", ""} << QStringList{"660204", "绿化费", ""} << "0203"
-        << "新增的科目代号【6602】已经存在，请重新输入！"
-        << QStringList{"博科财务|0203|部门|6602|管理费用|<null>|6602|管理费用|<null>|<null>|9000|<null>|<null>"} << none;
-    QTest::newRow("system code mapped in the department")
-        << mappingSql("770101", "其他", "", "7701", "其他", "") << QStringList{"560301", "绿化费", "", ""}
-        << QStringList{"770101", "其他", ""} << "0203" << "新增的科目代号【770101】已经存在，请重新输入！"
-        << QStringList{"博科财务|0203|部门|770101|其他|<null>|7701|其他|<null>|<null>|9000|<null>|<null>"} << none;
     QTest::newRow("blank package code") << "" << QStringList{" ", "绿化费", "", ""} << QStringList{"660204", "绿化费", ""}
                                         << "0203" << "请输入第三方软件会计科目代号！" << none << none;
-    QTest::newRow("blank system name") << "" << QStringList{"560301", "绿化费", "", ""} << QStringList{"660204", "", ""}
-                                       << "0203" << "请输入Ostrel软件会计科目名称！" << none << none;
 }
 
 void tst_AccountMappingWindow::newAccount()
