@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -72,6 +73,7 @@ private slots:
     void counterAccounts();
     void confirmAndWriteTheFile();
     void confirmationPaysOnlyWhatWasMarked();
+    void confirmationBlocksInputToTheWindow();
     void voucherNumbering_data();
     void voucherNumbering();
 
@@ -472,6 +474,29 @@ void tst_PaymentWindow::confirmationPaysOnlyWhatWasMarked()
              QStringLiteral("o20240100002"));
     QCOMPARE(Money::fromVariant(DBConnection().scalar(QStringLiteral("SELECT [金额] FROM [报销支付确认单]"))),
              Money::fromInt(20));
+}
+
+// A click on 刷新 waiting in the queue when the confirmation starts is dropped, not run while the slip is written.
+void tst_PaymentWindow::confirmationBlocksInputToTheWindow()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金"))
+               + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
+    frm报销支付确认 *w = openWindow();
+    w->MSFlexGrid1->setRow(1);
+    w->MSFlexGrid1->setCol(1);
+    w->gridClick(PaymentPage::Cash);
+    w->Combo1->setCurrentIndex(0);
+    const QPoint centre = w->Command12->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(w->Command12, new QMouseEvent(type, centre, w->Command12->mapToGlobal(centre),
+                                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    }
+
+    w->page(PaymentPage::Cash).confirm->click();
+    QCoreApplication::processEvents();
+
+    QVERIFY(!w->desk().page(PaymentPage::Cash).lastSlip.isEmpty());
+    QCOMPARE(w->Combo1->currentIndex(), 0); // a refresh would have emptied the choice
 }
 
 void tst_PaymentWindow::voucherNumbering_data()
