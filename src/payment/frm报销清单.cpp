@@ -108,6 +108,12 @@ bool run(const std::function<Outcome()> &operation, QWidget *parent)
     }, parent);
 }
 
+std::optional<QString> chosenDepartment(const QTreeWidget *tree)
+{
+    const QTreeWidgetItem *node = tree->selectedItems().value(0);
+    return node ? std::optional<QString>(DepartmentTree::codeOf(node)) : std::nullopt;
+}
+
 QString dayText(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -276,16 +282,6 @@ void frm报销清单::showChosenPage()
     Picture1[shown]->raise();
     Picture1[1 - shown]->hide();
 }
-
-namespace {
-
-std::optional<QString> chosenDepartment(const QTreeWidget *tree)
-{
-    const QTreeWidgetItem *node = tree->selectedItems().value(0);
-    return node ? std::optional<QString>(DepartmentTree::codeOf(node)) : std::nullopt;
-}
-
-} // namespace
 
 void frm报销清单::listCash()
 {
