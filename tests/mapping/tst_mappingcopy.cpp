@@ -267,10 +267,15 @@ void tst_MappingCopy::listsAreLockedWhileCopying()
     QTimer::singleShot(0, w, [&] {
         during << QString::number(combo(w, "Combo1")->isEnabled()) << QString::number(combo(w, "Combo2")->isEnabled())
                << QString::number(panel(w, "Picture6")->isEnabled()) << QString::number(panel(w, "Picture10")->isVisible())
-               << QString::number(panel(w, "Picture7")->isVisible());
+               << QString::number(panel(w, "Picture7")->isVisible())
+               << QString::number(named<QTreeWidget>(w, "TreeView1")->isEnabled())
+               << QString::number(named<QTreeWidget>(w, "TreeView2")->isEnabled())
+               << QString::number(panel(w, "Picture5")->isEnabled());
     });
     button(w, "Command6")->click();
-    QCOMPARE(during, (QStringList{"0", "0", "0", "1", "0"}));
+    // Nothing of the window takes input meanwhile: neither the lists, the trees nor the edit panel.
+    QCOMPARE(during, (QStringList{"0", "0", "0", "1", "0", "0", "0", "0"}));
+    QVERIFY(named<QTreeWidget>(w, "TreeView1")->isEnabled() && panel(w, "Picture5")->isEnabled());
 }
 
 // The copy writes what was chosen when it was confirmed: choices and ticks
