@@ -85,6 +85,13 @@ void PaymentDesk::setClaims(PaymentPage kind, const QList<ClaimRow> &claims)
     p.chosenClaim = 0;
 }
 
+Outcome PaymentDesk::canRefresh() const
+{
+    if (!departmentChosen())
+        return Outcome::refused(QStringLiteral("请选择部门！"), Dialogs::Icon::Information, QStringLiteral("系统提示"));
+    return Outcome::done();
+}
+
 Outcome PaymentDesk::listPage(PaymentPage kind)
 {
     if (!departmentChosen())

@@ -63,6 +63,8 @@ public:
     const Page &page(PaymentPage kind) const;
     // Replaces a page's claims as a listing does: the unpaid total from them, nothing chosen.
     void setClaims(PaymentPage kind, const QList<ClaimRow> &claims);
+    // The refresh lists every page, for a chosen department only.
+    Outcome canRefresh() const;
     // Lists a page's claims afresh, marks off.
     Outcome listPage(PaymentPage kind);
     // Every page's total back to "0.00".

@@ -8,7 +8,6 @@
 #include "frm报销支付确认单.h"
 #include "common/DepartmentTree.h"
 #include "common/LoginStatusBar.h"
-#include "platform/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -26,6 +25,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -350,15 +350,19 @@ void frm报销支付确认::buildReturnPanel()
     Picture1->setFrameShape(QFrame::Box);
     Picture1->setAutoFillBackground(true);
     Picture1->resize(twipsToPixels(6000), twipsToPixels(3000));
-    auto *prompt = captionLabel(Picture1, QStringLiteral("Label1(9)"), QStringLiteral("请输入退回原因"));
-    prompt->move(8, 6);
+    auto *column = new QVBoxLayout(Picture1);
+    column->setContentsMargins(8, 6, 8, 8);
+    column->addWidget(captionLabel(Picture1, QStringLiteral("Label1(9)"), QStringLiteral("请输入退回原因")));
     Text4 = new QPlainTextEdit(Picture1);
     Text4->setObjectName(QStringLiteral("Text4"));
-    Text4->setGeometry(8, 28, Picture1->width() - 16, Picture1->height() - 72);
+    column->addWidget(Text4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
     Command18 = pageButton(Picture1, "Command18", QStringLiteral("确定"));
     Command19 = pageButton(Picture1, "Command19", QStringLiteral("关闭"));
-    Command18->setGeometry(Picture1->width() - 180, Picture1->height() - 36, 80, 28);
-    Command19->setGeometry(Picture1->width() - 90, Picture1->height() - 36, 80, 28);
+    buttons->addWidget(Command18);
+    buttons->addWidget(Command19);
+    column->addLayout(buttons);
     connect(Command18, &QPushButton::clicked, this, [this] { returnChosenClaim(); });
     connect(Command19, &QPushButton::clicked, Picture1, &QWidget::hide);
     Picture1->hide();
@@ -457,11 +461,8 @@ void frm报销支付确认::showRunningTotal(PaymentPage kind)
 
 void frm报销支付确认::refreshAllPages()
 {
-    if (!m_desk.departmentChosen()) {
-        Dialogs::message(QStringLiteral("请选择部门！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                         QStringLiteral("系统提示"));
+    if (!Presenter::show(m_desk.canRefresh(), this))
         return;
-    }
     现金();
     支票();
     转账();
