@@ -42,11 +42,6 @@ public:
     // Runs the slip query with the conditions of Frame1 and refills List1.
     void ShouNotesToList();
 
-    // What the window does each time it becomes the active child of the main
-    // window: empties the cash and online-bank grids, lists again, brings the
-    // tag's grid in front.
-    void activate();
-
     const SlipBrowserDocument &document() const { return m_document; }
     QListWidgetItem *chosenItem() const; // the slip chosen in List1, nullptr when none
 
@@ -97,6 +92,10 @@ private:
     FlexGrid *gridOf(LineGrid grid) const;
     void selectWholeRow(FlexGrid *grid);
     void followSubWindow();
+    // What the window does each time it becomes the active child of the main
+    // window: empties the cash and online-bank grids, lists again, brings the
+    // tag's grid in front.
+    void activate();
     void refresh();           // 刷新
     void reissueFile();       // 打印支付确认单
     void printLineVoucher();  // 打印支付凭证
