@@ -1,11 +1,11 @@
 #include "CounterAccountPanel.h"
 
 #include "ClaimDetailPanel.h"
-#include "platform/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/DraggablePanel.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "session/Presenter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -45,7 +45,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
 
 CounterAccountPanel::CounterAccountPanel(Connection &connection, QWidget *parent)
     : QFrame(parent)
-    , m_connection(connection)
+    , m_editor(connection)
 {
     setObjectName(QStringLiteral("Picture6"));
     setFrameShape(QFrame::Box);
@@ -113,19 +113,20 @@ void CounterAccountPanel::open()
     Text5[1]->clear();
     show();
     raise();
-    try {
-        ListCounterAccounts();
-    } catch (const DbError &e) {
-        showError(e.description());
-    }
+    ListCounterAccounts();
 }
 
 void CounterAccountPanel::ListCounterAccounts()
 {
-    m_chosenId = 0;
+    if (present(m_editor.list()))
+        showAccounts();
+}
+
+// The list from the editor, its chosen account in the fields.
+void CounterAccountPanel::showAccounts()
+{
+    const QList<CounterAccounts::Account> &accounts = m_editor.accounts();
     MSFlexGrid5->setRows(1);
-    m_accounts = CounterAccounts::all(m_connection);
-    const QList<CounterAccounts::Account> &accounts = m_accounts;
     MSFlexGrid5->setRows(accounts.size() + 1);
     for (int i = 0; i < accounts.size(); ++i) {
         const CounterAccounts::Account &a = accounts[i];
@@ -133,8 +134,8 @@ void CounterAccountPanel::ListCounterAccounts()
         for (int c = 0; c < cells.size(); ++c)
             MSFlexGrid5->setTextMatrix(i + 1, c, cells[c]);
     }
-    if (!accounts.isEmpty())
-        chooseRow(1);
+    if (m_editor.chosenIndex() >= 0)
+        chooseRow(m_editor.chosenIndex() + 1);
 }
 
 void CounterAccountPanel::chooseRow(int row)
@@ -146,17 +147,17 @@ void CounterAccountPanel::chooseRow(int row)
 void CounterAccountPanel::chooseListedAccount()
 {
     const int row = MSFlexGrid5->row();
-    if (row < 1 || row > m_accounts.size())
+    if (row < 1 || row > m_editor.accounts().size())
         return;
-    const CounterAccounts::Account &account = m_accounts[row - 1];
+    m_editor.choose(row - 1);
+    m_editor.setAdding(false);
+    const CounterAccounts::Account &account = m_editor.accounts()[row - 1];
     MSFlexGrid5->setCol(0);
     MSFlexGrid5->setColSel(MSFlexGrid5->cols() - 1);
     Combo2->setCurrentText(account.category);
     Text5[0]->setText(account.code);
     Text5[0]->setReadOnly(true);
     Text5[1]->setText(account.name);
-    m_chosenId = account.id;
-    m_newMode = false;
     Command28->setText(kNew);
     Command30->setEnabled(true);
 }
@@ -165,8 +166,8 @@ void CounterAccountPanel::toggleNewMode()
 {
     Text5[0]->clear();
     Text5[1]->clear();
-    if (!m_newMode) {
-        m_newMode = true;
+    if (!m_editor.isAdding()) {
+        m_editor.setAdding(true);
         Command28->setText(kCancelNew);
         Command30->setEnabled(false);
         Combo2->setCurrentIndex(-1);
@@ -174,82 +175,40 @@ void CounterAccountPanel::toggleNewMode()
         Text5[0]->setFocus();
         return;
     }
-    m_newMode = false;
+    m_editor.setAdding(false);
     Command28->setText(kNew);
     Command30->setEnabled(true);
     if (MSFlexGrid5->rows() > 1)
         chooseListedAccount();
 }
 
-bool CounterAccountPanel::checkFields()
-{
-    if (Combo2->currentIndex() < 0) {
-        tell(QStringLiteral("请选择科目类别！"));
-        Combo2->setFocus();
-        return false;
-    }
-    const QString category = Combo2->currentText();
-    if (Text5[0]->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("科目类别【%1】的科目代号不能为空！").arg(category));
-        Text5[0]->setFocus();
-        return false;
-    }
-    if (Text5[1]->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("科目类别【%1】的科目名称不能为空！").arg(category));
-        Text5[1]->setFocus();
-        return false;
-    }
-    return true;
-}
-
 void CounterAccountPanel::save()
 {
-    if (!checkFields())
-        return;
-    try {
-        if (m_newMode)
-            saveNew();
-        else
-            saveRename();
-    } catch (const DbError &e) {
-        showError(e.description());
-    }
-}
-
-void CounterAccountPanel::saveRename()
-{
-    // The row is found by its id, so a second rename still finds it.
-    if (m_chosenId == 0 || CounterAccounts::rename(m_connection, m_chosenId, Text5[1]->text()) != 1) {
-        tell(QStringLiteral("没有找到要修改的科目，科目没有修改。"));
+    const bool adding = m_editor.isAdding();
+    const CounterAccountEditor::Fields fields{Combo2->currentIndex() < 0 ? QString() : Combo2->currentText(),
+                                              Text5[0]->text(), Text5[1]->text()};
+    if (!present(m_editor.save(fields))) {
+        focusFieldToMend();
         return;
     }
-    for (int i = 0; i < m_accounts.size(); ++i) {
-        if (m_accounts[i].id == m_chosenId) {
-            m_accounts[i].name = Text5[1]->text();
-            MSFlexGrid5->setTextMatrix(i + 1, 3, m_accounts[i].name);
-        }
+    if (adding) {
+        showAccounts();
+        tell(QStringLiteral("新增科目成功！"));
+        return;
     }
+    MSFlexGrid5->setTextMatrix(m_editor.chosenIndex() + 1, 3, fields.name);
     tell(QStringLiteral("科目修改成功！"));
 }
 
-void CounterAccountPanel::saveNew()
+// After a refusal: the empty field, or the code of an account that exists already.
+void CounterAccountPanel::focusFieldToMend()
 {
-    const QString code = Text5[0]->text();
-    const QString name = Text5[1]->text();
-    if (CounterAccounts::exists(m_connection, code, name)) {
-        tell(QStringLiteral("新增的\n科目代号【%1】\n科目名称【%2】\n已经存在，请重新输入！").arg(code, name));
+    if (Combo2->currentIndex() < 0)
+        Combo2->setFocus();
+    else if (Text5[0]->text().trimmed().isEmpty() || m_editor.isAdding())
         Text5[0]->setFocus();
-        return;
-    }
-    CounterAccounts::add(m_connection, Combo2->currentText(), code, name);
-    ListCounterAccounts();
-    tell(QStringLiteral("新增科目成功！"));
-    for (int i = 0; i < m_accounts.size(); ++i) {
-        if (m_accounts[i].code == code) {
-            chooseRow(i + 1);
-            break;
-        }
-    }
+    else if (Text5[1]->text().trimmed().isEmpty())
+        Text5[1]->setFocus();
 }
 
 void CounterAccountPanel::removeChosen()
@@ -258,21 +217,19 @@ void CounterAccountPanel::removeChosen()
                                  .arg(Combo2->currentText(), Text5[0]->text(), Text5[1]->text());
     if (Dialogs::message(question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) != Dialogs::Answer::Yes)
         return;
-    try {
-        if (CounterAccounts::remove(m_connection, Text5[0]->text(), Text5[1]->text()) == 0) {
-            tell(QStringLiteral("没有找到要删除的科目。"));
-            return;
-        }
-        ListCounterAccounts();
-        tell(QStringLiteral("科目删除成功！"));
-    } catch (const DbError &e) {
-        showError(e.description());
-    }
+    if (!present(m_editor.remove(Text5[0]->text(), Text5[1]->text())))
+        return;
+    showAccounts();
+    tell(QStringLiteral("科目删除成功！"));
 }
 
-void CounterAccountPanel::showError(const QString &description)
+bool CounterAccountPanel::present(const Outcome &outcome)
 {
-    Dialogs::message(description, Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    if (outcome.kind() == Outcome::Kind::Failed) {
+        Dialogs::message(outcome.error()->description(), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+        return false;
+    }
+    return Presenter::show(outcome, this);
 }
 
 void CounterAccountPanel::closePanel()

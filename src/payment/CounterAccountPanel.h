@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CounterAccounts.h"
+#include "CounterAccountEditor.h"
 
 #include <QFrame>
 
@@ -42,15 +42,12 @@ public:
     QToolButton *closeIcon; // Image5(2)
 
 private:
+    void showAccounts();
     void chooseRow(int row);
     void closePanel();
-    bool checkFields();
-    void saveRename();
-    void saveNew();
-    void showError(const QString &description);
+    void focusFieldToMend();
+    // A refusal in its box, a database failure by its description; true when done.
+    bool present(const Outcome &outcome);
 
-    Connection &m_connection;
-    QList<CounterAccounts::Account> m_accounts; // grid row r shows account r - 1
-    int m_chosenId = 0;
-    bool m_newMode = false;
+    CounterAccountEditor m_editor;
 };

@@ -1,0 +1,100 @@
+#include "CounterAccountEditor.h"
+
+#include "platform/DbError.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("系统提示");
+
+Outcome refusal(const QString &text)
+{
+    return Outcome::refused(text, Dialogs::Icon::Information, kTitle);
+}
+
+template<typename Operation>
+Outcome attempt(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const DbError &error) {
+        return Outcome::failed(error);
+    }
+}
+
+} // namespace
+
+CounterAccountEditor::CounterAccountEditor(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+Outcome CounterAccountEditor::list()
+{
+    return attempt([this] {
+        m_accounts = CounterAccounts::all(m_connection);
+        m_chosenId = m_accounts.isEmpty() ? 0 : m_accounts.first().id;
+        return Outcome::done();
+    });
+}
+
+void CounterAccountEditor::choose(int index)
+{
+    if (index >= 0 && index < m_accounts.size())
+        m_chosenId = m_accounts[index].id;
+}
+
+int CounterAccountEditor::chosenIndex() const
+{
+    for (int i = 0; i < m_accounts.size(); ++i) {
+        if (m_accounts[i].id == m_chosenId)
+            return i;
+    }
+    return -1;
+}
+
+Outcome CounterAccountEditor::save(const Fields &fields)
+{
+    if (fields.category.isEmpty())
+        return refusal(QStringLiteral("请选择科目类别！"));
+    if (fields.code.trimmed().isEmpty())
+        return refusal(QStringLiteral("科目类别【%1】的科目代号不能为空！").arg(fields.category));
+    if (fields.name.trimmed().isEmpty())
+        return refusal(QStringLiteral("科目类别【%1】的科目名称不能为空！").arg(fields.category));
+    return attempt([&] { return m_adding ? add(fields) : rename(fields.name); });
+}
+
+Outcome CounterAccountEditor::add(const Fields &fields)
+{
+    if (CounterAccounts::exists(m_connection, fields.code, fields.name)) {
+        return refusal(QStringLiteral("新增的\n科目代号【%1】\n科目名称【%2】\n已经存在，请重新输入！")
+                           .arg(fields.code, fields.name));
+    }
+    CounterAccounts::add(m_connection, fields.category, fields.code, fields.name);
+    m_accounts = CounterAccounts::all(m_connection);
+    m_adding = false;
+    for (const CounterAccounts::Account &account : std::as_const(m_accounts)) {
+        if (account.code == fields.code && account.name == fields.name)
+            m_chosenId = account.id;
+    }
+    return Outcome::done();
+}
+
+Outcome CounterAccountEditor::rename(const QString &name)
+{
+    const int index = chosenIndex();
+    if (index < 0 || CounterAccounts::rename(m_connection, m_chosenId, name) != 1)
+        return refusal(QStringLiteral("没有找到要修改的科目，科目没有修改。"));
+    m_accounts[index].name = name;
+    return Outcome::done();
+}
+
+Outcome CounterAccountEditor::remove(const QString &code, const QString &name)
+{
+    return attempt([&] {
+        if (CounterAccounts::remove(m_connection, code, name) == 0)
+            return refusal(QStringLiteral("没有找到要删除的科目。"));
+        m_accounts = CounterAccounts::all(m_connection);
+        m_chosenId = m_accounts.isEmpty() ? 0 : m_accounts.first().id;
+        return Outcome::done();
+    });
+}
