@@ -158,6 +158,11 @@ void Connection::fail(const QSqlError &error) const
 QSqlQuery Connection::run(const QString &tsql, const QVariantList &params)
 {
     SqlLog::append(tsql);
+    return runUnlogged(tsql, params);
+}
+
+QSqlQuery Connection::runUnlogged(const QString &tsql, const QVariantList &params)
+{
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (!db.isOpen())
         throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
@@ -206,10 +211,21 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
         marks << QStringLiteral("?");
         values << value;
     }
-    QSqlQuery q = run(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                          .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-                      values);
-    return q.lastInsertId();
+    const QString insert = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                               .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    // In the same batch, so SCOPE_IDENTITY() sees this insert and not a trigger's (as @@IDENTITY,
+    // which the ODBC driver's lastInsertId() reads, would). The log holds what SQL Server runs.
+    const QString withIdentity =
+        QStringLiteral("SET NOCOUNT ON; %1; SELECT CAST(SCOPE_IDENTITY() AS bigint)").arg(insert);
+    if (m_options.engine == Engine::Sqlite) {
+        SqlLog::append(withIdentity);
+        return runUnlogged(insert, values).lastInsertId();
+    }
+    QSqlQuery q = run(withIdentity, values);
+    // Under NOCOUNT the SET and the INSERT report nothing; the identity is the first row set.
+    while (!q.isSelect() && q.nextResult()) {
+    }
+    return q.next() ? q.value(0) : QVariant();
 }
 
 void Connection::runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)())

@@ -57,7 +57,9 @@ public:
     bool exists(const QString &tsql, const QVariantList &params = {});
 
     using Columns = std::vector<std::pair<QString, QVariant>>;
-    // INSERT of one row with every value bound; returns the new row's identity when the table has one.
+    // INSERT of one row with every value bound; returns the new row's identity: SCOPE_IDENTITY()
+    // on SQL Server (never the row a trigger added; null when the table has no identity), the
+    // last row id on SQLite. The one way to learn a new row's id.
     QVariant insert(const QString &table, const Columns &columns);
 
     // On SQLite the write lock is taken here, so a second writer waits for the first one to finish.
@@ -70,6 +72,8 @@ public:
 
 private:
     QSqlQuery run(const QString &tsql, const QVariantList &params);
+    // Runs without writing the statement log.
+    QSqlQuery runUnlogged(const QString &tsql, const QVariantList &params);
     QVariant bindable(const QVariant &value) const;
     [[noreturn]] void fail(const QSqlError &error) const;
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace Sql {
 namespace {
 
@@ -16,7 +18,8 @@ struct Token
     Kind kind;
     QString text;   // as written
     QString out;    // what is emitted in its place
-    QString after;  // emitted right after it (the LIMIT clause)
+    QString after;  // emitted right after it (the LIMIT clause, the ')' of T_ADD)
+    QString before; // emitted right before it (the 'T_ADD(' of a + b)
     bool locked = false; // already rewritten as part of a larger construct
 };
 
@@ -50,7 +53,7 @@ QList<Token> tokenize(const QString &s)
     qsizetype i = 0;
     auto push = [&](Kind kind, qsizetype from, QString out = QString()) {
         const QString text = s.mid(from, i - from);
-        tokens.append({kind, text, out.isNull() ? text : out, {}});
+        tokens.append({kind, text, out.isNull() ? text : out, {}, {}});
     };
     // Moves i past a quoted run whose opening character is at i; a doubled close escapes it.
     auto skipQuoted = [&](QChar close) {
@@ -158,20 +161,26 @@ public:
             if (!t[i].locked)
                 rewriteAt(i);
         }
+        rewriteSums(0, n - 1);
         // TOP last, so that the LIMIT expression is taken from already rewritten tokens.
         for (qsizetype i = 0; i < n; ++i) {
             if (isWord(i, "SELECT"))
                 moveTop(i);
         }
-        QString result;
-        for (const Token &token : t)
-            result += token.out + token.after;
-        return result;
+        return emitted(0, n - 1);
     }
 
 private:
     QList<Token> t;
     const qsizetype n;
+
+    QString emitted(qsizetype first, qsizetype last) const
+    {
+        QString text;
+        for (qsizetype i = first; i <= last; ++i)
+            text += t[i].before + t[i].out + t[i].after;
+        return text;
+    }
 
     bool isWord(qsizetype i, const char *word) const
     {
@@ -292,6 +301,10 @@ private:
             removeTableHint(i);
             return;
         }
+        if (isSchemaDbo(i)) {
+            replaceRange(i, nextSig(i), QString()); // SQLite has no schema dbo: dbo.f(x) -> f(x)
+            return;
+        }
         if (t[i].kind != Kind::Word)
             return;
         if (isWord(i, "@@IDENTITY")) {
@@ -303,7 +316,11 @@ private:
             return;
         static constexpr std::pair<const char *, const char *> renames[] = {
             {"ISNULL", "IFNULL"},
-            {"SUBSTRING", "SUBSTR"},
+            {"SUBSTRING", "T_SUBSTRING"},
+            {"REPLICATE", "T_REPLICATE"},
+            {"STUFF", "T_STUFF"},
+            {"STR", "T_STR"},
+            {"ISNUMERIC", "T_ISNUMERIC"},
             {"LEN", "T_LEN"},
             {"LEFT", "T_LEFT"},
             {"RIGHT", "T_RIGHT"},
@@ -331,19 +348,30 @@ private:
                 return;
             t[i].out = QStringLiteral("T_CONVERT");
             replaceRange(type.first, type.second, quoted(typeText(type.first, type.second)));
-        } else if ((isWord(i, "DATEADD") || isWord(i, "DATEDIFF")) && args.size() == 3) {
+        } else if (((isWord(i, "DATEADD") || isWord(i, "DATEDIFF")) && args.size() == 3)
+                   || ((isWord(i, "DATEPART") || isWord(i, "DATENAME")) && args.size() == 2)) {
             const auto part = trimmed(args[0]);
             if (part.first < 0 || part.first != part.second || t[part.first].kind != Kind::Word)
                 return;
             t[i].out = QStringLiteral("T_") + t[i].text.toUpper();
             replaceRange(part.first, part.first, quoted(t[part.first].text.toLower()));
         } else if (isWord(i, "CAST") && args.size() == 1) {
-            rewriteDateCast(i, open, close);
+            rewriteCast(i, open, close);
         }
     }
 
-    // CAST(x AS datetime|date) -> T_CONVERT('datetime', x); SQLite would make 2023 of '2023-06-09'.
-    void rewriteDateCast(qsizetype i, qsizetype open, qsizetype close)
+    // dbo (or [dbo]) followed by '.' and a name.
+    bool isSchemaDbo(qsizetype i) const
+    {
+        const bool dbo = isWord(i, "dbo") || (t[i].kind == Kind::Name && t[i].text.compare(u"[dbo]", Qt::CaseInsensitive) == 0);
+        const qsizetype dot = nextSig(i);
+        const qsizetype name = nextSig(dot);
+        return dbo && isSymbol(dot, u'.') && name >= 0 && (t[name].kind == Kind::Word || t[name].kind == Kind::Name)
+               && !isSymbol(prevSig(i), u'.');
+    }
+
+    // The AS of CAST(x AS type) between open and close, or -1.
+    qsizetype castAs(qsizetype open, qsizetype close) const
     {
         qsizetype as = -1;
         int depth = 0;
@@ -355,13 +383,22 @@ private:
             else if (depth == 0 && isWord(j, "AS"))
                 as = j;
         }
+        return as;
+    }
+
+    // CAST(x AS datetime|date|varchar(n)..) -> T_CONVERT('datetime', x): SQLite would make 2023
+    // of '2023-06-09' and would not cut the text at n.
+    void rewriteCast(qsizetype i, qsizetype open, qsizetype close)
+    {
+        const qsizetype as = castAs(open, close);
         if (as < 0)
             return;
         const QString type = typeText(as + 1, close - 1);
-        static const QStringList dateTypes = {QStringLiteral("datetime"), QStringLiteral("date"),
-                                              QStringLiteral("smalldatetime"),
-                                              QStringLiteral("datetime2")};
-        if (!dateTypes.contains(type.section(u'(', 0, 0)))
+        static const QStringList types = {QStringLiteral("datetime"), QStringLiteral("date"),
+                                          QStringLiteral("smalldatetime"), QStringLiteral("datetime2"),
+                                          QStringLiteral("varchar"), QStringLiteral("nvarchar"),
+                                          QStringLiteral("char"), QStringLiteral("nchar")};
+        if (!types.contains(type.section(u'(', 0, 0)))
             return;
         const qsizetype valueEnd = prevSig(as);
         if (valueEnd <= open)
@@ -369,6 +406,215 @@ private:
         t[i].out = QStringLiteral("T_CONVERT");
         t[open].out += quoted(type) + QStringLiteral(", ");
         replaceRange(valueEnd + 1, close - 1, QString());
+    }
+
+    // ---- a + b and a - b ----------------------------------------------------------------
+    // T-SQL's + joins two texts and adds otherwise, and moves a datetime by days; SQLite's adds
+    // numbers only. Where an operand may be text or a date the pair becomes T_ADD(a, b) or
+    // T_SUB(a, b), which decide by the values; between numbers + and - stay as they are.
+
+    bool isKeyword(qsizetype i) const
+    {
+        static const QStringList keywords = {
+            u"SELECT"_s, u"FROM"_s, u"WHERE"_s, u"AND"_s, u"OR"_s, u"NOT"_s, u"IN"_s, u"IS"_s,
+            u"LIKE"_s, u"BETWEEN"_s, u"EXISTS"_s, u"AS"_s, u"ON"_s, u"JOIN"_s, u"INNER"_s,
+            u"LEFT"_s, u"RIGHT"_s, u"OUTER"_s, u"FULL"_s, u"CROSS"_s, u"GROUP"_s, u"ORDER"_s,
+            u"BY"_s, u"HAVING"_s, u"UNION"_s, u"EXCEPT"_s, u"INTERSECT"_s, u"ALL"_s,
+            u"DISTINCT"_s, u"TOP"_s, u"SET"_s, u"VALUES"_s, u"INTO"_s, u"INSERT"_s, u"UPDATE"_s,
+            u"DELETE"_s, u"WHEN"_s, u"THEN"_s, u"ELSE"_s, u"END"_s, u"ESCAPE"_s, u"ASC"_s,
+            u"DESC"_s, u"WITH"_s, u"OVER"_s, u"PERCENT"_s, u"TIES"_s, u"COLLATE"_s, u"CASE"_s,
+            u"OUTPUT"_s, u"DEFAULT"_s};
+        return t[i].kind == Kind::Word && keywords.contains(t[i].text, Qt::CaseInsensitive);
+    }
+
+    // The END of the CASE at i, or -1.
+    qsizetype caseEnd(qsizetype i) const
+    {
+        int depth = 0;
+        for (; i < n; ++i) {
+            if (isWord(i, "CASE"))
+                ++depth;
+            else if (isWord(i, "END") && --depth == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // Last token of the primary at i: a literal, ?, (..), CASE..END, or a name, possibly dotted,
+    // possibly called with OVER (..) after it. -1 when none starts at i.
+    qsizetype primaryEnd(qsizetype i) const
+    {
+        if (i < 0)
+            return -1;
+        if (t[i].kind == Kind::Number || t[i].kind == Kind::String || isSymbol(i, u'?'))
+            return i;
+        if (isSymbol(i, u'('))
+            return closing(i);
+        if (isWord(i, "CASE"))
+            return caseEnd(i);
+        if (t[i].kind != Kind::Word && t[i].kind != Kind::Name)
+            return -1;
+        qsizetype end = i;
+        if (isKeyword(i) && !((isWord(i, "LEFT") || isWord(i, "RIGHT")) && isSymbol(nextSig(i), u'(')))
+            return -1;
+        while (isSymbol(nextSig(end), u'.')) {
+            const qsizetype part = nextSig(nextSig(end));
+            if (part < 0 || (t[part].kind != Kind::Word && t[part].kind != Kind::Name))
+                break;
+            end = part;
+        }
+        if (isSymbol(nextSig(end), u'(')) {
+            end = closing(nextSig(end));
+            if (end >= 0 && isWord(nextSig(end), "OVER") && isSymbol(nextSig(nextSig(end)), u'('))
+                end = closing(nextSig(nextSig(end)));
+        }
+        return end;
+    }
+
+    qsizetype skipSigns(qsizetype i) const
+    {
+        while (isSymbol(i, u'-') || isSymbol(i, u'+') || isSymbol(i, u'~'))
+            i = nextSig(i);
+        return i;
+    }
+
+    // Last token of the operand of + or - at i: signs, a primary, then any * / % factors.
+    qsizetype operandEnd(qsizetype i) const
+    {
+        qsizetype end = primaryEnd(skipSigns(i));
+        while (end >= 0) {
+            const qsizetype op = nextSig(end);
+            if (!isSymbol(op, u'*') && !isSymbol(op, u'/') && !isSymbol(op, u'%'))
+                break;
+            const qsizetype factorEnd = primaryEnd(skipSigns(nextSig(op)));
+            if (factorEnd < 0)
+                break;
+            end = factorEnd;
+        }
+        return end;
+    }
+
+    static bool isNumericType(const QString &type)
+    {
+        static const QStringList numeric = {u"int"_s, u"bigint"_s, u"smallint"_s, u"tinyint"_s,
+                                            u"decimal"_s, u"numeric"_s, u"money"_s,
+                                            u"smallmoney"_s, u"float"_s, u"real"_s, u"bit"_s};
+        return numeric.contains(type.section(u'(', 0, 0));
+    }
+
+    // Whether the operand [first, last] is a number whatever the values: a number literal, a
+    // product, a function that returns numbers, a cast to a number type, or such in parentheses.
+    bool isNumeric(qsizetype first, qsizetype last) const
+    {
+        const qsizetype p = skipSigns(first);
+        const qsizetype end = primaryEnd(p);
+        if (end != last)
+            return end >= 0 && end < last; // * / % follow: the product is a number
+        if (t[p].kind == Kind::Number)
+            return true;
+        if (isSymbol(p, u'(')) {
+            const auto inner = trimmed({p + 1, end - 1});
+            return inner.first >= 0 && sumEnd(inner.first) == inner.second && sumIsNumeric(inner.first);
+        }
+        const qsizetype open = nextSig(p);
+        if (t[p].kind != Kind::Word || !isSymbol(open, u'('))
+            return false;
+        static const QStringList numberFunctions = {
+            u"LEN"_s, u"CHARINDEX"_s, u"YEAR"_s, u"MONTH"_s, u"DAY"_s, u"DATEDIFF"_s,
+            u"DATEPART"_s, u"COUNT"_s, u"SUM"_s, u"AVG"_s, u"ABS"_s, u"ROUND"_s, u"FLOOR"_s,
+            u"CEILING"_s, u"ISNUMERIC"_s, u"ROW_NUMBER"_s, u"SIGN"_s, u"POWER"_s};
+        if (numberFunctions.contains(t[p].text, Qt::CaseInsensitive))
+            return true;
+        const qsizetype close = closing(open);
+        if (isWord(p, "CONVERT")) {
+            const auto type = trimmed(items(open, close).first());
+            return type.first >= 0 && isNumericType(typeText(type.first, type.second));
+        }
+        const qsizetype as = isWord(p, "CAST") ? castAs(open, close) : -1;
+        return as >= 0 && isNumericType(typeText(as + 1, close - 1));
+    }
+
+    // Last token of the chain of operands joined by + and - that starts at i, or -1.
+    qsizetype sumEnd(qsizetype i) const
+    {
+        qsizetype end = operandEnd(i);
+        while (end >= 0) {
+            const qsizetype op = nextSig(end);
+            if (!isSymbol(op, u'+') && !isSymbol(op, u'-'))
+                break;
+            const qsizetype next = operandEnd(nextSig(op));
+            if (next < 0)
+                break;
+            end = next;
+        }
+        return end;
+    }
+
+    bool sumIsNumeric(qsizetype i) const
+    {
+        for (qsizetype end = operandEnd(i);; end = operandEnd(i)) {
+            if (!isNumeric(i, end))
+                return false;
+            const qsizetype op = nextSig(end);
+            if (!isSymbol(op, u'+') && !isSymbol(op, u'-'))
+                return true;
+            i = nextSig(op);
+            if (operandEnd(i) < 0)
+                return true;
+        }
+    }
+
+    // Rewrites every chain a + b - c .. in [first, last], left to right, and the ones nested in
+    // its parentheses and CASEs.
+    void rewriteSums(qsizetype first, qsizetype last)
+    {
+        for (qsizetype i = first; i >= 0 && i <= last;) {
+            const qsizetype end = operandEnd(i);
+            if (end < 0 || end > last) {
+                const qsizetype inner = isSymbol(i, u'(') ? closing(i) : -1;
+                if (inner > 0)
+                    rewriteSums(i + 1, inner - 1);
+                i = nextSig(inner > 0 ? inner : i);
+                continue;
+            }
+            rewriteNested(i, end);
+            bool numeric = isNumeric(i, end);
+            qsizetype operandLast = end;
+            for (qsizetype op = nextSig(operandLast); isSymbol(op, u'+') || isSymbol(op, u'-');
+                 op = nextSig(operandLast)) {
+                const qsizetype next = nextSig(op);
+                const qsizetype nextEnd = operandEnd(next);
+                if (nextEnd < 0 || nextEnd > last)
+                    break;
+                rewriteNested(next, nextEnd);
+                if (!numeric || !isNumeric(next, nextEnd)) {
+                    t[i].before.prepend(isSymbol(op, u'+') ? u"T_ADD("_s : u"T_SUB("_s);
+                    t[op].out = u","_s;
+                    if (t[op - 1].kind == Kind::Space && !t[op - 1].locked)
+                        t[op - 1].out.clear();
+                    t[nextEnd].after += u')';
+                    numeric = false;
+                }
+                operandLast = nextEnd;
+            }
+            i = nextSig(operandLast);
+        }
+    }
+
+    // The chains inside the parentheses and CASEs of the operand [first, last].
+    void rewriteNested(qsizetype first, qsizetype last)
+    {
+        for (qsizetype k = first; k >= 0 && k <= last; k = nextSig(k)) {
+            if (isSymbol(k, u'(')) {
+                const qsizetype close = closing(k);
+                rewriteSums(k + 1, close - 1);
+                k = close;
+            } else if (isWord(k, "CASE")) {
+                const qsizetype end = caseEnd(k);
+                rewriteSums(k + 1, end - 1);
+                k = end;
+            }
+        }
     }
 
     // WITH (NOLOCK), WITH (ROWLOCK, UPDLOCK), or (NOLOCK) right after a table name or alias.
@@ -426,9 +672,7 @@ private:
             countEnd = closing(count);
             if (countEnd < 0)
                 return;
-            for (qsizetype j = count + 1; j < countEnd; ++j)
-                limit += t[j].out + t[j].after;
-            limit = limit.trimmed();
+            limit = emitted(count + 1, countEnd - 1).trimmed();
         }
         if (limit.isEmpty())
             return;

@@ -99,6 +99,13 @@ QString numberText(double d)
     return QString::number(d, 'g', 15);
 }
 
+// Rounds half away from zero; the detour through 15 digits takes 2.675 as written.
+double roundedTo(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(numberText(value * scale).toDouble()) / scale;
+}
+
 // A value as text; numbers as SQL Server shows them (no '.0' on whole reals).
 QString textOf(sqlite3_value *v)
 {
@@ -320,6 +327,7 @@ struct Target
     int length = 0; // text: characters kept, 0 = all
     int scale = 0;  // decimal: digits after the point
     qint64 min = 0, max = 0; // integer range
+    bool padded = false;     // char(n): blanks up to n
 };
 
 Target targetOf(const QString &typeName)
@@ -334,7 +342,9 @@ Target targetOf(const QString &typeName)
     Target t;
     if (texts.contains(base)) {
         t.kind = Target::Text;
-        t.length = first; // 0 for max or no length
+        // No length means 30 in CAST and CONVERT; max (and text) means no limit.
+        t.length = name.contains(u'(') || base.endsWith(u"text") ? first : 30;
+        t.padded = base == u"char" || base == u"nchar";
     } else if (base == u"datetime" || base == u"smalldatetime" || base == u"datetime2") {
         t.kind = Target::DateTime;
     } else if (base == u"date") {
@@ -410,7 +420,9 @@ void convert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
                 text = format(*stamp, style->date, style->separator, style->time);
             }
         }
-        return resultText(ctx, target.length > 0 ? text.left(target.length) : text);
+        if (target.length > 0)
+            text = target.padded ? text.leftJustified(target.length, u' ', true) : text.left(target.length);
+        return resultText(ctx, text);
     }
     case Target::DateTime:
     case Target::Date: {
@@ -448,10 +460,7 @@ void convert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         double d = 0;
         if (!numberOf(ctx, value, typeName, d))
             return;
-        // Rounds half away from zero; the detour through 15 digits takes 2.675 as written.
-        const double scale = std::pow(10.0, target.scale);
-        const double scaled = numberText(d * scale).toDouble();
-        return sqlite3_result_double(ctx, std::round(scaled) / scale);
+        return sqlite3_result_double(ctx, roundedTo(d, target.scale));
     }
     case Target::Float: {
         double d = 0;
@@ -520,6 +529,384 @@ void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, text);
 }
 
+// T_SUBSTRING(s, start, length): the characters at positions start .. start + length - 1 that
+// exist, as SQL Server counts them (SUBSTRING('abcdef', -1, 4) = 'ab').
+void substring(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    qint64 start = 0, length = 0;
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    if (!wholeArg(ctx, argv[1], start) || !wholeArg(ctx, argv[2], length))
+        return;
+    if (length < 0)
+        return fail(ctx, QStringLiteral("Invalid length parameter passed to the substring function."));
+    const QString text = textOf(argv[0]);
+    const qint64 from = qMax<qint64>(start, 1);
+    const qint64 to = qMin<qint64>(start + length, text.size() + 1); // one past the last
+    resultText(ctx, to > from ? text.mid(from - 1, to - from) : QString());
+}
+
+// T_REPLICATE(s, n): s n times; NULL for a negative n. Cut at 8 000 characters as a varchar.
+void replicate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    qint64 times = 0;
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    if (!wholeArg(ctx, argv[1], times))
+        return;
+    if (times < 0)
+        return sqlite3_result_null(ctx);
+    const QString text = textOf(argv[0]);
+    constexpr qint64 limit = 8000;
+    const qint64 kept = text.isEmpty() ? 0 : qMin<qint64>(times, limit / text.size() + 1);
+    resultText(ctx, text.repeated(kept).left(limit));
+}
+
+// T_STUFF(s, start, length, insert): s with length characters from start replaced by insert;
+// NULL when start is outside s or length is negative.
+void stuff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    qint64 start = 0, length = 0;
+    if (anyNull(3, argv))
+        return sqlite3_result_null(ctx);
+    if (!wholeArg(ctx, argv[1], start) || !wholeArg(ctx, argv[2], length))
+        return;
+    const QString text = textOf(argv[0]);
+    if (start < 1 || start > text.size() || length < 0)
+        return sqlite3_result_null(ctx);
+    const QString insert = sqlite3_value_type(argv[3]) == SQLITE_NULL ? QString() : textOf(argv[3]);
+    resultText(ctx, text.left(start - 1) + insert + text.mid(qMin<qint64>(start - 1 + length, text.size())));
+}
+
+// T_STR(number[, length[, decimals]]): right-aligned in length (10) characters with decimals (0)
+// places, fewer places when they do not fit, and asterisks when the whole part does not.
+void str(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    qint64 length = 10, decimals = 0;
+    double value = 0;
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    if (!numberOf(ctx, argv[0], QStringLiteral("float"), value)
+        || (argc > 1 && !wholeArg(ctx, argv[1], length)) || (argc > 2 && !wholeArg(ctx, argv[2], decimals)))
+        return;
+    if (length <= 0 || length > 8000 || decimals < 0)
+        return sqlite3_result_null(ctx);
+    for (int places = int(qMin<qint64>(decimals, 16)); places >= 0; --places) {
+        const QString text = QString::number(roundedTo(value, places), 'f', places);
+        if (text.size() <= length)
+            return resultText(ctx, text.rightJustified(length, u' '));
+    }
+    resultText(ctx, QString(length, u'*'));
+}
+
+// T_ISNUMERIC(x): 1 when x converts to a number as SQL Server's ISNUMERIC judges it (blanks
+// around, a sign, a currency sign, thousands commas, a decimal point, an exponent), else 0.
+void isNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return sqlite3_result_int(ctx, 1);
+    if (type == SQLITE_NULL)
+        return sqlite3_result_int(ctx, 0);
+    static const QRegularExpression numeric(QStringLiteral(
+        R"(^\s*[$¥£€]?\s*[+-]?\s*[$¥£€]?(?:[\d,]*\.?\d*|[\d,]*\.?\d*[eEdD][+-]?\d+)\s*$)"));
+    const QString text = textOf(argv[0]);
+    sqlite3_result_int(ctx, !text.trimmed().isEmpty() && numeric.match(text).hasMatch() ? 1 : 0);
+}
+
+// ---- DATEPART, DATENAME ---------------------------------------------------------------------
+
+// The value of a date part as DATEPART gives it (weeks start on Sunday), or nullopt.
+std::optional<int> datePartValue(const QString &name, const Stamp &s)
+{
+    const QDate &d = s.date;
+    const int sundayFirst = d.dayOfWeek() % 7; // 0 = Sunday
+    const int jan1 = QDate(d.year(), 1, 1).dayOfWeek() % 7;
+    const std::pair<QStringList, int> parts[] = {
+        {{QStringLiteral("year"), QStringLiteral("yy"), QStringLiteral("yyyy")}, d.year()},
+        {{QStringLiteral("quarter"), QStringLiteral("qq"), QStringLiteral("q")}, (d.month() - 1) / 3 + 1},
+        {{QStringLiteral("month"), QStringLiteral("mm"), QStringLiteral("m")}, d.month()},
+        {{QStringLiteral("dayofyear"), QStringLiteral("dy"), QStringLiteral("y")}, d.dayOfYear()},
+        {{QStringLiteral("day"), QStringLiteral("dd"), QStringLiteral("d")}, d.day()},
+        {{QStringLiteral("week"), QStringLiteral("wk"), QStringLiteral("ww")}, (d.dayOfYear() - 1 + jan1) / 7 + 1},
+        {{QStringLiteral("weekday"), QStringLiteral("dw"), QStringLiteral("w")}, sundayFirst + 1},
+        {{QStringLiteral("hour"), QStringLiteral("hh")}, s.secs / 3600},
+        {{QStringLiteral("minute"), QStringLiteral("mi"), QStringLiteral("n")}, s.secs / 60 % 60},
+        {{QStringLiteral("second"), QStringLiteral("ss"), QStringLiteral("s")}, s.secs % 60},
+        {{QStringLiteral("millisecond"), QStringLiteral("ms")}, 0},
+    };
+    for (const auto &[names, value] : parts) {
+        if (names.contains(name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// T_DATEPART(part, d) and T_DATENAME(part, d); names of months and weekdays in English, as a
+// server whose default language is us_english gives them.
+template<bool Name>
+void datePartOrName(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    Stamp s;
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QString part = textOf(argv[0]).trimmed().toLower();
+    const auto value = datePartValue(part, Stamp{QDate(1900, 1, 1), 0});
+    if (!value)
+        return fail(ctx, QStringLiteral("'%1' is not a recognized datepart option.").arg(part));
+    if (!stampArg(ctx, argv[1], s))
+        return;
+    const int number = *datePartValue(part, s);
+    if (!Name)
+        return sqlite3_result_int(ctx, number);
+    static const QStringList monthParts = {QStringLiteral("month"), QStringLiteral("mm"), QStringLiteral("m")};
+    static const QStringList weekdayParts = {QStringLiteral("weekday"), QStringLiteral("dw"), QStringLiteral("w")};
+    static const char *months[] = {"January", "February", "March", "April", "May", "June", "July",
+                                   "August", "September", "October", "November", "December"};
+    static const char *days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    if (monthParts.contains(part))
+        return resultText(ctx, QLatin1StringView(months[number - 1]));
+    if (weekdayParts.contains(part))
+        return resultText(ctx, QLatin1StringView(days[number - 1]));
+    resultText(ctx, QString::number(number));
+}
+
+// ---- + and - -------------------------------------------------------------------------------
+
+// A number as SQL Server converts an operand of + or -: whole numbers stay whole.
+struct Number
+{
+    bool whole = true;
+    qint64 i = 0;
+    double d = 0;
+};
+
+bool numberArg(sqlite3_context *ctx, sqlite3_value *v, Number &out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out = {true, sqlite3_value_int64(v), 0};
+        return true;
+    case SQLITE_FLOAT:
+        out = {false, 0, sqlite3_value_double(v)};
+        return true;
+    default:
+        break;
+    }
+    const QString text = textOf(v).trimmed();
+    bool ok = text.isEmpty(); // '' and blanks are 0, as SQL Server converts them
+    out.i = ok ? 0 : text.toLongLong(&ok);
+    if (!ok) {
+        out.whole = false;
+        out.d = text.toDouble(&ok);
+    }
+    if (!ok)
+        fail(ctx, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
+                      .arg(textOf(v)));
+    return ok;
+}
+
+// A stored datetime text ('yyyy-MM-dd hh:mm:ss'); other values are not dates to + and -.
+std::optional<Stamp> storedStamp(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    return parseStamp(textOf(v), false);
+}
+
+bool isNumber(sqlite3_value *v)
+{
+    return sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
+}
+
+// A datetime moved by a number of days (fractions are parts of a day).
+void resultMovedBy(sqlite3_context *ctx, const Stamp &s, double days)
+{
+    const Stamp moved = fromSeconds(toSeconds(s) + std::llround(days * secsPerDay));
+    if (!inRange(moved))
+        return fail(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type datetime."));
+    resultText(ctx, format(moved));
+}
+
+// T_ADD(a, b) and T_SUB(a, b): + and - decided by the values, as SQL Server's types decide them:
+// two texts join (+) or are refused (-), a datetime moves by a number of days, numbers add.
+template<int Sign>
+void addOrSubtract(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    sqlite3_value *a = argv[0];
+    sqlite3_value *b = argv[1];
+    const bool texts = !isNumber(a) && !isNumber(b);
+    if (texts && Sign > 0)
+        return resultText(ctx, textOf(a) + textOf(b));
+    if (const auto stamp = storedStamp(a); stamp && isNumber(b))
+        return resultMovedBy(ctx, *stamp, Sign * sqlite3_value_double(b));
+    if (const auto stamp = storedStamp(b); stamp && isNumber(a) && Sign > 0)
+        return resultMovedBy(ctx, *stamp, sqlite3_value_double(a));
+    if (texts)
+        return fail(ctx, QStringLiteral("Operand data type varchar is invalid for subtract operator."));
+    Number x, y;
+    if (!numberArg(ctx, a, x) || !numberArg(ctx, b, y))
+        return;
+    if (x.whole && y.whole) {
+        qint64 result = 0;
+        const bool overflow = Sign > 0 ? __builtin_add_overflow(x.i, y.i, &result)
+                                       : __builtin_sub_overflow(x.i, y.i, &result);
+        if (overflow)
+            return fail(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+        return sqlite3_result_int64(ctx, result);
+    }
+    const double l = x.whole ? double(x.i) : x.d;
+    const double r = y.whole ? double(y.i) : y.d;
+    sqlite3_result_double(ctx, Sign > 0 ? l + r : l - r);
+}
+
+// ---- LIKE and equality ----------------------------------------------------------------------
+
+// One element of a LIKE pattern: %, _, a literal character or a [class].
+struct PatternPart
+{
+    enum Kind { Any, One, Char, Class } kind = Char;
+    QChar c;
+    QList<std::pair<QChar, QChar>> ranges; // of a class, case-folded
+    bool negated = false;
+
+    static PatternPart of(Kind kind, QChar c = {}) { return {kind, c, {}, false}; }
+
+    bool matches(QChar folded) const
+    {
+        if (kind == One)
+            return true;
+        if (kind == Char)
+            return folded == c;
+        const bool in = std::any_of(ranges.cbegin(), ranges.cend(), [folded](const auto &r) {
+            return folded >= r.first && folded <= r.second;
+        });
+        return in != negated;
+    }
+};
+
+// A LIKE pattern compiled once per statement: T-SQL's classes [a-z], [^1], [%], and case ignored.
+struct Pattern
+{
+    QByteArray source; // the pattern and the escape character it was compiled from
+    QList<PatternPart> parts;
+};
+
+// The class at pattern[open] ('['), or nullopt when no ']' closes it; end is set past the ']'.
+std::optional<PatternPart> classAt(const QString &pattern, qsizetype open, qsizetype &end)
+{
+    const qsizetype close = pattern.indexOf(u']', open + 2); // "[]" holds a ']' first
+    if (close < 0)
+        return std::nullopt;
+    PatternPart part{PatternPart::Class, {}, {}, false};
+    QString body = pattern.mid(open + 1, close - open - 1);
+    if (body.size() > 1 && body.startsWith(u'^')) {
+        part.negated = true;
+        body.remove(0, 1);
+    }
+    for (qsizetype k = 0; k < body.size(); ++k) {
+        const QChar from = body.at(k).toCaseFolded();
+        if (k + 2 < body.size() && body.at(k + 1) == u'-') {
+            part.ranges.append({from, body.at(k + 2).toCaseFolded()});
+            k += 2;
+        } else {
+            part.ranges.append({from, from});
+        }
+    }
+    end = close + 1;
+    return part;
+}
+
+QList<PatternPart> compilePattern(const QString &pattern, QChar escape)
+{
+    QList<PatternPart> parts;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (!escape.isNull() && c == escape && i + 1 < pattern.size()) {
+            parts.append(PatternPart::of(PatternPart::Char, pattern.at(i + 1).toCaseFolded()));
+            i += 2;
+        } else if (c == u'%') {
+            if (parts.isEmpty() || parts.last().kind != PatternPart::Any)
+                parts.append(PatternPart::of(PatternPart::Any));
+            ++i;
+        } else if (c == u'_') {
+            parts.append(PatternPart::of(PatternPart::One));
+            ++i;
+        } else if (const auto cls = c == u'[' ? classAt(pattern, i, i) : std::nullopt) {
+            parts.append(*cls);
+        } else {
+            parts.append(PatternPart::of(PatternPart::Char, c.toCaseFolded()));
+            ++i;
+        }
+    }
+    return parts;
+}
+
+// Every part but % takes one character, so going back to the last % is enough.
+bool matchesPattern(const QList<PatternPart> &parts, const QString &text)
+{
+    qsizetype p = 0, s = 0, anyAt = -1, anyFrom = 0;
+    while (s < text.size()) {
+        if (p < parts.size() && parts[p].kind == PatternPart::Any) {
+            anyAt = p++;
+            anyFrom = s;
+        } else if (p < parts.size() && parts[p].matches(text.at(s).toCaseFolded())) {
+            ++p;
+            ++s;
+        } else if (anyAt >= 0) {
+            p = anyAt + 1;
+            s = ++anyFrom;
+        } else {
+            return false;
+        }
+    }
+    while (p < parts.size() && parts[p].kind == PatternPart::Any)
+        ++p;
+    return p == parts.size();
+}
+
+// like(pattern, text[, escape]), the function SQLite calls for text LIKE pattern [ESCAPE e].
+void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QString escape = argc > 2 ? textOf(argv[2]) : QString();
+    if (argc > 2 && escape.size() != 1)
+        return fail(ctx, QStringLiteral("ESCAPE expression must be a single character"));
+    QByteArray source(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    source += '\0' + escape.toUtf8();
+    const QString text = textOf(argv[1]);
+    if (const auto *cached = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 0)); cached && cached->source == source)
+        return sqlite3_result_int(ctx, matchesPattern(cached->parts, text) ? 1 : 0);
+    auto *pattern = new Pattern{source, compilePattern(textOf(argv[0]), escape.isEmpty() ? QChar() : escape.at(0))};
+    sqlite3_result_int(ctx, matchesPattern(pattern->parts, text) ? 1 : 0);
+    // Kept while the pattern stays the same for the statement; freed at once otherwise.
+    sqlite3_set_auxdata(ctx, 0, pattern, [](void *p) { delete static_cast<Pattern *>(p); });
+}
+
+// The NOCASE collation the schema names, as SQL Server compares text: letter case and trailing
+// blanks ignored ('1001 ' = '1001'). Letters fold in ASCII only, as SQLite's own NOCASE, so the
+// order of an index it built stays valid.
+int compareNoCase(void *, int leftSize, const void *leftData, int rightSize, const void *rightData)
+{
+    const auto *left = static_cast<const unsigned char *>(leftData);
+    const auto *right = static_cast<const unsigned char *>(rightData);
+    while (leftSize > 0 && left[leftSize - 1] == ' ')
+        --leftSize;
+    while (rightSize > 0 && right[rightSize - 1] == ' ')
+        --rightSize;
+    const int common = std::min(leftSize, rightSize);
+    for (int i = 0; i < common; ++i) {
+        const int l = left[i] >= 'A' && left[i] <= 'Z' ? left[i] + 32 : left[i];
+        const int r = right[i] >= 'A' && right[i] <= 'Z' ? right[i] + 32 : right[i];
+        if (l != r)
+            return l - r;
+    }
+    return leftSize - rightSize;
+}
+
 } // namespace
 
 bool registerSqliteFunctions(const QSqlDatabase &db)
@@ -556,6 +943,19 @@ bool registerSqliteFunctions(const QSqlDatabase &db)
         {"T_CONVERT", 3, convert},
         {"T_DATEADD", 3, dateAdd},
         {"T_DATEDIFF", 3, dateDiff},
+        {"T_DATEPART", 2, datePartOrName<false>},
+        {"T_DATENAME", 2, datePartOrName<true>},
+        {"T_SUBSTRING", 3, substring},
+        {"T_REPLICATE", 2, replicate},
+        {"T_STUFF", 4, stuff},
+        {"T_STR", 1, str},
+        {"T_STR", 2, str},
+        {"T_STR", 3, str},
+        {"T_ISNUMERIC", 1, isNumeric},
+        {"T_ADD", 2, addOrSubtract<1>},
+        {"T_SUB", 2, addOrSubtract<-1>},
+        {"like", 2, like},
+        {"like", 3, like},
     };
     for (const Function &f : functions) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -563,7 +963,8 @@ bool registerSqliteFunctions(const QSqlDatabase &db)
                                        nullptr, nullptr) != SQLITE_OK)
             return false;
     }
-    return true;
+    return sqlite3_create_collation_v2(sqlite, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr)
+           == SQLITE_OK;
 }
 
 } // namespace Sql

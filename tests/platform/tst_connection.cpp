@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QTest>
+#include <QVariantList>
+
+#include <functional>
 
 class tst_Connection : public QObject
 {
@@ -22,6 +25,7 @@ private slots:
     void lockHeldTooLongIsBusy();
     void reopenEndsOpenRecordsets();
     void statementLogHoldsTheTsql();
+    void insertReturnsItsOwnRowsIdentity();
     void missingFileIsAnError();
     void odbcValuesAreBraceQuoted_data();
     void odbcValuesAreBraceQuoted();
@@ -165,15 +169,52 @@ void tst_Connection::reopenEndsOpenRecordsets()
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
 }
 
+namespace {
+
+// The statements `work` sends, as the log has them; the test run's own log goes on collecting
+// what the later tests send.
+QString statementsSentBy(const QString &folder, const std::function<void()> &work)
+{
+    const QString log = folder + QStringLiteral("/sql.log");
+    QFile::remove(log);
+    const QByteArray runLog = qgetenv("CORVANTA_SQL_LOG");
+    qputenv("CORVANTA_SQL_LOG", log.toUtf8());
+    work();
+    if (runLog.isEmpty())
+        qunsetenv("CORVANTA_SQL_LOG");
+    else
+        qputenv("CORVANTA_SQL_LOG", runLog);
+    QFile f(log);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
 void tst_Connection::statementLogHoldsTheTsql()
 {
-    const QString log = m_db->folder() + QStringLiteral("/sql.log");
-    qputenv("CORVANTA_SQL_LOG", log.toUtf8());
-    m_connection->scalar(QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]"));
-    qunsetenv("CORVANTA_SQL_LOG");
-    QFile f(log);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]\n"));
+    const QString sent = statementsSentBy(m_db->folder(), [&] {
+        m_connection->scalar(QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]"));
+    });
+    QCOMPARE(sent, QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]\n"));
+}
+
+void tst_Connection::insertReturnsItsOwnRowsIdentity()
+{
+    // A trigger that adds a row elsewhere must not lend its id.
+    m_db->exec(QStringLiteral("CREATE TABLE [日志] ([ID] INTEGER PRIMARY KEY, [内容] TEXT); "
+                              "INSERT INTO [日志] VALUES (100, '起'); "
+                              "CREATE TRIGGER [记录_日志] AFTER INSERT ON [记录] BEGIN "
+                              "INSERT INTO [日志] ([内容]) VALUES (NEW.[名称]); END;"));
+    QVariantList ids;
+    const QString sent = statementsSentBy(m_db->folder(), [&] {
+        for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")})
+            ids << m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), name}});
+    });
+    QCOMPARE(ids, (QVariantList{1, 2}));
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT MAX([ID]) FROM [日志]")).toInt(), 102);
+    // What SQL Server is sent reads the identity of this scope.
+    QCOMPARE(sent.section(u'\n', 0, 0),
+             QStringLiteral("SET NOCOUNT ON; INSERT INTO [记录] ([名称]) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS bigint)"));
 }
 
 void tst_Connection::missingFileIsAnError()

@@ -43,6 +43,9 @@ void TstSqlTranslator::initTestCase()
                        "(2, '李四', '2023-06-09 23:59:59', 800, NULL), "
                        "(3, '王五', '2023-01-31 10:00:00', 45.25, '办公用品'), "
                        "(4, '赵六', '2024-01-31 00:00:00', 300, '差旅-上海')"),
+        // Text columns as the schema declares them.
+        QStringLiteral("CREATE TABLE [部门] ([代号] TEXT COLLATE NOCASE PRIMARY KEY, [名称] TEXT COLLATE NOCASE)"),
+        QStringLiteral("INSERT INTO [部门] VALUES ('1001', '物业一部'), ('2002', '财务部'), ('A-3', 'Abc%部')"),
     };
     for (const QString &sql : setup)
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
@@ -80,7 +83,7 @@ void TstSqlTranslator::translates_data()
     row("nested", u"SELECT TOP 1 ISNULL(LEFT(a, 2), '') FROM (SELECT TOP 3 a FROM t) x"_s,
         u"SELECT IFNULL(T_LEFT(a, 2), '') FROM (SELECT a FROM t LIMIT 3) x LIMIT 1"_s);
     row("isnull, substring", u"SELECT IsNull([金额], 0), substring(a, 1, 2) FROM t"_s,
-        u"SELECT IFNULL([金额], 0), SUBSTR(a, 1, 2) FROM t"_s);
+        u"SELECT IFNULL([金额], 0), T_SUBSTRING(a, 1, 2) FROM t"_s);
     row("left, right", u"SELECT LEFT([部门], 2), RIGHT ([编号], 4)"_s,
         u"SELECT T_LEFT([部门], 2), T_RIGHT ([编号], 4)"_s);
     same("left join kept",
@@ -97,6 +100,27 @@ void TstSqlTranslator::translates_data()
         u"SELECT T_CONVERT('decimal(18,2)', [金额])"_s);
     row("cast as datetime", u"SELECT CAST([日期] AS DATETIME), CAST(a AS int)"_s,
         u"SELECT T_CONVERT('datetime', [日期]), CAST(a AS int)"_s);
+    row("cast as text", u"SELECT CAST(a AS varchar(2)), CAST(b AS NVARCHAR)"_s,
+        u"SELECT T_CONVERT('varchar(2)', a), T_CONVERT('nvarchar', b)"_s);
+    row("string +", u"SELECT [代号] + ' ' + [名称] FROM t"_s, u"SELECT T_ADD(T_ADD([代号], ' '), [名称]) FROM t"_s);
+    row("numbers keep + and -",
+        u"SELECT 1 + 2 * 3 - (4 - LEN(a)), COUNT(*) + 1, CAST(a AS int) - 1, -2 + CONVERT(decimal(9,2), b)"_s,
+        u"SELECT 1 + 2 * 3 - (4 - T_LEN(a)), COUNT(*) + 1, CAST(a AS int) - 1, -2 + T_CONVERT('decimal(9,2)', b)"_s);
+    row("precedence of + and -",
+        u"SELECT -a * 2 + b - c, a + b * c, (a + 1) * 2 FROM t WHERE a + 1 > b AND c - 1 = 0 OR x.y+z"_s,
+        u"SELECT T_SUB(T_ADD(-a * 2, b), c), T_ADD(a, b * c), (T_ADD(a, 1)) * 2 FROM t "
+        "WHERE T_ADD(a, 1) > b AND T_SUB(c, 1) = 0 OR T_ADD(x.y,z)"_s);
+    row("zero padding", u"SELECT RIGHT('000000' + CONVERT(varchar, 12), 6)"_s,
+        u"SELECT T_RIGHT(T_ADD('000000', T_CONVERT('varchar', 12)), 6)"_s);
+    row("+ inside case and subquery",
+        u"SELECT CASE WHEN a + 'x' = 'yx' THEN (SELECT b + c FROM u) ELSE d END + e, f(g + ?, h)"_s,
+        u"SELECT T_ADD(CASE WHEN T_ADD(a, 'x') = 'yx' THEN (SELECT T_ADD(b, c) FROM u) ELSE d END, e), "
+        "f(T_ADD(g, ?), h)"_s);
+    row("date parts, text functions",
+        u"SELECT DATEPART(wk, d), DATENAME(MONTH, d), REPLICATE('0', 3), STUFF(a, 1, 2, b), STR(c, 6, 1), ISNUMERIC(e)"_s,
+        u"SELECT T_DATEPART('wk', d), T_DATENAME('month', d), T_REPLICATE('0', 3), T_STUFF(a, 1, 2, b), "
+        "T_STR(c, 6, 1), T_ISNUMERIC(e)"_s);
+    row("dbo prefix", u"SELECT dbo.f(a), [dbo].[g](b) FROM dbo.[部门]"_s, u"SELECT f(a), [g](b) FROM [部门]"_s);
     row("dateadd, datediff", u"SELECT DATEADD(MONTH, -1, GETDATE()), DATEDIFF(dd, a, b)"_s,
         u"SELECT T_DATEADD('month', -1, T_GETDATE()), T_DATEDIFF('dd', a, b)"_s);
     row("concat, year, month, day", u"SELECT CONCAT(a, N'元', b), YEAR(d), Month(d), day(d)"_s,
@@ -174,6 +198,62 @@ void TstSqlTranslator::runs_data()
     row("getdate is local now",
         u"SELECT CONVERT(varchar(10), GETDATE(), 120) = date('now', 'localtime'), LEN(GETDATE())"_s,
         {u"1|19"_s});
+    // Each against what SQL Server returns.
+    row("string + joins texts",
+        u"SELECT [代号] + ' ' + [名称], N'第' + [代号] + N'号' FROM [部门] WHERE [代号] = '1001'"_s,
+        {u"1001 物业一部|第1001号"_s});
+    row("zero padding", u"SELECT RIGHT('000000' + CONVERT(varchar, 12), 6), RIGHT('000' + [代号], 6) FROM [部门] "
+        "WHERE [代号] = '2002'"_s,
+        {u"000012|002002"_s});
+    row("+ adds numbers exactly",
+        u"SELECT [编号] + 1, 9007199254740993 + [编号], [金额] + 1, '12' + 1, [编号] - '3', 1 + 2 * 3 - 4 "
+        "FROM [报销单表] WHERE [编号] = 1"_s,
+        {u"2|9007199254740994|121.5|13|-2|3"_s});
+    row("+ with a bound text", u"SELECT [代号] + ? FROM [部门] WHERE [代号] = 'A-3'"_s, {u"A-3x"_s}, {u"x"_s});
+    row("+ of a text that is no number fails", u"SELECT [编号] + [报销人] FROM [报销单表]"_s, {u"error"_s});
+    row("+ with null is null", u"SELECT [报销人] + [备注] FROM [报销单表] WHERE [编号] = 2"_s, {u"NULL"_s});
+    row("datetime + days",
+        u"SELECT [报销日期] + 1, [报销日期] - 1, [报销日期] + 0.5, 1 + [报销日期] FROM [报销单表] WHERE [编号] = 2"_s,
+        {u"2023-06-10 23:59:59|2023-06-08 23:59:59|2023-06-10 11:59:59|2023-06-10 23:59:59"_s});
+    row("like with classes", u"SELECT [代号] FROM [部门] WHERE [代号] LIKE '[0-9]%' ORDER BY [代号]"_s,
+        {u"1001"_s, u"2002"_s});
+    row("like with a negated class", u"SELECT [代号] FROM [部门] WHERE [代号] LIKE '[^1]%' ORDER BY [代号]"_s,
+        {u"2002"_s, u"A-3"_s});
+    row("like with a bracketed %", u"SELECT [代号] FROM [部门] WHERE [名称] LIKE '%[%]%'"_s, {u"A-3"_s});
+    row("like ignores case", u"SELECT [代号] FROM [部门] WHERE [名称] LIKE 'abc_部' OR [代号] LIKE 'a-_'"_s,
+        {u"A-3"_s});
+    row("like bound, escape, not like",
+        u"SELECT [代号] FROM [部门] WHERE [代号] LIKE ? AND [名称] NOT LIKE '%!%%' ESCAPE '!' "
+        "AND [名称] LIKE '物业%' ORDER BY [代号]"_s,
+        {u"1001"_s}, {u"[0-9][0-9]0_"_s});
+    row("= ignores trailing blanks and case",
+        u"SELECT [名称] FROM [部门] WHERE [代号] = '1001 ' OR [代号] = ? OR [代号] = 'a-3' ORDER BY [代号]"_s,
+        {u"物业一部"_s, u"财务部"_s, u"Abc%部"_s}, {u"2002  "_s});
+    row("cast and convert to text cut at n",
+        u"SELECT CAST('abcdef' AS varchar(2)), CONVERT(nvarchar(3), 'abcdef'), CAST(12 AS varchar), "
+        "CAST('ab' AS char(4)) + '|'"_s,
+        {u"ab|abc|12|ab  |"_s});
+    row("substring from before the start",
+        u"SELECT SUBSTRING('abcdef', -1, 4), SUBSTRING('abcdef', 2, 3), SUBSTRING('abcdef', 5, 10), "
+        "SUBSTRING('abcdef', 0, 1) + '|'"_s,
+        {u"ab|bcd|ef||"_s});
+    row("datepart", u"SELECT DATEPART(year, [报销日期]), DATEPART(qq, [报销日期]), DATEPART(month, [报销日期]), "
+        "DATEPART(dayofyear, [报销日期]), DATEPART(dd, [报销日期]), DATEPART(wk, [报销日期]), "
+        "DATEPART(dw, [报销日期]), DATEPART(hh, [报销日期]), DATEPART(mi, [报销日期]) FROM [报销单表] WHERE [编号] = 1"_s,
+        {u"2023|2|6|160|9|23|6|9|30"_s});
+    row("datename", u"SELECT DATENAME(month, [报销日期]), DATENAME(weekday, [报销日期]), DATENAME(year, [报销日期]), "
+        "DATENAME(day, [报销日期]) FROM [报销单表] WHERE [编号] = 1"_s,
+        {u"June|Friday|2023|9"_s});
+    row("replicate, stuff",
+        u"SELECT REPLICATE('0', 3), REPLICATE('ab', 0) + '|', REPLICATE('x', -1), STUFF('abcdef', 2, 3, 'ijklmn'), "
+        "STUFF('abc', 5, 1, 'x'), STUFF('abc', 2, 9, NULL)"_s,
+        {u"000|||NULL|aijklmnef|NULL|a"_s});
+    row("str", u"SELECT STR(123.45, 6, 1), STR(12345, 3), STR(-1.5), STR(123.456, 5, 2), STR(7)"_s,
+        {u" 123.5|***|        -2|123.5|         7"_s});
+    row("isnumeric", u"SELECT ISNUMERIC('123'), ISNUMERIC('12a'), ISNUMERIC(' 1.5e3 '), ISNUMERIC(''), "
+        "ISNUMERIC(NULL), ISNUMERIC('-'), ISNUMERIC(12), ISNUMERIC('1,000.5')"_s,
+        {u"1|0|1|0|0|1|1|1"_s});
+    row("dbo prefix", u"SELECT COUNT(*) FROM dbo.[部门] WHERE dbo.[部门].[代号] <> ''"_s, {u"3"_s});
     row("top percent fails", u"SELECT TOP 50 PERCENT [编号] FROM [报销单表]"_s, {u"error"_s});
     row("bad date fails", u"SELECT CONVERT(datetime, N'六月九日')"_s, {u"error"_s});
 }
