@@ -1,6 +1,6 @@
 #include "CounterAccountEditor.h"
 
-#include "platform/DbError.h"
+#include "OutcomeOf.h"
 
 namespace {
 
@@ -9,16 +9,6 @@ const QString kTitle = QStringLiteral("系统提示");
 Outcome refusal(const QString &text)
 {
     return Outcome::refused(text, Dialogs::Icon::Information, kTitle);
-}
-
-template<typename Operation>
-Outcome attempt(Operation operation)
-{
-    try {
-        return operation();
-    } catch (const DbError &error) {
-        return Outcome::failed(error);
-    }
 }
 
 } // namespace
@@ -30,7 +20,7 @@ CounterAccountEditor::CounterAccountEditor(Connection &connection)
 
 Outcome CounterAccountEditor::list()
 {
-    return attempt([this] {
+    return outcomeOf([this] {
         m_accounts = CounterAccounts::all(m_connection);
         m_chosenId = m_accounts.isEmpty() ? 0 : m_accounts.first().id;
         return Outcome::done();
@@ -60,7 +50,7 @@ Outcome CounterAccountEditor::save(const Fields &fields)
         return refusal(QStringLiteral("科目类别【%1】的科目代号不能为空！").arg(fields.category));
     if (fields.name.trimmed().isEmpty())
         return refusal(QStringLiteral("科目类别【%1】的科目名称不能为空！").arg(fields.category));
-    return attempt([&] { return m_adding ? add(fields) : rename(fields.name); });
+    return outcomeOf([&] { return m_adding ? add(fields) : rename(fields.name); });
 }
 
 Outcome CounterAccountEditor::add(const Fields &fields)
@@ -90,7 +80,7 @@ Outcome CounterAccountEditor::rename(const QString &name)
 
 Outcome CounterAccountEditor::remove(const QString &code, const QString &name)
 {
-    return attempt([&] {
+    return outcomeOf([&] {
         if (CounterAccounts::remove(m_connection, code, name) == 0)
             return refusal(QStringLiteral("没有找到要删除的科目。"));
         m_accounts = CounterAccounts::all(m_connection);

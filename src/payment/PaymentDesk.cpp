@@ -1,21 +1,10 @@
 #include "PaymentDesk.h"
 
 #include "CashierReturn.h"
+#include "OutcomeOf.h"
 #include "VoucherNumbering.h"
-#include "platform/DbError.h"
 
 namespace {
-
-// An operation's database failure as its outcome.
-template<typename Operation>
-Outcome attempt(Operation operation)
-{
-    try {
-        return operation();
-    } catch (const DbError &error) {
-        return Outcome::failed(error);
-    }
-}
 
 bool validIndex(const QList<ClaimRow> &claims, int index)
 {
@@ -96,7 +85,7 @@ Outcome PaymentDesk::listPage(PaymentPage kind)
 {
     if (!departmentChosen())
         return Outcome::refused(QStringLiteral("请选择部门"), Dialogs::Icon::Warning);
-    return attempt([&] {
+    return outcomeOf([&] {
         setClaims(kind, ClaimLists::read(m_connection, {kind, m_allDepartments, m_departmentCode, m_cutOff}));
         return Outcome::done();
     });
@@ -155,7 +144,7 @@ Outcome PaymentDesk::listCounterAccounts(const QString &category)
 {
     m_counterAccounts.clear();
     m_counterAccount.clear();
-    return attempt([&] {
+    return outcomeOf([&] {
         m_counterAccounts = CounterAccounts::ofCategory(m_connection, category);
         return Outcome::done();
     });
@@ -217,7 +206,7 @@ Outcome PaymentDesk::returnClaim(PaymentPage kind, qint64 claimId, const QString
         return Outcome::refused(QStringLiteral("要退回的报销单已不在列表中，请刷新后重新选择"),
                                 Dialogs::Icon::Information);
     }
-    return attempt([&] {
+    return outcomeOf([&] {
         if (!CashierReturn::stamp(m_connection, claimId, reason, cashier, QDate::currentDate())) {
             return Outcome::refused(QStringLiteral("该报销单已经支付或已被退回，不能退回。请刷新列表。"),
                                     Dialogs::Icon::Information);
@@ -239,7 +228,7 @@ Outcome PaymentDesk::loadClaimDetail(PaymentPage kind, int index)
     const QList<ClaimRow> &claims = page(kind).claims;
     if (!validIndex(claims, index))
         return Outcome::done();
-    return attempt([&] {
+    return outcomeOf([&] {
         m_detail = {kind, claims[index], ClaimDetails::linesOf(m_connection, claims[index].id)};
         return Outcome::done();
     });
