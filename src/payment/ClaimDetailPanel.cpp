@@ -71,28 +71,28 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     resize(twipsToPixels(13590), twipsToPixels(7650));
-    Label5 = new QLabel(QStringLiteral("报销单明细"), this);
-    Label5->setObjectName(QStringLiteral("Label5(0)"));
-    Label5->setGeometry(twipsRect(45, 60, 900, 255));
+    titleLabel = new QLabel(QStringLiteral("报销单明细"), this);
+    titleLabel->setObjectName(QStringLiteral("Label5(0)"));
+    titleLabel->setGeometry(twipsRect(45, 60, 900, 255));
     closeIcon = new QToolButton(this);
     closeIcon->setObjectName(QStringLiteral("Image5(0)"));
     closeIcon->setIcon(panelCloseIcon());
     closeIcon->setAutoRaise(true);
     closeIcon->setGeometry(twipsRect(12990, 60, 495, 255));
-    MSFlexGrid4 = new FlexGrid(this);
-    MSFlexGrid4->setObjectName(QStringLiteral("MSFlexGrid4"));
-    MSFlexGrid4->setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    MSFlexGrid4->setGeometry(twipsRect(30, 495, 13485, 6540));
-    setFormatString(MSFlexGrid4, QStringLiteral("^序 |<报销部门                   |<报销人或对方单位                |<报销日期    |<摘要                                          |>不含税金额 |>税额            |>报销金额          |>附件|"));
-    MSFlexGrid4->setColWidth(MSFlexGrid4->cols() - 1, 0);
-    for (int c = 0; c < MSFlexGrid4->cols(); ++c)
-        MSFlexGrid4->setFixedAlignment(c, FlexGrid::CenterCenter);
-    MSFlexGrid4->setRows(1);
-    keepMinimumHeight(MSFlexGrid4, 0);
-    Command24 = new QPushButton(QStringLiteral("关闭"), this);
-    Command24->setObjectName(QStringLiteral("Command24"));
-    Command24->setGeometry(twipsRect(11955, 7185, 1140, 345));
-    connect(Command24, &QPushButton::clicked, this, &QWidget::hide);
+    lineGrid = new FlexGrid(this);
+    lineGrid->setObjectName(QStringLiteral("MSFlexGrid4"));
+    lineGrid->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    lineGrid->setGeometry(twipsRect(30, 495, 13485, 6540));
+    setFormatString(lineGrid, QStringLiteral("^序 |<报销部门                   |<报销人或对方单位                |<报销日期    |<摘要                                          |>不含税金额 |>税额            |>报销金额          |>附件|"));
+    lineGrid->setColWidth(lineGrid->cols() - 1, 0);
+    for (int c = 0; c < lineGrid->cols(); ++c)
+        lineGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    lineGrid->setRows(1);
+    keepMinimumHeight(lineGrid, 0);
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("Command24"));
+    closeButton->setGeometry(twipsRect(11955, 7185, 1140, 345));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
     makeDraggable(this);
     hide();
@@ -103,7 +103,7 @@ void ClaimDetailPanel::LoadClaimDetail(const ClaimDetail &detail)
     const ClaimRow &claim = detail.claim;
     const QStringList claimCells = {claim.department, ClaimLists::payeeOf(detail.page, claim).name,
                                     ListWindowParts::shortDateTime(claim.claimDate)};
-    FlexGrid *grid = MSFlexGrid4;
+    FlexGrid *grid = lineGrid;
     grid->setRows(1);
     grid->setRedraw(false);
     Money sums[3];

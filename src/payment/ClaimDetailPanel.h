@@ -24,10 +24,10 @@ public:
     QString claimType() const { return m_claimType; }
     const QList<ClaimDetailLine> &lines() const { return m_lines; }
 
-    QLabel *Label5;
+    QLabel *titleLabel; // Label5(0)
     QToolButton *closeIcon; // Image5(0)
-    FlexGrid *MSFlexGrid4;
-    QPushButton *Command24;
+    FlexGrid *lineGrid; // MSFlexGrid4
+    QPushButton *closeButton; // Command24
 
 private:
     qint64 m_claimId = 0;

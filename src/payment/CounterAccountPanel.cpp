@@ -59,46 +59,47 @@ CounterAccountPanel::CounterAccountPanel(Connection &connection, QWidget *parent
     closeIcon->setAutoRaise(true);
     closeIcon->setGeometry(twipsRect(8400, 60, 495, 255));
 
-    MSFlexGrid5 = new FlexGrid(this);
-    MSFlexGrid5->setObjectName(QStringLiteral("MSFlexGrid5"));
-    MSFlexGrid5->setGeometry(twipsRect(60, 720, 5400, 5400));
-    MSFlexGrid5->setCols(5);
-    MSFlexGrid5->setRows(1);
-    MSFlexGrid5->setSelectionMode(FlexGrid::SelectionByRow);
+    accountGrid = new FlexGrid(this);
+    accountGrid->setObjectName(QStringLiteral("MSFlexGrid5"));
+    accountGrid->setGeometry(twipsRect(60, 720, 5400, 5400));
+    accountGrid->setCols(5);
+    accountGrid->setRows(1);
+    accountGrid->setSelectionMode(FlexGrid::SelectionByRow);
     const QStringList headings = {QStringLiteral("序"), QStringLiteral("科目类别"), QStringLiteral("科目代码"),
                                   QStringLiteral("科目名称"), QString()};
     const QList<int> widths = {450, 1000, 1300, 2400, 0};
     for (int c = 0; c < 5; ++c) {
-        MSFlexGrid5->setTextMatrix(0, c, headings[c]);
-        MSFlexGrid5->setFixedAlignment(c, FlexGrid::CenterCenter);
-        MSFlexGrid5->setColWidth(c, widths[c]);
+        accountGrid->setTextMatrix(0, c, headings[c]);
+        accountGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
+        accountGrid->setColWidth(c, widths[c]);
     }
-    MSFlexGrid5->setColAlignment(0, FlexGrid::CenterCenter);
+    accountGrid->setColAlignment(0, FlexGrid::CenterCenter);
 
-    Frame2 = new QGroupBox(QStringLiteral("设置用友科目"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(5580, 720, 3300, 5400));
-    label(Frame2, QStringLiteral("Label9(2)"), QStringLiteral("科目类别"), twipsRect(120, 360, 900, 300));
-    Combo2 = new QComboBox(Frame2);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(twipsRect(1050, 330, 2100, 330));
+    accountFields = new QGroupBox(QStringLiteral("设置用友科目"), this);
+    accountFields->setObjectName(QStringLiteral("Frame2"));
+    accountFields->setGeometry(twipsRect(5580, 720, 3300, 5400));
+    label(accountFields, QStringLiteral("Label9(2)"), QStringLiteral("科目类别"), twipsRect(120, 360, 900, 300));
+    categoryCombo = new QComboBox(accountFields);
+    categoryCombo->setObjectName(QStringLiteral("Combo2"));
+    categoryCombo->setGeometry(twipsRect(1050, 330, 2100, 330));
     const QStringList captions = {QStringLiteral("科目代号"), QStringLiteral("科目名称")};
     for (int i = 0; i < 2; ++i) {
-        label(Frame2, QStringLiteral("Label9(%1)").arg(3 + i), captions[i], twipsRect(120, 840 + 480 * i, 900, 300));
-        Text5[i] = new QLineEdit(Frame2);
-        Text5[i]->setObjectName(QStringLiteral("Text5(%1)").arg(i));
-        Text5[i]->setGeometry(twipsRect(1050, 810 + 480 * i, 2100, 330));
+        label(accountFields, QStringLiteral("Label9(%1)").arg(3 + i), captions[i], twipsRect(120, 840 + 480 * i, 900, 300));
+        QLineEdit *edit = new QLineEdit(accountFields);
+        edit->setObjectName(QStringLiteral("Text5(%1)").arg(i));
+        edit->setGeometry(twipsRect(1050, 810 + 480 * i, 2100, 330));
+        (i == 0 ? codeEdit : nameEdit) = edit;
     }
-    Command28 = button(Frame2, "Command28", kNew, twipsRect(120, 1920, 960, 360));
-    Command29 = button(Frame2, "Command29", QStringLiteral("保存"), twipsRect(1170, 1920, 960, 360));
-    Command30 = button(Frame2, "Command30", QStringLiteral("删除"), twipsRect(2220, 1920, 960, 360));
-    Command25 = button(Frame2, "Command25", QStringLiteral("关闭"), twipsRect(2220, 4800, 960, 360));
+    newButton = button(accountFields, "Command28", kNew, twipsRect(120, 1920, 960, 360));
+    saveButton = button(accountFields, "Command29", QStringLiteral("保存"), twipsRect(1170, 1920, 960, 360));
+    deleteButton = button(accountFields, "Command30", QStringLiteral("删除"), twipsRect(2220, 1920, 960, 360));
+    closeButton = button(accountFields, "Command25", QStringLiteral("关闭"), twipsRect(2220, 4800, 960, 360));
 
-    connect(MSFlexGrid5, &FlexGrid::clicked, this, [this] { chooseListedAccount(); });
-    connect(Command28, &QPushButton::clicked, this, [this] { toggleNewMode(); });
-    connect(Command29, &QPushButton::clicked, this, [this] { save(); });
-    connect(Command30, &QPushButton::clicked, this, [this] { removeChosen(); });
-    connect(Command25, &QPushButton::clicked, this, [this] { closePanel(); });
+    connect(accountGrid, &FlexGrid::clicked, this, [this] { chooseListedAccount(); });
+    connect(newButton, &QPushButton::clicked, this, [this] { toggleNewMode(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { removeChosen(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
     connect(closeIcon, &QToolButton::clicked, this, [this] { closePanel(); });
     makeDraggable(this);
     hide();
@@ -106,11 +107,11 @@ CounterAccountPanel::CounterAccountPanel(Connection &connection, QWidget *parent
 
 void CounterAccountPanel::open()
 {
-    Combo2->clear();
-    Combo2->addItems({QStringLiteral("现金"), QStringLiteral("银行存款")});
-    Combo2->setCurrentIndex(0);
-    Text5[0]->clear();
-    Text5[1]->clear();
+    categoryCombo->clear();
+    categoryCombo->addItems({QStringLiteral("现金"), QStringLiteral("银行存款")});
+    categoryCombo->setCurrentIndex(0);
+    codeEdit->clear();
+    nameEdit->clear();
     show();
     raise();
     ListCounterAccounts();
@@ -126,13 +127,13 @@ void CounterAccountPanel::ListCounterAccounts()
 void CounterAccountPanel::showAccounts()
 {
     const QList<CounterAccounts::Account> &accounts = m_editor.accounts();
-    MSFlexGrid5->setRows(1);
-    MSFlexGrid5->setRows(accounts.size() + 1);
+    accountGrid->setRows(1);
+    accountGrid->setRows(accounts.size() + 1);
     for (int i = 0; i < accounts.size(); ++i) {
         const CounterAccounts::Account &a = accounts[i];
         const QStringList cells = {QString::number(i + 1), a.category, a.code, a.name};
         for (int c = 0; c < cells.size(); ++c)
-            MSFlexGrid5->setTextMatrix(i + 1, c, cells[c]);
+            accountGrid->setTextMatrix(i + 1, c, cells[c]);
     }
     if (m_editor.chosenIndex() >= 0)
         chooseRow(m_editor.chosenIndex() + 1);
@@ -140,53 +141,53 @@ void CounterAccountPanel::showAccounts()
 
 void CounterAccountPanel::chooseRow(int row)
 {
-    MSFlexGrid5->setRow(row);
+    accountGrid->setRow(row);
     chooseListedAccount();
 }
 
 void CounterAccountPanel::chooseListedAccount()
 {
-    const int row = MSFlexGrid5->row();
+    const int row = accountGrid->row();
     if (row < 1 || row > m_editor.accounts().size())
         return;
     m_editor.choose(row - 1);
     m_editor.setAdding(false);
     const CounterAccounts::Account &account = m_editor.accounts()[row - 1];
-    MSFlexGrid5->setCol(0);
-    MSFlexGrid5->setColSel(MSFlexGrid5->cols() - 1);
-    Combo2->setCurrentText(account.category);
-    Text5[0]->setText(account.code);
-    Text5[0]->setReadOnly(true);
-    Text5[1]->setText(account.name);
-    Command28->setText(kNew);
-    Command30->setEnabled(true);
+    accountGrid->setCol(0);
+    accountGrid->setColSel(accountGrid->cols() - 1);
+    categoryCombo->setCurrentText(account.category);
+    codeEdit->setText(account.code);
+    codeEdit->setReadOnly(true);
+    nameEdit->setText(account.name);
+    newButton->setText(kNew);
+    deleteButton->setEnabled(true);
 }
 
 void CounterAccountPanel::toggleNewMode()
 {
-    Text5[0]->clear();
-    Text5[1]->clear();
+    codeEdit->clear();
+    nameEdit->clear();
     if (!m_editor.isAdding()) {
         m_editor.setAdding(true);
-        Command28->setText(kCancelNew);
-        Command30->setEnabled(false);
-        Combo2->setCurrentIndex(-1);
-        Text5[0]->setReadOnly(false);
-        Text5[0]->setFocus();
+        newButton->setText(kCancelNew);
+        deleteButton->setEnabled(false);
+        categoryCombo->setCurrentIndex(-1);
+        codeEdit->setReadOnly(false);
+        codeEdit->setFocus();
         return;
     }
     m_editor.setAdding(false);
-    Command28->setText(kNew);
-    Command30->setEnabled(true);
-    if (MSFlexGrid5->rows() > 1)
+    newButton->setText(kNew);
+    deleteButton->setEnabled(true);
+    if (accountGrid->rows() > 1)
         chooseListedAccount();
 }
 
 void CounterAccountPanel::save()
 {
     const bool adding = m_editor.isAdding();
-    const CounterAccountEditor::Fields fields{Combo2->currentIndex() < 0 ? QString() : Combo2->currentText(),
-                                              Text5[0]->text(), Text5[1]->text()};
+    const CounterAccountEditor::Fields fields{categoryCombo->currentIndex() < 0 ? QString() : categoryCombo->currentText(),
+                                              codeEdit->text(), nameEdit->text()};
     if (!present(m_editor.save(fields))) {
         focusFieldToMend();
         return;
@@ -196,28 +197,28 @@ void CounterAccountPanel::save()
         tell(QStringLiteral("新增科目成功！"));
         return;
     }
-    MSFlexGrid5->setTextMatrix(m_editor.chosenIndex() + 1, 3, fields.name);
+    accountGrid->setTextMatrix(m_editor.chosenIndex() + 1, 3, fields.name);
     tell(QStringLiteral("科目修改成功！"));
 }
 
 // After a refusal: the empty field, or the code of an account that exists already.
 void CounterAccountPanel::focusFieldToMend()
 {
-    if (Combo2->currentIndex() < 0)
-        Combo2->setFocus();
-    else if (Text5[0]->text().trimmed().isEmpty() || m_editor.isAdding())
-        Text5[0]->setFocus();
-    else if (Text5[1]->text().trimmed().isEmpty())
-        Text5[1]->setFocus();
+    if (categoryCombo->currentIndex() < 0)
+        categoryCombo->setFocus();
+    else if (codeEdit->text().trimmed().isEmpty() || m_editor.isAdding())
+        codeEdit->setFocus();
+    else if (nameEdit->text().trimmed().isEmpty())
+        nameEdit->setFocus();
 }
 
 void CounterAccountPanel::removeChosen()
 {
     const QString question = QStringLiteral("您确定要删除\n\n科目类别【%1】\n科目代码【%2】\n科目名称【%3】\n\n的用友科目吗？")
-                                 .arg(Combo2->currentText(), Text5[0]->text(), Text5[1]->text());
+                                 .arg(categoryCombo->currentText(), codeEdit->text(), nameEdit->text());
     if (Dialogs::message(question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) != Dialogs::Answer::Yes)
         return;
-    if (!present(m_editor.remove(Text5[0]->text(), Text5[1]->text())))
+    if (!present(m_editor.remove(codeEdit->text(), nameEdit->text())))
         return;
     showAccounts();
     tell(QStringLiteral("科目删除成功！"));

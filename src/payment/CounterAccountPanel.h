@@ -31,14 +31,15 @@ public:
     // Called when the panel closes, by "关闭" or the close icon.
     std::function<void()> onClosed;
 
-    FlexGrid *MSFlexGrid5;
-    QGroupBox *Frame2;
-    QComboBox *Combo2;
-    QLineEdit *Text5[2];
-    QPushButton *Command28;
-    QPushButton *Command29;
-    QPushButton *Command30;
-    QPushButton *Command25;
+    FlexGrid *accountGrid; // MSFlexGrid5
+    QGroupBox *accountFields; // Frame2
+    QComboBox *categoryCombo; // Combo2
+    QLineEdit *codeEdit; // Text5(0)
+    QLineEdit *nameEdit; // Text5(1)
+    QPushButton *newButton; // Command28
+    QPushButton *saveButton; // Command29
+    QPushButton *deleteButton; // Command30
+    QPushButton *closeButton; // Command25
     QToolButton *closeIcon; // Image5(2)
 
 private:

@@ -155,15 +155,15 @@ frm报销支付确认::frm报销支付确认()
     buildPages();
     buildReturnPanel();
     buildStatusBar();
-    Picture5 = new ClaimDetailPanel(this);
-    Picture6 = new CounterAccountPanel(m_desk.connection(), this);
-    Picture6->onClosed = [this] { closeCounterAccounts(); };
-    Picture7 = new QLabel(QStringLiteral("正在处理,请稍等......"), this);
-    Picture7->setObjectName(QStringLiteral("Picture7"));
-    Picture7->setAlignment(Qt::AlignCenter);
-    Picture7->setStyleSheet(QStringLiteral("background: rgb(255,192,192); font: bold 12pt;"));
-    Picture7->resize(twipsToPixels(4500), twipsToPixels(900));
-    Picture7->hide();
+    claimDetailPanel = new ClaimDetailPanel(this);
+    counterAccountPanel = new CounterAccountPanel(m_desk.connection(), this);
+    counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
+    waitPanel = new QLabel(QStringLiteral("正在处理,请稍等......"), this);
+    waitPanel->setObjectName(QStringLiteral("Picture7"));
+    waitPanel->setAlignment(Qt::AlignCenter);
+    waitPanel->setStyleSheet(QStringLiteral("background: rgb(255,192,192); font: bold 12pt;"));
+    waitPanel->resize(twipsToPixels(4500), twipsToPixels(900));
+    waitPanel->hide();
     load();
 }
 
@@ -185,88 +185,88 @@ void frm报销支付确认::buildTopBar()
     auto *row = new QHBoxLayout(m_topBar);
     row->setContentsMargins(6, 3, 6, 3);
     row->addWidget(captionLabel(m_topBar, QStringLiteral("Label1(6)"), QStringLiteral("部门选择")));
-    Text10 = new QLineEdit(m_topBar);
-    Text10->setObjectName(QStringLiteral("Text10"));
-    Text10->setReadOnly(true);
-    Text10->setFixedWidth(twipsToPixels(3390));
-    row->addWidget(Text10);
-    Command11 = new QPushButton(QStringLiteral("▼"), m_topBar);
-    Command11->setObjectName(QStringLiteral("Command11"));
-    Command11->setFixedWidth(22);
-    row->addWidget(Command11);
-    Check1 = new QCheckBox(QStringLiteral("全部部门"), m_topBar);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    row->addWidget(Check1);
+    departmentEdit = new QLineEdit(m_topBar);
+    departmentEdit->setObjectName(QStringLiteral("Text10"));
+    departmentEdit->setReadOnly(true);
+    departmentEdit->setFixedWidth(twipsToPixels(3390));
+    row->addWidget(departmentEdit);
+    departmentDropButton = new QPushButton(QStringLiteral("▼"), m_topBar);
+    departmentDropButton->setObjectName(QStringLiteral("Command11"));
+    departmentDropButton->setFixedWidth(22);
+    row->addWidget(departmentDropButton);
+    allDepartmentsBox = new QCheckBox(QStringLiteral("全部部门"), m_topBar);
+    allDepartmentsBox->setObjectName(QStringLiteral("Check1"));
+    row->addWidget(allDepartmentsBox);
     row->addSpacing(12);
     row->addWidget(captionLabel(m_topBar, QStringLiteral("Label1(7)"), QStringLiteral("截止日期")));
-    DTPicker4 = datePicker(m_topBar, "DTPicker4");
-    row->addWidget(DTPicker4);
-    Command12 = pageButton(m_topBar, "Command12", QStringLiteral("刷新"));
-    row->addWidget(Command12);
+    cutOffPicker = datePicker(m_topBar, "DTPicker4");
+    row->addWidget(cutOffPicker);
+    refreshButton = pageButton(m_topBar, "Command12", QStringLiteral("刷新"));
+    row->addWidget(refreshButton);
     row->addSpacing(12);
     row->addWidget(captionLabel(m_topBar, QStringLiteral("Label7"), QStringLiteral("选择用友对应科目")));
-    Combo1 = new QComboBox(m_topBar);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setMinimumWidth(twipsToPixels(3000));
-    row->addWidget(Combo1);
-    Label8 = captionLabel(m_topBar, QStringLiteral("Label8"), QStringLiteral("编辑"));
-    Label8->setStyleSheet(QStringLiteral("background: rgb(192,192,255); color: rgb(128,0,0); padding: 2px 6px;"));
-    Label8->setCursor(Qt::PointingHandCursor);
-    Label8->installEventFilter(this);
-    row->addWidget(Label8);
+    counterAccountCombo = new QComboBox(m_topBar);
+    counterAccountCombo->setObjectName(QStringLiteral("Combo1"));
+    counterAccountCombo->setMinimumWidth(twipsToPixels(3000));
+    row->addWidget(counterAccountCombo);
+    counterAccountEditLabel = captionLabel(m_topBar, QStringLiteral("Label8"), QStringLiteral("编辑"));
+    counterAccountEditLabel->setStyleSheet(QStringLiteral("background: rgb(192,192,255); color: rgb(128,0,0); padding: 2px 6px;"));
+    counterAccountEditLabel->setCursor(Qt::PointingHandCursor);
+    counterAccountEditLabel->installEventFilter(this);
+    row->addWidget(counterAccountEditLabel);
     row->addStretch();
-    Command13 = pageButton(m_topBar, "Command13", QStringLiteral("退出"));
-    row->addWidget(Command13);
+    exitButton = pageButton(m_topBar, "Command13", QStringLiteral("退出"));
+    row->addWidget(exitButton);
     row->addSpacing(twipsToPixels(300) - 6);
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->resize(twipsToPixels(4680), twipsToPixels(8010));
-    TreeView1->hide();
+    departmentTree = new QTreeWidget(this);
+    departmentTree->setObjectName(QStringLiteral("TreeView1"));
+    departmentTree->setHeaderHidden(true);
+    departmentTree->resize(twipsToPixels(4680), twipsToPixels(8010));
+    departmentTree->hide();
 
-    connect(Command11, &QPushButton::clicked, this, [this] {
-        TreeView1->setVisible(!TreeView1->isVisible());
-        if (TreeView1->isVisible()) {
-            TreeView1->move(Text10->mapTo(this, QPoint(0, Text10->height())));
-            TreeView1->raise();
+    connect(departmentDropButton, &QPushButton::clicked, this, [this] {
+        departmentTree->setVisible(!departmentTree->isVisible());
+        if (departmentTree->isVisible()) {
+            departmentTree->move(departmentEdit->mapTo(this, QPoint(0, departmentEdit->height())));
+            departmentTree->raise();
         }
     });
-    connect(Check1, &QCheckBox::clicked, this, [this] {
-        Command11->setEnabled(!Check1->isChecked());
-        TreeView1->hide();
+    connect(allDepartmentsBox, &QCheckBox::clicked, this, [this] {
+        departmentDropButton->setEnabled(!allDepartmentsBox->isChecked());
+        departmentTree->hide();
     });
-    connect(Check1, &QCheckBox::toggled, this, [this](bool all) { m_desk.chooseAllDepartments(all); });
-    connect(DTPicker4, &QDateTimeEdit::dateChanged, this, [this](const QDate &day) { m_desk.setCutOff(day); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        Text10->setText(item->text(0));
+    connect(allDepartmentsBox, &QCheckBox::toggled, this, [this](bool all) { m_desk.chooseAllDepartments(all); });
+    connect(cutOffPicker, &QDateTimeEdit::dateChanged, this, [this](const QDate &day) { m_desk.setCutOff(day); });
+    connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        departmentEdit->setText(item->text(0));
         m_desk.chooseDepartment(DepartmentTree::codeOf(item));
     });
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(departmentTree, &QTreeWidget::itemDoubleClicked, this, [this] {
         refreshAllPages();
-        TreeView1->hide();
+        departmentTree->hide();
     });
-    connect(Command12, &QPushButton::clicked, this, [this] { refreshAllPages(); });
-    connect(Combo1, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_desk.chooseCounterAccount(text); });
-    connect(Command13, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(refreshButton, &QPushButton::clicked, this, [this] { refreshAllPages(); });
+    connect(counterAccountCombo, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_desk.chooseCounterAccount(text); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm报销支付确认::buildPages()
 {
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
+    pageTabs = new QTabBar(this);
+    pageTabs->setObjectName(QStringLiteral("TabStrip1"));
+    pageTabs->setExpanding(false);
     for (const PageText &t : kPageTexts)
-        TabStrip1->addTab(QString::fromUtf8(t.tab));
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { switchPage(); });
+        pageTabs->addTab(QString::fromUtf8(t.tab));
+    connect(pageTabs, &QTabBar::currentChanged, this, [this] { switchPage(); });
     for (int i = 0; i < 3; ++i) {
         m_pages[i].kind = PaymentPage(i);
         buildPage(m_pages[i], i);
         connectPage(m_pages[i]);
     }
-    MSFlexGrid1 = m_pages[0].grid;
-    MSFlexGrid2 = m_pages[1].grid;
-    MSFlexGrid3 = m_pages[2].grid;
+    cashGrid = m_pages[0].grid;
+    chequeGrid = m_pages[1].grid;
+    onlineBankGrid = m_pages[2].grid;
     m_bottomStrip = new QWidget(this);
     m_bottomStrip->setObjectName(QStringLiteral("Picture2(1)"));
     m_bottomStrip->setAutoFillBackground(true);
@@ -345,32 +345,32 @@ void frm报销支付确认::connectPage(Page &page)
 
 void frm报销支付确认::buildReturnPanel()
 {
-    Picture1 = new QFrame(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFrameShape(QFrame::Box);
-    Picture1->setAutoFillBackground(true);
-    Picture1->resize(twipsToPixels(6000), twipsToPixels(3000));
-    auto *column = new QVBoxLayout(Picture1);
+    returnPanel = new QFrame(this);
+    returnPanel->setObjectName(QStringLiteral("Picture1"));
+    returnPanel->setFrameShape(QFrame::Box);
+    returnPanel->setAutoFillBackground(true);
+    returnPanel->resize(twipsToPixels(6000), twipsToPixels(3000));
+    auto *column = new QVBoxLayout(returnPanel);
     column->setContentsMargins(8, 6, 8, 8);
-    column->addWidget(captionLabel(Picture1, QStringLiteral("Label1(9)"), QStringLiteral("请输入退回原因")));
-    Text4 = new QPlainTextEdit(Picture1);
-    Text4->setObjectName(QStringLiteral("Text4"));
-    column->addWidget(Text4);
+    column->addWidget(captionLabel(returnPanel, QStringLiteral("Label1(9)"), QStringLiteral("请输入退回原因")));
+    returnReasonEdit = new QPlainTextEdit(returnPanel);
+    returnReasonEdit->setObjectName(QStringLiteral("Text4"));
+    column->addWidget(returnReasonEdit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    Command18 = pageButton(Picture1, "Command18", QStringLiteral("确定"));
-    Command19 = pageButton(Picture1, "Command19", QStringLiteral("关闭"));
-    buttons->addWidget(Command18);
-    buttons->addWidget(Command19);
+    returnOkButton = pageButton(returnPanel, "Command18", QStringLiteral("确定"));
+    returnCloseButton = pageButton(returnPanel, "Command19", QStringLiteral("关闭"));
+    buttons->addWidget(returnOkButton);
+    buttons->addWidget(returnCloseButton);
     column->addLayout(buttons);
-    connect(Command18, &QPushButton::clicked, this, [this] { returnChosenClaim(); });
-    connect(Command19, &QPushButton::clicked, Picture1, &QWidget::hide);
-    Picture1->hide();
+    connect(returnOkButton, &QPushButton::clicked, this, [this] { returnChosenClaim(); });
+    connect(returnCloseButton, &QPushButton::clicked, returnPanel, &QWidget::hide);
+    returnPanel->hide();
 }
 
 void frm报销支付确认::buildStatusBar()
 {
-    StatusBar1 = makeLoginStatusBar(this);
+    loginStatusBar = makeLoginStatusBar(this);
 }
 
 void frm报销支付确认::load()
@@ -378,9 +378,9 @@ void frm报销支付确认::load()
     ReopenConnection();
     FillDepartmentTree();
     const QDateTime now = QDateTime::currentDateTime();
-    for (QDateTimeEdit *picker : {m_pages[0].paymentDate, m_pages[1].paymentDate, m_pages[2].paymentDate, DTPicker4})
+    for (QDateTimeEdit *picker : {m_pages[0].paymentDate, m_pages[1].paymentDate, m_pages[2].paymentDate, cutOffPicker})
         picker->setDateTime(now);
-    m_desk.setCutOff(DTPicker4->date());
+    m_desk.setCutOff(cutOffPicker->date());
     for (Page &p : m_pages) {
         FlexGrid *grid = p.grid;
         for (int c = grid->cols() - 3; c < grid->cols(); ++c)
@@ -396,9 +396,9 @@ void frm报销支付确认::load()
 
 void frm报销支付确认::FillDepartmentTree()
 {
-    TreeView1->clear();
+    departmentTree->clear();
     const QIcon nodeIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    DepartmentTree::fill(TreeView1, m_desk.departments(),
+    DepartmentTree::fill(departmentTree, m_desk.departments(),
                          [&nodeIcon](QTreeWidgetItem *item, int) { item->setIcon(0, nodeIcon); });
 }
 
@@ -409,12 +409,12 @@ frm报销支付确认::Page &frm报销支付确认::page(PaymentPage kind)
 
 PaymentPage frm报销支付确认::currentPage() const
 {
-    return PaymentPage(qBound(0, TabStrip1->currentIndex(), 2));
+    return PaymentPage(qBound(0, pageTabs->currentIndex(), 2));
 }
 
 void frm报销支付确认::selectPage(PaymentPage kind)
 {
-    TabStrip1->setCurrentIndex(pageIndex(kind));
+    pageTabs->setCurrentIndex(pageIndex(kind));
 }
 
 void frm报销支付确认::现金()
@@ -475,16 +475,16 @@ void frm报销支付确认::refreshAllPages()
 void frm报销支付确认::FillCounterAccounts(const QString &category)
 {
     Presenter::show(m_desk.listCounterAccounts(category), this);
-    const QSignalBlocker quiet(Combo1); // the document's choice was cleared with the list
-    Combo1->clear();
+    const QSignalBlocker quiet(counterAccountCombo); // the document's choice was cleared with the list
+    counterAccountCombo->clear();
     for (const CounterAccounts::Account &a : m_desk.counterAccounts())
-        Combo1->addItem(a.itemText());
-    Combo1->setCurrentIndex(-1);
+        counterAccountCombo->addItem(a.itemText());
+    counterAccountCombo->setCurrentIndex(-1);
 }
 
 void frm报销支付确认::switchPage()
 {
-    const int index = TabStrip1->currentIndex();
+    const int index = pageTabs->currentIndex();
     showPage(index);
     if (index >= 0 && index <= 2)
         FillCounterAccounts(PaymentDesk::counterAccountCategory(PaymentPage(index)));
@@ -545,10 +545,10 @@ void frm报销支付确认::gridDblClick(PaymentPage kind)
         return;
     if (!Presenter::show(m_desk.loadClaimDetail(kind, grid->row() - 1), this))
         return;
-    Picture5->LoadClaimDetail(m_desk.claimDetail());
-    centre(Picture5);
-    Picture5->show();
-    Picture5->raise();
+    claimDetailPanel->LoadClaimDetail(m_desk.claimDetail());
+    centre(claimDetailPanel);
+    claimDetailPanel->show();
+    claimDetailPanel->raise();
 }
 
 void frm报销支付确认::centre(QWidget *panel)
@@ -563,10 +563,10 @@ void frm报销支付确认::openCashierReturn(PaymentPage kind)
     if (!Presenter::show(m_desk.canReturnClaim(kind), this))
         return;
     m_returnPage = kind;
-    Picture1->show();
-    Picture1->raise();
-    Text4->clear();
-    Text4->setFocus();
+    returnPanel->show();
+    returnPanel->raise();
+    returnReasonEdit->clear();
+    returnReasonEdit->setFocus();
 }
 
 void frm报销支付确认::returnChosenClaim()
@@ -575,7 +575,7 @@ void frm报销支付确认::returnChosenClaim()
         return;
     const PaymentPage kind = m_returnPage;
     const qint64 claimId = m_desk.page(kind).chosenClaim;
-    const QString reason = Text4->toPlainText();
+    const QString reason = returnReasonEdit->toPlainText();
     Outcome outcome = Outcome::done();
     {
         const QScopedValueRollback working(m_working, true);
@@ -586,22 +586,22 @@ void frm报销支付确认::returnChosenClaim()
     if (!Presenter::show(outcome, this))
         return;
     showClaims(kind);
-    Picture1->hide();
+    returnPanel->hide();
 }
 
 void frm报销支付确认::openCounterAccounts()
 {
-    TabStrip1->setEnabled(false);
+    pageTabs->setEnabled(false);
     for (Page &p : m_pages)
         p.frame->setEnabled(false);
-    TreeView1->hide();
-    centre(Picture6);
-    Picture6->open();
+    departmentTree->hide();
+    centre(counterAccountPanel);
+    counterAccountPanel->open();
 }
 
 void frm报销支付确认::closeCounterAccounts()
 {
-    TabStrip1->setEnabled(true);
+    pageTabs->setEnabled(true);
     for (Page &p : m_pages)
         p.frame->setEnabled(true);
     refreshAllPages();
@@ -623,25 +623,25 @@ void frm报销支付确认::resizeEvent(QResizeEvent *)
 
 void frm报销支付确认::layoutWindow()
 {
-    const int statusHeight = StatusBar1->sizeHint().height();
+    const int statusHeight = loginStatusBar->sizeHint().height();
     m_topBar->setGeometry(0, 0, width(), twipsToPixels(495));
-    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
-    m_bottomStrip->setGeometry(0, StatusBar1->y() - 2, width(), 2);
+    loginStatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    m_bottomStrip->setGeometry(0, loginStatusBar->y() - 2, width(), 2);
     const int left = twipsToPixels(45);
     const int tabTop = m_topBar->height() + 2;
-    TabStrip1->move(left, tabTop);
-    TabStrip1->resize(TabStrip1->sizeHint().width(), TabStrip1->sizeHint().height());
+    pageTabs->move(left, tabTop);
+    pageTabs->resize(pageTabs->sizeHint().width(), pageTabs->sizeHint().height());
     const QRect area(left, tabTop, width() - 2 * left, m_bottomStrip->y() - tabTop);
-    const QRect pageRect(left + 3, tabTop + TabStrip1->height(), area.width() - 6,
-                         m_bottomStrip->y() - (tabTop + TabStrip1->height()) - 3);
+    const QRect pageRect(left + 3, tabTop + pageTabs->height(), area.width() - 6,
+                         m_bottomStrip->y() - (tabTop + pageTabs->height()) - 3);
     for (Page &p : m_pages) {
         p.panel->setGeometry(pageRect);
-        p.heading->setGeometry(TabStrip1->geometry().right() + 30, tabTop, qMax(0, area.width() - TabStrip1->width() - 40),
-                               TabStrip1->height());
+        p.heading->setGeometry(pageTabs->geometry().right() + 30, tabTop, qMax(0, area.width() - pageTabs->width() - 40),
+                               pageTabs->height());
         layoutPage(p);
     }
-    Picture1->move(area.x() + (area.width() - Picture1->width()) / 2, area.y() + (area.height() - Picture1->height()) / 2);
-    Picture7->move((width() - Picture7->width()) / 2, (height() - Picture7->height()) / 2);
+    returnPanel->move(area.x() + (area.width() - returnPanel->width()) / 2, area.y() + (area.height() - returnPanel->height()) / 2);
+    waitPanel->move((width() - waitPanel->width()) / 2, (height() - waitPanel->height()) / 2);
 }
 
 void frm报销支付确认::layoutPage(Page &p)
@@ -653,7 +653,7 @@ void frm报销支付确认::layoutPage(Page &p)
 
 bool frm报销支付确认::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label8 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == counterAccountEditLabel && event->type() == QEvent::MouseButtonRelease) {
         openCounterAccounts();
         return true;
     }
@@ -662,9 +662,9 @@ bool frm报销支付确认::eventFilter(QObject *watched, QEvent *event)
 
 void frm报销支付确认::showWaitPanel()
 {
-    centre(Picture7);
-    Picture7->show();
-    Picture7->raise();
+    centre(waitPanel);
+    waitPanel->show();
+    waitPanel->raise();
     QCoreApplication::processEvents(); // paints the panel
 }
 
@@ -686,9 +686,9 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
         p.paymentFile->setEnabled(true);
         showClaims(kind);
     }
-    Picture7->hide();
+    waitPanel->hide();
     if (!Presenter::show(outcome, this) && order.counterAccount.isEmpty())
-        Combo1->setFocus(); // marks and running total stay as they were
+        counterAccountCombo->setFocus(); // marks and running total stay as they were
 }
 
 void frm报销支付确认::printVouchers(PaymentPage kind)

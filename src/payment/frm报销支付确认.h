@@ -53,7 +53,7 @@ public:
     void 现金();
     void 支票();
     void 转账();
-    void refreshAllPages(); // Command12 刷新
+    void refreshAllPages(); // 刷新
     void FillCounterAccounts(const QString &category);
 
     PaymentDesk &desk() { return m_desk; }
@@ -65,35 +65,35 @@ public:
     void gridClick(PaymentPage kind);
     void gridDblClick(PaymentPage kind);
     void openCashierReturn(PaymentPage kind);
-    void returnChosenClaim();   // Command18 确定 of the cashier return
-    void openCounterAccounts(); // Label8 编辑
+    void returnChosenClaim();   // 确定 of the cashier return
+    void openCounterAccounts(); // 编辑
     void exportPage(PaymentPage kind);
     void confirmPayment(PaymentPage kind); // 支付确认
     void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
     void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
 
-    // Named controls.
-    QLineEdit *Text10;
-    QPushButton *Command11;
-    QCheckBox *Check1;
-    QDateTimeEdit *DTPicker4;
-    QPushButton *Command12;
-    QComboBox *Combo1;
-    QLabel *Label8;
-    QPushButton *Command13;
-    QTreeWidget *TreeView1;
-    QTabBar *TabStrip1;
-    FlexGrid *MSFlexGrid1;
-    FlexGrid *MSFlexGrid2;
-    FlexGrid *MSFlexGrid3;
-    ClaimDetailPanel *Picture5;
-    CounterAccountPanel *Picture6;
-    QFrame *Picture1;          // cashier return
-    QPlainTextEdit *Text4;
-    QPushButton *Command18;
-    QPushButton *Command19;
-    QLabel *Picture7;          // wait panel
-    QStatusBar *StatusBar1;
+    // Controls, with their object names.
+    QLineEdit *departmentEdit; // Text10
+    QPushButton *departmentDropButton; // Command11
+    QCheckBox *allDepartmentsBox; // Check1
+    QDateTimeEdit *cutOffPicker; // DTPicker4
+    QPushButton *refreshButton; // Command12
+    QComboBox *counterAccountCombo; // Combo1
+    QLabel *counterAccountEditLabel; // Label8
+    QPushButton *exitButton; // Command13
+    QTreeWidget *departmentTree; // TreeView1
+    QTabBar *pageTabs; // TabStrip1
+    FlexGrid *cashGrid; // MSFlexGrid1
+    FlexGrid *chequeGrid; // MSFlexGrid2
+    FlexGrid *onlineBankGrid; // MSFlexGrid3
+    ClaimDetailPanel *claimDetailPanel; // Picture5
+    CounterAccountPanel *counterAccountPanel; // Picture6
+    QFrame *returnPanel; // Picture1
+    QPlainTextEdit *returnReasonEdit; // Text4
+    QPushButton *returnOkButton; // Command18
+    QPushButton *returnCloseButton; // Command19
+    QLabel *waitPanel; // Picture7
+    QStatusBar *loginStatusBar; // StatusBar1
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

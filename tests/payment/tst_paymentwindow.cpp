@@ -59,6 +59,7 @@ class tst_PaymentWindow : public QObject
 private slots:
     void init();
     void cleanup();
+    void controlsKeepTheirNames();
     void listing_data();
     void listing();
     void cellFormats_data();
@@ -108,9 +109,25 @@ frm报销支付确认 *tst_PaymentWindow::openWindow(const QDate &cutOff)
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
     m_window->desk().chooseDepartment(QStringLiteral("D1"));
-    m_window->DTPicker4->setDate(cutOff);
+    m_window->cutOffPicker->setDate(cutOff);
     m_window->refreshAllPages();
     return m_window.get();
+}
+
+// Other windows, the menu table and the tests know the controls by these names.
+void tst_PaymentWindow::controlsKeepTheirNames()
+{
+    frm报销支付确认 *w = openWindow();
+    const QStringList names = {"Text10", "Command11", "Check1", "DTPicker4", "Command12", "Combo1", "Label8", "Command13",
+                               "TreeView1", "TabStrip1", "MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3", "Text1", "Text2",
+                               "Text3", "DTPicker1", "Command2", "Command4", "Command6", "Command7", "Command23", "Command8",
+                               "Command1", "Command14", "Command20", "Picture1", "Text4", "Command18", "Command19",
+                               "Picture5", "MSFlexGrid4", "Command24", "Picture6", "MSFlexGrid5", "Combo2", "Text5(0)",
+                               "Text5(1)", "Command28", "Command29", "Command30", "Command25", "Picture7"};
+    for (const QString &name : names)
+        QVERIFY2(w->findChild<QWidget *>(name), qPrintable(name));
+    QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("Command12")), w->refreshButton);
+    QCOMPARE(w->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2")), w->page(PaymentPage::Cheque).grid);
 }
 
 void tst_PaymentWindow::listing_data()
@@ -199,7 +216,7 @@ void tst_PaymentWindow::cellFormats()
 void tst_PaymentWindow::oddRowsAreTinted()
 {
     m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金")) + claimSql(3, QStringLiteral("现金")));
-    FlexGrid *grid = openWindow()->MSFlexGrid1;
+    FlexGrid *grid = openWindow()->cashGrid;
     const QColor tint(208, 248, 255);
     QCOMPARE(grid->cellBackColor(1, 3), tint);
     QCOMPARE(grid->cellBackColor(1, 15), tint);
@@ -215,7 +232,7 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
                + QStringLiteral("UPDATE [报销单明细] SET [金额] = 12.5 WHERE [报销单ID] = 2;")
                + claimSql(3, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL, [报销日期] = '2024-01-25'")));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->MSFlexGrid1;
+    FlexGrid *grid = w->cashGrid;
     const auto click = [&](int row, int col) {
         grid->setRow(row);
         grid->setCol(col);
@@ -252,10 +269,10 @@ void tst_PaymentWindow::refreshNeedsADepartment()
     m_window = std::make_unique<frm报销支付确认>();
     m_window->refreshAllPages();
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("请选择部门！")});
-    QCOMPARE(m_window->MSFlexGrid1->rows(), 1);
-    m_window->Check1->setChecked(true);
+    QCOMPARE(m_window->cashGrid->rows(), 1);
+    m_window->allDepartmentsBox->setChecked(true);
     m_window->refreshAllPages();
-    QCOMPARE(m_window->MSFlexGrid1->rows(), 2);
+    QCOMPARE(m_window->cashGrid->rows(), 2);
 }
 
 void tst_PaymentWindow::eachPageShowsItsOwnHeading()
@@ -283,17 +300,17 @@ void tst_PaymentWindow::cashierReturn()
     for (int id = 1; id <= 5; ++id)
         m_db->exec(claimSql(id, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-01-1%1'").arg(id)));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->MSFlexGrid1;
+    FlexGrid *grid = w->cashGrid;
     grid->setRow(3);
     grid->setCol(1);
     w->gridClick(PaymentPage::Cash); // marks claim 3 for payment: 100
     QVERIFY(w->page(PaymentPage::Cash).cashierReturn->isEnabled());
     w->page(PaymentPage::Cash).cashierReturn->click();
-    QVERIFY(w->Picture1->isVisible());
-    w->Text4->setPlainText(QStringLiteral("  发票抬头有误  "));
+    QVERIFY(w->returnPanel->isVisible());
+    w->returnReasonEdit->setPlainText(QStringLiteral("  发票抬头有误  "));
     grid->setRow(5); // the current row moves; the chosen claim stays
-    w->Command18->click();
-    QVERIFY(!w->Picture1->isVisible());
+    w->returnOkButton->click();
+    QVERIFY(!w->returnPanel->isVisible());
     QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2", "4", "5"}));
     QCOMPARE((QStringList{grid->textMatrix(1, 0), grid->textMatrix(2, 0), grid->textMatrix(3, 0), grid->textMatrix(4, 0)}),
              (QStringList{"1", "2", "3", "4"}));
@@ -327,18 +344,18 @@ void tst_PaymentWindow::cashierReturnRefusals()
     QFETCH(QString, message);
     m_db->exec(claimSql(1, QStringLiteral("银行--支票")) + claimSql(2, QStringLiteral("银行--支票")));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->MSFlexGrid2;
+    FlexGrid *grid = w->chequeGrid;
     grid->setRow(1);
     grid->setCol(4);
     w->gridClick(PaymentPage::Cheque);
     if (!choose)
         w->refreshAllPages();
     w->page(PaymentPage::Cheque).cashierReturn->click();
-    w->Text4->setPlainText(reason);
+    w->returnReasonEdit->setPlainText(reason);
     if (!meanwhile.isEmpty())
         m_db->exec(QStringLiteral("UPDATE [报销单表] SET %1 WHERE [报销单ID] = 1;").arg(meanwhile));
-    if (w->Picture1->isVisible())
-        w->Command18->click();
+    if (w->returnPanel->isVisible())
+        w->returnOkButton->click();
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(grid->rows(), 3);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳退回] = 1")).toInt(), 0);
@@ -350,39 +367,39 @@ void tst_PaymentWindow::counterAccounts()
                               "('银行存款', '100201', '工行'), ('银行存款', '1002', '银行存款'), ('现金', '1001', '现金');"));
     frm报销支付确认 *w = openWindow();
     w->selectPage(PaymentPage::Cheque);
-    QCOMPARE(w->Combo1->count(), 2);
-    QCOMPARE(w->Combo1->itemText(0), QStringLiteral("1002 银行存款")); // shorter codes first
-    QCOMPARE(w->Combo1->currentIndex(), -1);
+    QCOMPARE(w->counterAccountCombo->count(), 2);
+    QCOMPARE(w->counterAccountCombo->itemText(0), QStringLiteral("1002 银行存款")); // shorter codes first
+    QCOMPARE(w->counterAccountCombo->currentIndex(), -1);
 
     w->openCounterAccounts();
-    CounterAccountPanel *panel = w->Picture6;
+    CounterAccountPanel *panel = w->counterAccountPanel;
     QVERIFY(panel->isVisible());
-    QVERIFY(!w->TabStrip1->isEnabled());
-    QCOMPARE(panel->MSFlexGrid5->rows(), 4);
-    QCOMPARE(panel->Text5[0]->text(), QStringLiteral("1001")); // first row chosen
+    QVERIFY(!w->pageTabs->isEnabled());
+    QCOMPARE(panel->accountGrid->rows(), 4);
+    QCOMPARE(panel->codeEdit->text(), QStringLiteral("1001")); // first row chosen
 
     // A new account; the same code and name again is refused.
     for (int attempt = 0; attempt < 2; ++attempt) {
         panel->toggleNewMode();
-        panel->Combo2->setCurrentText(QStringLiteral("银行存款"));
-        panel->Text5[0]->setText(QStringLiteral("100203"));
-        panel->Text5[1]->setText(QStringLiteral("农行"));
+        panel->categoryCombo->setCurrentText(QStringLiteral("银行存款"));
+        panel->codeEdit->setText(QStringLiteral("100203"));
+        panel->nameEdit->setText(QStringLiteral("农行"));
         panel->save();
     }
     QCOMPARE(m_responder->texts().value(0), QStringLiteral("新增科目成功！"));
     QCOMPARE(m_responder->texts().value(1), QStringLiteral("新增的\n科目代号【100203】\n科目名称【农行】\n已经存在，请重新输入！"));
     // Empty code.
-    panel->Text5[0]->clear();
+    panel->codeEdit->clear();
     panel->save();
     QCOMPARE(m_responder->texts().value(2), QStringLiteral("科目类别【银行存款】的科目代号不能为空！"));
     panel->toggleNewMode(); // leave new mode
 
     // Rename the chosen account twice: the id finds it both times.
-    panel->MSFlexGrid5->setRow(3);
+    panel->accountGrid->setRow(3);
     panel->chooseListedAccount();
-    const QString code = panel->Text5[0]->text();
+    const QString code = panel->codeEdit->text();
     for (const QString &name : {QStringLiteral("改名一"), QStringLiteral("改名二")}) {
-        panel->Text5[1]->setText(name);
+        panel->nameEdit->setText(name);
         panel->save();
     }
     QCOMPARE(m_responder->texts().mid(3), (QStringList{"科目修改成功！", "科目修改成功！"}));
@@ -400,9 +417,9 @@ void tst_PaymentWindow::counterAccounts()
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [用友银行存款科目]")).toInt(), 3);
 
     // Closing enables the pages again and refreshes the combo.
-    panel->Command25->click();
-    QVERIFY(w->TabStrip1->isEnabled());
-    QCOMPARE(w->Combo1->count(), 2);
+    panel->closeButton->click();
+    QVERIFY(w->pageTabs->isEnabled());
+    QCOMPARE(w->counterAccountCombo->count(), 2);
 }
 
 void tst_PaymentWindow::confirmAndWriteTheFile()
@@ -416,10 +433,10 @@ void tst_PaymentWindow::confirmAndWriteTheFile()
     frm报销支付确认 *w = openWindow();
     Page &cash = w->page(PaymentPage::Cash);
     QVERIFY(!cash.paymentFile->isEnabled());
-    w->MSFlexGrid1->setRow(1);
-    w->MSFlexGrid1->setCol(1);
+    w->cashGrid->setRow(1);
+    w->cashGrid->setCol(1);
     w->gridClick(PaymentPage::Cash);
-    w->Combo1->setCurrentIndex(0);
+    w->counterAccountCombo->setCurrentIndex(0);
     m_responder->answers.enqueue(Dialogs::Answer::Yes); // the confirmation's question, if it asks
     cash.confirm->click();
     const QString slip = w->desk().page(PaymentPage::Cash).lastSlip;
@@ -442,11 +459,11 @@ void tst_PaymentWindow::confirmationPaysOnlyWhatWasMarked()
     m_db->exec(QStringLiteral("UPDATE [报销单明细] SET [金额] = 10 * [报销单ID];"
                               "INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->MSFlexGrid1;
+    FlexGrid *grid = w->cashGrid;
     grid->setRow(2);
     grid->setCol(1);
     w->gridClick(PaymentPage::Cash); // claim 2, the only one marked
-    w->Combo1->setCurrentIndex(0);
+    w->counterAccountCombo->setCurrentIndex(0);
 
     bool clickRan = false;
     bool refreshRan = false;
@@ -482,13 +499,13 @@ void tst_PaymentWindow::confirmationBlocksInputToTheWindow()
     m_db->exec(claimSql(1, QStringLiteral("现金"))
                + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
     frm报销支付确认 *w = openWindow();
-    w->MSFlexGrid1->setRow(1);
-    w->MSFlexGrid1->setCol(1);
+    w->cashGrid->setRow(1);
+    w->cashGrid->setCol(1);
     w->gridClick(PaymentPage::Cash);
-    w->Combo1->setCurrentIndex(0);
-    const QPoint centre = w->Command12->rect().center();
+    w->counterAccountCombo->setCurrentIndex(0);
+    const QPoint centre = w->refreshButton->rect().center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(w->Command12, new QMouseEvent(type, centre, w->Command12->mapToGlobal(centre),
+        QCoreApplication::postEvent(w->refreshButton, new QMouseEvent(type, centre, w->refreshButton->mapToGlobal(centre),
                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     }
 
@@ -496,7 +513,7 @@ void tst_PaymentWindow::confirmationBlocksInputToTheWindow()
     QCoreApplication::processEvents();
 
     QVERIFY(!w->desk().page(PaymentPage::Cash).lastSlip.isEmpty());
-    QCOMPARE(w->Combo1->currentIndex(), 0); // a refresh would have emptied the choice
+    QCOMPARE(w->counterAccountCombo->currentIndex(), 0); // a refresh would have emptied the choice
 }
 
 void tst_PaymentWindow::voucherNumbering_data()
@@ -512,7 +529,7 @@ void tst_PaymentWindow::voucherNumbering()
     QFETCH(bool, sayYes);
     m_db->exec(claimSql(1, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL")));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->MSFlexGrid1;
+    FlexGrid *grid = w->cashGrid;
     grid->setRow(1);
     grid->setCol(2);
     w->gridClick(PaymentPage::Cash);
