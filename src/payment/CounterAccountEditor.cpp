@@ -1,6 +1,5 @@
 #include "CounterAccountEditor.h"
 
-#include "OutcomeOf.h"
 
 namespace {
 

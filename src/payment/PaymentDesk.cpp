@@ -1,7 +1,6 @@
 #include "PaymentDesk.h"
 
 #include "CashierReturn.h"
-#include "OutcomeOf.h"
 #include "VoucherNumbering.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "platform/Money.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
-#include "session/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QFileInfo>
@@ -320,14 +319,14 @@ Written reissue(Connection &connection, int slipId, const ReplaceQuestion &mayRe
     });
 }
 
-QString writeLatestSlip(PaymentPage page, const QString &slipNumber, const QDateTime &now)
+QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now)
 {
     if (slipNumber.isEmpty())
         return {};
     Written written;
     try {
-        written = latestSlipFile(DBConnection(), page, slipNumber, now, askToReplace);
-    } catch (const DbError &e) { // no connection
+        written = latestSlipFile(connection, page, slipNumber, now, askToReplace);
+    } catch (const DbError &e) {
         written.outcome = Outcome::failed(e);
     }
     Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);

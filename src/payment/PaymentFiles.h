@@ -39,9 +39,9 @@ Written latestSlipFile(Connection &connection, PaymentPage page, const QString &
 // ("贷记凭证") writes nothing.
 Written reissue(Connection &connection, int slipId, const ReplaceQuestion &mayReplace);
 
-// The payment window's file button: latestSlipFile on the shared connection, with
+// The payment window's file button: latestSlipFile on the window's connection, with
 // what stops it shown in a box. Returns the file's path, empty when none was written.
-QString writeLatestSlip(PaymentPage page, const QString &slipNumber,
+QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber,
                         const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace PaymentFiles

@@ -340,7 +340,7 @@ void frm报销支付确认::connectPage(Page &page)
     connect(page.printVouchers, &QPushButton::clicked, this, [this, kind] { printVouchers(kind); });
     connect(page.slipBrowser, &QPushButton::clicked, this, [this, kind] { openSlipBrowser(kind); });
     connect(page.paymentFile, &QPushButton::clicked, this,
-            [this, kind] { PaymentFiles::writeLatestSlip(kind, m_desk.page(kind).lastSlip); });
+            [this, kind] { PaymentFiles::writeLatestSlip(m_desk.connection(), kind, m_desk.page(kind).lastSlip); });
 }
 
 void frm报销支付确认::buildReturnPanel()

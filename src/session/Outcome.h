@@ -47,3 +47,15 @@ private:
     Dialogs::Message m_message;
     std::optional<DbError> m_error;
 };
+
+// Runs a document's database work: what it returns, or a failed outcome for the
+// DbError it throws.
+template<typename Operation>
+Outcome outcomeOf(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const DbError &error) {
+        return Outcome::failed(error);
+    }
+}

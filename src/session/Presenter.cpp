@@ -65,11 +65,7 @@ bool run(const std::function<Outcome()> &operation, QWidget *parent, FailureForm
     Outcome outcome = Outcome::done();
     {
         WaitCursor wait;
-        try {
-            outcome = operation();
-        } catch (const DbError &error) {
-            outcome = Outcome::failed(error);
-        }
+        outcome = outcomeOf(operation);
     }
     return show(outcome, parent, form);
 }

@@ -164,7 +164,7 @@ void tst_PaymentFiles::pageFileNames()
     QFETCH(PaymentPage, page);
     QFETCH(QString, fileName);
     addSlip(1, slipNumberOf(page), methodOf(page), QStringLiteral("2024-03-01 08:00:00"), QStringLiteral("0"), {});
-    const QString path = PaymentFiles::writeLatestSlip(page, slipNumberOf(page), kNow);
+    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kNow);
     QCOMPARE(path, ProgramFolder::filePath(fileName));
     QCOMPARE(writtenFiles(), QStringList{fileName});
     QCOMPARE(m_responder->opened, QStringList{path});
@@ -184,7 +184,7 @@ void tst_PaymentFiles::pageWritesNothing()
 {
     QFETCH(QString, slipNumber);
     QFETCH(QStringList, messages);
-    QCOMPARE(PaymentFiles::writeLatestSlip(PaymentPage::Cash, slipNumber, kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumber, kNow), QString());
     QCOMPARE(m_responder->texts(), messages);
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->opened, QStringList());
@@ -271,7 +271,7 @@ void tst_PaymentFiles::fileLines()
     QFETCH(QString, slipAmount);
     QFETCH(QStringList, expected);
     addSlip(1, slipNumberOf(page), methodOf(page), QStringLiteral("2024-03-15 09:00:00"), slipAmount, lines);
-    const QString path = PaymentFiles::writeLatestSlip(page, slipNumberOf(page), kNow);
+    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kNow);
     QCOMPARE(m_responder->texts(), QStringList());
     QVERIFY(!path.isEmpty());
     QCOMPARE(contentOf(path), gbkLines(expected));
@@ -358,7 +358,7 @@ void tst_PaymentFiles::stopsTheFile()
         m_db->exec(fixture);
     if (!settingKey.isEmpty())
         Settings::setValue(kOwn, settingKey, settingValue);
-    QCOMPARE(PaymentFiles::writeLatestSlip(page, slipNumberOf(page), kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kNow), QString());
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->opened, QStringList());
@@ -388,7 +388,7 @@ void tst_PaymentFiles::existingFileIsNotReplacedSilently()
     QVERIFY(AnsiTextFile::write(path, {QStringLiteral("earlier file")}));
     m_responder->answers.enqueue(answer);
 
-    const QString written = reissue ? reissueShown(7) : PaymentFiles::writeLatestSlip(PaymentPage::Cash, slip, kNow);
+    const QString written = reissue ? reissueShown(7) : PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slip, kNow);
 
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].text, "文件" + fileName + "已存在，是否替换？");
@@ -459,7 +459,7 @@ void tst_PaymentFiles::unwritableFolderIsReported()
     addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
             QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6217001', '张三', NULL, 2.5, NULL)"));
     ProgramFolder::setOverride(m_db->folder() + QStringLiteral("/missing"));
-    QCOMPARE(PaymentFiles::writeLatestSlip(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kNow), QString());
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(!m_responder->messages[0].text.isEmpty());
     QCOMPARE(m_responder->opened, QStringList());
@@ -478,7 +478,7 @@ void tst_PaymentFiles::databaseFailureWritesNothing()
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->messages.size(), 0); // the caller shows it
 
-    QCOMPARE(PaymentFiles::writeLatestSlip(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kNow), QString());
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
     QVERIFY(m_responder->messages[0].text.startsWith(QString::number(written.outcome.error()->number()) + u' '));
