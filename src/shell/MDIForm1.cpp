@@ -281,7 +281,8 @@ QWidget *MDIForm1::showChild(const MenuItem &item)
 void MDIForm1::showChild(QWidget *window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    if (!sub) {
+    const bool opening = !sub;
+    if (opening) {
         // A window sizes itself when it is built; the frame takes that size around it.
         const QSize specified = window->size();
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -289,6 +290,8 @@ void MDIForm1::showChild(QWidget *window)
         fitSubWindow(sub, specified);
     }
     window->show();
+    if (opening)
+        keepInsideWorkspace(sub); // the area places a new frame after the others, maybe past its edge
     m_mdiArea->setActiveSubWindow(sub);
     window->raise();
 }
@@ -304,6 +307,15 @@ void MDIForm1::fitSubWindow(QMdiSubWindow *sub, const QSize &contentSize)
         sub->setGeometry(QRect(QPoint(0, 0), workspace));
     else
         sub->resize(outer);
+}
+
+void MDIForm1::keepInsideWorkspace(QMdiSubWindow *sub)
+{
+    const QSize workspace = m_mdiArea->viewport()->size();
+    const QRect frame = sub->geometry();
+    const int left = qMax(0, qMin(frame.left(), workspace.width() - frame.width()));
+    const int top = qMax(0, qMin(frame.top(), workspace.height() - frame.height()));
+    sub->move(left, top);
 }
 
 QWidget *MDIForm1::showStandalone(const MenuItem &item)

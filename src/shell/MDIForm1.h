@@ -71,6 +71,7 @@ private:
     QWidget *showChild(const MenuItem &item);
     QWidget *showStandalone(const MenuItem &item);
     void fitSubWindow(QMdiSubWindow *sub, const QSize &contentSize);
+    void keepInsideWorkspace(QMdiSubWindow *sub);
 
     QMdiArea *m_mdiArea;
     BannerPicture *m_banner;

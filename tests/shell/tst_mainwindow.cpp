@@ -78,6 +78,7 @@ private slots:
     void childOpensAtItsSize_data();
     void childOpensAtItsSize();
     void childFillsASmallerWorkspace();
+    void childrenStayInsideTheWorkspace();
     void exitClosesTheFrame_data();
     void exitClosesTheFrame();
     void handedOverLogOff();
@@ -230,6 +231,22 @@ void tst_MainWindow::childFillsASmallerWorkspace()
     QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
     QVERIFY(sub);
     QCOMPARE(sub->geometry(), window->clientArea()->viewport()->rect());
+}
+
+void tst_MainWindow::childrenStayInsideTheWorkspace()
+{
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->setGeometry(0, 0, 1600, 1000);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    const QRect workspace = window->clientArea()->viewport()->rect();
+    for (const char *command : {"报销支付确认", "支付确认清单查询和打印", "财务科目第三方软件对照表设置"}) {
+        window->command(QString::fromUtf8(command))->trigger();
+        QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
+        QVERIFY2(workspace.contains(sub->geometry()), command);
+    }
 }
 
 void tst_MainWindow::exitClosesTheFrame_data()
