@@ -1,5 +1,6 @@
-// Listing a department's 20 000 approved, unpaid cash claims (three lines each)
-// into the cash page's grid, beside the same query read with a bare QSqlQuery loop.
+// Listing a department's approved, unpaid cash claims (three lines each) into the
+// cash page's grid, beside the same SELECT stepped through the SQLite C API in the
+// same run; then the peak resident size a list of 100 000 claims adds.
 #include "payment/ClaimLists.h"
 #include "payment/ClaimPageGrid.h"
 #include "platform/Connection.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -20,35 +19,177 @@
 
 namespace {
 
-constexpr int kClaims = 20000;
+constexpr int kTimedClaims = 20000;
+constexpr int kMemoryClaims = 100000;
 
-void createDatabase(const QString &path)
+void exec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("%s", error);
+}
+
+sqlite3_stmt *prepare(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    return statement;
+}
+
+void bindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The claims written straight through the engine: the fill is not what is measured.
+void createDatabase(const QString &path, int claims)
 {
     QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
     schema.open(QIODevice::ReadOnly);
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('D1', '物业一部');", nullptr,
-                 nullptr, nullptr);
+    exec(db, schema.readAll().constData());
+    exec(db, "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('D1', '物业一部');");
+    exec(db, "BEGIN");
+    sqlite3_stmt *claim = prepare(db, "INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报销日期], "
+                                      "[审批日期], [审批通过], [付款方式], [报销人], [凭证编号], [出纳退回]) VALUES (?, ?, "
+                                      "'日常报销', 'D1', ?, '2024-11-01 00:00:00', 1, '现金', '张敏', ?, 0)");
+    sqlite3_stmt *line = prepare(db, "INSERT INTO [报销单明细] ([报销单ID], [科目代号], [摘要], [金额], [税额]) "
+                                     "VALUES (?, 'K', ?, ?, '0.5')");
+    for (int i = 1; i <= claims; ++i) {
+        sqlite3_bind_int(claim, 1, i);
+        bindText(claim, 2, QStringLiteral("BX%1").arg(i));
+        bindText(claim, 3, QDate(2024, 1, 1).addDays(i % 300).toString(u"yyyy-MM-dd 00:00:00"));
+        bindText(claim, 4, QStringLiteral("o2024110%1").arg(i, 5, 10, QLatin1Char('0')));
+        sqlite3_step(claim);
+        sqlite3_reset(claim);
+        for (int l = 0; l < 3; ++l) {
+            sqlite3_bind_int(line, 1, i);
+            bindText(line, 2, QStringLiteral("摘要%1-%2").arg(i).arg(l));
+            bindText(line, 3, QStringLiteral("%1.25").arg(l + i % 97));
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(claim);
+    sqlite3_finalize(line);
+    exec(db, "COMMIT");
     sqlite3_close(db);
 }
 
-void fillClaims()
+const ClaimLists::Request kRequest{PaymentPage::Cash, false, QStringLiteral("D1"), QDate(2025, 1, 1)};
+
+// The statement the list sends, in T-SQL, caught from the statement log.
+QString listStatement(const QString &logPath)
 {
-    Connection &c = DBConnection();
-    Transaction t(c);
-    for (int i = 1; i <= kClaims; ++i) {
-        c.execute(QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报销日期], [审批日期], "
-                                 "[审批通过], [付款方式], [报销人], [凭证编号], [出纳退回]) VALUES (?, ?, '日常报销', 'D1', ?, ?, 1, "
-                                 "'现金', '张敏', ?, 0)"),
-                  {i, QStringLiteral("BX%1").arg(i), QDate(2024, 1, 1).addDays(i % 300), QDate(2024, 11, 1),
-                   QStringLiteral("o2024110%1").arg(i, 5, 10, QLatin1Char('0'))});
-        for (int line = 0; line < 3; ++line)
-            c.execute(QStringLiteral("INSERT INTO [报销单明细] ([报销单ID], [科目代号], [摘要], [金额], [税额]) VALUES (?, 'K', ?, ?, ?)"),
-                      {i, QStringLiteral("摘要%1-%2").arg(i).arg(line), QStringLiteral("%1.25").arg(line + i % 97), QStringLiteral("0.5")});
+    qputenv("CORVANTA_SQL_LOG", logPath.toUtf8());
+    ClaimLists::read(DBConnection(), kRequest);
+    qunsetenv("CORVANTA_SQL_LOG");
+    QFile log(logPath);
+    log.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
+}
+
+// The engine alone: prepare, bind, step every row and read every column's text.
+qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *statement = prepare(db, Sql::toSqlite(tsql).toUtf8());
+    bindText(statement, 1, QStringLiteral("分摊自动生成"));
+    bindText(statement, 2, QStringLiteral("现金"));
+    bindText(statement, 3, QStringLiteral("2025-01-01 00:00:00"));
+    bindText(statement, 4, QStringLiteral("D1"));
+    qint64 bytes = 0;
+    *rowCount = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            sqlite3_column_text(statement, c);
+            bytes += sqlite3_column_bytes(statement, c);
+        }
+        ++*rowCount;
     }
-    t.commit();
+    sqlite3_finalize(statement);
+    const qint64 ms = timer.elapsed();
+    sqlite3_close(db);
+    if (bytes == 0)
+        qFatal("bare query read nothing");
+    return ms;
+}
+
+// What the cash page does: read the claims, keep them, show them.
+struct ListedPage
+{
+    FlexGrid grid;
+    QList<ClaimRow> claims;
+
+    ListedPage()
+    {
+        grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
+        setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
+    }
+
+    void list()
+    {
+        claims = ClaimLists::read(DBConnection(), kRequest);
+        ClaimPageGrid::show(&grid, PaymentPage::Cash, claims, grid.font());
+    }
+};
+
+// Kilobytes from /proc/self/status: "VmHWM" (peak) or "VmRSS".
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+void timeList(const QTemporaryDir &dir, QTextStream &out)
+{
+    const QString path = dir.filePath(QStringLiteral("timed.sqlite"));
+    createDatabase(path, kTimedClaims);
+    OpenConnection({}, {}, path, {});
+    const QString tsql = listStatement(dir.filePath(QStringLiteral("sql.log")));
+    for (int run = 1; run <= 2; ++run) {
+        ListedPage page;
+        QElapsedTimer timer;
+        timer.start();
+        page.list();
+        const qint64 listMs = timer.elapsed();
+        int bareRows = 0;
+        const qint64 bareMs = bareQuery(path, tsql, &bareRows);
+        if (bareRows != page.grid.rows() - 1)
+            qFatal("the list and the bare query disagree");
+        out << "cash list of " << bareRows << " claims: " << listMs << " ms; bare query (SQLite C API): " << bareMs
+            << " ms; ratio " << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "\n";
+    }
+    CloseDBConnection();
+}
+
+void measureMemory(const QTemporaryDir &dir, QTextStream &out)
+{
+    const QString path = dir.filePath(QStringLiteral("memory.sqlite"));
+    createDatabase(path, kMemoryClaims);
+    OpenConnection({}, {}, path, {});
+    const qint64 peakBefore = statusKb("VmHWM:");
+    const qint64 residentBefore = statusKb("VmRSS:");
+    ListedPage page;
+    page.list();
+    const qint64 peakAfter = statusKb("VmHWM:");
+    const qint64 residentAfter = statusKb("VmRSS:");
+    const int rows = page.grid.rows() - 1;
+    out << "cash list of " << rows << " claims: peak resident " << peakBefore / 1024 << " -> " << peakAfter / 1024
+        << " MB, " << (peakAfter - qMax(peakBefore, residentBefore)) * 1024 / qMax(1, rows)
+        << " bytes a row at peak; kept " << (residentAfter - residentBefore) * 1024 / qMax(1, rows) << " bytes a row\n";
+    CloseDBConnection();
 }
 
 } // namespace
@@ -58,52 +199,10 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-    createDatabase(path);
-    OpenConnection({}, {}, path, {});
-    fillClaims();
-
-    FlexGrid grid;
-    grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
-    const ClaimLists::Request request{PaymentPage::Cash, false, QStringLiteral("D1"), QDate(2025, 1, 1)};
-    QElapsedTimer timer;
-    timer.start();
-    ClaimPageGrid::show(&grid, PaymentPage::Cash, ClaimLists::read(DBConnection(), request), grid.font());
-    const qint64 listMs = timer.elapsed();
-
-    // The same statement as the list sends, read bare.
-    QFile log(dir.filePath(QStringLiteral("sql.log")));
-    qputenv("CORVANTA_SQL_LOG", log.fileName().toUtf8());
-    FlexGrid probe;
-    setFormatString(&probe, ClaimPageGrid::formatString(PaymentPage::Cash));
-    ClaimPageGrid::show(&probe, PaymentPage::Cash, ClaimLists::read(DBConnection(), request), probe.font());
-    qunsetenv("CORVANTA_SQL_LOG");
-    log.open(QIODevice::ReadOnly);
-    const QString tsql = QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
-    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
-    bare.setDatabaseName(path);
-    bare.open();
-    timer.restart();
-    {
-        QSqlQuery q(bare);
-        q.setForwardOnly(true);
-        q.prepare(Sql::toSqlite(tsql).replace(QLatin1String("T_"), QString()));
-        q.addBindValue(QStringLiteral("分摊自动生成"));
-        q.addBindValue(QStringLiteral("现金"));
-        q.addBindValue(QStringLiteral("2025-01-01 00:00:00"));
-        q.addBindValue(QStringLiteral("D1"));
-        q.exec();
-        QStringList cells;
-        while (q.next()) {
-            for (int c = 0; c < 17; ++c)
-                cells << q.value(c).toString();
-        }
-    }
-    const qint64 bareMs = timer.elapsed();
-    QTextStream(stdout) << "cash list of " << grid.rows() - 1 << " claims: " << listMs << " ms; bare query loop: " << bareMs
-                        << " ms; ratio " << double(listMs) / qMax<qint64>(1, bareMs) << "\n";
-    bare.close();
-    CloseDBConnection();
+    QTextStream out(stdout);
+    // Memory first, while the peak is still the program's own start-up.
+    measureMemory(dir, out);
+    out.flush();
+    timeList(dir, out);
     return 0;
 }

@@ -1,7 +1,11 @@
 // Bulk fill of a 100 000 x 15 list, as the list windows do it, against the
-// bare fill of a QList<QStringList> with the same texts.
+// bare fill of a QList<QStringList> with the same texts; and one payment slip's
+// lines shown the way the slip browser shows them, 10 000 against 100 000, to
+// show that the fill grows with the lines and not faster.
 
+#include "payment/ListWindowParts.h"
 #include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -97,6 +101,33 @@ qint64 bareSplit(const QStringList &lines)
     return ms;
 }
 
+QList<QStringList> slipLines(int count)
+{
+    QList<QStringList> lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        lines.append({QStringLiteral("o2024110%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("中国工商银行"),
+                      QStringLiteral("62220000%1").arg(i, 11, 10, QLatin1Char('0')), QStringLiteral("张敏"),
+                      QStringLiteral("%1.25").arg(i % 9973), QStringLiteral("物业一部")});
+    }
+    return lines;
+}
+
+qint64 fillSlip(const QList<QStringList> &lines)
+{
+    FlexGrid grid;
+    grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFormatString(&grid, QStringLiteral("序 |<凭证编号 |<开户银行 |<银行卡号 |<收款人 |>金额 |<部门 "));
+    const QFontMetrics metrics(grid.font());
+    QElapsedTimer timer;
+    timer.start();
+    ListWindowParts::fillNumberedRows(&grid, lines, grid.cols() - 1, metrics, 90);
+    const qint64 ms = timer.elapsed();
+    if (grid.rows() != lines.size() + 1 || grid.row() != lines.size())
+        qFatal("slip fill lost lines");
+    return ms;
+}
+
 QString ratio(qint64 ms, qint64 bare)
 {
     return QString::number(double(ms) / double(qMax<qint64>(1, bare)), 'f', 1);
@@ -126,5 +157,10 @@ int main(int argc, char **argv)
     out << "  setTextMatrix:                  " << byTextMatrix << " ms  (x" << ratio(byTextMatrix, bare) << ")\n";
     out << "  bare split of tab lines:        " << split << " ms\n";
     out << "  addItem:                        " << byAddItem << " ms  (x" << ratio(byAddItem, split) << ")\n";
+
+    const qint64 small = fillSlip(slipLines(kRecords / 10));
+    const qint64 large = fillSlip(slipLines(kRecords));
+    out << "Slip lines shown: " << kRecords / 10 << " lines " << small << " ms; " << kRecords << " lines " << large
+        << " ms  (x" << ratio(large, small) << ", linear is x10)\n";
     return 0;
 }

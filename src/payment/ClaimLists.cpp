@@ -54,28 +54,49 @@ QString query(const Request &r, QVariantList *params)
     return sql + QStringLiteral("ORDER BY [报销单表].[报销日期]");
 }
 
+// The stored 'yyyy-MM-dd hh:mm:ss' text as a wall-clock value. Only shown, never
+// compared with the clock, so it is held without a zone: a local date-time would
+// look up the time zone for every value, most of a long list's reading.
+QDateTime wallClock(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return toDateTime(value);
+    const QString text = value.toString();
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ')
+        return toDateTime(value);
+    const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
+    const QDateTime dt(QDate(number(0, 4), number(5, 2), number(8, 2)),
+                       QTime(number(11, 2), number(14, 2), number(17, 2)), Qt::UTC);
+    return dt.isValid() ? dt : toDateTime(value);
+}
+
+// Columns in the order the query selects them, read by position.
+enum Column {
+    Id, Number, Type, VoucherNumber, Summary, ClaimDate, ApprovalDate, AmountWithoutTax, Tax, Department, Claimant,
+    CardBank, CardKind, CardNumber, OtherParty, OtherPartyBank, OtherPartyAccount
+};
+
 ClaimRow readRow(const Recordset &rs)
 {
-    const auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
     ClaimRow row;
-    row.id = rs.value(QStringLiteral("报销单ID")).toLongLong();
-    row.number = t("报销单编号");
-    row.type = t("报销单类型");
-    row.voucherNumber = t("凭证编号");
-    row.summary = t("摘要");
-    row.claimDate = rs.dateTime(QStringLiteral("报销日期"));
-    row.approvalDate = rs.dateTime(QStringLiteral("审批日期"));
-    row.amountWithoutTax = rs.money(QStringLiteral("金额"));
-    row.tax = rs.money(QStringLiteral("税额"));
+    row.id = rs.value(Id).toLongLong();
+    row.number = rs.text(Number);
+    row.type = rs.text(Type);
+    row.voucherNumber = rs.text(VoucherNumber);
+    row.summary = rs.text(Summary);
+    row.claimDate = wallClock(rs.value(ClaimDate));
+    row.approvalDate = wallClock(rs.value(ApprovalDate));
+    row.amountWithoutTax = Money::fromVariant(rs.value(AmountWithoutTax));
+    row.tax = Money::fromVariant(rs.value(Tax));
     row.amount = row.amountWithoutTax.rounded(2) + row.tax.rounded(2);
-    row.department = t("职能部门名称");
-    row.claimant = t("报销人");
-    row.cardBank = t("发卡银行");
-    row.cardKind = t("银行卡种类");
-    row.cardNumber = t("银行卡号");
-    row.otherParty = t("对方单位名称");
-    row.otherPartyBank = t("对方银行");
-    row.otherPartyAccount = t("对方帐号");
+    row.department = rs.text(Department);
+    row.claimant = rs.text(Claimant);
+    row.cardBank = rs.text(CardBank);
+    row.cardKind = rs.text(CardKind);
+    row.cardNumber = rs.text(CardNumber);
+    row.otherParty = rs.text(OtherParty);
+    row.otherPartyBank = rs.text(OtherPartyBank);
+    row.otherPartyAccount = rs.text(OtherPartyAccount);
     return row;
 }
 

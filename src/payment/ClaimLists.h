@@ -18,7 +18,7 @@ struct ClaimRow
     QString type;          // 报销单类型
     QString voucherNumber; // empty until the claim is numbered
     QString summary;       // the first line's
-    QDateTime claimDate;
+    QDateTime claimDate;    // wall-clock values as stored, held without a zone: for showing
     QDateTime approvalDate;
     Money amountWithoutTax; // sums of the lines
     Money tax;
@@ -34,6 +34,8 @@ struct ClaimRow
     bool payMark = false;
     bool printMark = false;
 };
+// Moved, not copied, when a long list grows.
+Q_DECLARE_TYPEINFO(ClaimRow, Q_RELOCATABLE_TYPE);
 
 // The approved, unpaid claims of one payment page.
 namespace ClaimLists {

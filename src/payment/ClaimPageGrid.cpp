@@ -3,7 +3,6 @@
 #include "ListWindowParts.h"
 #include "MarkPictures.h"
 #include "platform/FlexGrid.h"
-#include "platform/Twips.h"
 
 #include <QFontMetrics>
 
@@ -42,70 +41,6 @@ QStringList cellsOf(PaymentPage page, const ClaimRow &c)
     return cells << kMore;
 }
 
-// Widens columns to their texts, never narrows them. Measuring every cell is
-// most of a list's cost, so a text is measured only when it might not fit:
-// ASCII characters are at most as wide as the widest ASCII glyph, and CJK
-// ideographs and full-width punctuation all share one advance. Texts with
-// other characters are always measured.
-class ColumnWidths
-{
-public:
-    ColumnWidths(FlexGrid *grid, const QFont &font)
-        : m_grid(grid)
-        , m_metrics(font)
-        , m_fullWidth(m_metrics.horizontalAdvance(QChar(0x4E2D)))
-    {
-        for (char ch = ' '; ch <= '~'; ++ch)
-            m_widestAscii = qMax(m_widestAscii, m_metrics.horizontalAdvance(QLatin1Char(ch)));
-        for (int c = 0; c < grid->cols() - kTrailingColumns; ++c)
-            m_widths.append(grid->colWidth(c));
-    }
-
-    void fit(int col, const QString &text)
-    {
-        int &width = m_widths[col];
-        const int bound = upperBound(text);
-        if (bound >= 0 && pixelsToTwips(bound) + 90 <= width)
-            return;
-        width = qMax(width, pixelsToTwips(m_metrics.horizontalAdvance(text)) + 90);
-    }
-
-    void apply()
-    {
-        for (int c = 0; c < m_widths.size(); ++c) {
-            if (m_widths[c] > m_grid->colWidth(c))
-                m_grid->setColWidth(c, m_widths[c]);
-        }
-    }
-
-private:
-    static bool isFullWidth(char16_t ch)
-    {
-        return (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0x3000 && ch <= 0x303F) || (ch >= 0xFF01 && ch <= 0xFF5E);
-    }
-
-    // The widest the text can be, in pixels; -1 when it holds a character of unknown width.
-    int upperBound(const QString &text) const
-    {
-        int bound = 0;
-        for (QChar ch : text) {
-            if (ch.unicode() < 128)
-                bound += m_widestAscii;
-            else if (isFullWidth(ch.unicode()))
-                bound += m_fullWidth;
-            else
-                return -1;
-        }
-        return bound;
-    }
-
-    FlexGrid *m_grid;
-    QFontMetrics m_metrics;
-    int m_fullWidth;
-    int m_widestAscii = 0;
-    QList<int> m_widths;
-};
-
 } // namespace
 
 QString formatString(PaymentPage page)
@@ -126,7 +61,7 @@ void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims, const
     grid->setRedraw(false);
     grid->setRows(1);
     grid->setRows(int(claims.size()) + 1);
-    ColumnWidths widths(grid, font);
+    ListWindowParts::ColumnWidths widths(grid, grid->cols() - kTrailingColumns, QFontMetrics(font), 90);
     const int lastShown = grid->cols() - kTrailingColumns - 1;
     for (int i = 0; i < claims.size(); ++i) {
         const int row = i + 1;

@@ -16,22 +16,90 @@ void widenToRow(FlexGrid *grid, int row, int firstCol, int lastCol, const QFontM
     }
 }
 
-void emptyToHeading(FlexGrid *grid)
+ColumnWidths::ColumnWidths(FlexGrid *grid, int count, const QFontMetrics &metrics, int extraTwips)
+    : m_grid(grid)
+    , m_metrics(metrics)
+    , m_extraTwips(extraTwips)
+    , m_fullWidth(metrics.horizontalAdvance(QChar(0x4E2D)))
 {
-    grid->setRows(grid->fixedRows());
+    for (char ch = ' '; ch <= '~'; ++ch)
+        m_widestAscii = qMax(m_widestAscii, metrics.horizontalAdvance(QLatin1Char(ch)));
+    for (char ch = '0'; ch <= '9'; ++ch)
+        m_widestDigit = qMax(m_widestDigit, metrics.horizontalAdvance(QLatin1Char(ch)));
+    count = qMin(count, grid->cols());
+    for (int c = 0; c < count; ++c)
+        m_widths.append(grid->colWidth(c));
+    m_lastMeasured.resize(count);
 }
 
-int appendNumberedRow(FlexGrid *grid, const QStringList &cells, int lastWidenedCol, const QFontMetrics &metrics,
+void ColumnWidths::fit(int col, const QString &text)
+{
+    if (col >= m_widths.size())
+        return;
+    int &width = m_widths[col];
+    const int bound = upperBound(text);
+    if (bound >= 0 && pixelsToTwips(bound) + m_extraTwips <= width)
+        return;
+    if (bound < 0 && text == m_lastMeasured[col])
+        return;
+    width = qMax(width, pixelsToTwips(m_metrics.horizontalAdvance(text)) + m_extraTwips);
+    m_lastMeasured[col] = text;
+}
+
+void ColumnWidths::apply()
+{
+    for (int c = 0; c < m_widths.size(); ++c) {
+        if (m_widths[c] > m_grid->colWidth(c))
+            m_grid->setColWidth(c, m_widths[c]);
+    }
+}
+
+int ColumnWidths::upperBound(const QString &text) const
+{
+    const auto isFullWidth = [](char16_t ch) {
+        return (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0x3000 && ch <= 0x303F) || (ch >= 0xFF01 && ch <= 0xFF5E);
+    };
+    int bound = 0;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= '0' && u <= '9')
+            bound += m_widestDigit;
+        else if (u < 128)
+            bound += m_widestAscii;
+        else if (isFullWidth(u))
+            bound += m_fullWidth;
+        else
+            return -1;
+    }
+    return bound;
+}
+
+void fillNumberedRows(FlexGrid *grid, const QList<QStringList> &rows, int lastWidenedCol, const QFontMetrics &metrics,
                       int extraTwips)
 {
-    const int row = grid->rows();
-    grid->setRows(row + 1);
-    grid->setRow(row);
-    grid->setTextMatrix(row, 0, QString::number(row));
-    for (int c = 0; c < cells.size(); ++c)
-        grid->setTextMatrix(row, c + 1, cells[c]);
-    widenToRow(grid, row, 0, lastWidenedCol, metrics, extraTwips);
-    return row;
+    const bool redraw = grid->redraw();
+    grid->setRedraw(false);
+    const int first = grid->fixedRows();
+    grid->setRows(first);
+    grid->setRows(first + int(rows.size()));
+    ColumnWidths widths(grid, lastWidenedCol + 1, metrics, extraTwips);
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = first + i;
+        const QString number = QString::number(row);
+        grid->setTextMatrix(row, 0, number);
+        widths.fit(0, number);
+        const QStringList &cells = rows[i];
+        for (int c = 0; c < cells.size(); ++c) {
+            grid->setTextMatrix(row, c + 1, cells[c]);
+            widths.fit(c + 1, cells[c]);
+        }
+        for (int c = int(cells.size()) + 1; c <= lastWidenedCol; ++c)
+            widths.fit(c, QString());
+    }
+    widths.apply();
+    if (!rows.isEmpty())
+        grid->setRow(grid->rows() - 1);
+    grid->setRedraw(redraw);
 }
 
 QString shortDate(const QDate &date)

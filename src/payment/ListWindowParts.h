@@ -2,26 +2,54 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class FlexGrid;
-class QFontMetrics;
 class QStatusBar;
 
-// Pieces the slip browser and the paid-claim lists share.
+// Pieces the payment lists, the slip browser and the paid-claim lists share.
 namespace ListWindowParts {
 
 // Widens columns firstCol..lastCol to the texts of one row, measured with
 // `metrics`, plus `extraTwips`; a column is never narrowed.
 void widenToRow(FlexGrid *grid, int row, int firstCol, int lastCol, const QFontMetrics &metrics, int extraTwips);
 
-// Cuts a grid back to its heading row.
-void emptyToHeading(FlexGrid *grid);
+// Widens columns 0..count-1 of a grid to the texts fitted into them, plus
+// `extraTwips`, never narrowing one; apply() sets the widths. Measuring every
+// cell is most of a long list's cost, so a text is measured only when it might
+// not fit: digits are at most as wide as the widest digit, other ASCII characters
+// as the widest ASCII glyph, and CJK ideographs and full-width punctuation all
+// share one advance. A text with other characters is measured, but a column's
+// last measured text is remembered, so a constant is measured once.
+class ColumnWidths
+{
+public:
+    ColumnWidths(FlexGrid *grid, int count, const QFontMetrics &metrics, int extraTwips);
+    void fit(int col, const QString &text);
+    void apply();
 
-// Appends a row numbered in column 0 with `cells` after it, makes it current and
-// widens columns 0..lastWidenedCol to it. Returns the new row.
-int appendNumberedRow(FlexGrid *grid, const QStringList &cells, int lastWidenedCol, const QFontMetrics &metrics,
+private:
+    // The widest the text can be, in pixels; -1 when it holds a character of unknown width.
+    int upperBound(const QString &text) const;
+
+    FlexGrid *m_grid;
+    QFontMetrics m_metrics;
+    int m_extraTwips;
+    int m_fullWidth;
+    int m_widestAscii = 0;
+    int m_widestDigit = 0;
+    QList<int> m_widths;
+    QStringList m_lastMeasured;
+};
+
+// Replaces the rows below the heading with one row per entry, numbered in
+// column 0 with the entry's cells after it; widens columns 0..lastWidenedCol to
+// them and leaves the last row current. Redraw is off while it fills, so the
+// time grows with the rows, not their square.
+void fillNumberedRows(FlexGrid *grid, const QList<QStringList> &rows, int lastWidenedCol, const QFontMetrics &metrics,
                       int extraTwips);
 
 // The desk's short date ("2023/6/9"), and with the time of day unless it is midnight.

@@ -352,23 +352,22 @@ void frm报销支付确认单::showLines(LineGrid kind)
 {
     FlexGrid *grid = gridOf(kind);
     const QFontMetrics metrics(font());
-    ListWindowParts::emptyToHeading(grid);
+    QList<QStringList> rows;
     for (const PaymentSlips::Line &line : m_document.lines(kind)) {
         const QString amount = amountText(line.amount);
-        QStringList cells;
         switch (kind) {
         case LineGrid::Cash:
-            cells = {line.voucherNumber, line.bank, line.cardNumber, line.payeeName, amount, line.departmentName};
+            rows.append({line.voucherNumber, line.bank, line.cardNumber, line.payeeName, amount, line.departmentName});
             break;
         case LineGrid::OnlineBank:
-            cells = {line.voucherNumber, line.unit, line.cardNumber, line.bank, amount, line.departmentName};
+            rows.append({line.voucherNumber, line.unit, line.cardNumber, line.bank, amount, line.departmentName});
             break;
         case LineGrid::Cheque:
-            cells = {line.voucherNumber, line.unit, line.purpose, amount, line.departmentName};
+            rows.append({line.voucherNumber, line.unit, line.purpose, amount, line.departmentName});
             break;
         }
-        ListWindowParts::appendNumberedRow(grid, cells, grid->cols() - 1, metrics, 90);
     }
+    ListWindowParts::fillNumberedRows(grid, rows, grid->cols() - 1, metrics, 90);
     m_shownRevisions[int(kind)] = m_document.revision(kind);
 }
 

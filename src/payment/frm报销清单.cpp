@@ -303,14 +303,12 @@ void frm报销清单::showCash()
     const QFontMetrics metrics(font());
     FlexGrid *grid = MSFlexGrid1;
     grid->setRedraw(false);
-    ListWindowParts::emptyToHeading(grid);
+    QList<QStringList> rows;
     for (const PaidClaimLists::CashClaim &claim : m_document.cashClaims()) {
-        ListWindowParts::appendNumberedRow(grid,
-                                           {claim.voucherNumber, amountText(claim.lineSum), claim.preparedBy,
-                                            dayText(claim.claimDate), claim.firstSummary, dayText(claim.paidDate),
-                                            claim.claimant, claim.cardNumber},
-                                           8, metrics, kRowExtraTwips);
+        rows.append({claim.voucherNumber, amountText(claim.lineSum), claim.preparedBy, dayText(claim.claimDate),
+                     claim.firstSummary, dayText(claim.paidDate), claim.claimant, claim.cardNumber});
     }
+    ListWindowParts::fillNumberedRows(grid, rows, 8, metrics, kRowExtraTwips);
     if (!m_document.cashClaims().isEmpty())
         appendTotalRow(grid, 2, m_document.cashTotal(), metrics);
     grid->setRedraw(true);
@@ -321,13 +319,12 @@ void frm报销清单::showBank()
     const QFontMetrics metrics(font());
     FlexGrid *grid = MSFlexGrid2;
     grid->setRedraw(false);
-    ListWindowParts::emptyToHeading(grid);
+    QList<QStringList> rows;
     for (const PaidClaimLists::BankClaim &claim : m_document.bankClaims()) {
-        ListWindowParts::appendNumberedRow(grid,
-                                           {claim.voucherNumber, claim.counterparty, amountText(claim.lineSum),
-                                            claim.preparedBy, claim.contractNumbers, dayText(claim.paidDate)},
-                                           6, metrics, kRowExtraTwips);
+        rows.append({claim.voucherNumber, claim.counterparty, amountText(claim.lineSum), claim.preparedBy,
+                     claim.contractNumbers, dayText(claim.paidDate)});
     }
+    ListWindowParts::fillNumberedRows(grid, rows, 6, metrics, kRowExtraTwips);
     if (!m_document.bankClaims().isEmpty())
         appendTotalRow(grid, 3, m_document.bankTotal(), metrics);
     grid->setRedraw(true);

@@ -1,0 +1,97 @@
+// The bulk fill of the payment lists and the widths it gives: a text is measured
+// only when it might not fit, so the shortcuts must never leave a text cut.
+#include "payment/ListWindowParts.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+class tst_ListWindowParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void widensEachColumnToItsWidestText_data();
+    void widensEachColumnToItsWidestText();
+    void fillReplacesRowsNumbersThemAndLeavesTheLastCurrent();
+    void fillKeepsRedrawAsItWas();
+};
+
+namespace {
+
+constexpr int kExtra = 90;
+
+void makeGrid(FlexGrid *grid, int rows)
+{
+    grid->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    grid->setCols(3);
+    grid->setRows(rows);
+    grid->setFixedRows(1);
+    for (int c = 0; c < 3; ++c)
+        grid->setColWidth(c, 150);
+}
+
+int neededTwips(const QFontMetrics &metrics, const QString &text)
+{
+    return pixelsToTwips(metrics.horizontalAdvance(text)) + kExtra;
+}
+
+} // namespace
+
+void tst_ListWindowParts::widensEachColumnToItsWidestText_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("digits") << QStringList{QStringLiteral("1"), QStringLiteral("11111111111111111111"), QStringLiteral("2")};
+    QTest::newRow("ascii") << QStringList{QStringLiteral("ab"), QStringLiteral("WWWWWWWWWWMMMMMM"), QStringLiteral("i")};
+    QTest::newRow("ideographs") << QStringList{QStringLiteral("中"), QStringLiteral("物业一部物业二部物业三部"), QStringLiteral("一")};
+    // Characters of no known width: measured, and a repeat is not measured again.
+    QTest::newRow("constant of unknown width") << QStringList{QStringLiteral("……"), QStringLiteral("……"), QStringLiteral("……")};
+    QTest::newRow("unknown width, longest last") << QStringList{QStringLiteral("é"), QStringLiteral("éé"), QStringLiteral("ééééééééééé")};
+    QTest::newRow("mixed") << QStringList{QStringLiteral("摘要1-0"), QStringLiteral("ÅÅÅ摘要100000-2"), QStringLiteral("x")};
+}
+
+void tst_ListWindowParts::widensEachColumnToItsWidestText()
+{
+    QFETCH(QStringList, texts);
+    FlexGrid grid;
+    makeGrid(&grid, 1);
+    const QFontMetrics metrics(grid.font());
+    QList<QStringList> rows;
+    int widest = 0;
+    for (const QString &text : texts) {
+        rows.append({text});
+        widest = qMax(widest, neededTwips(metrics, text));
+    }
+    ListWindowParts::fillNumberedRows(&grid, rows, 1, metrics, kExtra);
+    QCOMPARE(grid.colWidth(1), qMax(150, widest));
+}
+
+void tst_ListWindowParts::fillReplacesRowsNumbersThemAndLeavesTheLastCurrent()
+{
+    FlexGrid grid;
+    makeGrid(&grid, 6);
+    grid.setTextMatrix(5, 2, QStringLiteral("old"));
+    ListWindowParts::fillNumberedRows(&grid, {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d")}}, 2,
+                                      QFontMetrics(grid.font()), kExtra);
+    QCOMPARE(grid.rows(), 3);
+    QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(grid.textMatrix(2, 0), QStringLiteral("2"));
+    QCOMPARE(grid.textMatrix(2, 2), QStringLiteral("d"));
+    QCOMPARE(grid.row(), 2);
+}
+
+void tst_ListWindowParts::fillKeepsRedrawAsItWas()
+{
+    FlexGrid grid;
+    makeGrid(&grid, 1);
+    grid.setRedraw(false);
+    ListWindowParts::fillNumberedRows(&grid, {{QStringLiteral("a")}}, 1, QFontMetrics(grid.font()), kExtra);
+    QVERIFY(!grid.redraw());
+    grid.setRedraw(true);
+    ListWindowParts::fillNumberedRows(&grid, {{QStringLiteral("a")}}, 1, QFontMetrics(grid.font()), kExtra);
+    QVERIFY(grid.redraw());
+}
+
+QTEST_MAIN(tst_ListWindowParts)
+#include "tst_listwindowparts.moc"
