@@ -405,8 +405,7 @@ void FlexGrid::tintRow(int row, int fromCol, int toCol, const QColor &color)
 {
     const int first = qMax(0, qMin(fromCol, toCol));
     const int last = qMin(cols() - 1, qMax(fromCol, toCol));
-    for (int col = first; col <= last; ++col)
-        m_model->setBackColor(row, col, color);
+    m_model->tintRow(row, first, last, color);
 }
 
 QColor FlexGrid::backColorFixed() const

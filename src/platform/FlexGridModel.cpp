@@ -180,6 +180,7 @@ void FlexGridModel::clearCells()
     for (Row &row : m_rows)
         row.texts.clear();
     m_styles.clear();
+    m_tints.clear();
     if (!m_redraw)
         return;
     if (m_cols > 0)
@@ -190,8 +191,41 @@ void FlexGridModel::clearCells()
 
 QColor FlexGridModel::backColor(int row, int col) const
 {
-    const CellStyle *style = styleAt(row, col);
-    return style ? style->back : QColor();
+    if (const CellStyle *style = styleAt(row, col))
+        return style->back;
+    if (m_tints.isEmpty())
+        return {};
+    const auto tint = m_tints.constFind(row);
+    return tint != m_tints.cend() && col >= tint->first && col <= tint->last ? tint->color : QColor();
+}
+
+void FlexGridModel::tintRow(int row, int first, int last, const QColor &color)
+{
+    // Heading cells and clearing keep to single cells.
+    if (row < m_fixedRows || !color.isValid() || !isValidCell(row, first) || !isValidCell(row, last)) {
+        for (int col = first; col <= last; ++col)
+            setBackColor(row, col, color);
+        return;
+    }
+    splitTint(row, -1);
+    for (int col = first; col <= last; ++col) {
+        const auto styled = m_styles.find(styleKey(row, col));
+        if (styled != m_styles.end())
+            styled->back = color;
+    }
+    m_tints.insert(row, {color, first, last});
+    if (m_redraw && first <= last)
+        emit dataChanged(index(row - m_fixedRows, first), index(row - m_fixedRows, last), {Qt::BackgroundRole});
+}
+
+int FlexGridModel::styledCellCount() const
+{
+    int count = int(m_styles.size());
+    for (auto tint = m_tints.cbegin(); tint != m_tints.cend(); ++tint) {
+        for (int col = tint->first; col <= tint->last; ++col)
+            count += m_styles.contains(styleKey(tint.key(), col)) ? 0 : 1;
+    }
+    return count;
 }
 
 void FlexGridModel::setBackColor(int row, int col, const QColor &color)
@@ -379,6 +413,7 @@ void FlexGridModel::editStyle(int row, int col, Edit edit)
 {
     if (!isValidCell(row, col))
         return;
+    splitTint(row, col);
     const quint64 key = styleKey(row, col);
     CellStyle style = m_styles.value(key);
     edit(style);
@@ -406,17 +441,40 @@ void FlexGridModel::dropStylesOutside(int rows, int cols)
     m_styles.removeIf([&](StyleHash::iterator it) {
         return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
     });
+    m_tints.removeIf([&](QHash<int, RowTint>::iterator it) {
+        it->last = qMin(it->last, cols - 1);
+        return it.key() >= rows || it->first > it->last;
+    });
 }
 
 void FlexGridModel::dropStylesOfRow(int row)
 {
     m_styles.removeIf([&](StyleHash::iterator it) { return rowOfKey(it.key()) == row; });
+    m_tints.remove(row);
+}
+
+void FlexGridModel::splitTint(int row, int col)
+{
+    const auto tint = m_tints.constFind(row);
+    if (tint == m_tints.cend() || (col >= 0 && (col < tint->first || col > tint->last)))
+        return;
+    const RowTint split = *tint;
+    m_tints.erase(tint);
+    for (int c = split.first; c <= split.last; ++c) {
+        const quint64 key = styleKey(row, c);
+        if (!m_styles.contains(key))
+            m_styles[key].back = split.color;
+    }
 }
 
 void FlexGridModel::shiftStyles(int fromRow, int delta)
 {
-    if (m_styles.isEmpty())
+    if (m_styles.isEmpty() && m_tints.isEmpty())
         return;
+    QHash<int, RowTint> shiftedTints;
+    for (auto it = m_tints.cbegin(); it != m_tints.cend(); ++it)
+        shiftedTints.insert(it.key() >= fromRow ? it.key() + delta : it.key(), it.value());
+    m_tints = std::move(shiftedTints);
     StyleHash shifted;
     shifted.reserve(m_styles.size());
     for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {

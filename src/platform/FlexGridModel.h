@@ -12,8 +12,9 @@
 // fixedRows() + i.
 //
 // Colours, bold fonts and pictures are rare, so they live in a hash keyed by
-// cell; a plain row costs only its texts. A row's text list may be shorter
-// than cols(): missing cells are empty.
+// cell; a plain row costs only its texts. A row tint is one entry for the row,
+// not one per cell, until a cell inside it is styled on its own. A row's text
+// list may be shorter than cols(): missing cells are empty.
 //
 // Alignments are Qt alignments; one without a horizontal part means
 // "general": numbers right, text left.
@@ -46,6 +47,8 @@ public:
 
     QColor backColor(int row, int col) const;
     void setBackColor(int row, int col, const QColor &color);
+    // The back colour of cells first..last of a row, as setBackColor on each.
+    void tintRow(int row, int first, int last, const QColor &color);
     QColor foreColor(int row, int col) const;
     void setForeColor(int row, int col, const QColor &color);
     bool isBold(int row, int col) const;
@@ -53,7 +56,7 @@ public:
     QPixmap picture(int row, int col) const;
     Qt::Alignment pictureAlignment(int row, int col) const;
     void setPicture(int row, int col, const QPixmap &picture, Qt::Alignment alignment);
-    int styledCellCount() const { return int(m_styles.size()); }
+    int styledCellCount() const;
 
     QColor fixedBackColor() const { return m_fixedBackColor; }
     void setFixedBackColor(const QColor &color);
@@ -104,6 +107,14 @@ private:
 
     using StyleHash = QHash<quint64, CellStyle>;
 
+    // Cells first..last of a row without a style of their own have this back colour.
+    struct RowTint
+    {
+        QColor color;
+        int first = 0;
+        int last = -1;
+    };
+
     static quint64 styleKey(int row, int col);
     static int rowOfKey(quint64 key) { return int(key >> 32); }
     static int colOfKey(quint64 key) { return int(quint32(key)); }
@@ -113,6 +124,8 @@ private:
     void dropStylesOutside(int rows, int cols);
     void dropStylesOfRow(int row);
     void shiftStyles(int fromRow, int delta);
+    // Turns a row's tint covering `col` into styles of its cells, so the cell can be styled alone.
+    void splitTint(int row, int col);
     void notifyCellChanged(int row, int col);
 
     QVariant cellData(int row, int col, int role) const;
@@ -126,6 +139,7 @@ private:
     QList<Qt::Alignment> m_columnAlignments;
     QList<Qt::Alignment> m_fixedAlignments;
     StyleHash m_styles;
+    QHash<int, RowTint> m_tints; // by matrix row
     QColor m_fixedBackColor{224, 224, 224};
     bool m_redraw = true;
 };

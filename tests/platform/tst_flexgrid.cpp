@@ -75,6 +75,8 @@ private slots:
     void pictureFollowsItsAlignment();
     void tintIsSparse_data();
     void tintIsSparse();
+    void cellOfATintedRowIsStyledAlone_data();
+    void cellOfATintedRowIsStyledAlone();
     void topRowIsClamped_data();
     void topRowIsClamped();
     void clickSetsCurrentCell_data();
@@ -432,6 +434,50 @@ void tst_FlexGrid::tintIsSparse()
     }
     grid.tintRow(row, fromCol, toCol, QColor());
     QCOMPARE(grid.gridModel()->styledCellCount(), 0);
+}
+
+// Row 2 tinted over columns 1..4; then one change. Expected back colours of columns 0..5.
+void tst_FlexGrid::cellOfATintedRowIsStyledAlone_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("backs"); // colour names, "" for none
+    const QString t = QStringLiteral("#fff0c8");
+    QTest::newRow("one cell cleared") << QStringLiteral("clear 3") << QStringList{{}, t, t, {}, t, {}};
+    QTest::newRow("one cell recoloured") << QStringLiteral("blue 2") << QStringList{{}, t, QStringLiteral("#0000ff"), t, t, {}};
+    QTest::newRow("picture on a tinted cell") << QStringLiteral("picture 1") << QStringList{{}, t, t, t, t, {}};
+    QTest::newRow("picture outside the tint") << QStringLiteral("picture 5") << QStringList{{}, t, t, t, t, {}};
+    QTest::newRow("columns cut") << QStringLiteral("cols 3") << QStringList{{}, t, t};
+    QTest::newRow("tinted again, narrower") << QStringLiteral("retint") << QStringList{{}, t, QStringLiteral("#0000ff"), t, t, {}};
+}
+
+void tst_FlexGrid::cellOfATintedRowIsStyledAlone()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, backs);
+    FlexGrid grid;
+    fillNamed(grid, 5, 6);
+    grid.tintRow(2, 1, 4, QColor(255, 240, 200));
+    const int col = change.section(u' ', 1).toInt();
+    if (change.startsWith(QLatin1String("clear")))
+        grid.setCellBackColor(2, col, QColor());
+    else if (change.startsWith(QLatin1String("blue")))
+        grid.setCellBackColor(2, col, Qt::blue);
+    else if (change.startsWith(QLatin1String("picture")))
+        grid.setCellPicture(2, col, solid(Qt::blue));
+    else if (change.startsWith(QLatin1String("cols")))
+        grid.setCols(col);
+    else
+        grid.tintRow(2, 2, 2, Qt::blue);
+
+    QCOMPARE(grid.cols(), backs.size());
+    int styled = 0;
+    for (int c = 0; c < grid.cols(); ++c) {
+        const QColor back = grid.cellBackColor(2, c);
+        QCOMPARE(back.isValid() ? back.name() : QString(), backs[c]);
+        QCOMPARE(grid.cellBackColor(1, c), QColor());
+        styled += back.isValid() || grid.cellPictureKey(2, c) != 0 ? 1 : 0;
+    }
+    QCOMPARE(grid.gridModel()->styledCellCount(), styled);
 }
 
 void tst_FlexGrid::topRowIsClamped_data()
