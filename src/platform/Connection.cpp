@@ -28,6 +28,29 @@ QString braced(const QString &value)
 
 const char *kStoredDateTime = "yyyy-MM-dd hh:mm:ss";
 
+// The stored form, written by hand: QDate::startOfDay() and QDateTime::toString() look at the
+// time-zone file for every value, which costs more than the insert it is bound to.
+QString storedForm(QDate date, QTime time)
+{
+    if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999)
+        return QDateTime(date, time).toString(QLatin1String(kStoredDateTime));
+    char text[] = "0000-00-00 00:00:00";
+    const auto put = [&text](int at, int digits, int number) {
+        for (int i = at + digits - 1; i >= at; --i, number /= 10)
+            text[i] = char('0' + number % 10);
+    };
+    put(0, 4, date.year());
+    put(5, 2, date.month());
+    put(8, 2, date.day());
+    put(11, 2, time.hour());
+    put(14, 2, time.minute());
+    put(17, 2, time.second());
+    return QString::fromLatin1(text, sizeof text - 1);
+}
+
+// A session sends a few hundred texts; past this many the cache starts over.
+constexpr qsizetype kCachedStatements = 256;
+
 // Statements repeat with other values (a batch of inserts, a list refreshed), so
 // their SQLite form is kept; the few hundred texts a session sends are small.
 QString translated(const QString &tsql)
@@ -104,6 +127,7 @@ void Connection::open()
 
 void Connection::close()
 {
+    m_statements.clear();
     *m_open = false;
     m_open = std::make_shared<bool>(false);
     if (QSqlDatabase::contains(m_name))
@@ -134,9 +158,13 @@ QVariant Connection::bindable(const QVariant &value) const
     // SQLite keeps dates as text in one form, so both engines compare them alike.
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.isNull() ? value : QVariant(value.toDate().startOfDay().toString(QLatin1String(kStoredDateTime)));
-    case QMetaType::QDateTime:
-        return value.isNull() ? value : QVariant(value.toDateTime().toString(QLatin1String(kStoredDateTime)));
+        return value.isNull() ? value : QVariant(storedForm(value.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime: {
+        if (value.isNull())
+            return value;
+        const QDateTime when = value.toDateTime();
+        return storedForm(when.date(), when.time());
+    }
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
     default:
@@ -155,13 +183,46 @@ void Connection::fail(const QSqlError &error) const
     throw DbError(ok ? number : -1, text);
 }
 
-QSqlQuery Connection::run(const QString &tsql, const QVariantList &params)
+std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)
 {
     SqlLog::append(tsql);
     return runUnlogged(tsql, params);
 }
 
-QSqlQuery Connection::runUnlogged(const QString &tsql, const QVariantList &params)
+std::shared_ptr<QSqlQuery> Connection::runUnlogged(const QString &tsql, const QVariantList &params)
+{
+    const std::shared_ptr<QSqlQuery> statement = statementFor(tsql, params.size());
+    // The holder's copy of `statement` marks it busy; letting go resets it, so an unread
+    // result holds no lock and the next run starts clean.
+    std::shared_ptr<QSqlQuery> q(statement.get(), [statement](QSqlQuery *query) { query->finish(); });
+    for (const QVariant &p : params)
+        q->addBindValue(bindable(p));
+    if (!q->exec()) {
+        // Prepared again next time, in case the failure left the statement unusable.
+        m_statements.remove(tsql);
+        fail(q->lastError());
+    }
+    return q;
+}
+
+// The cached statement of this text, unless something still holds it (a record set being read,
+// or the same text run while reading it); then one of its own. On SQL Server, untried with the
+// cache, every call prepares afresh.
+std::shared_ptr<QSqlQuery> Connection::statementFor(const QString &tsql, qsizetype paramCount)
+{
+    const auto cached = m_statements.constFind(tsql);
+    if (cached != m_statements.cend() && cached->paramCount == paramCount && cached->query.use_count() == 1)
+        return cached->query;
+    auto q = std::make_shared<QSqlQuery>(prepared(tsql));
+    if (m_options.engine == Engine::Sqlite && cached == m_statements.cend()) {
+        if (m_statements.size() >= kCachedStatements)
+            m_statements.clear();
+        m_statements.insert(tsql, {q, paramCount});
+    }
+    return q;
+}
+
+QSqlQuery Connection::prepared(const QString &tsql) const
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (!db.isOpen())
@@ -171,10 +232,6 @@ QSqlQuery Connection::runUnlogged(const QString &tsql, const QVariantList &param
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const QString sql = m_options.engine == Engine::Sqlite ? translated(tsql) : tsql;
     if (!q.prepare(sql))
-        fail(q.lastError());
-    for (const QVariant &p : params)
-        q.addBindValue(bindable(p));
-    if (!q.exec())
         fail(q.lastError());
     return q;
 }
@@ -186,19 +243,18 @@ Recordset Connection::query(const QString &tsql, const QVariantList &params)
 
 int Connection::execute(const QString &tsql, const QVariantList &params)
 {
-    return run(tsql, params).numRowsAffected();
+    return run(tsql, params)->numRowsAffected();
 }
 
 QVariant Connection::scalar(const QString &tsql, const QVariantList &params)
 {
-    QSqlQuery q = run(tsql, params);
-    return q.next() ? q.value(0) : QVariant();
+    const auto q = run(tsql, params);
+    return q->next() ? q->value(0) : QVariant();
 }
 
 bool Connection::exists(const QString &tsql, const QVariantList &params)
 {
-    QSqlQuery q = run(tsql, params);
-    return q.next();
+    return run(tsql, params)->next();
 }
 
 QVariant Connection::insert(const QString &table, const Columns &columns)
@@ -219,13 +275,13 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
         QStringLiteral("SET NOCOUNT ON; %1; SELECT CAST(SCOPE_IDENTITY() AS bigint)").arg(insert);
     if (m_options.engine == Engine::Sqlite) {
         SqlLog::append(withIdentity);
-        return runUnlogged(insert, values).lastInsertId();
+        return runUnlogged(insert, values)->lastInsertId();
     }
-    QSqlQuery q = run(withIdentity, values);
+    const auto q = run(withIdentity, values);
     // Under NOCOUNT the SET and the INSERT report nothing; the identity is the first row set.
-    while (!q.isSelect() && q.nextResult()) {
+    while (!q->isSelect() && q->nextResult()) {
     }
-    return q.next() ? q.value(0) : QVariant();
+    return q->next() ? q->value(0) : QVariant();
 }
 
 void Connection::runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)())

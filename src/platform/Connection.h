@@ -2,7 +2,9 @@
 
 #include "Recordset.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -71,9 +73,13 @@ public:
     static QString odbcConnectionString(const Options &options);
 
 private:
-    QSqlQuery run(const QString &tsql, const QVariantList &params);
+    // The statement, run; it is finished (its read lock let go) and free for reuse once the last
+    // holder drops it.
+    std::shared_ptr<QSqlQuery> run(const QString &tsql, const QVariantList &params);
     // Runs without writing the statement log.
-    QSqlQuery runUnlogged(const QString &tsql, const QVariantList &params);
+    std::shared_ptr<QSqlQuery> runUnlogged(const QString &tsql, const QVariantList &params);
+    std::shared_ptr<QSqlQuery> statementFor(const QString &tsql, qsizetype paramCount);
+    QSqlQuery prepared(const QString &tsql) const;
     QVariant bindable(const QVariant &value) const;
     [[noreturn]] void fail(const QSqlError &error) const;
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
@@ -85,6 +91,15 @@ private:
     // Replaced at every close, so record sets opened before it stop reading.
     std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
     bool m_commandTimeoutLifted = false;
+
+    struct Statement
+    {
+        std::shared_ptr<QSqlQuery> query;
+        qsizetype paramCount = 0;
+    };
+    // Prepared statements by their T-SQL, so a statement sent again with other values is not
+    // prepared again. Emptied at every close: they belong to the connection that prepared them.
+    QHash<QString, Statement> m_statements;
 };
 
 // All or nothing: rolls back unless commit() was called.

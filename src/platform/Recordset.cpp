@@ -4,9 +4,9 @@
 
 #include <QSqlRecord>
 
-Recordset::Recordset(QSqlQuery query, std::shared_ptr<const bool> connectionOpen)
+Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen)
     : m_query(std::move(query))
-    , m_record(m_query.record())
+    , m_record(m_query->record())
     , m_connectionOpen(std::move(connectionOpen))
 {}
 
@@ -14,7 +14,7 @@ bool Recordset::next()
 {
     if (!*m_connectionOpen)
         throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
-    return m_query.next();
+    return m_query->next();
 }
 
 int Recordset::columnCount() const
@@ -41,22 +41,22 @@ int Recordset::indexOf(const QString &column) const
 
 QVariant Recordset::value(int column) const
 {
-    return m_query.value(column);
+    return m_query->value(column);
 }
 
 QVariant Recordset::value(const QString &column) const
 {
-    return m_query.value(indexOf(column));
+    return m_query->value(indexOf(column));
 }
 
 bool Recordset::isNull(const QString &column) const
 {
-    return m_query.isNull(indexOf(column));
+    return m_query->isNull(indexOf(column));
 }
 
 QString Recordset::text(int column) const
 {
-    const QVariant v = m_query.value(column);
+    const QVariant v = m_query->value(column);
     return v.isNull() ? QString() : v.toString();
 }
 

@@ -17,8 +17,9 @@
 class Recordset
 {
 public:
-    // `connectionOpen` turns false when the connection closes; reading on then fails.
-    Recordset(QSqlQuery query, std::shared_ptr<const bool> connectionOpen);
+    // `connectionOpen` turns false when the connection closes; reading on then fails. While the
+    // record set lives, the connection runs this statement's text on a statement of its own.
+    Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen);
     Recordset(Recordset &&) = default;
     Recordset &operator=(Recordset &&) = default;
 
@@ -42,7 +43,7 @@ public:
 private:
     int indexOf(const QString &column) const;
 
-    QSqlQuery m_query;
+    std::shared_ptr<QSqlQuery> m_query;
     QSqlRecord m_record; // the columns, read once: asking the query each time is slow
     mutable QHash<QString, int> m_indexes; // column positions by name, looked up once each
     std::shared_ptr<const bool> m_connectionOpen;

@@ -6,6 +6,9 @@ namespace SqlLog {
 
 void append(const QString &tsql)
 {
+    // Asked first without building a string: a bulk insert passes here for every row.
+    if (qEnvironmentVariableIsEmpty("CORVANTA_SQL_LOG"))
+        return;
     const QString path = qEnvironmentVariable("CORVANTA_SQL_LOG");
     if (path.isEmpty())
         return;

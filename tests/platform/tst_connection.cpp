@@ -24,6 +24,12 @@ private slots:
     void lockHeldTooLongIsBusy_data();
     void lockHeldTooLongIsBusy();
     void reopenEndsOpenRecordsets();
+    void sameTextRunsWithNewValues();
+    void sameTextRunsWhileItsRecordsetIsRead();
+    void sameTextRunsAfterReopen();
+    void failedStatementLeavesItsTextUsable();
+    void readStatementHoldsNoLockOnceDone_data();
+    void readStatementHoldsNoLockOnceDone();
     void statementLogHoldsTheTsql();
     void insertReturnsItsOwnRowsIdentity();
     void missingFileIsAnError();
@@ -167,6 +173,89 @@ void tst_Connection::reopenEndsOpenRecordsets()
     QVERIFY(m_connection->isOpen());
     QVERIFY(m_connection->commandTimeoutLifted());
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+}
+
+// Statements are prepared once per text and run again with each call's values.
+void tst_Connection::sameTextRunsWithNewValues()
+{
+    const QString insert = QStringLiteral("INSERT INTO [记录] ([名称], [日期]) VALUES (?, ?)");
+    m_connection->execute(insert, {QStringLiteral("甲"), QDate(2023, 1, 1)});
+    m_connection->execute(insert, {QStringLiteral("乙"), QVariant()});
+    m_connection->execute(insert, {QStringLiteral("丙"), QDate(2023, 3, 3)});
+    const QString byName = QStringLiteral("SELECT [日期] FROM [记录] WHERE [名称] = ?");
+    QCOMPARE(m_connection->scalar(byName, {QStringLiteral("甲")}).toString(), QStringLiteral("2023-01-01 00:00:00"));
+    QVERIFY(m_connection->scalar(byName, {QStringLiteral("乙")}).isNull());
+    QCOMPARE(m_connection->scalar(byName, {QStringLiteral("丙")}).toString(), QStringLiteral("2023-03-03 00:00:00"));
+    QVERIFY(!m_connection->exists(byName, {QStringLiteral("丁")}));
+}
+
+void tst_Connection::sameTextRunsWhileItsRecordsetIsRead()
+{
+    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
+        m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), name}});
+    const QString fromId = QStringLiteral("SELECT [名称] FROM [记录] WHERE [ID] >= ? ORDER BY [ID]");
+    QStringList pairs;
+    Recordset outer = m_connection->query(fromId, {1});
+    while (outer.next()) {
+        Recordset inner = m_connection->query(fromId, {3});
+        QVERIFY(inner.next());
+        pairs << outer.text(0) + inner.text(0);
+        QCOMPARE(m_connection->scalar(fromId, {2}).toString(), QStringLiteral("乙"));
+    }
+    QCOMPARE(pairs, (QStringList{QStringLiteral("甲丙"), QStringLiteral("乙丙"), QStringLiteral("丙丙")}));
+    QCOMPARE(m_connection->scalar(fromId, {3}).toString(), QStringLiteral("丙"));
+}
+
+void tst_Connection::sameTextRunsAfterReopen()
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM [记录] WHERE [名称] = ?");
+    QCOMPARE(m_connection->scalar(count, {QStringLiteral("甲")}).toInt(), 0);
+    m_connection->reopen(false);
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+    QCOMPARE(m_connection->scalar(count, {QStringLiteral("甲")}).toInt(), 1);
+    m_connection->close();
+    QVERIFY_THROWS_EXCEPTION(DbError, m_connection->scalar(count, {QStringLiteral("甲")}));
+    m_connection->open();
+    QCOMPARE(m_connection->scalar(count, {QStringLiteral("甲")}).toInt(), 1);
+}
+
+void tst_Connection::failedStatementLeavesItsTextUsable()
+{
+    const QString insert = QStringLiteral("INSERT INTO [记录] ([ID], [名称]) VALUES (?, ?)");
+    m_connection->execute(insert, {1, QStringLiteral("甲")});
+    QVERIFY_THROWS_EXCEPTION(DbError, m_connection->execute(insert, {1, QStringLiteral("乙")}));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_connection->execute(insert, {2}));
+    m_connection->execute(insert, {2, QStringLiteral("丙")});
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 2);
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT [名称] FROM [记录] WHERE [ID] = 2")).toString(),
+             QStringLiteral("丙"));
+}
+
+void tst_Connection::readStatementHoldsNoLockOnceDone_data()
+{
+    QTest::addColumn<bool>("throughRecordset");
+    QTest::newRow("scalar reads one row of two") << false;
+    QTest::newRow("record set dropped half read") << true;
+}
+
+// A statement kept for reuse must not keep its read lock: another connection could not commit.
+void tst_Connection::readStatementHoldsNoLockOnceDone()
+{
+    QFETCH(bool, throughRecordset);
+    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")})
+        m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), name}});
+    const QString names = QStringLiteral("SELECT [名称] FROM [记录] ORDER BY [ID]");
+    if (throughRecordset) {
+        Recordset rs = m_connection->query(names);
+        QVERIFY(rs.next());
+    } else {
+        QCOMPARE(m_connection->scalar(names).toString(), QStringLiteral("甲"));
+    }
+    Connection::setBusyTimeout(std::chrono::milliseconds(100));
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    other.open();
+    QCOMPARE(other.execute(QStringLiteral("UPDATE [记录] SET [名称] = ? WHERE [ID] = 1"), {QStringLiteral("丙")}), 1);
+    QCOMPARE(m_connection->scalar(names).toString(), QStringLiteral("丙"));
 }
 
 namespace {

@@ -1,0 +1,129 @@
+// Bulk insert of 1 000 000 rows in one transaction through Connection, against the
+// SQLite C API inserting the same rows with one prepared statement.
+
+#include "platform/Connection.h"
+#include "platform/Money.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kRuns = 2;
+
+const char *kTable = "CREATE TABLE [明细] ([ID] INTEGER PRIMARY KEY, [名称] TEXT, [金额] NUMERIC, [日期] DATETIME)";
+const QDate kDay(2024, 3, 15);
+
+QString nameOf(int row)
+{
+    return QStringLiteral("明细") + QString::number(row);
+}
+
+Money amountOf(int row)
+{
+    return Money::fromUnits(qint64(row) * 125);
+}
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        qFatal("sqlite: %s", sqlite3_errmsg(db));
+}
+
+// An empty database holding only the table.
+void createDatabase(const QString &file)
+{
+    QFile::remove(file);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, kTable, nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+qint64 throughConnection(const QString &file)
+{
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    db.open();
+    const QString insert = QStringLiteral("INSERT INTO [明细] ([ID], [名称], [金额], [日期]) VALUES (?, ?, ?, ?)");
+    QElapsedTimer timer;
+    timer.start();
+    Transaction transaction(db);
+    for (int row = 1; row <= kRows; ++row)
+        db.execute(insert, {row, nameOf(row), QVariant::fromValue(amountOf(row)), kDay});
+    transaction.commit();
+    return timer.elapsed();
+}
+
+qint64 throughEngine(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    const QString day = kDay.startOfDay().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO [明细] ([ID], [名称], [金额], [日期]) VALUES (?, ?, ?, ?)", -1, &insert,
+                             nullptr),
+          db);
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    for (int row = 1; row <= kRows; ++row) {
+        const QString name = nameOf(row);
+        const QString amount = amountOf(row).toString(4);
+        sqlite3_bind_int(insert, 1, row);
+        sqlite3_bind_text16(insert, 2, name.utf16(), int(name.size() * 2), SQLITE_STATIC);
+        sqlite3_bind_text16(insert, 3, amount.utf16(), int(amount.size() * 2), SQLITE_STATIC);
+        sqlite3_bind_text16(insert, 4, day.utf16(), int(day.size() * 2), SQLITE_STATIC);
+        check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_finalize(insert);
+    const qint64 ms = timer.elapsed();
+    sqlite3_close(db);
+    return ms;
+}
+
+qint64 rowsIn(const QString &file)
+{
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    db.open();
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM [明细]")).toLongLong();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("insert.sqlite"));
+
+    QList<qint64> layer;
+    QList<qint64> engine;
+    for (int run = 0; run < kRuns; ++run) {
+        createDatabase(file);
+        engine.append(throughEngine(file));
+        createDatabase(file);
+        layer.append(throughConnection(file));
+        if (rowsIn(file) != kRows)
+            qFatal("the layer lost rows");
+    }
+    const qint64 e = qMax<qint64>(1, *std::min_element(engine.begin(), engine.end()));
+    const qint64 l = *std::min_element(layer.begin(), layer.end());
+    out << "Bulk insert, " << kRows << " rows (id, text, money, date) in one transaction, best of " << kRuns
+        << " runs\n";
+    out << "  SQLite C API, one prepared statement: " << e << " ms\n";
+    out << "  Connection::execute:                  " << l << " ms  (x"
+        << QString::number(double(l) / double(e), 'f', 2) << ", target x1.50)\n";
+    return 0;
+}
