@@ -1,5 +1,5 @@
-// Payment confirmation of 2 000 marked claims on the cash page, against bare
-// inserts and updates of the same rows in one transaction.
+// Payment confirmation of 2 000 marked claims on the cash page, against the SQLite C API
+// writing the same rows with prepared statements in one transaction.
 
 #include "payment/PaymentConfirmation.h"
 #include "platform/Dialogs.h"
@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -136,40 +137,81 @@ qint64 confirmation(const QList<ClaimRow> &claims)
     return ms;
 }
 
-// The same rows written with nothing looked up or checked.
-qint64 bareWrites(const QList<ClaimRow> &claims)
+// One prepared statement of the engine, its values bound by position.
+class Statement
 {
-    Connection &db = DBConnection();
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            qFatal("bare: %s", sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void run(std::initializer_list<QVariant> values)
+    {
+        int at = 0;
+        for (const QVariant &value : values) {
+            ++at;
+            if (value.typeId() == QMetaType::Int) {
+                sqlite3_bind_int(m_statement, at, value.toInt());
+            } else {
+                const QString text = value.toString();
+                sqlite3_bind_text16(m_statement, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            }
+        }
+        if (sqlite3_step(m_statement) != SQLITE_DONE)
+            qFatal("bare: %s", sqlite3_errmsg(m_db));
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// The same rows written by the engine itself: one prepared statement each, one transaction,
+// nothing looked up or checked.
+qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open the copy");
     const QString slip = QStringLiteral("现金-2024-00001");
-    const QDate today = QDate::currentDate();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     QElapsedTimer timer;
     timer.start();
-    Transaction transaction(db);
-    db.execute(QStringLiteral("INSERT INTO [报销支付确认单] ([报销支付单编号], [流水号], [支付日期], [确认人], [支付方式], [金额]) "
-                              "VALUES (?, ?, ?, ?, ?, ?)"),
-               {slip, 1, QDateTime(QDate(2024, 3, 15), QTime(10, 0)), QStringLiteral("张敏"), QStringLiteral("现金"),
-                QStringLiteral("2001000.00")});
-    for (const ClaimRow &claim : claims) {
-        const int row = int(claim.id);
-        db.execute(QStringLiteral("INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [金额]) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {slip, claim.voucherNumber, claim.cardBank, claim.cardNumber, claim.claimant,
-                    claim.amount.toVariant()});
-        db.execute(QStringLiteral("UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
-                                  "WHERE [报销单ID] = ?"),
-                   {slip, today, kAccount, row});
-        if (row % kGeneratedEvery == 0) {
-            for (int part = 1; part <= 2; ++part)
-                db.execute(QStringLiteral("UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, "
-                                          "[用友对应科目] = ? WHERE [报销单ID] = ?"),
-                           {slip, today, kAccount, 100000 + row * 10 + part});
-        } else if (row % kContractEvery == 0) {
-            db.execute(QStringLiteral("UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?"),
-                       {slip, claim.number});
+    {
+        Statement slipRow(db, "INSERT INTO [报销支付确认单] ([报销支付单编号], [流水号], [支付日期], [确认人], [支付方式], "
+                              "[金额]) VALUES (?, ?, ?, ?, ?, ?)");
+        Statement line(db, "INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [金额]) "
+                           "VALUES (?, ?, ?, ?, ?, ?)");
+        Statement stamp(db, "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
+                            "WHERE [报销单ID] = ?");
+        Statement contract(db, "UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?");
+        sqliteExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        slipRow.run({slip, 1, QStringLiteral("2024-03-15 10:00:00"), QStringLiteral("张敏"), QStringLiteral("现金"),
+                     QStringLiteral("2001000.00")});
+        for (const ClaimRow &claim : claims) {
+            const int row = int(claim.id);
+            line.run({slip, claim.voucherNumber, claim.cardBank, claim.cardNumber, claim.claimant,
+                      claim.amount.toVariant()});
+            stamp.run({slip, today, kAccount, row});
+            if (row % kGeneratedEvery == 0) {
+                for (int part = 1; part <= 2; ++part)
+                    stamp.run({slip, today, kAccount, 100000 + row * 10 + part});
+            } else if (row % kContractEvery == 0) {
+                contract.run({slip, claim.number});
+            }
         }
+        sqliteExec(db, QStringLiteral("COMMIT"));
     }
-    transaction.commit();
-    return timer.elapsed();
+    const qint64 ms = timer.elapsed();
+    sqlite3_close(db);
+    return ms;
 }
 
 qint64 median(QList<qint64> times)
@@ -200,8 +242,11 @@ int main(int argc, char **argv)
     for (int run = 0; run < kRuns; ++run) {
         connectToCopy(fixture, copy);
         confirmed.append(confirmation(claims));
-        connectToCopy(fixture, copy);
-        bare.append(bareWrites(claims));
+        CloseDBConnection();
+        QFile::remove(copy);
+        if (!QFile::copy(fixture, copy))
+            qFatal("cannot copy the fixture");
+        bare.append(bareWrites(copy, claims));
     }
     CloseDBConnection();
     Dialogs::setResponder(nullptr);
@@ -210,7 +255,8 @@ int main(int argc, char **argv)
     const qint64 b = qMax<qint64>(1, median(bare));
     out << "Payment confirmation, " << kClaims << " marked claims (every " << kContractEvery
         << "th a contract payment, every " << kGeneratedEvery << "th shared by two), median of " << kRuns << " runs\n";
-    out << "  bare inserts and updates: " << b << " ms\n";
-    out << "  PaymentConfirmation:      " << c << " ms  (x" << QString::number(double(c) / double(b), 'f', 2) << ")\n";
+    out << "  SQLite C API, same inserts and updates: " << b << " ms\n";
+    out << "  PaymentConfirmation:                    " << c << " ms  (x"
+        << QString::number(double(c) / double(b), 'f', 2) << ", target x2.00)\n";
     return 0;
 }
