@@ -133,10 +133,15 @@ struct ListedPage
         setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
     }
 
-    void list()
+    // Returns the milliseconds the reading took; the rest is the showing.
+    qint64 list()
     {
+        QElapsedTimer timer;
+        timer.start();
         claims = ClaimLists::read(DBConnection(), kRequest);
+        const qint64 readMs = timer.elapsed();
         ClaimPageGrid::show(&grid, PaymentPage::Cash, claims, grid.font());
+        return readMs;
     }
 };
 
@@ -162,13 +167,14 @@ void timeList(const QTemporaryDir &dir, QTextStream &out)
         ListedPage page;
         QElapsedTimer timer;
         timer.start();
-        page.list();
+        const qint64 readMs = page.list();
         const qint64 listMs = timer.elapsed();
         int bareRows = 0;
         const qint64 bareMs = bareQuery(path, tsql, &bareRows);
         if (bareRows != page.grid.rows() - 1)
             qFatal("the list and the bare query disagree");
-        out << "cash list of " << bareRows << " claims: " << listMs << " ms; bare query (SQLite C API): " << bareMs
+        out << "cash list of " << bareRows << " claims: " << listMs << " ms (read " << readMs << ", shown "
+            << listMs - readMs << "); bare query (SQLite C API): " << bareMs
             << " ms; ratio " << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "\n";
     }
     CloseDBConnection();

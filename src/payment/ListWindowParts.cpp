@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 
+#include <cmath>
+
 namespace ListWindowParts {
 
 void widenToRow(FlexGrid *grid, int row, int firstCol, int lastCol, const QFontMetrics &metrics, int extraTwips)
@@ -20,12 +22,11 @@ ColumnWidths::ColumnWidths(FlexGrid *grid, int count, const QFontMetrics &metric
     : m_grid(grid)
     , m_metrics(metrics)
     , m_extraTwips(extraTwips)
-    , m_fullWidth(metrics.horizontalAdvance(QChar(0x4E2D)))
 {
-    for (char ch = ' '; ch <= '~'; ++ch)
-        m_widestAscii = qMax(m_widestAscii, metrics.horizontalAdvance(QLatin1Char(ch)));
-    for (char ch = '0'; ch <= '9'; ++ch)
-        m_widestDigit = qMax(m_widestDigit, metrics.horizontalAdvance(QLatin1Char(ch)));
+    const QFontMetricsF exact(metrics);
+    m_fullWidth = exact.horizontalAdvance(QChar(0x4E2D));
+    for (int ch = 0; ch < 128; ++ch)
+        m_asciiAdvance[ch] = exact.horizontalAdvance(QLatin1Char(char(ch)));
     count = qMin(count, grid->cols());
     for (int c = 0; c < count; ++c)
         m_widths.append(grid->colWidth(c));
@@ -59,19 +60,17 @@ int ColumnWidths::upperBound(const QString &text) const
     const auto isFullWidth = [](char16_t ch) {
         return (ch >= 0x4E00 && ch <= 0x9FFF) || (ch >= 0x3000 && ch <= 0x303F) || (ch >= 0xFF01 && ch <= 0xFF5E);
     };
-    int bound = 0;
+    qreal bound = 0;
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u >= '0' && u <= '9')
-            bound += m_widestDigit;
-        else if (u < 128)
-            bound += m_widestAscii;
+        if (u < 128)
+            bound += m_asciiAdvance[u];
         else if (isFullWidth(u))
             bound += m_fullWidth;
         else
             return -1;
     }
-    return bound;
+    return int(std::ceil(bound)) + 1;
 }
 
 void fillNumberedRows(FlexGrid *grid, const QList<QStringList> &rows, int lastWidenedCol, const QFontMetrics &metrics,
