@@ -39,9 +39,13 @@ QString storedForm(QDate date, QTime time)
         for (int i = at + digits - 1; i >= at; --i, number /= 10)
             text[i] = char('0' + number % 10);
     };
-    put(0, 4, date.year());
-    put(5, 2, date.month());
-    put(8, 2, date.day());
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day); // one calendar conversion, not three
+    put(0, 4, year);
+    put(5, 2, month);
+    put(8, 2, day);
     put(11, 2, time.hour());
     put(14, 2, time.minute());
     put(17, 2, time.second());
