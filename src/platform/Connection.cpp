@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -247,7 +249,77 @@ Recordset Connection::query(const QString &tsql, const QVariantList &params)
 
 int Connection::execute(const QString &tsql, const QVariantList &params)
 {
+    if (m_options.engine == Engine::Sqlite) {
+        SqlLog::append(tsql);
+        return writeOnSqlite(tsql, params);
+    }
     return run(tsql, params)->numRowsAffected();
+}
+
+namespace {
+
+// Binds as the Qt driver does, a null text as NULL; -1 for a type left to the driver. `value`
+// must outlive the step.
+int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, at);
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (text.isNull())
+            return sqlite3_bind_null(statement, at);
+        return sqlite3_bind_text16(statement, at, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, at, value.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, at, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, at, value.toDouble());
+    default:
+        return -1; // left to the driver
+    }
+}
+
+} // namespace
+
+// A write on SQLite binds straight on the engine's statement: QSqlQuery copies every value and
+// names every position on each run, which costs as much as the write itself. Values of other
+// types go through the driver.
+int Connection::writeOnSqlite(const QString &tsql, const QVariantList &params)
+{
+    const std::shared_ptr<QSqlQuery> statement = statementFor(tsql, params.size());
+    const QVariant handle = statement->result()->handle();
+    auto *engine = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    QVarLengthArray<QVariant, 16> values;
+    for (const QVariant &p : params)
+        values.append(bindable(p));
+    if (!engine || sqlite3_bind_parameter_count(engine) != int(values.size()))
+        return runUnlogged(tsql, params)->numRowsAffected();
+    for (int i = 0; i < values.size(); ++i) {
+        if (bindOnSqlite(engine, i + 1, values[i]) != SQLITE_OK) {
+            sqlite3_clear_bindings(engine);
+            return runUnlogged(tsql, params)->numRowsAffected();
+        }
+    }
+    const int result = sqlite3_step(engine);
+    sqlite3 *db = sqlite3_db_handle(engine);
+    if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+        sqlite3_reset(engine);
+        sqlite3_clear_bindings(engine);
+        m_statements.remove(tsql);
+        if ((result & 0xff) == SQLITE_BUSY)
+            throw DbError::busy(result, text);
+        throw DbError(result, text);
+    }
+    const int changed = sqlite3_changes(db);
+    sqlite3_reset(engine);
+    sqlite3_clear_bindings(engine);
+    return changed;
 }
 
 QVariant Connection::scalar(const QString &tsql, const QVariantList &params)

@@ -80,6 +80,7 @@ private:
     std::shared_ptr<QSqlQuery> runUnlogged(const QString &tsql, const QVariantList &params);
     std::shared_ptr<QSqlQuery> statementFor(const QString &tsql, qsizetype paramCount);
     QSqlQuery prepared(const QString &tsql) const;
+    int writeOnSqlite(const QString &tsql, const QVariantList &params);
     QVariant bindable(const QVariant &value) const;
     [[noreturn]] void fail(const QSqlError &error) const;
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
