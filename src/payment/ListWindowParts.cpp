@@ -5,8 +5,6 @@
 
 #include <QFontMetrics>
 
-#include <cmath>
-
 namespace ListWindowParts {
 
 void widenToRow(FlexGrid *grid, int row, int firstCol, int lastCol, const QFontMetrics &metrics, int extraTwips)
@@ -70,7 +68,8 @@ int ColumnWidths::upperBound(const QString &text) const
         else
             return -1;
     }
-    return int(std::ceil(bound)) + 1;
+    // Rounded as horizontalAdvance() rounds: a sum of advances is never less than the shaped text.
+    return qRound(bound);
 }
 
 void fillNumberedRows(FlexGrid *grid, const QList<QStringList> &rows, int lastWidenedCol, const QFontMetrics &metrics,

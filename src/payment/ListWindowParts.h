@@ -20,10 +20,10 @@ void widenToRow(FlexGrid *grid, int row, int firstCol, int lastCol, const QFontM
 // Widens columns 0..count-1 of a grid to the texts fitted into them, plus
 // `extraTwips`, never narrowing one; apply() sets the widths. Measuring every
 // cell is most of a long list's cost, so a text is measured only when it might
-// not fit: an ASCII text is at most the sum of its glyphs' advances (plus a pixel
-// for rounding), and CJK ideographs and full-width punctuation all share one
-// advance. A text with other characters is measured, but a column's last
-// measured text is remembered, so a constant is measured once.
+// not fit: an ASCII text is at most the sum of its glyphs' advances, and CJK
+// ideographs and full-width punctuation all share one advance. A text with
+// other characters is measured, but a column's last measured text is
+// remembered, so a constant is measured once.
 class ColumnWidths
 {
 public:
