@@ -99,13 +99,7 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
 // description with the information icon.
 bool run(const std::function<Outcome()> &operation, QWidget *parent)
 {
-    return Presenter::run([&] {
-        try {
-            return operation();
-        } catch (const DbError &e) {
-            return Outcome::refused(e.description(), Dialogs::Icon::Information);
-        }
-    }, parent);
+    return Presenter::run(operation, parent, Presenter::FailureForm::InformedDescription);
 }
 
 std::optional<QString> chosenDepartment(const QTreeWidget *tree)

@@ -26,6 +26,9 @@ void showFailure(const DbError &error, QWidget *parent, FailureForm form)
     case FailureForm::Description:
         Dialogs::message(error.description(), Buttons::Ok, Icon::None, {}, parent);
         return;
+    case FailureForm::InformedDescription:
+        Dialogs::message(error.description(), Buttons::Ok, Icon::Information, {}, parent);
+        return;
     case FailureForm::NumberedHint:
         Dialogs::message(QStringLiteral("错误号：%1\n错误描述：%2").arg(error.number()).arg(error.description()),
                          Buttons::Ok, Icon::Information, QStringLiteral("提示"), parent);

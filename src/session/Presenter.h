@@ -21,6 +21,7 @@ namespace Presenter {
 // The standard forms in which a window shows a database failure.
 enum class FailureForm {
     Description,          // the description alone
+    InformedDescription,  // the description alone, information icon
     NumberedHint,         // "错误号：" n, line break, "错误描述：" text, titled "提示", information icon
     NumberAndDescription, // n, a blank, the description, titled with the program's name, information icon
     CodedSystemHint,      // "错误码: " n, " 错误描述: " text, titled "系统提示", information icon

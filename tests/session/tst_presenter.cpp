@@ -27,6 +27,8 @@ void tst_Presenter::outcomes_data()
     QTest::newRow("refused") << 1 << 0 << false << "请选择部门" << "系统提示" << int(Icon::Warning);
     QTest::newRow("failure, description") << 2 << int(Presenter::FailureForm::Description) << false << "磁盘已满"
                                           << Dialogs::programTitle() << int(Icon::None);
+    QTest::newRow("failure, informed description") << 2 << int(Presenter::FailureForm::InformedDescription) << false
+                                                   << "磁盘已满" << Dialogs::programTitle() << int(Icon::Information);
     QTest::newRow("failure, numbered hint") << 2 << int(Presenter::FailureForm::NumberedHint) << false
                                             << "错误号：19\n错误描述：磁盘已满" << "提示" << int(Icon::Information);
     QTest::newRow("failure, coded system hint") << 2 << int(Presenter::FailureForm::CodedSystemHint) << false
