@@ -293,3 +293,149 @@ CREATE TABLE [财务部门第三方软件对照表] (
 );
 CREATE INDEX [IX_财务部门第三方软件对照表_部门] ON [财务部门第三方软件对照表] ([MIS部门代号]);
 GO
+
+-- Income and transfer vouchers (made by the collection program; audited and uploaded here).
+CREATE TABLE [收入凭证] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [凭证编号] NVARCHAR(50) NULL,
+    [转帐] BIT NULL,
+    [收款部门编号] NVARCHAR(50) NULL,
+    [凭证日期] DATETIME NULL,
+    [交审日期] DATETIME NULL,
+    [审批日期] DATETIME NULL,
+    [审批同意] BIT NULL,
+    [用友对应科目] NVARCHAR(200) NULL,
+    [作废日期] DATETIME NULL,
+    [收款方式] NVARCHAR(50) NULL,
+    [制单人] NVARCHAR(50) NULL,
+    [金额] MONEY NULL,
+    [摘要] NVARCHAR(500) NULL,
+    [预算转账] INT NULL DEFAULT 0,
+    [上传日期] DATETIME NULL,
+    [上传人] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
+CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号]);
+GO
+
+CREATE TABLE [收入凭证明细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [凭证ID] INT NULL,
+    [摘要] NVARCHAR(500) NULL,
+    [科目代号] NVARCHAR(50) NULL,
+    [科目名称] NVARCHAR(50) NULL,
+    [借方金额] MONEY NULL,
+    [贷方金额] MONEY NULL
+);
+CREATE INDEX [IX_收入凭证明细_凭证ID] ON [收入凭证明细] ([凭证ID]);
+GO
+
+CREATE TABLE [收入凭证附件清单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [凭证ID] INT NULL,
+    [票据本编号] NVARCHAR(50) NOT NULL,
+    [票据编号] NVARCHAR(50) NOT NULL,
+    [付款人] NVARCHAR(200) NULL,
+    [开票日期] DATETIME NULL,
+    [金额] MONEY NOT NULL,
+    [税额] MONEY NOT NULL,
+    [开票人] NVARCHAR(50) NULL,
+    [收款人] NVARCHAR(50) NULL,
+    [收款日期] DATETIME NULL
+);
+CREATE INDEX [IX_收入凭证附件清单_凭证ID] ON [收入凭证附件清单] ([凭证ID]);
+GO
+
+CREATE TABLE [票据开票数据] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [票据编号] NVARCHAR(50) NULL,
+    [入库单编号] NVARCHAR(50) NULL,
+    [项目] NVARCHAR(200) NULL,
+    [摘要] NVARCHAR(500) NULL,
+    [单位] NVARCHAR(50) NULL,
+    [数量] DECIMAL(18, 4) NULL,
+    [单价] MONEY NULL,
+    [金额] MONEY NULL,
+    [税额] MONEY NULL,
+    [科目代号] NVARCHAR(50) NULL,
+    [品名] NVARCHAR(200) NULL,
+    [规格] NVARCHAR(100) NULL
+);
+CREATE INDEX [IX_票据开票数据_票据] ON [票据开票数据] ([入库单编号], [票据编号]);
+GO
+
+-- Bill register: types (made by other programs), books and their bills.
+CREATE TABLE [票据类型] (
+    [票据类型代号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [票据类型] NVARCHAR(50) NULL,
+    [类别] NVARCHAR(50) NULL,
+    [无票据编号] BIT NULL DEFAULT 0,
+    [税控] BIT NULL DEFAULT 0,
+    [定额] BIT NULL DEFAULT 0,
+    [面值] MONEY NULL DEFAULT 0,
+    [份数] INT NULL,
+    [单位] BIT NULL DEFAULT 0,
+    [数量] BIT NULL DEFAULT 0,
+    [规格] BIT NULL DEFAULT 0,
+    [品名] BIT NULL DEFAULT 0,
+    [单价] BIT NULL DEFAULT 0,
+    [摘要] BIT NULL DEFAULT 0,
+    [金额] BIT NULL DEFAULT 0,
+    [项目] BIT NULL DEFAULT 0
+);
+GO
+
+CREATE TABLE [票据自定义格式] (
+    [编号字] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [格式名称] NVARCHAR(50) NULL,
+    [份数] INT NULL,
+    [票据管理] BIT NULL DEFAULT 0
+);
+GO
+
+CREATE TABLE [票据入库单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理人ID] INT NULL,
+    [入库单编号] NVARCHAR(50) NOT NULL,
+    [票据类型编号] NVARCHAR(50) NULL,
+    [份数] INT NULL,
+    [起始编号] NVARCHAR(50) NULL,
+    [终止编号] NVARCHAR(50) NULL,
+    [入库时间] DATETIME NULL,
+    [状态] NVARCHAR(50) NULL,
+    [税控机编号] NVARCHAR(50) NULL,
+    [税控] BIT NULL DEFAULT 0,
+    [流水号] INT NULL,
+    [备注] NVARCHAR(500) NULL,
+    [使用] BIT NOT NULL DEFAULT 0,
+    [税务注销日期] DATETIME NULL
+);
+CREATE UNIQUE INDEX [UX_票据入库单_入库单编号] ON [票据入库单] ([入库单编号]);
+GO
+
+CREATE TABLE [票据] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [入库单编号] NVARCHAR(50) NOT NULL,
+    [票据编号] NVARCHAR(50) NOT NULL,
+    [金额] MONEY NULL,
+    [开票日期] DATETIME NULL,
+    [收款日期] DATETIME NULL,
+    [开票部门编号] NVARCHAR(50) NULL,
+    [付款人] NVARCHAR(200) NULL,
+    [收款人] NVARCHAR(50) NULL,
+    [开票人] NVARCHAR(50) NULL,
+    [预开] BIT NULL DEFAULT 0,
+    [作废日期] DATETIME NULL,
+    [作废原因] NVARCHAR(200) NULL,
+    [核销日期] DATETIME NULL,
+    [核销人] NVARCHAR(50) NULL,
+    [内换日期] DATETIME NULL,
+    [退票日期] DATETIME NULL,
+    [收款凭证编号] NVARCHAR(50) NULL,
+    [内换凭证编号] NVARCHAR(50) NULL,
+    [退票凭证编号] NVARCHAR(50) NULL,
+    [税额凭证编号] NVARCHAR(50) NULL
+);
+CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
+CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
+GO

@@ -271,3 +271,141 @@ CREATE TABLE [财务部门第三方软件对照表] (
     [终止日期] DATETIME
 );
 CREATE INDEX [IX_财务部门第三方软件对照表_部门] ON [财务部门第三方软件对照表] ([MIS部门代号]);
+
+-- Income and transfer vouchers (made by the collection program; audited and uploaded here).
+CREATE TABLE [收入凭证] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [凭证编号] TEXT COLLATE NOCASE,
+    [转帐] INTEGER,
+    [收款部门编号] TEXT COLLATE NOCASE,
+    [凭证日期] DATETIME,
+    [交审日期] DATETIME,
+    [审批日期] DATETIME,
+    [审批同意] INTEGER,
+    [用友对应科目] TEXT COLLATE NOCASE,
+    [作废日期] DATETIME,
+    [收款方式] TEXT COLLATE NOCASE,
+    [制单人] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [摘要] TEXT COLLATE NOCASE,
+    [预算转账] INTEGER DEFAULT 0,
+    [上传日期] DATETIME,
+    [上传人] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
+CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号]);
+
+CREATE TABLE [收入凭证明细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [凭证ID] INTEGER,
+    [摘要] TEXT COLLATE NOCASE,
+    [科目代号] TEXT COLLATE NOCASE,
+    [科目名称] TEXT COLLATE NOCASE,
+    [借方金额] NUMERIC,
+    [贷方金额] NUMERIC
+);
+CREATE INDEX [IX_收入凭证明细_凭证ID] ON [收入凭证明细] ([凭证ID]);
+
+CREATE TABLE [收入凭证附件清单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [凭证ID] INTEGER,
+    [票据本编号] TEXT COLLATE NOCASE NOT NULL,
+    [票据编号] TEXT COLLATE NOCASE NOT NULL,
+    [付款人] TEXT COLLATE NOCASE,
+    [开票日期] DATETIME,
+    [金额] NUMERIC NOT NULL,
+    [税额] NUMERIC NOT NULL,
+    [开票人] TEXT COLLATE NOCASE,
+    [收款人] TEXT COLLATE NOCASE,
+    [收款日期] DATETIME
+);
+CREATE INDEX [IX_收入凭证附件清单_凭证ID] ON [收入凭证附件清单] ([凭证ID]);
+
+CREATE TABLE [票据开票数据] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [票据编号] TEXT COLLATE NOCASE,
+    [入库单编号] TEXT COLLATE NOCASE,
+    [项目] TEXT COLLATE NOCASE,
+    [摘要] TEXT COLLATE NOCASE,
+    [单位] TEXT COLLATE NOCASE,
+    [数量] NUMERIC,
+    [单价] NUMERIC,
+    [金额] NUMERIC,
+    [税额] NUMERIC,
+    [科目代号] TEXT COLLATE NOCASE,
+    [品名] TEXT COLLATE NOCASE,
+    [规格] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_票据开票数据_票据] ON [票据开票数据] ([入库单编号], [票据编号]);
+
+-- Bill register: types (made by other programs), books and their bills.
+CREATE TABLE [票据类型] (
+    [票据类型代号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [票据类型] TEXT COLLATE NOCASE,
+    [类别] TEXT COLLATE NOCASE,
+    [无票据编号] INTEGER DEFAULT 0,
+    [税控] INTEGER DEFAULT 0,
+    [定额] INTEGER DEFAULT 0,
+    [面值] NUMERIC DEFAULT 0,
+    [份数] INTEGER,
+    [单位] INTEGER DEFAULT 0,
+    [数量] INTEGER DEFAULT 0,
+    [规格] INTEGER DEFAULT 0,
+    [品名] INTEGER DEFAULT 0,
+    [单价] INTEGER DEFAULT 0,
+    [摘要] INTEGER DEFAULT 0,
+    [金额] INTEGER DEFAULT 0,
+    [项目] INTEGER DEFAULT 0
+);
+
+CREATE TABLE [票据自定义格式] (
+    [编号字] TEXT COLLATE NOCASE PRIMARY KEY,
+    [格式名称] TEXT COLLATE NOCASE,
+    [份数] INTEGER,
+    [票据管理] INTEGER DEFAULT 0
+);
+
+CREATE TABLE [票据入库单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [管理人ID] INTEGER,
+    [入库单编号] TEXT COLLATE NOCASE NOT NULL,
+    [票据类型编号] TEXT COLLATE NOCASE,
+    [份数] INTEGER,
+    [起始编号] TEXT COLLATE NOCASE,
+    [终止编号] TEXT COLLATE NOCASE,
+    [入库时间] DATETIME,
+    [状态] TEXT COLLATE NOCASE,
+    [税控机编号] TEXT COLLATE NOCASE,
+    [税控] INTEGER DEFAULT 0,
+    [流水号] INTEGER,
+    [备注] TEXT COLLATE NOCASE,
+    [使用] INTEGER NOT NULL DEFAULT 0,
+    [税务注销日期] DATETIME
+);
+CREATE UNIQUE INDEX [UX_票据入库单_入库单编号] ON [票据入库单] ([入库单编号]);
+
+CREATE TABLE [票据] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [入库单编号] TEXT COLLATE NOCASE NOT NULL,
+    [票据编号] TEXT COLLATE NOCASE NOT NULL,
+    [金额] NUMERIC,
+    [开票日期] DATETIME,
+    [收款日期] DATETIME,
+    [开票部门编号] TEXT COLLATE NOCASE,
+    [付款人] TEXT COLLATE NOCASE,
+    [收款人] TEXT COLLATE NOCASE,
+    [开票人] TEXT COLLATE NOCASE,
+    [预开] INTEGER DEFAULT 0,
+    [作废日期] DATETIME,
+    [作废原因] TEXT COLLATE NOCASE,
+    [核销日期] DATETIME,
+    [核销人] TEXT COLLATE NOCASE,
+    [内换日期] DATETIME,
+    [退票日期] DATETIME,
+    [收款凭证编号] TEXT COLLATE NOCASE,
+    [内换凭证编号] TEXT COLLATE NOCASE,
+    [退票凭证编号] TEXT COLLATE NOCASE,
+    [税额凭证编号] TEXT COLLATE NOCASE
+);
+CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
+CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
