@@ -7,6 +7,8 @@
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
 #include "platform/DbError.h"
+#include "upload/frm财务凭证上传.h"
+#include "upload/frm财务凭证上传New.h"
 #include "session/Presenter.h"
 
 #include <QHash>
@@ -35,6 +37,9 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
+        // The older upload window has no menu command; it opens by its name.
+        {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
     };
     return table;
 }
