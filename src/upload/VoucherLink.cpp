@@ -37,6 +37,14 @@ VoucherLink::VoucherLink(QObject *parent) : QObject(parent)
     connect(&m_socket, &QTcpSocket::readyRead, this, [this] { emit received(m_socket.readAll()); });
 }
 
+// The window closing ends the connection without the farewell and without trying again.
+VoucherLink::~VoucherLink()
+{
+    m_open = false;
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
 bool VoucherLink::isConnecting() const
 {
     const auto state = m_socket.state();

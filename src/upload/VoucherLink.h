@@ -17,6 +17,7 @@ public:
     static inline const QString kConnectedVerdict = QStringLiteral("凭证接口连接成功!");
 
     explicit VoucherLink(QObject *parent = nullptr);
+    ~VoucherLink() override;
 
     // "本地" stands for this computer.
     void connectTo(const QString &host);

@@ -33,6 +33,14 @@ VoucherInterfaceServer::VoucherInterfaceServer(QObject *parent) : QObject(parent
     connect(m_server, &QTcpServer::newConnection, this, &VoucherInterfaceServer::accept);
 }
 
+// The connections go first, while the state their handlers touch still exists.
+VoucherInterfaceServer::~VoucherInterfaceServer()
+{
+    for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+    delete m_server;
+}
+
 bool VoucherInterfaceServer::listen(quint16 port)
 {
     return m_server->listen(QHostAddress::LocalHost, port);

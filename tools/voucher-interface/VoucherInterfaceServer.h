@@ -39,6 +39,7 @@ public:
     };
 
     explicit VoucherInterfaceServer(QObject *parent = nullptr);
+    ~VoucherInterfaceServer() override;
 
     // Listens on 127.0.0.1; port 0 takes a free one.
     bool listen(quint16 port);
