@@ -30,6 +30,7 @@ private slots:
     void monthEnd_data();
     void monthEnd();
     void olderWindowLines();
+    void demoData();
 
 private:
     QList<UploadLine> list(bool keepUnmapped, const QList<VoucherExtraction::Department> &departments = {{"D1", "物业一部"}});
@@ -334,6 +335,26 @@ void tst_VoucherExtraction::olderWindowLines()
     QCOMPARE(got, (QStringList{"付款凭证|BX2|2013-02-01|车|660202|差旅费|2.00|0.00||2",
                                "收入凭证|SZ1|2013-05-06|收费|6001|主营业务收入|0.00|5.00||20",
                                "转帐凭证|ZZ1|2024-03-31|收费|6001|主营业务收入|0.00|6.00||21"}));
+}
+
+// The demo lists 物业一部's and 财务部's vouchers at once; 财务部's claim shows red once checked.
+void tst_VoucherExtraction::demoData()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    QVERIFY(m_db->connect());
+    const QList<VoucherExtraction::Department> both = {{"02", "物业一部"}, {"0101", "财务部"}};
+    const QList<UploadLine> lines = list(false, both);
+    QStringList kinds;
+    for (const UploadLine &line : lines)
+        kinds << line.kind + u' ' + line.voucherNumber;
+    kinds.removeDuplicates();
+    QCOMPARE(kinds, (QStringList{"付款凭证 BX2026110101", "付款凭证 BX2026110104", "付款凭证 BX2026110106",
+                                 "付款凭证 BX2026120102", "付款凭证 BX-UP-FT01", "收入凭证 SZ-UP-0001",
+                                 "转帐凭证 SZ-UP-0002", "收入凭证 SZ-UP-0003"}));
+    QVERIFY(!anyUnmapped(lines));
+    const QList<UploadLine> checked = list(true, both);
+    QCOMPARE(checked.size(), lines.size() + 1);
+    QVERIFY(anyUnmapped(checked));
 }
 
 QTEST_MAIN(tst_VoucherExtraction)
