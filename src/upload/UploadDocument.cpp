@@ -95,10 +95,10 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
         for (const auto &department : departments) {
             for (auto extract : {VoucherExtraction::paymentLines, VoucherExtraction::costSharingLines,
                                  VoucherExtraction::incomeLines, VoucherExtraction::transferLines}) {
-                const VoucherExtraction::Extracted part = extract(m_connection, department, criteria);
+                VoucherExtraction::Extracted part = extract(m_connection, department, criteria);
                 if (!part.refusal.isEmpty())
                     return Outcome::refused(part.refusal, Dialogs::Icon::Information, kSystemHint);
-                lines += part.lines;
+                lines.append(std::move(part.lines));
             }
         }
         numberLines(lines);

@@ -36,28 +36,24 @@ QString packageName(Connection &connection)
     return AccountingPackages::names(connection).value(0);
 }
 
-QString defaultCashAccount()
+DefaultAccounts DefaultAccounts::read()
 {
-    return Settings::value(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("DefaultCashAccount"));
+    return {Settings::value(Settings::kOwnSection, QStringLiteral("DefaultCashAccount")),
+            Settings::value(Settings::kOwnSection, QStringLiteral("DefaultBankAccount"))};
 }
 
-QString defaultBankAccount()
-{
-    return Settings::value(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("DefaultBankAccount"));
-}
-
-QString counterAccount(const QString &stored, const QString &method)
+QString DefaultAccounts::counterAccount(const QString &stored, const QString &method) const
 {
     if (!stored.isEmpty())
         return stored;
     if (method.isEmpty())
         return {};
-    return method == QStringLiteral("现金") ? defaultCashAccount() : defaultBankAccount();
+    return method == QStringLiteral("现金") ? cash : bank;
 }
 
 QString exclusiveDepartment()
 {
-    return Settings::value(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("ExclusiveDepartment"));
+    return Settings::value(Settings::kOwnSection, QStringLiteral("ExclusiveDepartment"));
 }
 
 quint16 interfacePort()

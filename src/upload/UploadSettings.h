@@ -24,11 +24,16 @@ QDate monthStart(const QString &yyyymm);
 // The package whose mapping rows the upload takes: the first one the settings name; empty when none.
 QString packageName(Connection &connection);
 
-// Default counter-accounts of the program's settings ("code name"); empty when not set.
-QString defaultCashAccount();
-QString defaultBankAccount();
-// The counter-account of a record: its own, else the default for its method, else empty.
-QString counterAccount(const QString &stored, const QString &method);
+// The default counter-accounts of the program's settings ("code name"); empty when not set.
+struct DefaultAccounts
+{
+    QString cash;
+    QString bank;
+
+    static DefaultAccounts read();
+    // The counter-account of a record: its own, else the default for its method, else empty.
+    QString counterAccount(const QString &stored, const QString &method) const;
+};
 
 // Text a department node must contain to be the exclusive department; empty for none.
 QString exclusiveDepartment();

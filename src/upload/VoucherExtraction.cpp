@@ -94,10 +94,35 @@ QString voucherSelect(bool withDepartmentMapping)
     return sql;
 }
 
+// A stored date text begins "yyyy-MM-dd": that part is the line's date as it stands, read without a
+// time zone; other forms go through the general reading.
+bool isStoredDate(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    return text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
+}
+
+QDate dateOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (isStoredDate(value)) {
+        const QStringView text(value.toString());
+        const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+        if (date.isValid())
+            return date;
+    }
+    return toDateTime(value).date();
+}
+
 QString dateText(const QVariant &value)
 {
-    const QDateTime when = toDateTime(value);
-    return when.isValid() ? when.date().toString(kDateForm) : QString();
+    if (isStoredDate(value) && dateOf(value).isValid())
+        return value.toString().left(10);
+    const QDate date = dateOf(value);
+    return date.isValid() ? date.toString(kDateForm) : QString();
 }
 
 // One line read, before the whole-or-nothing rule decides whether its record is listed.
@@ -135,16 +160,20 @@ public:
         m_reads.append(std::move(read));
     }
 
-    Extracted result() const
+    Extracted result()
     {
         Extracted out;
         out.refusal = m_refusal;
         if (!m_refusal.isEmpty())
             return out;
-        for (const Read &read : m_reads) {
-            if (!m_incomplete.contains(read.lines.first().id))
-                out.lines += read.lines;
+        out.lines.reserve(m_reads.size() + m_reads.size() / 2);
+        for (Read &read : m_reads) {
+            if (!m_incomplete.contains(read.lines.first().id)) {
+                for (UploadLine &line : read.lines)
+                    out.lines.append(std::move(line));
+            }
         }
+        m_reads.clear();
         return out;
     }
 
@@ -170,12 +199,12 @@ private:
 };
 
 void fillCommon(UploadLine &line, const Recordset &rs, int chartName, int packageCode, int packageName, int packageDept,
-                int itemId, int dealerId, int attachments, const Department &department)
+                int itemId, int dealerId, int attachments, const QString &department)
 {
     line.accountName = rs.text(chartName);
     line.packageAccountCode = rs.text(packageCode);
     line.packageAccountName = rs.text(packageName);
-    line.department = department.text();
+    line.department = department;
     line.packageDepartment = rs.text(packageDept);
     line.itemId = rs.text(itemId);
     line.dealerId = rs.text(dealerId);
@@ -184,7 +213,8 @@ void fillCommon(UploadLine &line, const Recordset &rs, int chartName, int packag
 
 enum class ClaimDate { Paid, Submitted };
 
-Read readClaim(const Recordset &rs, const Department &department, ClaimDate dated, bool costSharing)
+Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, bool costSharing,
+               const UploadSettings::DefaultAccounts &defaults)
 {
     Read read;
     read.lineId = rs.value(CLineId).toInt();
@@ -202,12 +232,10 @@ Read readClaim(const Recordset &rs, const Department &department, ClaimDate date
     line.accountCode = read.accountCode;
     line.debit = Money::fromVariant(rs.value(CAmount));
     line.method = rs.text(CMethod);
-    line.counterAccount = UploadSettings::counterAccount(rs.text(CCounter), line.method);
+    line.counterAccount = defaults.counterAccount(rs.text(CCounter), line.method);
     line.id = rs.value(CClaimId).toInt();
     fillCommon(line, rs, CChartName, CPackageCode, CPackageName, CPackageDept, CItemId, CDealerId, CAttachments,
                department);
-    read.lines.append(line);
-
     const Money tax = Money::fromVariant(rs.value(CTax));
     if (!tax.isZero()) {
         UploadLine taxLine = line;
@@ -218,14 +246,19 @@ Read readClaim(const Recordset &rs, const Department &department, ClaimDate date
         taxLine.debit = tax;
         taxLine.packageAccountCode = hasTaxAccount ? rs.text(CTaxPackageCode) : QString();
         taxLine.packageAccountName = hasTaxAccount ? rs.text(CTaxPackageName) : QString();
-        read.lines.append(taxLine);
+        read.lines.reserve(2);
+        read.lines.append(std::move(line));
+        read.lines.append(std::move(taxLine));
+    } else {
+        read.lines.append(std::move(line));
     }
     return read;
 }
 
 enum class VoucherDate { Approved, Submitted, MonthEnd };
 
-Read readVoucher(const Recordset &rs, const Department &department, const QString &kind, VoucherDate dated)
+Read readVoucher(const Recordset &rs, const QString &department, const QString &kind, VoucherDate dated,
+                 const UploadSettings::DefaultAccounts &defaults)
 {
     Read read;
     read.lineId = rs.value(VLineId).toInt();
@@ -241,7 +274,7 @@ Read readVoucher(const Recordset &rs, const Department &department, const QStrin
     switch (dated) {
     case VoucherDate::Approved: line.date = dateText(rs.value(VApprovedOn)); break;
     case VoucherDate::Submitted: line.date = dateText(rs.value(VSubmittedOn)); break;
-    case VoucherDate::MonthEnd: line.date = monthEnd(toDateTime(rs.value(VDatedOn)).date()).toString(kDateForm); break;
+    case VoucherDate::MonthEnd: line.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
     }
     line.summary = rs.text(VSummary);
     line.accountCode = read.accountCode;
@@ -249,12 +282,12 @@ Read readVoucher(const Recordset &rs, const Department &department, const QStrin
     line.credit = Money::fromVariant(rs.value(VCredit));
     if (kind == VoucherKind::Income) {
         line.method = rs.text(VMethod);
-        line.counterAccount = UploadSettings::counterAccount(rs.text(VCounter), line.method);
+        line.counterAccount = defaults.counterAccount(rs.text(VCounter), line.method);
     }
     line.id = rs.value(VVoucherId).toInt();
     fillCommon(line, rs, VChartName, VPackageCode, VPackageName, VPackageDept, VItemId, VDealerId, VAttachments,
                department);
-    read.lines.append(line);
+    read.lines.append(std::move(line));
     return read;
 }
 
@@ -275,6 +308,8 @@ QDate monthEnd(const QDate &date)
 
 Extracted paymentLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
     const QString sql = claimSelect(true, false)
         + QStringLiteral("WHERE b.[报批日期] IS NOT NULL AND b.[财务支付确认日期] >= ? AND b.[报批日期] >= ? AND ")
         + kOrdinaryClaim + kClaimOrder;
@@ -282,12 +317,14 @@ Extracted paymentLines(Connection &connection, const Department &department, con
                                           criteria.claimStart, department.code});
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readClaim(rs, department, ClaimDate::Paid, false));
+        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, false, defaults));
     return collector.result();
 }
 
 Extracted costSharingLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
     const QString sql = claimSelect(true, true)
         + QStringLiteral(
               "WHERE b.[报销单类型] = '分摊自动生成' AND b.[报批日期] IS NOT NULL AND b.[上传日期] IS NULL "
@@ -302,12 +339,14 @@ Extracted costSharingLines(Connection &connection, const Department &department,
                                           criteria.voucherStart, criteria.claimStart});
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readClaim(rs, department, ClaimDate::Paid, true));
+        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, true, defaults));
     return collector.result();
 }
 
 Extracted incomeLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
     const QString sql = voucherSelect(true)
         + QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] IS NOT NULL AND v.[交审日期] >= ? AND v.[审批同意] = 1 "
                          "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
@@ -315,12 +354,14 @@ Extracted incomeLines(Connection &connection, const Department &department, cons
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.voucherStart, department.code});
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readVoucher(rs, department, VoucherKind::Income, VoucherDate::Approved));
+        collector.add(readVoucher(rs, departmentText, VoucherKind::Income, VoucherDate::Approved, defaults));
     return collector.result();
 }
 
 Extracted transferLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
     const QString sql = voucherSelect(true)
         + QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] IS NOT NULL AND v.[凭证日期] >= ? "
                          "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
@@ -329,12 +370,14 @@ Extracted transferLines(Connection &connection, const Department &department, co
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.voucherStart, department.code});
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readVoucher(rs, department, VoucherKind::Transfer, VoucherDate::MonthEnd));
+        collector.add(readVoucher(rs, departmentText, VoucherKind::Transfer, VoucherDate::MonthEnd, defaults));
     return collector.result();
 }
 
 Extracted olderLines(Connection &connection, const Department &department, const QString &package)
 {
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
     Extracted out;
     {
         const QString sql = claimSelect(false, false) + QStringLiteral("WHERE b.[报批日期] >= ? AND ") + kOrdinaryClaim
@@ -342,7 +385,7 @@ Extracted olderLines(Connection &connection, const Department &department, const
         Recordset rs = connection.query(sql, {package, package, kOlderFirstDay, department.code});
         Collector collector(department, package, true);
         while (rs.next())
-            collector.add(readClaim(rs, department, ClaimDate::Submitted, false));
+            collector.add(readClaim(rs, departmentText, ClaimDate::Submitted, false, defaults));
         out = collector.result();
         if (!out.refusal.isEmpty())
             return out;
@@ -368,11 +411,11 @@ Extracted olderLines(Connection &connection, const Department &department, const
         Recordset rs = connection.query(voucherSelect(false) + k.where, {package, kOlderFirstDay, department.code});
         Collector collector(department, package, true);
         while (rs.next())
-            collector.add(readVoucher(rs, department, k.kind, k.dated));
-        const Extracted part = collector.result();
+            collector.add(readVoucher(rs, departmentText, k.kind, k.dated, defaults));
+        Extracted part = collector.result();
         if (!part.refusal.isEmpty())
             return part;
-        out.lines += part.lines;
+        out.lines.append(std::move(part.lines));
     }
     return out;
 }

@@ -151,11 +151,10 @@ QWidget *frm财务凭证上传New::buildButtonBar()
         QStringLiteral("重要说明：凭证数据上传前，请确保第三方财务软件所需科目都已建立对照表，否则会出现数据遗漏情况！"),
         m_buttonBar);
     note->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
+    note->setWordWrap(true);
     row->addWidget(m_listButton);
     row->addWidget(m_uploadButton);
-    row->addStretch();
-    row->addWidget(note);
-    row->addStretch();
+    row->addWidget(note, 1);
     row->addWidget(m_exitButton);
     connect(m_listButton, &QPushButton::clicked, this, [this] { listVouchers(); });
     connect(m_uploadButton, &QPushButton::clicked, this, [this] { openPanel(); });
