@@ -53,6 +53,12 @@ UploadPanel::UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks
     connect(&m_dialogue, &UploadDialogue::finished, this, [this](UploadDialogue::Result result) { onFinished(result); });
 }
 
+// A window closed while the verdict was awaited leaves no hourglass behind.
+UploadPanel::~UploadPanel()
+{
+    setWaiting(false);
+}
+
 void UploadPanel::build()
 {
     auto *layout = new QVBoxLayout(this);

@@ -374,6 +374,12 @@ void tst_UploadWindows::dialogue()
                                                 : QStringLiteral("您确定要开始上传凭证吗?"));
     QVERIFY(child<QPushButton>("Command4")->isEnabled());
     QVERIFY(!child<QLabel>("Label3")->isVisible());
+    if (behaviour.dropAtLine) {
+        // The panel says the program closed the connection, and it connects again after a pause.
+        QCOMPARE(text("Text1(2)"), QStringLiteral("凭证接口程序已关闭!"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->connections(), 2, 5000);
+        QTRY_COMPARE(text("Text1(2)"), kConnected);
+    }
     const auto &sent = m_server->received();
     if (saved) {
         QCOMPARE(sent.last().fields, (QStringList{"113", "113"}));
@@ -413,6 +419,11 @@ void tst_UploadWindows::programNotRunning()
     child<QPushButton>("Command4")->click();
     QVERIFY(!child<QWidget>("Picture5")->isVisible());
     QVERIFY(child<QWidget>("Picture4")->isEnabled());
+    // Once the panel is closed it stops trying.
+    m_server = std::make_unique<VoucherInterfaceServer>();
+    QVERIFY(m_server->listen(port));
+    QTest::qWait(VoucherLink::kRetryPauseMs + 500);
+    QCOMPARE(m_server->connections(), 0);
 }
 
 void tst_UploadWindows::connectWhileConnected()
