@@ -2,7 +2,6 @@
 
 #include "UploadDocument.h"
 #include "UploadRecords.h"
-#include "UploadSettings.h"
 
 OlderUploadDocument::OlderUploadDocument(Connection &connection) : m_connection(connection) {}
 
@@ -35,8 +34,10 @@ Outcome OlderUploadDocument::list()
     m_lines.clear();
     m_listed = false;
     return outcomeOf([&] {
-        VoucherExtraction::Extracted extracted =
-            VoucherExtraction::olderLines(m_connection, *m_chosen, UploadSettings::packageName(m_connection));
+        QString package;
+        if (Outcome named = namedPackage(m_connection, &package); !named.isDone())
+            return named;
+        VoucherExtraction::Extracted extracted = VoucherExtraction::olderLines(m_connection, *m_chosen, package);
         if (!extracted.refusal.isEmpty())
             return Outcome::refused(extracted.refusal, Dialogs::Icon::Information, QStringLiteral("系统提示"));
         numberLines(extracted.lines);

@@ -22,6 +22,15 @@ Outcome unmappedLinesRefusal()
                             Dialogs::Icon::Information, kSystemHint);
 }
 
+Outcome namedPackage(Connection &connection, QString *package)
+{
+    *package = UploadSettings::packageName(connection);
+    if (package->isEmpty())
+        return Outcome::refused(QStringLiteral("第三方财务软件名称没有设置,请系统管理员设置!"), Dialogs::Icon::Information,
+                                kSystemHint);
+    return Outcome::done();
+}
+
 Outcome interfaceAddress(Connection &connection, QString *address)
 {
     return outcomeOf([&] {
@@ -89,8 +98,10 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
     m_totals = {};
     m_hasUnmappedLines = false;
     return outcomeOf([&] {
-        const VoucherExtraction::Criteria criteria{UploadSettings::packageName(m_connection), m_voucherStart,
-                                                   m_claimStart, keepUnmapped};
+        QString package;
+        if (Outcome named = namedPackage(m_connection, &package); !named.isDone())
+            return named;
+        const VoucherExtraction::Criteria criteria{package, m_voucherStart, m_claimStart, keepUnmapped};
         QList<UploadLine> lines;
         for (const auto &department : departments) {
             for (auto extract : {VoucherExtraction::paymentLines, VoucherExtraction::costSharingLines,

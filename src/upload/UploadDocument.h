@@ -71,5 +71,7 @@ Outcome stampOutcome(Connection &connection, const QList<UploadLine> &sent, cons
 
 // The refusal "上传" gives while lines lack a package account, shared by both upload windows.
 Outcome unmappedLinesRefusal();
+// The package whose mappings the listing takes; refused when the settings name none.
+Outcome namedPackage(Connection &connection, QString *package);
 // Reads the interface address for the panel; refused when it is not set.
 Outcome interfaceAddress(Connection &connection, QString *address);

@@ -27,6 +27,7 @@ private slots:
     void doubledMappingRefusesTheListing_data();
     void doubledMappingRefusesTheListing();
     void numberingRunsOnAcrossDepartments();
+    void noPackageNamed();
     void monthEnd_data();
     void monthEnd();
     void olderWindowLines();
@@ -297,6 +298,16 @@ void tst_VoucherExtraction::numberingRunsOnAcrossDepartments()
     for (const UploadLine &line : list(true, {{"D3", "财务部"}, {"D1", "物业一部"}}))
         got << QString::number(line.number) + u' ' + line.voucherNumber + u' ' + line.department;
     QCOMPARE(got, (QStringList{"1 BX2 D3 财务部", "2 BX1 D1 物业一部", "3 BX3 D1 物业一部"}));
+}
+
+void tst_VoucherExtraction::noPackageNamed()
+{
+    m_db->exec(claim(1, "BX1") + claimLine(1, "660201", "纸", "10") + "DELETE FROM [SystemSetup] WHERE [Code] = '第三方财务软件';");
+    UploadDocument document(DBConnection());
+    QVERIFY(document.activate().isDone());
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, true);
+    QCOMPARE(outcome.message().text, QStringLiteral("第三方财务软件名称没有设置,请系统管理员设置!"));
+    QVERIFY(document.lines().isEmpty());
 }
 
 void tst_VoucherExtraction::monthEnd_data()
