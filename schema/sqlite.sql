@@ -409,3 +409,13 @@ CREATE TABLE [票据] (
 );
 CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
+
+-- Period sealings: per department, the dates up to which its accounts are closed.
+CREATE TABLE [封帐] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [职能部门代号] TEXT COLLATE NOCASE NOT NULL,
+    [封帐年月] TEXT COLLATE NOCASE,
+    [封帐日期] DATETIME,
+    [封帐人] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
