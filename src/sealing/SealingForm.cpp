@@ -83,6 +83,24 @@ void SealingForm::buildControls()
     MSFlexGrid1->setRows(2); // stored with one empty data row
     MSFlexGrid1->setSelectionMode(FlexGrid::SelectionByRow);
 
+    buildFrame();
+    StatusBar1 = buildStatusBar();
+    auto *right = new QVBoxLayout;
+    right->addWidget(MSFlexGrid1, 1);
+    right->addWidget(Frame1);
+    auto *work = new QHBoxLayout;
+    work->addWidget(TreeView1);
+    work->addLayout(right, 1);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(4, 4, 4, 0);
+    window->addLayout(work, 1);
+    window->addWidget(StatusBar1);
+    connectControls();
+}
+
+// The sealing date, the department and the sealer, over the buttons.
+void SealingForm::buildFrame()
+{
     Frame1 = new QGroupBox(QStringLiteral("封帐信息"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Label1 = new QLabel(QStringLiteral("封帐日期"), Frame1);
@@ -114,19 +132,10 @@ void SealingForm::buildControls()
     }
     fields->addLayout(buttons, 3, 0, 1, 3);
     fields->setColumnStretch(2, 1);
+}
 
-    auto *right = new QVBoxLayout;
-    right->addWidget(MSFlexGrid1, 1);
-    right->addWidget(Frame1);
-    auto *work = new QHBoxLayout;
-    work->addWidget(TreeView1);
-    work->addLayout(right, 1);
-    StatusBar1 = buildStatusBar();
-    auto *window = new QVBoxLayout(this);
-    window->setContentsMargins(4, 4, 4, 0);
-    window->addLayout(work, 1);
-    window->addWidget(StatusBar1);
-
+void SealingForm::connectControls()
+{
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listDepartment(node); });
     // A department chosen with the keys is listed as a click would list it.
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {

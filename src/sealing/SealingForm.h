@@ -55,6 +55,8 @@ protected:
 
 private:
     void buildControls();
+    void buildFrame();
+    void connectControls();
     QStatusBar *buildStatusBar();
     void load();
     void fillTree();
