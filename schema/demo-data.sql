@@ -292,6 +292,14 @@ INSERT INTO [票据领用记录] ([票据领用记录编号], [管理人ID], [�
 INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [起始编号], [金额], [核销日期], [归还日期]) VALUES ('PL-00000001', '2026-00000005', 20, '1001', 0, '2026-10-08 00:00:00', NULL);
 INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [起始编号], [金额], [核销日期], [归还日期]) VALUES ('PL-00000002', '2026-00000003', 25, '00012001', NULL, NULL, NULL);
 INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [起始编号], [金额], [核销日期], [归还日期]) VALUES ('PL-00000003', '2026-00000004', 50, '0051', 0, NULL, NULL);
+
+-- Period sealings: 财务部 sealed twice, 物业一部 once and its 客服中心 later than it,
+-- and 物业二部 by the super-user.
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('0101', '202609', '2026-09-30 00:00:00', '1002');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('0101', '202610', '2026-10-31 00:00:00', '1002');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('02', '202610', '2026-10-31 00:00:00', '1001');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('0201', '202611', '2026-11-30 00:00:00', '9000');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('03', '202610', '2026-10-31 00:00:00', '超级用户');
 -- Voucher upload: the start months and the interface program on this computer (the simulator, see README).
 INSERT INTO [SystemSetup] ([Code], [Value]) VALUES ('财务凭证起始年月', '202611');
 INSERT INTO [SystemSetup] ([Code], [Value]) VALUES ('报销单报批起始年月', '202611');

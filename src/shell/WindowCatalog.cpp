@@ -7,9 +7,12 @@
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
 #include "platform/DbError.h"
+#include "sealing/frm封帐处理.h"
+#include "sealing/frm解封帐处理.h"
+#include "sealing/frm解帐处理.h"
+#include "session/Presenter.h"
 #include "upload/frm财务凭证上传.h"
 #include "upload/frm财务凭证上传New.h"
-#include "session/Presenter.h"
 
 #include <QHash>
 
@@ -40,6 +43,9 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
+        {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
+        {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
+        {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
     };
     return table;
 }
