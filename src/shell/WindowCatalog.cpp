@@ -1,6 +1,8 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "documents/Frm物资采购报销详细信息.h"
+#include "documents/frm合同信息浏览.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
@@ -35,6 +37,9 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        // No menu command opens these two; their openers set the contract or the claim first.
+        {QStringLiteral("frm合同信息浏览"), [] { return new frm合同信息浏览; }},
+        {QStringLiteral("Frm物资采购报销详细信息"), [] { return new Frm物资采购报销详细信息; }},
     };
     return table;
 }
