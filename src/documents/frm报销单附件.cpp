@@ -308,8 +308,10 @@ void frm报销单附件::done(int result)
 void frm报销单附件::applyMode()
 {
     const bool viewer = isViewer();
-    for (QLineEdit *box : {amountEdit, billCountEdit, billNumberEdit, fileNumberEdit, contractEdit, purchaseEdit})
+    for (QLineEdit *box : {amountEdit, billCountEdit, billNumberEdit, fileNumberEdit, contractEdit})
         box->setReadOnly(viewer);
+    // The purchase order number comes with the order; a save would not keep what is typed there.
+    purchaseEdit->setReadOnly(true);
     remarksEdit->setReadOnly(viewer);
     saveButton->setVisible(!viewer);
     deleteButton->setVisible(!viewer);
