@@ -90,6 +90,14 @@ QPixmap documentIcon()
     return pixmap;
 }
 
+// Widens the cell's column to its text plus 90 twips; columns are never narrowed.
+void widenToText(FlexGrid *grid, int row, int col, const QFontMetrics &metrics)
+{
+    const int wanted = pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(row, col))) + 90;
+    if (wanted > grid->colWidth(col))
+        grid->setColWidth(col, wanted);
+}
+
 } // namespace
 
 frm报销单附件::frm报销单附件(QWidget *parent)
@@ -149,10 +157,10 @@ void frm报销单附件::buildDocumentsPanel()
     purchaseRow->hide();
     caption(f, QStringLiteral("备    注"), kLabelLeft, 228);
     remarksEdit = multiLine(f, "Text1(5)", QRect(kFieldLeft, 227, kFieldWidth, 60));
-    addPictureLabel = actionLabel(f, "Label1(1)", QStringLiteral("添加图片"), kFieldLeft, 296);
-    addFileLabel = actionLabel(f, "Label1(6)", QStringLiteral("添加文件"), kFieldLeft + 80, 296);
-    deletePictureLabel = actionLabel(f, "Label1(2)", QStringLiteral("删除附件"), kFieldLeft + 160, 296);
-    QLabel *stripCaption = caption(f, QStringLiteral("票据附件"), kLabelLeft, 322);
+    addPictureLabel = actionLabel(f, "Label1(1)", QStringLiteral("添加图片"), kFieldLeft, 294);
+    addFileLabel = actionLabel(f, "Label1(6)", QStringLiteral("添加文件"), kFieldLeft + 80, 294);
+    deletePictureLabel = actionLabel(f, "Label1(2)", QStringLiteral("删除附件"), kFieldLeft + 160, 294);
+    QLabel *stripCaption = caption(f, QStringLiteral("票据附件"), kLabelLeft, 318);
     stripCaption->setObjectName(QStringLiteral("Label1(5)"));
     strip = new QListWidget(f);
     strip->setObjectName(QStringLiteral("MSFlexGrid3"));
@@ -162,10 +170,10 @@ void frm报销单附件::buildDocumentsPanel()
     strip->setMovement(QListView::Static);
     strip->setIconSize(QSize(75, 56));
     strip->setGridSize(QSize(82, 62));
-    strip->setGeometry(kLabelLeft, 344, kFieldLeft + kFieldWidth - kLabelLeft, 84);
-    QLabel *hint = caption(f, QStringLiteral("双击浏览图片"), kLabelLeft, 430, 120);
+    strip->setGeometry(kLabelLeft, 340, kFieldLeft + kFieldWidth - kLabelLeft, 70);
+    QLabel *hint = caption(f, QStringLiteral("双击浏览图片"), kLabelLeft, 410, 120);
     hint->setObjectName(QStringLiteral("Label1(4)"));
-    const int buttonsTop = 452;
+    const int buttonsTop = 434;
     previousButton = button(f, "Command1", QStringLiteral("上一份"), QRect(kLabelLeft, buttonsTop, 66, 26));
     nextButton = button(f, "Command2", QStringLiteral("下一份"), QRect(kLabelLeft + 70, buttonsTop, 66, 26));
     saveButton = button(f, "Command3", QStringLiteral("保存"), QRect(kLabelLeft + 140, buttonsTop, 66, 26));
@@ -216,7 +224,7 @@ void frm报销单附件::buildSharingPanel()
     setFormatString(splitGrid, QStringLiteral("<序 |<部门          |>分摊比例 |>金额      |>税额      "));
     sharingFilesGrid = new FlexGrid(f);
     sharingFilesGrid->setObjectName(QStringLiteral("MSFlexGrid4"));
-    sharingFilesGrid->setGeometry(8, 300, width, 140);
+    sharingFilesGrid->setGeometry(8, 300, width, 126);
     setFormatString(sharingFilesGrid, QStringLiteral("^序|<附件类型|<附件文件                  |<上传日期    |<上传人 |<操作|"));
     for (FlexGrid *grid : {splitGrid, sharingFilesGrid}) {
         grid->setRows(1);
@@ -224,7 +232,7 @@ void frm报销单附件::buildSharingPanel()
             grid->setFixedAlignment(c, FlexGrid::CenterCenter);
     }
     sharingFilesGrid->setColWidth(sharingFilesGrid->cols() - 1, 0);
-    sharingExitButton = button(f, "Command7", QStringLiteral("退出"), QRect(width - 66, 446, 70, 26));
+    sharingExitButton = button(f, "Command7", QStringLiteral("退出"), QRect(width - 62, 434, 70, 26));
     sharingExitButton->setAutoDefault(false);
     connect(sharingExitButton, &QPushButton::clicked, this, [this] { reject(); });
     connect(splitGrid, &FlexGrid::clicked, this, [this] {
@@ -253,21 +261,19 @@ bool frm报销单附件::showCostSharing(qint64 claimId)
     if (!Presenter::run([&] { return m_browser.loadCostSharing(claimId); }, this))
         return false;
     const QList<CostSharing::Line> &lines = m_browser.sharingLines();
+    const QFontMetrics metrics(font());
     if (!lines.isEmpty()) {
         sharingExplanation->setPlainText(lines.first().explanation);
         sharingSummary->setPlainText(lines.first().summary);
         splitGrid->setRows(1);
         splitGrid->setTextMatrix(0, 2, CostSharing::shareHeading(lines));
-        const QFontMetrics metrics(font());
         for (const CostSharing::Line &line : lines) {
             const int row = splitGrid->rows();
             splitGrid->setRows(row + 1);
             const QStringList cells = QStringList{QString::number(row)} + CostSharing::cellsOf(line);
             for (int c = 0; c < cells.size(); ++c) {
                 splitGrid->setTextMatrix(row, c, cells[c]);
-                const int wanted = pixelsToTwips(metrics.horizontalAdvance(cells[c])) + 90;
-                if (wanted > splitGrid->colWidth(c))
-                    splitGrid->setColWidth(c, wanted);
+                widenToText(splitGrid, row, c, metrics);
             }
         }
     }
@@ -278,8 +284,10 @@ bool frm报销单附件::showCostSharing(qint64 claimId)
         const QStringList cells = {QString::number(row), file.type, file.fileName,
                                    file.uploaded.date().toString(QStringLiteral("yyyy-MM-dd")), file.uploader,
                                    QStringLiteral("查看")};
-        for (int c = 0; c < cells.size(); ++c)
+        for (int c = 0; c < cells.size(); ++c) {
             sharingFilesGrid->setTextMatrix(row, c, cells[c]);
+            widenToText(sharingFilesGrid, row, c, metrics);
+        }
         sharingFilesGrid->setCellForeColor(row, kLinkColumn, kSharingLink);
     }
     // The covered documents take no input while the cost-sharing is shown.
