@@ -1,5 +1,6 @@
 #include "Frm物资采购报销详细信息.h"
 
+#include "GridWidths.h"
 #include "NumericText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -8,6 +9,7 @@
 #include "session/Presenter.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,8 +37,11 @@ void appendRow(FlexGrid *grid, const QStringList &cells)
     if (grid->rowHeight(row) < kMinRowHeight)
         grid->setRowHeight(row, kMinRowHeight);
     grid->setTextMatrix(row, 0, QString::number(row));
-    for (int c = 0; c < cells.size(); ++c)
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < cells.size(); ++c) {
         grid->setTextMatrix(row, c + 1, cells[c]);
+        widenToText(grid, row, c + 1, metrics);
+    }
 }
 
 } // namespace
@@ -104,6 +109,7 @@ void Frm物资采购报销详细信息::activate()
     lineGrid->setRedraw(false);
     for (const PurchasePayments::PaidLine &line : m_lines)
         appendRow(lineGrid, line.cells);
+    stretchLastColumn();
     lineGrid->setRedraw(true);
 }
 
@@ -158,6 +164,16 @@ void Frm物资采购报销详细信息::resizeEvent(QResizeEvent *event)
     layoutWindow();
 }
 
+// The empty column 12 takes the width the others leave; column 13 stays hidden.
+void Frm物资采购报销详细信息::stretchLastColumn()
+{
+    int used = 0;
+    for (int c = 0; c <= 11; ++c)
+        used += lineGrid->colWidth(c);
+    lineGrid->setColWidth(12, qMax(0, pixelsToTwips(lineGrid->width()) - 45 - used));
+    lineGrid->setColWidth(13, 0);
+}
+
 void Frm物资采购报销详细信息::layoutWindow()
 {
     const int w = pixelsToTwips(width());
@@ -165,12 +181,7 @@ void Frm物资采购报销详细信息::layoutWindow()
     const QPoint at = lineGrid->pos();
     lineGrid->resize(qMax(0, twipsToPixels(w - pixelsToTwips(at.x()) - 60)),
                      qMax(0, twipsToPixels(h - pixelsToTwips(at.y()) - 550)));
-    int used = 0;
-    for (int c = 0; c <= 11; ++c)
-        used += lineGrid->colWidth(c);
-    const int rest = pixelsToTwips(lineGrid->width()) - 45 - used;
-    lineGrid->setColWidth(12, qMax(0, rest));
-    lineGrid->setColWidth(13, 0);
+    stretchLastColumn();
     const int top = twipsToPixels(h - 420);
     closeButton->move(width() - closeButton->width() - twipsToPixels(120), top);
     planButton->move(closeButton->x() - planButton->width() - 8, top);

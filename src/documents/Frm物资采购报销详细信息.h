@@ -40,6 +40,7 @@ protected:
 
 private:
     void layoutWindow();
+    void stretchLastColumn();
 
     QString m_claimTag;
     QList<PurchasePayments::PaidLine> m_lines;

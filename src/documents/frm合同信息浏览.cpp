@@ -1,6 +1,7 @@
 #include "frm合同信息浏览.h"
 
 #include "platform/DbError.h"
+#include "GridWidths.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -53,13 +54,6 @@ int itemWithCode(const QComboBox *box, const QString &code, int from = 0)
             return i;
     }
     return -1;
-}
-
-void widenToText(FlexGrid *grid, int row, int col, const QFontMetrics &metrics)
-{
-    const int wanted = pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(row, col))) + 90;
-    if (wanted > grid->colWidth(col))
-        grid->setColWidth(col, wanted);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frm报销单附件.h"
 
 #include "NumericText.h"
+#include "GridWidths.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -88,14 +89,6 @@ QPixmap documentIcon()
     for (int y = 20; y <= 40; y += 6)
         p.drawLine(16, y, 36, y);
     return pixmap;
-}
-
-// Widens the cell's column to its text plus 90 twips; columns are never narrowed.
-void widenToText(FlexGrid *grid, int row, int col, const QFontMetrics &metrics)
-{
-    const int wanted = pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(row, col))) + 90;
-    if (wanted > grid->colWidth(col))
-        grid->setColWidth(col, wanted);
 }
 
 } // namespace
@@ -591,8 +584,8 @@ bool frm报销单附件::filterKey(QWidget *box, QKeyEvent *event)
     if (box != amountEdit && box != billCountEdit)
         return false;
     const QString text = event->text();
-    if (text.isEmpty() || text.at(0).unicode() < 32)
-        return false; // Backspace and the keys that move the cursor
+    if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
+        return false; // Backspace, Delete and the keys that move the cursor
     const QChar c = text.at(0);
     const bool accepted = (c >= u'0' && c <= u'9') || (c == u'.' && !static_cast<QLineEdit *>(box)->text().contains(u'.'));
     return !accepted; // a refused key is dropped and the focus stays
