@@ -50,6 +50,7 @@ private slots:
     void receiptContractAndOtherCategory_data();
     void receiptContractAndOtherCategory();
     void notFound();
+    void everyFieldIsClearedBeforeALoad();
     void unitChoiceComputesTheEndDate();
     void purchaseDetails();
     void purchaseDetailsWithoutClaim();
@@ -140,6 +141,19 @@ void tst_ContractWindows::notFound()
     QCOMPARE(m_card->nameEdit->text(), QStringLiteral("保洁合同")); // every field keeps what it showed
     m_card->activate(); // the same number is not asked for again
     QCOMPARE(m_responder->messages.size(), 1);
+}
+
+void tst_ContractWindows::everyFieldIsClearedBeforeALoad()
+{
+    card(QStringLiteral("HT-1"));
+    m_card->renewalEdit->setText(QStringLiteral("HT-0"));
+    m_card->departmentEdit->setText(QStringLiteral("物业一部"));
+    card(QStringLiteral("HT-2"));
+    QCOMPARE(m_card->nameEdit->text(), QStringLiteral("租赁合同"));
+    QCOMPARE(m_card->renewalEdit->text(), QString());
+    QCOMPARE(m_card->departmentEdit->text(), QString());
+    QCOMPARE(m_card->termEdit->text(), QString());
+    QCOMPARE(m_card->effectivePicker->date(), QDate(1000, 1, 1));
 }
 
 void tst_ContractWindows::unitChoiceComputesTheEndDate()

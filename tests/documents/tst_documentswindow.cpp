@@ -48,6 +48,7 @@ private slots:
     void steppingThroughInTheViewer();
     void previousKeepsAListWhoseFirstTypeIsEmpty();
     void savingANewDocument();
+    void newDocumentState();
     void updatedateText();
     void moveAsksForWhatIsMissing_data();
     void moveAsksForWhatIsMissing();
@@ -163,6 +164,26 @@ void tst_DocumentsWindow::savingANewDocument()
     QCOMPARE(rs.text(4), QStringLiteral("FP-1"));
     QVERIFY(rs.isNull(QStringLiteral("签报号")));
     QCOMPARE(rs.text(6), QStringLiteral("1001"));
+}
+
+void tst_DocumentsWindow::newDocumentState()
+{
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_window->nextDocument();
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("您可以输入新的附件内容"));
+    QVERIFY(!m_window->addPictureLabel->isEnabled());
+    QVERIFY(!m_window->addFileLabel->isEnabled());
+    m_window->nextDocument(); // stays there
+    QCOMPARE(m_window->browser().position(), 2);
+    m_window->deleteDocument(); // asks, then has nothing to delete
+    QCOMPARE(m_responder->texts(), QStringList{"是否要删除当前的附件？"});
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), 1);
+    m_window->previousDocument();
+    m_window->deleteDocument(); // the only document: the new-document state again
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), 0);
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("您可以输入新的附件内容"));
+    QCOMPARE(m_window->strip->count(), 0);
 }
 
 void tst_DocumentsWindow::updatedateText()
