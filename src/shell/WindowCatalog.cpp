@@ -9,6 +9,9 @@
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
 #include "platform/DbError.h"
+#include "sealing/frm封帐处理.h"
+#include "sealing/frm解封帐处理.h"
+#include "sealing/frm解帐处理.h"
 #include "session/Presenter.h"
 
 #include <QHash>
@@ -40,6 +43,9 @@ const QHash<QString, Factory> &factories()
         // No menu command opens these two; their openers set the contract or the claim first.
         {QStringLiteral("frm合同信息浏览"), [] { return new frm合同信息浏览; }},
         {QStringLiteral("Frm物资采购报销详细信息"), [] { return new Frm物资采购报销详细信息; }},
+        {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
+        {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
+        {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
     };
     return table;
 }
