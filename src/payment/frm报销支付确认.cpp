@@ -590,8 +590,9 @@ void frm报销支付确认::ShowCostSharing()
         }, this))
         return;
     frm报销单附件 window(this);
-    window.showCostSharing(claimDetailPanel->claimId());
-    window.exec();
+    // Without its cost-sharing the window would show its documents panel for editing.
+    if (window.showCostSharing(claimDetailPanel->claimId()))
+        window.exec();
 }
 
 void frm报销支付确认::centre(QWidget *panel)

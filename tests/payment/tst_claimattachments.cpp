@@ -59,6 +59,7 @@ private slots:
     void costSharingView_data();
     void costSharingView();
     void costSharingFileOpens();
+    void costSharingFailureOpensNothing();
     void picturePanelPages();
 
 private:
@@ -210,6 +211,13 @@ void tst_ClaimAttachments::costSharingFileOpens()
     QCOMPARE(m_responder->opened.size(), 1);
     QCOMPARE(QFileInfo(m_responder->opened.first()).fileName(), QStringLiteral("依据.pdf"));
     QCOMPARE(m_responder->messages.size(), 1); // the script is refused
+}
+
+void tst_ClaimAttachments::costSharingFailureOpensNothing()
+{
+    m_db->exec(claimSql(7, QStringLiteral("分摊"), {"审计费"}) + "DROP TABLE [分摊单表附件];");
+    QVERIFY(!clickDetail(7, 1, 8, [](frm报销单附件 *) {}));
+    QCOMPARE(m_responder->messages.size(), 1);
 }
 
 void tst_ClaimAttachments::picturePanelPages()
