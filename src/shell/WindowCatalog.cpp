@@ -6,6 +6,8 @@
 #include "payment/frm报销支付确认.h"
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
+#include "payroll/frm奖金Finora.h"
+#include "payroll/frm工资Finora.h"
 #include "platform/DbError.h"
 #include "session/Presenter.h"
 
@@ -35,6 +37,8 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
+        {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
     };
     return table;
 }
