@@ -1,5 +1,6 @@
 #include "SheetTree.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace SheetTree {
@@ -8,6 +9,9 @@ void fill(QTreeWidget *tree, const QList<Node> &nodes, const QIcon &icon, bool t
 {
     const QSignalBlocker quiet(tree); // building the tree is no tick of the user's
     tree->clear();
+    // Long node texts scroll sideways rather than being cut off.
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
     for (const Node &n : nodes) {
         auto *node = new QTreeWidgetItem(tree, {n.text});
         node->setData(0, Qt::UserRole, n.key);

@@ -608,14 +608,15 @@ void frm奖金Finora::showDetailList()
     Picture6->raise();
 }
 
-bool frm奖金Finora::event(QEvent *event)
+void frm奖金Finora::showEvent(QShowEvent *)
 {
     // Maximised within the main window each time it becomes the active child.
-    if (event->type() == QEvent::WindowActivate) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && !sub->isMaximized())
-            sub->showMaximized();
-    }
-    return QWidget::event(event);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || m_maximisesFrame)
+        return;
+    m_maximisesFrame = true;
+    connect(sub, &QMdiSubWindow::aboutToActivate, sub, [sub] { sub->showMaximized(); });
+    sub->showMaximized();
 }
 
 bool frm奖金Finora::eventFilter(QObject *watched, QEvent *event)

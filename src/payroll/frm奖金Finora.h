@@ -90,7 +90,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -111,4 +111,5 @@ private:
     int m_editorCol = 0;
     int m_calendarBox = 0;
     QString m_lastWorkbook;
+    bool m_maximisesFrame = false;
 };
