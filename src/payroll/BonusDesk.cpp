@@ -134,6 +134,8 @@ Outcome BonusDesk::payOut(const QStringList &tickedSheets, Method method, const 
         transaction.commit();
         m_lastPayout = number.number;
     } catch (const SheetPaidMeanwhile &paid) {
+        // The list holds a paid sheet: it goes, and the sheets are listed afresh.
+        listUnpaidSheets();
         return Outcome::refused(
             QStringLiteral("奖金单 %1 已被支付，本次支付没有保存，请重新选择奖金单。").arg(paid.sheet));
     }

@@ -51,7 +51,8 @@ public:
     // The card checks of a card payout: refused when a line has no card number.
     Outcome checkCards() const;
     // Records the payout of the ticked sheets with the list shown, all or nothing; every
-    // sheet is stamped with the chosen date, and only while still unpaid.
+    // sheet is stamped with the chosen date, and only while still unpaid. A sheet paid
+    // meanwhile refuses the payout, empties the list and lists the unpaid sheets again.
     Outcome payOut(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
                    bool saveCards, const QDate &today);
     QString lastPayoutNumber() const { return m_lastPayout; }

@@ -403,7 +403,7 @@ void frm奖金Finora::payOut()
                                      DTPicker1->date(), Text1->text(), saveCards, QDate::currentDate());
         },
         this, Presenter::FailureForm::NumberAndDescription);
-    if (paid)
+    if (paid || m_document.lines().isEmpty())
         获取未支付奖金单();
 }
 

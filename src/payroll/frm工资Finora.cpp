@@ -244,8 +244,13 @@ void frm工资Finora::pay()
         return;
     const bool paid = Presenter::run([this] { return m_document.pay(LoginRecord.LoginUserName, QDate::currentDate()); },
                                      this, Presenter::FailureForm::NumberAndDescription);
-    if (!paid)
+    if (!paid) {
+        if (!m_document.hasLists()) { // a sheet was paid meanwhile
+            emptyLists();
+            listSheets();
+        }
         return;
+    }
     showLists(); // the stored lines' ids
     listSheets();
     listBatches();

@@ -2,8 +2,10 @@
 #include "payroll/frm奖金Finora.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/Printer.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -44,6 +46,7 @@ private slots:
     void windowPaysByCard();
     void windowTicksAndEditor();
     void windowExportsBothLists();
+    void rollLeavesOutTheCardId();
 
 private:
     frm奖金Finora *openWindow();
@@ -242,7 +245,8 @@ void tst_BonusPayout::sheetPaidMeanwhileWritesNothing()
         QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QString::fromUtf8(table))).toInt(), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置]"), 3);
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] WHERE [编号] = '10' AND [财务发放日期] IS NULL"), 1);
-    QCOMPARE(desk.lines().size(), 3);
+    QVERIFY(desk.lines().isEmpty());
+    QCOMPARE(desk.sheets().size(), 2);
 }
 
 void tst_BonusPayout::budgetSources_data()
@@ -418,6 +422,22 @@ void tst_BonusPayout::windowExportsBothLists()
     m_responder->fileNames.enqueue(dir.filePath("bank.xls"));
     window->Command14->click();
     QCOMPARE(m_responder->texts(), QStringList{"只能导出为 .xlsx 格式的 Excel 文件，请另选文件名。"});
+}
+
+void tst_BonusPayout::rollLeavesOutTheCardId()
+{
+    m_db->exec("UPDATE [银行卡设置] SET [ID] = 987654 WHERE [员工编号] = '1002';");
+    const QString pdf = m_db->folder() + "/roll.pdf";
+    Printer::setPdfOutput(pdf);
+    frm奖金Finora *window = openWindow();
+    tick("10");
+    window->Command1->click();
+    QCOMPARE(window->MSFlexGrid1->textMatrix(2, 6), "987654");
+    window->Command5->click();
+    const QString page = pdfPages(pdf).value(0);
+    Printer::setPdfOutput({});
+    QVERIFY2(page.contains("名册") && page.contains("6217000010001234567") && page.contains("审核"), qPrintable(page));
+    QVERIFY(!page.contains("987654"));
 }
 
 QTEST_MAIN(tst_BonusPayout)

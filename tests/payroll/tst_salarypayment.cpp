@@ -3,9 +3,11 @@
 #include "payroll/frm工资Finora.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/Printer.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -39,6 +41,7 @@ private slots:
     void windowBuildsAndPaysOneSheet();
     void tickChangeEmptiesTheLists();
     void exportTitleIsTheBatchNumber();
+    void printTitleFollowsTheListShown();
 
 private:
     frm工资Finora *openWindow();
@@ -220,7 +223,8 @@ void tst_SalaryPayment::sheetPaidMeanwhileWritesNothing()
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付现金表]").toInt(), 0);
     QCOMPARE(db.scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 0);
     QVERIFY(desk.batchNumber().isEmpty());
-    QCOMPARE(desk.lists().card.first().id, 0);
+    QVERIFY(!desk.hasLists());
+    QCOMPARE(desk.sheets().size(), 1);
 }
 
 void tst_SalaryPayment::paidListsAreNotPaidTwice()
@@ -336,6 +340,24 @@ void tst_SalaryPayment::exportTitleIsTheBatchNumber()
     QCOMPARE(frmToExcel::instance()->Text1[1]->text(), window->document().batchNumber());
     QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "现金清单");
     frmToExcel::instance()->hide();
+}
+
+void tst_SalaryPayment::printTitleFollowsTheListShown()
+{
+    const QString pdf = m_db->folder() + "/list.pdf";
+    Printer::setPdfOutput(pdf);
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    window->Command1->click();
+    window->Command4->click();
+    QString page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains("入卡清单") && page.contains("合计") && page.contains("审核"), qPrintable(page));
+    window->Command3->click();
+    window->Command4->click();
+    page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains("现金清单") && page.contains("李四"), qPrintable(page));
+    Printer::setPdfOutput({});
+    QVERIFY(m_responder->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_SalaryPayment)
