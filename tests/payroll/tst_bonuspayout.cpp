@@ -378,6 +378,10 @@ void tst_BonusPayout::windowTicksAndEditor()
     window->Command2->click();
     QVERIFY(window->Picture4->isVisible());
     QVERIFY(!window->Command3->isVisible());
+    m_responder->clear();
+    window->Text3[0]->setText("2024年");
+    window->Command8->click();
+    QVERIFY(m_responder->texts().value(0).startsWith("请输入正确的支付日期"));
     window->Command9->click();
     QVERIFY(!window->Picture4->isVisible());
     QVERIFY(window->Command3->isVisible());

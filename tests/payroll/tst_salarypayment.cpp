@@ -199,10 +199,10 @@ void tst_SalaryPayment::payStoresOneBatch()
     QCOMPARE(db.scalar("SELECT CONCAT([总金额], '|', [支付人], '|', [流水号]) FROM [工资支付表]").toString(), "2600|张敏|1");
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付入卡表] WHERE [支付表编号] = '202403-00000001'").toInt(), 2);
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付现金表] WHERE [支付表编号] = '202403-00000001'").toInt(), 2);
-    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资单] WHERE [Finora] = 1 AND [支付表编号] = '202403-00000001' "
-                       "AND [Finora日期] = '2024-03-09'")
-                 .toInt(),
-             2);
+    Recordset marked = db.query("SELECT [Finora], [Finora日期], [支付表编号] FROM [工资单] WHERE [工资单编号] IN ('S1', 'S2')");
+    while (marked.next())
+        QCOMPARE(QStringList({marked.text(0), marked.text(1), marked.text(2)}),
+                 (QStringList{"1", "2024-03-09", "202403-00000001"}));
     QVERIFY(desk.lists().card.first().id > 0);
     QVERIFY(desk.sheets().isEmpty());
     QCOMPARE(desk.batches().size(), 1);
