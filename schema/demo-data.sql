@@ -293,6 +293,14 @@ INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领�
 INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [起始编号], [金额], [核销日期], [归还日期]) VALUES ('PL-00000002', '2026-00000003', 25, '00012001', NULL, NULL, NULL);
 INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [起始编号], [金额], [核销日期], [归还日期]) VALUES ('PL-00000003', '2026-00000004', 50, '0051', 0, NULL, NULL);
 
+-- Period sealings: 财务部 sealed twice, 物业一部 once and its 客服中心 later than it,
+-- and 物业二部 by the super-user.
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('0101', '202609', '2026-09-30 00:00:00', '1002');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('0101', '202610', '2026-10-31 00:00:00', '1002');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('02', '202610', '2026-10-31 00:00:00', '1001');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('0201', '202611', '2026-11-30 00:00:00', '9000');
+INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('03', '202610', '2026-10-31 00:00:00', '超级用户');
+
 -- Salary and bonus payment: the cashier's and the manager's right to pay salaries, approved
 -- salary sheets of two types (李强 on two cards, 陈经理 partly in cash, an employee without a
 -- staff row), unpaid bonus sheets with and without remembered cards, and earlier payouts.

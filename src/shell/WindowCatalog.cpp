@@ -9,6 +9,9 @@
 #include "payroll/frm奖金Finora.h"
 #include "payroll/frm工资Finora.h"
 #include "platform/DbError.h"
+#include "sealing/frm封帐处理.h"
+#include "sealing/frm解封帐处理.h"
+#include "sealing/frm解帐处理.h"
 #include "session/Presenter.h"
 
 #include <QHash>
@@ -39,6 +42,9 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
         {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
         {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
+        {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
+        {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
+        {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
     };
     return table;
 }
