@@ -8,6 +8,8 @@
 #include "payment/frm报销支付确认.h"
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
+#include "payroll/frm奖金Finora.h"
+#include "payroll/frm工资Finora.h"
 #include "platform/DbError.h"
 #include "sealing/frm封帐处理.h"
 #include "sealing/frm解封帐处理.h"
@@ -42,6 +44,8 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
+        {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
