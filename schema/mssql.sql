@@ -439,3 +439,26 @@ CREATE TABLE [票据] (
 CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
 GO
+
+-- Bill manager groups' members and the departments a group serves (the audit reads who audits which departments).
+CREATE TABLE [票据管理人员] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理人ID] INT NULL,
+    [部门] NVARCHAR(100) NULL,
+    [岗位] NVARCHAR(50) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [开始日期] DATETIME NULL,
+    [结束日期] DATETIME NULL,
+    [入库] BIT NULL DEFAULT 0,
+    [领用] BIT NULL DEFAULT 0,
+    [核销] BIT NULL DEFAULT 0,
+    [凭证审核] BIT NULL DEFAULT 0
+);
+GO
+
+CREATE TABLE [票据管理人管理部门] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理人ID] INT NULL,
+    [部门] NVARCHAR(50) NULL
+);
+GO

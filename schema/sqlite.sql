@@ -409,3 +409,24 @@ CREATE TABLE [票据] (
 );
 CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
+
+-- Bill manager groups' members and the departments a group serves (the audit reads who audits which departments).
+CREATE TABLE [票据管理人员] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [管理人ID] INTEGER,
+    [部门] TEXT COLLATE NOCASE,
+    [岗位] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [开始日期] DATETIME,
+    [结束日期] DATETIME,
+    [入库] INTEGER DEFAULT 0,
+    [领用] INTEGER DEFAULT 0,
+    [核销] INTEGER DEFAULT 0,
+    [凭证审核] INTEGER DEFAULT 0
+);
+
+CREATE TABLE [票据管理人管理部门] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [管理人ID] INTEGER,
+    [部门] TEXT COLLATE NOCASE
+);
