@@ -94,6 +94,13 @@ QString nodeKey(const QTreeWidgetItem *node)
     return node->data(0, Qt::UserRole).toString();
 }
 
+// Long texts show from their start, as a fixed box would.
+void showText(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 void widenRow(FlexGrid *grid, int row, int first, int last, const QFontMetrics &metrics)
 {
     ListWindowParts::widenToRow(grid, row, first, last, metrics, kExtraTwips);
@@ -565,16 +572,16 @@ void frm收入凭证审核::showPage()
     for (int k = 0; k < 7; ++k) {
         const bool filled = k < page.size();
         const IncomeVouchers::Line line = page.value(k);
-        Text1[k]->setText(line.summary);
-        Text2[k]->setText(line.accountCode);
-        Text3[k]->setText(line.accountName);
+        showText(Text1[k], line.summary);
+        showText(Text2[k], line.accountCode);
+        showText(Text3[k], line.accountName);
         Text4[k]->setText(filled ? VoucherPages::amountText(line.debit) : QString());
         Text5[k]->setText(filled ? VoucherPages::amountText(line.credit) : QString());
     }
     const QString credit = VoucherPages::creditSum(page).toString(2);
     Text5[7]->setText(credit);
     Text4[7]->setText(VoucherPages::debitSum(page).toString(2));
-    Text1[7]->setText(QStringLiteral("合计：") + AmountInCapitals(credit));
+    showText(Text1[7], QStringLiteral("合计：") + AmountInCapitals(credit));
     Label3->setText(QStringLiteral("第 %1 张 共 %2 张").arg(shown->page).arg(shown->pages.size()));
     Label5[0]->setText(shown->number + u'-' + VoucherPages::pageSuffix(shown->page));
 }
