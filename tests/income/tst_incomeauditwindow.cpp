@@ -2,6 +2,12 @@
 #include "income/frm收入凭证审核.h"
 #include "income/frm收款凭证打印Old.h"
 #include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "reporting/frmToExcel.h"
+#include "shell/WindowCatalog.h"
+#include "support/PdfText.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "support/TestDatabase.h"
@@ -11,9 +17,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +51,9 @@ private slots:
     void billItems();
     void itemisedBills();
     void departmentSearch();
+    void printAndExportBills();
+    void splitter();
+    void exitAndMenuCommand();
     void handOverToTheReceiptPrint_data();
     void handOverToTheReceiptPrint();
 
@@ -379,6 +390,65 @@ void tst_IncomeAuditWindow::departmentSearch()
     QVERIFY(!w->List1->isVisible());
     QCOMPARE(w->TreeView1->currentItem(), node("L物业二部"));
     QCOMPARE(node("L物业二部")->childCount(), 0); // not a click: no voucher read
+}
+
+void tst_IncomeAuditWindow::printAndExportBills()
+{
+    m_db->exec(voucher(1, "SR001") + lines(1, 1) + attachment(1, "B", "1001", "100", "5.66") + voucher(2, "SR002"));
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("FirmHeading"), QStringLiteral("收入凭证附件"));
+    const QString pdf = m_db->folder() + QStringLiteral("/bills.pdf");
+    Printer::setPdfOutput(pdf);
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X2");
+    w->Command7->click(); // only the header row: nothing printed
+    QVERIFY(!QFile::exists(pdf));
+    click("X1");
+    w->Command7->click();
+    Printer::setPdfOutput({});
+    const QString page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("SR001凭证附件清单")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("94.34")));
+    w->Command8->click();
+    frmToExcel *excel = frmToExcel::instance();
+    QVERIFY(excel->isVisible());
+    QCOMPARE(excel->Text1[1]->text(), QStringLiteral("收入凭证附件列表"));
+    QCOMPARE(excel->Text1[2]->text(), QStringLiteral("收入凭证附件列表"));
+    excel->close();
+}
+
+void tst_IncomeAuditWindow::splitter()
+{
+    frm收入凭证审核 *w = openWindow();
+    w->resize(1200, 800);
+    const auto send = [w](QEvent::Type type, int x) {
+        QMouseEvent event(type, QPointF(x, 2), w->Picture5->mapToGlobal(QPointF(x, 2)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->Picture5, &event);
+    };
+    const int gridWidth = w->MSFlexGrid1->width();
+    send(QEvent::MouseButtonPress, 0);
+    send(QEvent::MouseMove, -5000);
+    QCOMPARE(w->Picture5->x(), twipsToPixels(500));
+    send(QEvent::MouseMove, 5000);
+    QCOMPARE(w->Picture5->x(), twipsToPixels(pixelsToTwips(w->Frame1->width()) - 1000));
+    QCOMPARE(w->Picture2->x(), w->Picture5->x() + w->Picture5->width());
+    send(QEvent::MouseButtonRelease, 0);
+    send(QEvent::MouseMove, -5000); // no longer dragging
+    QVERIFY(w->Picture5->x() > twipsToPixels(500));
+    send(QEvent::MouseButtonDblClick, 0);
+    QCOMPARE(w->MSFlexGrid1->width(), gridWidth);
+}
+
+void tst_IncomeAuditWindow::exitAndMenuCommand()
+{
+    std::unique_ptr<QWidget> created(WindowCatalog::create(QStringLiteral("frm收入凭证审核")));
+    QVERIFY(dynamic_cast<frm收入凭证审核 *>(created.get()));
+    created.reset();
+    m_db->exec(voucher(1, "SZ-1"));
+    frm收入凭证审核 *w = openWindow();
+    w->Command4->click();
+    QVERIFY(!w->isVisible());
 }
 
 void tst_IncomeAuditWindow::handOverToTheReceiptPrint_data()
