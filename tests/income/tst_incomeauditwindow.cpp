@@ -51,6 +51,7 @@ private slots:
     void billItems();
     void itemisedBills();
     void departmentSearch();
+    void survivesAReopenedConnection();
     void printAndExportBills();
     void splitter();
     void exitAndMenuCommand();
@@ -390,6 +391,24 @@ void tst_IncomeAuditWindow::departmentSearch()
     QVERIFY(!w->List1->isVisible());
     QCOMPARE(w->TreeView1->currentItem(), node("L物业二部"));
     QCOMPARE(node("L物业二部")->childCount(), 0); // not a click: no voucher read
+}
+
+void tst_IncomeAuditWindow::survivesAReopenedConnection()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 8) + attachment(1, "B", "1", "10", "0") + item("B", "1", "物业费", "10", "0")
+               + voucher(2, "SZ-2") + lines(2, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    ReopenConnection(); // as the rejection does: nothing the window holds was reading on the old one
+    w->Command1[2]->click();
+    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-1-02"));
+    w->MSFlexGrid1->setRow(1);
+    w->billClicked();
+    QCOMPARE(w->MSFlexGrid3->textMatrix(1, 0), QStringLiteral("物业费"));
+    click("X2");
+    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-2-01"));
+    QVERIFY(m_responder->messages.isEmpty());
 }
 
 void tst_IncomeAuditWindow::printAndExportBills()
