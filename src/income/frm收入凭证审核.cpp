@@ -49,9 +49,6 @@ const QColor kAccountTint(230, 210, 240);
 const QColor kVoucherNodeTint(0, 192, 192);
 const QColor kShadedRow(254, 231, 207);
 constexpr int kExtraTwips = 90;
-// Label fields of the clicked bill: payer, issue date, receiver, receipt date, issuer, bill number.
-constexpr int kBillsLabelColumns[6] = {3, 5, 10, 11, 9, 2};
-constexpr int kItemisedLabelColumns[6] = {3, 6, 11, 12, 10, 2};
 
 int twips(int pixels)
 {
@@ -633,7 +630,7 @@ void frm收入凭证审核::ShouNotes()
         const QString tax = bill.tax.toString(2);
         const QStringList cells = {QString::number(row), bill.book, bill.billText, bill.payer, bill.voucherSummary,
                                    dayText(bill.issued), amount, tax, (bill.amount - bill.tax).toString(2),
-                                   bill.issuer, bill.receiver, dayText(bill.received), QString::number(bill.id)};
+                                   bill.issuer, bill.receiver, dayText(bill.received)};
         for (int c = 0; c < cells.size(); ++c)
             grid->setTextMatrix(row, c, cells[c]);
         grid->setCellBackColor(row, 2, kBillTint);
@@ -670,6 +667,7 @@ void frm收入凭证审核::ShouNotesNew()
     QList<IncomeAuditDocument::ItemisedBill> rows;
     if (!run([&] { rows = m_document.itemisedBills(*m_clickedVoucher); }))
         return;
+    m_itemised = rows;
     FlexGrid *grid = MSFlexGrid1;
     const QFontMetrics metrics(font());
     m_highlightedBillRow = 0;
@@ -688,7 +686,7 @@ void frm收入凭证审核::ShouNotesNew()
         const QStringList cells = {QString::number(row), r.bill.book, r.bill.billText, r.bill.payer, r.item,
                                    r.summary, dayText(r.bill.issued), r.amount.toString(2), r.tax.toString(2),
                                    (r.amount - r.tax).toString(2), r.bill.issuer, r.bill.receiver,
-                                   r.showsReceipt ? dayText(r.bill.received) : QString(), QString::number(r.bill.id)};
+                                   r.showsReceipt ? dayText(r.bill.received) : QString()};
         for (int c = 0; c < cells.size(); ++c)
             grid->setTextMatrix(row, c, cells[c]);
         widenRow(grid, row, 0, 12, metrics);
@@ -715,18 +713,25 @@ void frm收入凭证审核::billClicked()
     m_highlightedBillRow = row;
     grid->tintRow(row, 1, last, kHighlight);
     grid->setRedraw(true);
-    const QString billText = grid->textMatrix(row, 2);
-    if (billText.isEmpty())
+    // The row's bill as read, not its cells: the list's rows follow the bills one to one.
+    const int index = row - 1;
+    const bool itemised = m_billsLayout == BillsLayout::Itemised;
+    if (index >= (itemised ? m_itemised.size() : m_document.bills().size()))
+        return;
+    const IncomeVouchers::AttachedBill &bill = itemised ? m_itemised.at(index).bill : m_document.bills().at(index);
+    const bool showsReceipt = !itemised || m_itemised.at(index).showsReceipt;
+    if (bill.billText.isEmpty())
         return;
     grid->setRow(row);
     grid->setCol(0);
     grid->setRowSel(row);
     grid->setColSel(last - 1);
-    const int *columns = m_billsLayout == BillsLayout::Bills ? kBillsLabelColumns : kItemisedLabelColumns;
+    const QString labels[6] = {bill.payer, dayText(bill.issued), bill.receiver,
+                               showsReceipt ? dayText(bill.received) : QString(), bill.issuer, bill.billText};
     for (int i = 0; i < 6; ++i)
-        Label8[i]->setText(grid->textMatrix(row, columns[i]));
+        Label8[i]->setText(labels[i]);
     QList<IncomeVouchers::InvoiceItem> items;
-    if (run([&] { items = m_document.itemsOf(grid->textMatrix(row, 1), billText); }))
+    if (run([&] { items = m_document.itemsOf(bill.book, bill.billText); }))
         showItems(items);
 }
 

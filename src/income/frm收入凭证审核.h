@@ -128,6 +128,7 @@ private:
     QString m_clickedDepartment;
     int m_highlightedBillRow = 0;
     BillsLayout m_billsLayout = BillsLayout::Bills;
+    QList<IncomeAuditDocument::ItemisedBill> m_itemised; // the rows of the itemised list, in order
     bool m_splitterDragging = false;
     int m_splitterStartX = 0;
     int m_savedBillsGridWidth = 0;
