@@ -78,14 +78,17 @@ void tst_IncomeAudit::pendingTree()
 {
     m_db->exec(voucher(1, "SZ-1", "03") + voucher(2, "SZ-2", "02", "[交审日期] = '2026-03-11 08:00:00'")
                + voucher(3, "SZ-3") + voucher(4, "SZ-4", "02", "[审批日期] = '2026-03-12 00:00:00'")
-               + voucher(5, "SZ-5", "02", "[交审日期] = NULL") + voucher(6, "SZ-6", "03", "[作废日期] = '2026-03-12 00:00:00'"));
+               + voucher(5, "SZ-5", "02", "[交审日期] = NULL") + voucher(6, "SZ-6", "03", "[作废日期] = '2026-03-12 00:00:00'")
+               + "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('05', '物业一部');"
+               + voucher(7, "SZ-7", "05", "[交审日期] = '2026-03-01 08:00:00'"));
     QStringList departments = m_document->departments();
     departments.sort();
     QCOMPARE(departments, QStringList({"物业一部", "物业二部"}));
     QStringList numbers;
     for (const IncomeVouchers::Listed &v : m_document->vouchersOf(QStringLiteral("物业一部")))
         numbers << v.number;
-    QCOMPARE(numbers, QStringList({"SZ-2", "SZ-3"})); // latest submission first
+    // By department code, then latest submission first; a namesake department joins the node.
+    QCOMPARE(numbers, QStringList({"SZ-2", "SZ-3", "SZ-7"}));
     QCOMPARE(m_document->vouchersOf(QStringLiteral("物业二部")).size(), 2); // void ones are listed too
 }
 
