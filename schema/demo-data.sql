@@ -294,8 +294,9 @@ INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领�
 INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [起始编号], [金额], [核销日期], [归还日期]) VALUES ('PL-00000003', '2026-00000004', 50, '0051', 0, NULL, NULL);
 
 -- Income vouchers awaiting audit in 物业一部 and 物业二部: a cash voucher of nine lines with
--- single, run and refunded bills, a bank receipt, a transfer voucher; in 物业二部 a void, a
--- rejected and an approved voucher besides a pending one. Submitted recently, so the query of
+-- single, run and refunded bills and a bank receipt; in 物业二部 a transfer voucher, a void, a
+-- rejected and an approved voucher besides a pending one (物业二部 has no package mapping, so
+-- its transfer voucher stays out of the upload's demo list). Submitted recently, so the query of
 -- today shows the decided ones.
 INSERT INTO [财务科目] ([科目代号], [科目名称]) SELECT '1001', '库存现金' WHERE NOT EXISTS (SELECT 1 FROM [财务科目] WHERE [科目代号] = '1001');
 INSERT INTO [财务科目] ([科目代号], [科目名称]) SELECT '100201', '银行存款-工商银行' WHERE NOT EXISTS (SELECT 1 FROM [财务科目] WHERE [科目代号] = '100201');
@@ -305,7 +306,7 @@ INSERT INTO [财务科目] ([科目代号], [科目名称]) SELECT '222101', '�
 
 INSERT INTO [收入凭证] ([凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [收款方式], [制单人], [金额], [摘要], [预算转账]) VALUES ('SZ-2026-0101', 0, '02', datetime('now', 'localtime', 'start of day', '-2 days'), datetime('now', 'localtime', '-1 day'), '现金', '张敏', 1400, '收11月物业费及停车费', 0);
 INSERT INTO [收入凭证] ([凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [收款方式], [制单人], [金额], [摘要], [预算转账]) VALUES ('SZ-2026-0102', 0, '02', datetime('now', 'localtime', 'start of day', '-1 day'), datetime('now', 'localtime', '-3 hours'), '银行转账', '张敏', 2000, '收商铺物业费', 0);
-INSERT INTO [收入凭证] ([凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [收款方式], [制单人], [金额], [摘要], [预算转账]) VALUES ('SZ-2026-0103', 1, '02', datetime('now', 'localtime', 'start of day', '-1 day'), datetime('now', 'localtime', '-2 hours'), NULL, '张敏', 500, '停车费调整', 0);
+INSERT INTO [收入凭证] ([凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [收款方式], [制单人], [金额], [摘要], [预算转账]) VALUES ('SZ-2026-0103', 1, '03', datetime('now', 'localtime', 'start of day', '-1 day'), datetime('now', 'localtime', '-2 hours'), NULL, '张敏', 500, '停车费调整', 0);
 INSERT INTO [收入凭证] ([凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [收款方式], [制单人], [金额], [摘要], [预算转账]) VALUES ('SZ-2026-0201', 0, '03', datetime('now', 'localtime', 'start of day', '-3 days'), datetime('now', 'localtime', '-2 days'), '现金', '李强', 636, '收停车费', 0);
 INSERT INTO [收入凭证] ([凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [收款方式], [制单人], [金额], [摘要], [预算转账], [作废日期]) VALUES ('SZ-2026-0202', 0, '03', datetime('now', 'localtime', 'start of day', '-3 days'), datetime('now', 'localtime', '-2 days'), '现金', '李强', 120, '收装修押金', 0, datetime('now', 'localtime', '-1 day'));
 INSERT INTO [收入凭证] ([凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [审批日期], [审批同意], [收款方式], [制单人], [金额], [摘要], [预算转账]) VALUES ('SZ-2026-0203', 0, '03', datetime('now', 'localtime', 'start of day'), datetime('now', 'localtime', '-1 hours'), datetime('now', 'localtime', 'start of day'), 0, '现金', '李强', 80, '收水费', 0);
