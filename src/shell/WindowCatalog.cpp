@@ -3,6 +3,7 @@
 #include "frmAbout.h"
 #include "documents/Frm物资采购报销详细信息.h"
 #include "documents/frm合同信息浏览.h"
+#include "income/frm收入凭证审核.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
@@ -36,6 +37,7 @@ const QHash<QString, Factory> &factories()
         // One slip browser serves the menu and the payment window's pages.
         {QStringLiteral("frm报销支付确认单"), [] { return frm报销支付确认单::instance(); }},
         {QStringLiteral("frm报销清单"), [] { return new frm报销清单; }},
+        {QStringLiteral("frm收入凭证审核"), [] { return new frm收入凭证审核; }},
         {QStringLiteral("frm会计科目第三方对照表设置"), []() -> QWidget * {
              auto *window = new frm会计科目第三方对照表设置;
              if (!window->closedAtLoad())
