@@ -1,6 +1,7 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "billadmin/frm票据簿共用设置.h"
 #include "billadmin/frm税控机设置.h"
 #include "billstock/frm票据入库.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
@@ -39,6 +40,7 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
         {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},
         {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
+        {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
     };
     return table;
 }
