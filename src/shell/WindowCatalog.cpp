@@ -3,6 +3,7 @@
 #include "frmAbout.h"
 #include "billadmin/frm票据簿共用设置.h"
 #include "billadmin/frm税控机设置.h"
+#include "billadmin/frm票据管理人员设置.h"
 #include "billstock/frm票据入库.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
@@ -41,6 +42,7 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},
         {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
         {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
+        {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
     };
     return table;
 }
