@@ -4,6 +4,7 @@
 #include "BillNumbers.h"
 #include "platform/Connection.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace BatchStockIn {
@@ -11,6 +12,7 @@ namespace BatchStockIn {
 namespace {
 
 constexpr int kLookupChunk = 500;
+constexpr qint64 kSliceMs = 200;
 
 Outcome informed(const QString &text)
 {
@@ -59,6 +61,24 @@ QStringList existing(Connection &connection, const QStringList &numbers)
             found << rows.text(0);
     }
     return found;
+}
+
+// One book with all its bills.
+void writeBook(Connection &connection, const BatchEntry &entry, const PlannedBook &p)
+{
+    const qint64 copies = entry.copies.trimmed().toLongLong();
+    BillBook book;
+    book.managerId = entry.managerId;
+    book.number = p.number;
+    book.typeCode = entry.type->code;
+    book.copies = int(copies);
+    book.start = p.first;
+    book.end = p.last;
+    book.stockDate = entry.stockDate;
+    book.machine = entry.machine;
+    book.taxControl = !entry.machine.isEmpty();
+    BillBooks::insert(connection, book);
+    BillBooks::insertBills(connection, book.number, p.first, copies, int(entry.start.size()), entry.type->faceValue);
 }
 
 QStringList repeated(const QList<PlannedBook> &books)
@@ -170,28 +190,35 @@ Outcome run(Connection &connection, const BatchEntry &entry, const std::function
     if (auto refusal = check(connection, entry))
         return *refusal;
     const QList<PlannedBook> planned = plan(entry);
-    const qint64 copies = entry.copies.trimmed().toLongLong();
+    const auto write = [&](int i) { writeBook(connection, entry, planned[i]); };
     return outcomeOf([&] {
-        for (int i = 0; i < planned.size(); ++i) {
-            if (progress)
-                progress(i + 1);
-            const PlannedBook &p = planned[i];
-            BillBook book;
-            book.managerId = entry.managerId;
-            book.number = p.number;
-            book.typeCode = entry.type->code;
-            book.copies = int(copies);
-            book.start = p.first;
-            book.end = p.last;
-            book.stockDate = entry.stockDate;
-            book.machine = entry.machine;
-            book.taxControl = !entry.machine.isEmpty();
-            Transaction transaction(connection);
-            BillBooks::insert(connection, book);
-            BillBooks::insertBills(connection, book.number, p.first, copies, int(entry.start.size()),
-                                   entry.type->faceValue);
-            transaction.commit();
-            made << book.number;
+        for (int i = 0; i < planned.size();) {
+            const int first = i;
+            try {
+                // Books go in transactions of a short slice each: a commit per book would cost
+                // a disk flush per book, a single one would hold the database for the whole run.
+                Transaction transaction(connection);
+                QElapsedTimer slice;
+                slice.start();
+                do {
+                    if (progress)
+                        progress(i + 1);
+                    write(i++);
+                } while (i < planned.size() && slice.elapsed() < kSliceMs);
+                transaction.commit();
+            } catch (const DbError &) {
+                // The slice is undone: its books before the failing one are written again one
+                // by one, so each book is kept whole and the failing one stops the run.
+                for (int j = first; j < i; ++j) {
+                    Transaction transaction(connection);
+                    write(j);
+                    transaction.commit();
+                    made << planned[j].number;
+                }
+                continue;
+            }
+            for (int j = first; j < i; ++j)
+                made << planned[j].number;
         }
         return Outcome::done();
     });

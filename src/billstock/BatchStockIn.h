@@ -53,8 +53,8 @@ QList<PlannedBook> plan(const BatchEntry &entry);
 // Every check of the entry and the lookup of the new book numbers; nothing when all pass.
 std::optional<Outcome> check(Connection &connection, const BatchEntry &entry, BatchField *field = nullptr);
 
-// Writes the books, each with its bills in a transaction of its own, reporting each book
-// before it is written. On a failure the books made before it stay, and `made` lists them.
+// Writes the books, each whole with its bills, reporting each book before it is written. On
+// a failure the books made before it stay, and `made` lists them.
 Outcome run(Connection &connection, const BatchEntry &entry, const std::function<void(int book)> &progress,
             QStringList &made);
 
