@@ -67,6 +67,7 @@ frm票据管理人员设置::frm票据管理人员设置()
         m_types = BillTypes::all(DBConnection());
     });
     DepartmentTree::fill(m_tree, departments);
+    m_tree->expandAll();
     for (const BillType &t : m_types)
         m_typeList->addItem(t.code + u' ' + t.name + (t.fixedValue ? QStringLiteral("[定额]") : QString()));
     loadGroups();
@@ -140,10 +141,12 @@ QWidget *frm票据管理人员设置::buildMemberPanel()
     m_department->setObjectName(QStringLiteral("Text1"));
     m_department->setReadOnly(true); // only the tree's pick counts
     m_dropDepartments = button(panel, QStringLiteral("Command1"), QStringLiteral("…"));
+    m_dropDepartments->setFixedWidth(twipsToPixels(450));
     m_post = new QLineEdit(panel);
     m_post->setObjectName(QStringLiteral("Text3"));
     m_post->setReadOnly(true); // only the post list's pick counts
     m_dropPosts = button(panel, QStringLiteral("Command9"), QStringLiteral("…"));
+    m_dropPosts->setFixedWidth(twipsToPixels(450));
     m_posts = new QListWidget(panel);
     m_posts->setObjectName(QStringLiteral("List2"));
     m_posts->hide();
@@ -183,6 +186,7 @@ QWidget *frm票据管理人员设置::buildEntryGrid(EntryGrid &entry, const QSt
     heading->addWidget(new QLabel(title, panel));
     entry.pick = button(panel, names[3], QStringLiteral("…"));
     entry.pick->setEnabled(false);
+    entry.pick->setFixedWidth(twipsToPixels(450));
     heading->addWidget(entry.pick);
     layout->addLayout(heading);
     entry.grid = new FlexGrid(panel);

@@ -58,6 +58,7 @@ frm税控机设置::frm税控机设置()
         m_type->addItem(t.code + u' ' + t.name);
     m_type->setCurrentIndex(-1);
     DepartmentTree::fill(m_departments, departments);
+    m_departments->expandAll();
     loadList();
 }
 
