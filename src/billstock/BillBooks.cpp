@@ -13,7 +13,7 @@ QVariant textOrNull(const QString &text)
 }
 
 const QString kUntouched = QStringLiteral(
-    "[状态] = '在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] "
+    "[状态] = N'在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] "
     "WHERE [票据领用清单].[入库单编号] = [票据入库单].[入库单编号])");
 
 } // namespace
