@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ private slots:
     void cleanup();
     void stocksInAndIssuesTaxBook();
     void batchWindowWritesSeries();
+    void numberBoxesAndDelete();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -93,6 +95,36 @@ void tst_StockInWindow::batchWindowWritesSeries()
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'PJ%'")).toInt(), 100);
     window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts().last(), QStringLiteral("下列编号已经存在，请核对！\nPJ5001\nPJ5051"));
+}
+
+void tst_StockInWindow::numberBoxesAndDelete()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
+    types->setCurrentItem(receipt);
+    emit types->itemClicked(receipt, 0);
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
+    auto *end = window.findChild<QLineEdit *>(QStringLiteral("Text4"));
+    start->clear();
+    QTest::keyClicks(start, QStringLiteral("0a001"));
+    QCOMPARE(responder.texts(), QStringList{"只能输入数字"});
+    QCOMPARE(start->text(), QStringLiteral("0001"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(start, &out); // copies 50 from the type
+    QCOMPARE(end->text(), QStringLiteral("0050"));
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    const QString number = grid->textMatrix(1, 2);
+    responder.clear();
+    responder.answers.enqueue(Dialogs::Answer::Yes);
+    window.findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+    QCOMPARE(responder.texts(), QStringList{QStringLiteral("确认是否要删除") + number + QStringLiteral("票据本?")});
+    QVERIFY(!DBConnection().exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number}));
+    QCOMPARE(grid->rows(), 1);
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("取消新增"));
 }
 
 QTEST_MAIN(tst_StockInWindow)
