@@ -11,6 +11,9 @@
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
 #include "platform/DbError.h"
+#include "sealing/frm封帐处理.h"
+#include "sealing/frm解封帐处理.h"
+#include "sealing/frm解帐处理.h"
 #include "session/Presenter.h"
 
 #include <QHash>
@@ -43,6 +46,9 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
         {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
         {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
+        {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
+        {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
+        {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
     };
     return table;
 }
