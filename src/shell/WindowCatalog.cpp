@@ -15,6 +15,8 @@
 #include "sealing/frm解封帐处理.h"
 #include "sealing/frm解帐处理.h"
 #include "session/Presenter.h"
+#include "upload/frm财务凭证上传.h"
+#include "upload/frm财务凭证上传New.h"
 
 #include <QHash>
 
@@ -46,6 +48,9 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
         {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
         {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
+        {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
+        // The older upload window has no menu command; it opens by its name.
+        {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
         {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
         {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
         {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
