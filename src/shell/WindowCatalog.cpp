@@ -1,6 +1,10 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "billadmin/frm票据簿共用设置.h"
+#include "billadmin/frm税控机设置.h"
+#include "billadmin/frm票据管理人员设置.h"
+#include "billstock/frm票据入库.h"
 #include "documents/Frm物资采购报销详细信息.h"
 #include "documents/frm合同信息浏览.h"
 #include "income/frm收入凭证审核.h"
@@ -48,6 +52,10 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
         {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
         {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
+        {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},
+        {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
+        {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
+        {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
