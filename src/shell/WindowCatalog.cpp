@@ -8,6 +8,7 @@
 #include "payment/frm报销清单.h"
 #include "platform/DbError.h"
 #include "session/Presenter.h"
+#include "voucherprint/frm收款凭证打印.h"
 
 #include <QHash>
 
@@ -35,6 +36,8 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        // No menu command opens it; its opener fills the header labels and the tag first.
+        {QStringLiteral("frm收款凭证打印"), [] { return new frm收款凭证打印; }},
     };
     return table;
 }
