@@ -5,6 +5,7 @@
 #include "common/LoginStatusBar.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "session/Presenter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +40,8 @@ VoucherWindow::VoucherWindow(const QString &caption, QWidget *parent)
     sheetColumn->addWidget(Picture2);
     Picture4 = new QWidget(sheet);
     Picture4->setObjectName(QStringLiteral("Picture4"));
+    Picture4->setAutoFillBackground(true);
+    Picture4->setBackgroundRole(QPalette::Window);
     sheetColumn->addWidget(Picture4);
     Picture1->setWidget(sheet);
     column->addWidget(Picture1, 1);
@@ -70,6 +73,7 @@ void VoucherWindow::buildNavigation()
     Label1 = new QLabel(QStringLiteral("第 0 张 共 0 张"), Picture5);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
+    Label1->setForegroundRole(QPalette::WindowText);
     Label1->setMinimumWidth(130);
     for (QWidget *w : {static_cast<QWidget *>(Command4[2]), static_cast<QWidget *>(Command4[0]),
                        static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command4[1]),
@@ -113,6 +117,18 @@ void VoucherWindow::showPage(const VoucherPage &page)
     Picture2->showPage(&page);
     Picture4->setFixedWidth(Picture2->width());
     Picture1->widget()->adjustSize();
+}
+
+bool VoucherWindow::showLayout(const Outcome &loaded, const VoucherPage &page)
+{
+    if (!loaded.isDone()) {
+        Presenter::show(loaded, this, Presenter::FailureForm::NumberedSystemHint);
+        reject();
+        return false;
+    }
+    showPage(page);
+    Picture2->repaint();
+    return true;
 }
 
 void VoucherWindow::setCounter(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Outcome.h"
+
 #include <QDialog>
 
 struct VoucherPage;
@@ -39,6 +41,9 @@ protected:
     virtual void printSheet() = 0;
 
     void showPage(const VoucherPage &page);
+    // Shows the bare layout once it has loaded, before anything is read for it; otherwise says
+    // why and closes the window. Returns whether it loaded.
+    bool showLayout(const Outcome &loaded, const VoucherPage &page);
     void setCounter(const QString &text);
     void setNavigationEnabled(bool enabled);
     void setUpPrinter();

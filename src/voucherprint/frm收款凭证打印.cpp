@@ -40,16 +40,8 @@ ReceiptHeader frm收款凭证打印::header() const
 
 void frm收款凭证打印::prepare()
 {
-    if (!m_document.layoutLoaded()) {
-        const Outcome loaded = m_document.loadLayout();
-        if (!loaded.isDone()) {
-            Presenter::show(loaded, this, kFailureForm);
-            reject();
-            return;
-        }
-    }
-    showPage(m_document.page());
-    Picture2->repaint();
+    if (!showLayout(m_document.layoutLoaded() ? Outcome::done() : m_document.loadLayout(), m_document.page()))
+        return;
     const Outcome prepared = m_document.prepare(m_tag, Label5[0]->text(), header());
     setCounter(m_document.counterText());
     setNavigationEnabled(m_document.sheetCount() > 1);

@@ -75,16 +75,8 @@ void frm财务凭证打印::setDocumentsOpener(DocumentsOpener opener)
 void frm财务凭证打印::prepare()
 {
     m_document.setOpening(m_opening);
-    if (!m_document.layoutLoaded()) {
-        const Outcome loaded = m_document.loadLayout();
-        if (!loaded.isDone()) {
-            Presenter::show(loaded, this, kFailureForm);
-            reject();
-            return;
-        }
-    }
-    showPage(m_document.page());
-    Picture2->repaint(); // the bare layout shows while the claims are read
+    if (!showLayout(m_document.layoutLoaded() ? Outcome::done() : m_document.loadLayout(), m_document.page()))
+        return;
     const Outcome prepared = m_document.prepare();
     if (m_document.singleMode()) {
         Label1->hide();
