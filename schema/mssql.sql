@@ -499,4 +499,100 @@ CREATE TABLE [报销单审批] (
     [岗位代号] NVARCHAR(50) NULL
 );
 CREATE INDEX [IX_报销单审批_报销单ID] ON [报销单审批] ([报销单ID]);
+
+-- Bill administration: manager groups with their members, departments and bill types,
+-- tax-control machines and book sharing.
+CREATE TABLE [票据管理人组] (
+    [管理人ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [名称] NVARCHAR(100) NULL
+);
+GO
+
+CREATE TABLE [票据管理人员] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理人ID] INT NULL,
+    [部门] NVARCHAR(200) NULL,
+    [岗位] NVARCHAR(50) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [开始日期] DATETIME NULL,
+    [结束日期] DATETIME NULL,
+    [入库] BIT NOT NULL DEFAULT 0,
+    [领用] BIT NOT NULL DEFAULT 0,
+    [核销] BIT NOT NULL DEFAULT 0,
+    [凭证审核] BIT NOT NULL DEFAULT 0
+);
+CREATE INDEX [IX_票据管理人员_岗位] ON [票据管理人员] ([岗位]);
+GO
+
+CREATE TABLE [票据管理人管理部门] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理人ID] INT NULL,
+    [部门] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_票据管理人管理部门_管理人ID] ON [票据管理人管理部门] ([管理人ID]);
+GO
+
+CREATE TABLE [票据管理人票据类型] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理人ID] INT NULL,
+    [票据类型代号] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_票据管理人票据类型_管理人ID] ON [票据管理人票据类型] ([管理人ID]);
+GO
+
+CREATE TABLE [票据税控机] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [税控机编号] NVARCHAR(50) NOT NULL,
+    [启用日期] DATETIME NULL,
+    [终止日期] DATETIME NULL,
+    [使用单位] NVARCHAR(50) NULL,
+    [对应票据类型] NVARCHAR(50) NULL,
+    [税控码] NVARCHAR(100) NULL,
+    [税务登记号] NVARCHAR(100) NULL,
+    [开户银行] NVARCHAR(100) NULL,
+    [银行帐号] NVARCHAR(100) NULL,
+    [软件名称] NVARCHAR(100) NULL,
+    [启动后名称] NVARCHAR(100) NULL
+);
+CREATE UNIQUE INDEX [UX_票据税控机_税控机编号] ON [票据税控机] ([税控机编号]);
+GO
+
+CREATE TABLE [票据共用设置] (
+    [领用部门编号] NVARCHAR(50) NOT NULL,
+    [共用部门编号] NVARCHAR(50) NOT NULL
+);
+CREATE INDEX [IX_票据共用设置_领用部门编号] ON [票据共用设置] ([领用部门编号]);
+GO
+
+-- Issue records of bill books and their lines, one per issued book.
+CREATE TABLE [票据领用记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [票据领用记录编号] NVARCHAR(50) NOT NULL,
+    [管理人ID] INT NULL,
+    [领用日期] DATETIME NULL,
+    [领用部门代号] NVARCHAR(50) NULL,
+    [领用人代号] NVARCHAR(50) NULL,
+    [领用数量] INT NULL,
+    [领用票面金额合计] MONEY NULL,
+    [领用时核销] BIT NULL,
+    [流水号] INT NULL
+);
+CREATE UNIQUE INDEX [UX_票据领用记录_票据领用记录编号] ON [票据领用记录] ([票据领用记录编号]);
+GO
+
+CREATE TABLE [票据领用清单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [领用记录编号] NVARCHAR(50) NOT NULL,
+    [入库单编号] NVARCHAR(50) NOT NULL,
+    [领用份数] INT NULL,
+    [起始编号] NVARCHAR(50) NULL,
+    [金额] MONEY NULL,
+    [核销日期] DATETIME NULL,
+    [归还日期] DATETIME NULL,
+    [开票份数] INT NULL,
+    [作废份数] INT NULL,
+    [未用份数] INT NULL
+);
+CREATE INDEX [IX_票据领用清单_领用记录编号] ON [票据领用清单] ([领用记录编号]);
+CREATE INDEX [IX_票据领用清单_入库单编号] ON [票据领用清单] ([入库单编号]);
 GO

@@ -465,3 +465,92 @@ CREATE TABLE [报销单审批] (
     [岗位代号] TEXT COLLATE NOCASE
 );
 CREATE INDEX [IX_报销单审批_报销单ID] ON [报销单审批] ([报销单ID]);
+
+-- Bill administration: manager groups with their members, departments and bill types,
+-- tax-control machines and book sharing.
+CREATE TABLE [票据管理人组] (
+    [管理人ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [名称] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [票据管理人员] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [管理人ID] INTEGER,
+    [部门] TEXT COLLATE NOCASE,
+    [岗位] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [开始日期] DATETIME,
+    [结束日期] DATETIME,
+    [入库] INTEGER NOT NULL DEFAULT 0,
+    [领用] INTEGER NOT NULL DEFAULT 0,
+    [核销] INTEGER NOT NULL DEFAULT 0,
+    [凭证审核] INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX [IX_票据管理人员_岗位] ON [票据管理人员] ([岗位]);
+
+CREATE TABLE [票据管理人管理部门] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [管理人ID] INTEGER,
+    [部门] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_票据管理人管理部门_管理人ID] ON [票据管理人管理部门] ([管理人ID]);
+
+CREATE TABLE [票据管理人票据类型] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [管理人ID] INTEGER,
+    [票据类型代号] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_票据管理人票据类型_管理人ID] ON [票据管理人票据类型] ([管理人ID]);
+
+CREATE TABLE [票据税控机] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [税控机编号] TEXT COLLATE NOCASE NOT NULL,
+    [启用日期] DATETIME,
+    [终止日期] DATETIME,
+    [使用单位] TEXT COLLATE NOCASE,
+    [对应票据类型] TEXT COLLATE NOCASE,
+    [税控码] TEXT COLLATE NOCASE,
+    [税务登记号] TEXT COLLATE NOCASE,
+    [开户银行] TEXT COLLATE NOCASE,
+    [银行帐号] TEXT COLLATE NOCASE,
+    [软件名称] TEXT COLLATE NOCASE,
+    [启动后名称] TEXT COLLATE NOCASE
+);
+CREATE UNIQUE INDEX [UX_票据税控机_税控机编号] ON [票据税控机] ([税控机编号]);
+
+CREATE TABLE [票据共用设置] (
+    [领用部门编号] TEXT COLLATE NOCASE NOT NULL,
+    [共用部门编号] TEXT COLLATE NOCASE NOT NULL
+);
+CREATE INDEX [IX_票据共用设置_领用部门编号] ON [票据共用设置] ([领用部门编号]);
+
+-- Issue records of bill books and their lines, one per issued book.
+CREATE TABLE [票据领用记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [票据领用记录编号] TEXT COLLATE NOCASE NOT NULL,
+    [管理人ID] INTEGER,
+    [领用日期] DATETIME,
+    [领用部门代号] TEXT COLLATE NOCASE,
+    [领用人代号] TEXT COLLATE NOCASE,
+    [领用数量] INTEGER,
+    [领用票面金额合计] NUMERIC,
+    [领用时核销] INTEGER,
+    [流水号] INTEGER
+);
+CREATE UNIQUE INDEX [UX_票据领用记录_票据领用记录编号] ON [票据领用记录] ([票据领用记录编号]);
+
+CREATE TABLE [票据领用清单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [领用记录编号] TEXT COLLATE NOCASE NOT NULL,
+    [入库单编号] TEXT COLLATE NOCASE NOT NULL,
+    [领用份数] INTEGER,
+    [起始编号] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [核销日期] DATETIME,
+    [归还日期] DATETIME,
+    [开票份数] INTEGER,
+    [作废份数] INTEGER,
+    [未用份数] INTEGER
+);
+CREATE INDEX [IX_票据领用清单_领用记录编号] ON [票据领用清单] ([领用记录编号]);
+CREATE INDEX [IX_票据领用清单_入库单编号] ON [票据领用清单] ([入库单编号]);

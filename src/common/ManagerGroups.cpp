@@ -1,0 +1,84 @@
+#include "ManagerGroups.h"
+
+#include "platform/Connection.h"
+
+namespace ManagerGroups {
+
+namespace {
+
+QString flagOf(BillTask task)
+{
+    switch (task) {
+    case BillTask::StockIn: return QStringLiteral("入库");
+    case BillTask::Issue: return QStringLiteral("领用");
+    case BillTask::WriteOff: return QStringLiteral("核销");
+    case BillTask::VoucherAudit: break;
+    }
+    return QStringLiteral("凭证审核");
+}
+
+bool needsOpenMembership(BillTask task)
+{
+    return task == BillTask::StockIn || task == BillTask::Issue;
+}
+
+} // namespace
+
+QList<ManagerGroup> 获取管理人ID(Connection &connection, const QString &postCode, BillTask task)
+{
+    QString sql = QStringLiteral(
+                      "SELECT [票据管理人组].[管理人ID], [票据管理人组].[名称] FROM [票据管理人组] "
+                      "INNER JOIN [票据管理人员] ON [票据管理人组].[管理人ID] = [票据管理人员].[管理人ID] "
+                      "WHERE [票据管理人员].[岗位] = ? AND [票据管理人员].[%1] = 1")
+                      .arg(flagOf(task));
+    if (needsOpenMembership(task))
+        sql += QStringLiteral(" AND [票据管理人员].[结束日期] IS NULL");
+    QList<ManagerGroup> groups;
+    if (postCode.isEmpty())
+        return groups;
+    Recordset rows = connection.query(sql, {postCode});
+    while (rows.next())
+        groups.append({rows.integer(QStringLiteral("管理人ID")), rows.text(QStringLiteral("名称"))});
+    return groups;
+}
+
+QList<GroupDepartment> departments(Connection &connection, int managerId)
+{
+    Recordset rows = connection.query(
+        QStringLiteral("SELECT [职能部门new].[职能部门编号], [职能部门new].[职能部门名称] FROM [票据管理人管理部门] "
+                       "INNER JOIN [职能部门new] ON [票据管理人管理部门].[部门] = [职能部门new].[职能部门编号] "
+                       "WHERE [票据管理人管理部门].[管理人ID] = ?"),
+        {managerId});
+    QList<GroupDepartment> list;
+    while (rows.next())
+        list.append({rows.text(0), rows.text(1)});
+    return list;
+}
+
+QList<BillType> writeOffBillTypes(Connection &connection, const QString &postCode)
+{
+    QList<BillType> types;
+    if (postCode.isEmpty())
+        return types;
+    Recordset rows = connection.query(
+        QStringLiteral("SELECT [类型].[票据类型代号], [类型].[票据类型], [类型].[份数], [类型].[面值], [类型].[税控] "
+                       "FROM [票据管理人员] INNER JOIN [票据管理人票据类型] "
+                       "ON [票据管理人员].[管理人ID] = [票据管理人票据类型].[管理人ID] "
+                       "INNER JOIN (%1) [类型] ON [票据管理人票据类型].[票据类型代号] = [类型].[票据类型代号] "
+                       "WHERE [票据管理人员].[岗位] = ? AND [票据管理人员].[核销] = 1 "
+                       "ORDER BY LEN([类型].[票据类型代号]), [类型].[票据类型代号]")
+            .arg(BillTypes::listSql()),
+        {postCode});
+    while (rows.next()) {
+        BillType t;
+        t.code = rows.text(0);
+        t.name = rows.text(1);
+        t.copies = rows.value(2).toInt();
+        t.faceValue = Money::fromVariant(rows.value(3));
+        t.taxControl = rows.value(4).toInt() != 0;
+        types.append(t);
+    }
+    return types;
+}
+
+} // namespace ManagerGroups
