@@ -42,6 +42,7 @@ private slots:
     void missingLayoutClosesTheWindow();
     void printedVoucher();
     void printFailureIsShown();
+    void printerSetUpCancelled();
 
 private:
     ClaimVoucherDocument &document(const QString &tag, const QList<qint64> &claims, const QString &idText = {});
@@ -333,6 +334,19 @@ void tst_ClaimVoucher::printFailureIsShown()
     QTest::mouseClick(w->Command1, Qt::LeftButton);
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("打印失败：")));
+}
+
+void tst_ClaimVoucher::printerSetUpCancelled()
+{
+    struct Cancelling : TestResponder
+    {
+        bool printerSetup(QPrinter *) override { return false; }
+    };
+    m_responder.reset();
+    m_responder = std::make_unique<Cancelling>();
+    QTest::mouseClick(openWindow({1})->Command2, Qt::LeftButton);
+    QCOMPARE(m_responder->texts(), QStringList{"取消打印机设置!"});
+    QCOMPARE(m_responder->messages[0].title, QStringLiteral("系统提示"));
 }
 
 QTEST_MAIN(tst_ClaimVoucher)
