@@ -596,3 +596,14 @@ CREATE TABLE [票据领用清单] (
 CREATE INDEX [IX_票据领用清单_领用记录编号] ON [票据领用清单] ([领用记录编号]);
 CREATE INDEX [IX_票据领用清单_入库单编号] ON [票据领用清单] ([入库单编号]);
 GO
+
+-- Period sealings: per department, the dates up to which its accounts are closed.
+CREATE TABLE [封帐] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [职能部门代号] NVARCHAR(20) NOT NULL,
+    [封帐年月] NVARCHAR(6) NULL,
+    [封帐日期] DATETIME NULL,
+    [封帐人] NVARCHAR(20) NULL
+);
+CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
+GO

@@ -554,3 +554,13 @@ CREATE TABLE [票据领用清单] (
 );
 CREATE INDEX [IX_票据领用清单_领用记录编号] ON [票据领用清单] ([领用记录编号]);
 CREATE INDEX [IX_票据领用清单_入库单编号] ON [票据领用清单] ([入库单编号]);
+
+-- Period sealings: per department, the dates up to which its accounts are closed.
+CREATE TABLE [封帐] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [职能部门代号] TEXT COLLATE NOCASE NOT NULL,
+    [封帐年月] TEXT COLLATE NOCASE,
+    [封帐日期] DATETIME,
+    [封帐人] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);

@@ -9,11 +9,15 @@
 
 QStatusBar *makeLoginStatusBar(QWidget *parent)
 {
+    return makePanelStatusBar(parent, {QStringLiteral("操作员"), LoginRecord.LoginUserName, QStringLiteral("部门"),
+                                       LoginRecord.LoginDeptName, QStringLiteral("岗位"), LoginRecord.LoginPostName});
+}
+
+QStatusBar *makePanelStatusBar(QWidget *parent, const QStringList &texts)
+{
     auto *bar = new QStatusBar(parent);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    const QStringList texts = {QStringLiteral("操作员"), LoginRecord.LoginUserName, QStringLiteral("部门"),
-                               LoginRecord.LoginDeptName, QStringLiteral("岗位"), LoginRecord.LoginPostName};
     for (int i = 0; i < texts.size(); ++i) {
         auto *panel = new QLabel(texts[i], bar);
         panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));

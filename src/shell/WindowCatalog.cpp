@@ -7,6 +7,9 @@
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
 #include "platform/DbError.h"
+#include "sealing/frm封帐处理.h"
+#include "sealing/frm解封帐处理.h"
+#include "sealing/frm解帐处理.h"
 #include "session/Presenter.h"
 #include "voucherprint/frm收款凭证打印.h"
 
@@ -38,6 +41,9 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
         // No menu command opens it; its opener fills the header labels and the tag first.
         {QStringLiteral("frm收款凭证打印"), [] { return new frm收款凭证打印; }},
+        {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
+        {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
+        {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
     };
     return table;
 }

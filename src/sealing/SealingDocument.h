@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Sealings.h"
+#include "common/DepartmentTree.h"
+#include "session/Outcome.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+// What the sealing windows work on, without widgets: the department tree, the
+// sealings listed for the department last clicked, and sealing and unsealing.
+// Reads throw DbError for the window's presenter; writes return an Outcome.
+class SealingDocument
+{
+public:
+    // A department as its tree node names it.
+    struct Department
+    {
+        QString code;
+        QString text; // code, a blank and the name
+    };
+
+    explicit SealingDocument(Connection &connection);
+
+    void loadDepartments();
+    const QList<DepartmentTree::Row> &departments() const { return m_departments; }
+
+    // The grid's rows: one empty row until something is listed, sealed or unsealed.
+    const QList<Sealings::Listed> &rows() const { return m_rows; }
+    // Whether the rows carry their numbers; the stored empty row has none.
+    bool numbered() const { return m_numbered; }
+    // The department whose sealings were last listed.
+    const std::optional<Department> &listed() const { return m_listed; }
+
+    // Lists the sealings of the department and its direct sub-departments; a
+    // failed read keeps the rows and the department listed before.
+    Outcome list(const Department &department);
+
+    // Seals the department at `date` when that is later than its own latest
+    // sealing, and shows the new sealing first, whatever the grid lists.
+    Outcome seal(const Department &department, const QDate &date, const QString &sealerId, const QString &sealerName);
+
+    // Several departments at one date, all or nothing on a database failure. A
+    // department whose date rule refuses the date is skipped and reported.
+    Outcome canSealEach(const QList<Department> &departments) const;
+    Outcome sealEach(const QList<Department> &departments, const QDate &date, const QString &sealerId);
+    // The box naming the departments the last sealEach skipped, and why; none when it skipped none.
+    std::optional<Dialogs::Message> skippedReport() const;
+
+    // Unsealing takes back the listed department's own newest sealing, found
+    // afresh: never a sub-department's, whatever the grid shows first. None
+    // before anything is listed or when the department has no sealing.
+    std::optional<Sealings::Own> sealingToRemove();
+    // What the question names: the department's text and the sealing's month.
+    QString subjectOf(const Sealings::Own &sealing) const;
+    Outcome unseal(const Sealings::Own &sealing);
+
+private:
+    struct Skipped
+    {
+        QString text;
+        QDate latest;
+    };
+
+    // The department's own latest sealing date when `date` is not later than it.
+    std::optional<QDate> blockingDate(const QString &code, const QDate &date);
+    void setRows(QList<Sealings::Listed> rows);
+
+    Connection &m_connection;
+    QList<DepartmentTree::Row> m_departments;
+    QList<Sealings::Listed> m_rows{Sealings::Listed{}};
+    bool m_numbered = false;
+    std::optional<Department> m_listed;
+    QList<Skipped> m_skipped;
+};

@@ -1,0 +1,291 @@
+#include "SealingForm.h"
+
+#include "common/LoginStatusBar.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "session/Presenter.h"
+#include "session/Utilities.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QFont kUiFont(QStringLiteral("宋体"), 9);
+const QString kDepartmentCaption = QStringLiteral("封帐部门：");
+const QString kSealerCaption = QStringLiteral("封帐人：");
+const QString kSealingFormat =
+    QStringLiteral("^序|<职能部门                      |<封帐日期          |<封帐人        |");
+const QString kCombinedFormat = QStringLiteral("^序|<职能部门|<封帐日期|<封帐人|");
+const QColor kChosenNode(0, 192, 192);
+constexpr int kLastWidenedCol = 3;
+constexpr int kWidenTwips = 90;
+
+// The image list: picture 1 marks every department of the combined window,
+// 2 the top-level departments and 3 the others.
+QIcon picture(const QStyle *style, int index)
+{
+    switch (index) {
+    case 2: return style->standardIcon(QStyle::SP_DirHomeIcon);
+    case 3: return style->standardIcon(QStyle::SP_DirClosedIcon);
+    default: return style->standardIcon(QStyle::SP_DirIcon);
+    }
+}
+
+QPushButton *button(const QString &caption, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+SealingForm::SealingForm(Kind kind, const QString &name, const QString &caption)
+    : m_kind(kind)
+    , m_document(DBConnection())
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setFont(kUiFont);
+    buildControls();
+    resize(twipsToPixels(11400), twipsToPixels(7200));
+    load();
+}
+
+void SealingForm::buildControls()
+{
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setMinimumWidth(twipsToPixels(3600));
+
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    setFormatString(MSFlexGrid1, m_kind == Kind::Combined ? kCombinedFormat : kSealingFormat);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setRows(2); // stored with one empty data row
+    MSFlexGrid1->setSelectionMode(FlexGrid::SelectionByRow);
+
+    buildFrame();
+    StatusBar1 = buildStatusBar();
+    auto *right = new QVBoxLayout;
+    right->addWidget(MSFlexGrid1, 1);
+    right->addWidget(Frame1);
+    auto *work = new QHBoxLayout;
+    work->addWidget(TreeView1);
+    work->addLayout(right, 1);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(4, 4, 4, 0);
+    window->addLayout(work, 1);
+    window->addWidget(StatusBar1);
+    connectControls();
+}
+
+// The sealing date, the department and the sealer, over the buttons.
+void SealingForm::buildFrame()
+{
+    Frame1 = new QGroupBox(QStringLiteral("封帐信息"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Label1 = new QLabel(QStringLiteral("封帐日期"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    dtDate = new QDateEdit(Frame1);
+    dtDate->setObjectName(QStringLiteral("dtDate"));
+    dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtDate->setCalendarPopup(true);
+    Label2 = new QLabel(kDepartmentCaption, Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(kSealerCaption, Frame1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Command2 = button(QStringLiteral("封帐"), "Command2", Frame1);
+    Command1 = button(QStringLiteral("解帐"), "Command1", Frame1);
+    Command4 = button(QStringLiteral("关闭"), "Command4", Frame1);
+    Command2->setVisible(m_kind != Kind::Unsealing);
+    Command1->setVisible(m_kind != Kind::Sealing);
+
+    auto *fields = new QGridLayout(Frame1);
+    fields->addWidget(Label1, 0, 0);
+    fields->addWidget(dtDate, 0, 1);
+    fields->addWidget(Label2, 1, 0, 1, 2);
+    fields->addWidget(Label3, 2, 0, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *b : {Command2, Command1, Command4}) {
+        if (b->isVisibleTo(Frame1))
+            buttons->addWidget(b);
+    }
+    fields->addLayout(buttons, 3, 0, 1, 3);
+    fields->setColumnStretch(2, 1);
+}
+
+void SealingForm::connectControls()
+{
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listDepartment(node); });
+    // A department chosen with the keys is listed as a click would list it.
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
+        if (!m_filling && node && QApplication::mouseButtons() == Qt::NoButton)
+            listDepartment(node);
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] { seal(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { unseal(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+}
+
+// The combined window shows department and post only, each followed by a blank.
+QStatusBar *SealingForm::buildStatusBar()
+{
+    if (m_kind != Kind::Combined)
+        return makeLoginStatusBar(this);
+    return makePanelStatusBar(this, {QStringLiteral("部门"), LoginRecord.LoginDeptName + u' ', QStringLiteral("岗位"),
+                                     LoginRecord.LoginPostName + u' '});
+}
+
+// Centred once, in the main window's frame that the window is shown in.
+void SealingForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        CenterInMDI(this);
+    }
+}
+
+void SealingForm::load()
+{
+    Label3->setText(kSealerCaption + LoginRecord.LoginUserName);
+    MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
+    dtDate->setDate(QDate::currentDate());
+    fillTree();
+}
+
+void SealingForm::fillTree()
+{
+    m_filling = true;
+    TreeView1->clear();
+    const bool loaded = present(outcomeOf([this] {
+        m_document.loadDepartments();
+        return Outcome::done();
+    }));
+    if (loaded) {
+        const bool checkable = m_kind == Kind::Combined;
+        const QIcon other = picture(style(), checkable ? 1 : 3);
+        const QIcon top = checkable ? other : picture(style(), 2);
+        DepartmentTree::fill(TreeView1, m_document.departments(), [&](QTreeWidgetItem *item, int depth) {
+            item->setIcon(0, depth == 0 ? top : other);
+            if (checkable)
+                item->setCheckState(0, Qt::Unchecked);
+        });
+        // Chosen, not clicked: nothing is listed yet.
+        if (QTreeWidgetItem *first = TreeView1->topLevelItem(0))
+            TreeView1->setCurrentItem(first);
+    }
+    m_filling = false;
+}
+
+void SealingForm::listDepartment(QTreeWidgetItem *node)
+{
+    Label2->setText(kDepartmentCaption + node->text(0));
+    const bool listed = present(m_document.list(departmentOf(node)));
+    if (listed)
+        showRows();
+    if (m_kind != Kind::Combined)
+        markChosenNode();
+}
+
+// The chosen department stays marked when the tree loses the focus.
+void SealingForm::markChosenNode()
+{
+    const QBrush plain = palette().brush(QPalette::Base);
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        (*it)->setBackground(0, plain);
+    if (QTreeWidgetItem *chosen = TreeView1->currentItem())
+        chosen->setBackground(0, kChosenNode);
+}
+
+void SealingForm::showRows()
+{
+    const QList<Sealings::Listed> &rows = m_document.rows();
+    const QString dateFormat = m_kind == Kind::Combined ? QStringLiteral("yyyy/M/d") : QStringLiteral("yyyy-MM-dd");
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(1 + int(rows.size()));
+    const QFontMetrics metrics(MSFlexGrid1->font());
+    QList<int> widths(kLastWidenedCol + 1, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const Sealings::Listed &row = rows[i];
+        const QStringList texts = {m_document.numbered() ? QString::number(i + 1) : QString(), row.department,
+                                   row.date.toString(dateFormat), row.sealer};
+        for (int c = 0; c < texts.size(); ++c) {
+            MSFlexGrid1->setTextMatrix(i + 1, c, texts[c]);
+            widths[c] = std::max(widths[c], pixelsToTwips(metrics.horizontalAdvance(texts[c])) + kWidenTwips);
+        }
+    }
+    for (int c = 0; c <= kLastWidenedCol; ++c)
+        MSFlexGrid1->setColWidth(c, std::max(MSFlexGrid1->colWidth(c), widths[c]));
+    MSFlexGrid1->setRedraw(true);
+}
+
+void SealingForm::seal()
+{
+    QTreeWidgetItem *node = TreeView1->currentItem();
+    if (!node)
+        return;
+    if (Dialogs::message(question(node->text(0), QStringLiteral("封帐")), Dialogs::Buttons::YesNo,
+                         Dialogs::Icon::Warning, {}, this)
+        != Dialogs::Answer::Yes)
+        return;
+    // The super-user has no name; the list shows such a sealing under the operator code.
+    const QString sealer = LoginRecord.LoginUserName.isEmpty() ? LoginRecord.LoginUserID : LoginRecord.LoginUserName;
+    if (present(m_document.seal(departmentOf(node), dtDate->date(), LoginRecord.LoginUserID, sealer)))
+        showRows();
+}
+
+void SealingForm::unseal()
+{
+    std::optional<Sealings::Own> sealing;
+    if (!present(outcomeOf([&] {
+            sealing = m_document.sealingToRemove();
+            return Outcome::done();
+        }))
+        || !sealing)
+        return;
+    if (Dialogs::message(question(m_document.subjectOf(*sealing), QStringLiteral("解帐")), Dialogs::Buttons::YesNo,
+                         Dialogs::Icon::Warning, {}, this)
+        != Dialogs::Answer::Yes)
+        return;
+    if (present(m_document.unseal(*sealing)))
+        showRows();
+}
+
+// "确定【…】封帐吗？"; the combined window writes plain brackets.
+QString SealingForm::question(const QString &subject, const QString &verb) const
+{
+    const bool plain = m_kind == Kind::Combined;
+    return QStringLiteral("确定") + (plain ? u'[' : u'【') + subject + (plain ? u']' : u'】') + verb
+           + QStringLiteral("吗？");
+}
+
+SealingDocument::Department SealingForm::departmentOf(const QTreeWidgetItem *node)
+{
+    return {DepartmentTree::codeOf(node).trimmed(), node->text(0)};
+}
+
+bool SealingForm::present(const Outcome &outcome)
+{
+    return Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint);
+}

@@ -1,0 +1,72 @@
+#include "Sealings.h"
+
+#include "platform/Connection.h"
+
+namespace Sealings {
+
+namespace {
+
+const QString kTable = QStringLiteral("封帐");
+
+// Staff are joined on the left: an operator without a staff row (the super-user)
+// still sees the sealing, under the operator code.
+const QString kList = QStringLiteral(
+    "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], "
+    "ISNULL([员工档案].[姓名], [封帐].[封帐人]) AS [姓名] "
+    "FROM [封帐] "
+    "INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
+    "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
+    "WHERE [封帐].[职能部门代号] = ? OR [封帐].[职能部门代号] IN "
+    "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?) "
+    "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
+
+const QString kLatestDate = QStringLiteral(
+    "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
+
+const QString kLatestOwn = QStringLiteral(
+    "SELECT TOP 1 [ID], [封帐年月], [封帐日期] FROM [封帐] WHERE [职能部门代号] = ? "
+    "ORDER BY [封帐日期] DESC, [ID] DESC");
+
+const QString kRemove = QStringLiteral("DELETE FROM [封帐] WHERE [ID] = ?");
+
+} // namespace
+
+QList<Listed> listOf(Connection &connection, const QString &departmentCode)
+{
+    QList<Listed> rows;
+    Recordset rs = connection.query(kList, {departmentCode, departmentCode});
+    while (rs.next())
+        rows.append({rs.value(0).toLongLong(), rs.text(1), rs.dateTime(QStringLiteral("封帐日期")).date(), rs.text(3)});
+    return rows;
+}
+
+std::optional<QDate> latestDate(Connection &connection, const QString &departmentCode)
+{
+    const QDateTime latest = toDateTime(connection.scalar(kLatestDate, {departmentCode}));
+    return latest.isValid() ? std::optional<QDate>(latest.date()) : std::nullopt;
+}
+
+std::optional<Own> latestOwn(Connection &connection, const QString &departmentCode)
+{
+    Recordset rs = connection.query(kLatestOwn, {departmentCode});
+    if (!rs.next())
+        return std::nullopt;
+    return Own{rs.value(0).toLongLong(), rs.text(1), rs.dateTime(QStringLiteral("封帐日期")).date()};
+}
+
+qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer)
+{
+    return connection
+        .insert(kTable, {{QStringLiteral("职能部门代号"), departmentCode},
+                         {QStringLiteral("封帐年月"), date.toString(QStringLiteral("yyyyMM"))},
+                         {QStringLiteral("封帐日期"), date},
+                         {QStringLiteral("封帐人"), sealer}})
+        .toLongLong();
+}
+
+void remove(Connection &connection, qint64 id)
+{
+    connection.execute(kRemove, {id});
+}
+
+} // namespace Sealings

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+// The sealings of departments: per department, the dates up to which its accounts are closed.
+namespace Sealings {
+
+// A sealing as the lists show it.
+struct Listed
+{
+    qint64 id = 0; // 0 for the grid's stored empty row
+    QString department; // the department's name, or the chosen node's text for a new sealing
+    QDate date;
+    QString sealer; // the sealer's name, or the stored operator code when no staff row has it
+};
+
+// A department's own sealing.
+struct Own
+{
+    qint64 id = 0;
+    QString month; // YYYYMM
+    QDate date;
+};
+
+// The sealings of a department and of its direct sub-departments, newest first.
+QList<Listed> listOf(Connection &connection, const QString &departmentCode);
+
+// The department's own latest sealing date; its sub-departments' do not count.
+std::optional<QDate> latestDate(Connection &connection, const QString &departmentCode);
+
+// The department's own newest sealing.
+std::optional<Own> latestOwn(Connection &connection, const QString &departmentCode);
+
+// Stores a sealing at `date` by the operator code `sealer`; returns its id.
+qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer);
+
+void remove(Connection &connection, qint64 id);
+
+} // namespace Sealings

@@ -1,0 +1,205 @@
+#include "SealingFixture.h"
+#include "sealing/SealingDocument.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+using Department = SealingDocument::Department;
+
+class tst_SealingDocument : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dateRule_data();
+    void dateRule();
+    void storedColumns();
+    void listsOwnAndDirectSubDepartments();
+    void superUsersSealingIsListed();
+    void unsealTakesTheDepartmentsOwnLatest();
+    void unsealFindsNothing_data();
+    void unsealFindsNothing();
+    void sealEachRefusesAnEmptyChoice();
+    void sealEachReportsWhatItSkipped();
+    void sealEachIsAllOrNothing();
+
+private:
+    QStringList stored(const QString &department);
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SealingDocument> m_doc;
+};
+
+namespace {
+
+const Department kA{QStringLiteral("A"), QStringLiteral("A 总部")};
+const Department kB{QStringLiteral("B"), QStringLiteral("B 一部")};
+const Department kC{QStringLiteral("C"), QStringLiteral("C 客服")};
+
+QStringList listed(const QList<Sealings::Listed> &rows)
+{
+    QStringList texts;
+    for (const Sealings::Listed &row : rows)
+        texts << QStringLiteral("%1 %2 %3").arg(row.department, row.date.toString(Qt::ISODate), row.sealer);
+    return texts;
+}
+
+} // namespace
+
+void tst_SealingDocument::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(kSealingFixture);
+    QVERIFY(m_db->connect());
+    m_doc = std::make_unique<SealingDocument>(DBConnection());
+}
+
+void tst_SealingDocument::cleanup()
+{
+    m_doc.reset();
+    m_db.reset();
+}
+
+// The department's sealings as "封帐年月 封帐日期 封帐人", oldest first.
+QStringList tst_SealingDocument::stored(const QString &department)
+{
+    QStringList rows;
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [封帐年月], [封帐日期], [封帐人] FROM [封帐] WHERE [职能部门代号] = ? ORDER BY [ID]"),
+        {department});
+    while (rs.next())
+        rows << QStringLiteral("%1 %2 %3").arg(rs.text(0), rs.dateTime(QStringLiteral("封帐日期")).date().toString(Qt::ISODate),
+                                              rs.text(2));
+    return rows;
+}
+
+void tst_SealingDocument::dateRule_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("accepted");
+    const QString ownAndSub = sealingSql("B", "2024-01-31") + sealingSql("B", "2023-12-31") + sealingSql("C", "2024-06-30");
+    QTest::newRow("first sealing, any date") << QString() << QDate(1999, 1, 1) << true;
+    QTest::newRow("before the latest") << ownAndSub << QDate(2024, 1, 30) << false;
+    QTest::newRow("on the latest") << ownAndSub << QDate(2024, 1, 31) << false;
+    QTest::newRow("after the latest") << ownAndSub << QDate(2024, 2, 1) << true;
+    QTest::newRow("a parent's sealing does not count") << sealingSql("A", "2024-12-31") << QDate(2024, 2, 1) << true;
+}
+
+// A sub-department's later sealing does not block its parent either ("after the latest").
+void tst_SealingDocument::dateRule()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QDate, date);
+    QFETCH(bool, accepted);
+    if (!fixture.isEmpty())
+        m_db->exec(fixture);
+    const int before = stored("B").size();
+    const Outcome outcome = m_doc->seal(kB, date, "1001", "张三");
+    QCOMPARE(outcome.isDone(), accepted);
+    QCOMPARE(stored("B").size(), before + (accepted ? 1 : 0));
+    if (!accepted) {
+        QCOMPARE(outcome.message().text, QStringLiteral("封帐日期必须大于最后封帐日期！"));
+        QCOMPARE(outcome.message().icon, Dialogs::Icon::Information);
+        QCOMPARE(m_doc->rows().size(), 1); // the stored empty row alone
+    }
+}
+
+void tst_SealingDocument::storedColumns()
+{
+    QVERIFY(m_doc->seal(kB, QDate(2024, 1, 5), "1001", "张三").isDone());
+    QCOMPARE(stored("B"), QStringList{"202401 2024-01-05 1001"});
+    const qint64 id = DBConnection().scalar(QStringLiteral("SELECT MAX([ID]) FROM [封帐]")).toLongLong();
+    QCOMPARE(m_doc->rows().first().id, id);
+    QCOMPARE(listed(m_doc->rows()), (QStringList{"B 一部 2024-01-05 张三", "  "}));
+}
+
+void tst_SealingDocument::listsOwnAndDirectSubDepartments()
+{
+    m_db->exec(sealingSql("A", "2024-05-31") + sealingSql("B", "2024-01-31") + sealingSql("C", "2024-03-31", "1001")
+               + sealingSql("D", "2024-04-30") + sealingSql("B", "2024-02-29"));
+    QVERIFY(m_doc->list(kB).isDone());
+    QCOMPARE(listed(m_doc->rows()), (QStringList{"客服 2024-03-31 张三", "一部 2024-02-29 李四", "一部 2024-01-31 李四"}));
+    QCOMPARE(m_doc->listed()->code, QStringLiteral("B"));
+}
+
+void tst_SealingDocument::superUsersSealingIsListed()
+{
+    m_db->exec(sealingSql("B", "2024-01-31", kSuperUserId));
+    QVERIFY(m_doc->list(kB).isDone());
+    QCOMPARE(listed(m_doc->rows()), QStringList{"一部 2024-01-31 超级用户"});
+}
+
+void tst_SealingDocument::unsealTakesTheDepartmentsOwnLatest()
+{
+    m_db->exec(sealingSql("B", "2024-01-31") + sealingSql("B", "2023-12-31") + sealingSql("C", "2024-03-31"));
+    QVERIFY(m_doc->list(kB).isDone());
+    QCOMPARE(m_doc->rows().first().department, QStringLiteral("客服")); // listed first
+    const std::optional<Sealings::Own> own = m_doc->sealingToRemove();
+    QVERIFY(own);
+    QCOMPARE(m_doc->subjectOf(*own), QStringLiteral("B 一部 202401"));
+    QVERIFY(m_doc->unseal(*own).isDone());
+    QCOMPARE(stored("B"), QStringList{"202312 2023-12-31 1002"});
+    QCOMPARE(stored("C").size(), 1);
+    QCOMPARE(listed(m_doc->rows()), (QStringList{"客服 2024-03-31 李四", "一部 2023-12-31 李四"}));
+}
+
+void tst_SealingDocument::unsealFindsNothing_data()
+{
+    QTest::addColumn<bool>("listFirst");
+    QTest::newRow("nothing listed yet") << false;
+    QTest::newRow("only a sub-department sealed") << true;
+}
+
+void tst_SealingDocument::unsealFindsNothing()
+{
+    QFETCH(bool, listFirst);
+    m_db->exec(sealingSql("C", "2024-03-31"));
+    if (listFirst)
+        QVERIFY(m_doc->list(kB).isDone());
+    QVERIFY(!m_doc->sealingToRemove());
+}
+
+void tst_SealingDocument::sealEachRefusesAnEmptyChoice()
+{
+    const Outcome outcome = m_doc->canSealEach({});
+    QCOMPARE(outcome.message().text, QStringLiteral("请选择封账部门"));
+    QCOMPARE(outcome.message().icon, Dialogs::Icon::None);
+    QVERIFY(m_doc->canSealEach({kA}).isDone());
+}
+
+void tst_SealingDocument::sealEachReportsWhatItSkipped()
+{
+    m_db->exec(sealingSql("B", "2024-01-31") + sealingSql("C", "2024-02-29"));
+    QVERIFY(m_doc->list(kB).isDone());
+    QVERIFY(m_doc->sealEach({kA, kB, kC}, QDate(2024, 1, 31), "1001").isDone());
+    QCOMPARE(stored("A"), QStringList{"202401 2024-01-31 1001"});
+    QCOMPARE(stored("B").size(), 1);
+    QCOMPARE(stored("C").size(), 1);
+    QVERIFY(m_doc->rows().isEmpty());
+    const std::optional<Dialogs::Message> report = m_doc->skippedReport();
+    QVERIFY(report);
+    QCOMPARE(report->text, QStringLiteral("下列部门没有封帐：\n"
+                                          "B 一部：封帐日期必须大于最后封帐日期（最后封帐日期 2024-01-31）\n"
+                                          "C 客服：封帐日期必须大于最后封帐日期（最后封帐日期 2024-02-29）"));
+    QVERIFY(m_doc->sealEach({kB}, QDate(2024, 3, 1), "1001").isDone());
+    QVERIFY(!m_doc->skippedReport());
+}
+
+void tst_SealingDocument::sealEachIsAllOrNothing()
+{
+    m_db->exec(QStringLiteral("CREATE TRIGGER [拒绝C] BEFORE INSERT ON [封帐] WHEN NEW.[职能部门代号] = 'C' "
+                              "BEGIN SELECT RAISE(ABORT, '拒绝'); END;")
+               + sealingSql("B", "2023-12-31"));
+    QVERIFY(m_doc->list(kB).isDone());
+    const Outcome outcome = m_doc->sealEach({kA, kB, kC}, QDate(2024, 1, 31), "1001");
+    QCOMPARE(outcome.kind(), Outcome::Kind::Failed);
+    QVERIFY(stored("A").isEmpty());
+    QCOMPARE(stored("B").size(), 1);
+    QCOMPARE(m_doc->rows().size(), 1); // the list stays as it was
+}
+
+QTEST_GUILESS_MAIN(tst_SealingDocument)
+#include "tst_sealingdocument.moc"

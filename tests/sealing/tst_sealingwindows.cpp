@@ -1,0 +1,373 @@
+#include "SealingFixture.h"
+#include "platform/FlexGrid.h"
+#include "sealing/frm封帐处理.h"
+#include "sealing/frm解封帐处理.h"
+#include "sealing/frm解帐处理.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "shell/MDIForm1.h"
+#include "shell/WindowCatalog.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+class tst_SealingWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opening_data();
+    void opening();
+    void treePictures_data();
+    void treePictures();
+    void questions_data();
+    void questions();
+    void sealShowsTheNewRowFirst();
+    void unsealRemovesTheParentsOwnRow();
+    void unsealBeforeAnyClickDoesNothing();
+    void superUserSealingStaysListed();
+    void failureIsShownWithItsNumber();
+    void subtreeFollowsItsRoot_data();
+    void subtreeFollowsItsRoot();
+    void combinedSealing();
+    void menuOpensEachWindowOnce_data();
+    void menuOpensEachWindowOnce();
+
+private:
+    SealingForm *open(const QString &name);
+    QTreeWidgetItem *node(const QString &code) const;
+    void click(const QString &code);
+    QStringList gridRows() const;
+    QStringList storedDays(const QString &department) const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<SealingForm> m_window;
+};
+
+void tst_SealingWindows::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(kSealingFixture);
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张三", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_SealingWindows::cleanup()
+{
+    m_window.reset();
+    MDIForm1::destroy();
+    m_responder.reset();
+    m_db.reset();
+}
+
+SealingForm *tst_SealingWindows::open(const QString &name)
+{
+    if (name == QStringLiteral("frm封帐处理"))
+        m_window = std::make_unique<frm封帐处理>();
+    else if (name == QStringLiteral("frm解帐处理"))
+        m_window = std::make_unique<frm解帐处理>();
+    else
+        m_window = std::make_unique<frm解封帐处理>();
+    m_window->show();
+    return m_window.get();
+}
+
+QTreeWidgetItem *tst_SealingWindows::node(const QString &code) const
+{
+    for (QTreeWidgetItemIterator it(m_window->TreeView1); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
+            return *it;
+    }
+    return nullptr;
+}
+
+void tst_SealingWindows::click(const QString &code)
+{
+    QTreeWidgetItem *item = node(code);
+    QVERIFY(item);
+    m_window->TreeView1->setCurrentItem(item);
+    emit m_window->TreeView1->itemClicked(item, 0);
+}
+
+// The grid's data rows, cells joined by "|".
+QStringList tst_SealingWindows::gridRows() const
+{
+    QStringList rows;
+    const FlexGrid *grid = m_window->MSFlexGrid1;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->cols(); ++c)
+            cells << grid->textMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList tst_SealingWindows::storedDays(const QString &department) const
+{
+    QStringList days;
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [封帐日期] FROM [封帐] WHERE [职能部门代号] = ? ORDER BY [封帐日期]"), {department});
+    while (rs.next())
+        days << rs.dateTime(QStringLiteral("封帐日期")).date().toString(Qt::ISODate);
+    return days;
+}
+
+void tst_SealingWindows::opening_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("sealShown");
+    QTest::addColumn<bool>("unsealShown");
+    QTest::addColumn<QStringList>("panels");
+    QTest::newRow("sealing") << "frm封帐处理" << "封帐处理" << true << false
+                             << QStringList{"操作员", "张三", "部门", "财务部", "岗位", "出纳"};
+    QTest::newRow("unsealing") << "frm解帐处理" << "解帐处理" << false << true
+                               << QStringList{"操作员", "张三", "部门", "财务部", "岗位", "出纳"};
+    QTest::newRow("combined") << "frm解封帐处理" << "解封帐处理" << true << true
+                              << QStringList{"部门", "财务部 ", "岗位", "出纳 ", QString(), QString()};
+}
+
+void tst_SealingWindows::opening()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, sealShown);
+    QFETCH(bool, unsealShown);
+    QFETCH(QStringList, panels);
+    SealingForm *w = open(name);
+    QCOMPARE(w->objectName(), name);
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->Command2->isVisible(), sealShown);
+    QCOMPARE(w->Command1->isVisible(), unsealShown);
+    QVERIFY(w->Command4->isVisible());
+    QCOMPARE(w->Frame1->title(), QStringLiteral("封帐信息"));
+    QCOMPARE(w->Label2->text(), QStringLiteral("封帐部门："));
+    QCOMPARE(w->Label3->text(), QStringLiteral("封帐人：张三"));
+    QCOMPARE(w->dtDate->date(), QDate::currentDate());
+    for (int i = 0; i < panels.size(); ++i) {
+        const auto *panel = w->StatusBar1->findChild<QLabel *>(QStringLiteral("panel%1").arg(i + 1));
+        QCOMPARE(panel ? panel->text() : QString(), panels[i]);
+    }
+    QCOMPARE(w->MSFlexGrid1->cols(), 5);
+    QCOMPARE(w->MSFlexGrid1->colWidth(4), 0);
+    QCOMPARE(gridRows(), QStringList{"||||"}); // the stored empty row
+    QCOMPARE(w->TreeView1->currentItem(), node("A"));
+    QVERIFY(!node("G")); // under an ended department
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_SealingWindows::treePictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("topDiffers");
+    QTest::addColumn<bool>("checkable");
+    QTest::newRow("sealing") << "frm封帐处理" << true << false;
+    QTest::newRow("combined") << "frm解封帐处理" << false << true;
+}
+
+void tst_SealingWindows::treePictures()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, topDiffers);
+    QFETCH(bool, checkable);
+    open(name);
+    const qint64 top = node("A")->icon(0).cacheKey();
+    QVERIFY(!node("A")->icon(0).isNull());
+    QCOMPARE(node("B")->icon(0).cacheKey() != top, topDiffers);
+    QCOMPARE(node("C")->icon(0).cacheKey(), node("B")->icon(0).cacheKey());
+    QCOMPARE(node("C")->data(0, Qt::CheckStateRole).isValid(), checkable);
+}
+
+void tst_SealingWindows::questions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("seal") << "frm封帐处理" << "Command2" << "确定【B 一部】封帐吗？";
+    QTest::newRow("unseal") << "frm解帐处理" << "Command1" << "确定【B 一部 202401】解帐吗？";
+    QTest::newRow("combined unseal") << "frm解封帐处理" << "Command1" << "确定[B 一部 202401]解帐吗？";
+}
+
+// Answered No: the question is all that happens.
+void tst_SealingWindows::questions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, button);
+    QFETCH(QString, question);
+    m_db->exec(sealingSql("B", "2024-01-31"));
+    open(name);
+    click("B");
+    m_responder->answers.enqueue(Dialogs::Answer::No);
+    m_window->findChild<QPushButton *>(button)->click();
+    QCOMPARE(m_responder->texts(), QStringList{question});
+    QCOMPARE(m_responder->messages.first().buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(m_responder->messages.first().icon, Dialogs::Icon::Warning);
+    QCOMPARE(storedDays("B"), QStringList{"2024-01-31"});
+    const QString day = name == QStringLiteral("frm解封帐处理") ? QStringLiteral("2024/1/31") : QStringLiteral("2024-01-31");
+    QCOMPARE(gridRows(), QStringList{QStringLiteral("1|一部|%1|李四|").arg(day)});
+}
+
+void tst_SealingWindows::sealShowsTheNewRowFirst()
+{
+    m_db->exec(sealingSql("B", "2024-01-31"));
+    SealingForm *w = open("frm封帐处理");
+    click("B");
+    QCOMPARE(w->Label2->text(), QStringLiteral("封帐部门：B 一部"));
+    QCOMPARE(node("B")->background(0).color(), QColor(0, 192, 192));
+    for (const QDate &day : {QDate(2024, 2, 29), QDate(2024, 3, 31)}) {
+        w->dtDate->setDate(day);
+        w->Command2->click();
+    }
+    QCOMPARE(gridRows(), (QStringList{"1|B 一部|2024-03-31|张三|", "2|B 一部|2024-02-29|张三|", "3|一部|2024-01-31|李四|"}));
+    w->Command1->click(); // stored hidden here; the unsealing window shares it
+    QCOMPARE(gridRows(), (QStringList{"1|B 一部|2024-02-29|张三|", "2|一部|2024-01-31|李四|"}));
+    QCOMPARE(storedDays("B"), (QStringList{"2024-01-31", "2024-02-29"}));
+
+    m_responder->clear();
+    w->Command2->click(); // 2024-03-31 again is later than 2024-02-29
+    w->Command2->click();
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！"));
+    QCOMPARE(m_responder->messages.last().icon, Dialogs::Icon::Information);
+    QCOMPARE(gridRows().size(), 3);
+}
+
+void tst_SealingWindows::unsealRemovesTheParentsOwnRow()
+{
+    m_db->exec(sealingSql("B", "2024-01-31") + sealingSql("B", "2023-12-31") + sealingSql("C", "2024-03-31"));
+    open("frm解帐处理");
+    click("B");
+    QCOMPARE(gridRows().first(), QStringLiteral("1|客服|2024-03-31|李四|"));
+    m_window->Command1->click();
+    QCOMPARE(storedDays("B"), QStringList{"2023-12-31"});
+    QCOMPARE(storedDays("C"), QStringList{"2024-03-31"});
+    QCOMPARE(gridRows(), (QStringList{"1|客服|2024-03-31|李四|", "2|一部|2023-12-31|李四|"}));
+}
+
+void tst_SealingWindows::unsealBeforeAnyClickDoesNothing()
+{
+    m_db->exec(sealingSql("A", "2024-01-31"));
+    open("frm解帐处理");
+    m_window->Command1->click();
+    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(storedDays("A"), QStringList{"2024-01-31"});
+}
+
+void tst_SealingWindows::superUserSealingStaysListed()
+{
+    LoginRecord = LoginRecordFields::fromFields({kSuperUserId});
+    SealingForm *w = open("frm封帐处理");
+    click("B");
+    w->dtDate->setDate(QDate(2024, 1, 31));
+    w->Command2->click();
+    QCOMPARE(gridRows(), QStringList{"1|B 一部|2024-01-31|超级用户|"});
+    click("B");
+    QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|超级用户|"});
+    w->Command2->click();
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！"));
+}
+
+void tst_SealingWindows::failureIsShownWithItsNumber()
+{
+    m_db->exec(sealingSql("B", "2024-01-31"));
+    open("frm封帐处理");
+    click("B");
+    m_db->exec(QStringLiteral("DROP TABLE [封帐];"));
+    m_window->dtDate->setDate(QDate(2024, 2, 29));
+    m_window->Command2->click();
+    QCOMPARE(m_responder->messages.size(), 2); // the question, then the failure
+    QVERIFY(m_responder->texts().last().startsWith(QStringLiteral("错误号：")));
+    QVERIFY(m_responder->texts().last().contains(QStringLiteral("\n错误描述：")));
+    QCOMPARE(m_responder->messages.last().title, QStringLiteral("提示"));
+    QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|李四|"});
+}
+
+void tst_SealingWindows::subtreeFollowsItsRoot_data()
+{
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("top level: every depth") << "A" << QStringList{"A", "B", "C", "D", "E"};
+    QTest::newRow("sub-department: parent stays") << "B" << QStringList{"B", "C", "D"};
+    QTest::newRow("leaf: nothing else") << "D" << QStringList{"D"};
+}
+
+void tst_SealingWindows::subtreeFollowsItsRoot()
+{
+    QFETCH(QString, checked);
+    QFETCH(QStringList, expected);
+    open("frm解封帐处理");
+    const auto checkedCodes = [this] {
+        QStringList codes;
+        for (QTreeWidgetItemIterator it(m_window->TreeView1, QTreeWidgetItemIterator::Checked); *it; ++it)
+            codes << (*it)->data(0, Qt::UserRole).toString().mid(1);
+        return codes;
+    };
+    node(checked)->setCheckState(0, Qt::Checked);
+    QCOMPARE(checkedCodes(), expected);
+    node(checked)->setCheckState(0, Qt::Unchecked);
+    QVERIFY(checkedCodes().isEmpty());
+}
+
+void tst_SealingWindows::combinedSealing()
+{
+    m_db->exec(sealingSql("B", "2024-01-31"));
+    SealingForm *w = open("frm解封帐处理");
+    click("B");
+    w->Command2->click();
+    QCOMPARE(m_responder->texts(), QStringList{"请选择封账部门"});
+    QCOMPARE(m_responder->messages.first().icon, Dialogs::Icon::None);
+    QCOMPARE(m_responder->messages.first().buttons, Dialogs::Buttons::Ok);
+
+    m_responder->clear();
+    node("B")->setCheckState(0, Qt::Checked);
+    w->dtDate->setDate(QDate(2024, 1, 31));
+    w->Command2->click();
+    QCOMPARE(m_responder->texts(),
+             (QStringList{"您确定要封帐吗？", "下列部门没有封帐：\nB 一部：封帐日期必须大于最后封帐日期（最后封帐日期 2024-01-31）"}));
+    QCOMPARE(storedDays("B"), QStringList{"2024-01-31"});
+    QCOMPARE(storedDays("C"), QStringList{"2024-01-31"});
+    QCOMPARE(storedDays("D"), QStringList{"2024-01-31"});
+    QVERIFY(gridRows().isEmpty());
+    QCOMPARE(node("C")->checkState(0), Qt::Checked);
+}
+
+void tst_SealingWindows::menuOpensEachWindowOnce_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("sealing") << "封帐处理" << "frm封帐处理";
+    QTest::newRow("unsealing") << "解帐处理" << "frm解帐处理";
+}
+
+void tst_SealingWindows::menuOpensEachWindowOnce()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *main = MDIForm1::instance();
+    main->show();
+    main->command(command)->trigger();
+    main->command(command)->trigger();
+    QCOMPARE(main->clientArea()->subWindowList().size(), 1);
+    QCOMPARE(main->clientArea()->activeSubWindow()->widget()->objectName(), window);
+    QVERIFY(!main->command(QStringLiteral("封帐及解封"))->isVisible());
+    std::unique_ptr<QWidget> combined(WindowCatalog::create(QStringLiteral("frm解封帐处理")));
+    QVERIFY(dynamic_cast<frm解封帐处理 *>(combined.get()));
+}
+
+QTEST_MAIN(tst_SealingWindows)
+#include "tst_sealingwindows.moc"
