@@ -6,6 +6,7 @@
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 #include "voucherprint/ClaimVoucherDocument.h"
+#include "voucherprint/VoucherPageView.h"
 #include "voucherprint/VoucherPrinting.h"
 #include "voucherprint/frm财务凭证打印.h"
 
@@ -195,6 +196,15 @@ void tst_ClaimVoucher::attachmentsOfAllLines()
     QCOMPARE(doc.attachmentLineId(), qint64(11));
     QVERIFY(doc.move(SheetNavigation::Move::Next).isDone());
     QVERIFY(!doc.page().attachmentIcon);
+
+    // The icon opens the documents of that line.
+    qint64 opened = 0;
+    frm财务凭证打印::setDocumentsOpener([&](qint64 line, QWidget *) { opened = line; });
+    frm财务凭证打印 *w = openWindow({1});
+    QVERIFY(w->Picture2->attachmentIcon()->isVisibleTo(w));
+    w->Picture2->attachmentIcon()->click();
+    frm财务凭证打印::setDocumentsOpener({});
+    QCOMPARE(opened, qint64(11));
 }
 
 void tst_ClaimVoucher::approvalChain_data()
