@@ -22,6 +22,7 @@
 #include "session/Presenter.h"
 #include "upload/frm财务凭证上传.h"
 #include "upload/frm财务凭证上传New.h"
+#include "voucherprint/frm收款凭证打印.h"
 
 #include <QHash>
 
@@ -56,6 +57,8 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
         {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
         {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
+        // No menu command opens it; its opener fills the header labels and the tag first.
+        {QStringLiteral("frm收款凭证打印"), [] { return new frm收款凭证打印; }},
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
