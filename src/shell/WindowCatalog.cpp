@@ -1,6 +1,7 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "billissue/frm票据领用.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
@@ -38,6 +39,7 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        {QStringLiteral("frm票据领用"), [] { return new frm票据领用; }},
         {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
         {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
         {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
