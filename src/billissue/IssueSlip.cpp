@@ -142,18 +142,30 @@ void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &
     canvas.line(0, rule2, width, rule2);
 
     const Columns columns = measure(canvas, heading);
+    const double pageHeight = canvas.scaleHeight();
     double rowTop = std::round(rule2 + l10 / 4);
     double rule3 = rule2 + l10 / 4;
-    for (int i = 0; i < content.rows.size(); ++i) {
-        drawRow(canvas, columns, content.rows[i], rowTop);
+    int onPage = 0;
+    const auto nextPage = [&] {
+        newPage();
+        rowTop = std::round(l10 / 4);
+        rule3 = l10 / 4;
+        onPage = 0;
+    };
+    for (const QStringList &row : content.rows) {
+        // A row that would run off the sheet goes to the next one, so no row is lost.
+        if (newPage && onPage > 0 && rowTop + l10 > pageHeight)
+            nextPage();
+        drawRow(canvas, columns, row, rowTop);
+        ++onPage;
         rule3 = rowTop + l10 + l10 / 4;
         rowTop = std::round(rowTop + l10 + l10 / 4);
-        if (newPage && (i + 1) % kRowsPerPage == 0) {
-            newPage();
-            rowTop = std::round(l10 / 4);
-            rule3 = l10 / 4;
-        }
+        if (newPage && onPage == kRowsPerPage)
+            nextPage();
     }
+    // The total and the closing line stay together on a sheet.
+    if (newPage && rule3 + l10 / 2 + 2 * l10 + h / 3 + l10 / 4 > pageHeight)
+        nextPage();
     canvas.line(0, rule3, width, rule3);
 
     const double headingWidth = canvas.textWidth(heading);
