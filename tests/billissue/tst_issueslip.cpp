@@ -189,7 +189,7 @@ void tst_IssueSlip::pages()
     QCOMPARE(row50Page, 1);
     // The leftmost word of the page's top line.
     const double top = std::min_element(last.begin(), last.end(), [](const Word &a, const Word &b) { return a.y < b.y; })->y;
-    std::erase_if(last, [top](const Word &w) { return w.y > top + 1.5; });
+    last.removeIf([top](const Word &w) { return w.y > top + 1.5; });
     QCOMPARE(std::min_element(last.begin(), last.end(), [](const Word &a, const Word &b) { return a.x0 < b.x0; })->text,
              firstOnLastPage);
     QVERIFY(!pages.last().contains(QStringLiteral("票据类型"))); // no heading repeated
