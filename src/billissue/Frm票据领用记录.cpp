@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -286,11 +287,16 @@ void Frm票据领用记录::exportLines()
     excel->raise();
 }
 
-void Frm票据领用记录::changeEvent(QEvent *event)
+// Every activation selects the opener's department again and lists afresh.
+void Frm票据领用记录::showEvent(QShowEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        activated();
+    QWidget::showEvent(event);
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (frame && m_frame != frame) {
+        m_frame = frame;
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] { activated(); });
+    }
+    activated();
 }
 
 void Frm票据领用记录::resizeEvent(QResizeEvent *event)

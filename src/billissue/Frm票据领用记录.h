@@ -49,7 +49,7 @@ public:
     QStatusBar *StatusBar2;
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -66,4 +66,5 @@ private:
 
     IssueRecordsDocument m_document;
     QString m_departmentTag; // MSFlexGrid1's tag
+    QWidget *m_frame = nullptr;
 };

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -637,13 +638,16 @@ void frm票据领用::showIssue()
     合计();
 }
 
-void frm票据领用::changeEvent(QEvent *event)
+void frm票据领用::showEvent(QShowEvent *event)
 {
-    QWidget::changeEvent(event);
-    // The issue window works maximised whenever it is the active child.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && parentWidget()
-        && !parentWidget()->isMaximized())
-        parentWidget()->showMaximized();
+    QWidget::showEvent(event);
+    // The issue window works maximised whenever it becomes the active child.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame || m_frame == frame)
+        return;
+    m_frame = frame;
+    connect(frame, &QMdiSubWindow::aboutToActivate, this, [frame] { frame->showMaximized(); });
+    frame->showMaximized();
 }
 
 void frm票据领用::resizeEvent(QResizeEvent *event)

@@ -69,7 +69,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -105,4 +105,5 @@ private:
     IssueDesk m_desk;
     QStackedWidget *m_bottom;
     bool m_wheelHooked = false;
+    QWidget *m_frame = nullptr;
 };
