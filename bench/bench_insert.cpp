@@ -1,5 +1,5 @@
-// Bulk insert of 1 000 000 rows in one transaction through Connection, against the
-// SQLite C API inserting the same rows with one prepared statement.
+// Bulk insert of 1 000 000 rows in one transaction through Connection (execute and
+// insert), against the SQLite C API inserting the same rows with one prepared statement.
 
 #include "platform/Connection.h"
 #include "platform/Money.h"
@@ -63,6 +63,25 @@ qint64 throughConnection(const QString &file)
     return timer.elapsed();
 }
 
+// insert() as the documents call it, reading back each new row's id.
+qint64 throughInsert(const QString &file)
+{
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    db.open();
+    const QString table = QStringLiteral("明细");
+    const QString name = QStringLiteral("名称"), amount = QStringLiteral("金额"), date = QStringLiteral("日期");
+    QElapsedTimer timer;
+    timer.start();
+    Transaction transaction(db);
+    qint64 last = 0;
+    for (int row = 1; row <= kRows; ++row)
+        last = db.insert(table, {{name, nameOf(row)}, {amount, QVariant::fromValue(amountOf(row))}, {date, kDay}}).toLongLong();
+    transaction.commit();
+    if (last != kRows)
+        qFatal("insert read back the wrong id");
+    return timer.elapsed();
+}
+
 qint64 throughEngine(const QString &file)
 {
     sqlite3 *db = nullptr;
@@ -110,6 +129,7 @@ int main(int argc, char **argv)
 
     QList<qint64> layer;
     QList<qint64> engine;
+    QList<qint64> inserts;
     for (int run = 0; run < kRuns; ++run) {
         createDatabase(file);
         engine.append(throughEngine(file));
@@ -117,13 +137,18 @@ int main(int argc, char **argv)
         layer.append(throughConnection(file));
         if (rowsIn(file) != kRows)
             qFatal("the layer lost rows");
+        createDatabase(file);
+        inserts.append(throughInsert(file));
     }
     const qint64 e = qMax<qint64>(1, *std::min_element(engine.begin(), engine.end()));
     const qint64 l = *std::min_element(layer.begin(), layer.end());
+    const qint64 i = *std::min_element(inserts.begin(), inserts.end());
     out << "Bulk insert, " << kRows << " rows (id, text, money, date) in one transaction, best of " << kRuns
         << " runs\n";
     out << "  SQLite C API, one prepared statement: " << e << " ms\n";
     out << "  Connection::execute:                  " << l << " ms  (x"
         << QString::number(double(l) / double(e), 'f', 2) << ", target x1.50)\n";
+    out << "  Connection::insert (id read back):    " << i << " ms  (x"
+        << QString::number(double(i) / double(e), 'f', 2) << ")\n";
     return 0;
 }

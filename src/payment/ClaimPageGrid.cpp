@@ -3,6 +3,7 @@
 #include "ListWindowParts.h"
 #include "MarkPictures.h"
 #include "platform/FlexGrid.h"
+#include "platform/FlexGridRows.h"
 
 #include <QFontMetrics>
 
@@ -21,25 +22,86 @@ QString amountText(PaymentPage page, const Money &amount)
     return page == PaymentPage::Cash ? amount.toString(2) : amount.toPlainString();
 }
 
-// The texts of a row from column 3 (凭证编号) to the "查看" column.
-QStringList cellsOf(PaymentPage page, const ClaimRow &c)
+using TextField = QString ClaimRow::*;
+
+// The payee columns after 报销部门, page by page.
+QList<TextField> payeeFields(PaymentPage page)
 {
-    QStringList cells = {c.voucherNumber, c.summary, ListWindowParts::shortDateTime(c.claimDate),
-                         c.approvalDate.toString(QStringLiteral("yyyy/MM/dd")), c.amountWithoutTax.toString(2),
-                         c.tax.toString(2), amountText(page, c.amount), c.department};
     switch (page) {
     case PaymentPage::Cash:
-        cells += {c.claimant, c.cardBank, c.cardKind, c.cardNumber};
-        break;
+        return {&ClaimRow::claimant, &ClaimRow::cardBank, &ClaimRow::cardKind, &ClaimRow::cardNumber};
     case PaymentPage::Cheque:
-        cells += {c.otherParty};
-        break;
+        return {&ClaimRow::otherParty};
     case PaymentPage::OnlineBank:
-        cells += {c.otherParty, c.otherPartyBank, c.otherPartyAccount};
-        break;
+        return {&ClaimRow::otherParty, &ClaimRow::otherPartyBank, &ClaimRow::otherPartyAccount};
     }
-    return cells << kMore;
+    return {};
 }
+
+// The page's claims as the grid shows them, each cell made when it is shown.
+// The claims stay the caller's: the grid reads them in place.
+class ClaimRows : public FlexGridRows
+{
+public:
+    ClaimRows(PaymentPage page, const QList<ClaimRow> &claims, int lastShown)
+        : m_page(page)
+        , m_claims(claims)
+        , m_payeeFields(payeeFields(page))
+        , m_lastShown(lastShown)
+    {}
+
+    int count() const override { return int(m_claims.size()); }
+
+    QString text(int row, int col) const override
+    {
+        if (row < 0 || row >= m_claims.size())
+            return {};
+        const ClaimRow &c = m_claims.at(row);
+        switch (col) {
+        case 0: return QString::number(row + 1);
+        case ClaimColumn::PayMark: return m_page == PaymentPage::Cheque && c.payMark ? kChequePayMark : QString();
+        case ClaimColumn::PrintMark: return {};
+        case ClaimColumn::VoucherNumber: return c.voucherNumber;
+        case ClaimColumn::Summary: return c.summary;
+        case ClaimColumn::Summary + 1: return ListWindowParts::shortDateTime(c.claimDate);
+        case ClaimColumn::Summary + 2: return c.approvalDate.toString(QStringLiteral("yyyy/MM/dd"));
+        case ClaimColumn::AmountWithoutTax: return c.amountWithoutTax.toString(2);
+        case ClaimColumn::Tax: return c.tax.toString(2);
+        case ClaimColumn::Amount: return amountText(m_page, c.amount);
+        case ClaimColumn::Department: return c.department;
+        default: break;
+        }
+        const int payee = col - ClaimColumn::Department - 1;
+        if (payee < m_payeeFields.size())
+            return c.*m_payeeFields.at(payee);
+        return payee == m_payeeFields.size() ? kMore : QString();
+    }
+
+    QPixmap picture(int row, int col) const override
+    {
+        if (row < 0 || row >= m_claims.size())
+            return {};
+        const ClaimRow &c = m_claims.at(row);
+        if (col == ClaimColumn::PayMark && m_page != PaymentPage::Cheque)
+            return c.payMark ? MarkPictures::payOn() : MarkPictures::payOff();
+        if (col == ClaimColumn::PrintMark)
+            return c.printMark ? MarkPictures::printOn() : MarkPictures::printOff();
+        return {};
+    }
+
+    // Odd grid rows are tinted from the voucher number to the last shown column.
+    QColor backColor(int row, int col) const override
+    {
+        const bool tinted = row % 2 == 0 && col >= ClaimColumn::VoucherNumber && col <= m_lastShown;
+        return tinted && row < m_claims.size() ? kTint : QColor();
+    }
+
+private:
+    PaymentPage m_page;
+    const QList<ClaimRow> &m_claims;
+    QList<TextField> m_payeeFields;
+    int m_lastShown;
+};
 
 } // namespace
 
@@ -59,24 +121,14 @@ QString formatString(PaymentPage page)
 void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims, const QFont &font)
 {
     grid->setRedraw(false);
-    grid->setRows(1);
-    grid->setRows(int(claims.size()) + 1);
-    ListWindowParts::ColumnWidths widths(grid, grid->cols() - kTrailingColumns, QFontMetrics(font), 90);
     const int lastShown = grid->cols() - kTrailingColumns - 1;
+    const auto rows = std::make_shared<ClaimRows>(page, claims, lastShown);
+    grid->showRows(rows);
+    ListWindowParts::ColumnWidths widths(grid, lastShown + 1, QFontMetrics(font), 90);
     for (int i = 0; i < claims.size(); ++i) {
-        const int row = i + 1;
-        const QString number = QString::number(row);
-        grid->setTextMatrix(row, 0, number);
-        widths.fit(0, number);
-        showMarks(grid, page, row, claims[i]);
-        const QStringList cells = cellsOf(page, claims[i]);
-        for (int k = 0; k < cells.size(); ++k) {
-            const int col = ClaimColumn::VoucherNumber + k;
-            grid->setTextMatrix(row, col, cells[k]);
-            widths.fit(col, cells[k]);
-        }
-        if (row % 2 == 1)
-            grid->tintRow(row, ClaimColumn::VoucherNumber, lastShown, kTint);
+        widths.fit(0, rows->text(i, 0));
+        for (int col = ClaimColumn::VoucherNumber; col <= lastShown; ++col)
+            widths.fit(col, rows->text(i, col));
     }
     widths.apply();
     grid->setRow(grid->rows() - 1);

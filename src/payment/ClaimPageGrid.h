@@ -13,7 +13,8 @@ namespace ClaimPageGrid {
 QString formatString(PaymentPage page);
 
 // Replaces the grid's rows with the claims: texts, both marks, odd rows tinted,
-// columns widened to their texts in `font`.
+// columns widened to their texts in `font`. The grid reads `claims` in place
+// until its rows change again, so they must outlive that.
 void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims, const QFont &font);
 
 // Draws one row's pay and print marks from the claim's booleans.

@@ -212,15 +212,14 @@ std::shared_ptr<QSqlQuery> Connection::runUnlogged(const QString &tsql, const QV
 }
 
 // The cached statement of this text, unless something still holds it (a record set being read,
-// or the same text run while reading it); then one of its own. On SQL Server, untried with the
-// cache, every call prepares afresh.
+// or the same text run while reading it); then one of its own.
 std::shared_ptr<QSqlQuery> Connection::statementFor(const QString &tsql, qsizetype paramCount)
 {
     const auto cached = m_statements.constFind(tsql);
     if (cached != m_statements.cend() && cached->paramCount == paramCount && cached->query.use_count() == 1)
         return cached->query;
     auto q = std::make_shared<QSqlQuery>(prepared(tsql));
-    if (m_options.engine == Engine::Sqlite && cached == m_statements.cend()) {
+    if (cached == m_statements.cend()) {
         if (m_statements.size() >= kCachedStatements)
             m_statements.clear();
         m_statements.insert(tsql, {q, paramCount});
@@ -288,9 +287,15 @@ int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value)
 
 // A write on SQLite binds straight on the engine's statement: QSqlQuery copies every value and
 // names every position on each run, which costs as much as the write itself. Values of other
-// types go through the driver.
-int Connection::writeOnSqlite(const QString &tsql, const QVariantList &params)
+// types go through the driver. `newRowId`, when given, receives the last row id it inserted.
+int Connection::writeOnSqlite(const QString &tsql, const QVariantList &params, QVariant *newRowId)
 {
+    const auto throughDriver = [&] {
+        const auto q = runUnlogged(tsql, params);
+        if (newRowId)
+            *newRowId = q->lastInsertId();
+        return q->numRowsAffected();
+    };
     const std::shared_ptr<QSqlQuery> statement = statementFor(tsql, params.size());
     const QVariant handle = statement->result()->handle();
     auto *engine = *static_cast<sqlite3_stmt *const *>(handle.constData());
@@ -298,11 +303,11 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariantList &params)
     for (const QVariant &p : params)
         values.append(bindable(p));
     if (!engine || sqlite3_bind_parameter_count(engine) != int(values.size()))
-        return runUnlogged(tsql, params)->numRowsAffected();
+        return throughDriver();
     for (int i = 0; i < values.size(); ++i) {
         if (bindOnSqlite(engine, i + 1, values[i]) != SQLITE_OK) {
             sqlite3_clear_bindings(engine);
-            return runUnlogged(tsql, params)->numRowsAffected();
+            return throughDriver();
         }
     }
     const int result = sqlite3_step(engine);
@@ -317,6 +322,8 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariantList &params)
         throw DbError(result, text);
     }
     const int changed = sqlite3_changes(db);
+    if (newRowId)
+        *newRowId = qint64(sqlite3_last_insert_rowid(db));
     sqlite3_reset(engine);
     sqlite3_clear_bindings(engine);
     return changed;
@@ -335,25 +342,35 @@ bool Connection::exists(const QString &tsql, const QVariantList &params)
 
 QVariant Connection::insert(const QString &table, const Columns &columns)
 {
-    QStringList names;
-    QStringList marks;
+    // Built by appending: a bulk insert builds it for every row.
+    QString insert = QLatin1String("INSERT INTO [") + table + QLatin1String("] (");
     QVariantList values;
+    values.reserve(qsizetype(columns.size()));
     for (const auto &[name, value] : columns) {
-        names << u'[' + name + u']';
-        marks << QStringLiteral("?");
+        if (!values.isEmpty())
+            insert += QLatin1String(", ");
+        insert += u'[';
+        insert += name;
+        insert += u']';
         values << value;
     }
-    const QString insert = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                               .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    insert += QLatin1String(") VALUES (");
+    for (qsizetype i = 0; i < values.size(); ++i)
+        insert += i == 0 ? QLatin1String("?") : QLatin1String(", ?");
+    insert += u')';
     // In the same batch, so SCOPE_IDENTITY() sees this insert and not a trigger's (as @@IDENTITY,
     // which the ODBC driver's lastInsertId() reads, would). The log holds what SQL Server runs.
-    const QString withIdentity =
-        QStringLiteral("SET NOCOUNT ON; %1; SELECT CAST(SCOPE_IDENTITY() AS bigint)").arg(insert);
+    const auto withIdentity = [&insert] {
+        return QStringLiteral("SET NOCOUNT ON; %1; SELECT CAST(SCOPE_IDENTITY() AS bigint)").arg(insert);
+    };
     if (m_options.engine == Engine::Sqlite) {
-        SqlLog::append(withIdentity);
-        return runUnlogged(insert, values)->lastInsertId();
+        if (SqlLog::isOn())
+            SqlLog::append(withIdentity());
+        QVariant id;
+        writeOnSqlite(insert, values, &id);
+        return id;
     }
-    const auto q = run(withIdentity, values);
+    const auto q = run(withIdentity(), values);
     // Under NOCOUNT the SET and the INSERT report nothing; the identity is the first row set.
     while (!q->isSelect() && q->nextResult()) {
     }

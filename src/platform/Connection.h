@@ -80,7 +80,7 @@ private:
     std::shared_ptr<QSqlQuery> runUnlogged(const QString &tsql, const QVariantList &params);
     std::shared_ptr<QSqlQuery> statementFor(const QString &tsql, qsizetype paramCount);
     QSqlQuery prepared(const QString &tsql) const;
-    int writeOnSqlite(const QString &tsql, const QVariantList &params);
+    int writeOnSqlite(const QString &tsql, const QVariantList &params, QVariant *newRowId = nullptr);
     QVariant bindable(const QVariant &value) const;
     [[noreturn]] void fail(const QSqlError &error) const;
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
@@ -98,8 +98,9 @@ private:
         std::shared_ptr<QSqlQuery> query;
         qsizetype paramCount = 0;
     };
-    // Prepared statements by their T-SQL, so a statement sent again with other values is not
-    // prepared again. Emptied at every close: they belong to the connection that prepared them.
+    // Prepared statements by their T-SQL, on either engine, so a statement sent again with other
+    // values is not prepared again. Emptied at every close: they belong to the connection that
+    // prepared them.
     QHash<QString, Statement> m_statements;
 };
 

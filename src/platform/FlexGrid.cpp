@@ -228,6 +228,11 @@ void FlexGrid::removeItem(int row)
     reshape([&] { m_model->removeMatrixRow(row); });
 }
 
+void FlexGrid::showRows(std::shared_ptr<const FlexGridRows> rows)
+{
+    reshape([&] { m_model->showRows(std::move(rows)); });
+}
+
 void FlexGrid::clear()
 {
     m_model->clearCells();

@@ -4,8 +4,10 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
 
 class FlexGridModel;
+class FlexGridRows;
 
 // The record-list grid of the list windows: a text matrix with fixed heading
 // rows and columns, sizes in twips, cell pictures used as marks and row tints.
@@ -51,6 +53,8 @@ public:
     // Cell texts separated by tabs; index -1 appends.
     void addItem(const QString &tabSeparated, int index = -1);
     void removeItem(int row);
+    // Shows typed rows below the headings in place of the rows there: see FlexGridRows.
+    void showRows(std::shared_ptr<const FlexGridRows> rows);
     // Empties texts, colours and pictures of every cell; the size stays.
     void clear();
 

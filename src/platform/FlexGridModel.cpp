@@ -1,5 +1,7 @@
 #include "FlexGridModel.h"
 
+#include "FlexGridRows.h"
+
 #include <QFont>
 #include <QLocale>
 
@@ -44,7 +46,7 @@ void FlexGridModel::setRows(int count)
         return;
     if (count < m_fixedRows) {
         resetting([&] {
-            m_rows.resize(count);
+            resizeRows(count);
             m_fixedRows = count;
             dropStylesOutside(count, m_cols);
         });
@@ -54,14 +56,14 @@ void FlexGridModel::setRows(int count)
     if (count > old) {
         if (notify)
             beginInsertRows({}, old - m_fixedRows, count - m_fixedRows - 1);
-        m_rows.resize(count);
+        resizeRows(count);
         if (notify)
             endInsertRows();
         return;
     }
     if (notify)
         beginRemoveRows({}, count - m_fixedRows, old - m_fixedRows - 1);
-    m_rows.resize(count);
+    resizeRows(count);
     dropStylesOutside(count, m_cols);
     if (notify)
         endRemoveRows();
@@ -103,7 +105,10 @@ void FlexGridModel::setFixedRows(int count)
 {
     count = qBound(0, count, rows());
     if (count != m_fixedRows)
-        resetting([&] { m_fixedRows = count; });
+        resetting([&] {
+            materialize();
+            m_fixedRows = count;
+        });
 }
 
 void FlexGridModel::setFixedCols(int count)
@@ -117,23 +122,35 @@ QString FlexGridModel::text(int row, int col) const
 {
     if (!isValidCell(row, col))
         return {};
-    return m_rows.at(row).texts.value(col);
+    if (!isSourceRow(row))
+        return storedRow(row).texts.value(col);
+    if (!m_writtenTexts.isEmpty()) {
+        const auto written = m_writtenTexts.constFind(styleKey(row, col));
+        if (written != m_writtenTexts.cend())
+            return *written;
+    }
+    return m_source->text(row - m_fixedRows, col);
 }
 
 void FlexGridModel::setText(int row, int col, const QString &text)
 {
     if (!isValidCell(row, col))
         return;
-    QStringList &texts = m_rows[row].texts;
-    if (texts.size() <= col)
-        texts.resize(m_cols);
-    texts[col] = text;
+    if (isSourceRow(row)) {
+        m_writtenTexts.insert(styleKey(row, col), text);
+    } else {
+        QStringList &texts = storedRow(row).texts;
+        if (texts.size() <= col)
+            texts.resize(m_cols);
+        texts[col] = text;
+    }
     if (m_redraw)
         notifyCellChanged(row, col);
 }
 
 void FlexGridModel::insertMatrixRow(int row, QStringList texts)
 {
+    materialize();
     row = qBound(0, row, rows());
     if (texts.size() > m_cols)
         texts.resize(m_cols);
@@ -158,6 +175,7 @@ void FlexGridModel::removeMatrixRow(int row)
 {
     if (row < 0 || row >= rows())
         return;
+    materialize();
     const auto remove = [&] {
         dropStylesOfRow(row);
         shiftStyles(row + 1, -1);
@@ -175,8 +193,23 @@ void FlexGridModel::removeMatrixRow(int row)
         endRemoveRows();
 }
 
+void FlexGridModel::showRows(std::shared_ptr<const FlexGridRows> rows)
+{
+    resetting([&] {
+        releaseSource();
+        m_rows.resize(m_fixedRows);
+        dropStylesOutside(m_fixedRows, m_cols);
+        m_source = std::move(rows);
+        m_sourceCount = m_source ? qMax(0, m_source->count()) : 0;
+    });
+}
+
 void FlexGridModel::clearCells()
 {
+    if (m_source) {
+        m_rows.insert(m_fixedRows, m_sourceCount, Row{});
+        releaseSource();
+    }
     for (Row &row : m_rows)
         row.texts.clear();
     m_styles.clear();
@@ -193,10 +226,10 @@ QColor FlexGridModel::backColor(int row, int col) const
 {
     if (const CellStyle *style = styleAt(row, col))
         return style->back;
-    if (m_tints.isEmpty())
-        return {};
-    const auto tint = m_tints.constFind(row);
-    return tint != m_tints.cend() && col >= tint->first && col <= tint->last ? tint->color : QColor();
+    const auto tint = m_tints.isEmpty() ? m_tints.cend() : m_tints.constFind(row);
+    if (tint != m_tints.cend() && col >= tint->first && col <= tint->last)
+        return tint->color;
+    return isSourceRow(row) && col < m_cols ? m_source->backColor(row - m_fixedRows, col) : QColor();
 }
 
 void FlexGridModel::tintRow(int row, int first, int last, const QColor &color)
@@ -257,14 +290,17 @@ void FlexGridModel::setBold(int row, int col, bool bold)
 
 QPixmap FlexGridModel::picture(int row, int col) const
 {
-    const CellStyle *style = styleAt(row, col);
-    return style ? style->picture : QPixmap();
+    if (const CellStyle *style = styleAt(row, col))
+        return style->picture;
+    return isSourceRow(row) && col >= 0 && col < m_cols ? m_source->picture(row - m_fixedRows, col) : QPixmap();
 }
 
 Qt::Alignment FlexGridModel::pictureAlignment(int row, int col) const
 {
-    const CellStyle *style = styleAt(row, col);
-    return style ? style->pictureAlignment : Qt::Alignment(Qt::AlignCenter);
+    if (const CellStyle *style = styleAt(row, col))
+        return style->pictureAlignment;
+    return isSourceRow(row) && col >= 0 && col < m_cols ? m_source->pictureAlignment(row - m_fixedRows, col)
+                                                        : Qt::Alignment(Qt::AlignCenter);
 }
 
 void FlexGridModel::setPicture(int row, int col, const QPixmap &picture, Qt::Alignment alignment)
@@ -322,13 +358,16 @@ void FlexGridModel::setFixedAlignment(int col, Qt::Alignment alignment)
 
 int FlexGridModel::rowHeight(int row) const
 {
-    return row >= 0 && row < rows() ? m_rows.at(row).height : -1;
+    return row >= 0 && row < rows() && !isSourceRow(row) ? storedRow(row).height : -1;
 }
 
 void FlexGridModel::setRowHeight(int row, int pixels)
 {
-    if (row >= 0 && row < rows())
-        m_rows[row].height = qMax(-1, pixels);
+    if (row < 0 || row >= rows() || (pixels < 0 && isSourceRow(row)))
+        return;
+    if (isSourceRow(row))
+        materialize();
+    storedRow(row).height = qMax(-1, pixels);
 }
 
 void FlexGridModel::setRedraw(bool redraw)
@@ -414,13 +453,11 @@ void FlexGridModel::editStyle(int row, int col, Edit edit)
     if (!isValidCell(row, col))
         return;
     splitTint(row, col);
-    const quint64 key = styleKey(row, col);
-    CellStyle style = m_styles.value(key);
+    CellStyle &style = ownStyle(row, col);
     edit(style);
-    if (style.isPlain())
-        m_styles.remove(key);
-    else
-        m_styles.insert(key, style);
+    // A shown row's cell keeps even a plain style: without it the row's own would show again.
+    if (style.isPlain() && !isSourceRow(row))
+        m_styles.remove(styleKey(row, col));
     if (m_redraw)
         notifyCellChanged(row, col);
 }
@@ -436,8 +473,77 @@ void FlexGridModel::resetting(Change change)
         endResetModel();
 }
 
+void FlexGridModel::resizeRows(int count)
+{
+    if (m_source && count < sourceEnd()) {
+        if (count > m_fixedRows) {
+            materialize();
+        } else {
+            m_rows.resize(m_fixedRows);
+            releaseSource();
+        }
+    }
+    m_rows.resize(count - m_sourceCount);
+}
+
+void FlexGridModel::materialize()
+{
+    if (!m_source)
+        return;
+    QList<Row> rows;
+    rows.reserve(this->rows());
+    rows.append(m_rows.mid(0, m_fixedRows));
+    for (int row = m_fixedRows; row < sourceEnd(); ++row) {
+        QStringList texts;
+        texts.reserve(m_cols);
+        for (int col = 0; col < m_cols; ++col) {
+            texts.append(text(row, col));
+            const quint64 key = styleKey(row, col);
+            const CellStyle style = sourceStyle(row, col);
+            if (!m_styles.contains(key) && !style.isPlain())
+                m_styles.insert(key, style);
+        }
+        rows.append(Row{std::move(texts)});
+    }
+    rows.append(m_rows.mid(m_fixedRows));
+    releaseSource();
+    m_rows = std::move(rows);
+}
+
+void FlexGridModel::releaseSource()
+{
+    m_source.reset();
+    m_sourceCount = 0;
+    m_writtenTexts.clear();
+}
+
+FlexGridModel::CellStyle FlexGridModel::sourceStyle(int row, int col) const
+{
+    CellStyle style;
+    if (!isSourceRow(row))
+        return style;
+    const int sourceRow = row - m_fixedRows;
+    style.back = m_source->backColor(sourceRow, col);
+    style.picture = m_source->picture(sourceRow, col);
+    style.pictureAlignment = m_source->pictureAlignment(sourceRow, col);
+    return style;
+}
+
+// The cell's own style, made from what its row shows when it has none yet.
+FlexGridModel::CellStyle &FlexGridModel::ownStyle(int row, int col)
+{
+    const quint64 key = styleKey(row, col);
+    auto style = m_styles.find(key);
+    if (style == m_styles.end())
+        style = m_styles.insert(key, sourceStyle(row, col));
+    return *style;
+}
+
 void FlexGridModel::dropStylesOutside(int rows, int cols)
 {
+    m_writtenTexts.removeIf([&](QHash<quint64, QString>::iterator it) {
+        return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
+    });
     m_styles.removeIf([&](StyleHash::iterator it) {
         return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
     });
@@ -461,9 +567,8 @@ void FlexGridModel::splitTint(int row, int col)
     const RowTint split = *tint;
     m_tints.erase(tint);
     for (int c = split.first; c <= split.last; ++c) {
-        const quint64 key = styleKey(row, c);
-        if (!m_styles.contains(key))
-            m_styles[key].back = split.color;
+        if (!m_styles.contains(styleKey(row, c)))
+            ownStyle(row, c).back = split.color;
     }
 }
 

@@ -6,6 +6,10 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <memory>
+
+class FlexGridRows;
+
 // The text matrix behind FlexGrid. Matrix rows include the fixed (heading)
 // rows; the table model shows only the rows below them, and the fixed rows
 // come out as the horizontal header, so model row i is matrix row
@@ -15,6 +19,11 @@
 // cell; a plain row costs only its texts. A row tint is one entry for the row,
 // not one per cell, until a cell inside it is styled on its own. A row's text
 // list may be shorter than cols(): missing cells are empty.
+//
+// The body rows may instead come from typed rows the owner keeps (showRows):
+// their cells are made when asked, and a cell written afterwards is kept on its
+// own. Rows added after them are held as texts; inserting or removing a row
+// among them turns them into texts first.
 //
 // Alignments are Qt alignments; one without a horizontal part means
 // "general": numbers right, text left.
@@ -29,7 +38,7 @@ public:
 
     explicit FlexGridModel(QObject *parent = nullptr);
 
-    int rows() const { return int(m_rows.size()); }
+    int rows() const { return int(m_rows.size()) + m_sourceCount; }
     void setRows(int count);
     int cols() const { return m_cols; }
     void setCols(int count);
@@ -41,6 +50,8 @@ public:
     QString text(int row, int col) const;
     void setText(int row, int col, const QString &text);
     void insertMatrixRow(int row, QStringList texts);
+    // Replaces the body rows with `rows`, shown in place until the next change of the body.
+    void showRows(std::shared_ptr<const FlexGridRows> rows);
     void removeMatrixRow(int row);
     // Texts, colours, fonts and pictures; the size stays.
     void clearCells();
@@ -115,6 +126,18 @@ private:
         int last = -1;
     };
 
+    bool isSourceRow(int row) const { return m_source && row >= m_fixedRows && row < sourceEnd(); }
+    int sourceEnd() const { return m_fixedRows + m_sourceCount; }
+    // The held row of a matrix row outside the shown rows.
+    const Row &storedRow(int row) const { return m_rows.at(row < sourceEnd() ? row : row - m_sourceCount); }
+    Row &storedRow(int row) { return m_rows[row < sourceEnd() ? row : row - m_sourceCount]; }
+    void resizeRows(int count);
+    // Turns the shown rows into held texts and styles, for changes that move rows.
+    void materialize();
+    void releaseSource();
+    CellStyle sourceStyle(int row, int col) const;
+    CellStyle &ownStyle(int row, int col);
+
     static quint64 styleKey(int row, int col);
     static int rowOfKey(quint64 key) { return int(key >> 32); }
     static int colOfKey(quint64 key) { return int(quint32(key)); }
@@ -132,7 +155,10 @@ private:
     QVariant headingData(int col, int role) const;
     Qt::Alignment displayAlignment(int row, int col) const;
 
-    QList<Row> m_rows;
+    QList<Row> m_rows; // every matrix row but the shown ones
+    std::shared_ptr<const FlexGridRows> m_source;
+    int m_sourceCount = 0; // shown rows, from matrix row m_fixedRows
+    QHash<quint64, QString> m_writtenTexts; // cells of shown rows written since
     int m_cols = 0;
     int m_fixedRows = 0;
     int m_fixedCols = 0;

@@ -4,10 +4,15 @@
 
 namespace SqlLog {
 
+bool isOn()
+{
+    // Asked without building a string: a bulk insert passes here for every row.
+    return !qEnvironmentVariableIsEmpty("CORVANTA_SQL_LOG");
+}
+
 void append(const QString &tsql)
 {
-    // Asked first without building a string: a bulk insert passes here for every row.
-    if (qEnvironmentVariableIsEmpty("CORVANTA_SQL_LOG"))
+    if (!isOn())
         return;
     const QString path = qEnvironmentVariable("CORVANTA_SQL_LOG");
     if (path.isEmpty())

@@ -6,6 +6,8 @@
 // its T-SQL form, one a line, so tests can check what each path sends.
 namespace SqlLog {
 
+// Whether statements are logged: a caller may skip building a text only the log would read.
+bool isOn();
 void append(const QString &tsql);
 
 } // namespace SqlLog

@@ -731,7 +731,7 @@ QByteArray Worksheet::toXml()
     const QByteArray marker = QByteArray("<!--") + kRowsMarker + "-->";
     const qsizetype at = skeleton.indexOf(marker);
     QByteArray out;
-    out.reserve(skeleton.size() + 64 * qsizetype(m_rows.size()));
+    out.reserve(skeleton.size() + rowsSizeHint());
     out.append(skeleton.constData(), at);
     writeRows(out);
     out.append(skeleton.constData() + at + marker.size(), skeleton.size() - at - marker.size());
@@ -765,12 +765,41 @@ void Worksheet::updateMerges()
     }
 }
 
+// The sheet's tags with its namespace prefix, made once per save rather than once per cell.
+struct Worksheet::Tags
+{
+    explicit Tags(const QByteArray &p)
+        : rowOpen('<' + p + "row r=\"")
+        , rowClose("</" + p + "row>")
+        , cellOpen('<' + p + "c r=\"")
+        , numberOpen("><" + p + "v>")
+        , numberClose("</" + p + "v></" + p + "c>")
+        , textOpen(" t=\"inlineStr\"><" + p + "is><" + p + 't')
+        , textClose("</" + p + "t></" + p + "is></" + p + "c>")
+    {}
+
+    QByteArray rowOpen, rowClose, cellOpen, numberOpen, numberClose, textOpen, textClose;
+};
+
+// Enough for the rows' XML, so the buffer is not copied as it grows.
+qsizetype Worksheet::rowsSizeHint() const
+{
+    qsizetype size = 0;
+    for (const auto &[number, row] : m_rows) {
+        size += 48 + row.attributes.size();
+        for (const Cell &cell : row.cells)
+            size += 64 + 2 * m_prefix.size() + cell.value.size();
+    }
+    return size;
+}
+
 void Worksheet::writeRows(QByteArray &out) const
 {
+    const Tags tags(m_prefix);
     for (const auto &[number, row] : m_rows) {
         if (row.cells.empty() && !row.customFormat && row.style == 0 && row.attributes.isEmpty())
             continue;
-        out += '<' + m_prefix + "row r=\"";
+        out += tags.rowOpen;
         appendInt(out, number);
         out += '"';
         if (row.style != 0 || row.customFormat) {
@@ -785,16 +814,14 @@ void Worksheet::writeRows(QByteArray &out) const
         }
         out += '>';
         for (const Cell &cell : row.cells)
-            writeCell(out, number, cell);
-        out += "</" + m_prefix + "row>";
+            writeCell(out, tags, number, cell);
+        out += tags.rowClose;
     }
 }
 
-void Worksheet::writeCell(QByteArray &out, int row, const Cell &cell) const
+void Worksheet::writeCell(QByteArray &out, const Tags &tags, int row, const Cell &cell)
 {
-    out += '<';
-    out += m_prefix;
-    out += "c r=\"";
+    out += tags.cellOpen;
     appendCellName(out, row, cell.column);
     out += '"';
     if (cell.style != 0) {
@@ -810,18 +837,17 @@ void Worksheet::writeCell(QByteArray &out, int row, const Cell &cell) const
         out += cell.value;
         return;
     case CellKind::Number:
-        out += '>';
-        out += '<' + m_prefix + "v>";
+        out += tags.numberOpen;
         out += cell.value;
-        out += "</" + m_prefix + "v></" + m_prefix + "c>";
+        out += tags.numberClose;
         return;
     case CellKind::Text:
-        out += " t=\"inlineStr\"><" + m_prefix + "is><" + m_prefix + 't';
+        out += tags.textOpen;
         if (needsSpacePreserved(cell.value))
             out += " xml:space=\"preserve\"";
         out += '>';
         appendCellText(out, cell.value);
-        out += "</" + m_prefix + "t></" + m_prefix + "is></" + m_prefix + "c>";
+        out += tags.textClose;
         return;
     }
 }

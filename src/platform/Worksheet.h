@@ -110,8 +110,10 @@ private:
     void readMerges();
     void readColumnStyles();
     QByteArray toXml();
+    struct Tags;
+    qsizetype rowsSizeHint() const;
     void writeRows(QByteArray &out) const;
-    void writeCell(QByteArray &out, int row, const Cell &cell) const;
+    static void writeCell(QByteArray &out, const Tags &tags, int row, const Cell &cell);
     void updateDimension();
     void updateMerges();
     void addMerge(const CellRange &range);

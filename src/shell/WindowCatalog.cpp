@@ -2,6 +2,8 @@
 
 #include "frmAbout.h"
 #include "billissue/frm票据领用.h"
+#include "documents/Frm物资采购报销详细信息.h"
+#include "documents/frm合同信息浏览.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
@@ -12,6 +14,8 @@
 #include "sealing/frm解封帐处理.h"
 #include "sealing/frm解帐处理.h"
 #include "session/Presenter.h"
+#include "upload/frm财务凭证上传.h"
+#include "upload/frm财务凭证上传New.h"
 
 #include <QHash>
 
@@ -40,6 +44,12 @@ const QHash<QString, Factory> &factories()
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
         {QStringLiteral("frm票据领用"), [] { return new frm票据领用; }},
+        {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
+        // The older upload window has no menu command; it opens by its name.
+        {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
+        // No menu command opens these two; their openers set the contract or the claim first.
+        {QStringLiteral("frm合同信息浏览"), [] { return new frm合同信息浏览; }},
+        {QStringLiteral("Frm物资采购报销详细信息"), [] { return new Frm物资采购报销详细信息; }},
         {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
         {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
         {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},

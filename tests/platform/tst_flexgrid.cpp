@@ -1,5 +1,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridModel.h"
+#include "platform/FlexGridRows.h"
 #include "platform/Twips.h"
 
 #include <QHeaderView>
@@ -44,6 +45,35 @@ QPixmap solid(const QColor &color, int size = 8)
     return pixmap;
 }
 
+// Typed rows named for the matrix cell they start in (heading row 0 above them),
+// with a picture in column 1 of odd rows and column 2 of even rows tinted.
+class NamedRows : public FlexGridRows
+{
+public:
+    explicit NamedRows(int count) : m_count(count) {}
+    int count() const override { return m_count; }
+    QString text(int row, int col) const override { return cellName(row + 1, col); }
+    QPixmap picture(int row, int col) const override
+    {
+        static const QPixmap mark = solid(Qt::blue);
+        return row % 2 == 1 && col == 1 ? mark : QPixmap();
+    }
+    QColor backColor(int row, int col) const override { return row % 2 == 0 && col == 2 ? QColor(Qt::red) : QColor(); }
+
+private:
+    int m_count;
+};
+
+QList<int> rowsWhere(const FlexGrid &grid, const std::function<bool(int row)> &test)
+{
+    QList<int> rows;
+    for (int row = 0; row < grid.rows(); ++row) {
+        if (test(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
 bool showAndWait(QWidget &widget, const QSize &size)
 {
     widget.resize(size);
@@ -63,6 +93,8 @@ private slots:
     void addItem();
     void removeItem_data();
     void removeItem();
+    void shownRowsKeepTheirCellsThroughChanges_data();
+    void shownRowsKeepTheirCellsThroughChanges();
     void stylesMoveWithTheirRows_data();
     void stylesMoveWithTheirRows();
     void fixedRowsAreTheHeader_data();
@@ -206,6 +238,66 @@ void tst_FlexGrid::removeItem()
     QCOMPARE(matrixLines(grid), expected);
     QCOMPARE(grid.model()->rowCount(), expected.size() - 1);
     QCOMPARE(grid.model()->index(0, 0).data().toString(), expected.at(1));
+}
+
+// A heading row and four shown rows, then one change of the grid.
+void tst_FlexGrid::shownRowsKeepTheirCellsThroughChanges_data()
+{
+    QTest::addColumn<std::function<void(FlexGrid &)>>("change");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<int>>("pictureRows"); // in column 1
+    QTest::addColumn<QList<int>>("tintedRows");  // in column 2
+    const QString head = QStringLiteral("H\t\t");
+    const auto line = [](int row) { return QStringLiteral("%1:0\t%1:1\t%1:2").arg(row); };
+    QTest::newRow("shown") << std::function<void(FlexGrid &)>([](FlexGrid &) {})
+                           << QStringList{head, line(1), line(2), line(3), line(4)} << QList<int>{2, 4}
+                           << QList<int>{1, 3};
+    QTest::newRow("a cell written") << std::function<void(FlexGrid &)>([](FlexGrid &g) {
+        g.setTextMatrix(2, 1, QStringLiteral("x"));
+        g.setCellBackColor(3, 2, QColor());
+    }) << QStringList{head, line(1), "2:0\tx\t2:2", line(3), line(4)} << QList<int>{2, 4} << QList<int>{1};
+    QTest::newRow("rows added after") << std::function<void(FlexGrid &)>([](FlexGrid &g) {
+        g.setRows(6);
+        g.setTextMatrix(5, 1, QStringLiteral("t"));
+    }) << QStringList{head, line(1), line(2), line(3), line(4), "\tt\t"} << QList<int>{2, 4}
+                                      << QList<int>{1, 3};
+    QTest::newRow("cut to two") << std::function<void(FlexGrid &)>([](FlexGrid &g) { g.setRows(3); })
+                                << QStringList{head, line(1), line(2)} << QList<int>{2} << QList<int>{1};
+    QTest::newRow("cut to the heading") << std::function<void(FlexGrid &)>([](FlexGrid &g) { g.setRows(1); })
+                                        << QStringList{head} << QList<int>{} << QList<int>{};
+    QTest::newRow("written, then a row inserted") << std::function<void(FlexGrid &)>([](FlexGrid &g) {
+        g.setTextMatrix(3, 0, QStringLiteral("w"));
+        g.addItem(QStringLiteral("n\tn\tn"), 2);
+    }) << QStringList{head, line(1), "n\tn\tn", line(2), "w\t3:1\t3:2", line(4)} << QList<int>{3, 5}
+                                                    << QList<int>{1, 4};
+    QTest::newRow("a row removed") << std::function<void(FlexGrid &)>([](FlexGrid &g) { g.removeItem(2); })
+                                   << QStringList{head, line(1), line(3), line(4)} << QList<int>{3}
+                                   << QList<int>{1, 2};
+    QTest::newRow("cleared") << std::function<void(FlexGrid &)>([](FlexGrid &g) { g.clear(); })
+                             << QStringList{"\t\t", "\t\t", "\t\t", "\t\t", "\t\t"} << QList<int>{}
+                             << QList<int>{};
+}
+
+void tst_FlexGrid::shownRowsKeepTheirCellsThroughChanges()
+{
+    QFETCH(std::function<void(FlexGrid &)>, change);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<int>, pictureRows);
+    QFETCH(QList<int>, tintedRows);
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(9);
+    grid.setTextMatrix(0, 0, QStringLiteral("H"));
+    grid.setTextMatrix(5, 0, QStringLiteral("gone"));
+    grid.showRows(std::make_shared<NamedRows>(4));
+
+    change(grid);
+
+    QCOMPARE(matrixLines(grid), expected);
+    QCOMPARE(grid.model()->rowCount(), expected.size() - 1);
+    QCOMPARE(rowsWhere(grid, [&](int row) { return grid.cellPictureKey(row, 1) != 0; }), pictureRows);
+    QCOMPARE(rowsWhere(grid, [&](int row) { return grid.cellBackColor(row, 2) == QColor(Qt::red); }), tintedRows);
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), grid.textMatrix(1, 0));
 }
 
 void tst_FlexGrid::stylesMoveWithTheirRows_data()
