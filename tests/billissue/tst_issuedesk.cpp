@@ -289,18 +289,27 @@ void tst_IssueDesk::confirmationWrites()
     QVERIFY(m_desk->confirm(settle, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
     QVERIFY(m_desk->issue().isEmpty());
     QVERIFY(!m_desk->issuing());
-    QCOMPARE(scalar("SELECT CONCAT([领用日期], '|', [领用部门代号], '|', [领用人代号], '|', [领用数量], '|', "
-                    "[领用票面金额合计], '|', [领用时核销], '|', [管理人ID]) FROM [票据领用记录]"),
-             QStringLiteral("2024-05-02 00:00:00|02|1001|%1|%2|%3|1")
-                 .arg(books.size())
-                 .arg(books.contains("A-1") ? "20" : "0")
-                 .arg(settle ? 1 : 0));
+    Recordset record = DBConnection().query(QStringLiteral(
+        "SELECT [领用日期], [领用部门代号], [领用人代号], [领用数量], [领用票面金额合计], [领用时核销], [管理人ID] "
+        "FROM [票据领用记录]"));
+    QVERIFY(record.next());
+    QCOMPARE(record.dateTime(QStringLiteral("领用日期")).date(), QDate(2024, 5, 2));
+    QCOMPARE(record.text(1) + u'|' + record.text(2), QStringLiteral("02|1001"));
+    QCOMPARE(record.integer(QStringLiteral("领用数量")), books.size());
+    QCOMPARE(record.money(QStringLiteral("领用票面金额合计")), Money::fromInt(books.contains("A-1") ? 20 : 0));
+    QCOMPARE(record.truth(QStringLiteral("领用时核销")), settle);
+    QCOMPARE(record.integer(QStringLiteral("管理人ID")), 1);
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = '领用'"), QString::number(1 + books.size()));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单] WHERE [领用记录编号] = 'PL-00000001'"),
              QString::number(books.size()));
-    QCOMPARE(scalar("SELECT GROUP_CONCAT([票据编号]) FROM [票据] WHERE [入库单编号] = 'A-1' "
-                    "AND [开票部门编号] = '02' AND [收款日期] = '2024-05-03 00:00:00'"),
-             settledBills);
+    Recordset settled = DBConnection().query(
+        QStringLiteral("SELECT [票据编号] FROM [票据] WHERE [入库单编号] = 'A-1' AND [开票部门编号] = '02' "
+                       "AND [收款日期] = ? AND [开票日期] = ? ORDER BY [票据编号]"),
+        {QDate(2024, 5, 3), QDate(2024, 5, 3)});
+    QStringList bills;
+    while (settled.next())
+        bills << settled.text(0);
+    QCOMPARE(bills.join(u','), settledBills);
     // A voided bill stays as it was.
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [票据编号] = '02' AND [开票日期] IS NULL"), QStringLiteral("1"));
 }
