@@ -691,3 +691,160 @@ CREATE TABLE [封帐] (
 );
 CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
 GO
+
+-- Salary and bonus payment: the special permissions, salary sheets and their payment batches,
+-- bonus sheets, their payouts and the remembered bank cards.
+CREATE TABLE [专项审核权限表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [类型] NVARCHAR(50) NULL,
+    [部门代号] NVARCHAR(50) NULL,
+    [岗位代号] NVARCHAR(50) NULL
+);
+GO
+
+CREATE TABLE [工资单类型] (
+    [类型编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [类型名称] NVARCHAR(100) NULL
+);
+GO
+
+CREATE TABLE [工资单] (
+    [工资单编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [工资单类别编号] NVARCHAR(50) NULL,
+    [年月] NVARCHAR(20) NULL,
+    [发放日期] NVARCHAR(20) NULL,
+    [审批日期] DATETIME NULL,
+    [审批通过] BIT NULL DEFAULT 0,
+    [Finora] BIT NULL DEFAULT 0,
+    [Finora日期] NVARCHAR(20) NULL,
+    [支付表编号] NVARCHAR(50) NULL
+);
+GO
+
+CREATE TABLE [工资单明细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工资单编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NOT NULL,
+    [应发金额] MONEY NULL,
+    [实发金额] MONEY NULL,
+    [入卡金额] MONEY NULL,
+    [卡号] NVARCHAR(50) NULL,
+    [全部入卡] BIT NULL DEFAULT 0
+);
+CREATE INDEX [IX_工资单明细_工资单编号] ON [工资单明细] ([工资单编号]);
+GO
+
+CREATE TABLE [工资支付表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [编号] NVARCHAR(50) NOT NULL,
+    [生成日期] DATETIME NULL,
+    [支付日期] DATETIME NULL,
+    [总金额] MONEY NULL,
+    [支付人] NVARCHAR(50) NULL,
+    [流水号] INT NULL
+);
+CREATE UNIQUE INDEX [UX_工资支付表_编号] ON [工资支付表] ([编号]);
+GO
+
+CREATE TABLE [工资支付入卡表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [支付表编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [卡号] NVARCHAR(50) NULL,
+    [入卡金额] MONEY NULL
+);
+CREATE INDEX [IX_工资支付入卡表_支付表编号] ON [工资支付入卡表] ([支付表编号]);
+GO
+
+CREATE TABLE [工资支付现金表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [支付表编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [金额] MONEY NULL
+);
+CREATE INDEX [IX_工资支付现金表_支付表编号] ON [工资支付现金表] ([支付表编号]);
+GO
+
+CREATE TABLE [工资项目] (
+    [项目编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [项目名称] NVARCHAR(100) NULL
+);
+GO
+
+CREATE TABLE [奖金单] (
+    [编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [标题] NVARCHAR(200) NULL,
+    [制单部门] NVARCHAR(50) NULL,
+    [日期] DATETIME NULL,
+    [财务发放日期] DATETIME NULL,
+    [退回] INT NOT NULL DEFAULT 0,
+    [同意] INT NOT NULL DEFAULT 0,
+    [审批日期] DATETIME NULL,
+    [总金额] MONEY NULL,
+    [总人数] INT NULL,
+    [奖金项目] NVARCHAR(50) NULL,
+    [计税方式] NVARCHAR(50) NULL,
+    [额度] MONEY NULL,
+    [基数] MONEY NULL,
+    [预算] BIT NULL DEFAULT 0,
+    [预算部门] NVARCHAR(50) NULL,
+    [所在部门预算] BIT NULL DEFAULT 0,
+    [预算科目] NVARCHAR(50) NULL
+);
+GO
+
+CREATE TABLE [奖金单详细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [奖金单编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [金额] MONEY NULL,
+    [岗位编号] NVARCHAR(50) NULL,
+    [岗位名称] NVARCHAR(100) NULL,
+    [部门编号] NVARCHAR(50) NULL,
+    [部门名称] NVARCHAR(100) NULL
+);
+CREATE INDEX [IX_奖金单详细_奖金单编号] ON [奖金单详细] ([奖金单编号]);
+GO
+
+CREATE TABLE [奖金出纳记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [发放编号] NVARCHAR(50) NOT NULL,
+    [发放日期] DATETIME NULL,
+    [经办人] NVARCHAR(50) NULL,
+    [支付方式] NVARCHAR(20) NULL,
+    [流水号] INT NULL
+);
+CREATE UNIQUE INDEX [UX_奖金出纳记录_发放编号] ON [奖金出纳记录] ([发放编号]);
+GO
+
+CREATE TABLE [奖金出纳记录详细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [发放编号] NVARCHAR(50) NOT NULL,
+    [奖金单编号] NVARCHAR(50) NOT NULL
+);
+CREATE INDEX [IX_奖金出纳记录详细_发放编号] ON [奖金出纳记录详细] ([发放编号]);
+GO
+
+CREATE TABLE [奖金出纳记录清单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [发放编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [金额] MONEY NULL,
+    [银行] NVARCHAR(100) NULL,
+    [卡号] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_奖金出纳记录清单_发放编号] ON [奖金出纳记录清单] ([发放编号]);
+GO
+
+CREATE TABLE [银行卡设置] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [员工编号] NVARCHAR(20) NOT NULL,
+    [银行] NVARCHAR(100) NULL,
+    [卡号] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_银行卡设置_员工编号] ON [银行卡设置] ([员工编号]);
+GO

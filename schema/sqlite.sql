@@ -638,3 +638,146 @@ CREATE TABLE [封帐] (
     [封帐人] TEXT COLLATE NOCASE
 );
 CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
+
+-- Salary and bonus payment: the special permissions, salary sheets and their payment batches,
+-- bonus sheets, their payouts and the remembered bank cards.
+CREATE TABLE [专项审核权限表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [类型] TEXT COLLATE NOCASE,
+    [部门代号] TEXT COLLATE NOCASE,
+    [岗位代号] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [工资单类型] (
+    [类型编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [类型名称] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [工资单] (
+    [工资单编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [工资单类别编号] TEXT COLLATE NOCASE,
+    [年月] TEXT COLLATE NOCASE,
+    [发放日期] TEXT COLLATE NOCASE,
+    [审批日期] DATETIME,
+    [审批通过] INTEGER DEFAULT 0,
+    [Finora] INTEGER DEFAULT 0,
+    [Finora日期] TEXT COLLATE NOCASE,
+    [支付表编号] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [工资单明细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [工资单编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE NOT NULL,
+    [应发金额] NUMERIC,
+    [实发金额] NUMERIC,
+    [入卡金额] NUMERIC,
+    [卡号] TEXT COLLATE NOCASE,
+    [全部入卡] INTEGER DEFAULT 0
+);
+CREATE INDEX [IX_工资单明细_工资单编号] ON [工资单明细] ([工资单编号]);
+
+CREATE TABLE [工资支付表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [编号] TEXT COLLATE NOCASE NOT NULL,
+    [生成日期] DATETIME,
+    [支付日期] DATETIME,
+    [总金额] NUMERIC,
+    [支付人] TEXT COLLATE NOCASE,
+    [流水号] INTEGER
+);
+CREATE UNIQUE INDEX [UX_工资支付表_编号] ON [工资支付表] ([编号]);
+
+CREATE TABLE [工资支付入卡表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [支付表编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [卡号] TEXT COLLATE NOCASE,
+    [入卡金额] NUMERIC
+);
+CREATE INDEX [IX_工资支付入卡表_支付表编号] ON [工资支付入卡表] ([支付表编号]);
+
+CREATE TABLE [工资支付现金表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [支付表编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [金额] NUMERIC
+);
+CREATE INDEX [IX_工资支付现金表_支付表编号] ON [工资支付现金表] ([支付表编号]);
+
+CREATE TABLE [工资项目] (
+    [项目编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [项目名称] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [奖金单] (
+    [编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [标题] TEXT COLLATE NOCASE,
+    [制单部门] TEXT COLLATE NOCASE,
+    [日期] DATETIME,
+    [财务发放日期] DATETIME,
+    [退回] INTEGER NOT NULL DEFAULT 0,
+    [同意] INTEGER NOT NULL DEFAULT 0,
+    [审批日期] DATETIME,
+    [总金额] NUMERIC,
+    [总人数] INTEGER,
+    [奖金项目] TEXT COLLATE NOCASE,
+    [计税方式] TEXT COLLATE NOCASE,
+    [额度] NUMERIC,
+    [基数] NUMERIC,
+    [预算] INTEGER DEFAULT 0,
+    [预算部门] TEXT COLLATE NOCASE,
+    [所在部门预算] INTEGER DEFAULT 0,
+    [预算科目] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [奖金单详细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [奖金单编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [岗位编号] TEXT COLLATE NOCASE,
+    [岗位名称] TEXT COLLATE NOCASE,
+    [部门编号] TEXT COLLATE NOCASE,
+    [部门名称] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_奖金单详细_奖金单编号] ON [奖金单详细] ([奖金单编号]);
+
+CREATE TABLE [奖金出纳记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [发放编号] TEXT COLLATE NOCASE NOT NULL,
+    [发放日期] DATETIME,
+    [经办人] TEXT COLLATE NOCASE,
+    [支付方式] TEXT COLLATE NOCASE,
+    [流水号] INTEGER
+);
+CREATE UNIQUE INDEX [UX_奖金出纳记录_发放编号] ON [奖金出纳记录] ([发放编号]);
+
+CREATE TABLE [奖金出纳记录详细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [发放编号] TEXT COLLATE NOCASE NOT NULL,
+    [奖金单编号] TEXT COLLATE NOCASE NOT NULL
+);
+CREATE INDEX [IX_奖金出纳记录详细_发放编号] ON [奖金出纳记录详细] ([发放编号]);
+
+CREATE TABLE [奖金出纳记录清单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [发放编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [银行] TEXT COLLATE NOCASE,
+    [卡号] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_奖金出纳记录清单_发放编号] ON [奖金出纳记录清单] ([发放编号]);
+
+CREATE TABLE [银行卡设置] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [员工编号] TEXT COLLATE NOCASE NOT NULL,
+    [银行] TEXT COLLATE NOCASE,
+    [卡号] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_银行卡设置_员工编号] ON [银行卡设置] ([员工编号]);
