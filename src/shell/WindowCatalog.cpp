@@ -5,6 +5,7 @@
 #include "billadmin/frm税控机设置.h"
 #include "billadmin/frm票据管理人员设置.h"
 #include "billstock/frm票据入库.h"
+#include "billissue/frm票据领用.h"
 #include "documents/Frm物资采购报销详细信息.h"
 #include "documents/frm合同信息浏览.h"
 #include "income/frm收入凭证审核.h"
@@ -51,6 +52,7 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        {QStringLiteral("frm票据领用"), [] { return new frm票据领用; }},
         {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
         {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
         {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},

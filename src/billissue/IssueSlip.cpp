@@ -1,0 +1,197 @@
+#include "IssueSlip.h"
+
+#include "platform/Canvas.h"
+#include "platform/Money.h"
+#include "platform/Printer.h"
+
+#include <cmath>
+
+namespace IssueSlip {
+
+namespace {
+
+const QString kFont = QStringLiteral("宋体");
+const QString kTitle = QStringLiteral("票据领用清单");
+const QString kDepartmentLabel = QStringLiteral("领用部门：");
+const QString kRecipientLabel = kDepartmentLabel + QString(32, u' ') + QStringLiteral("领用人：");
+const QString kDateLabel = kRecipientLabel + QString(9, u' ') + QStringLiteral("领用日期：");
+const QString kHeadingLine = kDateLabel + QString(15, u' ') + QStringLiteral("编号：");
+const QString kTotalLabel = QStringLiteral("合计") + QString(13, u' ');
+constexpr int kRowsPerPage = 50;
+
+const QStringList kWords = {QStringLiteral("序"),       QStringLiteral("票据类型"), QStringLiteral("入库编号"),
+                            QStringLiteral("入库时间"), QStringLiteral("编号范围"), QStringLiteral("份数"),
+                            QStringLiteral("可用票据起始号"), QStringLiteral("金额")};
+
+// Blanks after each heading word but the last.
+QList<int> blanksOf(Variant variant)
+{
+    switch (variant) {
+    case Variant::IssueWindow: return {2, 7, 3, 3, 12, 2, 11};
+    case Variant::RecordsWindow: return {2, 7, 8, 5, 12, 2, 8};
+    case Variant::Preview: break;
+    }
+    return {2, 7, 6, 6, 9, 5, 8};
+}
+
+double titleTop(Variant variant)
+{
+    switch (variant) {
+    case Variant::IssueWindow: return 10;
+    case Variant::RecordsWindow: return 500;
+    case Variant::Preview: break;
+    }
+    return 0;
+}
+
+QString amountText(const QString &cell)
+{
+    const std::optional<Money> amount = Money::parse(cell);
+    return amount ? amount->toString(2) : cell;
+}
+
+void printAt(Canvas &canvas, double x, double y, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    canvas.setCurrentX(x);
+    canvas.setCurrentY(y);
+    canvas.print(text);
+}
+
+// Where each column's cells stand on the heading: start and end of its word.
+struct Columns
+{
+    QList<double> start;
+    QList<double> end;
+};
+
+Columns measure(const Canvas &canvas, const QString &heading)
+{
+    Columns columns;
+    int from = 0;
+    for (const QString &word : kWords) {
+        const int at = int(heading.indexOf(word, from));
+        columns.start << canvas.textWidth(heading.left(at));
+        columns.end << canvas.textWidth(heading.left(at + word.size()));
+        from = at + int(word.size());
+    }
+    return columns;
+}
+
+void drawRow(Canvas &canvas, const Columns &columns, const QStringList &cells, double top)
+{
+    for (int c = 0; c < kWords.size() && c < cells.size(); ++c) {
+        const QString text = c == 7 ? amountText(cells[c]) : cells[c];
+        if (text.isEmpty())
+            continue;
+        const bool right = c == 5 || c == 7;
+        const double x = c == 0 ? 0 : right ? columns.end[c] - canvas.textWidth(text) : columns.start[c];
+        printAt(canvas, x, top, text);
+    }
+}
+
+} // namespace
+
+QString columnHeading(Variant variant)
+{
+    const QList<int> blanks = blanksOf(variant);
+    QString heading;
+    for (int i = 0; i < kWords.size(); ++i)
+        heading += kWords[i] + (i < blanks.size() ? QString(blanks[i], u' ') : QString());
+    return heading;
+}
+
+QString printedTotal(const QList<QStringList> &rows)
+{
+    Money sum;
+    for (const QStringList &cells : rows) {
+        if (const std::optional<Money> amount = Money::parse(amountText(cells.value(7))))
+            sum += *amount;
+    }
+    return sum.toString(2);
+}
+
+void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &printDate,
+          const std::function<void()> &newPage)
+{
+    canvas.setScaleMode(Canvas::Twips);
+    const double width = canvas.scaleWidth();
+    canvas.setFontName(kFont);
+    canvas.setFontSize(18);
+    const double l18 = canvas.textHeight();
+    const double top = titleTop(variant);
+    printAt(canvas, (width - canvas.textWidth(kTitle)) / 2, top, kTitle);
+    const double y1 = std::round(top + 2 * l18);
+
+    canvas.setFontSize(10.5);
+    const double l10 = canvas.textHeight();
+    const double h = std::round(l10);
+    printAt(canvas, 0, y1, kHeadingLine);
+    printAt(canvas, canvas.textWidth(kDepartmentLabel), y1, content.department);
+    printAt(canvas, canvas.textWidth(kRecipientLabel), y1, content.recipient);
+    printAt(canvas, canvas.textWidth(kDateLabel), y1, content.date);
+    printAt(canvas, canvas.textWidth(kHeadingLine), y1, content.number);
+
+    const double rule1 = y1 + l10 + l10 / 3;
+    canvas.line(0, rule1, width, rule1);
+    const QString heading = columnHeading(variant);
+    const double headingTop = rule1 + h / 3;
+    printAt(canvas, 0, headingTop, heading);
+    const double rule2 = headingTop + l10 + h / 3;
+    canvas.line(0, rule2, width, rule2);
+
+    const Columns columns = measure(canvas, heading);
+    const double pageHeight = canvas.scaleHeight();
+    double rowTop = std::round(rule2 + l10 / 4);
+    double rule3 = rule2 + l10 / 4;
+    int onPage = 0;
+    const auto nextPage = [&] {
+        newPage();
+        rowTop = std::round(l10 / 4);
+        rule3 = l10 / 4;
+        onPage = 0;
+    };
+    for (const QStringList &row : content.rows) {
+        // A row that would run off the sheet goes to the next one, so no row is lost.
+        if (newPage && onPage > 0 && rowTop + l10 > pageHeight)
+            nextPage();
+        drawRow(canvas, columns, row, rowTop);
+        ++onPage;
+        rule3 = rowTop + l10 + l10 / 4;
+        rowTop = std::round(rowTop + l10 + l10 / 4);
+        if (newPage && onPage == kRowsPerPage)
+            nextPage();
+    }
+    // The total and the closing line stay together on a sheet.
+    if (newPage && rule3 + l10 / 2 + 2 * l10 + h / 3 + l10 / 4 > pageHeight)
+        nextPage();
+    canvas.line(0, rule3, width, rule3);
+
+    const double headingWidth = canvas.textWidth(heading);
+    const QString totalLine = kTotalLabel + content.total;
+    const double totalTop = std::round(rule3 + l10 / 4);
+    printAt(canvas, headingWidth - canvas.textWidth(totalLine), totalTop, totalLine);
+    const double rule4 = totalTop + l10 + h / 3;
+    canvas.line(0, rule4, width, rule4);
+    const QString closing = QStringLiteral("打印日期 ") + printDate.toString(QStringLiteral("yyyy/M/d"))
+                            + QString(24, u' ') + QStringLiteral("签字：");
+    printAt(canvas, (width - headingWidth) / 2, std::round(rule4 + l10 / 4), closing);
+}
+
+QString print(Variant variant, const Content &content, const QDate &printDate)
+{
+    Printer &printer = Printer::instance();
+    try {
+        // The write-off slip leaves the printer in landscape; this slip is always portrait.
+        printer.setOrientation(QPageLayout::Portrait);
+        draw(printer, variant, content, printDate, [&printer] { printer.newPage(); });
+        printer.endDoc();
+    } catch (const PrintError &e) {
+        printer.killDoc();
+        return e.description();
+    }
+    return {};
+}
+
+} // namespace IssueSlip

@@ -1,0 +1,361 @@
+#include "IssueFixture.h"
+#include "billissue/IssueDesk.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+// The issue window's document: what is offered, how books are marked and moved, and what a
+// confirmation writes or refuses.
+class tst_IssueDesk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void stockList_data();
+    void stockList();
+    void remainingBills();
+    void taxTypeWaitsForMachine();
+    void marks_data();
+    void marks();
+    void movesKeepTheFixedValueFlag();
+    void bookInIssueNotLoadedAgain();
+    void confirmationChecks_data();
+    void confirmationChecks();
+    void recordNumbers_data();
+    void recordNumbers();
+    void confirmationWrites_data();
+    void confirmationWrites();
+    void bookIssuedMeanwhileWritesNothing();
+    void whoHolds_data();
+    void whoHolds();
+
+private:
+    QStringList stockBooks() const;
+    // Group 1 with R1 listed, and the given books moved into the issue for 02 / 1001.
+    void prepare(const QStringList &books, const QString &type = QStringLiteral("R1"));
+    QString scalar(const QString &sql) const;
+    // Index in the type list of a code; "全部" comes after the group's types.
+    int typeIndex(const QString &code) const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<IssueDesk> m_desk;
+};
+
+void tst_IssueDesk::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(issueFixtureSql());
+    QVERIFY(m_db->connect());
+    m_desk = std::make_unique<IssueDesk>(DBConnection());
+    m_desk->获取管理人ID(QStringLiteral("P1"));
+    QCOMPARE(m_desk->groups().size(), 1);
+    m_desk->chooseGroup(0, QDate(2024, 5, 1));
+}
+
+void tst_IssueDesk::cleanup()
+{
+    m_desk.reset();
+    CloseDBConnection();
+    m_db.reset();
+}
+
+QStringList tst_IssueDesk::stockBooks() const
+{
+    QStringList books;
+    for (const StockBook &b : m_desk->stock())
+        books << b.book;
+    return books;
+}
+
+QString tst_IssueDesk::scalar(const QString &sql) const
+{
+    return DBConnection().scalar(sql).toString();
+}
+
+int tst_IssueDesk::typeIndex(const QString &code) const
+{
+    for (int i = 0; i < m_desk->types().size(); ++i) {
+        if (m_desk->types()[i].code == code)
+            return i;
+    }
+    return int(m_desk->types().size());
+}
+
+void tst_IssueDesk::prepare(const QStringList &books, const QString &type)
+{
+    QVERIFY(m_desk->chooseType(typeIndex(type)).isDone());
+    for (int row = 1; row <= m_desk->stock().size(); ++row) {
+        if (books.contains(m_desk->stock()[row - 1].book))
+            m_desk->toggle(row);
+    }
+    m_desk->moveMarked();
+    m_desk->chooseDepartment(0);
+    m_desk->chooseRecipient(0);
+}
+
+void tst_IssueDesk::stockList_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("books");
+    // Never 小票, a used-up book, an issued one, another group's, a tax type's or a custom format's.
+    QTest::newRow("全部: non-tax types, by number as text") << "全部" << QStringList{"A-1", "B-10", "B-9"};
+    QTest::newRow("one type: shorter numbers first") << "R1" << QStringList{"B-9", "B-10"};
+    QTest::newRow("fixed-value type") << "D1" << QStringList{"A-1"};
+    QTest::newRow("custom format: none") << "Z1" << QStringList{};
+}
+
+void tst_IssueDesk::stockList()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, books);
+    QCOMPARE(m_desk->types().size(), 4);
+    QVERIFY(m_desk->chooseType(typeIndex(type)).isDone());
+    QCOMPARE(stockBooks(), books);
+    QCOMPARE(m_desk->issuing(), !books.isEmpty());
+}
+
+void tst_IssueDesk::remainingBills()
+{
+    QVERIFY(m_desk->chooseType(typeIndex("全部")).isDone());
+    const StockBook &fixed = m_desk->stock()[0];
+    QCOMPARE(fixed.remaining, 2);
+    QCOMPARE(fixed.amount, Money::fromInt(20));
+    QVERIFY(fixed.fixedValue);
+    QCOMPARE(IssueDesk::stockCells(1, m_desk->stock()[1]),
+             (QStringList{"1", "", "收款收据", "B-10", "2024/3/2", "0004-0006", "2", "0005", "2.50"}));
+}
+
+void tst_IssueDesk::taxTypeWaitsForMachine()
+{
+    const Outcome outcome = m_desk->chooseType(typeIndex("T1"));
+    QCOMPARE(outcome.message().text, QStringLiteral("请选择税控机"));
+    QVERIFY(m_desk->stock().isEmpty());
+    QCOMPARE(m_desk->machines().size(), 1);
+    QVERIFY(m_desk->chooseMachine(0, QDate(2024, 5, 1)).isDone());
+    QCOMPARE(stockBooks(), QStringList{"T-1"});
+    // The machine's department receives the books.
+    QCOMPARE(m_desk->departmentText(), QStringLiteral("03 二部"));
+    QCOMPARE(m_desk->recipients().size(), 1);
+}
+
+void tst_IssueDesk::marks_data()
+{
+    QTest::addColumn<QString>("clicks"); // t<row>: plain click, r<row>: with Shift, c: right button
+    QTest::addColumn<QString>("marked"); // per row of 6
+    QTest::addColumn<int>("anchor");
+    QTest::newRow("plain click marks and anchors") << "t2" << "010000" << 2;
+    QTest::newRow("second click unmarks, no anchor") << "t2 t2" << "000000" << 0;
+    QTest::newRow("range without anchor: rows 1 to r") << "r3" << "111000" << 0;
+    QTest::newRow("range downwards from the anchor") << "t2 r5" << "011110" << 2;
+    QTest::newRow("range upwards leaves the anchor row as it is") << "t5 t5 t4 r2" << "011100" << 4;
+    QTest::newRow("range on the anchor marks nothing more") << "t3 r3" << "001000" << 3;
+    QTest::newRow("right button clears every mark") << "r6 c" << "000000" << 0;
+}
+
+void tst_IssueDesk::marks()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, marked);
+    QFETCH(int, anchor);
+    for (int i = 0; i < 3; ++i)
+        m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [状态]) "
+                                  "VALUES (1, 'C-%1', 'R1', '在库'); INSERT INTO [票据] ([入库单编号], [票据编号]) "
+                                  "VALUES ('C-%1', '1');")
+                       .arg(i));
+    QVERIFY(m_desk->chooseType(typeIndex("R1")).isDone());
+    QCOMPARE(m_desk->stock().size(), 5);
+    for (const QString &click : clicks.split(u' ')) {
+        const int row = click.mid(1).toInt();
+        if (click[0] == u't')
+            m_desk->toggle(row);
+        else if (click[0] == u'r')
+            m_desk->markRange(row);
+        else
+            m_desk->clearMarks();
+    }
+    QString shown;
+    for (const StockBook &b : m_desk->stock())
+        shown += b.marked ? u'1' : u'0';
+    QCOMPARE(shown.leftJustified(6, u'0'), marked);
+    if (!clicks.endsWith(u'c'))
+        QCOMPARE(m_desk->anchor(), anchor);
+}
+
+void tst_IssueDesk::movesKeepTheFixedValueFlag()
+{
+    prepare({"A-1", "B-9"}, "全部");
+    QCOMPARE(stockBooks(), QStringList{"B-10"});
+    QCOMPARE(m_desk->count(), 2);
+    QCOMPARE(m_desk->total(), Money::fromInt(20));
+    m_desk->moveBack(1); // A-1 goes back to the end of the in-stock list
+    QCOMPARE(stockBooks(), (QStringList{"B-10", "A-1"}));
+    QCOMPARE(m_desk->count(), 1);
+    QCOMPARE(m_desk->total(), Money());
+    m_desk->toggle(2);
+    m_desk->moveMarked();
+    QVERIFY(m_desk->issue().last().fixedValue);
+    QVERIFY(m_desk->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'A-1' AND [开票部门编号] = '02'"),
+             QStringLiteral("2"));
+}
+
+void tst_IssueDesk::bookInIssueNotLoadedAgain()
+{
+    prepare({"B-9"});
+    QVERIFY(m_desk->chooseType(typeIndex("全部")).isDone()); // while issuing, the issue list stays
+    QCOMPARE(stockBooks(), (QStringList{"A-1", "B-10"}));
+    QCOMPARE(m_desk->issue().size(), 1);
+}
+
+void tst_IssueDesk::confirmationChecks_data()
+{
+    QTest::addColumn<QStringList>("books");
+    QTest::addColumn<bool>("department");
+    QTest::addColumn<bool>("recipient");
+    QTest::addColumn<QString>("typedNumber"); // "auto" for a generated number
+    QTest::addColumn<QString>("message");
+    QTest::newRow("department first") << QStringList{} << false << false << "auto" << "请确定领用部门";
+    QTest::newRow("then recipient") << QStringList{"B-9"} << true << false << "auto" << "请确定领用人";
+    QTest::newRow("then the issue list") << QStringList{} << true << true << "auto" << "您没有选择任何的票据本！";
+    QTest::newRow("empty typed number") << QStringList{"B-9"} << true << true << " " << "请输入领用记录编号";
+    QTest::newRow("typed number taken") << QStringList{"B-9"} << true << true << "PL-7"
+                                        << "领用记录编号已经存在，请输入新的编号";
+}
+
+void tst_IssueDesk::confirmationChecks()
+{
+    QFETCH(QStringList, books);
+    QFETCH(bool, department);
+    QFETCH(bool, recipient);
+    QFETCH(QString, typedNumber);
+    QFETCH(QString, message);
+    m_db->exec(QStringLiteral("INSERT INTO [票据领用记录] ([票据领用记录编号], [流水号]) VALUES ('PL-7', 0);"));
+    prepare(books);
+    if (!department)
+        m_desk->startIssue(true);
+    if (!recipient)
+        m_desk->chooseRecipient(-1);
+    const Outcome outcome = m_desk->confirm(false, typedNumber == "auto", typedNumber, QDate(2024, 5, 2),
+                                            QDate(2024, 5, 2));
+    QCOMPARE(outcome.message().text, message);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用记录]"), QStringLiteral("1"));
+}
+
+void tst_IssueDesk::recordNumbers_data()
+{
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("typed"); // empty: generated
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("serial");
+    QTest::newRow("empty table") << "" << "" << "PL-00000001" << 1;
+    QTest::newRow("taken number is stepped over")
+        << "('PL-00000004', 4), ('PL-00000005', 0)" << "" << "PL-00000006" << 6;
+    QTest::newRow("typed number stores serial 0") << "('PL-00000004', 4)" << "LY-2024-1" << "LY-2024-1" << 0;
+}
+
+void tst_IssueDesk::recordNumbers()
+{
+    QFETCH(QString, records);
+    QFETCH(QString, typed);
+    QFETCH(QString, number);
+    QFETCH(int, serial);
+    if (!records.isEmpty())
+        m_db->exec(QStringLiteral("INSERT INTO [票据领用记录] ([票据领用记录编号], [流水号]) VALUES ") + records + u';');
+    prepare({"B-9"});
+    QVERIFY(m_desk->confirm(false, typed.isEmpty(), typed, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone());
+    QCOMPARE(m_desk->lastNumber(), number);
+    QCOMPARE(scalar(QStringLiteral("SELECT [流水号] FROM [票据领用记录] WHERE [票据领用记录编号] = '%1'").arg(number)),
+             QString::number(serial));
+}
+
+void tst_IssueDesk::confirmationWrites_data()
+{
+    QTest::addColumn<QStringList>("books");
+    QTest::addColumn<bool>("settle");
+    QTest::addColumn<QString>("settledBills"); // bills of A-1 issued by 02 afterwards
+    QTest::newRow("not settled") << QStringList{"A-1", "B-9"} << false << "";
+    QTest::newRow("settled: remaining fixed-value bills only") << QStringList{"A-1", "B-9"} << true << "01,03";
+    QTest::newRow("settled without a fixed-value book") << QStringList{"B-9"} << true << "";
+}
+
+void tst_IssueDesk::confirmationWrites()
+{
+    QFETCH(QStringList, books);
+    QFETCH(bool, settle);
+    QFETCH(QString, settledBills);
+    prepare(books, "全部");
+    QVERIFY(m_desk->confirm(settle, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
+    QVERIFY(m_desk->issue().isEmpty());
+    QVERIFY(!m_desk->issuing());
+    Recordset record = DBConnection().query(QStringLiteral(
+        "SELECT [领用日期], [领用部门代号], [领用人代号], [领用数量], [领用票面金额合计], [领用时核销], [管理人ID] "
+        "FROM [票据领用记录]"));
+    QVERIFY(record.next());
+    QCOMPARE(record.dateTime(QStringLiteral("领用日期")).date(), QDate(2024, 5, 2));
+    QCOMPARE(record.text(1) + u'|' + record.text(2), QStringLiteral("02|1001"));
+    QCOMPARE(record.integer(QStringLiteral("领用数量")), books.size());
+    QCOMPARE(record.money(QStringLiteral("领用票面金额合计")), Money::fromInt(books.contains("A-1") ? 20 : 0));
+    QCOMPARE(record.truth(QStringLiteral("领用时核销")), settle);
+    QCOMPARE(record.integer(QStringLiteral("管理人ID")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = '领用'"), QString::number(1 + books.size()));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单] WHERE [领用记录编号] = 'PL-00000001'"),
+             QString::number(books.size()));
+    Recordset settled = DBConnection().query(
+        QStringLiteral("SELECT [票据编号] FROM [票据] WHERE [入库单编号] = 'A-1' AND [开票部门编号] = '02' "
+                       "AND [收款日期] = ? AND [开票日期] = ? ORDER BY [票据编号]"),
+        {QDate(2024, 5, 3), QDate(2024, 5, 3)});
+    QStringList bills;
+    while (settled.next())
+        bills << settled.text(0);
+    QCOMPARE(bills.join(u','), settledBills);
+    // A voided bill stays as it was.
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [票据编号] = '02' AND [开票日期] IS NULL"), QStringLiteral("1"));
+}
+
+void tst_IssueDesk::bookIssuedMeanwhileWritesNothing()
+{
+    prepare({"A-1", "B-9"}, "全部");
+    m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [状态] = '领用' WHERE [入库单编号] = 'B-9';"));
+    const Outcome outcome = m_desk->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2));
+    QVERIFY(outcome.message().text.contains(QStringLiteral("B-9")));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用记录]"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单]"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT [状态] FROM [票据入库单] WHERE [入库单编号] = 'A-1'"), QStringLiteral("在库"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [开票部门编号] = '02'"), QStringLiteral("1"));
+    QCOMPARE(m_desk->issue().size(), 2); // still there to fix and confirm again
+}
+
+void tst_IssueDesk::whoHolds_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("byBill");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("by bill") << 1 << true << "0002" << "一部|张三|2024-05-02";
+    QTest::newRow("by book") << 1 << false << "B-9" << "一部|张三|2024-05-02";
+    QTest::newRow("another group's issue") << 2 << false << "B-9" << "";
+    QTest::newRow("no such bill") << 1 << true << "9999" << "";
+}
+
+void tst_IssueDesk::whoHolds()
+{
+    QFETCH(int, group);
+    QFETCH(bool, byBill);
+    QFETCH(QString, number);
+    QFETCH(QString, holder);
+    prepare({"B-9"});
+    QVERIFY(m_desk->confirm(false, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone());
+    if (group == 2) {
+        m_desk->获取管理人ID(QStringLiteral("P2"));
+        m_desk->chooseGroup(0, QDate(2024, 5, 1));
+    }
+    const std::optional<IssueHolder> found = m_desk->whoHolds(byBill, number);
+    QCOMPARE(found ? found->department + u'|' + found->recipient + u'|' + found->date.date().toString(Qt::ISODate)
+                   : QString(),
+             holder);
+}
+
+QTEST_MAIN(tst_IssueDesk)
+#include "tst_issuedesk.moc"

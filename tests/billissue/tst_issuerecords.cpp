@@ -1,0 +1,203 @@
+#include "IssueFixture.h"
+#include "billissue/Frm票据领用记录.h"
+#include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "platform/Settings.h"
+#include "reporting/frmToExcel.h"
+#include "reporting/frm打印预览.h"
+#include "session/DbConnection.h"
+#include "support/PdfText.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+// The issue records window: which records a range and a department list, the lines' states,
+// printing the record clicked, the preview and the export.
+class tst_IssueRecords : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listing_data();
+    void listing();
+    void departmentNeeded();
+    void lines();
+    void refreshClearsTheLines();
+    void slipPrintsTheRecordItHeads();
+    void previewPrintsTheRecordItShows();
+    void exportTitle();
+
+private:
+    QStringList column(FlexGrid *grid, int col) const;
+    void click(int row);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    QPointer<Frm票据领用记录> m_window;
+    QString m_pdf;
+};
+
+void tst_IssueRecords::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(issueFixtureSql());
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [票据领用记录] ([票据领用记录编号], [管理人ID], [领用日期], [领用部门代号], [领用人代号], "
+        "[领用数量], [领用票面金额合计], [流水号]) VALUES "
+        "('PL-1', 1, '2024-12-31 00:00:00', '02', '1001', 3, 12.5, 1),"
+        "('PL-2', 1, '2024-12-31 10:00:00', '03', '9999', 1, 0, 2),"
+        "('PL-3', 1, '2024-03-01 00:00:00', '03', '9999', 1, 0, 3),"
+        "('PL-4', 2, '2024-06-01 00:00:00', '02', '1001', 1, 0, 4),"
+        "('PL-5', 1, '2024-06-01 00:00:00', '99', '1001', 1, 0, 5);"
+        "INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [起始编号], [金额], [核销日期], [归还日期]) VALUES "
+        "('PL-1', 'B-12', 1, '0011', NULL, '2024-12-31 00:00:00', NULL),"
+        "('PL-1', 'B-9', 3, '0001', 12.5, NULL, NULL),"
+        "('PL-1', 'B-10', 2, '0005', 0, NULL, '2025-01-02 00:00:00'),"
+        "('PL-2', 'T-1', 1, '0009', 0, NULL, NULL);"));
+    QVERIFY(m_db->connect());
+    Settings::useFolder(m_db->folder());
+    m_pdf = m_db->folder() + QStringLiteral("/slip.pdf");
+    Printer::setPdfOutput(m_pdf);
+    m_responder = std::make_unique<TestResponder>();
+    m_window = Frm票据领用记录::open(1);
+    QVERIFY(m_window);
+    m_window->DTPicker1[0]->setDate(QDate(2024, 3, 2));
+    m_window->DTPicker1[1]->setDate(QDate(2024, 12, 31));
+}
+
+void tst_IssueRecords::cleanup()
+{
+    delete m_window;
+    delete frm打印预览::existing();
+    Printer::setPdfOutput({});
+    m_responder.reset();
+    CloseDBConnection();
+    m_db.reset();
+}
+
+QStringList tst_IssueRecords::column(FlexGrid *grid, int col) const
+{
+    QStringList texts;
+    for (int r = 1; r < grid->rows(); ++r)
+        texts << grid->textMatrix(r, col);
+    return texts;
+}
+
+void tst_IssueRecords::click(int row)
+{
+    m_window->MSFlexGrid1->setRow(row);
+    emit m_window->MSFlexGrid1->clicked();
+}
+
+void tst_IssueRecords::listing_data()
+{
+    QTest::addColumn<QString>("department"); // empty: no filter
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QStringList>("recipients");
+    // The whole end day counts; a recipient missing from the staff table shows its code either way;
+    // another group's record and one without a department row never show.
+    QTest::newRow("all departments") << "" << QStringList{"PL-1", "PL-2"} << QStringList{"张三", "9999"};
+    QTest::newRow("one department") << "03" << QStringList{"PL-2"} << QStringList{"9999"};
+}
+
+void tst_IssueRecords::listing()
+{
+    QFETCH(QString, department);
+    QFETCH(QStringList, numbers);
+    QFETCH(QStringList, recipients);
+    if (!department.isEmpty()) {
+        m_window->Check1->setChecked(true);
+        QVERIFY(m_window->Command5->isEnabled());
+        const QList<QTreeWidgetItem *> nodes =
+            m_window->TreeView1->findItems(department, Qt::MatchStartsWith);
+        QCOMPARE(nodes.size(), 1);
+        emit m_window->TreeView1->itemClicked(nodes.first(), 0);
+        QCOMPARE(m_window->Text1->text(), QStringLiteral("03 二部"));
+        m_window->TreeView1->setCurrentItem(nodes.first());
+    }
+    m_window->Command1_Click();
+    QCOMPARE(column(m_window->MSFlexGrid1, 1), numbers);
+    QCOMPARE(column(m_window->MSFlexGrid1, 4), recipients);
+    QCOMPARE(m_window->MSFlexGrid1->textMatrix(1, 2), QStringLiteral("2024/12/31"));
+}
+
+void tst_IssueRecords::departmentNeeded()
+{
+    m_window->Check1->setChecked(true);
+    m_window->Command1_Click();
+    QCOMPARE(m_responder->texts(), QStringList{"请选择部门"});
+}
+
+void tst_IssueRecords::lines()
+{
+    m_window->Command1_Click();
+    QVERIFY(!m_window->Command2->isEnabled());
+    click(1);
+    QVERIFY(m_window->Command2->isEnabled() && m_window->Command6->isEnabled());
+    QCOMPARE(column(m_window->MSFlexGrid2, 2), (QStringList{"B-10", "B-12", "B-9"}));
+    QCOMPARE(column(m_window->MSFlexGrid2, 7), (QStringList{"0", "0", "12.5"}));
+    QCOMPARE(column(m_window->MSFlexGrid2, 8), (QStringList{"已核销并归还", "已核销并归还", "使用中"}));
+    QCOMPARE(m_window->MSFlexGrid1->textMatrix(1, 6), QStringLiteral("12.50"));
+}
+
+void tst_IssueRecords::refreshClearsTheLines()
+{
+    m_window->Command1_Click();
+    click(1);
+    m_window->Command1_Click();
+    QCOMPARE(m_window->MSFlexGrid2->rows(), 1);
+    QVERIFY(!m_window->Command2->isEnabled());
+    QVERIFY(!m_window->Command6->isEnabled());
+}
+
+void tst_IssueRecords::slipPrintsTheRecordItHeads()
+{
+    m_window->Command1_Click();
+    click(2);
+    // A line added since the click is printed: the slip reads the record's lines afresh.
+    m_db->exec(QStringLiteral("INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [金额]) "
+                              "VALUES ('PL-2', 'A-1', 2, 20);"));
+    m_window->Command2->click();
+    const QString page = pdfPages(m_pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("PL-2")) && page.contains(QStringLiteral("A-1"))
+                 && page.contains(QStringLiteral("T-1")),
+             qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("20.00")));
+    QCOMPARE(m_window->MSFlexGrid2->rows(), 3);
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_IssueRecords::previewPrintsTheRecordItShows()
+{
+    m_window->Command1_Click();
+    click(1);
+    m_window->Command6->click();
+    frm打印预览 *preview = frm打印预览::existing();
+    QVERIFY(preview);
+    QCOMPARE(preview->tag(), QStringLiteral("票据领用记录"));
+    click(2);
+    preview->printButton->trigger();
+    const QString page = pdfPages(m_pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("PL-1")) && !page.contains(QStringLiteral("PL-2")), qPrintable(page));
+}
+
+void tst_IssueRecords::exportTitle()
+{
+    m_window->Command1_Click();
+    click(1);
+    m_window->Command4->click();
+    frmToExcel *excel = frmToExcel::instance();
+    QCOMPARE(excel->Text1[1]->text(), QStringLiteral("票据领用记录列表"));
+    QCOMPARE(excel->Text1[2]->text(), QStringLiteral("票据领用记录列表"));
+    excel->hide();
+}
+
+QTEST_MAIN(tst_IssueRecords)
+#include "tst_issuerecords.moc"
