@@ -1,6 +1,8 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "billwriteoff/frm票据核销.h"
+#include "billwriteoff/frm票据税务注销处理.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
@@ -38,6 +40,8 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        {QStringLiteral("frm票据核销"), [] { return new frm票据核销; }},
+        {QStringLiteral("frm票据税务注销处理"), [] { return new frm票据税务注销处理; }},
         {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
         {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
         {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},
