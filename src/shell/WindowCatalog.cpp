@@ -13,6 +13,8 @@
 #include "sealing/frm解封帐处理.h"
 #include "sealing/frm解帐处理.h"
 #include "session/Presenter.h"
+#include "upload/frm财务凭证上传.h"
+#include "upload/frm财务凭证上传New.h"
 
 #include <QHash>
 
@@ -42,6 +44,9 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
         {QStringLiteral("frm票据核销"), [] { return new frm票据核销; }},
         {QStringLiteral("frm票据税务注销处理"), [] { return new frm票据税务注销处理; }},
+        {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
+        // The older upload window has no menu command; it opens by its name.
+        {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
         {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
         {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
         {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},

@@ -1,0 +1,248 @@
+// The voucher upload: listing 20 000 payment lines of two departments (with
+// their tax lines) beside the same selection stepped through the SQLite C API
+// in the same run; then 5 000 lines sent to the voucher interface simulator on
+// loopback, in lines per second.
+#include "VoucherInterfaceServer.h"
+#include "platform/Connection.h"
+#include "platform/SqlTranslator.h"
+#include "session/DbConnection.h"
+#include "upload/UploadDialogue.h"
+#include "upload/UploadDocument.h"
+#include "upload/UploadSettings.h"
+#include "upload/VoucherLink.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kClaimsPerDepartment = 5000; // two lines each: 20 000 payment lines over two departments
+constexpr int kUploadedLines = 5000;
+const QStringList kDepartments = {QStringLiteral("D1"), QStringLiteral("D2")};
+
+void exec(sqlite3 *db, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("%s", error);
+}
+
+sqlite3_stmt *prepare(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    return statement;
+}
+
+void bindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Paid claims of two mapped departments, every fourth line with tax and every claim with an attachment;
+// written straight through the engine: the fill is not what is measured.
+void createDatabase(const QString &path)
+{
+    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
+    schema.open(QIODevice::ReadOnly);
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    exec(db, QString::fromUtf8(schema.readAll()));
+    exec(db, QStringLiteral(
+                 "INSERT INTO [SystemSetup] ([Code], [Value]) VALUES ('第三方财务软件', '博科'), "
+                 "('财务凭证起始年月', '202401'), ('报销单报批起始年月', '202401');"
+                 "INSERT INTO [财务科目] ([科目代号], [科目名称]) VALUES ('660201', '办公费'), ('660202', '差旅费'), "
+                 "('22210101', '进项税额');"));
+    for (const QString &department : kDepartments) {
+        exec(db, QStringLiteral("INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [对应部门代号], "
+                                "[itemid], [dealerid]) VALUES ('博科', '%1', 'K%1', '1001', 'C1');")
+                     .arg(department));
+        for (const QString &account : {QStringLiteral("660201"), QStringLiteral("660202"), QStringLiteral("22210101")})
+            exec(db, QStringLiteral("INSERT INTO [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号], [科目代号], "
+                                    "[第三方科目代号], [第三方科目名称]) VALUES ('博科', '%1', '%2', 'P%2', '科目%2');")
+                         .arg(department, account));
+    }
+    exec(db, QStringLiteral("BEGIN"));
+    sqlite3_stmt *claim = prepare(db, "INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报批日期], "
+                                      "[审批通过], [财务支付确认日期], [付款方式], [用友对应科目]) VALUES (?, ?, '日常报销', ?, "
+                                      "'2024-03-01 00:00:00', 1, '2024-03-05 00:00:00', '现金', '1001 库存现金')");
+    sqlite3_stmt *line = prepare(db, "INSERT INTO [报销单明细] ([ID], [报销单ID], [科目代号], [摘要], [金额], [税额], [应税科目]) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, '22210101')");
+    sqlite3_stmt *attachment = prepare(db, "INSERT INTO [报销附件] ([报销单明细ID]) VALUES (?)");
+    int lineId = 0;
+    for (int i = 1; i <= kClaimsPerDepartment * int(kDepartments.size()); ++i) {
+        sqlite3_bind_int(claim, 1, i);
+        bindText(claim, 2, QStringLiteral("BX%1").arg(i, 6, 10, QLatin1Char('0')));
+        bindText(claim, 3, kDepartments[i % kDepartments.size()]);
+        sqlite3_step(claim);
+        sqlite3_reset(claim);
+        for (int l = 0; l < 2; ++l) {
+            sqlite3_bind_int(line, 1, ++lineId);
+            sqlite3_bind_int(line, 2, i);
+            bindText(line, 3, l == 0 ? QStringLiteral("660201") : QStringLiteral("660202"));
+            bindText(line, 4, QStringLiteral("摘要%1-%2").arg(i).arg(l));
+            bindText(line, 5, QStringLiteral("%1.25").arg(l + i % 97));
+            bindText(line, 6, lineId % 4 == 0 ? QStringLiteral("1.5") : QStringLiteral("0"));
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+        sqlite3_bind_int(attachment, 1, lineId);
+        sqlite3_step(attachment);
+        sqlite3_reset(attachment);
+    }
+    sqlite3_finalize(claim);
+    sqlite3_finalize(line);
+    sqlite3_finalize(attachment);
+    exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+}
+
+// The payment lines' statement, in T-SQL, caught from the statement log.
+QString paymentStatement(const QString &logPath)
+{
+    qputenv("CORVANTA_SQL_LOG", logPath.toUtf8());
+    VoucherExtraction::paymentLines(DBConnection(), {QStringLiteral("D1"), QStringLiteral("物业一部")},
+                                    {QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false});
+    qunsetenv("CORVANTA_SQL_LOG");
+    QFile log(logPath);
+    log.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
+}
+
+// The engine alone: the same selection for both departments, every column of every row read.
+qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QElapsedTimer timer;
+    timer.start();
+    *rowCount = 0;
+    sqlite3_stmt *statement = prepare(db, Sql::toSqlite(tsql).toUtf8());
+    for (const QString &department : kDepartments) {
+        for (int p = 1; p <= 3; ++p)
+            bindText(statement, p, QStringLiteral("博科"));
+        bindText(statement, 4, QStringLiteral("2024-01-01 00:00:00"));
+        bindText(statement, 5, QStringLiteral("2024-01-01 00:00:00"));
+        bindText(statement, 6, department);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                sqlite3_column_text(statement, c);
+            ++*rowCount;
+        }
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    const qint64 ms = timer.elapsed();
+    sqlite3_close(db);
+    return ms;
+}
+
+// The same statement through the program's connection, every column of every row read, nothing built.
+qint64 connectionQuery(const QString &tsql)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &department : kDepartments) {
+        Recordset rs = DBConnection().query(tsql, {QStringLiteral("博科"), QStringLiteral("博科"), QStringLiteral("博科"),
+                                                   QDate(2024, 1, 1), QDate(2024, 1, 1), department});
+        while (rs.next()) {
+            for (int c = 0; c < rs.columnCount(); ++c)
+                rs.value(c);
+        }
+    }
+    return timer.elapsed();
+}
+
+// Each extraction of both departments on its own.
+QString extractionTimes()
+{
+    const VoucherExtraction::Criteria criteria{QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false};
+    QStringList parts;
+    const std::pair<const char *, decltype(&VoucherExtraction::paymentLines)> extractions[] = {
+        {"payment", VoucherExtraction::paymentLines},
+        {"cost-sharing", VoucherExtraction::costSharingLines},
+        {"income", VoucherExtraction::incomeLines},
+        {"transfer", VoucherExtraction::transferLines},
+    };
+    for (const auto &[name, extract] : extractions) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &department : kDepartments)
+            extract(DBConnection(), {department, department}, criteria);
+        parts << QStringLiteral("%1 %2 ms").arg(QLatin1String(name)).arg(timer.elapsed());
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void timeListing(const QTemporaryDir &dir, QTextStream &out, QList<UploadLine> *listed)
+{
+    const QString path = dir.filePath(QStringLiteral("upload.sqlite"));
+    createDatabase(path);
+    OpenConnection({}, {}, path, {});
+    const QString tsql = paymentStatement(dir.filePath(QStringLiteral("sql.log")));
+    for (int run = 1; run <= 2; ++run) {
+        UploadDocument document(DBConnection());
+        if (!document.activate().isDone())
+            qFatal("no start months");
+        QElapsedTimer timer;
+        timer.start();
+        if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false).isDone())
+            qFatal("listing failed");
+        const qint64 listMs = timer.elapsed();
+        int bareRows = 0;
+        const qint64 bareMs = bareQuery(path, tsql, &bareRows);
+        const qint64 connectionMs = connectionQuery(tsql);
+        out << "listing " << document.lines().size() << " upload lines from " << bareRows << " claim lines: " << listMs
+            << " ms; bare query (SQLite C API): " << bareMs << " ms; ratio "
+            << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "; the statement read through the "
+            << "program's connection alone: " << connectionMs << " ms\n  by extraction: " << extractionTimes() << "\n";
+        *listed = document.lines();
+    }
+    CloseDBConnection();
+}
+
+void timeUpload(const QList<UploadLine> &listed, QTextStream &out)
+{
+    VoucherInterfaceServer server;
+    if (!server.listen(0))
+        qFatal("cannot listen");
+    UploadSettings::setInterfacePort(server.port());
+    VoucherLink link;
+    UploadDialogue dialogue(link, UploadDialogue::Dialect::Current);
+    QEventLoop loop;
+    QObject::connect(&link, &VoucherLink::verdictText, &loop, &QEventLoop::quit);
+    link.connectTo(QStringLiteral("本地"));
+    loop.exec();
+    const QList<UploadLine> lines = listed.mid(0, kUploadedLines);
+    QObject::connect(&dialogue, &UploadDialogue::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    dialogue.start(lines, totalsOf(lines));
+    loop.exec();
+    const qint64 ms = timer.elapsed();
+    out << "upload of " << lines.size() << " lines to the simulator on loopback: " << ms << " ms, "
+        << qint64(lines.size()) * 1000 / qMax<qint64>(1, ms) << " lines a second; the simulator took "
+        << server.words().count(QStringLiteral("DATA")) << " DATA messages\n";
+    link.close();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QTextStream out(stdout);
+    QList<UploadLine> listed;
+    timeListing(dir, out, &listed);
+    timeUpload(listed, out);
+    return 0;
+}

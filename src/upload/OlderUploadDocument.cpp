@@ -1,0 +1,66 @@
+#include "OlderUploadDocument.h"
+
+#include "UploadDocument.h"
+#include "UploadRecords.h"
+
+OlderUploadDocument::OlderUploadDocument(Connection &connection) : m_connection(connection) {}
+
+void OlderUploadDocument::loadDepartments()
+{
+    m_departments = UploadRecords::departments(m_connection);
+}
+
+void OlderUploadDocument::choose(const QString &nodeText)
+{
+    const qsizetype blank = nodeText.indexOf(u' ');
+    m_chosen = VoucherExtraction::Department{blank < 0 ? nodeText : nodeText.left(blank),
+                                             blank < 0 ? QString() : nodeText.mid(blank + 1)};
+    m_lines.clear();
+    m_listed = false;
+}
+
+QString OlderUploadDocument::departmentLabel() const
+{
+    const QString name = m_chosen ? m_chosen->name : QString();
+    if (!m_listed)
+        return QStringLiteral("部门：") + name;
+    return QStringLiteral("部门：%1 共【%2】条凭证数据").arg(name).arg(m_lines.size());
+}
+
+Outcome OlderUploadDocument::list()
+{
+    if (!m_chosen)
+        return Outcome::done();
+    m_lines.clear();
+    m_listed = false;
+    return outcomeOf([&] {
+        QString package;
+        if (Outcome named = namedPackage(m_connection, &package); !named.isDone())
+            return named;
+        VoucherExtraction::Extracted extracted = VoucherExtraction::olderLines(m_connection, *m_chosen, package);
+        if (!extracted.refusal.isEmpty())
+            return Outcome::refused(extracted.refusal, Dialogs::Icon::Information, QStringLiteral("系统提示"));
+        numberLines(extracted.lines);
+        m_lines = std::move(extracted.lines);
+        m_listed = true;
+        return Outcome::done();
+    });
+}
+
+bool OlderUploadDocument::hasUnmappedLines() const
+{
+    return anyUnmapped(m_lines);
+}
+
+Outcome OlderUploadDocument::checkUpload(QString *address)
+{
+    if (hasUnmappedLines())
+        return unmappedLinesRefusal();
+    return interfaceAddress(m_connection, address);
+}
+
+Outcome OlderUploadDocument::markUploaded(const QList<UploadLine> &sent, const QString &userId)
+{
+    m_lines.clear();
+    return stampOutcome(m_connection, sent, userId);
+}

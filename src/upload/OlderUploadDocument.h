@@ -1,0 +1,44 @@
+#pragma once
+
+#include "UploadLine.h"
+#include "VoucherExtraction.h"
+#include "common/DepartmentTree.h"
+#include "session/Outcome.h"
+
+#include <optional>
+
+class Connection;
+
+// What the single-department upload window works on: the chosen department
+// and its lines.
+class OlderUploadDocument
+{
+public:
+    explicit OlderUploadDocument(Connection &connection);
+
+    void loadDepartments();
+    const QList<DepartmentTree::Row> &departments() const { return m_departments; }
+
+    // Chooses a department by its node text ("code name") and empties the list.
+    void choose(const QString &nodeText);
+    const std::optional<VoucherExtraction::Department> &chosen() const { return m_chosen; }
+    // "部门：" and the chosen name, with the count once listed.
+    QString departmentLabel() const;
+
+    // Lists the chosen department's lines; does nothing when none is chosen.
+    Outcome list();
+    const QList<UploadLine> &lines() const { return m_lines; }
+    bool hasUnmappedLines() const;
+
+    // What "上传" checks before the panel opens; done with the interface address.
+    Outcome checkUpload(QString *address);
+    // Stamps the records of the lines sent and empties the list.
+    Outcome markUploaded(const QList<UploadLine> &sent, const QString &userId);
+
+private:
+    Connection &m_connection;
+    QList<DepartmentTree::Row> m_departments;
+    std::optional<VoucherExtraction::Department> m_chosen;
+    QList<UploadLine> m_lines;
+    bool m_listed = false;
+};

@@ -1,0 +1,150 @@
+#include "UploadDocument.h"
+
+#include "UploadRecords.h"
+#include "UploadSettings.h"
+#include "platform/Connection.h"
+
+namespace {
+
+const QString kSystemHint = QStringLiteral("系统提示");
+
+} // namespace
+
+void numberLines(QList<UploadLine> &lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].number = i + 1;
+}
+
+Outcome unmappedLinesRefusal()
+{
+    return Outcome::refused(QStringLiteral("上传凭证列表中存在\n无第三方对应科目的凭证数据\n请去设置第三方软件对应科目! "),
+                            Dialogs::Icon::Information, kSystemHint);
+}
+
+Outcome namedPackage(Connection &connection, QString *package)
+{
+    *package = UploadSettings::packageName(connection);
+    if (package->isEmpty())
+        return Outcome::refused(QStringLiteral("第三方财务软件名称没有设置,请系统管理员设置!"), Dialogs::Icon::Information,
+                                kSystemHint);
+    return Outcome::done();
+}
+
+Outcome interfaceAddress(Connection &connection, QString *address)
+{
+    return outcomeOf([&] {
+        const auto value = UploadSettings::value(connection, UploadSettings::kInterfaceAddress);
+        if (!value)
+            return Outcome::refused(QStringLiteral("第三方财务软件接口地址没有设置,请先设置接口IP地址!"),
+                                    Dialogs::Icon::Information, QStringLiteral("系统提示:"));
+        *address = value->value_or(QString());
+        return Outcome::done();
+    });
+}
+
+Outcome stampOutcome(Connection &connection, const QList<UploadLine> &sent, const QString &userId)
+{
+    try {
+        UploadRecords::stamp(connection, sent, userId, QDateTime::currentDateTime());
+    } catch (const DbError &error) {
+        return Outcome::failed(DbError(error.number(),
+                                       QStringLiteral("接口程序已保存凭证，但以下凭证未能标记为已上传：\n%1\n%2")
+                                           .arg(UploadRecords::recordNames(sent).join(u'\n'), error.description())));
+    }
+    return Outcome::done();
+}
+
+UploadDocument::UploadDocument(Connection &connection) : m_connection(connection) {}
+
+Outcome UploadDocument::readMonth(const QString &code, const QString &missingText, QDate *month)
+{
+    const auto value = UploadSettings::value(m_connection, code);
+    if (!value || !value->has_value())
+        return Outcome::refused(missingText, Dialogs::Icon::Information, kSystemHint);
+    *month = UploadSettings::monthStart(**value);
+    if (!month->isValid())
+        return Outcome::refused(QStringLiteral("上传接口的%1【%2】不是六位年月(yyyymm),请先改正!").arg(code, **value),
+                                Dialogs::Icon::Information, kSystemHint);
+    return Outcome::done();
+}
+
+Outcome UploadDocument::activate()
+{
+    return outcomeOf([&] {
+        Outcome read = readMonth(UploadSettings::kVoucherStartMonth,
+                                 QStringLiteral("上传接口的财务凭证起始年月没有设置,请先设置凭证起始年月!"),
+                                 &m_voucherStart);
+        if (!read.isDone())
+            return read;
+        read = readMonth(UploadSettings::kClaimStartMonth,
+                         QStringLiteral("上传接口的财务凭证报销单报批起始年月没有设置,请先设置报销单报批起始年月!"),
+                         &m_claimStart);
+        if (!read.isDone())
+            return read;
+        m_activated = true;
+        return Outcome::done();
+    });
+}
+
+void UploadDocument::loadDepartments()
+{
+    m_departments = UploadRecords::departments(m_connection);
+}
+
+Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped)
+{
+    m_lines.clear();
+    m_totals = {};
+    m_hasUnmappedLines = false;
+    return outcomeOf([&] {
+        QString package;
+        if (Outcome named = namedPackage(m_connection, &package); !named.isDone())
+            return named;
+        const VoucherExtraction::Criteria criteria{package, m_voucherStart, m_claimStart, keepUnmapped};
+        QList<UploadLine> lines;
+        for (const auto &department : departments) {
+            for (auto extract : {VoucherExtraction::paymentLines, VoucherExtraction::costSharingLines,
+                                 VoucherExtraction::incomeLines, VoucherExtraction::transferLines}) {
+                VoucherExtraction::Extracted part = extract(m_connection, department, criteria);
+                if (!part.refusal.isEmpty())
+                    return Outcome::refused(part.refusal, Dialogs::Icon::Information, kSystemHint);
+                lines.append(std::move(part.lines));
+            }
+        }
+        numberLines(lines);
+        m_lines = std::move(lines);
+        m_totals = totalsOf(m_lines);
+        m_hasUnmappedLines = anyUnmapped(m_lines);
+        return Outcome::done();
+    });
+}
+
+QString UploadDocument::listStatus() const
+{
+    return QStringLiteral("凭证明细数据共【%1】条，【借方金额：%2】【贷方金额：%3】")
+        .arg(m_lines.size())
+        .arg(m_totals.debit.toString(2), m_totals.credit.toString(2));
+}
+
+QString UploadDocument::listVerdict() const
+{
+    return (m_totals.debit + m_totals.credit).isZero() ? QStringLiteral(" 上传的财务凭证数据借贷方合计为零！")
+                                                      : QStringLiteral(" 上传的财务凭证数据提取完毕！");
+}
+
+Outcome UploadDocument::checkUpload(QString *address)
+{
+    if (m_hasUnmappedLines)
+        return unmappedLinesRefusal();
+    return interfaceAddress(m_connection, address);
+}
+
+Outcome UploadDocument::markUploaded(const QList<UploadLine> &sent, const QString &userId)
+{
+    // The package holds the lines now, stamped or not: sending this list again would book them twice.
+    m_lines.clear();
+    m_totals = {};
+    m_hasUnmappedLines = false;
+    return stampOutcome(m_connection, sent, userId);
+}

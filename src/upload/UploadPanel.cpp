@@ -1,0 +1,228 @@
+#include "UploadPanel.h"
+
+#include "session/Presenter.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSystemHint = QStringLiteral("系统提示");
+
+QLineEdit *stateBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    return box;
+}
+
+} // namespace
+
+UploadPanel::UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks hooks)
+    : PopupPanel(parent, QStringLiteral("Picture5"), QStringLiteral("凭证上传接口通讯状态"), QStringLiteral("Image1(0)")),
+      m_dialect(dialect), m_hooks(std::move(hooks)), m_link(this), m_dialogue(m_link, dialect, this)
+{
+    build();
+    connect(m_connectButton, &QPushButton::clicked, this, [this] { connectToProgram(); });
+    connect(m_startButton, &QPushButton::clicked, this, [this] { startUpload(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
+    connect(closeIcon(), &QToolButton::clicked, this, [this] {
+        if (m_closeButton->isEnabled())
+            closePanel();
+    });
+    connect(&m_link, &VoucherLink::eventText, m_eventBox, &QLineEdit::setText);
+    connect(&m_link, &VoucherLink::verdictText, m_verdictBox, &QLineEdit::setText);
+    connect(&m_dialogue, &UploadDialogue::busy, this, [this] {
+        Dialogs::message(QStringLiteral("凭证上传接口程序繁忙，请稍后再上传！"), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Information, kSystemHint, this);
+        if (m_hooks.running)
+            m_hooks.running(false);
+    });
+    connect(&m_dialogue, &UploadDialogue::sendingStarted, this, [this] { onSendingStarted(); });
+    connect(&m_dialogue, &UploadDialogue::lineSent, this, [this](int number, int count) {
+        m_progressBox->setText(QStringLiteral("第 %1 条 / 共 %2 条数据").arg(number).arg(count));
+    });
+    connect(&m_dialogue, &UploadDialogue::allLinesSent, this, [this] { onAllLinesSent(); });
+    connect(&m_dialogue, &UploadDialogue::finished, this, [this](UploadDialogue::Result result) { onFinished(result); });
+}
+
+// A window closed while the verdict was awaited leaves no hourglass behind.
+UploadPanel::~UploadPanel()
+{
+    setWaiting(false);
+}
+
+void UploadPanel::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, title()->height() + 14, 12, 12);
+    auto *grid = new QGridLayout;
+    m_address = new QLineEdit(this);
+    m_address->setObjectName(QStringLiteral("Text1(0)"));
+    m_connectButton = new QPushButton(QStringLiteral("连接"), this);
+    m_connectButton->setObjectName(QStringLiteral("Command6"));
+    m_eventBox = stateBox(this, QStringLiteral("Text1(1)"));
+    m_verdictBox = stateBox(this, QStringLiteral("Text1(2)"));
+    grid->addWidget(new QLabel(QStringLiteral("接口程序IP地址"), this), 0, 0);
+    grid->addWidget(m_address, 0, 1);
+    grid->addWidget(m_connectButton, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("接口程序通讯状态"), this), 1, 0);
+    grid->addWidget(m_eventBox, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("接口程序连接状态"), this), 2, 0);
+    grid->addWidget(m_verdictBox, 2, 1, 1, 2);
+    layout->addLayout(grid);
+
+    auto *frame = new QGroupBox(QStringLiteral("上传状态"), this);
+    auto *frameGrid = new QGridLayout(frame);
+    m_progressBox = stateBox(frame, QStringLiteral("Text2(0)"));
+    m_resultBox = stateBox(frame, QStringLiteral("Text2(1)"));
+    frameGrid->addWidget(new QLabel(QStringLiteral("上传过程"), frame), 0, 0);
+    frameGrid->addWidget(m_progressBox, 0, 1);
+    frameGrid->addWidget(new QLabel(QStringLiteral("上传结果"), frame), 1, 0);
+    frameGrid->addWidget(m_resultBox, 1, 1);
+    layout->addWidget(frame);
+
+    m_waitLabel = new QLabel(QStringLiteral("请等待接口回传凭证保存结果......"), this);
+    m_waitLabel->setObjectName(QStringLiteral("Label3"));
+    m_waitLabel->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
+    m_waitLabel->setVisible(false);
+    layout->addWidget(m_waitLabel);
+
+    auto *buttons = new QHBoxLayout;
+    m_startButton = new QPushButton(QStringLiteral("开始上传"), this);
+    m_startButton->setObjectName(QStringLiteral("Command5"));
+    m_closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    m_closeButton->setObjectName(QStringLiteral("Command4"));
+    buttons->addStretch();
+    buttons->addWidget(m_startButton);
+    buttons->addWidget(m_closeButton);
+    layout->addLayout(buttons);
+    resize(480, 300);
+}
+
+void UploadPanel::open(const QString &address)
+{
+    m_address->setText(address);
+    m_eventBox->clear();
+    m_verdictBox->clear();
+    m_progressBox->setText(QStringLiteral("等待上传"));
+    m_resultBox->clear();
+    m_startButton->setEnabled(true);
+    m_closeButton->setEnabled(true);
+    m_waitLabel->setVisible(false);
+    if (QWidget *window = parentWidget())
+        move((window->width() - width()) / 2, (window->height() - height()) / 2);
+    show();
+    raise();
+}
+
+void UploadPanel::closePanel()
+{
+    m_dialogue.reset();
+    m_link.close();
+    setWaiting(false);
+    hide();
+    m_startButton->setEnabled(true);
+    m_closeButton->setEnabled(true);
+    if (m_hooks.running)
+        m_hooks.running(false);
+    if (m_hooks.closed)
+        m_hooks.closed();
+}
+
+void UploadPanel::connectToProgram()
+{
+    // The older window drops a live or pending connection and connects anew.
+    if (m_dialect == UploadDialogue::Dialect::Current && (m_link.isConnected() || m_link.isConnecting()))
+        return;
+    m_link.connectTo(m_address->text());
+}
+
+void UploadPanel::startUpload()
+{
+    const auto refuse = [this] {
+        Dialogs::message(QStringLiteral("凭证接口程序连接失败！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                         kSystemHint, this);
+    };
+    if (m_verdictBox->text() != VoucherLink::kConnectedVerdict)
+        return refuse();
+    if (Dialogs::message(QStringLiteral("您确定要开始上传凭证吗?"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question,
+                         kSystemHint, this)
+        != Dialogs::Answer::Yes)
+        return;
+    const Snapshot snapshot = m_hooks.snapshot();
+    if (m_dialect == UploadDialogue::Dialect::Older)
+        onSendingStarted();
+    if (!m_dialogue.start(snapshot.lines, snapshot.totals)) {
+        m_startButton->setEnabled(true);
+        return refuse();
+    }
+    if (m_hooks.running)
+        m_hooks.running(true);
+}
+
+void UploadPanel::onSendingStarted()
+{
+    m_startButton->setEnabled(false);
+    m_resultBox->setText(QStringLiteral(" 正在上传..."));
+}
+
+void UploadPanel::onAllLinesSent()
+{
+    if (m_dialect == UploadDialogue::Dialect::Current) {
+        m_resultBox->setText(QStringLiteral("凭证上传结束!"));
+        setWaiting(true);
+    }
+    m_closeButton->setEnabled(false);
+    m_waitLabel->setVisible(true);
+}
+
+void UploadPanel::onFinished(UploadDialogue::Result result)
+{
+    setWaiting(false);
+    switch (result) {
+    case UploadDialogue::Result::Saved: {
+        m_resultBox->setText(QStringLiteral("上传凭证数据已保存"));
+        const Outcome outcome = m_hooks.stamp(m_dialogue.lines());
+        if (outcome.isDone())
+            Dialogs::message(QStringLiteral("凭证上传成功，并且已被保存！"), Dialogs::Buttons::Ok,
+                             Dialogs::Icon::Information, kSystemHint, this);
+        else
+            Presenter::show(outcome, this);
+        break;
+    }
+    case UploadDialogue::Result::TotalsDiffer:
+        m_resultBox->setText(QStringLiteral("本次上传凭证金额不一致,请重新上传!"));
+        break;
+    case UploadDialogue::Result::SaveFailed:
+        m_resultBox->setText(QStringLiteral("上传凭证数据保存失败,请检查接口程序!"));
+        break;
+    case UploadDialogue::Result::Aborted:
+        // Nothing was saved: once connected again the upload can start over.
+        m_resultBox->setText(QStringLiteral("与凭证接口程序的连接已断开,本次上传没有完成,请重新上传!"));
+        m_startButton->setEnabled(true);
+        break;
+    }
+    m_closeButton->setEnabled(true);
+    m_waitLabel->setVisible(false);
+    if (m_hooks.running)
+        m_hooks.running(false);
+}
+
+void UploadPanel::setWaiting(bool waiting)
+{
+    if (waiting == m_hourglass)
+        return;
+    m_hourglass = waiting;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

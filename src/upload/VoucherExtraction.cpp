@@ -1,0 +1,423 @@
+#include "VoucherExtraction.h"
+
+#include "UploadSettings.h"
+#include "platform/Connection.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace VoucherExtraction {
+
+namespace {
+
+const QString kDateForm = QStringLiteral("yyyy-MM-dd");
+const QString kMissingTaxAccount = QStringLiteral("应税科目缺失");
+const QString kTaxSuffix = QStringLiteral("税额");
+
+// Columns both kinds of source share, after their own leading ones.
+const QString kChartAndMapping = QStringLiteral(
+    "k.[科目代号], k.[科目名称], a.[ID], a.[第三方科目代号], a.[第三方科目名称], ");
+const QString kDepartmentColumns = QStringLiteral("d.[ID], d.[对应部门代号], d.[itemid], d.[dealerid]");
+const QString kNoDepartmentColumns = QStringLiteral("NULL, NULL, NULL, NULL");
+
+QString departmentJoin(const QString &departmentColumn)
+{
+    return QStringLiteral("INNER JOIN [财务部门第三方软件对照表] d ON d.[MIS部门代号] = %1 AND d.[第三方软件名称] = ? ")
+        .arg(departmentColumn);
+}
+
+// The first chart row of the line's account, and the package's mapping of it for the record's department.
+QString chartAndMappingJoins(const QString &lineTable, const QString &departmentColumn)
+{
+    return QStringLiteral(
+               "LEFT JOIN [财务科目] k ON k.[ID] = (SELECT MIN(k1.[ID]) FROM [财务科目] k1 "
+               "WHERE k1.[科目代号] = %1.[科目代号]) "
+               "LEFT JOIN [财务科目第三方软件对照表] a ON a.[科目代号] = %1.[科目代号] AND a.[MIS部门代号] = %2 "
+               "AND a.[第三方软件名称] = ? ")
+        .arg(lineTable, departmentColumn);
+}
+
+// Claim columns by position.
+enum ClaimColumn {
+    CLineId, CClaimId, CNumber, CPaidOn, CSubmittedOn, CMethod, CCounter, CAccount, CSummary, CAmount, CTax,
+    CTaxAccount, CChartCode, CChartName, CMapId, CPackageCode, CPackageName, CDeptMapId, CPackageDept, CItemId,
+    CDealerId, CTaxName, CTaxPackageCode, CTaxPackageName, CAttachments, CSharedNumber
+};
+
+QString claimSelect(bool withDepartmentMapping, bool costSharing)
+{
+    QString sql = QStringLiteral(
+        "SELECT m.[ID], b.[报销单ID], b.[报销单编号], b.[财务支付确认日期], b.[报批日期], b.[付款方式], b.[用友对应科目], "
+        "m.[科目代号], m.[摘要], m.[金额], m.[税额], m.[应税科目], ");
+    sql += kChartAndMapping;
+    sql += withDepartmentMapping ? kDepartmentColumns : kNoDepartmentColumns;
+    sql += QStringLiteral(", tk.[科目名称], ta.[第三方科目代号], ta.[第三方科目名称], "
+                          "(SELECT COUNT(f.[id]) FROM [报销附件] f INNER JOIN [报销单明细] x ON f.[报销单明细ID] = x.[ID] "
+                          "WHERE x.[报销单ID] = b.[报销单ID]) AS [附件数]");
+    if (costSharing)
+        sql += QStringLiteral(", (SELECT TOP 1 p2.[报销单编号] FROM [分摊单明细表] s2 "
+                              "INNER JOIN [分摊单表] f2 ON f2.[分摊单编号] = s2.[分摊单编号] "
+                              "INNER JOIN [报销单表] p2 ON p2.[报销单ID] = f2.[报销单ID] "
+                              "WHERE s2.[报销单编号] = b.[报销单编号] ORDER BY f2.[分摊单编号]) AS [分摊报销单编号]");
+    sql += QStringLiteral(" FROM [报销单表] b INNER JOIN [报销单明细] m ON m.[报销单ID] = b.[报销单ID] ");
+    if (withDepartmentMapping)
+        sql += departmentJoin(QStringLiteral("b.[部门代号]"));
+    sql += chartAndMappingJoins(QStringLiteral("m"), QStringLiteral("b.[部门代号]"));
+    sql += QStringLiteral(
+        "LEFT JOIN [财务科目] tk ON tk.[ID] = (SELECT MIN(k2.[ID]) FROM [财务科目] k2 WHERE k2.[科目代号] = m.[应税科目]) "
+        "LEFT JOIN [财务科目第三方软件对照表] ta ON ta.[ID] = (SELECT MIN(t.[ID]) FROM [财务科目第三方软件对照表] t "
+        "WHERE t.[科目代号] = m.[应税科目] AND t.[第三方软件名称] = ?) ");
+    return sql;
+}
+
+const QString kClaimOrder = QStringLiteral(" ORDER BY b.[报销单编号], m.[科目代号], b.[报批日期], m.[ID]");
+
+// Voucher columns by position.
+enum VoucherColumn {
+    VLineId, VVoucherId, VNumber, VApprovedOn, VSubmittedOn, VDatedOn, VMethod, VCounter, VAccount, VSummary,
+    VDebit, VCredit, VChartCode, VChartName, VMapId, VPackageCode, VPackageName, VDeptMapId, VPackageDept, VItemId,
+    VDealerId, VAttachments
+};
+
+QString voucherSelect(bool withDepartmentMapping)
+{
+    QString sql = QStringLiteral(
+        "SELECT l.[ID], v.[ID], v.[凭证编号], v.[审批日期], v.[交审日期], v.[凭证日期], v.[收款方式], v.[用友对应科目], "
+        "l.[科目代号], l.[摘要], l.[借方金额], l.[贷方金额], ");
+    sql += kChartAndMapping;
+    sql += withDepartmentMapping ? kDepartmentColumns : kNoDepartmentColumns;
+    sql += QStringLiteral(", (SELECT COUNT(c.[ID]) FROM [收入凭证附件清单] c WHERE c.[凭证ID] = v.[ID]) AS [附件数] "
+                          "FROM [收入凭证] v INNER JOIN [收入凭证明细] l ON l.[凭证ID] = v.[ID] ");
+    if (withDepartmentMapping)
+        sql += departmentJoin(QStringLiteral("v.[收款部门编号]"));
+    sql += chartAndMappingJoins(QStringLiteral("l"), QStringLiteral("v.[收款部门编号]"));
+    return sql;
+}
+
+// A stored date text begins "yyyy-MM-dd": that part is the line's date as it stands, read without a
+// time zone; other forms go through the general reading.
+bool isStoredDate(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    return text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
+}
+
+QDate dateOf(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (isStoredDate(value)) {
+        const QStringView text(value.toString());
+        const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+        if (date.isValid())
+            return date;
+    }
+    return toDateTime(value).date();
+}
+
+QString dateText(const QVariant &value)
+{
+    if (isStoredDate(value) && dateOf(value).isValid())
+        return value.toString().left(10);
+    const QDate date = dateOf(value);
+    return date.isValid() ? date.toString(kDateForm) : QString();
+}
+
+// One line read, before the whole-or-nothing rule decides whether its record is listed.
+struct Read
+{
+    int lineId = 0;
+    QVariant departmentMapping;
+    QVariant accountMapping;
+    bool inChart = false;
+    bool hasMappingRow = false;
+    QString accountCode;
+    QList<UploadLine> lines; // the line, and its tax line if any
+};
+
+// Collects the lines read and lists the records that are complete.
+class Collector
+{
+public:
+    Collector(const Department &department, const QString &package, bool keepUnmapped)
+        : m_department(department), m_package(package), m_keepUnmapped(keepUnmapped)
+    {}
+
+    void add(Read read)
+    {
+        const int record = read.lines.first().id;
+        if (!read.inChart || (!m_keepUnmapped && !read.hasMappingRow))
+            m_incomplete.insert(record);
+        const auto seen = m_first.constFind(read.lineId);
+        if (seen != m_first.constEnd()) {
+            if (m_refusal.isEmpty())
+                m_refusal = doubledMapping(m_reads[*seen], read);
+            return;
+        }
+        m_first.insert(read.lineId, int(m_reads.size()));
+        m_reads.append(std::move(read));
+    }
+
+    Extracted result()
+    {
+        Extracted out;
+        out.refusal = m_refusal;
+        if (!m_refusal.isEmpty())
+            return out;
+        out.lines.reserve(m_reads.size() + m_reads.size() / 2);
+        for (Read &read : m_reads) {
+            if (!m_incomplete.contains(read.lines.first().id)) {
+                for (UploadLine &line : read.lines)
+                    out.lines.append(std::move(line));
+            }
+        }
+        m_reads.clear();
+        return out;
+    }
+
+private:
+    QString doubledMapping(const Read &first, const Read &again) const
+    {
+        if (first.departmentMapping != again.departmentMapping)
+            return QStringLiteral("部门【%1】在第三方财务软件【%2】的部门对照表中有多条记录，"
+                                  "凭证列表不能生成，请先修正部门对照表！")
+                .arg(m_department.code, m_package);
+        return QStringLiteral("科目【%1】在部门【%2】第三方财务软件【%3】的科目对照表中有多条记录，"
+                              "凭证列表不能生成，请先修正科目对照表！")
+            .arg(first.accountCode, m_department.code, m_package);
+    }
+
+    Department m_department;
+    QString m_package;
+    bool m_keepUnmapped;
+    QList<Read> m_reads;
+    QHash<int, int> m_first; // line id -> its read
+    QSet<int> m_incomplete;  // records not to list
+    QString m_refusal;
+};
+
+void fillCommon(UploadLine &line, const Recordset &rs, int chartName, int packageCode, int packageName, int packageDept,
+                int itemId, int dealerId, int attachments, const QString &department)
+{
+    line.accountName = rs.text(chartName);
+    line.packageAccountCode = rs.text(packageCode);
+    line.packageAccountName = rs.text(packageName);
+    line.department = department;
+    line.packageDepartment = rs.text(packageDept);
+    line.itemId = rs.text(itemId);
+    line.dealerId = rs.text(dealerId);
+    line.attachments = rs.value(attachments).toInt();
+}
+
+enum class ClaimDate { Paid, Submitted };
+
+Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, bool costSharing,
+               const UploadSettings::DefaultAccounts &defaults)
+{
+    Read read;
+    read.lineId = rs.value(CLineId).toInt();
+    read.departmentMapping = rs.value(CDeptMapId);
+    read.accountMapping = rs.value(CMapId);
+    read.inChart = !rs.value(CChartCode).isNull();
+    read.hasMappingRow = !read.accountMapping.isNull();
+    read.accountCode = rs.text(CAccount);
+
+    UploadLine line;
+    line.kind = VoucherKind::Payment;
+    line.voucherNumber = costSharing ? rs.text(CSharedNumber) : rs.text(CNumber);
+    line.date = dateText(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
+    line.summary = rs.text(CSummary);
+    line.accountCode = read.accountCode;
+    line.debit = Money::fromVariant(rs.value(CAmount));
+    line.method = rs.text(CMethod);
+    line.counterAccount = defaults.counterAccount(rs.text(CCounter), line.method);
+    line.id = rs.value(CClaimId).toInt();
+    fillCommon(line, rs, CChartName, CPackageCode, CPackageName, CPackageDept, CItemId, CDealerId, CAttachments,
+               department);
+    const Money tax = Money::fromVariant(rs.value(CTax));
+    if (!tax.isZero()) {
+        UploadLine taxLine = line;
+        const bool hasTaxAccount = !rs.value(CTaxAccount).isNull();
+        taxLine.summary = line.summary + kTaxSuffix;
+        taxLine.accountCode = rs.text(CTaxAccount);
+        taxLine.accountName = hasTaxAccount ? rs.text(CTaxName) : kMissingTaxAccount;
+        taxLine.debit = tax;
+        taxLine.packageAccountCode = hasTaxAccount ? rs.text(CTaxPackageCode) : QString();
+        taxLine.packageAccountName = hasTaxAccount ? rs.text(CTaxPackageName) : QString();
+        read.lines.reserve(2);
+        read.lines.append(std::move(line));
+        read.lines.append(std::move(taxLine));
+    } else {
+        read.lines.append(std::move(line));
+    }
+    return read;
+}
+
+enum class VoucherDate { Approved, Submitted, MonthEnd };
+
+Read readVoucher(const Recordset &rs, const QString &department, const QString &kind, VoucherDate dated,
+                 const UploadSettings::DefaultAccounts &defaults)
+{
+    Read read;
+    read.lineId = rs.value(VLineId).toInt();
+    read.departmentMapping = rs.value(VDeptMapId);
+    read.accountMapping = rs.value(VMapId);
+    read.inChart = !rs.value(VChartCode).isNull();
+    read.hasMappingRow = !read.accountMapping.isNull();
+    read.accountCode = rs.text(VAccount);
+
+    UploadLine line;
+    line.kind = kind;
+    line.voucherNumber = rs.text(VNumber);
+    switch (dated) {
+    case VoucherDate::Approved: line.date = dateText(rs.value(VApprovedOn)); break;
+    case VoucherDate::Submitted: line.date = dateText(rs.value(VSubmittedOn)); break;
+    case VoucherDate::MonthEnd: line.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
+    }
+    line.summary = rs.text(VSummary);
+    line.accountCode = read.accountCode;
+    line.debit = Money::fromVariant(rs.value(VDebit));
+    line.credit = Money::fromVariant(rs.value(VCredit));
+    if (kind == VoucherKind::Income) {
+        line.method = rs.text(VMethod);
+        line.counterAccount = defaults.counterAccount(rs.text(VCounter), line.method);
+    }
+    line.id = rs.value(VVoucherId).toInt();
+    fillCommon(line, rs, VChartName, VPackageCode, VPackageName, VPackageDept, VItemId, VDealerId, VAttachments,
+               department);
+    read.lines.append(std::move(line));
+    return read;
+}
+
+const QString kOrdinaryClaim = QStringLiteral(
+    "b.[财务支付确认日期] IS NOT NULL AND b.[作废日期] IS NULL AND b.[上传日期] IS NULL AND b.[部门代号] = ? "
+    "AND b.[审批通过] = 1 AND b.[报销单类型] NOT IN ('分摊', '分摊自动生成') ");
+
+const QDate kOlderFirstDay(2013, 1, 1);
+
+} // namespace
+
+QDate monthEnd(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1);
+}
+
+Extracted paymentLines(Connection &connection, const Department &department, const Criteria &criteria)
+{
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
+    const QString sql = claimSelect(true, false)
+        + QStringLiteral("WHERE b.[报批日期] IS NOT NULL AND b.[财务支付确认日期] >= ? AND b.[报批日期] >= ? AND ")
+        + kOrdinaryClaim + kClaimOrder;
+    Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, criteria.voucherStart,
+                                          criteria.claimStart, department.code});
+    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    while (rs.next())
+        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, false, defaults));
+    return collector.result();
+}
+
+Extracted costSharingLines(Connection &connection, const Department &department, const Criteria &criteria)
+{
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
+    const QString sql = claimSelect(true, true)
+        + QStringLiteral(
+              "WHERE b.[报销单类型] = '分摊自动生成' AND b.[报批日期] IS NOT NULL AND b.[上传日期] IS NULL "
+              "AND EXISTS (SELECT s.[分摊单编号] FROM [分摊单明细表] s "
+              "INNER JOIN [分摊单表] f ON f.[分摊单编号] = s.[分摊单编号] "
+              "INNER JOIN [报销单表] p ON p.[报销单ID] = f.[报销单ID] "
+              "WHERE s.[报销单编号] = b.[报销单编号] AND s.[报销单编号] <> '' AND s.[部门编号] = ? "
+              "AND p.[财务支付确认日期] >= ? AND p.[报批日期] >= ? AND p.[作废日期] IS NULL "
+              "AND p.[审批通过] = 1 AND p.[上传日期] IS NULL)")
+        + kClaimOrder;
+    Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, department.code,
+                                          criteria.voucherStart, criteria.claimStart});
+    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    while (rs.next())
+        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, true, defaults));
+    return collector.result();
+}
+
+Extracted incomeLines(Connection &connection, const Department &department, const Criteria &criteria)
+{
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
+    const QString sql = voucherSelect(true)
+        + QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] IS NOT NULL AND v.[交审日期] >= ? AND v.[审批同意] = 1 "
+                         "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
+                         "ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], l.[ID]");
+    Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.voucherStart, department.code});
+    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    while (rs.next())
+        collector.add(readVoucher(rs, departmentText, VoucherKind::Income, VoucherDate::Approved, defaults));
+    return collector.result();
+}
+
+Extracted transferLines(Connection &connection, const Department &department, const Criteria &criteria)
+{
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
+    const QString sql = voucherSelect(true)
+        + QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] IS NOT NULL AND v.[凭证日期] >= ? "
+                         "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
+                         "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
+                         "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], l.[ID]");
+    Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.voucherStart, department.code});
+    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    while (rs.next())
+        collector.add(readVoucher(rs, departmentText, VoucherKind::Transfer, VoucherDate::MonthEnd, defaults));
+    return collector.result();
+}
+
+Extracted olderLines(Connection &connection, const Department &department, const QString &package)
+{
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
+    Extracted out;
+    {
+        const QString sql = claimSelect(false, false) + QStringLiteral("WHERE b.[报批日期] >= ? AND ") + kOrdinaryClaim
+            + kClaimOrder;
+        Recordset rs = connection.query(sql, {package, package, kOlderFirstDay, department.code});
+        Collector collector(department, package, true);
+        while (rs.next())
+            collector.add(readClaim(rs, departmentText, ClaimDate::Submitted, false, defaults));
+        out = collector.result();
+        if (!out.refusal.isEmpty())
+            return out;
+    }
+    const struct
+    {
+        QString kind;
+        QString where;
+        VoucherDate dated;
+    } kinds[] = {
+        {VoucherKind::Income,
+         QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] >= ? AND v.[审批同意] = 1 AND v.[作废日期] IS NULL "
+                        "AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
+                        "ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], l.[ID]"),
+         VoucherDate::Submitted},
+        {VoucherKind::Transfer,
+         QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] >= ? AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
+                        "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
+                        "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], l.[ID]"),
+         VoucherDate::MonthEnd},
+    };
+    for (const auto &k : kinds) {
+        Recordset rs = connection.query(voucherSelect(false) + k.where, {package, kOlderFirstDay, department.code});
+        Collector collector(department, package, true);
+        while (rs.next())
+            collector.add(readVoucher(rs, departmentText, k.kind, k.dated, defaults));
+        Extracted part = collector.result();
+        if (!part.refusal.isEmpty())
+            return part;
+        out.lines.append(std::move(part.lines));
+    }
+    return out;
+}
+
+} // namespace VoucherExtraction

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "UploadLine.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The messages of the voucher interface program, as bytes on the wire: GBK
+// text, a command word, SYN (0x16), then each field followed by NAK (0x15).
+namespace VoucherMessages {
+
+inline constexpr char kSyn = 0x16;
+inline constexpr char kNak = 0x15;
+
+// An amount as the interface program reads it: the shortest plain decimal with
+// at most 15 significant digits, never in exponent form ("150", "12.5", "-20.5", "0").
+QString numberText(const Money &amount);
+
+// GBK bytes; a character GBK cannot carry becomes "?". SYN and NAK inside a
+// field would end it early, so they become blanks.
+QByteArray encodeField(const QString &text);
+QByteArray message(const QString &word, const QStringList &fields = {});
+
+// The 18 fields of a line's DATA message, and the 11 the older window sends.
+QStringList dataFields(const UploadLine &line);
+QStringList olderDataFields(const UploadLine &line);
+
+QByteArray status();
+QByteArray data(const UploadLine &line);
+QByteArray olderData(const UploadLine &line);
+QByteArray totals(const UploadTotals &totals);
+QByteArray end();
+QByteArray farewell();
+
+enum class Reply { Busy, Free, Received, ReceiveFailed, TotalsDiffer, Saved, SaveFailed };
+
+// The reply words in GBK, as the interface program sends them.
+QByteArray replyBytes(Reply reply);
+
+// Bytes as they arrive, cut into replies: a reply split across reads waits for
+// its rest, several replies in one read are taken one by one, and bytes that
+// begin no reply word are dropped.
+class ReplyBuffer
+{
+public:
+    void append(const QByteArray &bytes) { m_bytes += bytes; }
+    std::optional<Reply> take();
+    void clear() { m_bytes.clear(); }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace VoucherMessages

@@ -1,0 +1,523 @@
+#include "UploadFixture.h"
+#include "VoucherInterfaceServer.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/Settings.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+#include "upload/UploadSettings.h"
+#include "upload/frm财务凭证上传.h"
+#include "upload/frm财务凭证上传New.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace UploadFixture;
+using Behaviour = VoucherInterfaceServer::Behaviour;
+
+// Both upload windows driven as the accountant drives them, against the
+// voucher interface simulator on loopback.
+class tst_UploadWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startMonths_data();
+    void startMonths();
+    void activatedOnce();
+    void tickRules();
+    void listCommand();
+    void emptyList();
+    void uploadRefusals_data();
+    void uploadRefusals();
+    void dialogue_data();
+    void dialogue();
+    void stampFailureNamesTheRecords();
+    void programNotRunning();
+    void connectWhileConnected();
+    void closingSaysBye();
+    void olderDialogue_data();
+    void olderDialogue();
+    void olderListing();
+
+private:
+    frm财务凭证上传New *openWindow();
+    void tick(const QString &code);
+    void listD1();
+    void openPanelAndConnect(QWidget *window);
+    QStringList stamped() const;
+    QString text(const QString &name) const;
+    template<typename T> T *child(const QString &name) const;
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<VoucherInterfaceServer> m_server;
+    std::unique_ptr<QWidget> m_window;
+};
+
+namespace {
+
+const QString kConnected = QStringLiteral("凭证接口连接成功!");
+
+// Three lines of D1: a claim with a tax line, and an income voucher.
+QString threeLines()
+{
+    return claim(1, "BX1") + claimLine(1, "660201", "纸", "100", "13", "'222101'") + voucher(20, "SZ1", 0)
+        + voucherLine(20, "6001", "0", "113");
+}
+
+QTreeWidgetItem *node(QTreeWidget *tree, const QString &code)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
+            return *it;
+    }
+    return nullptr;
+}
+
+QStringList tickedCodes(QTreeWidget *tree)
+{
+    QStringList codes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->checkState(0) == Qt::Checked)
+            codes << (*it)->data(0, Qt::UserRole).toString().mid(1);
+    }
+    return codes;
+}
+
+QStringList repeated(const QString &word, int times)
+{
+    QStringList list;
+    for (int i = 0; i < times; ++i)
+        list << word;
+    return list;
+}
+
+} // namespace
+
+template<typename T> T *tst_UploadWindows::child(const QString &name) const
+{
+    return m_window->findChild<T *>(name);
+}
+
+QString tst_UploadWindows::text(const QString &name) const
+{
+    auto *box = child<QLineEdit>(name);
+    return box ? box->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+void tst_UploadWindows::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(base());
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1002", "李强", "0101", "财务部", "P002", "会计"});
+    m_server = std::make_unique<VoucherInterfaceServer>();
+    QVERIFY(m_server->listen(0));
+    UploadSettings::setInterfacePort(m_server->port());
+}
+
+void tst_UploadWindows::cleanup()
+{
+    m_window.reset();
+    m_server.reset();
+    m_responder.reset();
+    m_db.reset();
+}
+
+frm财务凭证上传New *tst_UploadWindows::openWindow()
+{
+    auto *window = new frm财务凭证上传New;
+    m_window.reset(window);
+    window->show();
+    window->activate();
+    return window;
+}
+
+void tst_UploadWindows::tick(const QString &code)
+{
+    QTreeWidgetItem *item = node(child<QTreeWidget>("TreeView1"), code);
+    QVERIFY(item);
+    item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void tst_UploadWindows::listD1()
+{
+    tick("D1");
+    child<QPushButton>("Command1")->click();
+}
+
+void tst_UploadWindows::openPanelAndConnect(QWidget *window)
+{
+    window->findChild<QPushButton *>("Command3")->click();
+    QVERIFY(window->findChild<QWidget *>("Picture5")->isVisible());
+    window->findChild<QPushButton *>("Command6")->click();
+    QTRY_COMPARE(text("Text1(2)"), kConnected);
+    QCOMPARE(text("Text1(1)"), QStringLiteral("7 连接成功"));
+}
+
+QStringList tst_UploadWindows::stamped() const
+{
+    QStringList list;
+    Recordset rs = DBConnection().query(QStringLiteral(
+        "SELECT CONCAT('BX', [报销单ID], ' ', [上传人]) FROM [报销单表] WHERE [上传日期] IS NOT NULL "
+        "UNION ALL SELECT CONCAT('V', [ID], ' ', [上传人]) FROM [收入凭证] WHERE [上传日期] IS NOT NULL"));
+    while (rs.next())
+        list << rs.text(0);
+    list.sort();
+    return list;
+}
+
+void tst_UploadWindows::startMonths_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no voucher start month") << "DELETE FROM [SystemSetup] WHERE [Code] = '财务凭证起始年月';"
+                                            << "上传接口的财务凭证起始年月没有设置,请先设置凭证起始年月!";
+    QTest::newRow("voucher start month null") << "UPDATE [SystemSetup] SET [Value] = NULL WHERE [Code] = '财务凭证起始年月';"
+                                              << "上传接口的财务凭证起始年月没有设置,请先设置凭证起始年月!";
+    QTest::newRow("no claim start month")
+        << "DELETE FROM [SystemSetup] WHERE [Code] = '报销单报批起始年月';"
+        << "上传接口的财务凭证报销单报批起始年月没有设置,请先设置报销单报批起始年月!";
+    QTest::newRow("not a month") << "UPDATE [SystemSetup] SET [Value] = '2024-3' WHERE [Code] = '报销单报批起始年月';"
+                                 << "上传接口的报销单报批起始年月【2024-3】不是六位年月(yyyymm),请先改正!";
+}
+
+void tst_UploadWindows::startMonths()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    m_db->exec(change);
+    auto *window = openWindow();
+    QCOMPARE(m_responder->texts(), QStringList{message});
+    QCOMPARE(m_responder->messages.first().title, QStringLiteral("系统提示"));
+    QVERIFY(!window->isVisible());
+}
+
+void tst_UploadWindows::activatedOnce()
+{
+    auto *window = openWindow();
+    auto *tree = child<QTreeWidget>("TreeView1");
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QVERIFY(tree->topLevelItem(0)->isExpanded());
+    m_db->exec("DELETE FROM [SystemSetup]; DELETE FROM [职能部门new];");
+    window->activate();
+    QVERIFY(m_responder->texts().isEmpty());
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
+}
+
+void tst_UploadWindows::tickRules()
+{
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("ExclusiveDepartment"), QStringLiteral("财务部"));
+    openWindow();
+    auto *tree = child<QTreeWidget>("TreeView1");
+    auto *all = child<QCheckBox>("Check1");
+    tick("D0");
+    QCOMPARE(tickedCodes(tree), (QStringList{"D0", "D1", "D2", "D3"}));
+    tick("D0");
+    QCOMPARE(tickedCodes(tree), QStringList{});
+    tick("D3");
+    QCOMPARE(tickedCodes(tree), QStringList{"D3"});
+    tick("D1"); // while the exclusive department is ticked, another tick changes nothing
+    QCOMPARE(tickedCodes(tree), QStringList{"D3"});
+    all->setChecked(true); // never ticks the exclusive department, which keeps its tick
+    QCOMPARE(tickedCodes(tree), (QStringList{"D0", "D1", "D2", "D3"}));
+    all->setChecked(false);
+    QCOMPARE(tickedCodes(tree), QStringList{});
+    tick("D2");
+    QCOMPARE(tickedCodes(tree), QStringList{"D2"});
+    all->setChecked(true);
+    QCOMPARE(tickedCodes(tree), (QStringList{"D0", "D1", "D2"}));
+}
+
+void tst_UploadWindows::listCommand()
+{
+    m_db->exec(threeLines() + claim(2, "BX2") + claimLine(2, "6602", "杂费", "4"));
+    openWindow();
+    child<QCheckBox>("Check2")->setChecked(true);
+    listD1();
+    auto *grid = child<FlexGrid>("MSFlexGrid1");
+    QCOMPARE(grid->rows(), 6);
+    QStringList rows;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->cols(); ++c)
+            cells << grid->textMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    QCOMPARE(rows, (QStringList{"1|付款凭证|BX1|2024-03-05|纸|660201|办公费|100.00|0.00|D1 物业一部",
+                                "2|付款凭证|BX1|2024-03-05|纸税额|222101|应交增值税|13.00|0.00|D1 物业一部",
+                                "3|付款凭证|BX2|2024-03-05|杂费|6602|管理费用|4.00|0.00|D1 物业一部",
+                                "4|收入凭证|SZ1|2024-03-12|收费|6001|主营业务收入|0.00|113.00|D1 物业一部",
+                                "|合计||||||117.00|113.00|"}));
+    const QColor tint(208, 248, 255);
+    QCOMPARE(grid->cellBackColor(1, 9), tint);
+    QVERIFY(grid->cellBackColor(2, 0) != tint);
+    QCOMPARE(grid->cellBackColor(3, 0), tint);
+    QCOMPARE(grid->cellForeColor(3, 4), QColor(255, 0, 0));
+    QVERIFY(grid->cellForeColor(1, 4) != QColor(255, 0, 0));
+    QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("凭证明细数据共【4】条，【借方金额：117.00】【贷方金额：113.00】"));
+    QCOMPARE(child<QStatusBar>("StatusBar1")->findChildren<QLabel *>().value(6)->text(),
+             QStringLiteral(" 上传的财务凭证数据提取完毕！"));
+
+    // A red line: the reminder, then the refusal; the panel stays closed.
+    child<QPushButton>("Command3")->click();
+    QCOMPARE(m_responder->texts(), (QStringList{"请确保第三方财务软件所需会计科目已建立科目对照表！",
+                                                "上传凭证列表中存在\n无第三方对应科目的凭证数据\n请去设置第三方软件对应科目! "}));
+    QVERIFY(!child<QWidget>("Picture5")->isVisible());
+}
+
+void tst_UploadWindows::emptyList()
+{
+    openWindow();
+    child<QPushButton>("Command1")->click();
+    QCOMPARE(child<FlexGrid>("MSFlexGrid1")->rows(), 1);
+    QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("凭证明细数据共【0】条，【借方金额：0.00】【贷方金额：0.00】"));
+    QCOMPARE(child<QStatusBar>("StatusBar1")->findChildren<QLabel *>().value(6)->text(),
+             QStringLiteral(" 上传的财务凭证数据借贷方合计为零！"));
+    child<QPushButton>("Command3")->click();
+    QVERIFY(m_responder->texts().isEmpty());
+}
+
+void tst_UploadWindows::uploadRefusals_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("address"); // "-" when the panel stays closed
+    const QString reminder = QStringLiteral("请确保第三方财务软件所需会计科目已建立科目对照表！");
+    QTest::newRow("no interface address") << "DELETE FROM [SystemSetup] WHERE [Code] = '财务凭证接口IP';"
+                                          << QStringList{reminder, "第三方财务软件接口地址没有设置,请先设置接口IP地址!"} << "-";
+    QTest::newRow("null address") << "UPDATE [SystemSetup] SET [Value] = NULL WHERE [Code] = '财务凭证接口IP';"
+                                  << QStringList{reminder} << "";
+    QTest::newRow("address") << "" << QStringList{reminder} << "本地";
+}
+
+void tst_UploadWindows::uploadRefusals()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, address);
+    m_db->exec(threeLines() + change);
+    openWindow();
+    listD1();
+    child<QPushButton>("Command3")->click();
+    QCOMPARE(m_responder->texts(), messages);
+    QCOMPARE(child<QWidget>("Picture5")->isVisible(), address != "-");
+    if (address == "-")
+        return;
+    QCOMPARE(text("Text1(0)"), address);
+    QCOMPARE(text("Text2(0)"), QStringLiteral("等待上传"));
+    QVERIFY(!child<QWidget>("Picture4")->isEnabled());
+}
+
+void tst_UploadWindows::dialogue_data()
+{
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("stampedRecords");
+
+    const QString saved = QStringLiteral("上传凭证数据已保存");
+    const QStringList all = {"BX1 1002", "V20 1002"};
+    const QStringList whole = QStringList{"状态"} + repeated("DATA", 3) + QStringList{"CHKJD"};
+    Behaviour refused;
+    refused.refuseOnce = {2};
+    QTest::newRow("a line refused and sent again, then saved")
+        << refused << QStringList{"状态"} + repeated("DATA", 4) + QStringList{"CHKJD"} << saved << all;
+    Behaviour split;
+    split.splitReplies = true;
+    QTest::newRow("replies split across reads") << split << whole << saved << all;
+    Behaviour stray;
+    stray.strayBeforeLineReplies = true;
+    QTest::newRow("stray reply joined to each line's reply") << stray << whole << saved << all;
+    Behaviour differ;
+    differ.totalsDiffer = true;
+    QTest::newRow("totals differ") << differ << whole << "本次上传凭证金额不一致,请重新上传!" << QStringList{};
+    Behaviour fails;
+    fails.saveFails = true;
+    QTest::newRow("save failed") << fails << whole << "上传凭证数据保存失败,请检查接口程序!" << QStringList{};
+    Behaviour dropped;
+    dropped.dropAtLine = 2;
+    QTest::newRow("connection dropped part-way")
+        << dropped << QStringList{"状态", "DATA", "DATA"} << "与凭证接口程序的连接已断开,本次上传没有完成,请重新上传!"
+        << QStringList{};
+}
+
+void tst_UploadWindows::dialogue()
+{
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QStringList, words);
+    QFETCH(QString, result);
+    QFETCH(QStringList, stampedRecords);
+    m_server->setBehaviour(behaviour);
+    m_db->exec(threeLines());
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), result);
+    QCOMPARE(m_server->words(), words);
+    QCOMPARE(stamped(), stampedRecords);
+    const bool saved = !stampedRecords.isEmpty();
+    QCOMPARE(child<FlexGrid>("MSFlexGrid1")->rows(), saved ? 1 : 5);
+    QCOMPARE(m_responder->texts().last(), saved ? QStringLiteral("凭证上传成功，并且已被保存！")
+                                                : QStringLiteral("您确定要开始上传凭证吗?"));
+    QVERIFY(child<QPushButton>("Command4")->isEnabled());
+    QVERIFY(!child<QLabel>("Label3")->isVisible());
+    if (behaviour.dropAtLine) {
+        // The panel says the program closed the connection, and it connects again after a pause.
+        QCOMPARE(text("Text1(2)"), QStringLiteral("凭证接口程序已关闭!"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->connections(), 2, 5000);
+        QTRY_COMPARE(text("Text1(2)"), kConnected);
+    }
+    const auto &sent = m_server->received();
+    if (saved) {
+        QCOMPARE(sent.last().fields, (QStringList{"113", "113"}));
+        QCOMPARE(text("Text2(0)"), QStringLiteral("第 3 条 / 共 3 条数据"));
+    }
+}
+
+void tst_UploadWindows::stampFailureNamesTheRecords()
+{
+    m_db->exec(threeLines() + "CREATE TRIGGER [锁定] BEFORE UPDATE OF [上传日期] ON [收入凭证] "
+                              "BEGIN SELECT RAISE(ABORT, '凭证已锁定'); END;");
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
+    QCOMPARE(stamped(), QStringList{}); // all or nothing
+    const QString box = m_responder->texts().last();
+    QVERIFY2(box.contains(QStringLiteral("以下凭证未能标记为已上传：\n付款凭证 BX1\n收入凭证 SZ1\n")), qPrintable(box));
+    QVERIFY(box.contains(QStringLiteral("凭证已锁定")));
+}
+
+void tst_UploadWindows::programNotRunning()
+{
+    const quint16 port = m_server->port();
+    m_server.reset(); // nothing listens there now
+    UploadSettings::setInterfacePort(port);
+    m_db->exec(threeLines());
+    openWindow();
+    listD1();
+    child<QPushButton>("Command3")->click();
+    child<QPushButton>("Command6")->click();
+    QTRY_COMPARE(text("Text1(2)"), QStringLiteral("凭证接口程序未运行!"));
+    QVERIFY2(text("Text1(1)").endsWith(QStringLiteral("(10061)")), qPrintable(text("Text1(1)")));
+    child<QPushButton>("Command5")->click();
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("凭证接口程序连接失败！"));
+    child<QPushButton>("Command4")->click();
+    QVERIFY(!child<QWidget>("Picture5")->isVisible());
+    QVERIFY(child<QWidget>("Picture4")->isEnabled());
+    // Once the panel is closed it stops trying.
+    m_server = std::make_unique<VoucherInterfaceServer>();
+    QVERIFY(m_server->listen(port));
+    QTest::qWait(VoucherLink::kRetryPauseMs + 500);
+    QCOMPARE(m_server->connections(), 0);
+}
+
+void tst_UploadWindows::connectWhileConnected()
+{
+    m_db->exec(threeLines());
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    QTRY_COMPARE(m_server->connections(), 1);
+    child<QPushButton>("Command6")->click();
+    QTest::qWait(50);
+    QCOMPARE(m_server->connections(), 1);
+    QCOMPARE(text("Text1(2)"), kConnected);
+}
+
+void tst_UploadWindows::closingSaysBye()
+{
+    m_db->exec(threeLines());
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    child<QPushButton>("Command4")->click();
+    QTRY_COMPARE(m_server->words(), QStringList{"Bye"});
+    QVERIFY(!child<QWidget>("Picture5")->isVisible());
+    QVERIFY(child<QWidget>("Picture4")->isEnabled());
+    QVERIFY(child<QPushButton>("Command5")->isEnabled());
+}
+
+void tst_UploadWindows::olderDialogue_data()
+{
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("stampedRecords");
+    Behaviour refused;
+    refused.dataFields = 11;
+    refused.refuseOnce = {1};
+    QTest::newRow("saved") << refused << repeated("DATA", 4) + QStringList{"END"} << "上传凭证数据已保存"
+                           << QStringList{"BX1 1002", "V20 1002"};
+    Behaviour fails;
+    fails.dataFields = 11;
+    fails.saveFails = true;
+    QTest::newRow("save failed") << fails << repeated("DATA", 3) + QStringList{"END"}
+                                 << "上传凭证数据保存失败,请检查接口程序!" << QStringList{};
+}
+
+void tst_UploadWindows::olderDialogue()
+{
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QStringList, words);
+    QFETCH(QString, result);
+    QFETCH(QStringList, stampedRecords);
+    m_server->setBehaviour(behaviour);
+    m_db->exec(threeLines());
+    auto *window = new frm财务凭证上传;
+    m_window.reset(window);
+    window->show();
+    auto *tree = child<QTreeWidget>("TreeView1");
+    emit tree->itemClicked(node(tree, "D1"), 0);
+    child<QPushButton>("Command1")->click();
+    QCOMPARE(window->findChild<QLabel *>("Label1(3)")->text(), QStringLiteral("部门：物业一部 共【3】条凭证数据"));
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QVERIFY(!tree->isEnabled()); // the department stays while its lines are sent
+    QTRY_COMPARE(text("Text2(1)"), result);
+    QVERIFY(tree->isEnabled());
+    QCOMPARE(m_server->words(), words);
+    QCOMPARE(m_server->received().first().fields.size(), 11);
+    QCOMPARE(stamped(), stampedRecords);
+}
+
+void tst_UploadWindows::olderListing()
+{
+    m_db->exec(threeLines() + claim(2, "BX2") + claimLine(2, "6602", "杂费", "4"));
+    auto *window = new frm财务凭证上传;
+    m_window.reset(window);
+    window->show();
+    child<QPushButton>("Command1")->click(); // no department chosen: nothing
+    QCOMPARE(child<QLabel>("Label1(3)")->text(), QStringLiteral("部门"));
+    auto *tree = child<QTreeWidget>("TreeView1");
+    emit tree->itemClicked(node(tree, "D1"), 0);
+    QCOMPARE(child<QLabel>("Label1(3)")->text(), QStringLiteral("部门：物业一部"));
+    QCOMPARE(node(tree, "D1")->background(0).color(), QColor(0, 192, 192));
+    child<QPushButton>("Command1")->click();
+    auto *grid = child<FlexGrid>("MSFlexGrid1");
+    QCOMPARE(grid->cols(), 9);
+    QCOMPARE(grid->rows(), 5);
+    QCOMPARE(grid->cellForeColor(3, 0), QColor(255, 0, 0));
+    child<QPushButton>("Command3")->click();
+    QCOMPARE(m_responder->texts(),
+             QStringList{"上传凭证列表中存在\n无第三方对应科目的凭证数据\n请去设置第三方软件对应科目! "});
+    emit tree->itemClicked(node(tree, "D2"), 0);
+    QCOMPARE(grid->rows(), 1);
+}
+
+QTEST_MAIN(tst_UploadWindows)
+#include "tst_uploadwindows.moc"

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A stand-in for the voucher interface program: listens on loopback, speaks
+// the server side of the voucher messages ("状态", "DATA", "CHKJD", "END",
+// "Bye"), and answers as it is told, faults included. Every message it
+// receives is kept and, when a log file is named, written to it.
+class VoucherInterfaceServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Behaviour
+    {
+        int busyAnswers = 0;      // "状态" is answered "繁忙" this many times first
+        QSet<int> refuseOnce;     // these line numbers are answered "接收失败" the first time
+        bool totalsDiffer = false; // "CHKJD" is answered "金额不一致" whatever the totals
+        bool saveFails = false;   // the verdict is "保存失败"
+        int dropAtLine = 0;       // on this line's DATA the connection is closed without a reply
+        bool splitReplies = false; // each reply goes out in two writes, cut inside a character
+        bool strayBeforeLineReplies = false; // each line's reply follows a stray "已保存" in the same write
+        int dataFields = 18;      // 11 for the older window's DATA
+    };
+
+    struct Message
+    {
+        QString word;
+        QStringList fields;
+    };
+
+    explicit VoucherInterfaceServer(QObject *parent = nullptr);
+    ~VoucherInterfaceServer() override;
+
+    // Listens on 127.0.0.1; port 0 takes a free one.
+    bool listen(quint16 port);
+    quint16 port() const;
+    void setBehaviour(const Behaviour &behaviour) { m_behaviour = behaviour; }
+    void setLogFile(const QString &path) { m_logFile = path; }
+
+    const QList<Message> &received() const { return m_received; }
+    QStringList words() const;
+    int connections() const { return m_connections; }
+
+signals:
+    void messageReceived();
+
+private:
+    void accept();
+    void readFrom(QTcpSocket *socket);
+    void handle(QTcpSocket *socket, const Message &message);
+    void reply(QTcpSocket *socket, const QString &word, const QByteArray &before = {});
+    QString verdictOnTotals(const Message &message) const;
+    void log(const Message &message) const;
+
+    QTcpServer *m_server;
+    Behaviour m_behaviour;
+    QString m_logFile;
+    QList<Message> m_received;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<int, QStringList> m_lines; // accepted lines by their number
+    QSet<int> m_refused;
+    int m_busyGiven = 0;
+    int m_connections = 0;
+};

@@ -1,0 +1,61 @@
+// The voucher interface simulator: a stand-in for the program that writes
+// uploaded vouchers into the accounting package, for the demo and for trying
+// faults by hand. See the README.
+#include "VoucherInterfaceServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Voucher interface simulator on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")}, QStringLiteral("Port to listen on."),
+                                  QStringLiteral("port"), QStringLiteral("5533"));
+    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("File the received messages are appended to."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Answer the first n status requests busy."),
+                                  QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption refuse(QStringLiteral("refuse"), QStringLiteral("Refuse this line once (repeatable)."),
+                                    QStringLiteral("line"));
+    const QCommandLineOption totalsDiffer(QStringLiteral("totals-differ"), QStringLiteral("Say the totals differ."));
+    const QCommandLineOption saveFails(QStringLiteral("save-fails"), QStringLiteral("Say saving failed."));
+    const QCommandLineOption dropAt(QStringLiteral("drop-at"), QStringLiteral("Close the connection on this line."),
+                                    QStringLiteral("line"), QStringLiteral("0"));
+    const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("Send every reply in two pieces."));
+    const QCommandLineOption stray(QStringLiteral("stray"),
+                                   QStringLiteral("Send a stray reply before every line's reply, in one piece."));
+    const QCommandLineOption older(QStringLiteral("older"),
+                                   QStringLiteral("Expect the older window's DATA of 11 fields."));
+    parser.addOptions({port, log, busy, refuse, totalsDiffer, saveFails, dropAt, split, stray, older});
+    parser.process(app);
+
+    VoucherInterfaceServer::Behaviour behaviour;
+    behaviour.busyAnswers = parser.value(busy).toInt();
+    for (const QString &line : parser.values(refuse))
+        behaviour.refuseOnce.insert(line.toInt());
+    behaviour.totalsDiffer = parser.isSet(totalsDiffer);
+    behaviour.saveFails = parser.isSet(saveFails);
+    behaviour.dropAtLine = parser.value(dropAt).toInt();
+    behaviour.splitReplies = parser.isSet(split);
+    behaviour.strayBeforeLineReplies = parser.isSet(stray);
+    behaviour.dataFields = parser.isSet(older) ? 11 : 18;
+
+    VoucherInterfaceServer server;
+    server.setBehaviour(behaviour);
+    server.setLogFile(parser.value(log));
+    QTextStream out(stdout);
+    if (!server.listen(quint16(parser.value(port).toUInt()))) {
+        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << parser.value(port) << "\n";
+        return 1;
+    }
+    QObject::connect(&server, &VoucherInterfaceServer::messageReceived, &server, [&] {
+        const auto &message = server.received().last();
+        out << message.word << ' ' << message.fields.join(u'|') << Qt::endl;
+    });
+    out << "voucher interface simulator listening on 127.0.0.1:" << server.port() << Qt::endl;
+    return app.exec();
+}
