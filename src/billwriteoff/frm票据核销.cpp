@@ -464,6 +464,8 @@ void frm票据核销::writeOff()
     const bool done = Presenter::run(
         [&] { return m_desk.writeOff(DTPicker1->date(), options, Combo2->currentText(), LoginRecord.LoginUserID); },
         this);
+    if (done)
+        Check5->setChecked(false);
     showBooks();
     if (done)
         Dialogs::message(QStringLiteral("票据核销处理完成！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,

@@ -1,8 +1,14 @@
 #include "WriteOffFixture.h"
 #include "billwriteoff/TaxCancellationDesk.h"
+#include "billwriteoff/frm票据税务注销处理.h"
+#include "platform/FlexGrid.h"
+#include "session/LoginRecord.h"
+#include "support/TestResponder.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 class tst_TaxCancellation : public QObject
@@ -19,6 +25,8 @@ private slots:
     void duplicateNumberRefused();
     void proposal_data();
     void proposal();
+    void windowMessages_data();
+    void windowMessages();
 
 private:
     int count(const QString &sql) { return DBConnection().scalar(sql).toInt(); }
@@ -174,6 +182,42 @@ void tst_TaxCancellation::proposal()
     if (serial)
         m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [流水号]) VALUES ('S', %1);").arg(serial));
     QCOMPARE(TaxCancellations::proposal(DBConnection()).number, number);
+}
+
+void tst_TaxCancellation::windowMessages_data()
+{
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("left");
+    const QString question = QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？");
+    QTest::newRow("declined") << true << int(Dialogs::Answer::No) << QStringList{question} << 3;
+    QTest::newRow("nothing ticked") << false << int(Dialogs::Answer::Yes) << QStringList{question} << 3;
+    QTest::newRow("cancelled") << true << int(Dialogs::Answer::Yes) << QStringList{question, "票据注销处理成功！"} << 2;
+}
+
+void tst_TaxCancellation::windowMessages()
+{
+    QFETCH(bool, tick);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(int, left);
+    TestResponder responder;
+    LoginRecord.LoginUserID = QStringLiteral("1001");
+    frm票据税务注销处理 window;
+    QCOMPARE(window.MSFlexGrid1->textMatrix(1, 2), QStringLiteral("A-9"));
+    QCOMPARE(window.Text8->text(), QStringLiteral("00001"));
+    if (tick) {
+        window.MSFlexGrid1->setRow(1);
+        window.MSFlexGrid1->setCol(2);
+        emit window.MSFlexGrid1->clicked();
+        QCOMPARE(window.Text1->text(), QStringLiteral("1"));
+    }
+    responder.answers.enqueue(Dialogs::Answer(answer));
+    window.Command2->click();
+    QCOMPARE(responder.texts(), messages);
+    QCOMPARE(window.desk().books().size(), left);
+    QCOMPARE(window.Text8->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
 }
 
 QTEST_MAIN(tst_TaxCancellation)

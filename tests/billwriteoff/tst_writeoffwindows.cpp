@@ -27,6 +27,8 @@ private slots:
     void init();
     void cleanup();
     void untickingAllGivesZeros();
+    void writeOffMessages_data();
+    void writeOffMessages();
     void recordsDefaults_data();
     void recordsDefaults();
     void previewPrintsTheRecordItShows();
@@ -86,6 +88,46 @@ void tst_WriteOffWindows::untickingAllGivesZeros()
     QVERIFY(window.Text10->text().isEmpty());
     QCOMPARE(window.MSFlexGrid1->rows(), 1);
     QVERIFY(window.Text1->text().isEmpty());
+}
+
+void tst_WriteOffWindows::writeOffMessages_data()
+{
+    QTest::addColumn<bool>("voidBlank");
+    QTest::addColumn<bool>("voidUnpaid");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("records");
+    const QString blank = QStringLiteral("是否确认剩余票据做作废处理？");
+    const QString unpaid = QStringLiteral("是否确认未收款票据做作废处理？");
+    QTest::newRow("unpaid bills stop it") << false << false << QList<int>{}
+                                          << QStringList{"存在未收款的预开票据，不能核销，请核对"} << 0;
+    QTest::newRow("voiding declined") << true << true << QList<int>{int(Dialogs::Answer::No)}
+                                      << QStringList{blank} << 0;
+    QTest::newRow("both confirmed") << true << true
+                                    << QList<int>{int(Dialogs::Answer::Yes), int(Dialogs::Answer::Yes)}
+                                    << QStringList{blank, unpaid, "票据核销处理完成！"} << 1;
+}
+
+void tst_WriteOffWindows::writeOffMessages()
+{
+    QFETCH(bool, voidBlank);
+    QFETCH(bool, voidUnpaid);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(int, records);
+    frm票据核销 window;
+    chooseD1(window);
+    window.Check5->click();
+    window.Check1->setChecked(voidBlank);
+    window.Check2->setChecked(voidUnpaid);
+    for (int a : answers)
+        m_responder->answers.enqueue(Dialogs::Answer(a));
+    window.Command2->click();
+    QCOMPARE(m_responder->texts(), messages);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录] WHERE [核销人] = '1001' "
+                                                  "AND [核销部门代号] = 'D1' AND [管理人ID] = 1")).toInt(),
+             records + 1); // R1 of the fixture
+    QCOMPARE(window.MSFlexGrid1->rows(), records ? 1 : 3);
 }
 
 void tst_WriteOffWindows::recordsDefaults_data()
