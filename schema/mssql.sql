@@ -440,6 +440,66 @@ CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入�
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
 GO
 
+-- Voucher layouts (kept by another program; read to print vouchers) and the approval steps of claims.
+CREATE TABLE [凭证自定义格式] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [格式代号] NVARCHAR(50) NULL,
+    [格式名称] NVARCHAR(100) NULL,
+    [高] REAL NULL,
+    [宽] REAL NULL
+);
+GO
+
+CREATE TABLE [凭证自定义格式线] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [格式ID] INT NOT NULL,
+    [X1] REAL NULL,
+    [X2] REAL NULL,
+    [Y1] REAL NULL,
+    [Y2] REAL NULL,
+    [W] INT NULL DEFAULT 1
+);
+CREATE INDEX [IX_凭证自定义格式线_格式ID] ON [凭证自定义格式线] ([格式ID]);
+GO
+
+CREATE TABLE [凭证自定义格式文字] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [格式ID] INT NOT NULL,
+    [内容] NVARCHAR(200) NULL,
+    [L] REAL NULL,
+    [T] REAL NULL,
+    [字体] NVARCHAR(50) NULL,
+    [字号] REAL NULL,
+    [粗体] BIT NULL DEFAULT 0
+);
+CREATE INDEX [IX_凭证自定义格式文字_格式ID] ON [凭证自定义格式文字] ([格式ID]);
+GO
+
+CREATE TABLE [凭证自定义格式内容] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [格式ID] INT NOT NULL,
+    [内容] NVARCHAR(50) NULL,
+    [L] REAL NULL,
+    [T] REAL NULL,
+    [W] REAL NULL,
+    [行] INT NULL DEFAULT 1,
+    [字体] NVARCHAR(50) NULL,
+    [字号] REAL NULL,
+    [粗体] BIT NULL DEFAULT 0
+);
+CREATE INDEX [IX_凭证自定义格式内容_格式ID] ON [凭证自定义格式内容] ([格式ID]);
+GO
+
+CREATE TABLE [报销单审批] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销单ID] INT NOT NULL,
+    [审批环节序号] INT NULL,
+    [审批日期] DATETIME NULL,
+    [部门代号] NVARCHAR(50) NULL,
+    [岗位代号] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_报销单审批_报销单ID] ON [报销单审批] ([报销单ID]);
+
 -- Supporting documents' pictures and files, cost-sharing files, contracts and purchase orders
 -- (made by the wider system's programs; the documents window also stores pictures and files).
 CREATE TABLE [报销附件图片] (

@@ -410,6 +410,62 @@ CREATE TABLE [票据] (
 CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
 
+-- Voucher layouts (kept by another program; read to print vouchers) and the approval steps of claims.
+CREATE TABLE [凭证自定义格式] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [格式代号] TEXT COLLATE NOCASE,
+    [格式名称] TEXT COLLATE NOCASE,
+    [高] REAL,
+    [宽] REAL
+);
+
+CREATE TABLE [凭证自定义格式线] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [格式ID] INTEGER NOT NULL,
+    [X1] REAL,
+    [X2] REAL,
+    [Y1] REAL,
+    [Y2] REAL,
+    [W] INTEGER DEFAULT 1
+);
+CREATE INDEX [IX_凭证自定义格式线_格式ID] ON [凭证自定义格式线] ([格式ID]);
+
+CREATE TABLE [凭证自定义格式文字] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [格式ID] INTEGER NOT NULL,
+    [内容] TEXT COLLATE NOCASE,
+    [L] REAL,
+    [T] REAL,
+    [字体] TEXT COLLATE NOCASE,
+    [字号] REAL,
+    [粗体] INTEGER DEFAULT 0
+);
+CREATE INDEX [IX_凭证自定义格式文字_格式ID] ON [凭证自定义格式文字] ([格式ID]);
+
+CREATE TABLE [凭证自定义格式内容] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [格式ID] INTEGER NOT NULL,
+    [内容] TEXT COLLATE NOCASE,
+    [L] REAL,
+    [T] REAL,
+    [W] REAL,
+    [行] INTEGER DEFAULT 1,
+    [字体] TEXT COLLATE NOCASE,
+    [字号] REAL,
+    [粗体] INTEGER DEFAULT 0
+);
+CREATE INDEX [IX_凭证自定义格式内容_格式ID] ON [凭证自定义格式内容] ([格式ID]);
+
+CREATE TABLE [报销单审批] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [报销单ID] INTEGER NOT NULL,
+    [审批环节序号] INTEGER,
+    [审批日期] DATETIME,
+    [部门代号] TEXT COLLATE NOCASE,
+    [岗位代号] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_报销单审批_报销单ID] ON [报销单审批] ([报销单ID]);
+
 -- Supporting documents' pictures and files, cost-sharing files, contracts and purchase orders
 -- (made by the wider system's programs; the documents window also stores pictures and files).
 CREATE TABLE [报销附件图片] (

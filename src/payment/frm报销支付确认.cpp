@@ -6,6 +6,7 @@
 #include "CounterAccountPanel.h"
 #include "PaymentFiles.h"
 #include "VoucherNumbering.h"
+#include "voucherprint/frm财务凭证打印.h"
 #include "frm报销支付确认单.h"
 #include "common/DepartmentTree.h"
 #include "common/LoginStatusBar.h"
@@ -740,10 +741,20 @@ void frm报销支付确认::printVouchers(PaymentPage kind)
     if (m_working)
         return;
     const QList<qint64> claimIds = m_desk.claimsToNumber(kind);
-    if (claimIds.isEmpty())
+    if (!claimIds.isEmpty() && !numberVouchers(kind, claimIds))
         return;
+    // The voucher window shows the marks as they stand now, in grid order.
+    QList<qint64> marked;
+    for (const ClaimRow &claim : m_desk.markedForPrinting(kind))
+        marked.append(claim.id);
+    static const QString pageNames[] = {QStringLiteral("现金"), QStringLiteral("支票支付"), QStringLiteral("网上银行")};
+    frm财务凭证打印::showForPage(pageNames[int(kind)], marked, this);
+}
+
+bool frm报销支付确认::numberVouchers(PaymentPage kind, const QList<qint64> &claimIds)
+{
     if (!VoucherNumbering::askToNumber(this))
-        return;
+        return false;
     Outcome outcome = Outcome::done();
     {
         const QScopedValueRollback working(m_working, true);
@@ -756,7 +767,7 @@ void frm报销支付确认::printVouchers(PaymentPage kind)
         if (claimIds.contains(claims[i].id))
             ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1, claims[i].voucherNumber);
     }
-    Presenter::show(outcome, this);
+    return Presenter::show(outcome, this);
 }
 
 void frm报销支付确认::openSlipBrowser(PaymentPage kind)

@@ -71,6 +71,7 @@ public:
     void exportPage(PaymentPage kind);
     void confirmPayment(PaymentPage kind); // 支付确认
     void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
+    bool numberVouchers(PaymentPage kind, const QList<qint64> &claimIds); // false: declined or failed
     void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
     void detailGridClick(); // a click on the claim's lines: the attachment column opens the documents
     void OpenLineDocuments(const QString &lineId);

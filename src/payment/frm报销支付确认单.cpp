@@ -11,6 +11,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
+#include "voucherprint/frm财务凭证打印.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,10 +395,8 @@ void frm报销支付确认单::printLineVoucher()
             return Outcome::done();
         }, this))
         return;
-    if (claim == 0)
-        return;
-    // The voucher print window draws and prints this claim's voucher; until that
-    // window is part of the program, finding the claim is all the button does.
+    if (claim != 0)
+        frm财务凭证打印::showForClaim(claim, this);
 }
 
 FlexGrid *frm报销支付确认单::exportGrid() const

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPen>
 
 void Canvas::setScaleMode(int mode)
 {
@@ -84,7 +85,9 @@ void Canvas::print(const QString &text)
 
 void Canvas::line(double x1, double y1, double x2, double y2)
 {
-    painter()->drawLine(QPointF(toDevice(x1), toDevice(y1)), QPointF(toDevice(x2), toDevice(y2)));
+    QPainter *p = painter();
+    p->setPen(QPen(Qt::black, m_drawWidth));
+    p->drawLine(QPointF(toDevice(x1), toDevice(y1)), QPointF(toDevice(x2), toDevice(y2)));
     m_x = x2;
     m_y = y2;
 }

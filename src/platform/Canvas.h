@@ -46,6 +46,9 @@ public:
 
     // Draws the text with its top-left at the current position, then moves to the next line.
     void print(const QString &text);
+    // Width of the lines drawn from now on, in device dots.
+    void setDrawWidth(double dots) { m_drawWidth = dots; }
+    double drawWidth() const { return m_drawWidth; }
     void line(double x1, double y1, double x2, double y2);
     void box(double x1, double y1, double x2, double y2);
 
@@ -66,6 +69,7 @@ private:
     int m_scaleMode = Twips;
     double m_x = 0;
     double m_y = 0;
+    double m_drawWidth = 1; // the painter's own default
     QFont m_font{QStringLiteral("宋体"), 9};
 };
 

@@ -340,6 +340,14 @@ bool Connection::exists(const QString &tsql, const QVariantList &params)
     return run(tsql, params)->next();
 }
 
+bool Connection::hasTable(const QString &name) const
+{
+    if (!isOpen())
+        throw DbError(-1, QStringLiteral("数据库连接没有打开"));
+    const QStringList tables = QSqlDatabase::database(m_name, false).tables(QSql::Tables);
+    return tables.contains(name, Qt::CaseInsensitive);
+}
+
 QVariant Connection::insert(const QString &table, const Columns &columns)
 {
     // Built by appending: a bulk insert builds it for every row.

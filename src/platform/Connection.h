@@ -57,6 +57,8 @@ public:
     // First column of the first row; null when there is no row.
     QVariant scalar(const QString &tsql, const QVariantList &params = {});
     bool exists(const QString &tsql, const QVariantList &params = {});
+    // Whether the database holds a user table of this name, from the engine's own catalogue.
+    bool hasTable(const QString &name) const;
 
     using Columns = std::vector<std::pair<QString, QVariant>>;
     // INSERT of one row with every value bound; returns the new row's identity: SCOPE_IDENTITY()

@@ -37,6 +37,10 @@ void showFailure(const DbError &error, QWidget *parent, FailureForm form)
         Dialogs::message(QString::number(error.number()) + u' ' + error.description(), Buttons::Ok, Icon::Information,
                          QFileInfo(QApplication::applicationFilePath()).completeBaseName(), parent);
         return;
+    case FailureForm::NumberedSystemHint:
+        Dialogs::message(QStringLiteral("错误号:%1 错误描述: %2").arg(error.number()).arg(error.description()),
+                         Buttons::Ok, Icon::Information, QStringLiteral("系统提示"), parent);
+        return;
     case FailureForm::CodedSystemHint:
         Dialogs::message(QStringLiteral("错误码: %1 错误描述: %2").arg(error.number()).arg(error.description()),
                          Buttons::Ok, Icon::Information, QStringLiteral("系统提示"), parent);

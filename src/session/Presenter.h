@@ -25,6 +25,7 @@ enum class FailureForm {
     NumberedHint,         // "错误号：" n, line break, "错误描述：" text, titled "提示", information icon
     NumberAndDescription, // n, a blank, the description, titled with the program's name, information icon
     CodedSystemHint,      // "错误码: " n, " 错误描述: " text, titled "系统提示", information icon
+    NumberedSystemHint,   // "错误号:" n, " 错误描述: " text, titled "系统提示", information icon
 };
 
 // Shows what the user is to see of an outcome: a refusal's box, or a database

@@ -1,6 +1,8 @@
 #include "ApplicationSetup.h"
 
 #include "Artwork.h"
+#include "documents/frm报销单附件.h"
+#include "voucherprint/frm财务凭证打印.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -24,4 +26,11 @@ void setUpApplication()
         QStringLiteral("%1.%2.%3").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR).arg(FINORA_VERSION_PATCH));
     QApplication::setWindowIcon(Artwork::programIcon());
     installChineseTranslations();
+    // The voucher window's attachment icon shows the documents of a claim line for viewing.
+    frm财务凭证打印::setDocumentsOpener([](qint64 claimLineId, QWidget *parent) {
+        frm报销单附件 window(parent);
+        window.setTag(QStringLiteral("审核"));
+        window.setLineTag(QString::number(claimLineId));
+        window.exec();
+    });
 }

@@ -3,6 +3,10 @@
 #include "frmAbout.h"
 #include "billwriteoff/frm票据核销.h"
 #include "billwriteoff/frm票据税务注销处理.h"
+#include "billadmin/frm票据簿共用设置.h"
+#include "billadmin/frm税控机设置.h"
+#include "billadmin/frm票据管理人员设置.h"
+#include "billstock/frm票据入库.h"
 #include "documents/Frm物资采购报销详细信息.h"
 #include "documents/frm合同信息浏览.h"
 #include "income/frm收入凭证审核.h"
@@ -20,6 +24,7 @@
 #include "session/Presenter.h"
 #include "upload/frm财务凭证上传.h"
 #include "upload/frm财务凭证上传New.h"
+#include "voucherprint/frm收款凭证打印.h"
 
 #include <QHash>
 
@@ -52,6 +57,12 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm票据税务注销处理"), [] { return new frm票据税务注销处理; }},
         {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
         {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
+        {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},
+        {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
+        {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
+        {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
+        // No menu command opens it; its opener fills the header labels and the tag first.
+        {QStringLiteral("frm收款凭证打印"), [] { return new frm收款凭证打印; }},
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},

@@ -8,6 +8,7 @@
 #include "session/LoginRecord.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
+#include "voucherprint/VoucherFixture.h"
 
 #include "platform/Settings.h"
 
@@ -77,6 +78,7 @@ private slots:
     void confirmationBlocksInputToTheWindow();
     void voucherNumbering_data();
     void voucherNumbering();
+    void printButtonOpensTheVoucherWindow();
 
 private:
     frm报销支付确认 *openWindow(const QDate &cutOff = QDate(2024, 1, 31));
@@ -528,6 +530,7 @@ void tst_PaymentWindow::voucherNumbering()
 {
     QFETCH(bool, sayYes);
     m_db->exec(claimSql(1, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL")));
+    insertVoucherLayout(*m_db);
     frm报销支付确认 *w = openWindow();
     FlexGrid *grid = w->cashGrid;
     grid->setRow(1);
@@ -535,7 +538,10 @@ void tst_PaymentWindow::voucherNumbering()
     w->gridClick(PaymentPage::Cash);
     m_responder->answers.enqueue(sayYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
 
-    w->page(PaymentPage::Cash).printVouchers->click();
+    const auto printed = claimsOfVoucherWindow([&] { w->page(PaymentPage::Cash).printVouchers->click(); });
+
+    // Declining cancels the printing: the voucher window does not open.
+    QCOMPARE(printed, sayYes ? std::optional<QList<qint64>>(QList<qint64>{1}) : std::nullopt);
 
     const QString number =
         sayYes ? u'o' + QDate::currentDate().toString(QStringLiteral("yyyyMM")) + QStringLiteral("000001") : QString();
@@ -546,6 +552,30 @@ void tst_PaymentWindow::voucherNumbering()
     QCOMPARE(w->desk().markedForPrinting(PaymentPage::Cash).value(0).voucherNumber, number);
     // The column is widened so that the new number shows whole.
     QVERIFY(grid->colWidth(3) >= pixelsToTwips(QFontMetrics(grid->font()).horizontalAdvance(number)) + 90);
+}
+
+// Claims already numbered open the voucher window at once, on the marked rows in grid order.
+void tst_PaymentWindow::printButtonOpensTheVoucherWindow()
+{
+    m_db->exec(claimSql(1, QStringLiteral("银行-网上银行")) + claimSql(2, QStringLiteral("银行-网上银行"))
+               + claimSql(3, QStringLiteral("银行-网上银行")));
+    insertVoucherLayout(*m_db);
+    frm报销支付确认 *w = openWindow();
+    const QStringList listed = listedIds(w, PaymentPage::OnlineBank);
+    FlexGrid *grid = w->page(PaymentPage::OnlineBank).grid;
+    QList<qint64> expected;
+    for (int row : {3, 1}) {
+        grid->setRow(row);
+        grid->setCol(2);
+        w->gridClick(PaymentPage::OnlineBank);
+    }
+    for (int row : {1, 3})
+        expected.append(listed[row - 1].toLongLong());
+
+    const auto printed = claimsOfVoucherWindow([&] { w->page(PaymentPage::OnlineBank).printVouchers->click(); });
+
+    QCOMPARE(printed, std::optional<QList<qint64>>(expected));
+    QVERIFY(m_responder->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_PaymentWindow)

@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
+#include "voucherprint/VoucherFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -612,9 +613,11 @@ void tst_SlipBrowser::voucherOfTheChosenLine()
     QCOMPARE(w->chosenLineClaim(), 0);
     chooseSlip(w, 12);
     QCOMPARE(w->chosenLineClaim(), 3);
+    insertVoucherLayout(*m_db);
+    QCOMPARE(claimsOfVoucherWindow([&] { w->Command4->click(); }), std::optional<QList<qint64>>(QList<qint64>{3}));
     w->Command2->click(); // the online-bank grid is emptied
     QCOMPARE(w->chosenLineClaim(), 0);
-    w->Command4->click();
+    QCOMPARE(claimsOfVoucherWindow([&] { w->Command4->click(); }), std::nullopt);
     QVERIFY(m_responder->messages.isEmpty());
 }
 

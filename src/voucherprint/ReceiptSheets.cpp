@@ -1,0 +1,38 @@
+#include "ReceiptSheets.h"
+
+#include "platform/Connection.h"
+
+namespace ReceiptSheets {
+
+QString label(const QString &voucherNumber, int sheet)
+{
+    const qsizetype dash = voucherNumber.indexOf(u'-');
+    const QString prefix = dash < 0 ? QString() : voucherNumber.left(dash + 1);
+    return prefix + QStringLiteral("%1").arg(sheet, 2, 10, QChar(u'0'));
+}
+
+QList<ReceiptSheet> split(const QString &voucherNumber, const QList<ReceiptLine> &lines)
+{
+    QList<ReceiptSheet> sheets;
+    for (qsizetype i = 0; i < lines.size() || sheets.isEmpty(); i += kLinesPerSheet) {
+        ReceiptSheet sheet{label(voucherNumber, int(sheets.size()) + 1), lines.mid(i, kLinesPerSheet)};
+        sheets.append(sheet);
+    }
+    return sheets;
+}
+
+QList<ReceiptLine> read(Connection &connection, qint64 voucherId)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT d.[摘要], d.[科目代号], d.[科目名称], d.[贷方金额], d.[借方金额] FROM [收入凭证明细] d "
+                       "INNER JOIN [收入凭证] v ON d.[凭证ID] = v.[ID] WHERE d.[凭证ID] = ? ORDER BY d.[ID]"),
+        {voucherId});
+    QList<ReceiptLine> lines;
+    while (rs.next())
+        lines.append({rs.text(QStringLiteral("摘要")), rs.text(QStringLiteral("科目代号")),
+                      rs.text(QStringLiteral("科目名称")), rs.money(QStringLiteral("贷方金额")),
+                      rs.money(QStringLiteral("借方金额"))});
+    return lines;
+}
+
+} // namespace ReceiptSheets

@@ -1,0 +1,49 @@
+#include "ReceiptVoucherDocument.h"
+
+#include "platform/Connection.h"
+
+ReceiptVoucherDocument::ReceiptVoucherDocument(Connection &connection)
+    : m_connection(connection)
+{}
+
+Outcome ReceiptVoucherDocument::loadLayout()
+{
+    const Outcome loaded = loadVoucherPage(m_connection, m_page);
+    m_layoutLoaded = loaded.isDone();
+    return loaded;
+}
+
+Outcome ReceiptVoucherDocument::prepare(const QString &voucherIdText, const QString &voucherNumber,
+                                        const ReceiptHeader &header)
+{
+    return outcomeOf([&] {
+        bool isNumber = false;
+        const qint64 id = voucherIdText.trimmed().toLongLong(&isNumber);
+        // A tag that names no voucher shows one sheet without lines.
+        const QList<ReceiptLine> lines = isNumber ? ReceiptSheets::read(m_connection, id) : QList<ReceiptLine>();
+        m_sheets = ReceiptSheets::split(voucherNumber, lines);
+        m_current = 1;
+        drawCurrent(header);
+        return Outcome::done();
+    });
+}
+
+Outcome ReceiptVoucherDocument::move(SheetNavigation::Move move, const ReceiptHeader &header)
+{
+    const auto next = SheetNavigation::target(move, m_current, sheetCount());
+    if (next) {
+        m_current = *next;
+        drawCurrent(header);
+    }
+    return Outcome::done();
+}
+
+QString ReceiptVoucherDocument::counterText() const
+{
+    return QStringLiteral("第 %1 张 共 %2 张").arg(m_current).arg(sheetCount());
+}
+
+void ReceiptVoucherDocument::drawCurrent(const ReceiptHeader &header)
+{
+    ReceiptVoucherDrawing::draw(m_page, m_sheets[m_current - 1], header);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "VoucherPage.h"
+#include "platform/Money.h"
+
+#include <optional>
+
+// What both voucher drawings do alike on the page.
+namespace VoucherDrawing {
+
+// The field's caption becomes prefix, ":" and value; the field sizes itself to it.
+void setCaption(VoucherText &field, const QString &prefix, const QString &value);
+// The field's right end once its caption is set.
+double rightEnd(const VoucherText &field);
+
+// The text cell of a detail line in `column`, with its top `rowTop` + 2 or, when the text and
+// `probe` do not fit the column, two lines at 9 points from `rowTop` + `wrappedOffset`.
+// Measured in the font of the column's field. None when the layout lacks the column.
+std::optional<VoucherCell> cell(const VoucherLayout &layout, int column, double rowTop, const VoucherText &field,
+                             const QString &text, const QString &probe, double wrappedOffset);
+// An amount right-aligned in `column`, one millimetre in from its ruled lines, in the field's font.
+std::optional<VoucherText> amount(const VoucherLayout &layout, int column, double top, const VoucherText &field,
+                               const QString &text);
+
+// "#0.00": at least one digit before the point and exactly two after it.
+QString figures(Money value);
+// The amount in capitals; a negative amount is prefixed with "负".
+QString capitals(Money value);
+
+} // namespace VoucherDrawing

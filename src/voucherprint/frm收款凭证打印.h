@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ReceiptVoucherDocument.h"
+#include "VoucherWindow.h"
+
+class QLabel;
+
+// An income or transfer voucher on the stored layout, seven lines to a sheet. Its opener
+// sets the voucher id as the tag and fills the header labels before showing it.
+class frm收款凭证打印 : public VoucherWindow
+{
+public:
+    explicit frm收款凭证打印(QWidget *parent = nullptr);
+
+    void setTag(const QString &voucherId) { m_tag = voucherId; }
+    QString tag() const { return m_tag; }
+
+    // Voucher number, creation date, department, method, submission date, attachments.
+    QLabel *Label5[6];
+    // Credit total text, debit total text; the debit label's tag names the kind.
+    QLabel *Label6[2];
+    QLabel *Label7; // preparer
+    QLabel *Label3; // approver
+
+    // The kind of Label6(1): empty or 0 for a receipt voucher, another number for a transfer.
+    void setKindTag(const QString &kind) { m_kindTag = kind; }
+
+    const ReceiptVoucherDocument &document() const { return m_document; }
+
+protected:
+    void prepare() override;
+    void navigate(int button) override;
+    void printSheet() override;
+
+private:
+    ReceiptHeader header() const;
+
+    ReceiptVoucherDocument m_document;
+    QString m_tag;
+    QString m_kindTag;
+};

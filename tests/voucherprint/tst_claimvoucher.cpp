@@ -1,0 +1,363 @@
+#include "VoucherFixture.h"
+#include "platform/Printer.h"
+#include "session/AmountInCapitals.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/PdfText.h"
+#include "support/TestResponder.h"
+#include "voucherprint/ClaimVoucherDocument.h"
+#include "voucherprint/VoucherPageView.h"
+#include "voucherprint/VoucherPrinting.h"
+#include "voucherprint/frm财务凭证打印.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// Claims: 1 cash, four lines (one code missing from the chart, one code in it twice, two
+// amounts of half a cent) with documents on lines 12 and 11; 2 online bank, one line with
+// no amount and three approved steps; 3 without a payment method, a negative line.
+class tst_ClaimVoucher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void headerCaptions_data();
+    void headerCaptions();
+    void payeeOrCounterparty();
+    void lineAmounts();
+    void linesDrawnOncePerClaimLine();
+    void totalsAddTheRoundedFigures();
+    void negativeTotalInCapitals();
+    void attachmentsOfAllLines();
+    void approvalChain_data();
+    void approvalChain();
+    void approvalLinesBreakAtTheirWidth();
+    void holderOnTheApprovalDate();
+    void counter();
+    void singleMode();
+    void missingClaimIsSaidOnce();
+    void missingLayoutClosesTheWindow();
+    void printedVoucher();
+    void printFailureIsShown();
+    void printerSetUpCancelled();
+
+private:
+    ClaimVoucherDocument &document(const QString &tag, const QList<qint64> &claims, const QString &idText = {});
+    frm财务凭证打印 *openWindow(const QList<qint64> &claims);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<ClaimVoucherDocument> m_document;
+    std::unique_ptr<frm财务凭证打印> m_window;
+};
+
+void tst_ClaimVoucher::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    insertVoucherLayout(*m_db);
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('01', '总公司'), ('02', '物业' || char(13) || char(10) || '一部');"
+        "INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('E1', '张一'), ('E2', '李二'), ('E3', '王三'), ('E4', '赵四');"
+        "INSERT INTO [岗位员工new] ([员工代号], [岗位代号], [入岗日期], [离岗日期]) VALUES "
+        "('E1', 'P1', '2020-01-01 00:00:00', NULL), ('E2', 'P2', '2020-01-01 00:00:00', NULL), "
+        "('E4', 'P3', '2021-01-01 00:00:00', NULL), ('E3', 'P3', '2019-01-01 00:00:00', '2024-02-01 00:00:00');"
+        "INSERT INTO [财务科目] ([科目代号], [科目名称]) VALUES ('6602', '管理费用'), ('6603', '财务费用'), ('6603', '财务费用二');"
+        "INSERT INTO [报销单表] ([报销单ID], [部门代号], [报销日期], [凭证编号], [付款方式], [报销人], [银行卡号], "
+        "[对方单位名称], [对方帐号], [对方银行], [制单人]) VALUES "
+        "(1, '02', '2024-01-15 00:00:00', 'o202401000001', '现金', '张三', '6217001', NULL, NULL, NULL, '李会计'), "
+        "(2, '01', '2024-02-01 00:00:00', 'o202402000002', '银行-网上银行', NULL, NULL, '甲公司', '4400123', '农业银行', NULL), "
+        "(3, '01', '2024-02-03 00:00:00', NULL, NULL, NULL, NULL, '乙公司', NULL, NULL, NULL);"
+        "INSERT INTO [报销单明细] ([ID], [报销单ID], [科目代号], [摘要], [金额], [税额]) VALUES "
+        "(11, 1, '6602', '办公用品', 100.5, 13), (12, 1, '9999', '无科目', 10, 0), (13, 1, '6603', '差旅', 1.005, 0.005), "
+        "(14, 1, '6602', '复印', 1.005, 0), (21, 2, '6602', '税款', NULL, 12.5), (31, 3, '6602', '冲销', -50, 0);"
+        "INSERT INTO [报销附件] ([报销单明细ID], [附件数量]) VALUES (12, 2), (11, 3);"
+        "INSERT INTO [报销单审批] ([报销单ID], [审批环节序号], [审批日期], [部门代号], [岗位代号]) VALUES "
+        "(2, 1, '2024-02-01 00:00:00', '02', 'P1'), (2, 3, '2024-02-01 00:00:00', '01', 'P3'), "
+        "(2, 2, '2024-02-01 00:00:00', '01', 'P2'), (2, 4, NULL, '01', 'P1');"));
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张敏", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_ClaimVoucher::cleanup()
+{
+    m_window.reset();
+    m_document.reset();
+    Printer::setPdfOutput({});
+    m_responder.reset();
+    CloseDBConnection();
+    m_db.reset();
+}
+
+ClaimVoucherDocument &tst_ClaimVoucher::document(const QString &tag, const QList<qint64> &claims,
+                                                 const QString &idText)
+{
+    m_document = std::make_unique<ClaimVoucherDocument>(DBConnection());
+    m_document->setOpening({tag, QStringLiteral("现金"), idText, claims});
+    [&] { QVERIFY(m_document->loadLayout().isDone()); }();
+    [&] { QVERIFY(m_document->prepare().isDone()); }();
+    return *m_document;
+}
+
+frm财务凭证打印 *tst_ClaimVoucher::openWindow(const QList<qint64> &claims)
+{
+    m_window = std::make_unique<frm财务凭证打印>();
+    m_window->setTag(QStringLiteral("报销支付确认"));
+    m_window->setPageName(QStringLiteral("网上银行"));
+    m_window->setMarkedClaims(claims);
+    m_window->show();
+    m_window->prepareIfNeeded();
+    return m_window.get();
+}
+
+void tst_ClaimVoucher::headerCaptions_data()
+{
+    QTest::addColumn<qint64>("claim");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("type") << qint64(1) << "凭证类型" << "凭证类型:付款凭证";
+    QTest::newRow("claim date") << qint64(1) << "凭证日期" << "报销日期:2024-01-15";
+    QTest::newRow("number") << qint64(1) << "凭证编号" << "凭证编号:o202401000001";
+    QTest::newRow("unit without line breaks") << qint64(1) << "核算单位" << "核算单位:物业一部";
+    QTest::newRow("method") << qint64(2) << "收/付款方式" << "付款方式:银行-网上银行";
+    QTest::newRow("cash payee") << qint64(1) << "单位(个人)" << "受 款 人:";
+    QTest::newRow("counterparty") << qint64(2) << "单位(个人)" << "对方单位:";
+    QTest::newRow("no method is not cash") << qint64(3) << "单位(个人)" << "对方单位:";
+    QTest::newRow("no documents") << qint64(2) << "附件张数" << "附件张数:";
+    QTest::newRow("preparer") << qint64(1) << "制单人" << "制单人:李会计";
+    QTest::newRow("claimant") << qint64(1) << "报销人" << "报销人:张三";
+    QTest::newRow("column title keeps its key") << qint64(1) << "借方金额" << "借方金额";
+}
+
+void tst_ClaimVoucher::headerCaptions()
+{
+    QFETCH(qint64, claim);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QCOMPARE(caption(document(QStringLiteral("报销支付确认"), {claim}).page(), key), text);
+}
+
+void tst_ClaimVoucher::payeeOrCounterparty()
+{
+    ClaimVoucherDocument &doc = document(QStringLiteral("报销支付确认"), {1, 2});
+    QVERIFY(textsOf(doc.page().extras).contains(QStringLiteral("6217001")));
+    QVERIFY(textsOf(doc.page().extras).contains(QStringLiteral("张三")));
+    QVERIFY(doc.move(SheetNavigation::Move::Next).isDone());
+    const QStringList extras = textsOf(doc.page().extras);
+    QVERIFY(extras.contains(QStringLiteral("甲公司")));
+    QVERIFY(extras.contains(QStringLiteral("4400123")));
+    QVERIFY(!extras.contains(QStringLiteral("6217001")));
+}
+
+void tst_ClaimVoucher::lineAmounts()
+{
+    const VoucherPage &page = document(QStringLiteral("报销支付确认"), {2}).page();
+    QCOMPARE(textsOf(page.amounts), (QStringList{"0.00", "12.50", "12.50"}));
+    for (const VoucherText &amount : page.amounts)
+        QVERIFY(amount.rightAligned);
+}
+
+void tst_ClaimVoucher::linesDrawnOncePerClaimLine()
+{
+    const VoucherPage &page = document(QStringLiteral("报销支付确认"), {1}).page();
+    QCOMPARE(cellTexts(page), (QStringList{"办公用品", "6602", "管理费用", "无科目", "9999", "", "差旅", "6603",
+                                           "财务费用", "复印", "6602", "管理费用"}));
+    QVERIFY(!page.cells[5].text.visible); // the missing name leaves its cell hidden
+}
+
+// 1.005 twice is 1.01 twice on the voucher: the totals add what the lines show.
+void tst_ClaimVoucher::totalsAddTheRoundedFigures()
+{
+    const VoucherPage &page = document(QStringLiteral("报销支付确认"), {1}).page();
+    QCOMPARE(textsOf(page.amounts).mid(6, 3), (QStringList{"1.01", "0.01", "1.02"}));
+    const QStringList extras = textsOf(page.extras);
+    QVERIFY2(extras.contains(QStringLiteral("112.52")), qPrintable(extras.join(u'|')));
+    QVERIFY(extras.contains(QStringLiteral("13.01")));
+    QVERIFY(extras.contains(QStringLiteral("125.53")));
+    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):") + AmountInCapitals("125.53"));
+}
+
+void tst_ClaimVoucher::negativeTotalInCapitals()
+{
+    const VoucherPage &page = document(QStringLiteral("报销支付确认"), {3}).page();
+    QVERIFY(textsOf(page.extras).contains(QStringLiteral("-50.00")));
+    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):负") + AmountInCapitals("50.00"));
+}
+
+void tst_ClaimVoucher::attachmentsOfAllLines()
+{
+    ClaimVoucherDocument &doc = document(QStringLiteral("报销支付确认"), {1, 2});
+    QCOMPARE(caption(doc.page(), QStringLiteral("附件张数")), QStringLiteral("附件张数:5"));
+    QVERIFY(doc.page().attachmentIcon);
+    QCOMPARE(doc.attachmentLineId(), qint64(11));
+    QVERIFY(doc.move(SheetNavigation::Move::Next).isDone());
+    QVERIFY(!doc.page().attachmentIcon);
+
+    // The icon opens the documents of that line.
+    qint64 opened = 0;
+    frm财务凭证打印::setDocumentsOpener([&](qint64 line, QWidget *) { opened = line; });
+    frm财务凭证打印 *w = openWindow({1});
+    QVERIFY(w->Picture2->attachmentIcon()->isVisibleTo(w));
+    w->Picture2->attachmentIcon()->click();
+    frm财务凭证打印::setDocumentsOpener({});
+    QCOMPARE(opened, qint64(11));
+}
+
+void tst_ClaimVoucher::approvalChain_data()
+{
+    QTest::addColumn<qint64>("claim");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none approved") << qint64(1) << QStringList{"审批:"};
+    QTest::newRow("latest step first") << qint64(2) << QStringList{"审批:总公司 王三 / 总公司 李二 / 物业一部 张一"};
+}
+
+void tst_ClaimVoucher::approvalChain()
+{
+    QFETCH(qint64, claim);
+    QFETCH(QStringList, lines);
+    const VoucherPage &page = document(QStringLiteral("报销支付确认"), {claim}).page();
+    QStringList approval;
+    for (const QString &text : textsOf(page.extras)) {
+        if (text.startsWith(QStringLiteral("审批")))
+            approval.append(text);
+    }
+    QCOMPARE(approval, lines);
+    const int field = int(page.layout.fields.size()) - 1;
+    QCOMPARE(page.layout.fields[field].key, QStringLiteral("审批"));
+    QVERIFY(!page.fields[field].visible);
+}
+
+void tst_ClaimVoucher::approvalLinesBreakAtTheirWidth()
+{
+    const QString entry = QStringLiteral("物业管理一部 张一");
+    const double width = PageMetrics::width(PageMetrics::pageFont(), entry + QStringLiteral(" / "));
+    const int perLine = int(ClaimVoucherDrawing::kApprovalLineWidth / width) + 1;
+    const QStringList lines = ClaimVoucherDrawing::approvalLines(QStringList(perLine, entry));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].count(entry), perLine);
+    QCOMPARE(lines[1], QString()); // the full line is finished; an empty last line follows
+}
+
+// The post P3 had two holders on the approval date; the earlier one, who left that day, counts.
+void tst_ClaimVoucher::holderOnTheApprovalDate()
+{
+    QCOMPARE(DeptOrHolderName(DBConnection(), "P3", 2, QDate(2024, 2, 1)), QStringLiteral("王三"));
+    QCOMPARE(DeptOrHolderName(DBConnection(), "P3", 2, QDate(2024, 2, 2)), QStringLiteral("赵四"));
+    QCOMPARE(DeptOrHolderName(DBConnection(), "P3", 2), QStringLiteral("赵四"));
+    QCOMPARE(DeptOrHolderName(DBConnection(), "02", 1), QStringLiteral("物业一部"));
+    QCOMPARE(DeptOrHolderName(DBConnection(), "02", 3), QString());
+}
+
+void tst_ClaimVoucher::counter()
+{
+    frm财务凭证打印 *w = openWindow({});
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 0 张 共 0 张"));
+    QTest::mouseClick(w->Command4[1], Qt::LeftButton);
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 0 张 共 0 张"));
+
+    w = openWindow({3, 1, 2});
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 3 张"));
+    QCOMPARE(w->document().claimIds(), (QList<qint64>{3, 1, 2}));
+    QTest::mouseClick(w->Command4[0], Qt::LeftButton); // "<" on the first
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 3 张"));
+    QTest::mouseClick(w->Command4[1], Qt::LeftButton);
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 2 张 共 3 张"));
+    QCOMPARE(caption(w->document().page(), QStringLiteral("凭证编号")), QStringLiteral("凭证编号:o202401000001"));
+    QTest::mouseClick(w->Command4[3], Qt::LeftButton);
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 3 张 共 3 张"));
+    QTest::mouseClick(w->Command4[1], Qt::LeftButton); // ">" on the last
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 3 张 共 3 张"));
+    QTest::mouseClick(w->Command4[2], Qt::LeftButton);
+    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 3 张"));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_ClaimVoucher::singleMode()
+{
+    m_window = std::make_unique<frm财务凭证打印>();
+    m_window->setTag(QStringLiteral("支付确认清单"));
+    m_window->setClaimIdText(QStringLiteral("2"));
+    m_window->show();
+    m_window->prepareIfNeeded();
+    QVERIFY(m_window->Label1->isHidden());
+    for (QPushButton *b : m_window->Command4)
+        QVERIFY(!b->isEnabled());
+    QCOMPARE(caption(m_window->document().page(), QStringLiteral("凭证编号")), QStringLiteral("凭证编号:o202402000002"));
+}
+
+// A box shown while preparing does not start the preparation again when it closes.
+void tst_ClaimVoucher::missingClaimIsSaidOnce()
+{
+    m_window = std::make_unique<frm财务凭证打印>();
+    m_window->setTag(QStringLiteral("支付确认清单"));
+    m_window->setClaimIdText(QStringLiteral("abc"));
+    m_window->show();
+    QTRY_COMPARE(m_responder->messages.size(), 1);
+    QCOMPARE(m_responder->messages[0].title, QStringLiteral("系统提示"));
+    QApplication::setActiveWindow(m_window.get());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(m_window.get(), &activate);
+    QTest::qWait(20);
+    QCOMPARE(m_responder->messages.size(), 1);
+    QVERIFY(m_window->isVisible());
+}
+
+void tst_ClaimVoucher::missingLayoutClosesTheWindow()
+{
+    m_db->exec(QStringLiteral("DELETE FROM [凭证自定义格式];"));
+    frm财务凭证打印 *w = openWindow({1});
+    QCOMPARE(m_responder->texts(), QStringList{"您还没有设置凭证自定义格式!\n请先进行凭证自定义格式设置!"});
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->document().claimIds().isEmpty());
+}
+
+void tst_ClaimVoucher::printedVoucher()
+{
+    frm财务凭证打印 *w = openWindow({1, 2});
+    QTemporaryDir dir;
+    const QStringList files = {dir.filePath("1.pdf"), dir.filePath("2.pdf")};
+    for (const QString &file : files) {
+        Printer::setPdfOutput(file);
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QTest::mouseClick(w->Command4[1], Qt::LeftButton);
+    }
+    QVERIFY(m_responder->messages.isEmpty());
+    const QStringList first = pdfPages(files[0]);
+    QCOMPARE(first.size(), 1);
+    for (const char *text : {"付款凭证标题", "凭证编号:o202401000001", "受 款 人:", "张三", "办公用品", "管理费用",
+                             "125.53", "审批:"})
+        QVERIFY2(first[0].contains(QString::fromUtf8(text)), text);
+    const QStringList second = pdfPages(files[1]);
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second[0].contains(QStringLiteral("甲公司")));
+    QVERIFY(!second[0].contains(QStringLiteral("办公用品")));
+}
+
+void tst_ClaimVoucher::printFailureIsShown()
+{
+    frm财务凭证打印 *w = openWindow({1});
+    Printer::setPdfOutput(QStringLiteral("/nonexistent-folder/voucher.pdf"));
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QCOMPARE(m_responder->messages.size(), 1);
+    QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("打印失败：")));
+}
+
+void tst_ClaimVoucher::printerSetUpCancelled()
+{
+    struct Cancelling : TestResponder
+    {
+        bool printerSetup(QPrinter *) override { return false; }
+    };
+    m_responder.reset();
+    m_responder = std::make_unique<Cancelling>();
+    QTest::mouseClick(openWindow({1})->Command2, Qt::LeftButton);
+    QCOMPARE(m_responder->texts(), QStringList{"取消打印机设置!"});
+    QCOMPARE(m_responder->messages[0].title, QStringLiteral("系统提示"));
+}
+
+QTEST_MAIN(tst_ClaimVoucher)
+#include "tst_claimvoucher.moc"
