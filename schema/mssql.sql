@@ -752,6 +752,70 @@ CREATE TABLE [封帐] (
 CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
 GO
 
+-- Write-off records of issued bill books, one line per book written off; tax cancellations of
+-- written-off books with one line per book.
+CREATE TABLE [票据核销记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [管理人ID] INT NULL,
+    [核销记录编号] NVARCHAR(50) NOT NULL,
+    [核销部门代号] NVARCHAR(20) NULL,
+    [核销日期] DATETIME NULL,
+    [核销数量] INT NULL,
+    [已开数量] INT NULL,
+    [作废数量] INT NULL,
+    [未用数] INT NULL,
+    [预开数量] INT NULL,
+    [开票金额] MONEY NULL,
+    [预开金额] MONEY NULL,
+    [空白作废] INT NULL,
+    [预开作废] INT NULL,
+    [核销人] NVARCHAR(20) NULL,
+    [流水号] INT NULL,
+    [字] NVARCHAR(20) NULL,
+    [核销说明] NVARCHAR(100) NULL
+);
+CREATE UNIQUE INDEX [UX_票据核销记录_核销记录编号] ON [票据核销记录] ([核销记录编号]);
+CREATE INDEX [IX_票据核销记录_管理人ID] ON [票据核销记录] ([管理人ID], [核销日期]);
+GO
+
+CREATE TABLE [票据核销] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [核销记录编号] NVARCHAR(50) NOT NULL,
+    [入库单编号] NVARCHAR(50) NOT NULL,
+    [核销份数] INT NULL,
+    [开票份数] INT NULL,
+    [作废份数] INT NULL,
+    [未用份数] INT NULL,
+    [开票金额合计] MONEY NULL,
+    [预开份数] INT NULL,
+    [预开金额合计] MONEY NULL
+);
+CREATE INDEX [IX_票据核销_核销记录编号] ON [票据核销] ([核销记录编号]);
+CREATE INDEX [IX_票据核销_入库单编号] ON [票据核销] ([入库单编号]);
+GO
+
+CREATE TABLE [票据税务注销记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [注销记录编号] NVARCHAR(50) NOT NULL,
+    [注销日期] DATETIME NULL,
+    [注销数量] INT NULL,
+    [注销人] NVARCHAR(20) NULL,
+    [流水号] INT NULL,
+    [注销说明] NVARCHAR(200) NULL,
+    [CzyDH] NVARCHAR(20) NULL,
+    [updatedate] DATETIME NULL,
+    [字] NVARCHAR(20) NULL
+);
+CREATE UNIQUE INDEX [UX_票据税务注销记录_注销记录编号] ON [票据税务注销记录] ([注销记录编号]);
+GO
+
+CREATE TABLE [票据税务注销清单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [注销记录编号] NVARCHAR(50) NOT NULL,
+    [入库单编号] NVARCHAR(50) NOT NULL,
+    [注销份数] INT NULL
+);
+CREATE INDEX [IX_票据税务注销清单_注销记录编号] ON [票据税务注销清单] ([注销记录编号]);
 -- Salary and bonus payment: the special permissions, salary sheets and their payment batches,
 -- bonus sheets, their payouts and the remembered bank cards.
 CREATE TABLE [专项审核权限表] (

@@ -695,6 +695,67 @@ CREATE TABLE [封帐] (
 );
 CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
 
+-- Write-off records of issued bill books, one line per book written off; tax cancellations of
+-- written-off books with one line per book.
+CREATE TABLE [票据核销记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [管理人ID] INTEGER,
+    [核销记录编号] TEXT COLLATE NOCASE NOT NULL,
+    [核销部门代号] TEXT COLLATE NOCASE,
+    [核销日期] DATETIME,
+    [核销数量] INTEGER,
+    [已开数量] INTEGER,
+    [作废数量] INTEGER,
+    [未用数] INTEGER,
+    [预开数量] INTEGER,
+    [开票金额] NUMERIC,
+    [预开金额] NUMERIC,
+    [空白作废] INTEGER,
+    [预开作废] INTEGER,
+    [核销人] TEXT COLLATE NOCASE,
+    [流水号] INTEGER,
+    [字] TEXT COLLATE NOCASE,
+    [核销说明] TEXT COLLATE NOCASE
+);
+CREATE UNIQUE INDEX [UX_票据核销记录_核销记录编号] ON [票据核销记录] ([核销记录编号]);
+CREATE INDEX [IX_票据核销记录_管理人ID] ON [票据核销记录] ([管理人ID], [核销日期]);
+
+CREATE TABLE [票据核销] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [核销记录编号] TEXT COLLATE NOCASE NOT NULL,
+    [入库单编号] TEXT COLLATE NOCASE NOT NULL,
+    [核销份数] INTEGER,
+    [开票份数] INTEGER,
+    [作废份数] INTEGER,
+    [未用份数] INTEGER,
+    [开票金额合计] NUMERIC,
+    [预开份数] INTEGER,
+    [预开金额合计] NUMERIC
+);
+CREATE INDEX [IX_票据核销_核销记录编号] ON [票据核销] ([核销记录编号]);
+CREATE INDEX [IX_票据核销_入库单编号] ON [票据核销] ([入库单编号]);
+
+CREATE TABLE [票据税务注销记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [注销记录编号] TEXT COLLATE NOCASE NOT NULL,
+    [注销日期] DATETIME,
+    [注销数量] INTEGER,
+    [注销人] TEXT COLLATE NOCASE,
+    [流水号] INTEGER,
+    [注销说明] TEXT COLLATE NOCASE,
+    [CzyDH] TEXT COLLATE NOCASE,
+    [updatedate] DATETIME,
+    [字] TEXT COLLATE NOCASE
+);
+CREATE UNIQUE INDEX [UX_票据税务注销记录_注销记录编号] ON [票据税务注销记录] ([注销记录编号]);
+
+CREATE TABLE [票据税务注销清单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [注销记录编号] TEXT COLLATE NOCASE NOT NULL,
+    [入库单编号] TEXT COLLATE NOCASE NOT NULL,
+    [注销份数] INTEGER
+);
+CREATE INDEX [IX_票据税务注销清单_注销记录编号] ON [票据税务注销清单] ([注销记录编号]);
 -- Salary and bonus payment: the special permissions, salary sheets and their payment batches,
 -- bonus sheets, their payouts and the remembered bank cards.
 CREATE TABLE [专项审核权限表] (

@@ -2,6 +2,8 @@
 
 #include "platform/Connection.h"
 
+#include <QSet>
+
 namespace ManagerGroups {
 
 namespace {
@@ -19,7 +21,7 @@ QString flagOf(BillTask task)
 
 bool needsOpenMembership(BillTask task)
 {
-    return task == BillTask::StockIn || task == BillTask::Issue;
+    return task != BillTask::VoucherAudit;
 }
 
 } // namespace
@@ -37,8 +39,15 @@ QList<ManagerGroup> 获取管理人ID(Connection &connection, const QString &pos
     if (postCode.isEmpty())
         return groups;
     Recordset rows = connection.query(sql, {postCode});
-    while (rows.next())
-        groups.append({rows.integer(QStringLiteral("管理人ID")), rows.text(QStringLiteral("名称"))});
+    QSet<int> seen;
+    while (rows.next()) {
+        const int id = rows.integer(QStringLiteral("管理人ID"));
+        // A write-off works under a group, not a member row: two rows of one post name it once.
+        if (task == BillTask::WriteOff && seen.contains(id))
+            continue;
+        seen.insert(id);
+        groups.append({id, rows.text(QStringLiteral("名称"))});
+    }
     return groups;
 }
 

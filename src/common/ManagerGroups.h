@@ -25,9 +25,9 @@ struct GroupDepartment
 
 namespace ManagerGroups {
 
-// The groups in which the post has a member row with the task's flag set; stock-in and issue
-// also need the membership open (no 结束日期). One entry per member row, as the database
-// returns them. An empty post (the super-user) finds none.
+// The groups in which the post has an open member row (no 结束日期) with the task's flag set,
+// as the database returns them: one entry per member row, but each group once for the
+// write-off. An empty post (the super-user) finds none.
 QList<ManagerGroup> 获取管理人ID(Connection &connection, const QString &postCode, BillTask task);
 
 // The departments a group serves, as listed (twice when listed twice); codes without a

@@ -1,6 +1,8 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "billwriteoff/frm票据核销.h"
+#include "billwriteoff/frm票据税务注销处理.h"
 #include "billadmin/frm票据簿共用设置.h"
 #include "billadmin/frm税控机设置.h"
 #include "billadmin/frm票据管理人员设置.h"
@@ -53,6 +55,8 @@ const QHash<QString, Factory> &factories()
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
         {QStringLiteral("frm票据领用"), [] { return new frm票据领用; }},
+        {QStringLiteral("frm票据核销"), [] { return new frm票据核销; }},
+        {QStringLiteral("frm票据税务注销处理"), [] { return new frm票据税务注销处理; }},
         {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
         {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
         {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},

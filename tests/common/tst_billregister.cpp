@@ -82,7 +82,9 @@ void tst_BillRegister::groupsOfPost_data()
     const QString two = QStringLiteral("(1, 'P1', 1, 1, 0, NULL), (2, 'P1', 0, 1, 1, '2020-01-01 00:00:00')");
     QTest::newRow("stock-in flag") << two << "P1" << int(BillTask::StockIn) << QList<int>{1};
     QTest::newRow("ended member gives no issue right") << two << "P1" << int(BillTask::Issue) << QList<int>{1};
-    QTest::newRow("ended member still writes off") << two << "P1" << int(BillTask::WriteOff) << QList<int>{2};
+    QTest::newRow("ended member gives no write-off right") << two << "P1" << int(BillTask::WriteOff) << QList<int>{};
+    QTest::newRow("member twice, group once for the write-off")
+        << "(1, 'P1', 0, 0, 1, NULL), (1, 'P1', 0, 0, 1, NULL)" << "P1" << int(BillTask::WriteOff) << QList<int>{1};
     QTest::newRow("super-user finds none") << two << "" << int(BillTask::Issue) << QList<int>{};
     QTest::newRow("member twice, group twice")
         << "(1, 'P1', 1, 0, 0, NULL), (1, 'P1', 1, 0, 0, NULL)" << "P1" << int(BillTask::StockIn) << QList<int>{1, 1};

@@ -1,0 +1,203 @@
+// Write-off of 10 000 books of 100 bills each (1 M bills) in one record, voiding the blank bills
+// and returning the books, against the SQLite C API making the same changes with prepared
+// statements book by book in one transaction.
+
+#include "billwriteoff/WriteOffs.h"
+#include "platform/Settings.h"
+#include "session/DbConnection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int kBooks = 10000;
+constexpr int kBills = 100; // per book: 60 paid, 10 void, 30 blank
+
+const QString kDay = QStringLiteral("2024-03-15 00:00:00");
+
+void sqliteExec(sqlite3 *db, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("fixture: %s", error);
+}
+
+QString bookOf(int i)
+{
+    return QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+void buildFixture(const QString &file)
+{
+    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("no schema");
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqliteExec(db, QString::fromUtf8(schema.readAll()));
+    sqliteExec(db, QStringLiteral(
+        "BEGIN;"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < %1) "
+        "INSERT INTO [票据入库单] ([入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [状态]) "
+        "SELECT printf('W%05d', [i]), 'T1', %2, '1', '%2', '领用' FROM [n];"
+        "INSERT INTO [票据领用记录] ([票据领用记录编号], [领用部门代号]) VALUES ('PL-1', 'D1');"
+        "INSERT INTO [票据领用清单] ([ID], [领用记录编号], [入库单编号]) SELECT [ID], 'PL-1', [入库单编号] FROM [票据入库单];"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < %2) "
+        "INSERT INTO [票据] ([入库单编号], [票据编号], [金额], [开票日期], [收款日期], [作废日期]) "
+        "SELECT [b].[入库单编号], printf('%03d', [n].[i]), CASE WHEN [n].[i] <= 60 THEN 10 END, "
+        "CASE WHEN [n].[i] <= 60 THEN '2024-02-01 00:00:00' END, CASE WHEN [n].[i] <= 60 THEN '2024-02-01 00:00:00' END, "
+        "CASE WHEN [n].[i] > 60 AND [n].[i] <= 70 THEN '2024-02-02 00:00:00' END "
+        "FROM [票据入库单] [b], [n];"
+        "COMMIT;").arg(kBooks).arg(kBills));
+    sqlite3_close(db);
+}
+
+QList<HeldBook> markedBooks()
+{
+    QList<HeldBook> books;
+    for (int i = 1; i <= kBooks; ++i) {
+        HeldBook b;
+        b.bookNumber = bookOf(i);
+        b.copies = kBills;
+        b.issued = 60;
+        b.voided = 10;
+        b.blank = 30;
+        b.issuedAmount = Money::fromInt(600);
+        b.issueLineId = i;
+        books.append(b);
+    }
+    return books;
+}
+
+void connectToCopy(const QString &fixture, const QString &copy)
+{
+    CloseDBConnection();
+    QFile::remove(copy);
+    if (!QFile::copy(fixture, copy) || !OpenConnection({}, {}, copy, {}))
+        qFatal("cannot open the copy");
+}
+
+qint64 writeOff(const QList<HeldBook> &books)
+{
+    const WriteOffHeader header{1, QStringLiteral("D1"), QDate(2024, 3, 15), QStringLiteral("1001"), {}, 1,
+                                QStringLiteral("已用完"), {true, false, true}};
+    QElapsedTimer timer;
+    timer.start();
+    Transaction transaction(DBConnection());
+    WriteOffs::write(DBConnection(), header, books);
+    transaction.commit();
+    return timer.elapsed();
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            qFatal("bare: %s", sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void run(std::initializer_list<QVariant> values)
+    {
+        int at = 0;
+        for (const QVariant &value : values) {
+            ++at;
+            if (value.typeId() == QMetaType::Int) {
+                sqlite3_bind_int(m_statement, at, value.toInt());
+            } else {
+                const QString text = value.toString();
+                sqlite3_bind_text16(m_statement, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            }
+        }
+        if (sqlite3_step(m_statement) != SQLITE_DONE)
+            qFatal("bare: %s", sqlite3_errmsg(m_db));
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// The same changes, book by book, nothing looked up or checked.
+qint64 bareWrites(const QString &file, const QList<HeldBook> &books)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open the copy");
+    const QString op = QStringLiteral("1001");
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Statement header(db, "INSERT INTO [票据核销记录] ([管理人ID], [核销记录编号], [核销部门代号], [核销日期], [核销数量], "
+                             "[流水号]) VALUES (1, '00001', 'D1', ?, ?, 1)");
+        Statement voiding(db, "UPDATE [票据] SET [作废日期] = ?, [作废原因] = '核销时作废', [核销日期] = ?, [核销人] = ? "
+                              "WHERE [入库单编号] = ? AND [开票日期] IS NULL AND [作废日期] IS NULL");
+        Statement voided(db, "UPDATE [票据] SET [核销日期] = ?, [核销人] = ? WHERE [入库单编号] = ? "
+                             "AND [开票日期] IS NULL AND [作废日期] IS NOT NULL AND [核销日期] IS NULL");
+        Statement stamp(db, "UPDATE [票据] SET [核销日期] = ?, [核销人] = ? WHERE [入库单编号] = ? AND [金额] IS NOT NULL "
+                            "AND [核销日期] IS NULL AND [核销人] IS NULL AND [开票日期] IS NOT NULL");
+        Statement line(db, "UPDATE [票据领用清单] SET [核销日期] = ?, [归还日期] = ? WHERE [ID] = ?");
+        Statement book(db, "UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] = ?");
+        Statement insert(db, "INSERT INTO [票据核销] ([核销记录编号], [入库单编号], [核销份数], [开票份数], [作废份数], "
+                             "[未用份数], [开票金额合计], [预开份数], [预开金额合计]) VALUES ('00001', ?, ?, ?, ?, ?, ?, 0, '0')");
+        sqliteExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        header.run({kDay, kBooks});
+        for (const HeldBook &b : books) {
+            voiding.run({kDay, kDay, op, b.bookNumber});
+            voided.run({kDay, op, b.bookNumber});
+            stamp.run({kDay, op, b.bookNumber});
+            line.run({kDay, kDay, int(b.issueLineId)});
+            book.run({b.bookNumber});
+            insert.run({b.bookNumber, 100, b.issued, b.voided, b.blank, b.issuedAmount.toString(4)});
+        }
+        sqliteExec(db, QStringLiteral("COMMIT"));
+    }
+    const qint64 ms = timer.elapsed();
+    sqlite3_close(db);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    Settings::useFolder(dir.filePath(QStringLiteral("settings")));
+    const QString fixture = dir.filePath(QStringLiteral("fixture.sqlite"));
+    const QString copy = dir.filePath(QStringLiteral("run.sqlite"));
+    buildFixture(fixture);
+    const QList<HeldBook> books = markedBooks();
+
+    connectToCopy(fixture, copy);
+    const qint64 ours = writeOff(books);
+    const int stamped = DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")).toInt();
+    CloseDBConnection();
+    if (stamped != kBooks * kBills)
+        qFatal("the write-off stamped %d bills", stamped);
+    QFile::remove(copy);
+    if (!QFile::copy(fixture, copy))
+        qFatal("cannot copy the fixture");
+    const qint64 bare = bareWrites(copy, books);
+
+    out << "write-off of " << kBooks << " books (" << kBooks * kBills << " bills): " << ours << " ms\n"
+        << "bare SQLite C API, same changes in one transaction: " << bare << " ms\n"
+        << "ratio: " << QString::number(double(ours) / std::max<qint64>(bare, 1), 'f', 2) << "\n";
+    return 0;
+}

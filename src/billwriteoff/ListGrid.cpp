@@ -1,0 +1,52 @@
+#include "ListGrid.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+#include "platform/Twips.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+void ListGrid::show(FlexGrid *grid, const std::shared_ptr<ListGrid> &rows, int first, int last, int margin)
+{
+    grid->setRedraw(false);
+    grid->showRows(rows);
+    const QFontMetrics metrics(grid->font());
+    for (int col = first; col <= last; ++col) {
+        int widest = 0;
+        for (int row = 0; row < rows->count(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(rows->text(row, col)));
+        const int wanted = pixelsToTwips(widest) + margin;
+        if (rows->count() > 0 && grid->colWidth(col) < wanted)
+            grid->setColWidth(col, wanted);
+    }
+    grid->setRedraw(true);
+}
+
+FlexGrid *makeListGrid(QWidget *parent, const QString &name, const QString &format)
+{
+    auto *grid = new FlexGrid(parent);
+    grid->setObjectName(name);
+    setFormatString(grid, format);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    grid->setRows(1);
+    return grid;
+}
+
+ModifiedRelease::ModifiedRelease(FlexGrid *grid, std::function<void()> released)
+    : QObject(grid)
+    , m_released(std::move(released))
+{
+    grid->viewport()->installEventFilter(this);
+}
+
+bool ModifiedRelease::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+            m_released();
+    }
+    return false;
+}

@@ -1,0 +1,61 @@
+#include "TaxCancellationDesk.h"
+
+#include "platform/Connection.h"
+
+#include <algorithm>
+
+TaxCancellationDesk::TaxCancellationDesk(Connection &connection)
+    : m_connection(connection)
+{}
+
+void TaxCancellationDesk::loadTypes()
+{
+    m_types = BillTypes::all(m_connection);
+}
+
+void TaxCancellationDesk::list(const QString &typeCode)
+{
+    m_books = TaxCancellations::cancellable(m_connection, typeCode);
+    m_ticks = QList<bool>(m_books.size(), false);
+    m_proposal = TaxCancellations::proposal(m_connection);
+}
+
+void TaxCancellationDesk::toggle(int row)
+{
+    if (row >= 0 && row < m_ticks.size())
+        m_ticks[row] = !m_ticks[row];
+}
+
+void TaxCancellationDesk::tickRange(int current, int last)
+{
+    for (int row = std::max(current + 1, 0); row <= last && row < m_ticks.size(); ++row)
+        m_ticks[row] = true;
+}
+
+int TaxCancellationDesk::tickedCount() const
+{
+    return int(std::count(m_ticks.begin(), m_ticks.end(), true));
+}
+
+Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, const QString &description,
+                                    const QString &operatorId)
+{
+    QList<CancellableBook> ticked;
+    QList<CancellableBook> kept;
+    for (qsizetype i = 0; i < m_books.size(); ++i)
+        (m_ticks[i] ? ticked : kept).append(m_books[i]);
+    if (ticked.isEmpty())
+        return Outcome::done();
+    return outcomeOf([&] {
+        Transaction transaction(m_connection);
+        if (TaxCancellations::exists(m_connection, number))
+            return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+        TaxCancellations::write(m_connection, {number, m_proposal.serial, date, operatorId, description}, ticked);
+        transaction.commit();
+        m_books = kept;
+        m_ticks = QList<bool>(m_books.size(), false);
+        m_proposal.serial += 1;
+        m_proposal.number = formatRecordNumber({}, m_proposal.serial, 5);
+        return Outcome::done();
+    });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TaxCancellations.h"
+#include "common/BillTypes.h"
+#include "session/Outcome.h"
+
+#include <QList>
+
+class Connection;
+
+// What the tax cancellation window works on: the written-off books of the chosen type with
+// their ticks, and the number the next cancellation proposes. Reads throw DbError.
+class TaxCancellationDesk
+{
+public:
+    explicit TaxCancellationDesk(Connection &connection);
+
+    // The same bill-type list as the write-off, custom formats included.
+    void loadTypes();
+    const QList<BillType> &types() const { return m_types; }
+
+    // Lists the books of the type (empty: every type) and proposes a number afresh.
+    void list(const QString &typeCode);
+    const QList<CancellableBook> &books() const { return m_books; }
+
+    bool isTicked(int row) const { return m_ticks.value(row); }
+    void toggle(int row);
+    // Ticks the rows after `current` down to `last`; ticked rows stay ticked.
+    void tickRange(int current, int last);
+    int tickedCount() const;
+
+    const RecordNumber &proposal() const { return m_proposal; }
+
+    // Stores the cancellation of the ticked books under `number`, all or nothing; refused when
+    // the number is in use. Nothing ticked: done, nothing written.
+    Outcome cancel(const QString &number, const QDate &date, const QString &description, const QString &operatorId);
+
+private:
+    Connection &m_connection;
+    QList<BillType> m_types;
+    QList<CancellableBook> m_books;
+    QList<bool> m_ticks;
+    RecordNumber m_proposal{1, QStringLiteral("00001")};
+};

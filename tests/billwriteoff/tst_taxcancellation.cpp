@@ -1,0 +1,224 @@
+#include "WriteOffFixture.h"
+#include "billwriteoff/TaxCancellationDesk.h"
+#include "billwriteoff/frm票据税务注销处理.h"
+#include "platform/FlexGrid.h"
+#include "session/LoginRecord.h"
+#include "support/TestResponder.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class tst_TaxCancellation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listedBooks_data();
+    void listedBooks();
+    void typeFilter();
+    void rangeTicking();
+    void cancels();
+    void duplicateNumberRefused();
+    void proposal_data();
+    void proposal();
+    void windowMessages_data();
+    void windowMessages();
+
+private:
+    int count(const QString &sql) { return DBConnection().scalar(sql).toInt(); }
+    QStringList listed();
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TaxCancellationDesk> m_desk;
+};
+
+namespace {
+
+// A written-off book: returned and written off on its issue line, with a write-off line.
+QString writtenOffSql(const QString &book, const QString &type, int line)
+{
+    return heldBookSql(book, type, 5, QStringLiteral("D1"), line, QStringLiteral("核销"))
+        + QStringLiteral("UPDATE [票据领用清单] SET [归还日期] = '2026-02-01 00:00:00', [核销日期] = '2026-02-01 00:00:00' "
+                         "WHERE [ID] = %1;"
+                         "INSERT INTO [票据核销] ([核销记录编号], [入库单编号]) VALUES ('W1', '%2');")
+              .arg(line)
+              .arg(book);
+}
+
+} // namespace
+
+void tst_TaxCancellation::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(kWriteOffFixture + writtenOffSql(QStringLiteral("A-10"), QStringLiteral("T1"), 1)
+               + writtenOffSql(QStringLiteral("A-9"), QStringLiteral("T1"), 2)
+               + writtenOffSql(QStringLiteral("C-1"), QStringLiteral("Z1"), 3)
+               + QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号], [核销日期], [核销说明]) "
+                                "VALUES ('W1', '2026-02-01 00:00:00', '已用完');"));
+    QVERIFY(m_db->connect());
+    m_desk = std::make_unique<TaxCancellationDesk>(DBConnection());
+}
+
+void tst_TaxCancellation::cleanup()
+{
+    m_desk.reset();
+    m_db.reset();
+}
+
+QStringList tst_TaxCancellation::listed()
+{
+    m_desk->list({});
+    QStringList books;
+    for (const CancellableBook &b : m_desk->books())
+        books << b.bookNumber;
+    return books;
+}
+
+void tst_TaxCancellation::listedBooks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("books");
+    const QStringList all{"A-9", "A-10", "C-1"};
+    QTest::newRow("by type, length, number; custom formats too") << "" << all;
+    QTest::newRow("still issued") << "UPDATE [票据入库单] SET [状态] = '领用' WHERE [入库单编号] = 'A-9'"
+                                  << QStringList{"A-10", "C-1"};
+    QTest::newRow("cancelled already")
+        << "UPDATE [票据入库单] SET [税务注销日期] = '2026-03-01 00:00:00' WHERE [入库单编号] = 'A-10'"
+        << QStringList{"A-9", "C-1"};
+    QTest::newRow("latest issue line not returned")
+        << "INSERT INTO [票据领用记录] ([票据领用记录编号], [领用日期]) VALUES ('PL-X', '2026-05-01 00:00:00');"
+           "INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [核销日期]) VALUES ('PL-X', 'A-9', '2026-05-02 00:00:00')"
+        << QStringList{"A-10", "C-1"};
+    QTest::newRow("no write-off line") << "DELETE FROM [票据核销] WHERE [入库单编号] = 'C-1'" << QStringList{"A-9", "A-10"};
+    QTest::newRow("two lines of one day: one row")
+        << "INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [归还日期], [核销日期]) "
+           "VALUES ('PL-A-9', 'A-9', '2026-02-01 00:00:00', '2026-02-01 00:00:00');"
+           "INSERT INTO [票据核销] ([核销记录编号], [入库单编号]) VALUES ('W1', 'A-9')"
+        << all;
+}
+
+void tst_TaxCancellation::listedBooks()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, books);
+    if (!change.isEmpty())
+        m_db->exec(change + u';');
+    QCOMPARE(listed(), books);
+}
+
+void tst_TaxCancellation::typeFilter()
+{
+    m_desk->list(QStringLiteral("Z1"));
+    QCOMPARE(m_desk->books().size(), 1);
+    const CancellableBook b = m_desk->books()[0];
+    QCOMPARE((QStringList{b.bookNumber, b.typeName, b.department, b.recipient, b.reason}),
+             (QStringList{"C-1", "物业收据", "一部", "张三", "已用完"}));
+}
+
+void tst_TaxCancellation::rangeTicking()
+{
+    m_db->exec(writtenOffSql(QStringLiteral("A-11"), QStringLiteral("T1"), 4));
+    m_desk->list({});
+    m_desk->toggle(2);
+    m_desk->toggle(0);
+    m_desk->tickRange(0, 3); // Shift released over row 4 with row 1 current
+    QCOMPARE(m_desk->tickedCount(), 4);
+    m_desk->toggle(1);
+    m_desk->toggle(1);
+    QCOMPARE(m_desk->tickedCount(), 4);
+    m_desk->tickRange(3, 1); // above the current row: nothing
+    QCOMPARE(m_desk->tickedCount(), 4);
+}
+
+void tst_TaxCancellation::cancels()
+{
+    m_desk->list({});
+    QCOMPARE(m_desk->proposal().number, QStringLiteral("00001"));
+    m_desk->toggle(0);
+    m_desk->toggle(2);
+    QVERIFY(m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录] WHERE [注销数量] = 2 AND [注销说明] IS NULL "
+                                  "AND [流水号] = 1 AND [CzyDH] = '1001'")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT SUM([注销份数]) FROM [票据税务注销清单] WHERE [注销记录编号] = '00001'")), 10);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 2);
+    QCOMPARE(m_desk->books().size(), 1);
+    QCOMPARE(m_desk->proposal().number, QStringLiteral("00002"));
+    m_desk->toggle(0);
+    QVERIFY(m_desk->cancel(m_desk->proposal().number, QDate(2026, 3, 5), QStringLiteral("说明"), {}).isDone());
+    QVERIFY(m_desk->books().isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 2);
+}
+
+void tst_TaxCancellation::duplicateNumberRefused()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [流水号]) VALUES ('X1', 1);"));
+    m_desk->list({});
+    m_desk->toggle(0);
+    const Outcome refused = m_desk->cancel(QStringLiteral("X1"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    QCOMPARE(refused.message().text, QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销清单]")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 0);
+    QCOMPARE(m_desk->tickedCount(), 1);
+}
+
+void tst_TaxCancellation::proposal_data()
+{
+    QTest::addColumn<int>("serial");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("empty table") << 0 << "00001";
+    QTest::newRow("41 gives 42") << 41 << "00042";
+    QTest::newRow("six digits") << 99999 << "100000";
+}
+
+void tst_TaxCancellation::proposal()
+{
+    QFETCH(int, serial);
+    QFETCH(QString, number);
+    if (serial)
+        m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [流水号]) VALUES ('S', %1);").arg(serial));
+    QCOMPARE(TaxCancellations::proposal(DBConnection()).number, number);
+}
+
+void tst_TaxCancellation::windowMessages_data()
+{
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("left");
+    const QString question = QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？");
+    QTest::newRow("declined") << true << int(Dialogs::Answer::No) << QStringList{question} << 3;
+    QTest::newRow("nothing ticked") << false << int(Dialogs::Answer::Yes) << QStringList{question} << 3;
+    QTest::newRow("cancelled") << true << int(Dialogs::Answer::Yes) << QStringList{question, "票据注销处理成功！"} << 2;
+}
+
+void tst_TaxCancellation::windowMessages()
+{
+    QFETCH(bool, tick);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(int, left);
+    TestResponder responder;
+    LoginRecord.LoginUserID = QStringLiteral("1001");
+    frm票据税务注销处理 window;
+    QCOMPARE(window.MSFlexGrid1->textMatrix(1, 2), QStringLiteral("A-9"));
+    QCOMPARE(window.Text8->text(), QStringLiteral("00001"));
+    if (tick) {
+        window.MSFlexGrid1->setRow(1);
+        window.MSFlexGrid1->setCol(2);
+        emit window.MSFlexGrid1->clicked();
+        QCOMPARE(window.Text1->text(), QStringLiteral("1"));
+    }
+    responder.answers.enqueue(Dialogs::Answer(answer));
+    window.Command2->click();
+    QCOMPARE(responder.texts(), messages);
+    QCOMPARE(window.desk().books().size(), left);
+    QCOMPARE(window.Text8->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
+}
+
+QTEST_MAIN(tst_TaxCancellation)
+#include "tst_taxcancellation.moc"

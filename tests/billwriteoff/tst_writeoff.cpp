@@ -1,0 +1,268 @@
+#include "WriteOffFixture.h"
+#include "billwriteoff/WriteOffDesk.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+class tst_WriteOff : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void proposal_data();
+    void proposal();
+    void heldBookCounts();
+    void usedUpOnly();
+    void billsWrittenOff_data();
+    void billsWrittenOff();
+    void voidingKeepsHistory();
+    void refusals_data();
+    void refusals();
+    void numberInUseIsPassedOver();
+    void failureHalfWayLeavesNothing();
+    void writtenOffWithoutReturnIsListedAgain();
+    void newGroupClearsTheChoice();
+    void markRange();
+
+private:
+    int count(const QString &sql);
+    QString text(const QString &sql);
+    void chooseD1();
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<WriteOffDesk> m_desk;
+};
+
+namespace {
+const QDate kDay(2026, 3, 1);
+}
+
+void tst_WriteOff::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(kWriteOffFixture + kHeldBooks);
+    QVERIFY(m_db->connect());
+    m_desk = std::make_unique<WriteOffDesk>(DBConnection());
+}
+
+void tst_WriteOff::cleanup()
+{
+    m_desk.reset();
+    m_db.reset();
+}
+
+int tst_WriteOff::count(const QString &sql)
+{
+    return DBConnection().scalar(sql).toInt();
+}
+
+QString tst_WriteOff::text(const QString &sql)
+{
+    return DBConnection().scalar(sql).toString();
+}
+
+void tst_WriteOff::chooseD1()
+{
+    m_desk->loadGroups(QStringLiteral("P1"));
+    m_desk->chooseGroup(1);
+    m_desk->setUsedUpOnly(false);
+    m_desk->chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
+}
+
+void tst_WriteOff::proposal_data()
+{
+    QTest::addColumn<QString>("stored"); // (字, 流水号) rows
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("empty table") << "" << "HX" << "HX00001";
+    QTest::newRow("41 gives 42") << "('HX', 41), ('HX', 7)" << "HX" << "HX00042";
+    QTest::newRow("six digits") << "('HX', 99999)" << "HX" << "HX100000";
+    QTest::newRow("other prefix does not count") << "('AB', 41)" << "HX" << "HX00001";
+    QTest::newRow("no prefix") << "(NULL, 3), ('AB', 41)" << "" << "00004";
+    QTest::newRow("empty serial counts as 0") << "('HX', NULL)" << "HX" << "HX00001";
+}
+
+void tst_WriteOff::proposal()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, prefix);
+    QFETCH(QString, number);
+    if (!stored.isEmpty()) {
+        QStringList rows = stored.split(QStringLiteral("), ("));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString row = rows[i].remove(u'(').remove(u')');
+            m_db->exec(QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号], [字], [流水号]) VALUES ('R%1', %2);")
+                           .arg(i)
+                           .arg(row));
+        }
+    }
+    QCOMPARE(WriteOffs::proposal(DBConnection(), prefix).number, number);
+}
+
+void tst_WriteOff::heldBookCounts()
+{
+    chooseD1();
+    QCOMPARE(m_desk->books().size(), 2);
+    const HeldBook b = m_desk->books()[0];
+    QCOMPARE(b.bookNumber, QStringLiteral("B1"));
+    QCOMPARE(b.typeName, QStringLiteral("收据"));
+    QCOMPARE((QList<int>{b.copies, b.issued, b.voided, b.blank, b.unpaid, b.writtenOff}),
+             (QList<int>{10, 6, 1, 3, 2, 0}));
+    QCOMPARE(b.issuedAmount.toString(), QStringLiteral("80.00"));
+    QCOMPARE(b.unpaidAmount.toString(), QStringLiteral("40.00"));
+    QCOMPARE(b.issueLineId, 11);
+    QCOMPARE(m_desk->books()[1].typeName, QStringLiteral("物业收据")); // custom format
+}
+
+void tst_WriteOff::usedUpOnly()
+{
+    chooseD1();
+    m_desk->setUsedUpOnly(true);
+    QCOMPARE(m_desk->books().size(), 1);
+    QCOMPARE(m_desk->books()[0].bookNumber, QStringLiteral("B2"));
+}
+
+void tst_WriteOff::billsWrittenOff_data()
+{
+    QTest::addColumn<bool>("voidBlank");
+    QTest::addColumn<bool>("voidUnpaid");
+    QTest::addColumn<int>("bills");
+    // issued 6 (the 2 unpaid among them) + void 1, + blank 3 when voided; unpaid never twice
+    QTest::newRow("unpaid voided") << false << true << 7;
+    QTest::newRow("blank and unpaid voided") << true << true << 10;
+}
+
+void tst_WriteOff::billsWrittenOff()
+{
+    QFETCH(bool, voidBlank);
+    QFETCH(bool, voidUnpaid);
+    QFETCH(int, bills);
+    chooseD1();
+    m_desk->toggle(0);
+    const Outcome done = m_desk->writeOff(kDay, {voidBlank, voidUnpaid, true}, QStringLiteral("已用完"),
+                                          QStringLiteral("1001"));
+    QVERIFY(done.isDone());
+    QCOMPARE(count(QStringLiteral("SELECT [核销份数] FROM [票据核销] WHERE [入库单编号] = 'B1'")), bills);
+}
+
+void tst_WriteOff::voidingKeepsHistory()
+{
+    chooseD1();
+    m_desk->toggle(0);
+    QVERIFY(m_desk->writeOff(kDay, {true, true, true}, QStringLiteral("审计"), QStringLiteral("1001")).isDone());
+    // Voided earlier: date and reason kept, stamped now.
+    QCOMPARE(text(QStringLiteral("SELECT CONCAT([作废原因], ' ', CONVERT(varchar(8), [作废日期], 112), ' ', "
+                                 "CONVERT(varchar(8), [核销日期], 112)) FROM [票据] WHERE [入库单编号] = 'B1' AND [票据编号] = '5'")),
+             QStringLiteral("填写错误 20260105 20260301"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'B1' AND [作废原因] = '核销时作废' "
+                                  "AND [核销人] = '1001'")),
+             5); // 3 blank, 2 unpaid
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'B1' AND [核销日期] IS NULL")), 0);
+    QCOMPARE(text(QStringLiteral("SELECT [状态] FROM [票据入库单] WHERE [入库单编号] = 'B1'")), QStringLiteral("在库"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据领用清单] WHERE [ID] = 11 AND [归还日期] IS NOT NULL "
+                                  "AND [核销日期] IS NOT NULL")),
+             1);
+    const QString header = text(QStringLiteral(
+        "SELECT CONCAT([核销记录编号], ' ', [核销部门代号], ' ', [核销数量], ' ', [已开数量], ' ', [作废数量], ' ', "
+        "[未用数], ' ', [预开数量], ' ', [空白作废], ' ', [预开作废], ' ', [核销人], ' ', [流水号], ' ', "
+        "ISNULL([字], 'NULL'), ' ', [核销说明]) FROM [票据核销记录]"));
+    QCOMPARE(header, QStringLiteral("00001 D1 1 6 1 3 2 1 1 1001 1 NULL 审计"));
+    QCOMPARE(m_desk->books().size(), 1);
+    QCOMPARE(m_desk->number().number, QStringLiteral("00002"));
+}
+
+void tst_WriteOff::refusals_data()
+{
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<bool>("voidUnpaid");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing marked") << false << false << "";
+    QTest::newRow("unpaid pre-issued bills") << true << false << "存在未收款的预开票据，不能核销，请核对";
+}
+
+void tst_WriteOff::refusals()
+{
+    QFETCH(bool, mark);
+    QFETCH(bool, voidUnpaid);
+    QFETCH(QString, message);
+    chooseD1();
+    if (mark)
+        m_desk->markAll(true);
+    const Outcome outcome = m_desk->writeOff(kDay, {false, voidUnpaid, true}, {}, QStringLiteral("1001"));
+    QCOMPARE(outcome.message().text, message);
+    if (mark)
+        QCOMPARE(m_desk->firstUnpaidMarked(), std::optional<int>(0));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")), 0);
+    QCOMPARE(m_desk->books().size(), 2);
+}
+
+void tst_WriteOff::numberInUseIsPassedOver()
+{
+    chooseD1();
+    m_desk->setPrefix(QStringLiteral("HX"));
+    QCOMPARE(m_desk->number().number, QStringLiteral("HX00001"));
+    // Taken meanwhile by another station, stored without serial.
+    m_db->exec(QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号]) VALUES ('HX00001'), ('HX00002'), ('HX00003');"));
+    m_desk->toggle(1);
+    QVERIFY(m_desk->writeOff(kDay, {}, {}, QStringLiteral("1001")).isDone());
+    QCOMPARE(m_desk->lastWritten(), QStringLiteral("HX00004"));
+    QCOMPARE(count(QStringLiteral("SELECT [流水号] FROM [票据核销记录] WHERE [核销记录编号] = 'HX00004'")), 4);
+    QCOMPARE(m_desk->number().number, QStringLiteral("HX00005"));
+}
+
+void tst_WriteOff::failureHalfWayLeavesNothing()
+{
+    chooseD1();
+    m_desk->markAll(true);
+    m_db->exec(QStringLiteral("CREATE TRIGGER [stop] BEFORE INSERT ON [票据核销] WHEN NEW.[入库单编号] = 'B2' "
+                              "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    const Outcome failed = m_desk->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001"));
+    QCOMPARE(failed.kind(), Outcome::Kind::Failed);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销]")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL OR [作废原因] = '核销时作废'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = '在库'")), 0);
+    QCOMPARE(m_desk->markedCount(), 2);
+    m_db->exec(QStringLiteral("DROP TRIGGER [stop];"));
+    QVERIFY(m_desk->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001")).isDone());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销]")), 2);
+}
+
+void tst_WriteOff::writtenOffWithoutReturnIsListedAgain()
+{
+    chooseD1();
+    m_desk->toggle(1);
+    QVERIFY(m_desk->writeOff(kDay, {false, false, false}, {}, QStringLiteral("1001")).isDone());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据领用清单] WHERE [归还日期] IS NULL AND [核销日期] IS NULL")), 2);
+    m_desk->chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
+    QCOMPARE(m_desk->books().size(), 2);
+    QCOMPARE(m_desk->books()[1].writtenOff, 5);
+}
+
+void tst_WriteOff::newGroupClearsTheChoice()
+{
+    chooseD1();
+    m_desk->toggle(0);
+    m_desk->chooseGroup(1);
+    QVERIFY(m_desk->departmentCode().isEmpty());
+    QVERIFY(m_desk->books().isEmpty());
+    QCOMPARE(m_desk->totals().books, 0);
+    QCOMPARE(m_desk->types().size(), 2);
+}
+
+void tst_WriteOff::markRange()
+{
+    chooseD1();
+    m_desk->markRange(1, 0); // ends above the current row
+    QCOMPARE(m_desk->markedCount(), 0);
+    m_desk->toggle(1);
+    m_desk->markRange(-1, 1); // covers a marked row: counted once
+    QCOMPARE(m_desk->markedCount(), 2);
+    QCOMPARE(m_desk->totals().issuedAmount.toString(), QStringLiteral("105.00"));
+}
+
+QTEST_MAIN(tst_WriteOff)
+#include "tst_writeoff.moc"

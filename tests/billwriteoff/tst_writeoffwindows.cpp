@@ -1,0 +1,191 @@
+#include "WriteOffFixture.h"
+#include "billwriteoff/frm票据核销.h"
+#include "billwriteoff/frm票据核销记录.h"
+#include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "platform/Settings.h"
+#include "reporting/frm打印预览.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/PdfText.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+class tst_WriteOffWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void untickingAllGivesZeros();
+    void writeOffMessages_data();
+    void writeOffMessages();
+    void recordsDefaults_data();
+    void recordsDefaults();
+    void previewPrintsTheRecordItShows();
+
+private:
+    void chooseD1(frm票据核销 &window);
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+};
+
+void tst_WriteOffWindows::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(kWriteOffFixture + kHeldBooks
+               + QStringLiteral("INSERT INTO [票据核销记录] ([管理人ID], [核销记录编号], [核销部门代号], [核销日期], [核销数量], "
+                                "[开票金额], [核销人]) VALUES (1, 'R1', 'D1', strftime('%Y', 'now', 'localtime') || '-03-01 00:00:00', 2, 85, '1001'),"
+                                "(1, 'R2', 'D2', strftime('%Y', 'now', 'localtime') || '-12-31 00:00:00', 1, 5, '超级用户');"
+                                "INSERT INTO [票据核销] ([核销记录编号], [入库单编号], [核销份数], [开票份数], [开票金额合计]) "
+                                "VALUES ('R1', 'B1', 7, 6, 80), ('R1', 'B2', 5, 5, 5), ('R2', 'B2', 5, 5, NULL);"));
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord.LoginPostCode = QStringLiteral("P1");
+    LoginRecord.LoginUserID = QStringLiteral("1001");
+}
+
+void tst_WriteOffWindows::cleanup()
+{
+    m_responder.reset();
+    m_db.reset();
+}
+
+void tst_WriteOffWindows::chooseD1(frm票据核销 &window)
+{
+    QCOMPARE(window.Combo3->count(), 1);
+    window.Combo3->setCurrentIndex(0);
+    emit window.Combo3->activated(0);
+    window.Check4->click(); // every book, not only used-up ones
+    window.TreeView1->setCurrentItem(window.TreeView1->topLevelItem(0));
+    emit window.TreeView1->itemDoubleClicked(window.TreeView1->currentItem(), 0);
+    QCOMPARE(window.Text10->text(), QStringLiteral("D1 一部"));
+}
+
+void tst_WriteOffWindows::untickingAllGivesZeros()
+{
+    frm票据核销 window;
+    chooseD1(window);
+    QCOMPARE(window.MSFlexGrid1->rows(), 3);
+    QVERIFY(window.Text1->text().isEmpty());
+    window.Check5->click();
+    QCOMPARE(window.Text1->text(), QStringLiteral("2"));
+    QCOMPARE(window.Text6->text(), QStringLiteral("105.00"));
+    window.Check5->click();
+    QCOMPARE((QStringList{window.Text1->text(), window.Text2->text(), window.Text6->text(), window.Text7->text()}),
+             (QStringList{"0", "0", "0.00", "0.00"}));
+    // A new group clears the department, the books and the totals.
+    emit window.Combo3->activated(0);
+    QVERIFY(window.Text10->text().isEmpty());
+    QCOMPARE(window.MSFlexGrid1->rows(), 1);
+    QVERIFY(window.Text1->text().isEmpty());
+}
+
+void tst_WriteOffWindows::writeOffMessages_data()
+{
+    QTest::addColumn<bool>("voidBlank");
+    QTest::addColumn<bool>("voidUnpaid");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("records");
+    const QString blank = QStringLiteral("是否确认剩余票据做作废处理？");
+    const QString unpaid = QStringLiteral("是否确认未收款票据做作废处理？");
+    QTest::newRow("unpaid bills stop it") << false << false << QList<int>{}
+                                          << QStringList{"存在未收款的预开票据，不能核销，请核对"} << 0;
+    QTest::newRow("voiding declined") << true << true << QList<int>{int(Dialogs::Answer::No)}
+                                      << QStringList{blank} << 0;
+    QTest::newRow("both confirmed") << true << true
+                                    << QList<int>{int(Dialogs::Answer::Yes), int(Dialogs::Answer::Yes)}
+                                    << QStringList{blank, unpaid, "票据核销处理完成！"} << 1;
+}
+
+void tst_WriteOffWindows::writeOffMessages()
+{
+    QFETCH(bool, voidBlank);
+    QFETCH(bool, voidUnpaid);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(int, records);
+    frm票据核销 window;
+    chooseD1(window);
+    window.Check5->click();
+    window.Check1->setChecked(voidBlank);
+    window.Check2->setChecked(voidUnpaid);
+    for (int a : answers)
+        m_responder->answers.enqueue(Dialogs::Answer(a));
+    window.Command2->click();
+    QCOMPARE(m_responder->texts(), messages);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录] WHERE [核销人] = '1001' "
+                                                  "AND [核销部门代号] = 'D1' AND [管理人ID] = 1")).toInt(),
+             records + 1); // R1 of the fixture
+    QCOMPARE(window.MSFlexGrid1->rows(), records ? 1 : 3);
+}
+
+void tst_WriteOffWindows::recordsDefaults_data()
+{
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no department: the group's year") << "" << false << QStringList{"R1", "R2"} << "";
+    QTest::newRow("handed-over department") << "D2" << true << QStringList{"R2"} << "";
+    QTest::newRow("department the group does not serve") << "D9" << true << QStringList{} << "请选择部门";
+}
+
+void tst_WriteOffWindows::recordsDefaults()
+{
+    QFETCH(QString, department);
+    QFETCH(bool, ticked);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, message);
+    frm票据核销记录 *window = frm票据核销记录::open(1, department);
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(window->Text1_0->text(), year + QStringLiteral("/01/01"));
+    QCOMPARE(window->Text1_1->text(), year + QStringLiteral("/12/31"));
+    QCOMPARE(window->Check1->isChecked(), ticked);
+    QCOMPARE(window->Combo1->isEnabled(), ticked);
+    QStringList numbers;
+    for (const WriteOffRecord &r : window->records())
+        numbers << r.number;
+    QCOMPARE(numbers, listed);
+    QCOMPARE(m_responder->texts().join(u'|'), message);
+    if (listed.contains(QStringLiteral("R2"))) // by the super-user: listed under the operator code
+        QCOMPARE(window->records().last().operatorName, QStringLiteral("超级用户"));
+    QVERIFY(!window->Command2->isEnabled());
+    delete window;
+}
+
+void tst_WriteOffWindows::previewPrintsTheRecordItShows()
+{
+    QTemporaryDir dir;
+    Settings::useFolder(dir.path());
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    Printer::setPdfOutput(pdf);
+    frm票据核销记录 *window = frm票据核销记录::open(1, {});
+    window->pick(0);
+    QCOMPARE(window->picked().lines.size(), 2);
+    window->Command2->click();
+    frm打印预览 *preview = frm打印预览::existing();
+    QVERIFY(preview);
+    window->pick(1); // another record picked after the preview was drawn
+    preview->printButton->trigger();
+    const QStringList pages = pdfPages(pdf);
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(pages.join(u'\n').contains(QStringLiteral("R1")));
+    QVERIFY(!pages.join(u'\n').contains(QStringLiteral("R2")));
+    delete window;
+    QVERIFY(!preview->printButton->isEnabled());
+    Printer::setPdfOutput({});
+}
+
+QTEST_MAIN(tst_WriteOffWindows)
+#include "tst_writeoffwindows.moc"
