@@ -12,7 +12,7 @@ QString half(const QString &typeCondition, const QString &formatCondition)
                "SELECT [票据类型代号], [票据类型], [类别], ISNULL([无票据编号], 0) AS [无票据编号], "
                "ISNULL([税控], 0) AS [税控], ISNULL([定额], 0) AS [定额], ISNULL([面值], 0) AS [面值], "
                "ISNULL([份数], 0) AS [份数] FROM [票据类型]%1 "
-               "UNION ALL SELECT [编号字], [格式名称], 'Z收据', 0, 0, 0, 0, ISNULL([份数], 0) "
+               "UNION ALL SELECT [编号字], [格式名称], N'Z收据', 0, 0, 0, 0, ISNULL([份数], 0) "
                "FROM [票据自定义格式] WHERE [票据管理] = 1%2")
         .arg(typeCondition, formatCondition);
 }

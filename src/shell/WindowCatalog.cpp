@@ -1,6 +1,10 @@
 #include "WindowCatalog.h"
 
 #include "frmAbout.h"
+#include "billadmin/frm票据簿共用设置.h"
+#include "billadmin/frm税控机设置.h"
+#include "billadmin/frm票据管理人员设置.h"
+#include "billstock/frm票据入库.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
@@ -43,6 +47,10 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
+        {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},
+        {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
+        {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
+        {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
         {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
         {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
         {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},

@@ -1,0 +1,121 @@
+#include "BillBooks.h"
+
+#include "BillNumbers.h"
+#include "platform/Connection.h"
+
+namespace BillBooks {
+
+namespace {
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+const QString kUntouched = QStringLiteral(
+    "[状态] = N'在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] "
+    "WHERE [票据领用清单].[入库单编号] = [票据入库单].[入库单编号])");
+
+} // namespace
+
+bool exists(Connection &connection, const QString &number)
+{
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number});
+}
+
+std::optional<BillBook> find(Connection &connection, const QString &number)
+{
+    Recordset r = connection.query(
+        QStringLiteral("SELECT [ID], [管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
+                       "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] WHERE [入库单编号] = ?"),
+        {number});
+    if (!r.next())
+        return std::nullopt;
+    BillBook b;
+    b.id = r.integer(QStringLiteral("ID"));
+    b.managerId = r.integer(QStringLiteral("管理人ID"));
+    b.number = r.text(QStringLiteral("入库单编号"));
+    b.typeCode = r.text(QStringLiteral("票据类型编号"));
+    b.copies = r.integer(QStringLiteral("份数"));
+    b.start = r.text(QStringLiteral("起始编号"));
+    b.end = r.text(QStringLiteral("终止编号"));
+    b.stockDate = r.dateTime(QStringLiteral("入库时间")).date();
+    b.state = r.text(QStringLiteral("状态"));
+    b.machine = r.text(QStringLiteral("税控机编号"));
+    b.taxControl = r.truth(QStringLiteral("税控"));
+    if (!r.isNull(QStringLiteral("流水号")))
+        b.serial = r.integer(QStringLiteral("流水号"));
+    b.remark = r.text(QStringLiteral("备注"));
+    b.used = r.truth(QStringLiteral("使用"));
+    return b;
+}
+
+int insert(Connection &connection, const BillBook &book)
+{
+    return connection
+        .insert(QStringLiteral("票据入库单"),
+                {{QStringLiteral("管理人ID"), book.managerId},
+                 {QStringLiteral("入库单编号"), book.number},
+                 {QStringLiteral("票据类型编号"), book.typeCode},
+                 {QStringLiteral("份数"), book.copies},
+                 {QStringLiteral("起始编号"), book.start},
+                 {QStringLiteral("终止编号"), book.end},
+                 {QStringLiteral("入库时间"), book.stockDate},
+                 {QStringLiteral("状态"), book.state},
+                 {QStringLiteral("税控机编号"), textOrNull(book.machine)},
+                 {QStringLiteral("税控"), book.taxControl ? 1 : 0},
+                 {QStringLiteral("流水号"), book.serial ? QVariant(*book.serial) : QVariant(QMetaType::fromType<int>())},
+                 {QStringLiteral("备注"), book.remark}})
+        .toInt();
+}
+
+int updateHeader(Connection &connection, const BillBook &book)
+{
+    return connection.execute(
+        QStringLiteral("UPDATE [票据入库单] SET [票据类型编号] = ?, [份数] = ?, [起始编号] = ?, [终止编号] = ?, "
+                       "[入库时间] = ?, [备注] = ? WHERE [入库单编号] = ? AND ") + kUntouched,
+        {book.typeCode, book.copies, book.start, book.end, book.stockDate, book.remark, book.number});
+}
+
+void insertBills(Connection &connection, const QString &bookNumber, const QString &first, qint64 count, int width,
+                 const std::optional<Money> &amount)
+{
+    const QString sql = QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES (?, ?, ?)");
+    const QVariant money = amount ? QVariant::fromValue(*amount) : QVariant(QMetaType::fromType<QString>());
+    for (BillNumbers::Run run(first, count, width); !run.atEnd(); run.advance())
+        connection.execute(sql, {bookNumber, run.number(), money});
+}
+
+void removeBills(Connection &connection, const QString &bookNumber)
+{
+    connection.execute(QStringLiteral("DELETE FROM [票据] WHERE [入库单编号] = ?"), {bookNumber});
+}
+
+bool isUntouched(Connection &connection, const QString &bookNumber)
+{
+    return connection.exists(
+        QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ? AND ") + kUntouched, {bookNumber});
+}
+
+bool removeIfUnused(Connection &connection, const QString &bookNumber)
+{
+    if (!isUntouched(connection, bookNumber))
+        return false;
+    removeBills(connection, bookNumber);
+    return connection.execute(QStringLiteral("DELETE FROM [票据入库单] WHERE [入库单编号] = ? AND ") + kUntouched,
+                              {bookNumber}) == 1;
+}
+
+int setState(Connection &connection, const QString &bookNumber, const QString &state)
+{
+    return connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = ? WHERE [入库单编号] = ?"),
+                              {state, bookNumber});
+}
+
+int nextSerial(Connection &connection)
+{
+    const QVariant max = connection.scalar(QStringLiteral("SELECT MAX([流水号]) FROM [票据入库单]"));
+    return max.isNull() ? 1 : max.toInt() + 1;
+}
+
+} // namespace BillBooks

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+// One bill book (票据入库单) as the stock-in writes and lists it.
+struct BillBook
+{
+    int id = 0;
+    int managerId = 0;
+    QString number; // 入库单编号
+    QString typeCode;
+    int copies = 0;
+    QString start;
+    QString end;
+    QDate stockDate;
+    QString state = QStringLiteral("在库");
+    QString machine; // empty: none
+    bool taxControl = false;
+    std::optional<int> serial; // 流水号 of a generated number
+    QString remark;
+    bool used = false;
+};
+
+namespace BillBooks {
+
+inline const QString kInStock = QStringLiteral("在库");
+inline const QString kIssued = QStringLiteral("领用");
+
+bool exists(Connection &connection, const QString &number);
+std::optional<BillBook> find(Connection &connection, const QString &number);
+// Inserts the book row; returns its ID. A number already taken fails on the unique index.
+int insert(Connection &connection, const BillBook &book);
+// Writes the header columns a stock-in may change; returns the rows changed.
+int updateHeader(Connection &connection, const BillBook &book);
+
+// One 票据 row per number of the run, through one prepared statement; `amount` null leaves
+// 金额 empty.
+void insertBills(Connection &connection, const QString &bookNumber, const QString &first, qint64 count, int width,
+                 const std::optional<Money> &amount);
+void removeBills(Connection &connection, const QString &bookNumber);
+
+// Deletes the book and its bills while it is in stock, unused and never issued; returns
+// whether it was deleted.
+bool removeIfUnused(Connection &connection, const QString &bookNumber);
+// Whether the book is in stock, unused and has no issue line: it may still be changed.
+bool isUntouched(Connection &connection, const QString &bookNumber);
+
+int setState(Connection &connection, const QString &bookNumber, const QString &state);
+
+// The greatest 流水号 of all books plus 1, or 1.
+int nextSerial(Connection &connection);
+
+} // namespace BillBooks

@@ -1,0 +1,80 @@
+#include "BillNumbers.h"
+
+namespace BillNumbers {
+
+namespace {
+
+int compareValues(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return QString::compare(a, b);
+}
+
+// a - b for values with a >= b.
+QString subtract(const QString &a, const QString &b)
+{
+    QString result(a.size(), u'0');
+    int borrow = 0;
+    for (qsizetype i = a.size() - 1, j = b.size() - 1; i >= 0; --i, --j) {
+        int digit = a[i].digitValue() - borrow - (j >= 0 ? b[j].digitValue() : 0);
+        borrow = digit < 0 ? 1 : 0;
+        result[i] = QChar(u'0' + digit + borrow * 10);
+    }
+    return valueOf(result);
+}
+
+} // namespace
+
+QString valueOf(const QString &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    qsizetype begin = 0;
+    while (begin < end && text[begin] == u'0')
+        ++begin;
+    return begin == end ? QStringLiteral("0") : text.mid(begin, end - begin);
+}
+
+QString add(const QString &value, qint64 amount)
+{
+    QString digits = value;
+    qint64 carry = amount;
+    for (qsizetype i = digits.size() - 1; i >= 0 && carry > 0; --i) {
+        const qint64 sum = digits[i].digitValue() + carry;
+        digits[i] = QChar(u'0' + int(sum % 10));
+        carry = sum / 10;
+    }
+    return carry > 0 ? QString::number(carry) + digits : digits;
+}
+
+QString padded(const QString &value, int width)
+{
+    return value.rightJustified(width, u'0');
+}
+
+std::optional<qint64> countOf(const QString &start, const QString &end)
+{
+    const QString first = valueOf(start);
+    const QString last = valueOf(end);
+    if (compareValues(last, first) < 0)
+        return 0;
+    const QString span = subtract(last, first);
+    if (span.size() > 7 || span.toLongLong() + 1 > kMaxBillsPerBook)
+        return std::nullopt;
+    return span.toLongLong() + 1;
+}
+
+Run::Run(const QString &first, qint64 count, int width)
+    : m_value(valueOf(first)), m_number(padded(m_value, width)), m_left(count), m_width(width)
+{}
+
+void Run::advance()
+{
+    --m_left;
+    m_value = add(m_value, 1);
+    m_number = padded(m_value, m_width);
+}
+
+} // namespace BillNumbers

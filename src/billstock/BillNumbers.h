@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Bill numbers are decimal texts of any length: counted exactly, never through floating
+// point, zero-padded to the width of the typed start number and never cut.
+namespace BillNumbers {
+
+// Bills a book may hold; a longer range is a typing slip that would fill the database.
+constexpr qint64 kMaxBillsPerBook = 1000000;
+
+// The value of a text's leading digits without leading zeros; "0" when it has none.
+QString valueOf(const QString &text);
+// value + amount (amount >= 0), both decimal.
+QString add(const QString &value, qint64 amount);
+// The value written with at least `width` digits.
+QString padded(const QString &value, int width);
+// end - start + 1 for two digit texts; 0 when end is below start; nothing when the range
+// holds more than kMaxBillsPerBook numbers.
+std::optional<qint64> countOf(const QString &start, const QString &end);
+
+// The numbers of one book, in ascending order.
+class Run
+{
+public:
+    Run(const QString &first, qint64 count, int width);
+    bool atEnd() const { return m_left <= 0; }
+    const QString &number() const { return m_number; }
+    void advance();
+
+private:
+    QString m_value; // without padding
+    QString m_number;
+    qint64 m_left;
+    int m_width;
+};
+
+} // namespace BillNumbers

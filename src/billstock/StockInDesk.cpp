@@ -1,0 +1,65 @@
+#include "StockInDesk.h"
+
+#include "DirectIssue.h"
+
+void StockInDesk::获取管理人ID(const QString &postCode)
+{
+    m_groups = ManagerGroups::获取管理人ID(m_connection, postCode, BillTask::StockIn);
+}
+
+void StockInDesk::chooseGroup(int index, const QDate &today)
+{
+    m_managerId = m_groups.value(index).managerId;
+    m_types = BillTypes::ofGroup(m_connection, m_managerId);
+    m_machines = TaxMachines::ofGroup(m_connection, m_managerId, today);
+}
+
+QString StockInDesk::proposedNumber()
+{
+    return QStringLiteral("%1").arg(BillBooks::nextSerial(m_connection), 8, 10, QLatin1Char('0'));
+}
+
+Outcome StockInDesk::saveNew(StockInEntry entry, int year, const QString &typeName)
+{
+    entry.managerId = m_managerId;
+    BillBook saved;
+    const Outcome outcome = StockIn::saveNew(m_connection, entry, year, saved);
+    if (outcome.isDone())
+        m_rows.append({saved, typeName, {}});
+    return outcome;
+}
+
+Outcome StockInDesk::saveChange(int row, StockInEntry entry, const QString &typeName)
+{
+    entry.managerId = m_managerId;
+    entry.number = m_rows.value(row).book.number;
+    BillBook saved;
+    const Outcome outcome = StockIn::saveChange(m_connection, entry, saved);
+    if (outcome.isDone())
+        m_rows[row] = {saved, typeName, m_rows[row].issueDate};
+    return outcome;
+}
+
+Outcome StockInDesk::remove(int row)
+{
+    const StockInRow &shown = m_rows[row];
+    if (!shown.issueDate.isEmpty() || shown.book.used || shown.book.state != BillBooks::kInStock)
+        return Outcome::refused(QStringLiteral("已经") + shown.issueDate + QStringLiteral("或者已经使用，不能删除"),
+                                Dialogs::Icon::Warning);
+    const Outcome outcome = StockIn::remove(m_connection, shown.book.number, shown.issueDate);
+    if (outcome.isDone())
+        m_rows.removeAt(row);
+    return outcome;
+}
+
+Outcome StockInDesk::issueDirectly(int row, const QString &machine, const QDate &today)
+{
+    BillBook &book = m_rows[row].book;
+    const Outcome outcome = DirectIssue::issue(
+        m_connection, {m_managerId, book.number, machine, book.copies, book.start, book.stockDate}, today);
+    if (outcome.isDone()) {
+        book.state = BillBooks::kIssued;
+        m_rows[row].issueDate = book.stockDate.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return outcome;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "BillBooks.h"
+#include "StockIn.h"
+#include "common/BillTypes.h"
+#include "common/ManagerGroups.h"
+#include "common/TaxMachines.h"
+#include "session/Outcome.h"
+
+#include <QList>
+
+class Connection;
+
+// A book as the stock-in list shows it.
+struct StockInRow
+{
+    BillBook book;
+    QString typeName;
+    QString issueDate; // latest issue, 'YYYY-MM-DD'; empty when never issued
+};
+
+// What the stock-in window works on: the groups of the login post, the chosen group's types
+// and machines, and the books saved in this session.
+class StockInDesk
+{
+public:
+    explicit StockInDesk(Connection &connection) : m_connection(connection) {}
+
+    // The groups of the post with the stock-in right.
+    void 获取管理人ID(const QString &postCode);
+    const QList<ManagerGroup> &groups() const { return m_groups; }
+
+    // Reads the group's types and the machines in use today at its departments.
+    void chooseGroup(int index, const QDate &today);
+    int managerId() const { return m_managerId; }
+    const QList<BillType> &types() const { return m_types; }
+    const QList<MachineInUse> &machines() const { return m_machines; }
+
+    // The number a typed entry starts from: the next serial as "00000000".
+    QString proposedNumber();
+
+    const QList<StockInRow> &rows() const { return m_rows; }
+    Outcome saveNew(StockInEntry entry, int year, const QString &typeName);
+    Outcome saveChange(int row, StockInEntry entry, const QString &typeName);
+    Outcome remove(int row);
+    Outcome issueDirectly(int row, const QString &machine, const QDate &today);
+
+private:
+    Connection &m_connection;
+    QList<ManagerGroup> m_groups;
+    int m_managerId = 0;
+    QList<BillType> m_types;
+    QList<MachineInUse> m_machines;
+    QList<StockInRow> m_rows;
+};

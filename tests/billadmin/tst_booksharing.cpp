@@ -1,0 +1,97 @@
+#include "billadmin/frm票据簿共用设置.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+// Book sharing on the demo departments: the list of one receiving department, saved whole.
+class tst_BookSharing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void editAndSave();
+    void typedReceivingDepartmentSavesNothing();
+
+private:
+    QStringList saved(const QString &receiving) const;
+    void choose(const QString &text);
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<frm票据簿共用设置> m_window;
+};
+
+void tst_BookSharing::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    QVERIFY(m_db->connect());
+    m_window = std::make_unique<frm票据簿共用设置>();
+}
+
+void tst_BookSharing::cleanup()
+{
+    m_window.reset();
+    m_db.reset();
+}
+
+QStringList tst_BookSharing::saved(const QString &receiving) const
+{
+    QStringList codes;
+    Recordset r = DBConnection().query(
+        QStringLiteral("SELECT [共用部门编号] FROM [票据共用设置] WHERE [领用部门编号] = ? ORDER BY [共用部门编号]"), {receiving});
+    while (r.next())
+        codes << r.text(0);
+    return codes;
+}
+
+void tst_BookSharing::choose(const QString &text)
+{
+    auto *combo = m_window->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    const int i = combo->findText(text);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+void tst_BookSharing::editAndSave()
+{
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("List1"));
+    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    auto *add = m_window->findChild<QPushButton *>(QStringLiteral("Command1(0)"));
+    choose(QStringLiteral("02 物业一部"));
+    QCOMPARE(list->count(), 1);
+    const QList<QTreeWidgetItem *> own = tree->findItems(QStringLiteral("02 物业一部"), Qt::MatchExactly | Qt::MatchRecursive);
+    tree->setCurrentItem(own[0]);
+    add->click(); // not its own sharer
+    const QList<QTreeWidgetItem *> other = tree->findItems(QStringLiteral("03 物业二部"), Qt::MatchExactly | Qt::MatchRecursive);
+    tree->setCurrentItem(other[0]);
+    add->click();
+    add->click(); // not twice
+    QCOMPARE(list->count(), 2);
+    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QCOMPARE(saved(QStringLiteral("02")), (QStringList{"0201", "03"}));
+    m_window->findChild<QPushButton *>(QStringLiteral("Command1(2)"))->click();
+    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QVERIFY(saved(QStringLiteral("02")).isEmpty());
+    choose(QStringLiteral("03 物业二部"));
+    QCOMPARE(list->count(), 0);
+}
+
+void tst_BookSharing::typedReceivingDepartmentSavesNothing()
+{
+    TestResponder responder;
+    auto *combo = m_window->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    combo->setEditText(QStringLiteral("02 随便"));
+    m_window->findChild<QPushButton *>(QStringLiteral("Command1(2)"))->click();
+    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QCOMPARE(responder.texts(), QStringList{"请选择领用部门"});
+    QCOMPARE(saved(QStringLiteral("02")), QStringList{"0201"});
+}
+
+QTEST_MAIN(tst_BookSharing)
+#include "tst_booksharing.moc"

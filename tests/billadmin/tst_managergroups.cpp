@@ -1,0 +1,111 @@
+#include "billadmin/ManagerGroupTable.h"
+#include "billadmin/frm票据管理人员设置.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+// The bill manager settings on the demo groups: deleting members and groups, and the member
+// panel's modes.
+class tst_ManagerGroups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void removeMemberOnly();
+    void removeGroup();
+    void choosingMemberLeavesNewMode();
+    void entriesSavedTogether();
+
+private:
+    int count(const QString &sql) const { return DBConnection().scalar(sql).toInt(); }
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void tst_ManagerGroups::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    QVERIFY(m_db->connect());
+}
+
+void tst_ManagerGroups::cleanup()
+{
+    m_db.reset();
+}
+
+void tst_ManagerGroups::removeMemberOnly()
+{
+    const QList<GroupMember> members = ManagerGroupTable::members(DBConnection(), 1);
+    QCOMPARE(members.size(), 2);
+    ManagerGroupTable::removeMember(DBConnection(), members[0].id);
+    QCOMPARE(ManagerGroupTable::members(DBConnection(), 1).size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 1")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人票据类型] WHERE [管理人ID] = 1")), 5);
+}
+
+void tst_ManagerGroups::removeGroup()
+{
+    QCOMPARE(ManagerGroupTable::removeGroup(DBConnection(), 2).message().text,
+             QStringLiteral("该组还有票据管理人，请先删除组内人员"));
+    m_db->exec(QStringLiteral("DELETE FROM [票据管理人员] WHERE [管理人ID] = 2;"));
+    QVERIFY(ManagerGroupTable::removeGroup(DBConnection(), 2).isDone());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人组] WHERE [管理人ID] = 2")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人票据类型] WHERE [管理人ID] = 2")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 1")), 3);
+}
+
+void tst_ManagerGroups::choosingMemberLeavesNewMode()
+{
+    TestResponder responder;
+    frm票据管理人员设置 window;
+    auto *groups = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    auto *members = window.findChild<QListWidget *>(QStringLiteral("List1"));
+    QCOMPARE(members->count(), 2);
+    window.findChild<QPushButton *>(QStringLiteral("Command3"))->click(); // new member
+    members->setCurrentRow(1);
+    emit members->itemClicked(members->item(1));
+    // A new department picked from the tree for the chosen member is stored with it.
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *node = tree->findItems(QStringLiteral("03 物业二部"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+    tree->setCurrentItem(node);
+    emit tree->itemClicked(node, 0);
+    window.findChild<QCheckBox *>(QStringLiteral("Check1(3)"))->setChecked(true);
+    window.findChild<QPushButton *>(QStringLiteral("Command5"))->click();
+    QVERIFY(responder.texts().isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人员] WHERE [管理人ID] = 1")), 2);
+    QCOMPARE(DBConnection()
+                 .scalar(QStringLiteral("SELECT [部门] FROM [票据管理人员] WHERE [岗位] = 'P003' AND [管理人ID] = 1"))
+                 .toString(),
+             QStringLiteral("03 物业二部"));
+    QCOMPARE(count(QStringLiteral("SELECT [凭证审核] FROM [票据管理人员] WHERE [岗位] = 'P003' AND [管理人ID] = 1")), 1);
+}
+
+void tst_ManagerGroups::entriesSavedTogether()
+{
+    QList<GroupEntry> rows = ManagerGroupTable::entries(DBConnection(), ManagerGroupTable::Entries::Departments, 2);
+    QCOMPARE(rows.size(), 2);
+    rows[0].code = QStringLiteral("03");
+    rows.append(GroupEntry{0, QStringLiteral("0101"), {}});
+    rows.append(GroupEntry{});
+    QVERIFY(ManagerGroupTable::saveEntries(DBConnection(), ManagerGroupTable::Entries::Departments, 2, rows).isDone());
+    QStringList codes;
+    for (const GroupEntry &e : ManagerGroupTable::entries(DBConnection(), ManagerGroupTable::Entries::Departments, 2))
+        codes << e.code;
+    QCOMPARE(codes, (QStringList{"03", "0201", "0101"}));
+    QVERIFY(hasDBConnection());
+}
+
+QTEST_MAIN(tst_ManagerGroups)
+#include "tst_managergroups.moc"

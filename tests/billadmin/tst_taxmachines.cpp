@@ -1,0 +1,144 @@
+#include "billadmin/TaxMachineTable.h"
+#include "billadmin/frm税控机设置.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+// The tax-control machine register: its order, and the guarded add, delete and stop.
+class tst_TaxMachines : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void order();
+    void add_data();
+    void add();
+    void remove_data();
+    void remove();
+    void stopBeforeStart();
+    void typeMatchingNothingClearsChoice();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    const QDate m_today{2024, 5, 10};
+};
+
+void tst_TaxMachines::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('02', '一部');"
+        "INSERT INTO [票据类型] ([票据类型代号], [票据类型]) VALUES ('FP', '发票');"
+        "INSERT INTO [票据税控机] ([税控机编号], [使用单位], [对应票据类型]) VALUES ('100', '02', 'FP'), ('A1', '02', 'FP'), "
+        "('2', '02', 'XX'), ('10', '02', 'FP'), ('9', '99', 'FP');"));
+    QVERIFY(m_db->connect());
+}
+
+void tst_TaxMachines::cleanup()
+{
+    m_db.reset();
+}
+
+void tst_TaxMachines::order()
+{
+    QStringList numbers;
+    for (const TaxMachine &m : TaxMachineTable::list(DBConnection(), true))
+        numbers << m.number;
+    QCOMPARE(numbers, (QStringList{"2", "10", "A1", "100"})); // 9 has no department row
+}
+
+void tst_TaxMachines::add_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("blanks only") << "   " << "02" << "税控机编号不能为空，请输入税控机编号！";
+    QTest::newRow("no department") << "B7" << "" << "请选择税控机对应部门！";
+    QTest::newRow("taken after trimming") << " A1 " << "02" << "已存在相同编号的税控机，请重新设置！";
+    QTest::newRow("added trimmed") << " B7 " << "02" << "";
+}
+
+void tst_TaxMachines::add()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, department);
+    QFETCH(QString, message);
+    TaxMachine m;
+    m.number = number;
+    m.department = department;
+    m.billType = QStringLiteral("FP");
+    m.taxCode = QStringLiteral(" 123 ");
+    const Outcome outcome = TaxMachineTable::add(DBConnection(), m);
+    QCOMPARE(outcome.message().text, message);
+    if (message.isEmpty())
+        QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("B7"))->taxCode, QStringLiteral("123"));
+}
+
+void tst_TaxMachines::remove_data()
+{
+    QTest::addColumn<QString>("started");
+    QTest::addColumn<QString>("stopped");
+    QTest::addColumn<bool>("book");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("message"); // empty: deleted
+    QTest::newRow("started today is in use") << "2024-05-10" << "" << false << "A1" << "编号为 'A1'的税控机正在使用，不能删除！";
+    QTest::newRow("stopped today may go") << "2024-01-01" << "2024-05-10" << false << "A1" << "";
+    QTest::newRow("never started") << "" << "" << false << "A1" << "";
+    QTest::newRow("a book names it") << "" << "" << true << "A1" << "编号为 'A1'的税控机已有票据本使用，不能删除！";
+    QTest::newRow("no such machine") << "" << "" << false << "Z9" << "没有编号为 'Z9'的税控机！";
+}
+
+void tst_TaxMachines::remove()
+{
+    QFETCH(QString, started);
+    QFETCH(QString, stopped);
+    QFETCH(bool, book);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    auto date = [](const QString &d) { return d.isEmpty() ? QStringLiteral("NULL") : u'\'' + d + " 00:00:00'"; };
+    m_db->exec(QStringLiteral("UPDATE [票据税控机] SET [启用日期] = %1, [终止日期] = %2 WHERE [税控机编号] = 'A1';")
+                   .arg(date(started), date(stopped)));
+    if (book)
+        m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [税控机编号]) VALUES ('B1', 'A1');"));
+    const Outcome outcome = TaxMachineTable::remove(DBConnection(), number, m_today);
+    QCOMPARE(outcome.message().text, message);
+    QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1")).has_value(), !message.isEmpty());
+}
+
+void tst_TaxMachines::stopBeforeStart()
+{
+    QVERIFY(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), true, m_today).isDone());
+    QCOMPARE(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), false, m_today.addDays(-1))
+                 .message()
+                 .text,
+             QStringLiteral("停用日期不能早于启用日期！"));
+    QVERIFY(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), false, m_today).isDone());
+    QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped, m_today);
+}
+
+void tst_TaxMachines::typeMatchingNothingClearsChoice()
+{
+    TestResponder responder;
+    frm税控机设置 window;
+    auto *list = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    auto *type = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    QTreeWidgetItem *root = list->topLevelItem(0);
+    auto click = [&](int i) {
+        list->setCurrentItem(root->child(i));
+        emit list->itemClicked(root->child(i), 0);
+    };
+    click(1); // 10, of type FP
+    QCOMPARE(type->currentText(), QStringLiteral("FP 发票"));
+    QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("Text1"))->isReadOnly());
+    click(0); // 2, of a type that is not listed
+    QCOMPARE(type->currentIndex(), -1);
+}
+
+QTEST_MAIN(tst_TaxMachines)
+#include "tst_taxmachines.moc"

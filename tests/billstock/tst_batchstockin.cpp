@@ -1,0 +1,188 @@
+#include "billstock/BatchStockIn.h"
+#include "billstock/BillBooks.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+// Batch stock-in: numbering rules, checks and their messages, and books written one by one.
+class tst_BatchStockIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void numbering_data();
+    void numbering();
+    void checks_data();
+    void checks();
+    void endNumber_data();
+    void endNumber();
+    void writesBooksWithBills();
+    void failureKeepsEarlierBooks();
+
+private:
+    BatchEntry entry() const;
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void tst_BatchStockIn::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->connect());
+}
+
+void tst_BatchStockIn::cleanup()
+{
+    m_db.reset();
+}
+
+BatchEntry tst_BatchStockIn::entry() const
+{
+    BatchEntry e;
+    e.managerId = 3;
+    e.type = BillType{QStringLiteral("SJ"), QStringLiteral("收据")};
+    e.rule = BatchEntry::Rule::FirstBill;
+    e.copies = QStringLiteral("50");
+    e.start = QStringLiteral("0101");
+    e.end = QStringLiteral("0250");
+    e.books = QStringLiteral("3");
+    e.stockDate = QDate(2024, 5, 10);
+    return e;
+}
+
+void tst_BatchStockIn::numbering_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<QString>("books");
+    QTest::addColumn<QStringList>("planned"); // number first-last
+    QTest::newRow("first bill") << "first" << "" << "0101" << "50" << "3"
+                                << QStringList{"0101 0101-0150", "0151 0151-0200", "0201 0201-0250"};
+    QTest::newRow("first bill with prefix") << "first" << "PJ" << "000101" << "100" << "2"
+                                            << QStringList{"PJ000101 000101-000200", "PJ000201 000201-000300"};
+    QTest::newRow("serial with pattern") << "serial" << "A" << "1" << "1" << "2" << QStringList{"A0005 1-1", "A0006 2-2"};
+    QTest::newRow("width grows") << "first" << "" << "9999" << "1" << "2"
+                                 << QStringList{"9999 9999-9999", "10000 10000-10000"};
+}
+
+void tst_BatchStockIn::numbering()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, prefix);
+    QFETCH(QString, start);
+    QFETCH(QString, copies);
+    QFETCH(QString, books);
+    QFETCH(QStringList, planned);
+    BatchEntry e = entry();
+    e.rule = rule == u"serial" ? BatchEntry::Rule::Serial : BatchEntry::Rule::FirstBill;
+    e.prefix = prefix;
+    e.firstSerial = QStringLiteral("5");
+    e.pattern = QStringLiteral("0000");
+    e.start = start;
+    e.copies = copies;
+    e.books = books;
+    QStringList found;
+    for (const PlannedBook &b : BatchStockIn::plan(e))
+        found << b.number + u' ' + b.first + u'-' + b.last;
+    QCOMPARE(found, planned);
+}
+
+void tst_BatchStockIn::checks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("field");
+    QTest::newRow("no type") << "type" << "请选择票据类型！" << int(BatchField::Type);
+    QTest::newRow("no copies") << "copies=" << "请输入每本份数！" << int(BatchField::Copies);
+    QTest::newRow("fractional books") << "books=2.5" << "请输入整数！" << int(BatchField::Books);
+    QTest::newRow("books without digits") << "books=abc" << "请输入整数！" << int(BatchField::Books);
+    QTest::newRow("zero copies") << "copies=0" << "每本份数应在1到1000000之间！" << int(BatchField::Copies);
+    QTest::newRow("negative books") << "books=-2" << "本数应在1到100000之间！" << int(BatchField::Books);
+    QTest::newRow("no start") << "start=" << "请输入起始编号！" << int(BatchField::Start);
+    QTest::newRow("no end") << "end=" << "请输入终止编号！" << int(BatchField::End);
+    QTest::newRow("tax type without machine") << "tax" << "请选择对应的税控机" << int(BatchField::Machine);
+    QTest::newRow("no rule") << "norule" << "请选择票据本编号规则" << int(BatchField::None);
+    QTest::newRow("serial not numeric") << "serial=x" << "请输入票据本起始编号" << int(BatchField::None);
+    QTest::newRow("existing books listed")
+        << "exists" << "下列编号已经存在，请核对！\n0101\n0201" << int(BatchField::None);
+}
+
+void tst_BatchStockIn::checks()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(int, field);
+    BatchEntry e = entry();
+    const QString value = change.section(u'=', 1);
+    if (change == u"type") e.type.reset();
+    if (change.startsWith(u"copies=")) e.copies = value;
+    if (change.startsWith(u"books=")) e.books = value;
+    if (change.startsWith(u"start=")) e.start = value;
+    if (change.startsWith(u"end=")) e.end = value;
+    if (change == u"tax") e.type->taxControl = true;
+    if (change == u"norule") e.rule = BatchEntry::Rule::None;
+    if (change.startsWith(u"serial=")) { e.rule = BatchEntry::Rule::Serial; e.firstSerial = value; }
+    if (change == u"exists")
+        m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号]) VALUES ('0201'), ('0101');"));
+    BatchField at = BatchField::None;
+    const auto refusal = BatchStockIn::check(DBConnection(), e, &at);
+    QVERIFY(refusal);
+    QCOMPARE(refusal->message().text, message);
+    QCOMPARE(int(at), field);
+}
+
+void tst_BatchStockIn::endNumber_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<QString>("books");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("padded") << "0101" << "50" << "3" << "0250";
+    QTest::newRow("grows") << "9999" << "1" << "2" << "10000";
+    QTest::newRow("no start") << "" << "1" << "2" << "";
+}
+
+void tst_BatchStockIn::endNumber()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, copies);
+    QFETCH(QString, books);
+    QFETCH(QString, end);
+    QCOMPARE(BatchStockIn::endNumber(start, copies, books), end);
+}
+
+void tst_BatchStockIn::writesBooksWithBills()
+{
+    BatchEntry e = entry();
+    e.machine = QStringLiteral("SK9"); // any type given a machine is a tax-control book
+    QList<int> progress;
+    QStringList made;
+    QVERIFY(BatchStockIn::run(DBConnection(), e, [&](int i) { progress << i; }, made).isDone());
+    QCOMPARE(progress, (QList<int>{1, 2, 3}));
+    QCOMPARE(made, (QStringList{"0101", "0151", "0201"}));
+    const auto book = BillBooks::find(DBConnection(), QStringLiteral("0151"));
+    QCOMPARE(book->end, QStringLiteral("0200"));
+    QCOMPARE(book->managerId, 3);
+    QVERIFY(book->taxControl);
+    QVERIFY(!book->serial);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [金额] = 0")).toInt(), 150);
+    QCOMPARE(BatchStockIn::proposedFirstSerial(DBConnection()), QStringLiteral("202"));
+}
+
+void tst_BatchStockIn::failureKeepsEarlierBooks()
+{
+    // The third book's fifth bill is already there under its number.
+    m_db->exec(QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号]) VALUES ('0201', '0205');"));
+    QStringList made;
+    const Outcome outcome = BatchStockIn::run(DBConnection(), entry(), {}, made);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Failed);
+    QCOMPARE(made, (QStringList{"0101", "0151"}));
+    QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("0201")));
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toInt(), 101);
+}
+
+QTEST_MAIN(tst_BatchStockIn)
+#include "tst_batchstockin.moc"

@@ -1,0 +1,266 @@
+#include "billstock/BillNumbers.h"
+#include "billstock/DirectIssue.h"
+#include "billstock/StockIn.h"
+#include "session/DbConnection.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+// Single stock-in: numbering of books and bills, all-or-nothing saves, guarded change and
+// delete, and the direct issue of a tax-invoice book.
+class tst_StockIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void billRange_data();
+    void billRange();
+    void refusals_data();
+    void refusals();
+    void generatedNumber_data();
+    void generatedNumber();
+    void typedNumberTaken();
+    void failedBillLeavesNothing();
+    void changeRegeneratesBills();
+    void changeAndDeleteRefusedOnceIssued();
+    void directIssue_data();
+    void directIssue();
+
+private:
+    StockInEntry entry(const QString &start, const QString &end) const;
+    QStringList bills(const QString &book) const;
+    std::unique_ptr<TestDatabase> m_db;
+    const QDate m_today{2024, 5, 10};
+};
+
+void tst_StockIn::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('02', '一部');"
+        "INSERT INTO [票据税控机] ([税控机编号], [启用日期], [终止日期], [使用单位]) VALUES "
+        "('SK1', '2024-01-01 00:00:00', NULL, '02'), ('SK2', '2024-01-01 00:00:00', '2024-05-10 00:00:00', '02'),"
+        "('SK3', '2024-01-01 00:00:00', NULL, NULL);"));
+    QVERIFY(m_db->connect());
+}
+
+void tst_StockIn::cleanup()
+{
+    m_db.reset();
+}
+
+StockInEntry tst_StockIn::entry(const QString &start, const QString &end) const
+{
+    StockInEntry e;
+    e.managerId = 7;
+    e.type.code = QStringLiteral("SJ");
+    e.machineChosen = true;
+    e.autoNumber = false;
+    e.number = QStringLiteral("B1");
+    e.copies = QStringLiteral("50");
+    e.start = start;
+    e.end = end;
+    e.stockDate = m_today;
+    return e;
+}
+
+QStringList tst_StockIn::bills(const QString &book) const
+{
+    QStringList numbers;
+    Recordset r = DBConnection().query(
+        QStringLiteral("SELECT [票据编号], [金额] FROM [票据] WHERE [入库单编号] = ? ORDER BY [ID]"), {book});
+    while (r.next())
+        numbers << r.text(0) + (r.isNull(QStringLiteral("金额")) ? QString() : u'=' + r.money(QStringLiteral("金额")).toString(0));
+    return numbers;
+}
+
+void tst_StockIn::billRange_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("faceValue");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("padded") << "0001" << "0003" << 0 << QStringList{"0001", "0002", "0003"};
+    QTest::newRow("width grows") << "0998" << "1002" << 0 << QStringList{"0998", "0999", "1000", "1001", "1002"};
+    QTest::newRow("never cut") << "999" << "1001" << 0 << QStringList{"999", "1000", "1001"};
+    QTest::newRow("unpadded") << "1" << "12" << 0
+                              << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    QTest::newRow("twenty digits") << "12345678901234567899" << "12345678901234567901" << 0
+                                   << QStringList{"12345678901234567899", "12345678901234567900",
+                                                  "12345678901234567901"};
+    QTest::newRow("face value") << "01" << "02" << 10 << QStringList{"01=10", "02=10"};
+}
+
+void tst_StockIn::billRange()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(int, faceValue);
+    QFETCH(QStringList, numbers);
+    StockInEntry e = entry(start, end);
+    e.type.faceValue = Money::fromInt(faceValue);
+    BillBook saved;
+    QVERIFY(StockIn::saveNew(DBConnection(), e, 2024, saved).isDone());
+    QCOMPARE(bills(QStringLiteral("B1")), numbers);
+}
+
+void tst_StockIn::refusals_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no number") << "number" << "请输入入库单编号";
+    QTest::newRow("no start") << "start" << "请输入起始编号";
+    QTest::newRow("no end") << "end" << "请输入终止编号";
+    QTest::newRow("no type") << "type" << "请选择票据类型！";
+    QTest::newRow("tax book without a machine") << "tax" << "请选择对应的税控机";
+    QTest::newRow("end below start") << "below" << "终止号码不能小于起始号码";
+    QTest::newRow("copies not a number") << "copies" << "请输入整数！";
+    QTest::newRow("range too long") << "long" << "票据号码范围过大，每本最多1000000份";
+}
+
+void tst_StockIn::refusals()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    StockInEntry e = entry(QStringLiteral("0001"), QStringLiteral("0050"));
+    if (change == u"number") e.number.clear();
+    if (change == u"start") e.start.clear();
+    if (change == u"end") e.end.clear();
+    if (change == u"type") e.type = {};
+    if (change == u"tax") e.type.taxControl = true; // "[无]" chosen: no machine number
+    if (change == u"below") e.end = QStringLiteral("0000");
+    if (change == u"copies") e.copies = QStringLiteral("五十");
+    if (change == u"long") e.end = QStringLiteral("99999999");
+    BillBook saved;
+    const Outcome outcome = StockIn::saveNew(DBConnection(), e, 2024, saved);
+    QCOMPARE(outcome.message().text, message);
+    QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("B1")));
+}
+
+void tst_StockIn::generatedNumber_data()
+{
+    QTest::addColumn<QString>("books");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("empty table") << "" << "2024-00000001";
+    QTest::newRow("typed number of the next serial")
+        << "('2023-00000041', 41), ('2024-00000042', NULL)" << "2024-00000043";
+}
+
+void tst_StockIn::generatedNumber()
+{
+    QFETCH(QString, books);
+    QFETCH(QString, number);
+    if (!books.isEmpty())
+        m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [流水号]) VALUES ") + books + u';');
+    StockInEntry e = entry(QStringLiteral("1"), QStringLiteral("2"));
+    e.autoNumber = true;
+    e.number.clear();
+    BillBook saved;
+    QVERIFY(StockIn::saveNew(DBConnection(), e, 2024, saved).isDone());
+    QCOMPARE(saved.number, number);
+    QCOMPARE(BillBooks::find(DBConnection(), number)->serial, number.right(8).toInt());
+}
+
+void tst_StockIn::typedNumberTaken()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号]) VALUES ('B1');"));
+    BillBook saved;
+    const Outcome outcome = StockIn::saveNew(DBConnection(), entry(QStringLiteral("1"), QStringLiteral("5")), 2024, saved);
+    QCOMPARE(outcome.message().text, QStringLiteral("B1入库单编号已经存在，请输入新的编号"));
+    QVERIFY(bills(QStringLiteral("B1")).isEmpty());
+}
+
+void tst_StockIn::failedBillLeavesNothing()
+{
+    // A stray bill of the new book's number makes the fifth insert fail.
+    m_db->exec(QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号]) VALUES ('B1', '0005');"));
+    BillBook saved;
+    const Outcome outcome =
+        StockIn::saveNew(DBConnection(), entry(QStringLiteral("0001"), QStringLiteral("0010")), 2024, saved);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Failed);
+    QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("B1")));
+    QCOMPARE(bills(QStringLiteral("B1")), QStringList{"0005"});
+}
+
+void tst_StockIn::changeRegeneratesBills()
+{
+    BillBook saved;
+    QVERIFY(StockIn::saveNew(DBConnection(), entry(QStringLiteral("01"), QStringLiteral("03")), 2024, saved).isDone());
+    StockInEntry changed = entry(QStringLiteral("11"), QStringLiteral("12"));
+    changed.remark = QStringLiteral("改号");
+    QVERIFY(StockIn::saveChange(DBConnection(), changed, saved).isDone());
+    QCOMPARE(bills(QStringLiteral("B1")), (QStringList{"11", "12"}));
+    QCOMPARE(saved.remark, QStringLiteral("改号"));
+    QCOMPARE(saved.managerId, 7);
+}
+
+void tst_StockIn::changeAndDeleteRefusedOnceIssued()
+{
+    BillBook saved;
+    StockInEntry e = entry(QStringLiteral("01"), QStringLiteral("03"));
+    QVERIFY(StockIn::saveNew(DBConnection(), e, 2024, saved).isDone());
+    // Issued, written off and returned to stock: in stock again, but with an issue line.
+    m_db->exec(QStringLiteral("INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [核销日期], [归还日期]) "
+                              "VALUES ('PL-00000001', 'B1', '2024-05-01 00:00:00', '2024-05-01 00:00:00');"));
+    e.end = QStringLiteral("09");
+    QCOMPARE(StockIn::saveChange(DBConnection(), e, saved).message().text,
+             QStringLiteral("该票据本已经领用或者已经使用，不能修改"));
+    QCOMPARE(StockIn::remove(DBConnection(), QStringLiteral("B1"), QStringLiteral("2024-05-01")).message().text,
+             QStringLiteral("已经2024-05-01或者已经使用，不能删除"));
+    QCOMPARE(bills(QStringLiteral("B1")).size(), 3);
+    m_db->exec(QStringLiteral("DELETE FROM [票据领用清单];"));
+    QVERIFY(StockIn::remove(DBConnection(), QStringLiteral("B1")).isDone());
+    QVERIFY(bills(QStringLiteral("B1")).isEmpty());
+    QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("B1")));
+}
+
+void tst_StockIn::directIssue_data()
+{
+    QTest::addColumn<QString>("machine");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("result"); // the record number, or the message
+    QTest::newRow("first record") << "SK1" << "" << "PL-00000001";
+    QTest::newRow("taken number skipped") << "SK1" << "('PL-00000007', 7), ('PL-00000008', 0)" << "PL-00000009";
+    QTest::newRow("no machine") << "" << "" << "没有设置使用单位，不能作领用处理？";
+    QTest::newRow("machine stopped today") << "SK2" << "" << "没有设置使用单位，不能作领用处理？";
+    QTest::newRow("machine without department") << "SK3" << "" << "没有设置使用单位，不能作领用处理？";
+}
+
+void tst_StockIn::directIssue()
+{
+    QFETCH(QString, machine);
+    QFETCH(QString, records);
+    QFETCH(QString, result);
+    if (!records.isEmpty())
+        m_db->exec(QStringLiteral("INSERT INTO [票据领用记录] ([票据领用记录编号], [流水号]) VALUES ") + records + u';');
+    BillBook saved;
+    StockInEntry e = entry(QStringLiteral("0001"), QStringLiteral("0050"));
+    e.machine = QStringLiteral("SK1");
+    e.type.taxControl = true;
+    QVERIFY(StockIn::saveNew(DBConnection(), e, 2024, saved).isDone());
+    QString number;
+    const Outcome outcome = DirectIssue::issue(
+        DBConnection(), {7, QStringLiteral("B1"), machine, 50, QStringLiteral("0001"), m_today}, m_today, &number);
+    const bool issued = result.startsWith(QStringLiteral("PL-"));
+    QCOMPARE(outcome.isDone() ? number : outcome.message().text, result);
+    QCOMPARE(BillBooks::find(DBConnection(), QStringLiteral("B1"))->state, issued ? QString("领用") : QString("在库"));
+    if (!issued)
+        return;
+    Recordset r = DBConnection().query(
+        QStringLiteral("SELECT [管理人ID], [领用部门代号], [领用人代号], [领用数量], [流水号], [领用份数], [起始编号] "
+                       "FROM [票据领用记录] INNER JOIN [票据领用清单] ON [领用记录编号] = [票据领用记录编号] "
+                       "WHERE [票据领用记录编号] = ?"),
+        {number});
+    QVERIFY(r.next());
+    QCOMPARE(r.integer(QStringLiteral("管理人ID")), 7);
+    QCOMPARE(r.text(QStringLiteral("领用部门代号")), QStringLiteral("02"));
+    QCOMPARE(r.text(QStringLiteral("领用人代号")), QStringLiteral("电脑自动"));
+    QCOMPARE(r.integer(QStringLiteral("领用数量")), 1);
+    QCOMPARE(r.integer(QStringLiteral("流水号")), number.right(8).toInt());
+    QCOMPARE(r.integer(QStringLiteral("领用份数")), 50);
+    QCOMPARE(r.text(QStringLiteral("起始编号")), QStringLiteral("0001"));
+}
+
+QTEST_MAIN(tst_StockIn)
+#include "tst_stockin.moc"

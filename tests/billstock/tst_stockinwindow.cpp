@@ -1,0 +1,131 @@
+#include "billstock/frm批量生成票据.h"
+#include "billstock/frm票据入库.h"
+#include "platform/FlexGrid.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+// The stock-in window on the demo rows: a manager of one group stocks in a tax-invoice book
+// and issues it directly; the batch window writes a series.
+class tst_StockInWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void stocksInAndIssuesTaxBook();
+    void batchWindowWritesSeries();
+    void numberBoxesAndDelete();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+void tst_StockInWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>(true);
+    QVERIFY(m_db->connect());
+    LoginRecord = {};
+    LoginRecord.LoginPostCode = QStringLiteral("P900");
+}
+
+void tst_StockInWindow::cleanup()
+{
+    m_db.reset();
+}
+
+void tst_StockInWindow::stocksInAndIssuesTaxBook()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    auto *groups = window.findChild<QComboBox *>(QStringLiteral("Combo4"));
+    QCOMPARE(groups->currentText(), QStringLiteral("财务部票据组")); // the only group is chosen at once
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QCOMPARE(types->currentItem()->text(0), QStringLiteral("FP02 增值税专用发票")); // the last tax type
+    QTreeWidgetItem *fp01 = types->topLevelItem(1);
+    QCOMPARE(fp01->text(0), QStringLiteral("FP01 增值税普通发票"));
+    types->setCurrentItem(fp01);
+    emit types->itemClicked(fp01, 0);
+    auto *machines = window.findChild<QComboBox *>(QStringLiteral("Combo2"));
+    QCOMPARE(machines->count(), 2); // "[无]" and the machine in use; the stopped one is not offered
+    machines->setCurrentIndex(1);
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    window.findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("00020001"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("00020025"));
+    responder.answers.enqueue(Dialogs::Answer::Yes);
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QCOMPARE(responder.texts(), (QStringList{"税控发票是否要立即做领用处理", "直接领用处理完成"}));
+    const QString number = QStringLiteral("%1-00000006").arg(QDate::currentDate().year());
+    QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), number);
+    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(grid->textMatrix(1, 2), number);
+    QCOMPARE(grid->textMatrix(1, 12), QStringLiteral("领用"));
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = ?"), {number}).toInt(), 25);
+    QCOMPARE(DBConnection()
+                 .scalar(QStringLiteral("SELECT [领用记录编号] FROM [票据领用清单] WHERE [入库单编号] = ?"), {number})
+                 .toString(),
+             QStringLiteral("PL-00000004"));
+}
+
+void tst_StockInWindow::batchWindowWritesSeries()
+{
+    TestResponder responder;
+    frm批量生成票据 window(1);
+    auto *type = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    const int receipt = type->findText(QStringLiteral("收款收据"));
+    type->setCurrentIndex(receipt);
+    emit type->activated(receipt);
+    window.findChild<QLineEdit *>(QStringLiteral("Text6"))->setText(QStringLiteral("PJ"));
+    window.findChild<QRadioButton *>(QStringLiteral("Option1(1)"))->click();
+    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("5001"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(QStringLiteral("2"));
+    QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("Text3"))->text(), QStringLiteral("5100"));
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QCOMPARE(responder.texts(), QStringList{"票据生成完毕！"});
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'PJ%'")).toInt(), 100);
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QCOMPARE(responder.texts().last(), QStringLiteral("下列编号已经存在，请核对！\nPJ5001\nPJ5051"));
+}
+
+void tst_StockInWindow::numberBoxesAndDelete()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
+    types->setCurrentItem(receipt);
+    emit types->itemClicked(receipt, 0);
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
+    auto *end = window.findChild<QLineEdit *>(QStringLiteral("Text4"));
+    start->clear();
+    QTest::keyClicks(start, QStringLiteral("0a001"));
+    QCOMPARE(responder.texts(), QStringList{"只能输入数字"});
+    QCOMPARE(start->text(), QStringLiteral("0001"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(start, &out); // copies 50 from the type
+    QCOMPARE(end->text(), QStringLiteral("0050"));
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    const QString number = grid->textMatrix(1, 2);
+    responder.clear();
+    responder.answers.enqueue(Dialogs::Answer::Yes);
+    window.findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+    QCOMPARE(responder.texts(), QStringList{QStringLiteral("确认是否要删除") + number + QStringLiteral("票据本?")});
+    QVERIFY(!DBConnection().exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number}));
+    QCOMPARE(grid->rows(), 1);
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("取消新增"));
+}
+
+QTEST_MAIN(tst_StockInWindow)
+#include "tst_stockinwindow.moc"
