@@ -5,6 +5,10 @@
 #include "billadmin/frm税控机设置.h"
 #include "billadmin/frm票据管理人员设置.h"
 #include "billstock/frm票据入库.h"
+#include "billstock/frm票据使用查询.h"
+#include "billstock/frm票据库存情况统计.h"
+#include "billstock/frm管理处现有票据查询.h"
+#include "billstock/frm部门票据领用汇总.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
@@ -48,6 +52,10 @@ const QHash<QString, Factory> &factories()
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
         {QStringLiteral("frm票据入库"), [] { return new frm票据入库; }},
+        {QStringLiteral("frm票据使用查询"), [] { return new frm票据使用查询; }},
+        {QStringLiteral("frm管理处现有票据查询"), [] { return new frm管理处现有票据查询; }},
+        {QStringLiteral("frm票据库存情况统计"), [] { return new frm票据库存情况统计; }},
+        {QStringLiteral("frm部门票据领用汇总"), [] { return new frm部门票据领用汇总; }},
         {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
         {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
         {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
