@@ -283,19 +283,30 @@ Filter frm票据详细::filter() const
     return Filter::All;
 }
 
-std::optional<std::pair<QDate, QDate>> frm票据详细::dateRange(bool *refused)
+bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *type)
 {
-    *refused = false;
-    if (filter() != Filter::ByIssueDate)
-        return std::nullopt;
-    const std::optional<QDate> from = typedDate(m_dates[0]->text());
-    const std::optional<QDate> to = typedDate(m_dates[1]->text());
-    if (!from || !to) {
-        *refused = true;
-        tell(QStringLiteral("你输入了非法日期"));
-        return std::nullopt;
+    QDate from;
+    QDate to;
+    if (filter() == Filter::ByIssueDate) {
+        const std::optional<QDate> first = typedDate(m_dates[0]->text());
+        const std::optional<QDate> last = typedDate(m_dates[1]->text());
+        if (!first || !last) {
+            tell(QStringLiteral("你输入了非法日期"));
+            return false;
+        }
+        from = *first;
+        to = *last;
     }
-    return std::pair{*from, *to};
+    return Presenter::run([&] {
+        // The refresh reads the book's type first; without one there is no book to list.
+        if (type) {
+            *type = typeOf(DBConnection(), m_book->text());
+            if (!*type)
+                return Outcome::done();
+        }
+        bills = BookDetail::bills(DBConnection(), m_book->text(), filter(), from, to);
+        return Outcome::done();
+    }, this, kFailure);
 }
 
 void frm票据详细::layItemColumns(const QStringList &columns)
@@ -368,20 +379,9 @@ void frm票据详细::fillList(const QList<Bill> &bills)
 
 void frm票据详细::Command2_Click()
 {
-    bool refused = false;
-    const auto range = dateRange(&refused);
-    if (refused)
-        return;
     std::optional<BookType> type;
     QList<Bill> bills;
-    const bool read = Presenter::run([&] {
-        type = typeOf(DBConnection(), m_book->text());
-        if (type)
-            bills = BookDetail::bills(DBConnection(), m_book->text(), filter(), range ? range->first : QDate(),
-                                      range ? range->second : QDate());
-        return Outcome::done();
-    }, this, kFailure);
-    if (!read)
+    if (!readBills(bills, &type))
         return;
     if (!type) {
         m_bills->setRows(1);
@@ -459,17 +459,8 @@ void frm票据详细::wrapSummaries()
 
 void frm票据详细::showDetailList()
 {
-    bool refused = false;
-    const auto range = dateRange(&refused);
-    if (refused)
-        return;
     QList<Bill> bills;
-    const bool read = Presenter::run([&] {
-        bills = BookDetail::bills(DBConnection(), m_book->text(), filter(), range ? range->first : QDate(),
-                                  range ? range->second : QDate());
-        return Outcome::done();
-    }, this, kFailure);
-    if (!read)
+    if (!readBills(bills, nullptr))
         return;
     m_detail->setRedraw(false);
     m_detail->setRows(1);

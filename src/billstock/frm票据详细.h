@@ -41,7 +41,8 @@ private:
     QWidget *buildFixedPreview();
     QWidget *buildDetailPanel();
     QWidget *buildRangeFrame();
-    std::optional<std::pair<QDate, QDate>> dateRange(bool *refused);
+    // The book's bills through the range frame; false after a refusal or a failure.
+    bool readBills(QList<BookDetail::Bill> &bills, std::optional<BookDetail::BookType> *type);
     BookDetail::Filter filter() const;
     void layItemColumns(const QStringList &columns);
     void showType(const BookDetail::BookType &type);
