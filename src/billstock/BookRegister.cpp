@@ -40,22 +40,7 @@ QList<Row> read(Recordset rs, const std::optional<QString> &typeName)
     QList<Row> rows;
     while (rs.next()) {
         Row row;
-        BillBook &book = row.stock.book;
-        book.id = rs.integer(QStringLiteral("ID"));
-        book.managerId = rs.integer(QStringLiteral("管理人ID"));
-        book.number = rs.text(QStringLiteral("入库单编号"));
-        book.typeCode = rs.text(QStringLiteral("票据类型编号"));
-        book.copies = rs.integer(QStringLiteral("份数"));
-        book.start = rs.text(QStringLiteral("起始编号"));
-        book.end = rs.text(QStringLiteral("终止编号"));
-        book.stockDate = rs.dateTime(QStringLiteral("入库时间")).date();
-        book.state = rs.text(QStringLiteral("状态"));
-        book.machine = rs.text(QStringLiteral("税控机编号"));
-        book.taxControl = rs.truth(QStringLiteral("税控"));
-        if (!rs.isNull(QStringLiteral("流水号")))
-            book.serial = rs.integer(QStringLiteral("流水号"));
-        book.remark = rs.text(QStringLiteral("备注"));
-        book.used = rs.truth(QStringLiteral("使用"));
+        row.stock.book = BillBooks::fromRecord(rs);
         row.stock.typeName = typeName ? *typeName : rs.text(QStringLiteral("票据类型"));
         row.stock.issueDate = day(rs.dateTime(QStringLiteral("领用日期")));
         row.writeOffDate = day(rs.dateTime(QStringLiteral("核销日期")));
