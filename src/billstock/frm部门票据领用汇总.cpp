@@ -13,6 +13,7 @@
 #include "session/Presenter.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,6 +192,10 @@ void frm部门票据领用汇总::runStatistics()
     if (!counted)
         return;
     CountGrid::appendTotals(m_grid, QStringLiteral("合计："));
+    // Department names are read in full.
+    const QFontMetrics metrics(m_grid->font());
+    for (int row = 1; row < m_grid->rows(); ++row)
+        m_grid->setColWidth(1, qMax(m_grid->colWidth(1), pixelsToTwips(metrics.horizontalAdvance(m_grid->textMatrix(row, 1))) + 90));
     CountGrid::spreadColumns(m_grid, 2, 200);
     m_message->setText(QStringLiteral("统计完成！ "));
 }
