@@ -440,6 +440,150 @@ CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入�
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
 GO
 
+-- Supporting documents' pictures and files, cost-sharing files, contracts and purchase orders
+-- (made by the wider system's programs; the documents window also stores pictures and files).
+CREATE TABLE [报销附件图片] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [附件ID] INT NULL,
+    [J图片] VARBINARY(MAX) NULL,
+    [J图标] VARBINARY(MAX) NULL,
+    [后缀] NVARCHAR(20) NULL
+);
+CREATE INDEX [IX_报销附件图片_附件ID] ON [报销附件图片] ([附件ID]);
+GO
+
+CREATE TABLE [分摊单表附件] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [报销单ID] INT NULL,
+    [附件类型] NVARCHAR(50) NULL,
+    [附件文件名] NVARCHAR(200) NULL,
+    [上传日期] DATETIME NULL,
+    [上传人] NVARCHAR(50) NULL,
+    [附件] VARBINARY(MAX) NULL
+);
+CREATE INDEX [IX_分摊单表附件_报销单ID] ON [分摊单表附件] ([报销单ID]);
+GO
+
+CREATE TABLE [合同类型] (
+    [合同类型编号] NVARCHAR(20) NOT NULL PRIMARY KEY,
+    [合同类型] NVARCHAR(50) NULL,
+    [合同类别] NVARCHAR(20) NULL
+);
+GO
+
+CREATE TABLE [合同信息] (
+    [合同编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [合同名称] NVARCHAR(200) NULL,
+    [合同类型] NVARCHAR(20) NULL,
+    [合同签订日期] DATETIME NULL,
+    [合同生效日期] DATETIME NULL,
+    [合同期限] DECIMAL(18, 4) NULL,
+    [字] NVARCHAR(10) NULL,
+    [合同终止日期] DATETIME NULL,
+    [合同中止日期] DATETIME NULL,
+    [合同状态] NVARCHAR(20) NULL,
+    [是否是合格供方] BIT NULL,
+    [合格供方代码] NVARCHAR(30) NULL,
+    [对方单位] NVARCHAR(200) NULL,
+    [对方开户行] NVARCHAR(200) NULL,
+    [对方帐号] NVARCHAR(50) NULL,
+    [签约人] NVARCHAR(50) NULL,
+    [对方签约人] NVARCHAR(50) NULL,
+    [合同金额] MONEY NULL,
+    [主要条款] NVARCHAR(2000) NULL
+);
+GO
+
+CREATE TABLE [合同付款计划表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同编号] NVARCHAR(50) NULL,
+    [付款日期] DATETIME NULL,
+    [付款金额] MONEY NULL,
+    [余额] MONEY NULL
+);
+GO
+
+CREATE TABLE [合同收款计划表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同编号] NVARCHAR(50) NULL,
+    [收款日期] DATETIME NULL,
+    [收款金额] MONEY NULL,
+    [余额] MONEY NULL
+);
+GO
+
+CREATE TABLE [合同收款记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同收款计划ID] INT NULL,
+    [科目代号] NVARCHAR(30) NULL
+);
+GO
+
+CREATE TABLE [合同履行计划表] (
+    [id] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [合同编号] NVARCHAR(50) NULL,
+    [阶段] NVARCHAR(100) NULL,
+    [要求] NVARCHAR(500) NULL,
+    [时间节点] NVARCHAR(50) NULL,
+    [完成情况] NVARCHAR(200) NULL,
+    [检查人] NVARCHAR(50) NULL,
+    [检查日期] NVARCHAR(30) NULL
+);
+GO
+
+CREATE TABLE [供方信息] (
+    [供应商编号] NVARCHAR(30) NOT NULL PRIMARY KEY,
+    [供应商名称] NVARCHAR(200) NULL,
+    [结束日期] DATETIME NULL
+);
+GO
+
+CREATE TABLE [供方对应部门] (
+    [供应商编号] NVARCHAR(30) NOT NULL,
+    [职能部门编号] NVARCHAR(20) NOT NULL
+);
+GO
+
+CREATE TABLE [KC采购单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [采购单编号] NVARCHAR(50) NULL
+);
+GO
+
+CREATE TABLE [KC采购单清单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [采购单ID] INT NULL,
+    [物品编号] NVARCHAR(50) NULL,
+    [名称] NVARCHAR(200) NULL,
+    [单位] NVARCHAR(20) NULL,
+    [采购数量] DECIMAL(18, 4) NULL,
+    [采购单价] MONEY NULL,
+    [金额] MONEY NULL
+);
+GO
+
+CREATE TABLE [KC采购付款计划] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [采购单清单ID] INT NULL,
+    [计划日期] DATETIME NULL,
+    [计划金额] MONEY NULL,
+    [已付金额] MONEY NULL
+);
+GO
+
+CREATE TABLE [KC采购付款记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [计划ID] INT NULL,
+    [报销单ID] INT NULL,
+    [付款日期] DATETIME NULL,
+    [金额] MONEY NULL,
+    [发票编号] NVARCHAR(50) NULL,
+    [供应商] NVARCHAR(200) NULL,
+    [处理结果] NVARCHAR(200) NULL
+);
+CREATE INDEX [IX_KC采购付款记录_报销单ID] ON [KC采购付款记录] ([报销单ID]);
+GO
+
 -- Bill administration: manager groups with their members, departments and bill types,
 -- tax-control machines and book sharing.
 CREATE TABLE [票据管理人组] (
@@ -546,4 +690,161 @@ CREATE TABLE [封帐] (
     [封帐人] NVARCHAR(20) NULL
 );
 CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
+GO
+
+-- Salary and bonus payment: the special permissions, salary sheets and their payment batches,
+-- bonus sheets, their payouts and the remembered bank cards.
+CREATE TABLE [专项审核权限表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [类型] NVARCHAR(50) NULL,
+    [部门代号] NVARCHAR(50) NULL,
+    [岗位代号] NVARCHAR(50) NULL
+);
+GO
+
+CREATE TABLE [工资单类型] (
+    [类型编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [类型名称] NVARCHAR(100) NULL
+);
+GO
+
+CREATE TABLE [工资单] (
+    [工资单编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [工资单类别编号] NVARCHAR(50) NULL,
+    [年月] NVARCHAR(20) NULL,
+    [发放日期] NVARCHAR(20) NULL,
+    [审批日期] DATETIME NULL,
+    [审批通过] BIT NULL DEFAULT 0,
+    [Finora] BIT NULL DEFAULT 0,
+    [Finora日期] NVARCHAR(20) NULL,
+    [支付表编号] NVARCHAR(50) NULL
+);
+GO
+
+CREATE TABLE [工资单明细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [工资单编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NOT NULL,
+    [应发金额] MONEY NULL,
+    [实发金额] MONEY NULL,
+    [入卡金额] MONEY NULL,
+    [卡号] NVARCHAR(50) NULL,
+    [全部入卡] BIT NULL DEFAULT 0
+);
+CREATE INDEX [IX_工资单明细_工资单编号] ON [工资单明细] ([工资单编号]);
+GO
+
+CREATE TABLE [工资支付表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [编号] NVARCHAR(50) NOT NULL,
+    [生成日期] DATETIME NULL,
+    [支付日期] DATETIME NULL,
+    [总金额] MONEY NULL,
+    [支付人] NVARCHAR(50) NULL,
+    [流水号] INT NULL
+);
+CREATE UNIQUE INDEX [UX_工资支付表_编号] ON [工资支付表] ([编号]);
+GO
+
+CREATE TABLE [工资支付入卡表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [支付表编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [卡号] NVARCHAR(50) NULL,
+    [入卡金额] MONEY NULL
+);
+CREATE INDEX [IX_工资支付入卡表_支付表编号] ON [工资支付入卡表] ([支付表编号]);
+GO
+
+CREATE TABLE [工资支付现金表] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [支付表编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [金额] MONEY NULL
+);
+CREATE INDEX [IX_工资支付现金表_支付表编号] ON [工资支付现金表] ([支付表编号]);
+GO
+
+CREATE TABLE [工资项目] (
+    [项目编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [项目名称] NVARCHAR(100) NULL
+);
+GO
+
+CREATE TABLE [奖金单] (
+    [编号] NVARCHAR(50) NOT NULL PRIMARY KEY,
+    [标题] NVARCHAR(200) NULL,
+    [制单部门] NVARCHAR(50) NULL,
+    [日期] DATETIME NULL,
+    [财务发放日期] DATETIME NULL,
+    [退回] INT NOT NULL DEFAULT 0,
+    [同意] INT NOT NULL DEFAULT 0,
+    [审批日期] DATETIME NULL,
+    [总金额] MONEY NULL,
+    [总人数] INT NULL,
+    [奖金项目] NVARCHAR(50) NULL,
+    [计税方式] NVARCHAR(50) NULL,
+    [额度] MONEY NULL,
+    [基数] MONEY NULL,
+    [预算] BIT NULL DEFAULT 0,
+    [预算部门] NVARCHAR(50) NULL,
+    [所在部门预算] BIT NULL DEFAULT 0,
+    [预算科目] NVARCHAR(50) NULL
+);
+GO
+
+CREATE TABLE [奖金单详细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [奖金单编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [金额] MONEY NULL,
+    [岗位编号] NVARCHAR(50) NULL,
+    [岗位名称] NVARCHAR(100) NULL,
+    [部门编号] NVARCHAR(50) NULL,
+    [部门名称] NVARCHAR(100) NULL
+);
+CREATE INDEX [IX_奖金单详细_奖金单编号] ON [奖金单详细] ([奖金单编号]);
+GO
+
+CREATE TABLE [奖金出纳记录] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [发放编号] NVARCHAR(50) NOT NULL,
+    [发放日期] DATETIME NULL,
+    [经办人] NVARCHAR(50) NULL,
+    [支付方式] NVARCHAR(20) NULL,
+    [流水号] INT NULL
+);
+CREATE UNIQUE INDEX [UX_奖金出纳记录_发放编号] ON [奖金出纳记录] ([发放编号]);
+GO
+
+CREATE TABLE [奖金出纳记录详细] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [发放编号] NVARCHAR(50) NOT NULL,
+    [奖金单编号] NVARCHAR(50) NOT NULL
+);
+CREATE INDEX [IX_奖金出纳记录详细_发放编号] ON [奖金出纳记录详细] ([发放编号]);
+GO
+
+CREATE TABLE [奖金出纳记录清单] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [发放编号] NVARCHAR(50) NOT NULL,
+    [员工编号] NVARCHAR(20) NULL,
+    [姓名] NVARCHAR(50) NULL,
+    [金额] MONEY NULL,
+    [银行] NVARCHAR(100) NULL,
+    [卡号] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_奖金出纳记录清单_发放编号] ON [奖金出纳记录清单] ([发放编号]);
+GO
+
+CREATE TABLE [银行卡设置] (
+    [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    [员工编号] NVARCHAR(20) NOT NULL,
+    [银行] NVARCHAR(100) NULL,
+    [卡号] NVARCHAR(50) NULL
+);
+CREATE INDEX [IX_银行卡设置_员工编号] ON [银行卡设置] ([员工编号]);
 GO

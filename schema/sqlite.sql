@@ -410,6 +410,136 @@ CREATE TABLE [票据] (
 CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
 
+-- Supporting documents' pictures and files, cost-sharing files, contracts and purchase orders
+-- (made by the wider system's programs; the documents window also stores pictures and files).
+CREATE TABLE [报销附件图片] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [附件ID] INTEGER,
+    [J图片] BLOB,
+    [J图标] BLOB,
+    [后缀] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_报销附件图片_附件ID] ON [报销附件图片] ([附件ID]);
+
+CREATE TABLE [分摊单表附件] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [报销单ID] INTEGER,
+    [附件类型] TEXT COLLATE NOCASE,
+    [附件文件名] TEXT COLLATE NOCASE,
+    [上传日期] DATETIME,
+    [上传人] TEXT COLLATE NOCASE,
+    [附件] BLOB
+);
+CREATE INDEX [IX_分摊单表附件_报销单ID] ON [分摊单表附件] ([报销单ID]);
+
+CREATE TABLE [合同类型] (
+    [合同类型编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [合同类型] TEXT COLLATE NOCASE,
+    [合同类别] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [合同信息] (
+    [合同编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [合同名称] TEXT COLLATE NOCASE,
+    [合同类型] TEXT COLLATE NOCASE,
+    [合同签订日期] DATETIME,
+    [合同生效日期] DATETIME,
+    [合同期限] NUMERIC,
+    [字] TEXT COLLATE NOCASE,
+    [合同终止日期] DATETIME,
+    [合同中止日期] DATETIME,
+    [合同状态] TEXT COLLATE NOCASE,
+    [是否是合格供方] INTEGER,
+    [合格供方代码] TEXT COLLATE NOCASE,
+    [对方单位] TEXT COLLATE NOCASE,
+    [对方开户行] TEXT COLLATE NOCASE,
+    [对方帐号] TEXT COLLATE NOCASE,
+    [签约人] TEXT COLLATE NOCASE,
+    [对方签约人] TEXT COLLATE NOCASE,
+    [合同金额] NUMERIC,
+    [主要条款] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [合同付款计划表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [合同编号] TEXT COLLATE NOCASE,
+    [付款日期] DATETIME,
+    [付款金额] NUMERIC,
+    [余额] NUMERIC
+);
+
+CREATE TABLE [合同收款计划表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [合同编号] TEXT COLLATE NOCASE,
+    [收款日期] DATETIME,
+    [收款金额] NUMERIC,
+    [余额] NUMERIC
+);
+
+CREATE TABLE [合同收款记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [合同收款计划ID] INTEGER,
+    [科目代号] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [合同履行计划表] (
+    [id] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [合同编号] TEXT COLLATE NOCASE,
+    [阶段] TEXT COLLATE NOCASE,
+    [要求] TEXT COLLATE NOCASE,
+    [时间节点] TEXT COLLATE NOCASE,
+    [完成情况] TEXT COLLATE NOCASE,
+    [检查人] TEXT COLLATE NOCASE,
+    [检查日期] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [供方信息] (
+    [供应商编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [供应商名称] TEXT COLLATE NOCASE,
+    [结束日期] DATETIME
+);
+
+CREATE TABLE [供方对应部门] (
+    [供应商编号] TEXT COLLATE NOCASE NOT NULL,
+    [职能部门编号] TEXT COLLATE NOCASE NOT NULL
+);
+
+CREATE TABLE [KC采购单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [采购单编号] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [KC采购单清单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [采购单ID] INTEGER,
+    [物品编号] TEXT COLLATE NOCASE,
+    [名称] TEXT COLLATE NOCASE,
+    [单位] TEXT COLLATE NOCASE,
+    [采购数量] NUMERIC,
+    [采购单价] NUMERIC,
+    [金额] NUMERIC
+);
+
+CREATE TABLE [KC采购付款计划] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [采购单清单ID] INTEGER,
+    [计划日期] DATETIME,
+    [计划金额] NUMERIC,
+    [已付金额] NUMERIC
+);
+
+CREATE TABLE [KC采购付款记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [计划ID] INTEGER,
+    [报销单ID] INTEGER,
+    [付款日期] DATETIME,
+    [金额] NUMERIC,
+    [发票编号] TEXT COLLATE NOCASE,
+    [供应商] TEXT COLLATE NOCASE,
+    [处理结果] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_KC采购付款记录_报销单ID] ON [KC采购付款记录] ([报销单ID]);
+
 -- Bill administration: manager groups with their members, departments and bill types,
 -- tax-control machines and book sharing.
 CREATE TABLE [票据管理人组] (
@@ -508,3 +638,146 @@ CREATE TABLE [封帐] (
     [封帐人] TEXT COLLATE NOCASE
 );
 CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
+
+-- Salary and bonus payment: the special permissions, salary sheets and their payment batches,
+-- bonus sheets, their payouts and the remembered bank cards.
+CREATE TABLE [专项审核权限表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [类型] TEXT COLLATE NOCASE,
+    [部门代号] TEXT COLLATE NOCASE,
+    [岗位代号] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [工资单类型] (
+    [类型编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [类型名称] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [工资单] (
+    [工资单编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [工资单类别编号] TEXT COLLATE NOCASE,
+    [年月] TEXT COLLATE NOCASE,
+    [发放日期] TEXT COLLATE NOCASE,
+    [审批日期] DATETIME,
+    [审批通过] INTEGER DEFAULT 0,
+    [Finora] INTEGER DEFAULT 0,
+    [Finora日期] TEXT COLLATE NOCASE,
+    [支付表编号] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [工资单明细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [工资单编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE NOT NULL,
+    [应发金额] NUMERIC,
+    [实发金额] NUMERIC,
+    [入卡金额] NUMERIC,
+    [卡号] TEXT COLLATE NOCASE,
+    [全部入卡] INTEGER DEFAULT 0
+);
+CREATE INDEX [IX_工资单明细_工资单编号] ON [工资单明细] ([工资单编号]);
+
+CREATE TABLE [工资支付表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [编号] TEXT COLLATE NOCASE NOT NULL,
+    [生成日期] DATETIME,
+    [支付日期] DATETIME,
+    [总金额] NUMERIC,
+    [支付人] TEXT COLLATE NOCASE,
+    [流水号] INTEGER
+);
+CREATE UNIQUE INDEX [UX_工资支付表_编号] ON [工资支付表] ([编号]);
+
+CREATE TABLE [工资支付入卡表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [支付表编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [卡号] TEXT COLLATE NOCASE,
+    [入卡金额] NUMERIC
+);
+CREATE INDEX [IX_工资支付入卡表_支付表编号] ON [工资支付入卡表] ([支付表编号]);
+
+CREATE TABLE [工资支付现金表] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [支付表编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [金额] NUMERIC
+);
+CREATE INDEX [IX_工资支付现金表_支付表编号] ON [工资支付现金表] ([支付表编号]);
+
+CREATE TABLE [工资项目] (
+    [项目编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [项目名称] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [奖金单] (
+    [编号] TEXT COLLATE NOCASE PRIMARY KEY,
+    [标题] TEXT COLLATE NOCASE,
+    [制单部门] TEXT COLLATE NOCASE,
+    [日期] DATETIME,
+    [财务发放日期] DATETIME,
+    [退回] INTEGER NOT NULL DEFAULT 0,
+    [同意] INTEGER NOT NULL DEFAULT 0,
+    [审批日期] DATETIME,
+    [总金额] NUMERIC,
+    [总人数] INTEGER,
+    [奖金项目] TEXT COLLATE NOCASE,
+    [计税方式] TEXT COLLATE NOCASE,
+    [额度] NUMERIC,
+    [基数] NUMERIC,
+    [预算] INTEGER DEFAULT 0,
+    [预算部门] TEXT COLLATE NOCASE,
+    [所在部门预算] INTEGER DEFAULT 0,
+    [预算科目] TEXT COLLATE NOCASE
+);
+
+CREATE TABLE [奖金单详细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [奖金单编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [岗位编号] TEXT COLLATE NOCASE,
+    [岗位名称] TEXT COLLATE NOCASE,
+    [部门编号] TEXT COLLATE NOCASE,
+    [部门名称] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_奖金单详细_奖金单编号] ON [奖金单详细] ([奖金单编号]);
+
+CREATE TABLE [奖金出纳记录] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [发放编号] TEXT COLLATE NOCASE NOT NULL,
+    [发放日期] DATETIME,
+    [经办人] TEXT COLLATE NOCASE,
+    [支付方式] TEXT COLLATE NOCASE,
+    [流水号] INTEGER
+);
+CREATE UNIQUE INDEX [UX_奖金出纳记录_发放编号] ON [奖金出纳记录] ([发放编号]);
+
+CREATE TABLE [奖金出纳记录详细] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [发放编号] TEXT COLLATE NOCASE NOT NULL,
+    [奖金单编号] TEXT COLLATE NOCASE NOT NULL
+);
+CREATE INDEX [IX_奖金出纳记录详细_发放编号] ON [奖金出纳记录详细] ([发放编号]);
+
+CREATE TABLE [奖金出纳记录清单] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [发放编号] TEXT COLLATE NOCASE NOT NULL,
+    [员工编号] TEXT COLLATE NOCASE,
+    [姓名] TEXT COLLATE NOCASE,
+    [金额] NUMERIC,
+    [银行] TEXT COLLATE NOCASE,
+    [卡号] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_奖金出纳记录清单_发放编号] ON [奖金出纳记录清单] ([发放编号]);
+
+CREATE TABLE [银行卡设置] (
+    [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
+    [员工编号] TEXT COLLATE NOCASE NOT NULL,
+    [银行] TEXT COLLATE NOCASE,
+    [卡号] TEXT COLLATE NOCASE
+);
+CREATE INDEX [IX_银行卡设置_员工编号] ON [银行卡设置] ([员工编号]);

@@ -20,6 +20,7 @@ COMPATIBLE = {
     'bit': {'INTEGER'},
     'money': {'NUMERIC'}, 'smallmoney': {'NUMERIC'}, 'decimal': {'NUMERIC'}, 'numeric': {'NUMERIC'},
     'float': {'REAL'}, 'real': {'REAL'},
+    'varbinary': {'BLOB'}, 'image': {'BLOB'},
 }
 TEXT_TYPES = {'nvarchar', 'varchar', 'nchar', 'char', 'ntext', 'text'}
 TABLE_CONSTRAINT = re.compile(r'^(CONSTRAINT|PRIMARY\s+KEY|UNIQUE|FOREIGN\s+KEY|CHECK|INDEX)\b', re.I)

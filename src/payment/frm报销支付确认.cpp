@@ -1,5 +1,6 @@
 #include "frm报销支付确认.h"
 
+#include "AttachmentPicturePanel.h"
 #include "ClaimDetailPanel.h"
 #include "ClaimPageGrid.h"
 #include "CounterAccountPanel.h"
@@ -8,6 +9,7 @@
 #include "frm报销支付确认单.h"
 #include "common/DepartmentTree.h"
 #include "common/LoginStatusBar.h"
+#include "documents/frm报销单附件.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -69,6 +71,7 @@ const char *const kExcelNames[3] = {"Command20", "Command21", "Command22"};
 const int kHeadingLabels[3] = {8, 10, 11};
 
 constexpr int kMoreColumn[3] = {15, 12, 14}; // "查看"
+constexpr int kAttachmentColumn = 8; // the detail grid's paper clip
 
 int pageIndex(PaymentPage kind)
 {
@@ -156,6 +159,8 @@ frm报销支付确认::frm报销支付确认()
     buildReturnPanel();
     buildStatusBar();
     claimDetailPanel = new ClaimDetailPanel(this);
+    connect(claimDetailPanel->lineGrid, &FlexGrid::clicked, this, [this] { detailGridClick(); });
+    picturePanel = new AttachmentPicturePanel(m_desk.connection(), this);
     counterAccountPanel = new CounterAccountPanel(m_desk.connection(), this);
     counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
     waitPanel = new QLabel(QStringLiteral("正在处理,请稍等......"), this);
@@ -549,6 +554,45 @@ void frm报销支付确认::gridDblClick(PaymentPage kind)
     centre(claimDetailPanel);
     claimDetailPanel->show();
     claimDetailPanel->raise();
+}
+
+void frm报销支付确认::detailGridClick()
+{
+    picturePanel->hide();
+    FlexGrid *grid = claimDetailPanel->lineGrid;
+    const int row = grid->row();
+    const QList<ClaimDetailLine> &lines = claimDetailPanel->lines();
+    // Line rows carry the paper clip; the total row has none.
+    if (grid->col() == kAttachmentColumn && row >= 1 && row <= lines.size()) {
+        if (claimDetailPanel->claimType() == QStringLiteral("分摊"))
+            ShowCostSharing();
+        else
+            OpenLineDocuments(QString::number(lines.at(row - 1).id));
+    }
+    grid->setRow(row);
+    grid->setCol(0);
+    grid->setColSel(grid->cols() - 3);
+}
+
+void frm报销支付确认::OpenLineDocuments(const QString &lineId)
+{
+    frm报销单附件 window(this);
+    window.setTag(QStringLiteral("审核"));
+    window.setLineTag(lineId);
+    window.exec();
+}
+
+void frm报销支付确认::ShowCostSharing()
+{
+    if (!Presenter::run([] {
+            ReopenConnection();
+            return Outcome::done();
+        }, this))
+        return;
+    frm报销单附件 window(this);
+    // Without its cost-sharing the window would show its documents panel for editing.
+    if (window.showCostSharing(claimDetailPanel->claimId()))
+        window.exec();
 }
 
 void frm报销支付确认::centre(QWidget *panel)

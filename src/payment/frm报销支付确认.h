@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class AttachmentPicturePanel;
 class ClaimDetailPanel;
 class CounterAccountPanel;
 class FlexGrid;
@@ -71,6 +72,9 @@ public:
     void confirmPayment(PaymentPage kind); // 支付确认
     void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
     void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
+    void detailGridClick(); // a click on the claim's lines: the attachment column opens the documents
+    void OpenLineDocuments(const QString &lineId);
+    void ShowCostSharing();
 
     // Controls, with their object names.
     QLineEdit *departmentEdit; // Text10
@@ -87,6 +91,7 @@ public:
     FlexGrid *chequeGrid; // MSFlexGrid2
     FlexGrid *onlineBankGrid; // MSFlexGrid3
     ClaimDetailPanel *claimDetailPanel; // Picture5
+    AttachmentPicturePanel *picturePanel; // Picture14
     CounterAccountPanel *counterAccountPanel; // Picture6
     QFrame *returnPanel; // Picture1
     QPlainTextEdit *returnReasonEdit; // Text4

@@ -82,6 +82,12 @@ const char *verticalName(VerticalAlignment alignment)
     return nullptr;
 }
 
+// An RGB value as the style sheet writes a colour: opaque "FFRRGGBB".
+QByteArray argbText(unsigned rgb)
+{
+    return QByteArray("FF") + QByteArray::number(rgb & 0xFFFFFF, 16).rightJustified(6, '0').toUpper();
+}
+
 } // namespace
 
 bool CellStyles::load(const QByteArray &xml, QString *error)
@@ -91,6 +97,14 @@ bool CellStyles::load(const QByteArray &xml, QString *error)
     m_prefix = XlsxPackage::prefixOf(m_document.document_element());
     openList(m_fonts, "fonts", "font",
              "<font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>");
+    openList(m_fills, "fills", "fill", "<fill><patternFill patternType=\"none\"/></fill>");
+    if (m_fills.items.size() == 1) {
+        // Excel keeps its second built-in fill in place 1; a new one goes after it.
+        pugi::xml_document gray;
+        gray.load_string("<fill><patternFill patternType=\"gray125\"/></fill>");
+        addPrefix(gray.first_child(), m_prefix);
+        intern(m_fills, gray.first_child());
+    }
     openList(m_borders, "borders", "border", "<border><left/><right/><top/><bottom/><diagonal/></border>");
     openList(m_cellXfs, "cellXfs", "xf", "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
     m_numFmts = XlsxPackage::child(m_document.document_element(), "numFmts");
@@ -124,13 +138,23 @@ int CellStyles::numberFormatId(const QString &code)
     return next;
 }
 
+int CellStyles::fontNameIndex(const QString &name)
+{
+    const auto found = std::find(m_fontNames.begin(), m_fontNames.end(), name);
+    if (found != m_fontNames.end())
+        return int(found - m_fontNames.begin());
+    m_fontNames.push_back(name);
+    return int(m_fontNames.size()) - 1;
+}
+
 void CellStyles::openList(List &list, const char *name, const char *item, const char *defaultItem)
 {
     pugi::xml_node root = m_document.document_element();
     list.node = XlsxPackage::child(root, name);
     if (!list.node) {
         const pugi::xml_node after = std::strcmp(name, "fonts") == 0 ? lastOf(root, {"numFmts"})
-                                     : std::strcmp(name, "borders") == 0
+                                     : std::strcmp(name, "fills") == 0   ? lastOf(root, {"numFmts", "fonts"})
+        : std::strcmp(name, "borders") == 0
                                          ? lastOf(root, {"numFmts", "fonts", "fills"})
                                          : lastOf(root, {"numFmts", "fonts", "fills", "borders", "cellStyleXfs"});
         list.node = insertAfter(root, m_prefix + name, after);
@@ -196,6 +220,15 @@ int CellStyles::derive(int xf, const CellStyleChange &change)
         setAttribute(candidate, "numFmtId", int(change.value));
         setAttribute(candidate, "applyNumberFormat", "1");
         break;
+    case CellStyleChange::FontName:
+        applyFont(candidate, "name", "val", m_fontNames[size_t(change.value)].toUtf8());
+        break;
+    case CellStyleChange::FontColor:
+        applyFont(candidate, "color", "rgb", argbText(unsigned(change.value)));
+        break;
+    case CellStyleChange::FillColor:
+        applyFill(candidate, unsigned(change.value));
+        break;
     }
     const int derived = intern(m_cellXfs, candidate);
     m_scratch.remove_child(candidate);
@@ -205,26 +238,56 @@ int CellStyles::derive(int xf, const CellStyleChange &change)
 
 void CellStyles::applyFontSize(pugi::xml_node xf, double points)
 {
+    applyFont(xf, "sz", "val", numberText(points));
+}
+
+// Sets one element of the cell's font, where Excel writes it: sz, color, name in that order.
+void CellStyles::applyFont(pugi::xml_node xf, const char *element, const QByteArray &attribute,
+                           const QByteArray &value)
+{
+    static const char *const order[] = {"b", "i", "strike", "condense", "extend", "outline", "shadow", "u",
+                                        "vertAlign", "sz", "color", "name", "family", "charset", "scheme"};
+    const auto rank = [](const char *name) {
+        for (size_t i = 0; i < std::size(order); ++i) {
+            if (std::strcmp(order[i], name) == 0)
+                return int(i);
+        }
+        return int(std::size(order));
+    };
     pugi::xml_node font = m_scratch.append_copy(entry(m_fonts, xf, "fontId"));
-    pugi::xml_node size = XlsxPackage::child(font, "sz");
-    if (!size) {
-        // Where Excel writes it: before the colour and the name.
+    pugi::xml_node node = XlsxPackage::child(font, element);
+    if (!node) {
         const pugi::xml_node next = [&] {
-            for (pugi::xml_node node : font.children()) {
-                for (const char *name : {"color", "name", "family", "charset", "scheme"}) {
-                    if (XlsxPackage::hasLocalName(node, name))
-                        return node;
-                }
+            for (pugi::xml_node child : font.children()) {
+                const char *local = std::strchr(child.name(), ':') ? std::strchr(child.name(), ':') + 1 : child.name();
+                if (rank(local) > rank(element))
+                    return child;
             }
             return pugi::xml_node();
         }();
-        const QByteArray name = m_prefix + "sz";
-        size = next ? font.insert_child_before(name.constData(), next) : font.append_child(name.constData());
+        const QByteArray name = m_prefix + element;
+        node = next ? font.insert_child_before(name.constData(), next) : font.append_child(name.constData());
     }
-    setAttribute(size, "val", numberText(points).constData());
+    for (pugi::xml_attribute a = node.first_attribute(); a;) {
+        const pugi::xml_attribute next = a.next_attribute();
+        node.remove_attribute(a); // a colour is one of rgb, theme or indexed, never two
+        a = next;
+    }
+    setAttribute(node, attribute.constData(), value.constData());
     setAttribute(xf, "fontId", intern(m_fonts, font));
     setAttribute(xf, "applyFont", "1");
     m_scratch.remove_child(font);
+}
+
+void CellStyles::applyFill(pugi::xml_node xf, unsigned rgb)
+{
+    pugi::xml_document fragment;
+    fragment.load_string(("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" + argbText(rgb)
+                          + "\"/><bgColor indexed=\"64\"/></patternFill></fill>")
+                             .constData());
+    addPrefix(fragment.first_child(), m_prefix);
+    setAttribute(xf, "fillId", intern(m_fills, fragment.first_child()));
+    setAttribute(xf, "applyFill", "1");
 }
 
 void CellStyles::applyThinBorder(pugi::xml_node xf)

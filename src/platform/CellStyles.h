@@ -18,9 +18,11 @@
 
 struct CellStyleChange
 {
-    enum Kind { FontSize, ThinBorder, Horizontal, Vertical, NumberFormat };
+    enum Kind { FontSize, ThinBorder, Horizontal, Vertical, NumberFormat, FontName, FontColor, FillColor };
     Kind kind;
-    double value = 0; // points, an alignment enum's value, or a number format's id
+    // Points, an alignment enum's value, a number format's id, a font name's index
+    // (CellStyles::fontNameIndex) or an RGB colour value.
+    double value = 0;
 };
 
 class CellStyles
@@ -30,6 +32,7 @@ public:
     int derive(int xf, const CellStyleChange &change);
     // The id of a number format code such as "0.00", added to the style sheet when new.
     int numberFormatId(const QString &code);
+    int fontNameIndex(const QString &name);
     bool isChanged() const { return m_changed; }
     void markSaved() { m_changed = false; }
     QByteArray toXml() const { return XlsxPackage::xmlBytes(m_document); }
@@ -48,14 +51,18 @@ private:
     void applyFontSize(pugi::xml_node xf, double points);
     void applyThinBorder(pugi::xml_node xf);
     void applyAlignment(pugi::xml_node xf, const char *attribute, const char *value);
+    void applyFont(pugi::xml_node xf, const char *element, const QByteArray &attribute, const QByteArray &value);
+    void applyFill(pugi::xml_node xf, unsigned rgb);
 
     pugi::xml_document m_document;
     pugi::xml_document m_scratch;
     QByteArray m_prefix;
     List m_fonts;
+    List m_fills;
     List m_borders;
     List m_cellXfs;
     pugi::xml_node m_numFmts;
     std::map<std::tuple<int, int, double>, int> m_derived;
+    std::vector<QString> m_fontNames;
     bool m_changed = false;
 };

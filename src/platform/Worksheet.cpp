@@ -543,6 +543,25 @@ bool Worksheet::setFontSize(const CellRange &range, double points, QString *erro
     return checkFontSize(points, error) && formatRange(range, {CellStyleChange::FontSize, points}, error);
 }
 
+bool Worksheet::setFontName(const CellRange &range, const QString &name, QString *error)
+{
+    if (name.isEmpty() || name.size() > 31) {
+        setError(error, QStringLiteral("字体名称无效: %1").arg(name));
+        return false;
+    }
+    return formatRange(range, {CellStyleChange::FontName, double(m_styles->fontNameIndex(name))}, error);
+}
+
+bool Worksheet::setFontColor(const CellRange &range, unsigned rgb, QString *error)
+{
+    return formatRange(range, {CellStyleChange::FontColor, double(rgb & 0xFFFFFF)}, error);
+}
+
+bool Worksheet::setFillColor(const CellRange &range, unsigned rgb, QString *error)
+{
+    return formatRange(range, {CellStyleChange::FillColor, double(rgb & 0xFFFFFF)}, error);
+}
+
 bool Worksheet::setNumberFormat(const CellRange &range, const QString &code, QString *error)
 {
     if (code.isEmpty() || code.size() > kMaxNumberFormatLength) {

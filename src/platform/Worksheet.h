@@ -68,6 +68,10 @@ public:
     bool setVerticalAlignment(const CellRange &range, VerticalAlignment alignment, QString *error = nullptr);
     bool setThinBorders(const CellRange &range, QString *error = nullptr);
     bool setFontSize(const CellRange &range, double points, QString *error = nullptr);
+    bool setFontName(const CellRange &range, const QString &name, QString *error = nullptr);
+    // Colours as RGB values 0xRRGGBB; a fill is solid.
+    bool setFontColor(const CellRange &range, unsigned rgb, QString *error = nullptr);
+    bool setFillColor(const CellRange &range, unsigned rgb, QString *error = nullptr);
     // An Excel number format code, such as "0.00" or "#,##0".
     bool setNumberFormat(const CellRange &range, const QString &code, QString *error = nullptr);
     // Whole rows: the rows' existing cells and the cells written into them later.

@@ -9,11 +9,16 @@
 #include "billstock/frm票据库存情况统计.h"
 #include "billstock/frm管理处现有票据查询.h"
 #include "billstock/frm部门票据领用汇总.h"
+#include "documents/Frm物资采购报销详细信息.h"
+#include "documents/frm合同信息浏览.h"
+#include "income/frm收入凭证审核.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
 #include "mapping/frm财务部门对照表设置.h"
 #include "payment/frm报销支付确认.h"
 #include "payment/frm报销支付确认单.h"
 #include "payment/frm报销清单.h"
+#include "payroll/frm奖金Finora.h"
+#include "payroll/frm工资Finora.h"
 #include "platform/DbError.h"
 #include "sealing/frm封帐处理.h"
 #include "sealing/frm解封帐处理.h"
@@ -40,6 +45,7 @@ const QHash<QString, Factory> &factories()
         // One slip browser serves the menu and the payment window's pages.
         {QStringLiteral("frm报销支付确认单"), [] { return frm报销支付确认单::instance(); }},
         {QStringLiteral("frm报销清单"), [] { return new frm报销清单; }},
+        {QStringLiteral("frm收入凭证审核"), [] { return new frm收入凭证审核; }},
         {QStringLiteral("frm会计科目第三方对照表设置"), []() -> QWidget * {
              auto *window = new frm会计科目第三方对照表设置;
              if (!window->closedAtLoad())
@@ -48,6 +54,8 @@ const QHash<QString, Factory> &factories()
              return nullptr;
          }},
         {QStringLiteral("frm财务部门对照表设置"), [] { return new frm财务部门对照表设置; }},
+        {QStringLiteral("frm工资Finora"), [] { return new frm工资Finora; }},
+        {QStringLiteral("frm奖金Finora"), [] { return new frm奖金Finora; }},
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
@@ -59,6 +67,9 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm税控机设置"), [] { return new frm税控机设置; }},
         {QStringLiteral("frm票据簿共用设置"), [] { return new frm票据簿共用设置; }},
         {QStringLiteral("frm票据管理人员设置"), [] { return new frm票据管理人员设置; }},
+        // No menu command opens these two; their openers set the contract or the claim first.
+        {QStringLiteral("frm合同信息浏览"), [] { return new frm合同信息浏览; }},
+        {QStringLiteral("Frm物资采购报销详细信息"), [] { return new Frm物资采购报销详细信息; }},
         {QStringLiteral("frm封帐处理"), [] { return new frm封帐处理; }},
         {QStringLiteral("frm解帐处理"), [] { return new frm解帐处理; }},
         {QStringLiteral("frm解封帐处理"), [] { return new frm解封帐处理; }},

@@ -46,6 +46,7 @@ private slots:
     void dropsCalculationChainWithLostFormula();
     void readsBackValuesAsWritten_data();
     void readsBackValuesAsWritten();
+    void writesFontNamesColoursAndFills();
     void writesNumberFormats_data();
     void writesNumberFormats();
     void refusesWhatIsNotANumber_data();
@@ -76,6 +77,8 @@ import json, sys, openpyxl
 from openpyxl.cell.cell import MergedCell
 wb = openpyxl.load_workbook(open(sys.argv[1], "rb"))  # a file object: openpyxl would judge a name by its extension
 calc = wb.calculation  # None when the file has no calculation settings
+def rgb(color):  # a theme or indexed colour has no rgb text
+    return color.rgb if color is not None and isinstance(color.rgb, str) else None
 book = {"sheets": wb.sheetnames, "fullCalcOnLoad": bool(calc and calc.fullCalcOnLoad), "calcId": calc and calc.calcId}
 for ws in wb.worksheets:
     cells = {}
@@ -89,6 +92,9 @@ for ws in wb.worksheets:
             "format": cell.number_format,
             "size": cell.font.sz,
             "bold": bool(cell.font.b),
+            "font": cell.font.name,
+            "color": rgb(cell.font.color),
+            "fill": rgb(cell.fill.fgColor) if cell.fill.fill_type == "solid" else None,
             "horizontal": cell.alignment.horizontal or "general",
             "vertical": cell.alignment.vertical or "bottom",
             "bordered": all(s == "thin" for s in (b.left.style, b.right.style, b.top.style, b.bottom.style)),
@@ -601,6 +607,38 @@ void tst_Workbook::readsBackValuesAsWritten()
                                  .value(QStringLiteral("cells")).toObject().value(QStringLiteral("B2")).toObject();
     QCOMPARE(cell.value(QStringLiteral("type")).toString(), type);
     QCOMPARE(cell.value(QStringLiteral("shown")).toString(), shown);
+}
+
+void tst_Workbook::writesFontNamesColoursAndFills()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    const QString path = m_dir.filePath(QStringLiteral("fonts.xlsx"));
+    QFile::remove(path);
+    QVERIFY(runPythonScript(kExistingWorkbookScript, {path}));
+    Workbook book;
+    QVERIFY(book.open(path));
+    Worksheet *sheet = book.sheet(QStringLiteral("数据"));
+    QVERIFY(sheet->setText(5, 1, QStringLiteral("甲")) && sheet->setFontSize({5, 1, 5, 1}, 10.5)
+            && sheet->setFontName({5, 1, 5, 2}, QStringLiteral("微软雅黑")) && sheet->setFontColor({5, 1, 5, 1}, 0xFFFFFF)
+            && sheet->setFillColor({5, 1, 6, 1}, 0x996633) && sheet->setThinBorders({5, 1, 5, 1}));
+    QString error;
+    QVERIFY(!sheet->setFontName({7, 1, 7, 1}, QString(), &error) && !error.isEmpty());
+    QVERIFY(book.save());
+    const QJsonObject cells = runPython(kReadBackScript, {path}).value(QStringLiteral("数据")).toObject()
+                                  .value(QStringLiteral("cells")).toObject();
+    const QJsonObject a5 = cells.value(QStringLiteral("A5")).toObject();
+    // The formats add up on one cell.
+    QCOMPARE(a5.value(QStringLiteral("font")).toString(), QStringLiteral("微软雅黑"));
+    QCOMPARE(a5.value(QStringLiteral("size")).toDouble(), 10.5);
+    QCOMPARE(a5.value(QStringLiteral("color")).toString(), QStringLiteral("FFFFFFFF"));
+    QCOMPARE(a5.value(QStringLiteral("fill")).toString(), QStringLiteral("FF996633"));
+    QVERIFY(a5.value(QStringLiteral("bordered")).toBool());
+    const QJsonObject b5 = cells.value(QStringLiteral("B5")).toObject();
+    QCOMPARE(b5.value(QStringLiteral("font")).toString(), QStringLiteral("微软雅黑"));
+    QVERIFY(b5.value(QStringLiteral("fill")).isNull());
+    QCOMPARE(cells.value(QStringLiteral("A6")).toObject().value(QStringLiteral("fill")).toString(),
+             QStringLiteral("FF996633"));
+    QVERIFY(cells.value(QStringLiteral("A1")).toObject().value(QStringLiteral("fill")).isNull());
 }
 
 void tst_Workbook::writesNumberFormats_data()

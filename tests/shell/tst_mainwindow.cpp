@@ -257,6 +257,7 @@ void tst_MainWindow::exitClosesTheFrame_data()
     QTest::newRow("paid lists") << QStringLiteral("报销支付清单") << QStringLiteral("Command5");
     QTest::newRow("slips") << QStringLiteral("支付确认清单查询和打印") << QStringLiteral("Command3");
     QTest::newRow("account mapping") << QStringLiteral("财务科目第三方软件对照表设置") << QStringLiteral("Command4");
+    QTest::newRow("income audit") << QStringLiteral("收入凭证审核") << QStringLiteral("Command4");
 }
 
 void tst_MainWindow::exitClosesTheFrame()

@@ -1,6 +1,6 @@
 """Prints what a test checks of a workbook, as JSON: sheets, whether Excel recalculates
 on opening, and per sheet its merges, column widths and every cell's value, type,
-number format, font size, alignment and borders."""
+number format, font name, size and colour, fill, alignment and borders."""
 import json
 import sys
 
@@ -15,6 +15,9 @@ def cell_info(cell):
         "t": cell.data_type,
         "fmt": cell.number_format,
         "size": cell.font.sz if cell.font is not None else None,
+        "font": cell.font.name if cell.font is not None else None,
+        "color": cell.font.color.rgb if cell.font is not None and cell.font.color is not None else None,
+        "fill": cell.fill.fgColor.rgb if cell.fill is not None and cell.fill.fill_type == "solid" else None,
         "h": cell.alignment.horizontal,
         "vert": cell.alignment.vertical,
         "border": all(e == "thin" for e in edges),

@@ -1,0 +1,190 @@
+#include "Frm物资采购报销详细信息.h"
+
+#include "GridWidths.h"
+#include "NumericText.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+#include "platform/Twips.h"
+#include "session/DbConnection.h"
+#include "session/Presenter.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QColor kChosen(190, 222, 228);
+constexpr int kMinRowHeight = 300;
+
+FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
+{
+    auto *grid = new FlexGrid(parent);
+    grid->setObjectName(QLatin1String(name));
+    setFormatString(grid, format);
+    grid->setRows(1);
+    for (int c = 0; c < grid->cols(); ++c)
+        grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    grid->setRowHeight(0, kMinRowHeight);
+    return grid;
+}
+
+void appendRow(FlexGrid *grid, const QStringList &cells)
+{
+    const int row = grid->rows();
+    grid->setRows(row + 1);
+    if (grid->rowHeight(row) < kMinRowHeight)
+        grid->setRowHeight(row, kMinRowHeight);
+    grid->setTextMatrix(row, 0, QString::number(row));
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < cells.size(); ++c) {
+        grid->setTextMatrix(row, c + 1, cells[c]);
+        widenToText(grid, row, c + 1, metrics);
+    }
+}
+
+} // namespace
+
+Frm物资采购报销详细信息::Frm物资采购报销详细信息(QWidget *parent)
+    : QDialog(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Frm物资采购报销详细信息"));
+    setWindowTitle(QStringLiteral("物资采购报销/支付详细信息"));
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    resize(twipsToPixels(15000), twipsToPixels(7500));
+    Label1 = new QLabel(QStringLiteral("物资采购报销/支付详细信息"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 6, 400, 24);
+    Label1->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+    lineGrid = listGrid(this, "MSFlexGrid1",
+                        QStringLiteral("^序  |<采购单编号    |<物品              |<单位  |>单价      |>数量    |>金额       "
+                                       "|>计划金额   |>报支金额   |<报支日期    |<发票编号      |供应商          ||"));
+    lineGrid->move(8, 34);
+    planButton = new QPushButton(QStringLiteral("查看支付计划"), this);
+    planButton->setObjectName(QStringLiteral("Command2"));
+    planButton->setEnabled(false);
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("Command1"));
+
+    planPanel = new QFrame(this);
+    planPanel->setObjectName(QStringLiteral("Picture1"));
+    static_cast<QFrame *>(planPanel)->setFrameShape(QFrame::Box);
+    planPanel->setAutoFillBackground(true);
+    planPanel->resize(twipsToPixels(9000), twipsToPixels(3300));
+    auto *caption = new QLabel(QStringLiteral("付款计划"), planPanel);
+    caption->setObjectName(QStringLiteral("Label2(0)"));
+    caption->setGeometry(8, 4, 200, 22);
+    planGrid = listGrid(planPanel, "MSFlexGrid2",
+                        QStringLiteral("^序  |<计划付款日期|>计划金额    |<付款日期    |>已付金额    |<报销单编号          |>余额        "));
+    planGrid->setGeometry(8, 28, planPanel->width() - 16, planPanel->height() - 64);
+    totalLabel = new QLabel(planPanel);
+    totalLabel->setObjectName(QStringLiteral("Label2(1)"));
+    totalLabel->setGeometry(8, planPanel->height() - 30, 300, 24);
+    panelCloseButton = new QPushButton(QStringLiteral("关闭"), planPanel);
+    panelCloseButton->setObjectName(QStringLiteral("Command3"));
+    panelCloseButton->setGeometry(planPanel->width() - 88, planPanel->height() - 32, 80, 26);
+    planPanel->hide();
+
+    connect(lineGrid, &FlexGrid::clicked, this, [this] { chooseRow(lineGrid->row()); });
+    connect(planButton, &QPushButton::clicked, this, [this] { showPlan(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(panelCloseButton, &QPushButton::clicked, planPanel, &QWidget::hide);
+    layoutWindow();
+}
+
+void Frm物资采购报销详细信息::activate()
+{
+    lineGrid->setRows(1);
+    m_lines.clear();
+    m_highlighted = 0;
+    if (m_claimTag.isEmpty() || m_failed)
+        return;
+    const qint64 claimId = leadingNumber(m_claimTag).units() / Money::kScale;
+    // A failure is shown once; its box hands the activation back, which would ask again without end.
+    m_failed = !Presenter::run([&] {
+        m_lines = PurchasePayments::paidLinesOf(DBConnection(), claimId);
+        return Outcome::done();
+    }, this);
+    lineGrid->setRedraw(false);
+    for (const PurchasePayments::PaidLine &line : m_lines)
+        appendRow(lineGrid, line.cells);
+    stretchLastColumn();
+    lineGrid->setRedraw(true);
+}
+
+void Frm物资采购报销详细信息::chooseRow(int row)
+{
+    if (lineGrid->rows() <= 1 || row < 1)
+        return;
+    planButton->setEnabled(true);
+    const int last = lineGrid->cols() - 1;
+    if (m_highlighted >= 1 && m_highlighted < lineGrid->rows())
+        lineGrid->tintRow(m_highlighted, 1, last, QColor());
+    lineGrid->tintRow(row, 1, last, kChosen);
+    m_highlighted = row;
+    lineGrid->setRow(row);
+}
+
+void Frm物资采购报销详细信息::showPlan()
+{
+    const int row = lineGrid->row();
+    if (row < 1 || row > m_lines.size())
+        return;
+    QList<PurchasePayments::PlanRow> rows;
+    if (!Presenter::run([&] {
+            rows = PurchasePayments::planOf(DBConnection(), m_lines.at(row - 1).lineId);
+            return Outcome::done();
+        }, this))
+        return;
+    planGrid->setRedraw(false);
+    planGrid->setRows(1);
+    for (const PurchasePayments::PlanRow &r : rows)
+        appendRow(planGrid, r.cells());
+    planGrid->setMergeCells(FlexGrid::MergeRestrictColumns);
+    for (int c = 1; c <= 6; ++c)
+        planGrid->setMergeCol(c, c == 1 || c == 2 || c == 6);
+    planGrid->applyMerges();
+    planGrid->setRedraw(true);
+    totalLabel->setText(QStringLiteral("余额合计：") + PurchasePayments::balanceTotal(rows).toString(2));
+    planPanel->show();
+    planPanel->raise();
+}
+
+bool Frm物资采购报销详细信息::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    return QDialog::event(event);
+}
+
+void Frm物资采购报销详细信息::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutWindow();
+}
+
+// The empty column 12 takes the width the others leave; column 13 stays hidden.
+void Frm物资采购报销详细信息::stretchLastColumn()
+{
+    int used = 0;
+    for (int c = 0; c <= 11; ++c)
+        used += lineGrid->colWidth(c);
+    lineGrid->setColWidth(12, qMax(0, pixelsToTwips(lineGrid->width()) - 45 - used));
+    lineGrid->setColWidth(13, 0);
+}
+
+void Frm物资采购报销详细信息::layoutWindow()
+{
+    const int w = pixelsToTwips(width());
+    const int h = pixelsToTwips(height());
+    const QPoint at = lineGrid->pos();
+    lineGrid->resize(qMax(0, twipsToPixels(w - pixelsToTwips(at.x()) - 60)),
+                     qMax(0, twipsToPixels(h - pixelsToTwips(at.y()) - 550)));
+    stretchLastColumn();
+    const int top = twipsToPixels(h - 420);
+    closeButton->move(width() - closeButton->width() - twipsToPixels(120), top);
+    planButton->move(closeButton->x() - planButton->width() - 8, top);
+    planPanel->hide();
+    planPanel->move(twipsToPixels(120), top - planPanel->height() - twipsToPixels(30));
+}

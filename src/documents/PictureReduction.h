@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// Pictures are stored reduced to fit 1024 x 768 with a 75 x 56 thumbnail; both keep the whole
+// picture and its aspect ratio.
+namespace PictureReduction {
+
+inline constexpr QSize kPictureBox{1024, 768};
+inline constexpr QSize kThumbnailBox{75, 56};
+
+// The size within the box, reduced by max(W / box width, H / box height) when larger; never enlarged.
+QSize fittedSize(const QSize &source, const QSize &box);
+
+QImage reduced(const QImage &source, const QSize &box);
+// The JPEG file of a picture; empty when it cannot be encoded.
+QByteArray jpeg(const QImage &image);
+
+} // namespace PictureReduction

@@ -1,0 +1,99 @@
+#include "SupportingDocuments.h"
+
+#include "NumericText.h"
+#include "platform/Connection.h"
+
+namespace SupportingDocuments {
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT [id], [附件类型], [项目], [品名], [型号], [签报号], [数量], [单价], [金额], [附件数量], [票据编号], "
+    "[合同编号], [备注], [出票单位], [采购单编号], [采购清单ID] FROM [报销附件] ");
+
+SupportingDocument documentOf(const Recordset &rs)
+{
+    auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
+    return {rs.value(QStringLiteral("id")).toLongLong(), t("附件类型"), t("项目"), t("品名"), t("型号"), t("签报号"),
+            t("数量"), t("单价"), t("金额"), t("附件数量"), t("票据编号"), t("合同编号"), t("备注"), t("出票单位"),
+            t("采购单编号"), t("采购清单ID")};
+}
+
+// Trimmed; an empty field is Null.
+QVariant textValue(const QString &field)
+{
+    return field.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(field.trimmed());
+}
+
+QVariant amountValue(const QString &field)
+{
+    return field.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                     : leadingNumber(field).toVariant();
+}
+
+Connection::Columns savedColumns(const DocumentFields &f, const SaveStamp &stamp)
+{
+    return {{QStringLiteral("附件类型"), textValue(f.type)},
+            {QStringLiteral("签报号"), textValue(f.fileNumber)},
+            {QStringLiteral("金额"), amountValue(f.amount)},
+            {QStringLiteral("附件数量"), leadingNumber(f.billCount).units() / Money::kScale},
+            {QStringLiteral("票据编号"), textValue(f.billNumber)},
+            {QStringLiteral("合同编号"), textValue(f.contractNumber)},
+            {QStringLiteral("备注"), textValue(f.remarks)},
+            {QStringLiteral("CzyDH"), stamp.operatorId},
+            {QStringLiteral("updatedate"), stampText(stamp.when)}};
+}
+
+} // namespace
+
+QString stampText(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QList<SupportingDocument> documentsOf(Connection &connection, qint64 lineId)
+{
+    Recordset rs = connection.query(kSelect + QStringLiteral("WHERE [报销单明细ID] = ? ORDER BY [id]"), {lineId});
+    QList<SupportingDocument> documents;
+    while (rs.next())
+        documents.append(documentOf(rs));
+    return documents;
+}
+
+std::optional<SupportingDocument> documentById(Connection &connection, qint64 id)
+{
+    Recordset rs = connection.query(kSelect + QStringLiteral("WHERE [id] = ?"), {id});
+    if (!rs.next())
+        return std::nullopt;
+    return documentOf(rs);
+}
+
+qint64 insertDocument(Connection &connection, qint64 lineId, const DocumentFields &fields, const SaveStamp &stamp)
+{
+    Connection::Columns columns = savedColumns(fields, stamp);
+    columns.insert(columns.begin(), {QStringLiteral("报销单明细ID"), lineId});
+    return connection.insert(QStringLiteral("报销附件"), columns).toLongLong();
+}
+
+int updateDocument(Connection &connection, qint64 id, const DocumentFields &fields, const SaveStamp &stamp)
+{
+    QStringList sets;
+    QVariantList values;
+    for (const auto &[column, value] : savedColumns(fields, stamp)) {
+        sets << QStringLiteral("[%1] = ?").arg(column);
+        values << value;
+    }
+    values << id;
+    return connection.execute(QStringLiteral("UPDATE [报销附件] SET %1 WHERE [id] = ?").arg(sets.join(QStringLiteral(", "))),
+                              values);
+}
+
+void deleteDocument(Connection &connection, qint64 id)
+{
+    Transaction transaction(connection);
+    connection.execute(QStringLiteral("DELETE FROM [报销附件图片] WHERE [附件ID] = ?"), {id});
+    connection.execute(QStringLiteral("DELETE FROM [报销附件] WHERE [id] = ?"), {id});
+    transaction.commit();
+}
+
+} // namespace SupportingDocuments

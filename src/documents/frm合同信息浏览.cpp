@@ -1,0 +1,369 @@
+#include "frm合同信息浏览.h"
+
+#include "platform/DbError.h"
+#include "GridWidths.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+#include "platform/Twips.h"
+#include "session/DbConnection.h"
+#include "session/Utilities.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QDate kNoDate(1000, 1, 1);
+const QString kPaymentHeadings = QStringLiteral("序|计划付款日期|计划付款金额|已付金额     |余额        |科目代号|");
+const QString kReceiptHeadings = QStringLiteral("序|计划收款日期|计划收款金额|已收金额     |余额        |科目代号|");
+const QString kMilestoneHeadings = QStringLiteral(
+    "<序|<阶段      |<要求                     |<时间节点   |完成情况             |检查人     |检查日期|");
+
+QDateEdit *datePicker()
+{
+    auto *picker = new QDateEdit;
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    picker->setDateRange(kNoDate, QDate(9999, 12, 31));
+    picker->setDate(kNoDate);
+    return picker;
+}
+
+void setPicker(QDateEdit *picker, const std::optional<QDate> &date)
+{
+    picker->setDate(date.value_or(kNoDate));
+}
+
+// The item whose code, the text before its first blank, is `code`; -1 when none.
+int itemWithCode(const QComboBox *box, const QString &code, int from = 0)
+{
+    for (int i = from; i < box->count(); ++i) {
+        if (box->itemText(i).section(u' ', 0, 0) == code)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+frm合同信息浏览::frm合同信息浏览(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frm合同信息浏览"));
+    setWindowTitle(QStringLiteral("合同信息浏览"));
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFixedSize(twipsToPixels(8715), twipsToPixels(6405));
+    auto *column = new QVBoxLayout(this);
+    pages = new QTabWidget(this);
+    pages->addTab(buildBasicPage(), QStringLiteral("基本信息"));
+
+    auto *planPage = new QWidget;
+    auto *planColumn = new QVBoxLayout(planPage);
+    planGrid = new FlexGrid(planPage);
+    planGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    setFormatString(planGrid, kPaymentHeadings);
+    planGrid->setRows(1);
+    totalsLabel = new QLabel(QStringLiteral("合计"), planPage);
+    totalsLabel->setObjectName(QStringLiteral("Label20"));
+    planColumn->addWidget(planGrid);
+    planColumn->addWidget(totalsLabel);
+    pages->addTab(planPage, QStringLiteral("付款计划及支付情况"));
+
+    milestoneGrid = new FlexGrid;
+    milestoneGrid->setObjectName(QStringLiteral("MSFlexGrid2"));
+    setFormatString(milestoneGrid, kMilestoneHeadings);
+    milestoneGrid->setRows(1);
+    milestoneGrid->setColWidth(7, 0);
+    pages->addTab(milestoneGrid, QStringLiteral("节点控制计划"));
+
+    column->addWidget(pages);
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("Command1"));
+    closeButton->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    column->addLayout(buttons);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QWidget *frm合同信息浏览::buildBasicPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    auto line = [page](const char *name = nullptr) {
+        auto *edit = new QLineEdit(page);
+        if (name)
+            edit->setObjectName(QLatin1String(name));
+        return edit;
+    };
+    auto put = [grid, page](int row, int col, const QString &label, QWidget *field, int span = 1) {
+        grid->addWidget(new QLabel(label, page), row, col * 2);
+        grid->addWidget(field, row, col * 2 + 1, 1, span);
+    };
+    Text1 = line("Text1");
+    nameEdit = line();
+    put(0, 0, QStringLiteral("合同编号"), Text1);
+    put(0, 1, QStringLiteral("合同名称"), nameEdit, 3);
+    typeBox = new QComboBox(page);
+    signedPicker = datePicker();
+    effectivePicker = datePicker();
+    put(1, 0, QStringLiteral("合同类别"), typeBox);
+    put(1, 1, QStringLiteral("合同签订日期"), signedPicker);
+    put(1, 2, QStringLiteral("合同生效日期"), effectivePicker);
+    auto *termRow = new QWidget(page);
+    auto *termLayout = new QHBoxLayout(termRow);
+    termLayout->setContentsMargins(0, 0, 0, 0);
+    termEdit = line();
+    unitBox = new QComboBox(termRow);
+    unitBox->setEditable(true);
+    unitBox->addItems({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")});
+    unitBox->setCurrentText(QString());
+    termLayout->addWidget(termEdit);
+    termLayout->addWidget(unitBox);
+    endPicker = datePicker();
+    suspendedPicker = datePicker();
+    put(2, 0, QStringLiteral("合同期限"), termRow);
+    put(2, 1, QStringLiteral("合同终止日期"), endPicker);
+    put(2, 2, QStringLiteral("合同中止日期"), suspendedPicker);
+    stateBox = new QComboBox(page);
+    stateBox->addItems({QStringLiteral("签约中"), QStringLiteral("履行中"), QStringLiteral("中止"), QStringLiteral("履行完成")});
+    qualifiedBox = new QCheckBox(QStringLiteral("合格供方"), page);
+    supplierBox = new QComboBox(page);
+    supplierBox->setEditable(true);
+    put(3, 0, QStringLiteral("合同状态"), stateBox);
+    grid->addWidget(qualifiedBox, 3, 2, 1, 2);
+    put(3, 2, QStringLiteral("合格供方名称"), supplierBox);
+    partyEdit = line();
+    partyBankEdit = line();
+    put(4, 0, QStringLiteral("对方单位"), partyEdit, 3);
+    put(4, 2, QStringLiteral("对方开户行"), partyBankEdit);
+    partyAccountEdit = line();
+    departmentEdit = line();
+    put(5, 0, QStringLiteral("对方帐号"), partyAccountEdit, 3);
+    put(5, 2, QStringLiteral("对应部门"), departmentEdit);
+    signatoryEdit = line();
+    partySignatoryEdit = line();
+    Text10 = line("Text10");
+    Text10->setAlignment(Qt::AlignRight);
+    put(6, 0, QStringLiteral("本方签约人"), signatoryEdit);
+    put(6, 1, QStringLiteral("对方签约人"), partySignatoryEdit);
+    put(6, 2, QStringLiteral("合同金额"), Text10);
+    termsEdit = new QPlainTextEdit(page);
+    termsEdit->setTabChangesFocus(true);
+    put(7, 0, QStringLiteral("主要条款"), termsEdit, 5);
+    renewalEdit = line();
+    put(8, 0, QStringLiteral("对应续约合同编号"), renewalEdit, 3);
+
+    connect(qualifiedBox, &QCheckBox::toggled, supplierBox, &QWidget::setEnabled);
+    connect(unitBox, &QComboBox::activated, this, [this] { computeEndDate(); });
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+        edit->installEventFilter(this);
+    termsEdit->installEventFilter(this);
+    for (QDateEdit *picker : {signedPicker, effectivePicker, endPicker, suspendedPicker}) {
+        if (QLineEdit *edit = picker->findChild<QLineEdit *>())
+            edit->installEventFilter(this);
+    }
+    return page;
+}
+
+bool frm合同信息浏览::report(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        Dialogs::message(e.description(), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                         QCoreApplication::applicationName(), this);
+        return false;
+    }
+}
+
+void frm合同信息浏览::activate()
+{
+    // A number that just failed is not looked up again until it is changed: the box that said
+    // so hands the activation back, which would ask again without end.
+    if (m_hasFailed && m_failedNumber == Text1->text())
+        return;
+    m_hasFailed = false;
+    LoadContractLists();
+    if (!m_hasFailed)
+        LoadContract();
+}
+
+void frm合同信息浏览::LoadContractLists()
+{
+    m_hasFailed = !report([this] {
+        Connection &db = DBConnection();
+        const QList<ContractCard::CodeAndName> types = ContractCard::types(db);
+        typeBox->clear();
+        for (const ContractCard::CodeAndName &t : types)
+            typeBox->addItem(t.itemText());
+        supplierBox->clear();
+        supplierBox->addItem(QStringLiteral("无"));
+        for (const ContractCard::CodeAndName &s : ContractCard::suppliersOf(db, m_department))
+            supplierBox->addItem(s.itemText());
+    });
+    if (m_hasFailed)
+        m_failedNumber = Text1->text();
+}
+
+void frm合同信息浏览::LoadContract()
+{
+    const QString number = Text1->text();
+    std::optional<ContractCard::Contract> contract;
+    bool ok = report([&] {
+        contract = ContractCard::contractOf(DBConnection(), number);
+        if (!contract)
+            return;
+        showContract(*contract);
+        if (contract->category == ContractCard::kPaymentContract || contract->category == ContractCard::kReceiptContract)
+            showPlan(number, contract->category == ContractCard::kReceiptContract);
+        showMilestones(number);
+    });
+    if (ok && !contract)
+        Dialogs::message(QStringLiteral("未找到") + number + QStringLiteral("编号的合同信息"), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::None, {}, this);
+    m_hasFailed = !ok || !contract;
+    if (m_hasFailed)
+        m_failedNumber = number;
+}
+
+void frm合同信息浏览::showContract(const ContractCard::Contract &c)
+{
+    // Every field is cleared first, so nothing of an earlier contract stays.
+    for (QLineEdit *edit : {nameEdit, termEdit, partyEdit, partyBankEdit, partyAccountEdit, signatoryEdit,
+                            partySignatoryEdit, Text10, departmentEdit, renewalEdit})
+        edit->clear();
+    termsEdit->clear();
+    nameEdit->setText(c.name);
+    termEdit->setText(c.term);
+    unitBox->setCurrentText(c.unit);
+    partyEdit->setText(c.party);
+    partyBankEdit->setText(c.partyBank);
+    partyAccountEdit->setText(c.partyAccount);
+    signatoryEdit->setText(c.signatory);
+    partySignatoryEdit->setText(c.partySignatory);
+    termsEdit->setPlainText(c.mainTerms);
+    setPicker(signedPicker, c.signedOn);
+    setPicker(effectivePicker, c.effectiveOn);
+    setPicker(endPicker, c.endsOn);
+    setPicker(suspendedPicker, c.suspendedOn);
+    if (c.typeCode) {
+        const int index = itemWithCode(typeBox, *c.typeCode);
+        if (index >= 0)
+            typeBox->setCurrentIndex(index);
+    }
+    if (c.state) {
+        const int index = stateBox->findText(*c.state);
+        if (index >= 0)
+            stateBox->setCurrentIndex(index);
+    }
+    qualifiedBox->setChecked(c.qualifiedSupplier);
+    supplierBox->setCurrentIndex(0);
+    if (c.qualifiedSupplier && c.supplierCode) {
+        const int index = itemWithCode(supplierBox, *c.supplierCode, 1);
+        if (index >= 0)
+            supplierBox->setCurrentIndex(index);
+    }
+    Text10->setText(ContractCard::hashAmount(c.amount));
+}
+
+void frm合同信息浏览::showPlan(const QString &number, bool receipts)
+{
+    const QList<ContractCard::PlanRow> rows = ContractCard::planOf(DBConnection(), number, receipts);
+    FlexGrid *grid = planGrid;
+    setFormatString(grid, receipts ? kReceiptHeadings : kPaymentHeadings);
+    grid->setRows(1);
+    const QFontMetrics metrics(font());
+    const QDate today = QDate::currentDate();
+    for (const ContractCard::PlanRow &r : rows) {
+        const int row = grid->rows();
+        grid->setRows(row + 1);
+        const QStringList cells = {QString::number(row), QLocale::system().toString(r.due, QLocale::ShortFormat),
+                                   r.planned.toString(2), r.settled().toString(2),
+                                   r.balance.value_or(Money()).toString(2), r.account, QString::number(r.id)};
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setTextMatrix(row, c, cells[c]);
+        if (ContractCard::isOverdue(r, today))
+            grid->setCellBackColor(row, 1, palette().color(QPalette::Button));
+        for (int c = 1; c < grid->cols(); ++c)
+            widenToText(grid, row, c, metrics);
+    }
+    grid->setColAlignment(1, FlexGrid::LeftBottom);
+    grid->setColWidth(6, 0);
+    totalsLabel->setText(ContractCard::totalsText(rows, receipts));
+}
+
+void frm合同信息浏览::showMilestones(const QString &number)
+{
+    const QList<ContractCard::Milestone> milestones = ContractCard::milestonesOf(DBConnection(), number);
+    FlexGrid *grid = milestoneGrid;
+    grid->setRows(1);
+    grid->setColWidth(7, 0);
+    const QFontMetrics metrics(font());
+    for (const ContractCard::Milestone &m : milestones) {
+        const int row = grid->rows();
+        grid->setRows(row + 1);
+        const QStringList cells = QStringList{QString::number(row)} + m.cells;
+        for (int c = 0; c < cells.size(); ++c) {
+            grid->setTextMatrix(row, c, cells[c]);
+            const QRect box = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, cells[c]);
+            if (pixelsToTwips(box.width()) + 90 > grid->colWidth(c))
+                grid->setColWidth(c, pixelsToTwips(box.width()) + 90);
+            if (pixelsToTwips(box.height()) + 40 > grid->rowHeight(row))
+                grid->setRowHeight(row, pixelsToTwips(box.height()) + 40);
+        }
+        grid->setTextMatrix(row, 7, QString::number(m.id));
+    }
+    for (int c = 1; c <= 6; ++c)
+        grid->setColAlignment(c, FlexGrid::LeftCenter);
+}
+
+void frm合同信息浏览::computeEndDate()
+{
+    const QDate end = ContractCard::endDate(effectivePicker->date(), termEdit->text(), unitBox->currentText());
+    if (end.isValid() && end >= endPicker->minimumDate() && end <= endPicker->maximumDate())
+        endPicker->setDate(end);
+}
+
+bool frm合同信息浏览::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    return QDialog::event(event);
+}
+
+bool frm合同信息浏览::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (QDateEdit *picker : {signedPicker, effectivePicker, endPicker, suspendedPicker}) {
+            if (watched == picker->findChild<QLineEdit *>()) {
+                picker->setDate(kNoDate);
+                return true;
+            }
+        }
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return true;
+    }
+    if ((watched == termEdit || watched == Text10) && !key->text().isEmpty() && key->text().at(0).unicode() >= 32)
+        return NumericKeyFilter(key->text().at(0).unicode(), static_cast<QLineEdit *>(watched)) == 0;
+    return QDialog::eventFilter(watched, event);
+}

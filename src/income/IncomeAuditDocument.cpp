@@ -1,0 +1,247 @@
+#include "IncomeAuditDocument.h"
+
+#include "BillNumberText.h"
+#include "CompactMonths.h"
+#include "platform/Connection.h"
+
+IncomeAuditDocument::IncomeAuditDocument(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+void IncomeAuditDocument::获取项目(const QString &postCode)
+{
+    m_managed = IncomeVouchers::auditedDepartments(m_connection, postCode);
+}
+
+QStringList IncomeAuditDocument::departments()
+{
+    return m_mode == Mode::Pending ? IncomeVouchers::pendingDepartments(m_connection)
+                                   : IncomeVouchers::submittedDepartments(m_connection, m_range);
+}
+
+QList<IncomeVouchers::Listed> IncomeAuditDocument::vouchersOf(const QString &departmentName)
+{
+    return m_mode == Mode::Pending ? IncomeVouchers::pendingVouchers(m_connection, departmentName)
+                                   : IncomeVouchers::submittedVouchers(m_connection, departmentName, m_range);
+}
+
+QString IncomeAuditDocument::nodeText(const IncomeVouchers::Listed &voucher, Mode mode)
+{
+    QString state;
+    if (mode == Mode::Pending) {
+        state = voucher.amount ? voucher.amount->toString(2) : QString();
+    } else if (!voucher.decided.isValid()) {
+        state = QStringLiteral("已交审未审批");
+    } else {
+        state = QStringLiteral("审批日期：") + voucher.decided.toString(QStringLiteral("yyyy-MM-dd")) + u' '
+                + (voucher.approved.value_or(false) ? QStringLiteral("审批通过") : QStringLiteral("审批未通过"));
+    }
+    return voucher.number + QStringLiteral(" 【") + state + QStringLiteral("】");
+}
+
+void IncomeAuditDocument::show(int id, const QString &number, const QString &department)
+{
+    m_shown.reset();
+    const std::optional<IncomeVouchers::Voucher> voucher = IncomeVouchers::voucherWithLines(m_connection, id);
+    if (!voucher)
+        return;
+    m_shown = Shown{id, number, department, voucher->header, VoucherPages::cut(voucher->lines), 1,
+                    m_mode == Mode::Query};
+}
+
+bool IncomeAuditDocument::canDecide() const
+{
+    if (!m_shown)
+        return false;
+    const IncomeVouchers::Header &h = m_shown->header;
+    const bool rejected = h.decided.isValid() && h.approved == false;
+    return !h.voided.isValid() && !rejected;
+}
+
+void IncomeAuditDocument::turnPage(PageTurn turn)
+{
+    if (!m_shown)
+        return;
+    int &p = m_shown->page;
+    const int count = int(m_shown->pages.size());
+    switch (turn) {
+    case PageTurn::First: p = 1; break;
+    case PageTurn::Previous: p = qMax(1, p - 1); break;
+    case PageTurn::Next: p = qMin(count, p + 1); break;
+    case PageTurn::Last: p = count; break;
+    }
+}
+
+const VoucherPages::Page &IncomeAuditDocument::currentPage() const
+{
+    static const VoucherPages::Page none;
+    return m_shown ? m_shown->pages.at(m_shown->page - 1) : none;
+}
+
+Money IncomeAuditDocument::debitTotal() const
+{
+    Money sum;
+    if (m_shown) {
+        for (const VoucherPages::Page &page : m_shown->pages)
+            sum += VoucherPages::debitSum(page);
+    }
+    return sum;
+}
+
+Money IncomeAuditDocument::creditTotal() const
+{
+    Money sum;
+    if (m_shown) {
+        for (const VoucherPages::Page &page : m_shown->pages)
+            sum += VoucherPages::creditSum(page);
+    }
+    return sum;
+}
+
+void IncomeAuditDocument::readBills(int voucherId)
+{
+    m_bills.clear();
+    m_bills = IncomeVouchers::attachedBills(m_connection, voucherId);
+}
+
+qint64 IncomeAuditDocument::billCount() const
+{
+    qint64 count = 0;
+    for (const IncomeVouchers::AttachedBill &bill : m_bills)
+        count += BillNumberText::parse(bill.billText).billCount();
+    return count;
+}
+
+QList<IncomeVouchers::InvoiceItem> IncomeAuditDocument::itemsOf(const QString &book, const QString &billText)
+{
+    const BillNumberText bill = BillNumberText::parse(billText);
+    qint64 first = 0;
+    qint64 last = 0;
+    if (bill.runBounds(&first, &last))
+        return IncomeVouchers::itemsOfRun(m_connection, book, first, last);
+    return IncomeVouchers::itemsOfBill(m_connection, book, bill.isRun() ? bill.number + u'-' + bill.last : bill.number);
+}
+
+namespace {
+
+using ItemisedBill = IncomeAuditDocument::ItemisedBill;
+
+// The items of one single bill, signed by the words of its bill text.
+QList<ItemisedBill> singleBillItems(Connection &connection, const IncomeVouchers::AttachedBill &bill,
+                                    const BillNumberText &number)
+{
+    const bool returned = bill.billText.contains(QStringLiteral("换票")) || bill.billText.contains(QStringLiteral("退票"));
+    const bool preissued = bill.billText.contains(QStringLiteral("预开"));
+    QList<ItemisedBill> rows;
+    const QList<IncomeVouchers::InvoiceItem> items = IncomeVouchers::itemsOfBill(connection, bill.book, number.number);
+    for (const IncomeVouchers::InvoiceItem &item : items) {
+        ItemisedBill row{bill, item.item, joinSummaryMonths(item.summary), {}, {}, !preissued, rows.isEmpty()};
+        const Money amount = item.amount.value_or(Money());
+        const Money tax = item.tax.value_or(Money());
+        if (returned) {
+            row.amount = bill.amount.isZero() ? bill.amount : -amount;
+            row.tax = bill.amount.isZero() ? bill.tax : -tax;
+        } else if (!preissued) {
+            row.amount = amount;
+            row.tax = tax;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+// One row per distinct item of a run; the run's own amounts go on the first of them, so the
+// totals count the run once.
+QList<ItemisedBill> runItems(Connection &connection, const IncomeVouchers::AttachedBill &bill, const BillNumberText &number)
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    if (!number.runBounds(&first, &last))
+        return {};
+    const bool zeroed = bill.billText.contains(QStringLiteral("换票")) || bill.billText.contains(QStringLiteral("退票"))
+                        || bill.billText.contains(QStringLiteral("预开"));
+    QList<ItemisedBill> rows;
+    for (const QString &name : IncomeVouchers::itemNamesOfRun(connection, bill.book, first, last)) {
+        const bool firstItem = rows.isEmpty();
+        ItemisedBill row{bill, name, QString(), {}, {}, !bill.billText.contains(QStringLiteral("预开")), firstItem};
+        if (firstItem && !zeroed) {
+            row.amount = bill.amount;
+            row.tax = bill.tax;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+QList<IncomeAuditDocument::ItemisedBill> IncomeAuditDocument::itemisedBills(int voucherId)
+{
+    QList<ItemisedBill> rows;
+    for (const IncomeVouchers::AttachedBill &bill : IncomeVouchers::attachedBills(m_connection, voucherId)) {
+        const BillNumberText number = BillNumberText::parse(bill.billText);
+        rows += number.isRun() ? runItems(m_connection, bill, number) : singleBillItems(m_connection, bill, number);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ItemisedBill &a, const ItemisedBill &b) {
+        return a.bill.issued.isValid() != b.bill.issued.isValid() ? !a.bill.issued.isValid()
+                                                                  : a.bill.issued < b.bill.issued;
+    });
+    return rows;
+}
+
+QList<CounterAccounts::Account> IncomeAuditDocument::counterAccounts(const QString &receiptMethod)
+{
+    return CounterAccounts::ofCategory(m_connection, receiptMethod == QStringLiteral("现金")
+                                                         ? QStringLiteral("现金")
+                                                         : QStringLiteral("银行存款"));
+}
+
+Outcome IncomeAuditDocument::checkApproval(const QString &counterAccount) const
+{
+    if (counterAccount.isEmpty())
+        return Outcome::refused(QStringLiteral("请选择用友对应科目!"), Dialogs::Icon::Information,
+                                QStringLiteral("系统提示"));
+    return Outcome::done();
+}
+
+Outcome IncomeAuditDocument::nothingChanged() const
+{
+    return Outcome::refused(QStringLiteral("该凭证已经审核或已经上传，本次操作没有更改任何数据！"),
+                            Dialogs::Icon::Information, QStringLiteral("系统提示"));
+}
+
+Outcome IncomeAuditDocument::approve(const QString &counterAccount)
+{
+    if (!m_shown)
+        return Outcome::done();
+    const Outcome check = checkApproval(counterAccount);
+    if (!check.isDone())
+        return check;
+    return outcomeOf([&] {
+        const int changed = IncomeVouchers::approve(m_connection, m_shown->id, counterAccount,
+                                                    QDateTime::currentDateTime(), !m_shown->fromQuery);
+        if (changed == 0)
+            return nothingChanged();
+        m_shown.reset();
+        return Outcome::done();
+    });
+}
+
+Outcome IncomeAuditDocument::reject()
+{
+    if (!m_shown)
+        return Outcome::done();
+    return outcomeOf([&] {
+        Transaction transaction(m_connection);
+        const std::optional<QString> number = IncomeVouchers::voucherNumber(m_connection, m_shown->id);
+        if (!number
+            || IncomeVouchers::markRejected(m_connection, m_shown->id, QDate::currentDate(), !m_shown->fromQuery) == 0)
+            return nothingChanged();
+        if (!number->isEmpty())
+            IncomeVouchers::releaseBills(m_connection, *number);
+        transaction.commit();
+        m_shown.reset();
+        return Outcome::done();
+    });
+}

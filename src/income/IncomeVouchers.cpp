@@ -1,0 +1,255 @@
+#include "IncomeVouchers.h"
+
+#include "payment/RowValues.h"
+#include "platform/Connection.h"
+#include "platform/Recordset.h"
+
+namespace IncomeVouchers {
+
+namespace {
+
+const QString kFromVouchers = QStringLiteral(
+    " FROM [收入凭证] v INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] ");
+const QString kPending = QStringLiteral(" v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL ");
+// The end day is taken whole, whatever time of day a submission carries.
+const QString kSubmittedIn = QStringLiteral(
+    " v.[交审日期] >= ? AND v.[交审日期] < ? AND v.[预算转账] = 0 ");
+const QString kVoucherOrder = QStringLiteral(" ORDER BY v.[收款部门编号], v.[交审日期] DESC");
+
+QVariantList rangeParams(const DateRange &range)
+{
+    return {range.from, range.to.addDays(1)};
+}
+
+QStringList firstColumn(Connection &connection, const QString &sql, const QVariantList &params)
+{
+    QStringList texts;
+    Recordset rs = connection.query(sql, params);
+    while (rs.next())
+        texts.append(rs.text(0));
+    return texts;
+}
+
+std::optional<bool> optionalTruth(const Recordset &rs, const QString &column)
+{
+    return rs.isNull(column) ? std::nullopt : std::optional<bool>(rs.truth(column));
+}
+
+QList<Listed> listed(Connection &connection, const QString &sql, const QVariantList &params, bool withAmount)
+{
+    QList<Listed> vouchers;
+    Recordset rs = connection.query(sql, params);
+    while (rs.next()) {
+        Listed v;
+        v.id = rs.integer(QStringLiteral("ID"));
+        v.number = rs.text(QStringLiteral("凭证编号"));
+        v.department = rs.text(QStringLiteral("职能部门名称"));
+        if (withAmount) {
+            v.amount = optionalMoney(rs, QStringLiteral("金额"));
+        } else {
+            v.decided = rs.dateTime(QStringLiteral("审批日期"));
+            v.approved = optionalTruth(rs, QStringLiteral("审批同意"));
+        }
+        vouchers.append(v);
+    }
+    return vouchers;
+}
+
+Line lineOf(const Recordset &rs)
+{
+    return {rs.text(QStringLiteral("摘要")), rs.text(QStringLiteral("科目代号")), rs.text(QStringLiteral("科目名称")),
+            optionalMoney(rs, QStringLiteral("借方金额")), optionalMoney(rs, QStringLiteral("贷方金额"))};
+}
+
+const QString kLinesOfVoucher = QStringLiteral(
+    " FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ? ORDER BY l.[ID]");
+
+// Item rows; the grouped read names its computed columns apart from the stored ones.
+QList<InvoiceItem> items(Connection &connection, const QString &sql, const QVariantList &params, bool grouped)
+{
+    const QString quantity = grouped ? QStringLiteral("张数") : QStringLiteral("数量");
+    const QString price = grouped ? QStringLiteral("每张金额") : QStringLiteral("单价");
+    const QString amount = grouped ? QStringLiteral("合计金额") : QStringLiteral("金额");
+    const QString tax = grouped ? QStringLiteral("合计税额") : QStringLiteral("税额");
+    QList<InvoiceItem> list;
+    Recordset rs = connection.query(sql, params);
+    while (rs.next()) {
+        list.append({rs.text(QStringLiteral("项目")), rs.text(QStringLiteral("摘要")), rs.text(QStringLiteral("单位")),
+                     optionalMoney(rs, quantity), optionalMoney(rs, price), optionalMoney(rs, amount),
+                     optionalMoney(rs, tax), rs.text(QStringLiteral("科目代号"))});
+    }
+    return list;
+}
+
+const QString kRunOfBook = QStringLiteral(
+    " FROM [票据开票数据] WHERE [入库单编号] = ? AND CAST([票据编号] AS BIGINT) BETWEEN ? AND ? ");
+
+} // namespace
+
+QStringList pendingDepartments(Connection &connection)
+{
+    return firstColumn(connection, QStringLiteral("SELECT DISTINCT d.[职能部门名称]") + kFromVouchers + QStringLiteral("WHERE") + kPending,
+                       {});
+}
+
+QStringList submittedDepartments(Connection &connection, const DateRange &range)
+{
+    return firstColumn(connection,
+                       QStringLiteral("SELECT DISTINCT d.[职能部门名称]") + kFromVouchers + QStringLiteral("WHERE") + kSubmittedIn,
+                       rangeParams(range));
+}
+
+QList<Listed> pendingVouchers(Connection &connection, const QString &departmentName)
+{
+    return listed(connection,
+                  QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额]") + kFromVouchers
+                      + QStringLiteral("WHERE d.[职能部门名称] = ? AND") + kPending + kVoucherOrder,
+                  {departmentName}, true);
+}
+
+QList<Listed> submittedVouchers(Connection &connection, const QString &departmentName, const DateRange &range)
+{
+    QVariantList params{departmentName};
+    params += rangeParams(range);
+    return listed(connection,
+                  QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[审批日期], v.[审批同意]")
+                      + kFromVouchers + QStringLiteral("WHERE d.[职能部门名称] = ? AND") + kSubmittedIn + kVoucherOrder,
+                  params, false);
+}
+
+QStringList departmentNamesContaining(Connection &connection, const QString &text)
+{
+    return firstColumn(connection,
+                       QStringLiteral("SELECT [职能部门名称] FROM [职能部门new] WHERE CHARINDEX(?, [职能部门名称]) > 0"),
+                       {text});
+}
+
+std::optional<Voucher> voucherWithLines(Connection &connection, int id)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], "
+                       "v.[收款方式], v.[交审日期], v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐]")
+            + kLinesOfVoucher,
+        {id});
+    std::optional<Voucher> voucher;
+    while (rs.next()) {
+        if (!voucher) {
+            voucher.emplace();
+            Header &h = voucher->header;
+            h.voucherDate = rs.dateTime(QStringLiteral("凭证日期"));
+            h.submitted = rs.dateTime(QStringLiteral("交审日期"));
+            h.voided = rs.dateTime(QStringLiteral("作废日期"));
+            h.decided = rs.dateTime(QStringLiteral("审批日期"));
+            h.approved = optionalTruth(rs, QStringLiteral("审批同意"));
+            h.transfer = optionalTruth(rs, QStringLiteral("转帐"));
+            h.receiptMethod = rs.text(QStringLiteral("收款方式"));
+            h.maker = rs.text(QStringLiteral("制单人"));
+        }
+        voucher->lines.append(lineOf(rs));
+    }
+    return voucher;
+}
+
+QList<Line> printedLines(Connection &connection, int id)
+{
+    QList<Line> lines;
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[借方金额], l.[贷方金额]") + kLinesOfVoucher, {id});
+    while (rs.next())
+        lines.append(lineOf(rs));
+    return lines;
+}
+
+std::optional<QString> voucherNumber(Connection &connection, int id)
+{
+    Recordset rs = connection.query(QStringLiteral("SELECT [凭证编号] FROM [收入凭证] WHERE [ID] = ?"), {id});
+    if (!rs.next())
+        return std::nullopt;
+    return rs.text(0);
+}
+
+QList<AttachedBill> attachedBills(Connection &connection, int voucherId)
+{
+    QList<AttachedBill> bills;
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT a.[ID], a.[票据本编号], a.[票据编号], a.[付款人], a.[开票日期], a.[金额], a.[税额], "
+                       "a.[开票人], a.[收款人], a.[收款日期], v.[摘要] FROM [收入凭证附件清单] a "
+                       "LEFT JOIN [收入凭证] v ON a.[凭证ID] = v.[ID] WHERE a.[凭证ID] = ? ORDER BY a.[ID]"),
+        {voucherId});
+    while (rs.next()) {
+        bills.append({rs.integer(QStringLiteral("ID")), rs.text(QStringLiteral("票据本编号")),
+                      rs.text(QStringLiteral("票据编号")), rs.text(QStringLiteral("付款人")),
+                      rs.text(QStringLiteral("摘要")), rs.dateTime(QStringLiteral("开票日期")),
+                      rs.money(QStringLiteral("金额")), rs.money(QStringLiteral("税额")),
+                      rs.text(QStringLiteral("开票人")), rs.text(QStringLiteral("收款人")),
+                      rs.dateTime(QStringLiteral("收款日期"))});
+    }
+    return bills;
+}
+
+QList<InvoiceItem> itemsOfBill(Connection &connection, const QString &book, const QString &number)
+{
+    return items(connection,
+                 QStringLiteral("SELECT [项目], [摘要], [单位], [数量], [单价], [金额], [税额], [科目代号] "
+                                "FROM [票据开票数据] WHERE [票据编号] = ? AND [入库单编号] = ? ORDER BY [ID]"),
+                 {number, book}, false);
+}
+
+QList<InvoiceItem> itemsOfRun(Connection &connection, const QString &book, qint64 first, qint64 last)
+{
+    return items(connection,
+                 QStringLiteral("SELECT [项目], [摘要], [单位], COUNT([ID]) AS [张数], [金额] AS [每张金额], "
+                                "SUM([金额]) AS [合计金额], SUM([税额]) AS [合计税额], [科目代号]")
+                     + kRunOfBook
+                     + QStringLiteral("GROUP BY [项目], [摘要], [单位], [金额], [科目代号] ORDER BY MIN([ID])"),
+                 {book, first, last}, true);
+}
+
+QStringList itemNamesOfRun(Connection &connection, const QString &book, qint64 first, qint64 last)
+{
+    return firstColumn(connection, QStringLiteral("SELECT DISTINCT [项目]") + kRunOfBook + QStringLiteral("ORDER BY [项目]"),
+                       {book, first, last});
+}
+
+QStringList auditedDepartments(Connection &connection, const QString &postCode)
+{
+    return firstColumn(connection,
+                       QStringLiteral("SELECT g.[部门] FROM [票据管理人员] m INNER JOIN [票据管理人管理部门] g "
+                                      "ON m.[管理人ID] = g.[管理人ID] WHERE m.[岗位] = ? AND m.[凭证审核] = 1"),
+                       {postCode});
+}
+
+namespace {
+
+QString guards(bool onlyUndecided)
+{
+    return onlyUndecided ? QStringLiteral(" AND [上传日期] IS NULL AND [审批日期] IS NULL")
+                         : QStringLiteral(" AND [上传日期] IS NULL");
+}
+
+} // namespace
+
+int approve(Connection &connection, int id, const QString &counterAccount, const QDateTime &when, bool onlyUndecided)
+{
+    return connection.execute(
+        QStringLiteral("UPDATE [收入凭证] SET [审批日期] = ?, [审批同意] = 1, [用友对应科目] = ? WHERE [ID] = ?")
+            + guards(onlyUndecided),
+        {when, counterAccount, id});
+}
+
+int markRejected(Connection &connection, int id, const QDate &day, bool onlyUndecided)
+{
+    return connection.execute(
+        QStringLiteral("UPDATE [收入凭证] SET [审批日期] = ?, [审批同意] = 0 WHERE [ID] = ?") + guards(onlyUndecided),
+        {day, id});
+}
+
+void releaseBills(Connection &connection, const QString &voucherNumber)
+{
+    for (const char *column : {"收款凭证编号", "退票凭证编号", "内换凭证编号", "税额凭证编号"}) {
+        const QString name = QString::fromUtf8(column);
+        connection.execute(QStringLiteral("UPDATE [票据] SET [%1] = NULL WHERE [%1] = ?").arg(name), {voucherNumber});
+    }
+}
+
+} // namespace IncomeVouchers

@@ -1,0 +1,103 @@
+#include "AttachmentPicturePanel.h"
+
+#include "ClaimDetailPanel.h"
+#include "documents/DocumentPictures.h"
+#include "platform/DraggablePanel.h"
+#include "platform/Twips.h"
+#include "session/Presenter.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+
+AttachmentPicturePanel::AttachmentPicturePanel(Connection &connection, QWidget *parent)
+    : QFrame(parent)
+    , m_connection(connection)
+{
+    setObjectName(QStringLiteral("Picture14"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setGeometry(twipsRect(1515, 10320, 11535, 3060));
+    titleLabel = new QLabel(QStringLiteral("报销单附件"), this);
+    titleLabel->setObjectName(QStringLiteral("Label5(1)"));
+    titleLabel->setGeometry(twipsRect(90, 75, 900, 255));
+    closeIcon = new QToolButton(this);
+    closeIcon->setObjectName(QStringLiteral("Image5(1)"));
+    closeIcon->setIcon(panelCloseIcon());
+    closeIcon->setAutoRaise(true);
+    closeIcon->setGeometry(twipsRect(10935, 60, 435, 255));
+    pictureArea = new QLabel(this);
+    pictureArea->setObjectName(QStringLiteral("Image6"));
+    pictureArea->setGeometry(twipsRect(255, 465, 9075, 1065));
+    pictureArea->setScaledContents(true);
+    pictureArea->setToolTip(QStringLiteral("双击查看原图"));
+    pictureArea->installEventFilter(this);
+    noPictureLabel = new QLabel(QStringLiteral("无附件图片！"), this);
+    noPictureLabel->setObjectName(QStringLiteral("Label17"));
+    noPictureLabel->setGeometry(twipsRect(3990, 945, 1710, 375));
+    noPictureLabel->setStyleSheet(QStringLiteral("color: red;"));
+    previousButton = new QPushButton(QStringLiteral("上一张"), this);
+    previousButton->setObjectName(QStringLiteral("Command27"));
+    previousButton->setGeometry(twipsRect(9570, 825, 1665, 345));
+    nextButton = new QPushButton(QStringLiteral("下一张"), this);
+    nextButton->setObjectName(QStringLiteral("Command26"));
+    nextButton->setGeometry(twipsRect(9570, 1410, 1665, 345));
+    auto *hint = new QLabel(QStringLiteral("双击图片查看原图"), this);
+    hint->setObjectName(QStringLiteral("Label6"));
+    hint->setGeometry(twipsRect(9660, 2115, 1440, 255));
+    hint->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+    connect(previousButton, &QPushButton::clicked, this, [this] { previousPicture(); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { nextPicture(); });
+    connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
+    makeDraggable(this);
+    hide();
+}
+
+void AttachmentPicturePanel::previousPicture()
+{
+    if (!m_ids.isEmpty())
+        showAt(qMax(1, m_position - 1));
+}
+
+void AttachmentPicturePanel::nextPicture()
+{
+    if (!m_ids.isEmpty())
+        showAt(qMin(int(m_ids.size()), m_position + 1));
+}
+
+void AttachmentPicturePanel::showAt(int position)
+{
+    Presenter::run([&] {
+        const std::optional<DocumentPictures::StoredFile> file = DocumentPictures::fileOf(m_connection, m_ids.at(position - 1));
+        QPixmap picture;
+        if (!file || file->content.isEmpty() || !picture.loadFromData(file->content)) {
+            m_picture.clear();
+            pictureArea->clear();
+            noPictureLabel->show();
+            return Outcome::done();
+        }
+        m_picture = file->content;
+        pictureArea->setPixmap(picture);
+        noPictureLabel->hide();
+        m_position = position;
+        return Outcome::done();
+    }, this);
+}
+
+void AttachmentPicturePanel::openPicture()
+{
+    if (m_picture.isEmpty())
+        return;
+    Presenter::show(m_cache.open(QStringLiteral("报销附件图片.jpg"), m_picture), this);
+}
+
+bool AttachmentPicturePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pictureArea && event->type() == QEvent::MouseButtonDblClick) {
+        openPicture();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "documents/AttachmentCache.h"
+
+#include <QFrame>
+#include <QList>
+
+class Connection;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The pictures of supporting documents, one at a time, paged by a list of picture ids.
+class AttachmentPicturePanel : public QFrame
+{
+public:
+    AttachmentPicturePanel(Connection &connection, QWidget *parent);
+
+    void setPictureIds(const QList<qint64> &ids) { m_ids = ids; }
+    // 1-based position of the picture shown; 0 before the first.
+    int position() const { return m_position; }
+    bool hasPicture() const { return !m_picture.isEmpty(); }
+
+    void previousPicture(); // 上一张
+    void nextPicture();     // 下一张
+    void openPicture();     // double-click on the picture
+
+    QLabel *titleLabel;     // Label5(1)
+    QToolButton *closeIcon; // Image5(1)
+    QLabel *pictureArea;    // Image6
+    QLabel *noPictureLabel; // Label17
+    QPushButton *previousButton; // Command27
+    QPushButton *nextButton; // Command26
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showAt(int position);
+
+    Connection &m_connection;
+    QList<qint64> m_ids;
+    int m_position = 0;
+    QByteArray m_picture;
+    AttachmentCache m_cache;
+};

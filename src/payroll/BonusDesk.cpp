@@ -1,0 +1,197 @@
+#include "BonusDesk.h"
+
+#include "common/RecordNumber.h"
+#include "platform/Connection.h"
+
+#include <algorithm>
+
+namespace {
+
+// Raised when a sheet of the payout was paid meanwhile; ends the transaction unwritten.
+struct SheetPaidMeanwhile
+{
+    QString sheet;
+};
+
+QVariant orNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+QString bonusPayoutPrefix(const QDate &today)
+{
+    return QStringLiteral("JF-%1-").arg(today.year(), 4, 10, QLatin1Char('0'));
+}
+
+BonusDesk::BonusDesk(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+void BonusDesk::listUnpaidSheets()
+{
+    m_sheets.clear();
+    m_lines.clear();
+    m_sheets = BonusSheets::unpaidSheets(m_connection);
+}
+
+Outcome BonusDesk::build(const QStringList &tickedSheets)
+{
+    if (tickedSheets.isEmpty())
+        return Outcome::refused(QStringLiteral("没有选择任何奖金单，请选择奖金单"));
+    QList<BonusPayLine> lines;
+    for (const BonusSheets::EmployeeSum &sum : BonusSheets::employeeSums(m_connection, tickedSheets)) {
+        BonusPayLine line;
+        line.employee = sum.employee;
+        line.name = sum.name;
+        line.amount = sum.amount;
+        if (const auto card = BonusSheets::rememberedCard(m_connection, sum.employee)) {
+            line.bank = card->bank;
+            line.cardNumber = card->number;
+            line.cardId = card->id;
+            line.cardKept = true;
+        }
+        lines << line;
+    }
+    m_lines = lines;
+    return Outcome::done();
+}
+
+Money BonusDesk::total() const
+{
+    Money sum;
+    for (const BonusPayLine &line : m_lines)
+        sum += line.amount;
+    return sum;
+}
+
+void BonusDesk::setBank(int line, const QString &bank)
+{
+    m_lines[line].bank = bank;
+    m_lines[line].cardKept = false;
+}
+
+void BonusDesk::setCardNumber(int line, const QString &number)
+{
+    m_lines[line].cardNumber = number;
+    m_lines[line].cardKept = false;
+}
+
+std::optional<int> BonusDesk::lineWithoutCard() const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].cardNumber.isEmpty())
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool BonusDesk::hasUnsavedCards() const
+{
+    return std::any_of(m_lines.begin(), m_lines.end(), [](const BonusPayLine &l) { return !l.cardKept; });
+}
+
+Outcome BonusDesk::checkCards() const
+{
+    return lineWithoutCard() ? Outcome::refused(kMissingCardMessage) : Outcome::done();
+}
+
+Outcome BonusDesk::payOut(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
+                          bool saveCards, const QDate &today)
+{
+    if (m_lines.isEmpty())
+        return Outcome::done();
+    if (method == Method::Card) {
+        const Outcome cards = checkCards();
+        if (!cards.isDone())
+            return cards;
+    }
+    try {
+        Transaction transaction(m_connection);
+        if (method == Method::Card && saveCards)
+            saveCardsOf(m_lines);
+        const RecordNumber number =
+            nextRecordNumber(m_connection, {QStringLiteral("奖金出纳记录"), QStringLiteral("流水号"),
+                                            QStringLiteral("发放编号"), {}, {}, bonusPayoutPrefix(today), 8});
+        m_connection.insert(QStringLiteral("奖金出纳记录"),
+                            {{QStringLiteral("发放编号"), number.number},
+                             {QStringLiteral("发放日期"), date.startOfDay()},
+                             {QStringLiteral("经办人"), handler},
+                             {QStringLiteral("支付方式"), method == Method::Card ? QStringLiteral("银行卡")
+                                                                                : QStringLiteral("现金")},
+                             {QStringLiteral("流水号"), number.serial}});
+        stampSheets(tickedSheets, number.number, date);
+        for (const BonusPayLine &line : m_lines) {
+            m_connection.insert(QStringLiteral("奖金出纳记录清单"), {{QStringLiteral("发放编号"), number.number},
+                                                               {QStringLiteral("员工编号"), line.employee},
+                                                               {QStringLiteral("姓名"), line.name},
+                                                               {QStringLiteral("金额"), line.amount.toVariant()},
+                                                               {QStringLiteral("银行"), orNull(line.bank)},
+                                                               {QStringLiteral("卡号"), orNull(line.cardNumber)}});
+        }
+        transaction.commit();
+        m_lastPayout = number.number;
+    } catch (const SheetPaidMeanwhile &paid) {
+        // The list holds a paid sheet: it goes, and the sheets are listed afresh.
+        listUnpaidSheets();
+        return Outcome::refused(
+            QStringLiteral("奖金单 %1 已被支付，本次支付没有保存，请重新选择奖金单。").arg(paid.sheet));
+    }
+    listUnpaidSheets();
+    return Outcome::done();
+}
+
+void BonusDesk::saveCardsOf(const QList<BonusPayLine> &lines)
+{
+    for (const BonusPayLine &line : lines) {
+        if (line.cardKept)
+            continue;
+        if (line.cardId) {
+            m_connection.execute(QStringLiteral("UPDATE [银行卡设置] SET [银行] = ?, [卡号] = ? WHERE [ID] = ?"),
+                                 {line.bank, line.cardNumber, *line.cardId});
+        } else {
+            m_connection.insert(QStringLiteral("银行卡设置"), {{QStringLiteral("员工编号"), line.employee},
+                                                          {QStringLiteral("银行"), line.bank},
+                                                          {QStringLiteral("卡号"), line.cardNumber}});
+        }
+    }
+}
+
+// Only a sheet still unpaid is stamped: one paid by another desk meanwhile ends the payout.
+void BonusDesk::stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date)
+{
+    for (const QString &sheet : sheets) {
+        m_connection.insert(QStringLiteral("奖金出纳记录详细"),
+                            {{QStringLiteral("发放编号"), payoutNumber}, {QStringLiteral("奖金单编号"), sheet}});
+        const int changed = m_connection.execute(
+            QStringLiteral("UPDATE [奖金单] SET [财务发放日期] = ? WHERE [编号] = ? AND [财务发放日期] IS NULL"),
+            {date.startOfDay(), sheet});
+        if (changed != 1)
+            throw SheetPaidMeanwhile{sheet};
+    }
+}
+
+void BonusDesk::listPayouts(const QDate &from, const QDate &to)
+{
+    m_payouts = BonusSheets::payouts(m_connection, from, to);
+}
+
+void BonusDesk::listSheetsOf(const QString &payoutNumber)
+{
+    m_paidSheets = BonusSheets::sheetsOf(m_connection, payoutNumber);
+}
+
+void BonusDesk::listEmployeesOf(const QString &sheetNumber)
+{
+    m_sheetEmployees = BonusSheets::employeeLines(m_connection, {sheetNumber});
+}
+
+void BonusDesk::listDetail()
+{
+    QStringList numbers;
+    for (const BonusSheets::PaidSheet &sheet : m_paidSheets)
+        numbers << sheet.number;
+    m_detail = BonusSheets::employeeLines(m_connection, numbers);
+}

@@ -1,0 +1,141 @@
+#include "SalaryDesk.h"
+
+#include "common/RecordNumber.h"
+#include "platform/Connection.h"
+
+namespace {
+
+// Raised when a sheet of the batch was paid meanwhile; ends the transaction unwritten.
+struct SheetPaidMeanwhile
+{
+    QString sheet;
+};
+
+} // namespace
+
+QString salaryBatchPrefix(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyyMM")) + QLatin1Char('-');
+}
+
+SalaryDesk::SalaryDesk(Connection &connection)
+    : m_connection(connection)
+{
+}
+
+Outcome SalaryDesk::load(const QString &departmentCode, const QString &postCode, const QDate &today)
+{
+    m_permitted = SalarySheets::mayPaySalaries(m_connection, departmentCode, postCode);
+    if (!m_permitted)
+        return Outcome::refused(QStringLiteral("你没有处理工资支付的权限"));
+    m_sheets = SalarySheets::unpaidSheets(m_connection);
+    m_batches = SalarySheets::batchesOf(m_connection, today.year());
+    return Outcome::done();
+}
+
+void SalaryDesk::clearLists()
+{
+    m_lists = {};
+    m_hasLists = false;
+    m_storedBatch = false;
+    m_batchNumber.clear();
+    m_builtFrom.clear();
+}
+
+Outcome SalaryDesk::build(const QStringList &tickedSheets)
+{
+    clearLists();
+    if (tickedSheets.isEmpty())
+        return Outcome::refused(QStringLiteral("请选择工资单"));
+    m_lists = mergeSalaryLines(SalarySheets::lines(m_connection, tickedSheets));
+    m_builtFrom = tickedSheets;
+    m_hasLists = true;
+    return Outcome::done();
+}
+
+Outcome SalaryDesk::pay(const QString &payer, const QDate &today)
+{
+    if (!canPay() || !m_batchNumber.isEmpty())
+        return Outcome::done();
+    SalaryLists stored = m_lists;
+    try {
+        Transaction transaction(m_connection);
+        const RecordNumber number = nextRecordNumber(
+            m_connection, {QStringLiteral("工资支付表"), QStringLiteral("流水号"), QStringLiteral("编号"), {}, {},
+                           salaryBatchPrefix(today), 8});
+        m_connection.insert(QStringLiteral("工资支付表"),
+                            {{QStringLiteral("编号"), number.number},
+                             {QStringLiteral("生成日期"), today.startOfDay()},
+                             {QStringLiteral("支付日期"), today.startOfDay()},
+                             {QStringLiteral("总金额"), (m_lists.cashTotal() + m_lists.cardTotal()).toVariant()},
+                             {QStringLiteral("支付人"), payer},
+                             {QStringLiteral("流水号"), number.serial}});
+        storeLines(number.number);
+        markPaid(number.number, today);
+        transaction.commit();
+        m_batchNumber = number.number;
+    } catch (const SheetPaidMeanwhile &paid) {
+        // The lists hold a paid sheet: they go, and the sheets are listed afresh.
+        clearLists();
+        m_sheets = SalarySheets::unpaidSheets(m_connection);
+        return Outcome::refused(
+            QStringLiteral("工资单 %1 已被支付，本次支付没有保存，请重新选择工资单。").arg(paid.sheet));
+    } catch (const DbError &) {
+        m_lists = stored;
+        throw;
+    }
+    m_batches << SalarySheets::Batch{m_batchNumber, today, today};
+    m_sheets.removeIf([this](const SalarySheets::Sheet &s) { return m_builtFrom.contains(s.number); });
+    return Outcome::done();
+}
+
+void SalaryDesk::storeLines(const QString &batchNumber)
+{
+    for (SalaryListRow &row : m_lists.card) {
+        row.id = m_connection
+                     .insert(QStringLiteral("工资支付入卡表"), {{QStringLiteral("支付表编号"), batchNumber},
+                                                         {QStringLiteral("员工编号"), row.employee},
+                                                         {QStringLiteral("姓名"), row.name},
+                                                         {QStringLiteral("卡号"), row.cardNumber},
+                                                         {QStringLiteral("入卡金额"), row.amount.toVariant()}})
+                     .toInt();
+    }
+    for (SalaryListRow &row : m_lists.cash) {
+        row.id = m_connection
+                     .insert(QStringLiteral("工资支付现金表"), {{QStringLiteral("支付表编号"), batchNumber},
+                                                         {QStringLiteral("员工编号"), row.employee},
+                                                         {QStringLiteral("姓名"), row.name},
+                                                         {QStringLiteral("金额"), row.amount.toVariant()}})
+                     .toInt();
+    }
+}
+
+// Only a sheet still unpaid is marked: one paid by another desk meanwhile ends the batch.
+void SalaryDesk::markPaid(const QString &batchNumber, const QDate &today)
+{
+    for (const QString &sheet : m_builtFrom) {
+        const int changed = m_connection.execute(
+            QStringLiteral("UPDATE [工资单] SET [Finora] = 1, [Finora日期] = ?, [支付表编号] = ? "
+                           "WHERE [工资单编号] = ? AND [Finora] = 0"),
+            {today.toString(QStringLiteral("yyyy-MM-dd")), batchNumber, sheet});
+        if (changed != 1)
+            throw SheetPaidMeanwhile{sheet};
+    }
+}
+
+Outcome SalaryDesk::openBatch(const QString &batchNumber)
+{
+    clearLists();
+    const auto rows = [](const QList<SalarySheets::StoredLine> &lines) {
+        QList<SalaryListRow> list;
+        for (const SalarySheets::StoredLine &line : lines)
+            list << SalaryListRow{line.employee, line.name, line.cardNumber, line.amount, line.id};
+        return list;
+    };
+    m_lists.card = rows(SalarySheets::cardLines(m_connection, batchNumber));
+    m_lists.cash = rows(SalarySheets::cashLines(m_connection, batchNumber));
+    m_hasLists = true;
+    m_storedBatch = true;
+    m_batchNumber = batchNumber;
+    return Outcome::done();
+}

@@ -1,0 +1,123 @@
+#include "SalarySheets.h"
+
+#include "SqlLists.h"
+#include "platform/Connection.h"
+
+namespace SalarySheets {
+
+namespace {
+
+QString dayText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QList<StoredLine> storedLines(Connection &connection, const QString &sql, const QString &batchNumber)
+{
+    QList<StoredLine> list;
+    Recordset rs = connection.query(sql, {batchNumber});
+    while (rs.next()) {
+        StoredLine line;
+        line.id = rs.integer(QStringLiteral("ID"));
+        line.employee = rs.text(QStringLiteral("员工编号"));
+        line.name = rs.text(QStringLiteral("姓名"));
+        line.cardNumber = rs.text(QStringLiteral("卡号"));
+        line.amount = rs.money(QStringLiteral("金额"));
+        list << line;
+    }
+    return list;
+}
+
+} // namespace
+
+bool mayPaySalaries(Connection &connection, const QString &departmentCode, const QString &postCode)
+{
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [专项审核权限表] WHERE [类型] = ? AND [部门代号] = ? "
+                                            "AND [岗位代号] = ?"),
+                             {QStringLiteral("工资支付"), departmentCode, postCode});
+}
+
+QList<Sheet> unpaidSheets(Connection &connection)
+{
+    QList<Sheet> list;
+    Recordset rs = connection.query(QStringLiteral(
+        "SELECT [工资单].[工资单编号], [工资单类型].[类型名称], [工资单].[年月], [工资单].[发放日期] FROM [工资单] "
+        "INNER JOIN [工资单类型] ON [工资单].[工资单类别编号] = [工资单类型].[类型编号] "
+        "WHERE [工资单].[审批日期] IS NOT NULL AND [工资单].[审批通过] = 1 AND [工资单].[Finora] = 0"));
+    while (rs.next()) {
+        list << Sheet{rs.text(QStringLiteral("工资单编号")), rs.text(QStringLiteral("类型名称")),
+                      rs.text(QStringLiteral("年月")), rs.text(QStringLiteral("发放日期"))};
+    }
+    return list;
+}
+
+QList<Line> lines(Connection &connection, const QStringList &sheetNumbers)
+{
+    QList<Line> list;
+    if (sheetNumbers.isEmpty())
+        return list;
+    // A line of an employee without a staff row is still paid: the staff join is a left join.
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT [工资单明细].[员工编号], [工资单明细].[实发金额], [工资单明细].[入卡金额], "
+                       "[工资单明细].[卡号], [工资单明细].[全部入卡], [员工档案].[姓名] FROM [工资单明细] "
+                       "LEFT JOIN [员工档案] ON [工资单明细].[员工编号] = [员工档案].[工号] "
+                       "WHERE [工资单明细].[工资单编号] IN (%1) ORDER BY [工资单明细].[员工编号], [工资单明细].[ID]")
+            .arg(placeholders(sheetNumbers.size())),
+        boundValues(sheetNumbers));
+    while (rs.next()) {
+        Line line;
+        line.employee = rs.text(QStringLiteral("员工编号"));
+        line.name = rs.text(QStringLiteral("姓名"));
+        if (line.name.isEmpty())
+            line.name = line.employee;
+        line.net = rs.money(QStringLiteral("实发金额"));
+        line.onCard = rs.money(QStringLiteral("入卡金额"));
+        line.cardNumber = rs.text(QStringLiteral("卡号"));
+        line.wholeOnCard = rs.truth(QStringLiteral("全部入卡"));
+        list << line;
+    }
+    return list;
+}
+
+QList<Batch> batchesOf(Connection &connection, int year)
+{
+    QList<Batch> list;
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT [编号], [生成日期], [支付日期] FROM [工资支付表] WHERE [生成日期] >= ? AND [生成日期] < ?"),
+        {QDate(year, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay()});
+    while (rs.next()) {
+        list << Batch{rs.text(QStringLiteral("编号")), rs.dateTime(QStringLiteral("生成日期")).date(),
+                      rs.dateTime(QStringLiteral("支付日期")).date()};
+    }
+    return list;
+}
+
+QList<StoredLine> cardLines(Connection &connection, const QString &batchNumber)
+{
+    return storedLines(connection,
+                       QStringLiteral("SELECT [ID], [员工编号], [姓名], [卡号], [入卡金额] AS [金额] FROM [工资支付入卡表] "
+                                      "WHERE [支付表编号] = ?"),
+                       batchNumber);
+}
+
+QList<StoredLine> cashLines(Connection &connection, const QString &batchNumber)
+{
+    return storedLines(connection,
+                       QStringLiteral("SELECT [ID], [员工编号], [姓名], '' AS [卡号], [金额] FROM [工资支付现金表] "
+                                      "WHERE [支付表编号] = ?"),
+                       batchNumber);
+}
+
+QString sheetNodeText(const Sheet &sheet)
+{
+    return QStringLiteral("%1 %2(年月：%3 发放日期：%4日)").arg(sheet.typeName, sheet.number, sheet.yearMonth, sheet.payDay);
+}
+
+QString batchNodeText(const Batch &batch)
+{
+    return QStringLiteral("%1  (生成日期：%2 支付日期：%3")
+        .arg(batch.number, dayText(batch.created),
+             batch.paid.isValid() ? dayText(batch.paid) : QStringLiteral("未支付"));
+}
+
+} // namespace SalarySheets

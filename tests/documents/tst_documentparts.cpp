@@ -1,0 +1,157 @@
+#include "documents/ContractCard.h"
+#include "documents/NumericText.h"
+#include "documents/PictureReduction.h"
+#include "documents/PurchasePayments.h"
+
+#include <QTest>
+
+using ContractCard::PlanRow;
+
+// The rules of the documents subsystem that have exact outputs.
+class tst_DocumentParts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pictureSizes_data();
+    void pictureSizes();
+    void leadingNumbers_data();
+    void leadingNumbers();
+    void hashAmounts_data();
+    void hashAmounts();
+    void endDates_data();
+    void endDates();
+    void overdue_data();
+    void overdue();
+    void contractTotalsCountEachInstalmentOnce();
+    void purchaseBalanceCountsEachInstalmentOnce();
+};
+
+void tst_DocumentParts::pictureSizes_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::newRow("3000x2000: width decides") << QSize(3000, 2000) << QSize(1024, 683) << QSize(75, 50);
+    QTest::newRow("1100x1000: height decides, nothing cut") << QSize(1100, 1000) << QSize(845, 768) << QSize(62, 56);
+    QTest::newRow("1100x760: too wide only") << QSize(1100, 760) << QSize(1024, 707) << QSize(75, 52);
+    QTest::newRow("800x600 fits") << QSize(800, 600) << QSize(800, 600) << QSize(75, 56);
+    QTest::newRow("tiny picture is never enlarged") << QSize(20, 10) << QSize(20, 10) << QSize(20, 10);
+}
+
+void tst_DocumentParts::pictureSizes()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, thumbnail);
+    QImage image(source, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QImage reduced = PictureReduction::reduced(image, PictureReduction::kPictureBox);
+    QCOMPARE(reduced.size(), picture);
+    QCOMPARE(PictureReduction::reduced(reduced, PictureReduction::kThumbnailBox).size(), thumbnail);
+    QCOMPARE(QImage::fromData(PictureReduction::jpeg(reduced)).size(), picture);
+}
+
+void tst_DocumentParts::leadingNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("plain") << "12.5" << "12.5";
+    QTest::newRow("blanks first") << "  7" << "7";
+    QTest::newRow("trailing text") << "3张" << "3";
+    QTest::newRow("no number") << "abc" << "0";
+    QTest::newRow("empty") << "" << "0";
+}
+
+void tst_DocumentParts::leadingNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, number);
+    QCOMPARE(leadingNumber(text).toPlainString(), number);
+}
+
+void tst_DocumentParts::hashAmounts_data()
+{
+    QTest::addColumn<QString>("amount"); // empty for Null
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("thousands") << "1234.5" << "1234.50";
+    QTest::newRow("below one") << "0.5" << ".50";
+    QTest::newRow("zero") << "0" << ".00";
+    QTest::newRow("null") << "" << "0.00";
+}
+
+void tst_DocumentParts::hashAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, shown);
+    QCOMPARE(ContractCard::hashAmount(Money::parse(amount)), shown);
+}
+
+void tst_DocumentParts::endDates_data()
+{
+    QTest::addColumn<QDate>("effective");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QDate>("end"); // invalid: left unchanged
+    QTest::newRow("months clamp to the month's end") << QDate(2010, 1, 31) << "3" << "月" << QDate(2010, 4, 30);
+    QTest::newRow("one month to February") << QDate(2010, 1, 31) << "1" << "月" << QDate(2010, 2, 28);
+    QTest::newRow("years") << QDate(2012, 2, 29) << "1" << "年" << QDate(2013, 2, 28);
+    QTest::newRow("days") << QDate(2010, 1, 31) << "30" << "日" << QDate(2010, 3, 2);
+    QTest::newRow("empty term") << QDate(2010, 1, 31) << "" << "月" << QDate();
+    QTest::newRow("unknown unit") << QDate(2010, 1, 31) << "3" << "周" << QDate();
+}
+
+void tst_DocumentParts::endDates()
+{
+    QFETCH(QDate, effective);
+    QFETCH(QString, term);
+    QFETCH(QString, unit);
+    QFETCH(QDate, end);
+    QCOMPARE(ContractCard::endDate(effective, term, unit), end);
+}
+
+void tst_DocumentParts::overdue_data()
+{
+    QTest::addColumn<int>("daysFromToday");
+    QTest::addColumn<QString>("balance"); // empty for Null
+    QTest::addColumn<bool>("overdue");
+    QTest::newRow("due today, a cent open") << 0 << "0.01" << true;
+    QTest::newRow("due today, settled") << 0 << "0" << false;
+    QTest::newRow("due tomorrow") << 1 << "5" << false;
+    QTest::newRow("past, null balance") << -3 << "" << false;
+}
+
+void tst_DocumentParts::overdue()
+{
+    QFETCH(int, daysFromToday);
+    QFETCH(QString, balance);
+    QFETCH(bool, overdue);
+    const QDate today(2026, 5, 10);
+    PlanRow row{1, today.addDays(daysFromToday), Money::fromInt(10), Money::parse(balance), {}};
+    QCOMPARE(ContractCard::isOverdue(row, today), overdue);
+}
+
+void tst_DocumentParts::contractTotalsCountEachInstalmentOnce()
+{
+    // Instalment 1 has two payment records, so it is listed twice.
+    const QList<PlanRow> rows = {{1, QDate(2026, 1, 1), Money::fromInt(1000), Money::fromInt(300), "6602"},
+                                 {1, QDate(2026, 1, 1), Money::fromInt(1000), Money::fromInt(300), "6603"},
+                                 {2, QDate(2026, 6, 1), Money::fromInt(200), std::nullopt, {}}};
+    QCOMPARE(ContractCard::totalsText(rows, false), QStringLiteral("合同总金额：1200.00   应付余额：300.00"));
+    QCOMPARE(ContractCard::totalsText(rows, true), QStringLiteral("合同总金额：1200.00   应收余额：300.00"));
+    QCOMPARE(ContractCard::totalsText({}, false), QStringLiteral("合同总金额：0.00   应付余额：0.00"));
+}
+
+void tst_DocumentParts::purchaseBalanceCountsEachInstalmentOnce()
+{
+    using PurchasePayments::PlanRow;
+    // Instalment 7 was paid twice and its rows are not neighbours.
+    const QList<PlanRow> rows = {{7, "2026-01-01", Money::fromInt(500), Money::fromInt(300), {}, Money::fromInt(100), "BX1", {}},
+                                 {8, "2026-02-01", Money::fromInt(80), Money(), {}, std::nullopt, {}, {}},
+                                 {7, "2026-01-01", Money::fromInt(500), Money::fromInt(300), {}, Money::fromInt(200), {}, "已支付"}};
+    QCOMPARE(PurchasePayments::balanceTotal(rows).toString(2), QStringLiteral("280.00"));
+    QCOMPARE(rows[2].cells(), QStringList({"2026-01-01", "500.00", "", "200.00", " 已支付", "200.00"}));
+    QCOMPARE(rows[1].cells(), QStringList({"2026-02-01", "80.00", "", "", "", "80.00"}));
+}
+
+QTEST_MAIN(tst_DocumentParts)
+#include "tst_documentparts.moc"

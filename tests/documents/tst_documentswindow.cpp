@@ -1,0 +1,394 @@
+#include "documents/frm报销单附件.h"
+#include "platform/Connection.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Documents of claim line 5: `rows` are (附件类型, 金额, 附件数量, 采购单编号) value lists.
+QString documentsSql(const QStringList &rows)
+{
+    QStringList values;
+    for (const QString &r : rows)
+        values << QStringLiteral("(5, %1)").arg(r);
+    return QStringLiteral("INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量], [采购单编号]) VALUES ")
+           + values.join(QStringLiteral(", ")) + u';';
+}
+
+const QStringList kThreeDocuments = {"'发票', 12.5, 2, NULL", "'收据', 30, 1, 'CG-1'", "'其他', NULL, NULL, NULL"};
+
+int count(const QString &sql)
+{
+    return DBConnection().scalar(sql).toInt();
+}
+
+} // namespace
+
+class tst_DocumentsWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void counterAtOpening_data();
+    void counterAtOpening();
+    void steppingThroughInTheViewer();
+    void previousKeepsAListWhoseFirstTypeIsEmpty();
+    void savingANewDocument();
+    void newDocumentState();
+    void updatedateText();
+    void moveAsksForWhatIsMissing_data();
+    void moveAsksForWhatIsMissing();
+    void failedSaveKeepsTheTypingAndTheDocument_data();
+    void failedSaveKeepsTheTypingAndTheDocument();
+    void deletingTheMiddleDocumentDeletesItsPictures();
+    void refusedKeyStaysInItsBox();
+    void purchaseOrderNumberIsReadOnly();
+    void stripDeletion();
+    void addingNeedsAStoredDocument();
+    void addedFileKeepsItsSuffix();
+    void openingChecksTheSuffix_data();
+    void openingChecksTheSuffix();
+
+private:
+    frm报销单附件 *open(const QString &tag);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<frm报销单附件> m_window;
+};
+
+void tst_DocumentsWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张敏", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_DocumentsWindow::cleanup()
+{
+    m_window.reset();
+    m_responder.reset();
+    m_db.reset();
+}
+
+frm报销单附件 *tst_DocumentsWindow::open(const QString &tag)
+{
+    m_window = std::make_unique<frm报销单附件>();
+    m_window->setTag(tag);
+    m_window->setLineTag(QStringLiteral("5"));
+    m_window->show();
+    return m_window.get();
+}
+
+void tst_DocumentsWindow::counterAtOpening_data()
+{
+    QTest::addColumn<QStringList>("documents");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("three documents") << kThreeDocuments << "第 1 份  共 3 份  票据张数合计：3" << "12.50";
+    QTest::newRow("none") << QStringList() << "您可以输入新的附件内容\n第 0 份  共 0 份  票据张数合计：0" << "";
+}
+
+void tst_DocumentsWindow::counterAtOpening()
+{
+    QFETCH(QStringList, documents);
+    QFETCH(QString, counter);
+    QFETCH(QString, amount);
+    if (!documents.isEmpty())
+        m_db->exec(documentsSql(documents));
+    open(QStringLiteral("审核"));
+    QCOMPARE(m_window->counterLabel->text(), counter);
+    QCOMPARE(m_window->amountEdit->text(), amount);
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("发票"));
+    QVERIFY(m_window->amountEdit->isReadOnly());
+    QVERIFY(m_window->saveButton->isHidden());
+    QVERIFY(m_window->addPictureLabel->isHidden());
+}
+
+void tst_DocumentsWindow::steppingThroughInTheViewer()
+{
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(QStringLiteral("审核"));
+    m_window->previousDocument();
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
+    m_window->nextDocument();
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    QVERIFY(m_window->purchaseRow->isVisibleTo(m_window.get())); // the purchase row covers the contract row
+    m_window->nextDocument();
+    m_window->nextDocument();
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 3 份  共 3 份  票据张数合计：3"));
+    QVERIFY(!m_window->purchaseRow->isVisibleTo(m_window.get()));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_DocumentsWindow::previousKeepsAListWhoseFirstTypeIsEmpty()
+{
+    m_db->exec(documentsSql({"NULL, 5, 1, NULL", "'收据', 6, 1, NULL"}));
+    open(QStringLiteral("审核"));
+    m_window->previousDocument();
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：2"));
+    QCOMPARE(m_window->amountEdit->text(), QStringLiteral("5.00"));
+}
+
+void tst_DocumentsWindow::savingANewDocument()
+{
+    open(QString());
+    m_window->amountEdit->setText(QStringLiteral("88.8"));
+    m_window->billNumberEdit->setText(QStringLiteral("  FP-1 "));
+    m_window->saveDocument();
+    QCOMPARE(m_responder->texts(), QStringList{"请添加票据图片"});
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：0"));
+    QVERIFY(m_window->addPictureLabel->isEnabled());
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [报销单明细ID], [附件类型], [金额], [附件数量], [票据编号], [签报号], [CzyDH] FROM [报销附件]"));
+    QVERIFY(rs.next());
+    QCOMPARE(rs.text(0), QStringLiteral("5"));
+    QCOMPARE(rs.text(1), QStringLiteral("发票"));
+    QCOMPARE(rs.money(QStringLiteral("金额")).toString(2), QStringLiteral("88.80"));
+    QCOMPARE(rs.text(3), QStringLiteral("0"));
+    QCOMPARE(rs.text(4), QStringLiteral("FP-1"));
+    QVERIFY(rs.isNull(QStringLiteral("签报号")));
+    QCOMPARE(rs.text(6), QStringLiteral("1001"));
+}
+
+void tst_DocumentsWindow::newDocumentState()
+{
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_window->nextDocument();
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("您可以输入新的附件内容"));
+    QVERIFY(!m_window->addPictureLabel->isEnabled());
+    QVERIFY(!m_window->addFileLabel->isEnabled());
+    m_window->nextDocument(); // stays there
+    QCOMPARE(m_window->browser().position(), 2);
+    m_window->deleteDocument(); // asks, then has nothing to delete
+    QCOMPARE(m_responder->texts(), QStringList{"是否要删除当前的附件？"});
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), 1);
+    m_window->previousDocument();
+    m_window->deleteDocument(); // the only document: the new-document state again
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), 0);
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("您可以输入新的附件内容"));
+    QCOMPARE(m_window->strip->count(), 0);
+}
+
+void tst_DocumentsWindow::updatedateText()
+{
+    QCOMPARE(SupportingDocuments::stampText(QDateTime(QDate(2026, 3, 1), QTime(9, 5, 3))),
+             QStringLiteral("2026/03/01 09:05:03"));
+}
+
+void tst_DocumentsWindow::moveAsksForWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("billCount");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("no amount") << "" << "2" << "必须输入金额" << "Text1(0)";
+    QTest::newRow("no bill count") << "9" << "" << "必须输入票据张数" << "Text1(1)";
+}
+
+void tst_DocumentsWindow::moveAsksForWhatIsMissing()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, billCount);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(QString());
+    QApplication::setActiveWindow(m_window.get());
+    m_window->amountEdit->setText(amount);
+    m_window->billCountEdit->setText(billCount);
+    m_window->nextDocument();
+    QCOMPARE(m_responder->texts(), (QStringList{"是否要保存修改后的数据？", message}));
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+}
+
+void tst_DocumentsWindow::failedSaveKeepsTheTypingAndTheDocument_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("document deleted meanwhile") << "DELETE FROM [报销附件] WHERE [id] = 1;";
+    QTest::newRow("database failure") << "DROP TABLE [报销附件];";
+}
+
+void tst_DocumentsWindow::failedSaveKeepsTheTypingAndTheDocument()
+{
+    QFETCH(QString, fault);
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(QString());
+    m_window->remarksEdit->setPlainText(QStringLiteral("改过的备注"));
+    DBConnection().execute(fault);
+    m_window->nextDocument();
+    QCOMPARE(m_responder->messages.size(), 2); // the question, then why nothing was stored
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
+    QCOMPARE(m_window->remarksEdit->toPlainText(), QStringLiteral("改过的备注"));
+    QVERIFY(m_window->browser().isChanged(m_window->typedFields()));
+}
+
+void tst_DocumentsWindow::deletingTheMiddleDocumentDeletesItsPictures()
+{
+    m_db->exec(documentsSql(kThreeDocuments)
+               + "INSERT INTO [报销附件图片] ([附件ID], [J图片], [后缀]) VALUES (2, X'01', 'Pdf'), (2, X'02', 'Pdf'), (1, X'03', 'Pdf');");
+    open(QString());
+    m_window->nextDocument();
+    m_window->deleteDocument();
+    QCOMPARE(m_responder->texts(), QStringList{"是否要删除当前的附件？"});
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：2"));
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("发票"));
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), 2);
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片] WHERE [附件ID] = 2"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), 1);
+}
+
+void tst_DocumentsWindow::refusedKeyStaysInItsBox()
+{
+    open(QString());
+    QApplication::setActiveWindow(m_window.get());
+    m_window->amountEdit->setFocus();
+    QTest::keyClicks(m_window->amountEdit, QStringLiteral("12.3.4x"));
+    QCOMPARE(m_window->amountEdit->text(), QStringLiteral("12.34"));
+    QCOMPARE(QApplication::focusWidget(), m_window->amountEdit);
+    QTest::keyClick(m_window->amountEdit, Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != m_window->amountEdit);
+    QCOMPARE(m_window->amountEdit->text(), QStringLiteral("12.34"));
+    m_window->billCountEdit->setFocus();
+    QTest::keyClicks(m_window->billCountEdit, QStringLiteral("a3"));
+    QCOMPARE(m_window->billCountEdit->text(), QStringLiteral("3"));
+    QCOMPARE(QApplication::focusWidget(), m_window->billCountEdit);
+}
+
+void tst_DocumentsWindow::purchaseOrderNumberIsReadOnly()
+{
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(QString());
+    QVERIFY(m_window->purchaseEdit->isReadOnly());
+    QVERIFY(!m_window->amountEdit->isReadOnly());
+}
+
+void tst_DocumentsWindow::stripDeletion()
+{
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"})
+               + "INSERT INTO [报销附件图片] ([附件ID], [J图片], [后缀]) VALUES (1, X'01', 'Pdf'), (1, X'02', 'Pdf'), (1, X'03', 'Pdf');");
+    open(QString());
+    QListWidget *strip = m_window->strip;
+    QCOMPARE(strip->count(), 3);
+    QVERIFY(!m_window->deletePictureLabel->isEnabled());
+    strip->setCurrentRow(1);
+    m_window->deletePicture();
+    QCOMPARE(strip->count(), 2);
+    QCOMPARE(strip->item(0)->data(Qt::UserRole).toLongLong(), 1);
+    QCOMPARE(strip->item(1)->data(Qt::UserRole).toLongLong(), 3);
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), 2);
+    strip->setCurrentRow(0);
+    m_window->deletePicture();
+    strip->setCurrentRow(0);
+    m_window->deletePicture();
+    QCOMPARE(strip->count(), 0);
+    QCOMPARE(m_responder->texts(), QStringList(3, "确定要删除选定的图片？"));
+}
+
+void tst_DocumentsWindow::addingNeedsAStoredDocument()
+{
+    const QString unreadable = QDir(m_db->folder()).filePath(QStringLiteral("不是图片.Jpg"));
+    QFile file(unreadable);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("no picture");
+    file.close();
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_responder->fileNames.enqueue(unreadable);
+    m_window->addPicture();
+    QCOMPARE(m_responder->texts(), QStringList{"无法读取这个图片文件。"});
+    m_window->nextDocument(); // the new-document state: nothing stored yet to add to
+    QCOMPARE(m_window->browser().isNew(), true);
+    QCOMPARE(m_window->browser().addFile(unreadable).message().text, QStringLiteral("请先保存附件内容，再添加图片或文件。"));
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), 0);
+}
+
+void tst_DocumentsWindow::addedFileKeepsItsSuffix()
+{
+    QDir(m_db->folder()).mkpath(QStringLiteral("2014.01"));
+    const QString path = QDir(m_db->folder()).filePath(QStringLiteral("2014.01/清单.Xlsx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("sheet");
+    file.close();
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString picturePath = QDir(m_db->folder()).filePath(QStringLiteral("票.jpg"));
+    QVERIFY(picture.save(picturePath));
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_responder->fileNames << path << picturePath;
+    m_window->addFile();
+    m_window->addPicture();
+    QCOMPARE(m_responder->texts(), QStringList(2, "票据图片上传完成"));
+    QCOMPARE(m_window->strip->count(), 2);
+    Recordset rs = DBConnection().query(QStringLiteral("SELECT [后缀], [J图片], [J图标] FROM [报销附件图片] ORDER BY [ID]"));
+    QVERIFY(rs.next());
+    QCOMPARE(rs.text(0), QStringLiteral("Xlsx"));
+    QCOMPARE(rs.value(1).toByteArray(), QByteArray("sheet"));
+    QVERIFY(rs.isNull(QStringLiteral("J图标")));
+    QVERIFY(rs.next());
+    QCOMPARE(rs.text(0), QStringLiteral("Jpg"));
+    QCOMPARE(QImage::fromData(rs.value(1).toByteArray()).size(), QSize(300, 200));
+    QCOMPARE(QImage::fromData(rs.value(2).toByteArray()).size(), QSize(75, 50));
+}
+
+void tst_DocumentsWindow::openingChecksTheSuffix_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("opened"); // the file name given to the desktop, empty when refused
+    QTest::newRow("picture") << "Jpg" << "附件.Jpg";
+    QTest::newRow("lower-case jpg") << "jpg" << "附件.jpg";
+    QTest::newRow("upper-case JPG") << "JPG" << "附件.JPG";
+    QTest::newRow("spreadsheet") << "Xlsx" << "附件.Xlsx";
+    QTest::newRow("path in the suffix") << "..\\..\\evil.pdf" << "evil.pdf";
+    QTest::newRow("shell script") << "sh" << "";
+    QTest::newRow("desktop entry") << "desktop" << "";
+}
+
+void tst_DocumentsWindow::openingChecksTheSuffix()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, opened);
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([附件ID], [J图片], [后缀]) VALUES (1, ?, ?)"),
+                           {QByteArray("content"), suffix});
+    open(QStringLiteral("审核"));
+    m_window->strip->setCurrentRow(0);
+    m_window->openStripItem();
+    if (opened.isEmpty()) {
+        QVERIFY(m_responder->opened.isEmpty());
+        QCOMPARE(m_responder->messages.size(), 1);
+        return;
+    }
+    QCOMPARE(m_responder->opened.size(), 1);
+    const QString path = m_responder->opened.first();
+    QCOMPARE(QFileInfo(path).fileName(), opened);
+    QVERIFY(!path.startsWith(m_db->folder())); // not the program folder
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("content"));
+    file.close();
+    m_window->reject();
+    QVERIFY(!QFile::exists(path)); // the cache goes with the window
+}
+
+QTEST_MAIN(tst_DocumentsWindow)
+#include "tst_documentswindow.moc"

@@ -1,0 +1,511 @@
+#include "IncomeFixture.h"
+#include "income/frm收入凭证审核.h"
+#include "income/frm收款凭证打印Old.h"
+#include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "reporting/frmToExcel.h"
+#include "shell/WindowCatalog.h"
+#include "support/PdfText.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace IncomeFixture;
+
+// The audit window driven as the accountant drives it: tree clicks, pages,
+// buttons, the bills and their items, and the hand-over to the receipt print.
+class tst_IncomeAuditWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void treesOfBothModes();
+    void pageLabels_data();
+    void pageLabels();
+    void buttonsFollowTheShownVoucher_data();
+    void buttonsFollowTheShownVoucher();
+    void approvalNeedsAnAccount();
+    void approvalActsOnTheVoucherOnDisplay();
+    void rejectionReleasesBills();
+    void answeringNoChangesNothing();
+    void counterAccountsFollowTheReceiptMethod();
+    void attachedBills();
+    void billItems();
+    void itemisedBills();
+    void departmentSearch();
+    void survivesAReopenedConnection();
+    void printAndExportBills();
+    void splitter();
+    void exitAndMenuCommand();
+    void handOverToTheReceiptPrint_data();
+    void handOverToTheReceiptPrint();
+
+private:
+    frm收入凭证审核 *openWindow();
+    QTreeWidgetItem *node(const QString &key);
+    void click(const QString &key);
+    QStringList children(const QString &key);
+    QStringList rowTexts(const FlexGrid *grid, int row, int first, int last);
+    QVariant value(const QString &sql);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<frm收入凭证审核> m_window;
+};
+
+void tst_IncomeAuditWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(departments());
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1002", "李强", "0101", "财务部", "P002", "会计"});
+}
+
+void tst_IncomeAuditWindow::cleanup()
+{
+    m_window.reset();
+    m_responder.reset();
+    m_db.reset();
+}
+
+frm收入凭证审核 *tst_IncomeAuditWindow::openWindow()
+{
+    m_window = std::make_unique<frm收入凭证审核>();
+    m_window->show();
+    return m_window.get();
+}
+
+QTreeWidgetItem *tst_IncomeAuditWindow::node(const QString &key)
+{
+    for (QTreeWidgetItemIterator it(m_window->TreeView1); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    }
+    return nullptr;
+}
+
+void tst_IncomeAuditWindow::click(const QString &key)
+{
+    QTreeWidgetItem *item = node(key);
+    QVERIFY2(item, qPrintable(key));
+    m_window->TreeView1->setCurrentItem(item);
+    emit m_window->TreeView1->itemClicked(item, 0);
+}
+
+QStringList tst_IncomeAuditWindow::children(const QString &key)
+{
+    QStringList texts;
+    QTreeWidgetItem *parent = node(key);
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        texts << parent->child(i)->text(0);
+    return texts;
+}
+
+QStringList tst_IncomeAuditWindow::rowTexts(const FlexGrid *grid, int row, int first, int last)
+{
+    QStringList texts;
+    for (int c = first; c <= last; ++c)
+        texts << grid->textMatrix(row, c);
+    return texts;
+}
+
+QVariant tst_IncomeAuditWindow::value(const QString &sql)
+{
+    return DBConnection().scalar(sql);
+}
+
+void tst_IncomeAuditWindow::treesOfBothModes()
+{
+    m_db->exec(voucher(1, "SZ-1") + voucher(2, "SZ-2", "02", "[交审日期] = '2026-03-10 12:00:00', [金额] = NULL")
+               + voucher(3, "SZ-3", "03", "[审批日期] = '2026-03-10 15:00:00', [审批同意] = 1"));
+    frm收入凭证审核 *w = openWindow();
+    QCOMPARE(w->windowTitle(), QStringLiteral("收入凭证审核"));
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+    click("L物业一部");
+    QCOMPARE(children("L物业一部"), QStringList({"SZ-2 【】", "SZ-1 【100.00】"}));
+    click("L物业一部");
+    QCOMPARE(children("L物业一部").size(), 2);
+
+    w->Check1->setChecked(true);
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 0);
+    QVERIFY(w->Command6->isEnabled());
+    QVERIFY(!w->Command2->isEnabled());
+    w->DTPicker1[0]->setDate(QDate(2026, 3, 10));
+    w->DTPicker1[1]->setDate(QDate(2026, 3, 10));
+    w->Command6->click();
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 2);
+    click("L物业二部");
+    QCOMPARE(children("L物业二部"), QStringList({"SZ-3 【审批日期：2026-03-10 审批通过】"}));
+    click("L物业一部");
+    QCOMPARE(children("L物业一部"), QStringList({"SZ-2 【已交审未审批】", "SZ-1 【已交审未审批】"}));
+
+    w->Check1->setChecked(false);
+    QVERIFY(!w->Command6->isEnabled());
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+}
+
+void tst_IncomeAuditWindow::pageLabels_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("firstNumber");
+    QTest::addColumn<QString>("firstCounter");
+    QTest::addColumn<QString>("lastNumber");
+    QTest::addColumn<QString>("lastCredit");
+    QTest::newRow("7 lines") << 7 << "SZ-1-01" << "第 1 张 共 1 张" << "SZ-1-01" << "700.00";
+    QTest::newRow("8 lines") << 8 << "SZ-1-01" << "第 1 张 共 2 张" << "SZ-1-02" << "100.00";
+    QTest::newRow("14 lines") << 14 << "SZ-1-01" << "第 1 张 共 2 张" << "SZ-1-02" << "700.00";
+    QTest::newRow("9 pages") << 63 << "SZ-1-01" << "第 1 张 共 9 张" << "SZ-1-09" << "700.00";
+    QTest::newRow("100 pages") << 700 << "SZ-1-01" << "第 1 张 共 100 张" << "SZ-1-100" << "700.00";
+}
+
+void tst_IncomeAuditWindow::pageLabels()
+{
+    QFETCH(int, lines);
+    m_db->exec(voucher(1, "SZ-1") + IncomeFixture::lines(1, lines));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    QTEST(w->Label5[0]->text(), "firstNumber");
+    QTEST(w->Label3->text(), "firstCounter");
+    QCOMPARE(w->Text5[7]->text(), QStringLiteral("700.00"));
+    QCOMPARE(w->Text1[7]->text(), QStringLiteral("合计：柒佰圆整"));
+    QCOMPARE(w->Label6[0]->text(), QStringLiteral("贷方总计：%1.00元").arg(100 * lines));
+    QCOMPARE(w->Label6[1]->text(), QStringLiteral("借方总计：0.00元"));
+    QCOMPARE(w->Text4[0]->text(), QStringLiteral("0.00")); // a missing debit
+    w->Command1[3]->click();
+    QTEST(w->Label5[0]->text(), "lastNumber");
+    QTEST(w->Text5[7]->text(), "lastCredit");
+    if (lines == 8) {
+        QCOMPARE(w->Text5[1]->text(), QString()); // free rows stay empty
+        QCOMPARE(w->Text1[7]->text(), QStringLiteral("合计：壹佰圆整"));
+    }
+    w->Command1[2]->click(); // ">" on the last page keeps it
+    QTEST(w->Label5[0]->text(), "lastNumber");
+    w->Command1[0]->click();
+    QTEST(w->Label5[0]->text(), "firstNumber");
+}
+
+void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher_data()
+{
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("pending") << "" << 1 << true;
+    QTest::newRow("without lines") << "" << 0 << false;
+    QTest::newRow("void") << "[作废日期] = '2026-03-11 00:00:00'" << 1 << false;
+}
+
+void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher()
+{
+    QFETCH(QString, changes);
+    QFETCH(int, lineCount);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 2) + voucher(2, "SZ-2", "02", changes)
+               + (lineCount ? lines(2, lineCount) : QString()));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    QVERIFY(w->Command2->isEnabled() && w->Command3->isEnabled());
+    click("X2");
+    QTEST(w->Command2->isEnabled(), "enabled");
+    QTEST(w->Command3->isEnabled(), "enabled");
+    QVERIFY(w->Command5->isEnabled());
+    click("L物业一部");
+    QVERIFY(!w->Command2->isEnabled() && !w->Command5->isEnabled());
+}
+
+void tst_IncomeAuditWindow::approvalNeedsAnAccount()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    w->Command2->click();
+    QCOMPARE(m_responder->texts(), QStringList({"请选择用友对应科目!"}));
+    QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
+    QVERIFY(node("X1"));
+}
+
+void tst_IncomeAuditWindow::approvalActsOnTheVoucherOnDisplay()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2") + lines(2, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    w->TreeView1->setCurrentItem(node("X2")); // current, but not clicked: not on display
+    w->Combo1->setCurrentIndex(0);
+    w->Command2->click();
+    QCOMPARE(m_responder->texts(), QStringList({"是否确认同意？"}));
+    QCOMPARE(value("SELECT [用友对应科目] FROM [收入凭证] WHERE [ID] = 1").toString(), QStringLiteral("1001 库存现金"));
+    QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 2").isNull());
+    QVERIFY(!node("X1"));
+    QVERIFY(node("X2"));
+    QCOMPARE(w->Label5[0]->text(), QString());
+    QCOMPARE(w->Label3->text(), QStringLiteral("第 0 张 共 0 张"));
+    w->Command1[3]->click(); // paging after the decision changes nothing
+    QCOMPARE(w->Label3->text(), QStringLiteral("第 0 张 共 0 张"));
+}
+
+void tst_IncomeAuditWindow::rejectionReleasesBills()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1)
+               + "INSERT INTO [票据] ([入库单编号], [票据编号], [收款凭证编号]) VALUES ('B', '1', 'SZ-1');");
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    w->Command3->click();
+    QCOMPARE(m_responder->texts(), QStringList({"是否确认不同意？"}));
+    QCOMPARE(value("SELECT [审批同意] FROM [收入凭证] WHERE [ID] = 1").toInt(), 0);
+    QVERIFY(value("SELECT [收款凭证编号] FROM [票据]").isNull());
+    QVERIFY(!node("X1"));
+    QVERIFY(node("L物业一部"));
+}
+
+void tst_IncomeAuditWindow::answeringNoChangesNothing()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    w->Combo1->setCurrentIndex(0);
+    m_responder->answers << Dialogs::Answer::No << Dialogs::Answer::No;
+    w->Command2->click();
+    w->Command3->click();
+    QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
+    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-1-01"));
+}
+
+void tst_IncomeAuditWindow::counterAccountsFollowTheReceiptMethod()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2", "02", "[转帐] = 1") + lines(2, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    QCOMPARE(w->Combo1->count(), 1);
+    QCOMPARE(w->Combo1->currentIndex(), -1);
+    click("X2");
+    QCOMPARE(w->Label10->text(), QStringLiteral("该凭证为：转帐凭证"));
+    QCOMPARE(w->Label5[3]->text(), QString());
+    QCOMPARE(w->Combo1->itemText(0), QStringLiteral("10021 建设银行"));
+    QCOMPARE(w->Combo1->itemText(1), QStringLiteral("100201 工商银行"));
+}
+
+void tst_IncomeAuditWindow::attachedBills()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + attachment(1, "B", "1001", "100", "5.66")
+               + attachment(1, "B", "1002-1005", "40", "0") + attachment(1, "B", "1006(退票)", "10", "0", "NULL")
+               + voucher(2, "SZ-2") + lines(2, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    const FlexGrid *grid = w->MSFlexGrid1;
+    QCOMPARE(grid->rows(), 5);
+    QCOMPARE(rowTexts(grid, 1, 1, 8), QStringList({"B", "1001", "业主", "收物业费", "2026-03-01", "100.00", "5.66", "94.34"}));
+    QCOMPARE(grid->textMatrix(3, 5), QString());
+    QCOMPARE(rowTexts(grid, 4, 1, 8), QStringList({"合计", "", "", "", "", "150.00", "5.66", "144.34"}));
+    QCOMPARE(grid->colWidth(12), 0);
+    QCOMPARE(w->Label5[5]->text(), QStringLiteral("6"));
+    click("X2");
+    QCOMPARE(w->MSFlexGrid1->rows(), 1);
+    QCOMPARE(w->Label5[5]->text(), QString());
+}
+
+void tst_IncomeAuditWindow::billItems()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + attachment(1, "B", "0000100-0000119", "200", "12") + parkingRun()
+               + attachment(1, "B", "0000130", "0", "0")
+               + item("B", "0000130", "物业费", "10", "0", "'201501,201502,201503,201505,'"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    FlexGrid *grid = w->MSFlexGrid1;
+    grid->setRow(1);
+    w->billClicked();
+    QCOMPARE(w->highlightedBillRow(), 1);
+    QCOMPARE(w->Label8[5]->text(), QStringLiteral("0000100-0000119"));
+    QCOMPARE(w->Label8[0]->text(), QStringLiteral("业主"));
+    const FlexGrid *items = w->MSFlexGrid3;
+    QCOMPARE(items->rows(), 3);
+    QCOMPARE(rowTexts(items, 1, 0, 6), QStringList({"停车费", "202603", "月", "20", "10.00", "200.00", "12.00"}));
+    QCOMPARE(rowTexts(items, 2, 0, 6), QStringList({"合计", "", "", "", "", "200.00", "12.00"}));
+    grid->setRow(2);
+    w->billClicked();
+    QCOMPARE(items->textMatrix(1, 1), QStringLiteral("[201501-201503],[201505]"));
+    QCOMPARE(w->highlightedBillRow(), 2);
+    grid->setRow(3); // the totals row changes nothing
+    w->billClicked();
+    QCOMPARE(w->highlightedBillRow(), 2);
+    QCOMPARE(items->textMatrix(1, 0), QStringLiteral("物业费"));
+}
+
+void tst_IncomeAuditWindow::itemisedBills()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + attachment(1, "B", "0000123(退票)", "50", "3")
+               + item("B", "0000123", "物业费", "50", "3"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    w->ShouNotesNew();
+    const FlexGrid *grid = w->MSFlexGrid1;
+    QCOMPARE(grid->cols(), 14);
+    QCOMPARE(rowTexts(grid, 1, 1, 9), QStringList({"B", "0000123(退票)", "业主", "物业费", "", "2026-03-01", "-50.00",
+                                                   "-3.00", "-47.00"}));
+    QCOMPARE(rowTexts(grid, 2, 7, 9), QStringList({"-50.00", "-3.00", "-47.00"}));
+    QCOMPARE(w->Label5[5]->text(), QStringLiteral("2")); // ShouNotes counted 1, the itemised list adds its bill
+    w->MSFlexGrid1->setRow(1);
+    w->billClicked();
+    QCOMPARE(w->Label8[1]->text(), QStringLiteral("2026-03-01"));
+    QCOMPARE(w->Label8[3]->text(), QStringLiteral("2026-03-02"));
+}
+
+void tst_IncomeAuditWindow::departmentSearch()
+{
+    m_db->exec(voucher(1, "SZ-1", "03"));
+    frm收入凭证审核 *w = openWindow();
+    w->Text6->setText(QStringLiteral("物业"));
+    QVERIFY(w->List1->isVisible());
+    QCOMPARE(w->List1->count(), 3); // ended departments too
+    w->Text6->setText(QStringLiteral("没有"));
+    QVERIFY(w->List1->isVisible());
+    QCOMPARE(w->List1->count(), 0);
+    w->Text6->setText(QStringLiteral("二部"));
+    emit w->List1->itemDoubleClicked(w->List1->item(0));
+    QVERIFY(!w->List1->isVisible());
+    QCOMPARE(w->TreeView1->currentItem(), node("L物业二部"));
+    QCOMPARE(node("L物业二部")->childCount(), 0); // not a click: no voucher read
+}
+
+void tst_IncomeAuditWindow::survivesAReopenedConnection()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 8) + attachment(1, "B", "1", "10", "0") + item("B", "1", "物业费", "10", "0")
+               + voucher(2, "SZ-2") + lines(2, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    ReopenConnection(); // as the rejection does: nothing the window holds was reading on the old one
+    w->Command1[2]->click();
+    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-1-02"));
+    w->MSFlexGrid1->setRow(1);
+    w->billClicked();
+    QCOMPARE(w->MSFlexGrid3->textMatrix(1, 0), QStringLiteral("物业费"));
+    click("X2");
+    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-2-01"));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_IncomeAuditWindow::printAndExportBills()
+{
+    m_db->exec(voucher(1, "SR001") + lines(1, 1) + attachment(1, "B", "1001", "100", "5.66") + voucher(2, "SR002"));
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("FirmHeading"), QStringLiteral("收入凭证附件"));
+    const QString pdf = m_db->folder() + QStringLiteral("/bills.pdf");
+    Printer::setPdfOutput(pdf);
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X2");
+    w->Command7->click(); // only the header row: nothing printed
+    QVERIFY(!QFile::exists(pdf));
+    click("X1");
+    w->Command7->click();
+    Printer::setPdfOutput({});
+    const QString page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("SR001凭证附件清单")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("94.34")));
+    w->Command8->click();
+    frmToExcel *excel = frmToExcel::instance();
+    QVERIFY(excel->isVisible());
+    QCOMPARE(excel->Text1[1]->text(), QStringLiteral("收入凭证附件列表"));
+    QCOMPARE(excel->Text1[2]->text(), QStringLiteral("收入凭证附件列表"));
+    excel->close();
+}
+
+void tst_IncomeAuditWindow::splitter()
+{
+    frm收入凭证审核 *w = openWindow();
+    w->resize(1200, 800);
+    const auto send = [w](QEvent::Type type, int x) {
+        QMouseEvent event(type, QPointF(x, 2), w->Picture5->mapToGlobal(QPointF(x, 2)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->Picture5, &event);
+    };
+    const int gridWidth = w->MSFlexGrid1->width();
+    send(QEvent::MouseButtonPress, 0);
+    send(QEvent::MouseMove, -5000);
+    QCOMPARE(w->Picture5->x(), twipsToPixels(500));
+    send(QEvent::MouseMove, 5000);
+    QCOMPARE(w->Picture5->x(), twipsToPixels(pixelsToTwips(w->Frame1->width()) - 1000));
+    QCOMPARE(w->Picture2->x(), w->Picture5->x() + w->Picture5->width());
+    send(QEvent::MouseButtonRelease, 0);
+    send(QEvent::MouseMove, -5000); // no longer dragging
+    QVERIFY(w->Picture5->x() > twipsToPixels(500));
+    send(QEvent::MouseButtonDblClick, 0);
+    QCOMPARE(w->MSFlexGrid1->width(), gridWidth);
+}
+
+void tst_IncomeAuditWindow::exitAndMenuCommand()
+{
+    std::unique_ptr<QWidget> created(WindowCatalog::create(QStringLiteral("frm收入凭证审核")));
+    QVERIFY(dynamic_cast<frm收入凭证审核 *>(created.get()));
+    created.reset();
+    m_db->exec(voucher(1, "SZ-1"));
+    frm收入凭证审核 *w = openWindow();
+    w->Command4->click();
+    QVERIFY(!w->isVisible());
+}
+
+void tst_IncomeAuditWindow::handOverToTheReceiptPrint_data()
+{
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("income") << "" << "0";
+    QTest::newRow("transfer") << "[转帐] = 1" << "1";
+}
+
+void tst_IncomeAuditWindow::handOverToTheReceiptPrint()
+{
+    QFETCH(QString, changes);
+    m_db->exec(voucher(1, "SZ-1", "02", changes) + lines(1, 2) + attachment(1, "B", "1", "1", "0"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    ReceiptInputs handed;
+    int sheets = 0;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *print = dynamic_cast<frm收款凭证打印Old *>(top); print && print->isVisible()) {
+                handed = print->inputs();
+                sheets = int(print->sheets().size());
+                print->Command3->click();
+            }
+        }
+    });
+    w->Command5->click();
+    QCOMPARE(handed.voucherId, 1);
+    QCOMPARE(handed.numberCaption, QStringLiteral("SZ-1-01"));
+    QCOMPARE(handed.unit, QStringLiteral("物业一部"));
+    QCOMPARE(handed.attachments, QStringLiteral("1"));
+    QCOMPARE(handed.maker, QStringLiteral("制单人：张敏"));
+    QCOMPARE(handed.creditTotal, QStringLiteral("贷方总计：200.00元"));
+    QTEST(handed.kindFlag, "flag");
+    QCOMPARE(sheets, 1);
+}
+
+QTEST_MAIN(tst_IncomeAuditWindow)
+#include "tst_incomeauditwindow.moc"

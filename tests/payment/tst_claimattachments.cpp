@@ -1,0 +1,253 @@
+#include "documents/frm报销单附件.h"
+#include "payment/AttachmentPicturePanel.h"
+#include "payment/ClaimDetailPanel.h"
+#include "payment/frm报销支付确认.h"
+#include "platform/FlexGrid.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// An approved, unpaid cash claim of 物业一部 with one line per summary.
+QString claimSql(int id, const QString &type, const QStringList &summaries)
+{
+    QString sql = QStringLiteral(
+                      "INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报销日期], [审批日期], "
+                      "[审批通过], [付款方式], [报销人], [出纳退回]) VALUES (%1, 'BX%1', '%2', 'D1', '2024-01-15 00:00:00', "
+                      "'2024-01-16 00:00:00', 1, '现金', '甲', 0);")
+                      .arg(id)
+                      .arg(type);
+    for (const QString &s : summaries)
+        sql += QStringLiteral("INSERT INTO [报销单明细] ([报销单ID], [科目代号], [摘要], [金额], [税额]) VALUES (%1, 'K', '%2', 10, 0);")
+                   .arg(id)
+                   .arg(s);
+    return sql;
+}
+
+QStringList rowTexts(const FlexGrid *grid, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < grid->cols(); ++c)
+        texts << grid->textMatrix(row, c).trimmed(); // headings keep the blanks that set their widths
+    return texts;
+}
+
+} // namespace
+
+class tst_ClaimAttachments : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void attachmentColumnOpensTheLineDocuments_data();
+    void attachmentColumnOpensTheLineDocuments();
+    void costSharingView_data();
+    void costSharingView();
+    void costSharingFileOpens();
+    void costSharingFailureOpensNothing();
+    void picturePanelPages();
+
+private:
+    // Clicks the cell of the detail grid; `inspect` sees the documents window it opens, if any.
+    bool clickDetail(int claimId, int row, int col, const std::function<void(frm报销单附件 *)> &inspect);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<frm报销支付确认> m_window;
+};
+
+void tst_ClaimAttachments::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral("INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('D1', '物业一部'), ('D2', '物业二部');"
+                              "INSERT INTO [财务科目] ([科目代号], [科目名称]) VALUES ('K', '办公费');"));
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张敏", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_ClaimAttachments::cleanup()
+{
+    m_window.reset();
+    m_responder.reset();
+    m_db.reset();
+}
+
+bool tst_ClaimAttachments::clickDetail(int claimId, int row, int col, const std::function<void(frm报销单附件 *)> &inspect)
+{
+    if (!m_window) {
+        m_window = std::make_unique<frm报销支付确认>();
+        m_window->show();
+        m_window->desk().chooseDepartment(QStringLiteral("D1"));
+        m_window->cutOffPicker->setDate(QDate(2024, 1, 31));
+        m_window->refreshAllPages();
+    }
+    const QList<ClaimRow> &claims = m_window->desk().page(PaymentPage::Cash).claims;
+    for (int i = 0; i < claims.size(); ++i) {
+        if (claims[i].id == claimId)
+            m_window->page(PaymentPage::Cash).grid->setRow(i + 1);
+    }
+    m_window->gridDblClick(PaymentPage::Cash);
+    FlexGrid *grid = m_window->claimDetailPanel->lineGrid;
+    grid->setRow(row);
+    grid->setCol(col);
+    bool opened = false;
+    QTimer modalCheck; // stops with this call when no window opens
+    modalCheck.setSingleShot(true);
+    connect(&modalCheck, &QTimer::timeout, [&] {
+        if (auto *documents = dynamic_cast<frm报销单附件 *>(QApplication::activeModalWidget())) {
+            opened = true;
+            inspect(documents);
+            documents->reject();
+        }
+    });
+    modalCheck.start(0);
+    m_window->detailGridClick();
+    return opened;
+}
+
+void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("paper clip of the second line") << "日常报销" << 2 << 8 << true;
+    QTest::newRow("type with a trailing blank is no cost-sharing") << "分摊 " << 2 << 8 << true;
+    QTest::newRow("total row") << "日常报销" << 3 << 8 << false;
+    QTest::newRow("another column") << "日常报销" << 2 << 4 << false;
+}
+
+void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments()
+{
+    QFETCH(QString, type);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(bool, opens);
+    m_db->exec(claimSql(7, type, {"甲", "乙"})
+               + "INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量]) VALUES (2, '收据', 5, 4);");
+    QString counter;
+    bool viewer = false;
+    const bool opened = clickDetail(7, row, col, [&](frm报销单附件 *w) {
+        counter = w->counterLabel->text();
+        viewer = w->isViewer() && w->documentsPanel->isVisible();
+    });
+    QCOMPARE(opened, opens);
+    const FlexGrid *grid = m_window->claimDetailPanel->lineGrid;
+    QCOMPARE(grid->col(), 0); // the selection runs from 序 to 报销金额 in every case
+    QCOMPARE(grid->colSel(), 7);
+    if (opens) {
+        QCOMPARE(counter, QStringLiteral("第 1 份  共 1 份  票据张数合计：4"));
+        QVERIFY(viewer);
+    }
+}
+
+void tst_ClaimAttachments::costSharingView_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("share");
+    QTest::newRow("by percentage") << "按比例分摊" << "分摊比例" << "25%";
+    QTest::newRow("by quantity") << "按数量分摊" << "分摊数量" << "3";
+}
+
+void tst_ClaimAttachments::costSharingView()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, heading);
+    QFETCH(QString, share);
+    const QString value = method == QStringLiteral("按数量分摊") ? QStringLiteral("3") : QStringLiteral("25");
+    m_db->exec(claimSql(7, QStringLiteral("分摊"), {"审计费"})
+               + QStringLiteral("INSERT INTO [分摊单表] VALUES ('FT1', 7, '%1', '按面积', '审计费分摊');"
+                                "INSERT INTO [分摊单明细表] ([分摊单编号], [部门编号], [分摊比例], [分摊金额], [分摊税额]) VALUES "
+                                "('FT1', 'D2', %2, NULL, 1.5), ('FT1', 'D9', 10, 1, 1);"
+                                "INSERT INTO [分摊单表附件] ([报销单ID], [附件类型], [附件文件名], [上传日期], [上传人], [附件]) "
+                                "VALUES (7, '依据', '分摊依据.pdf', '2024-01-10 08:00:00', '张敏', X'25504446');")
+                     .arg(method, value));
+    QStringList split;
+    QStringList files;
+    QString texts;
+    bool covered = false;
+    QColor link;
+    QVERIFY(clickDetail(7, 1, 8, [&](frm报销单附件 *w) {
+        split = rowTexts(w->splitGrid, 0) + rowTexts(w->splitGrid, 1) + QStringList{QString::number(w->splitGrid->rows())};
+        files = rowTexts(w->sharingFilesGrid, 0).mid(0, 6) + rowTexts(w->sharingFilesGrid, 1).mid(0, 6);
+        texts = w->sharingExplanation->toPlainText() + u'|' + w->sharingSummary->toPlainText();
+        covered = w->sharingPanel->isVisible() && !w->documentsPanel->isVisible();
+        link = w->sharingFilesGrid->cellForeColor(1, 5);
+    }));
+    QCOMPARE(split, QStringList({"序", "部门", heading, "金额", "税额", "1", "D2 物业二部", share, "0.00", "1.50", "2"}));
+    QCOMPARE(files, QStringList({"序", "附件类型", "附件文件", "上传日期", "上传人", "操作", "1", "依据", "分摊依据.pdf",
+                                 "2024-01-10", "张敏", "查看"}));
+    QCOMPARE(texts, QStringLiteral("按面积|审计费分摊"));
+    QVERIFY(covered);
+    QCOMPARE(link, QColor(0, 0, 255));
+}
+
+void tst_ClaimAttachments::costSharingFileOpens()
+{
+    m_db->exec(claimSql(7, QStringLiteral("分摊"), {"审计费"})
+               + "INSERT INTO [分摊单表附件] ([报销单ID], [附件类型], [附件文件名], [附件]) VALUES "
+                 "(7, '依据', '../依据.pdf', X'25504446'), (7, '脚本', 'run.sh', X'00');");
+    QVERIFY(clickDetail(7, 1, 8, [](frm报销单附件 *w) {
+        w->openSharingFile(1);
+        w->openSharingFile(2);
+    }));
+    QCOMPARE(m_responder->opened.size(), 1);
+    QCOMPARE(QFileInfo(m_responder->opened.first()).fileName(), QStringLiteral("依据.pdf"));
+    QCOMPARE(m_responder->messages.size(), 1); // the script is refused
+}
+
+void tst_ClaimAttachments::costSharingFailureOpensNothing()
+{
+    m_db->exec(claimSql(7, QStringLiteral("分摊"), {"审计费"}) + "DROP TABLE [分摊单表附件];");
+    QVERIFY(!clickDetail(7, 1, 8, [](frm报销单附件 *) {}));
+    QCOMPARE(m_responder->messages.size(), 1);
+}
+
+void tst_ClaimAttachments::picturePanelPages()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+    }
+    DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([ID], [附件ID], [J图片], [后缀]) VALUES (1, 1, ?, 'Jpg'), (2, 1, NULL, 'Jpg')"),
+                           {jpeg});
+    frm报销支付确认 window;
+    AttachmentPicturePanel *panel = window.picturePanel;
+    panel->setPictureIds({1, 2});
+    panel->nextPicture();
+    QCOMPARE(panel->position(), 1);
+    QVERIFY(panel->hasPicture());
+    panel->nextPicture(); // no picture there: the area empties and the position stays
+    QCOMPARE(panel->position(), 1);
+    QVERIFY(!panel->hasPicture());
+    QVERIFY(!panel->noPictureLabel->isHidden());
+    panel->openPicture();
+    QVERIFY(m_responder->opened.isEmpty());
+    panel->previousPicture();
+    panel->openPicture();
+    QCOMPARE(m_responder->opened.size(), 1);
+}
+
+QTEST_MAIN(tst_ClaimAttachments)
+#include "tst_claimattachments.moc"

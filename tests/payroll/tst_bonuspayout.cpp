@@ -1,0 +1,448 @@
+#include "payroll/BonusDesk.h"
+#include "payroll/frm奖金Finora.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/PdfText.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+#include "support/Xlsx.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+// Unpaid approved sheets 10, 9 and B1 (no title); N1 is not approved, N2 sent back, N3 paid.
+// 10 pays 1001 张三 100 and 1002 李四 200; 9 pays 1001 张三 50 and 1003 王五 30. 1001 and 1002
+// have remembered cards, 1003 none. Sheet 10 is drawn up by 0101 财务部, 9 by a department
+// that no longer exists.
+class tst_BonusPayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void unpaidSheets();
+    void paymentList();
+    void payoutNumbers_data();
+    void payoutNumbers();
+    void missingCardRefusesACardPayout();
+    void cardPayoutSavesChangedCards_data();
+    void cardPayoutSavesChangedCards();
+    void cashPayout();
+    void sheetPaidMeanwhileWritesNothing();
+    void budgetSources_data();
+    void budgetSources();
+    void history();
+    void windowPaysByCard();
+    void windowTicksAndEditor();
+    void windowExportsBothLists();
+    void rollLeavesOutTheCardId();
+
+private:
+    frm奖金Finora *openWindow();
+    void tick(const QString &sheet);
+    int count(const char *sql);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<frm奖金Finora> m_window;
+};
+
+namespace {
+
+QString sheetSql(const char *number, const char *title, const char *department, const char *changes = "")
+{
+    return QStringLiteral("INSERT INTO [奖金单] ([编号], [标题], [制单部门], [日期], [退回], [同意], [审批日期], [总金额], "
+                          "[总人数], [奖金项目], [计税方式], [额度], [基数], [预算], [预算科目]) VALUES "
+                          "('%1', %2, '%3', '2024-03-01 00:00:00', 0, 1, '2024-03-02 00:00:00', 300, 2, 'J1', '单独', "
+                          "500, 100, 1, 'K1');%4")
+        .arg(QString::fromUtf8(number), title ? QStringLiteral("'%1'").arg(QString::fromUtf8(title)) : "NULL",
+             QString::fromUtf8(department),
+             *changes ? QStringLiteral("UPDATE [奖金单] SET %1 WHERE [编号] = '%2';")
+                            .arg(QString::fromUtf8(changes), QString::fromUtf8(number))
+                      : QString());
+}
+
+QStringList lineTexts(const QList<BonusPayLine> &lines)
+{
+    QStringList texts;
+    for (const BonusPayLine &l : lines) {
+        texts << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(l.employee, l.name, l.amount.toString(2), l.bank, l.cardNumber)
+                     .arg(l.cardKept ? 1 : 0);
+    }
+    return texts;
+}
+
+} // namespace
+
+void tst_BonusPayout::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(
+        "INSERT INTO [员工档案] ([工号], [姓名], [员工类别], [身份证号码]) VALUES ('1001', '张三', '正式', '11010119900101123X'), "
+        "('1002', '李四', NULL, NULL);"
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('0101', '财务部');"
+        "INSERT INTO [工资项目] ([项目编号], [项目名称]) VALUES ('J1', '绩效奖');"
+        "INSERT INTO [财务科目] ([科目代号], [科目名称]) VALUES ('K1', '应付职工薪酬');"
+        + sheetSql("10", "十号", "0101") + sheetSql("9", "九号", "0999") + sheetSql("B1", nullptr, "0101")
+        + sheetSql("N1", "未审批", "0101", "[审批日期] = NULL") + sheetSql("N2", "退回", "0101", "[退回] = 1")
+        + sheetSql("N3", "已发", "0101", "[财务发放日期] = '2024-03-05 00:00:00'")
+        + "INSERT INTO [奖金单详细] ([奖金单编号], [员工编号], [姓名], [金额], [岗位编号], [岗位名称], [部门编号], [部门名称]) "
+          "VALUES ('10', '1001', '张三', 100, 'P1', '出纳', '0101', '财务部'), ('10', '1002', '李四', 200, 'P2', '会计', "
+          "NULL, '财务部'), ('9', '1001', '张三', 50, 'P1', '出纳', '0101', '财务部'), ('9', '1003', '王五', 30, NULL, NULL, "
+          "'0101', '财务部');"
+          "INSERT INTO [银行卡设置] ([员工编号], [银行], [卡号]) VALUES ('1001', '工行', '6222020200012345678'), "
+          "('1002', '建行', '6217000010001234567'), ('1001', '农行', '99');");
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张敏", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_BonusPayout::cleanup()
+{
+    m_window.reset();
+    m_responder.reset();
+    CloseDBConnection();
+    m_db.reset();
+}
+
+int tst_BonusPayout::count(const char *sql)
+{
+    return DBConnection().scalar(QString::fromUtf8(sql)).toInt();
+}
+
+void tst_BonusPayout::unpaidSheets()
+{
+    BonusDesk desk(DBConnection());
+    desk.listUnpaidSheets();
+    QStringList texts;
+    for (const BonusSheets::Sheet &sheet : desk.sheets())
+        texts << BonusSheets::nodeText(sheet);
+    QCOMPARE(texts, (QStringList{"10 [十号]", "9 [九号]", "B1 []"}));
+}
+
+void tst_BonusPayout::paymentList()
+{
+    BonusDesk desk(DBConnection());
+    QCOMPARE(desk.build({}).message().text, "没有选择任何奖金单，请选择奖金单");
+    QVERIFY(desk.build({"10", "9"}).isDone());
+    QCOMPARE(lineTexts(desk.lines()), (QStringList{"1001 张三 150.00 工行 6222020200012345678 1",
+                                                   "1002 李四 200.00 建行 6217000010001234567 1", "1003 王五 30.00   0"}));
+    QCOMPARE(desk.total().toString(2), "380.00");
+    QVERIFY(desk.hasUnsavedCards());
+    QCOMPARE(desk.lineWithoutCard(), 2);
+}
+
+void tst_BonusPayout::payoutNumbers_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("number");
+    const QString year = QString::number(QDate::currentDate().year());
+    QTest::newRow("first payout") << QString() << "JF-" + year + "-00000001";
+    QTest::newRow("serial over every year") << "('JF-2020-00000005', 5)" << "JF-" + year + "-00000006";
+    QTest::newRow("taken number is passed over")
+        << "('JF-2020-00000001', 1), ('JF-" + year + "-00000002', NULL)" << "JF-" + year + "-00000003";
+}
+
+void tst_BonusPayout::payoutNumbers()
+{
+    QFETCH(QString, stored);
+    if (!stored.isEmpty())
+        m_db->exec(QStringLiteral("INSERT INTO [奖金出纳记录] ([发放编号], [流水号]) VALUES %1;").arg(stored));
+    BonusDesk desk(DBConnection());
+    QVERIFY(desk.build({"10"}).isDone());
+    // The year is today's, whatever the payout date.
+    QVERIFY(desk.payOut({"10"}, BonusDesk::Method::Cash, QDate(2019, 12, 31), "张敏", false, QDate::currentDate())
+                .isDone());
+    QTEST(desk.lastPayoutNumber(), "number");
+    QCOMPARE(desk.lastPayoutNumber().size(), 16);
+    QCOMPARE(DBConnection().scalar("SELECT [流水号] FROM [奖金出纳记录] WHERE [发放编号] = ?", {desk.lastPayoutNumber()})
+                 .toInt(),
+             desk.lastPayoutNumber().right(8).toInt());
+}
+
+void tst_BonusPayout::missingCardRefusesACardPayout()
+{
+    BonusDesk desk(DBConnection());
+    QVERIFY(desk.build({"10", "9"}).isDone());
+    const Outcome outcome = desk.payOut({"10", "9"}, BonusDesk::Method::Card, QDate(2024, 3, 9), "张敏", true,
+                                        QDate(2024, 3, 9));
+    QCOMPARE(outcome.message().text, "存在未设置银行卡的员工，请输入银行卡信息");
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录]"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] WHERE [财务发放日期] IS NOT NULL"), 1);
+}
+
+void tst_BonusPayout::cardPayoutSavesChangedCards_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<int>("cardRows");
+    QTest::addColumn<QString>("card1002");
+    QTest::newRow("saved") << true << 4 << "6217000099999999999";
+    QTest::newRow("not saved") << false << 3 << "6217000010001234567";
+}
+
+void tst_BonusPayout::cardPayoutSavesChangedCards()
+{
+    QFETCH(bool, save);
+    BonusDesk desk(DBConnection());
+    QVERIFY(desk.build({"10", "9"}).isDone());
+    desk.setBank(2, "中行");
+    desk.setCardNumber(2, "6013820000000000001");
+    desk.setCardNumber(1, "6217000099999999999");
+    QVERIFY(desk.payOut({"10", "9"}, BonusDesk::Method::Card, QDate(2024, 3, 9), "张敏", save, QDate(2024, 3, 10))
+                .isDone());
+    QTEST(count("SELECT COUNT(*) FROM [银行卡设置]"), "cardRows");
+    QTEST(DBConnection().scalar("SELECT [卡号] FROM [银行卡设置] WHERE [员工编号] = '1002'").toString(), "card1002");
+    QCOMPARE(DBConnection()
+                 .scalar("SELECT [卡号] FROM [奖金出纳记录清单] WHERE [员工编号] = '1002'")
+                 .toString(),
+             "6217000099999999999");
+}
+
+void tst_BonusPayout::cashPayout()
+{
+    BonusDesk desk(DBConnection());
+    QVERIFY(desk.build({"10", "9", "B1"}).isDone());
+    QVERIFY(desk.payOut({"10", "9", "B1"}, BonusDesk::Method::Cash, QDate(2024, 3, 9), "张敏", true,
+                        QDate(2024, 3, 12))
+                .isDone());
+    Connection &db = DBConnection();
+    QCOMPARE(db.scalar("SELECT CONCAT([支付方式], '|', [经办人]) FROM [奖金出纳记录]").toString(), "现金|张敏");
+    // The sheets are stamped with the chosen payout date, the date the record holds.
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] INNER JOIN [奖金出纳记录] ON [奖金单].[财务发放日期] = "
+                   "[奖金出纳记录].[发放日期] WHERE [奖金单].[编号] IN ('10', '9', 'B1')"),
+             3);
+    QCOMPARE(toDateTime(db.scalar("SELECT [发放日期] FROM [奖金出纳记录]")).date(), QDate(2024, 3, 9));
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录详细]"), 3); // B1 has no lines and is paid still
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录清单] WHERE [银行] IS NULL AND [卡号] IS NULL"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置]"), 3);
+    QVERIFY(desk.sheets().isEmpty());
+    QVERIFY(desk.lines().isEmpty());
+}
+
+void tst_BonusPayout::sheetPaidMeanwhileWritesNothing()
+{
+    BonusDesk desk(DBConnection());
+    QVERIFY(desk.build({"10", "9"}).isDone());
+    desk.setCardNumber(2, "6013820000000000001");
+    m_db->exec("UPDATE [奖金单] SET [财务发放日期] = '2024-03-08 00:00:00' WHERE [编号] = '9';");
+    const Outcome outcome =
+        desk.payOut({"10", "9"}, BonusDesk::Method::Card, QDate(2024, 3, 9), "张敏", true, QDate(2024, 3, 9));
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QVERIFY(outcome.message().text.contains("9"));
+    for (const char *table : {"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单"})
+        QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QString::fromUtf8(table))).toInt(), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置]"), 3);
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] WHERE [编号] = '10' AND [财务发放日期] IS NULL"), 1);
+    QVERIFY(desk.lines().isEmpty());
+    QCOMPARE(desk.sheets().size(), 2);
+}
+
+void tst_BonusPayout::budgetSources_data()
+{
+    QTest::addColumn<bool>("budget");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no budget") << false << true << true << "非预算";
+    QTest::newRow("named department") << true << true << true << "指定部门预算";
+    QTest::newRow("own department") << true << false << true << "员工所在部门预算";
+    QTest::newRow("drawing department") << true << false << false << "制单部门预算";
+}
+
+void tst_BonusPayout::budgetSources()
+{
+    QFETCH(bool, budget);
+    QFETCH(bool, named);
+    QFETCH(bool, own);
+    QTEST(BonusSheets::budgetSource(budget, named, own), "text");
+}
+
+void tst_BonusPayout::history()
+{
+    m_db->exec("INSERT INTO [奖金出纳记录] ([发放编号], [发放日期], [经办人], [支付方式], [流水号]) VALUES "
+               "('JF-2024-00000001', '2024-03-01 00:00:00', '张敏', '银行卡', 1), "
+               "('JF-2024-00000002', '2024-03-31 00:00:00', '张敏', '现金', 2), "
+               "('JF-2024-00000003', '2024-04-01 00:00:00', '张敏', '现金', 3);"
+               "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES ('JF-2024-00000001', '10'), "
+               "('JF-2024-00000001', '9');"
+               "UPDATE [奖金单] SET [奖金项目] = 'JX', [预算科目] = NULL WHERE [编号] = '9';");
+    BonusDesk desk(DBConnection());
+    desk.listPayouts(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QCOMPARE(desk.payouts().size(), 2);
+    desk.listPayouts(QDate(2024, 3, 31), QDate(2024, 3, 31));
+    QCOMPARE(desk.payouts().value(0).number, "JF-2024-00000002");
+    desk.listPayouts(QDate(2024, 4, 1), QDate(2024, 3, 1));
+    QVERIFY(desk.payouts().isEmpty());
+
+    desk.listSheetsOf("JF-2024-00000001");
+    QCOMPARE(desk.paidSheets().size(), 2);
+    const BonusSheets::PaidSheet ten = desk.paidSheets().value(0);
+    QCOMPARE(QStringList({ten.department, ten.payItem, ten.accountName, ten.budgetSource}),
+             (QStringList{"财务部", "绩效奖", "应付职工薪酬", "制单部门预算"}));
+    // The drawing department is gone: listed with its code.
+    const BonusSheets::PaidSheet nine = desk.paidSheets().value(1);
+    QCOMPARE(QStringList({nine.department, nine.payItem, nine.accountName}), (QStringList{"0999", "", ""}));
+
+    desk.listEmployeesOf("10");
+    QCOMPARE(desk.sheetEmployees().size(), 2);
+    QCOMPARE(desk.sheetEmployees().value(1).department, " 财务部");
+    desk.listDetail();
+    QCOMPARE(desk.detail().size(), 4);
+    QCOMPARE(desk.detail().value(0).identityNumber, "11010119900101123X");
+    QCOMPARE(desk.detail().value(3).post, " "); // 王五: no post, no staff row
+}
+
+frm奖金Finora *tst_BonusPayout::openWindow()
+{
+    m_window = std::make_unique<frm奖金Finora>();
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->show();
+    return m_window.get();
+}
+
+void tst_BonusPayout::tick(const QString &sheet)
+{
+    QTreeWidget *tree = m_window->TreeView1;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->data(0, Qt::UserRole).toString() == sheet)
+            tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    }
+}
+
+void tst_BonusPayout::windowPaysByCard()
+{
+    frm奖金Finora *window = openWindow();
+    QCOMPARE(window->Text1->text(), "张敏");
+    QVERIFY(!window->Command3->isEnabled());
+    window->Command1->click();
+    QCOMPARE(m_responder->texts(), QStringList{"没有选择任何奖金单，请选择奖金单"});
+    tick("10");
+    tick("9");
+    window->Command1->click();
+    QCOMPARE(window->Label2->text(), "支付合计：380.00");
+    QVERIFY(window->Command3->isEnabled());
+    m_responder->clear();
+    window->Command3->click();
+    QCOMPARE(m_responder->texts(), QStringList{"存在未设置银行卡的员工，请输入银行卡信息"});
+    window->openEditor(3, 5);
+    QTest::keyClicks(window->Text2, "6013820000000000001");
+    QCOMPARE(window->MSFlexGrid1->textMatrix(3, 5), "6013820000000000001");
+    m_responder->clear();
+    m_responder->answers.enqueue(Dialogs::Answer::Yes);
+    window->DTPicker1->setDate(QDate(2024, 3, 9));
+    window->Command3->click();
+    QCOMPARE(m_responder->texts(),
+             QStringList{"有员工的银行卡信息未保存，是否要保存这些银行卡信息，以便今后不必再输入？"});
+    QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置] WHERE [员工编号] = '1003'"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录] WHERE [支付方式] = '银行卡'"), 1);
+    QCOMPARE(window->TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(window->MSFlexGrid1->rows(), 1);
+    QVERIFY(!window->Command3->isEnabled());
+    QVERIFY(window->Label2->text().isEmpty());
+}
+
+void tst_BonusPayout::windowTicksAndEditor()
+{
+    frm奖金Finora *window = openWindow();
+    tick("10");
+    window->Command1->click();
+    QVERIFY(window->Command5->isEnabled());
+    window->openEditor(1, 3); // 金额: no editor
+    QVERIFY(!window->Text2->isVisible());
+    window->openEditor(1, 4);
+    QVERIFY(window->Text2->isVisible());
+    QCOMPARE(window->Text2->text(), "工行");
+    QVERIFY(!window->document().lines().value(0).cardKept); // opening counts as a change
+    QTest::keyClick(window->Text2, Qt::Key_Return);
+    QCOMPARE(window->Text2->text(), "6222020200012345678");
+    QTest::keyClick(window->Text2, Qt::Key_Return);
+    QVERIFY(!window->Text2->isVisible());
+    tick("9");
+    QCOMPARE(window->MSFlexGrid1->rows(), 1);
+    QVERIFY(!window->Command3->isEnabled());
+    QVERIFY(window->Command5->isEnabled());
+    window->Check1->click();
+    QVERIFY(!window->Command5->isEnabled());
+    window->Command2->click();
+    QVERIFY(window->Picture4->isVisible());
+    QVERIFY(!window->Command3->isVisible());
+    m_responder->clear();
+    window->Text3[0]->setText("2024年");
+    window->Command8->click();
+    QVERIFY(m_responder->texts().value(0).startsWith("请输入正确的支付日期"));
+    window->Command9->click();
+    QVERIFY(!window->Picture4->isVisible());
+    QVERIFY(window->Command3->isVisible());
+}
+
+void tst_BonusPayout::windowExportsBothLists()
+{
+    if (!openpyxlAvailable())
+        QSKIP("python3-openpyxl is needed to read the workbooks back");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bank.xlsx");
+    frm奖金Finora *window = openWindow();
+    tick("10");
+    window->Command1->click();
+    m_responder->fileNames.enqueue(path);
+    window->Command6->click();
+    QCOMPARE(m_responder->texts(), QStringList{"清单已导出到 " + path});
+
+    window->Command2->click();
+    window->Text3[0]->setText("2024-01-01");
+    window->Text3[1]->setText("2099-12-31");
+    window->Command8->click();
+    QCOMPARE(window->MSFlexGrid2->rows(), 1);
+    window->Command14->click(); // nothing listed: nothing to export yet
+    m_db->exec("INSERT INTO [奖金出纳记录] ([发放编号], [发放日期], [经办人], [支付方式], [流水号]) VALUES "
+               "('JF-2024-00000001', '2024-03-01 00:00:00', '张敏', '银行卡', 1);"
+               "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES ('JF-2024-00000001', '10');");
+    window->Command8->click();
+    window->MSFlexGrid2->setRow(1);
+    window->listSheetsOfPayout();
+    QCOMPARE(window->MSFlexGrid3->textMatrix(1, 14), "查看");
+    window->Command12->click();
+    QCOMPARE(window->MSFlexGrid5->rows(), 3);
+    m_responder->clear();
+    m_responder->fileNames.enqueue(path);
+    window->Command14->click();
+    QCOMPARE(m_responder->texts(), QStringList{"详细清单已导出到 " + path});
+    const QJsonObject data = readWorkbook(path)["data"].toObject();
+    QCOMPARE(data["清单"].toObject()["dims"].toString(), "A1:C3");
+    QCOMPARE(data["详细清单"].toObject()["dims"].toString(), "A1:H3");
+    m_responder->clear();
+    m_responder->fileNames.enqueue(dir.filePath("bank.xls"));
+    window->Command14->click();
+    QCOMPARE(m_responder->texts(), QStringList{"只能导出为 .xlsx 格式的 Excel 文件，请另选文件名。"});
+}
+
+void tst_BonusPayout::rollLeavesOutTheCardId()
+{
+    m_db->exec("UPDATE [银行卡设置] SET [ID] = 987654 WHERE [员工编号] = '1002';");
+    const QString pdf = m_db->folder() + "/roll.pdf";
+    Printer::setPdfOutput(pdf);
+    frm奖金Finora *window = openWindow();
+    tick("10");
+    window->Command1->click();
+    QCOMPARE(window->MSFlexGrid1->textMatrix(2, 6), "987654");
+    window->Command5->click();
+    const QString page = pdfPages(pdf).value(0);
+    Printer::setPdfOutput({});
+    QVERIFY2(page.contains("名册") && page.contains("6217000010001234567") && page.contains("审核"), qPrintable(page));
+    QVERIFY(!page.contains("987654"));
+}
+
+QTEST_MAIN(tst_BonusPayout)
+#include "tst_bonuspayout.moc"

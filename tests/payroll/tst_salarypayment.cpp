@@ -1,0 +1,364 @@
+#include "payroll/SalaryDesk.h"
+#include "payroll/SalaryLists.h"
+#include "payroll/frm工资Finora.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/Printer.h"
+#include "reporting/frmToExcel.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "support/PdfText.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using SalarySheets::Line;
+
+// Sheets S1 (月度工资) and S2 (加班补贴) are approved and unpaid, S3 is not approved and S4 is
+// paid. Staff 1001 张三 and 1002 李四; employee 1003 has no staff row.
+class tst_SalaryPayment : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void merge_data();
+    void merge();
+    void nodeTexts();
+    void batchNumbers_data();
+    void batchNumbers();
+    void payStoresOneBatch();
+    void sheetPaidMeanwhileWritesNothing();
+    void paidListsAreNotPaidTwice();
+    void storedBatchOpens();
+    void windowWithoutPermission();
+    void windowBuildsAndPaysOneSheet();
+    void tickChangeEmptiesTheLists();
+    void exportTitleIsTheBatchNumber();
+    void printTitleFollowsTheListShown();
+
+private:
+    frm工资Finora *openWindow();
+    void tick(frm工资Finora *window, const QString &sheet);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestResponder> m_responder;
+    std::unique_ptr<frm工资Finora> m_window;
+};
+
+namespace {
+
+Line line(const char *employee, const char *net, const char *onCard, const char *card, bool whole = false)
+{
+    return Line{QString::fromUtf8(employee), QString::fromUtf8(employee), *Money::parse(QString::fromUtf8(net)),
+                *Money::parse(QString::fromUtf8(onCard)), QString::fromUtf8(card), whole};
+}
+
+// "employee card amount" per card row, "employee amount" per cash row.
+QStringList cardRows(const SalaryLists &lists)
+{
+    QStringList rows;
+    for (const SalaryListRow &row : lists.card)
+        rows << QStringLiteral("%1 %2 %3").arg(row.employee, row.cardNumber, row.amount.toString(2));
+    return rows;
+}
+
+QStringList cashRows(const SalaryLists &lists)
+{
+    QStringList rows;
+    for (const SalaryListRow &row : lists.cash)
+        rows << QStringLiteral("%1 %2").arg(row.employee, row.amount.toString(2));
+    return rows;
+}
+
+QStringList rowTexts(const FlexGrid *grid, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < grid->cols(); ++c)
+        texts << grid->textMatrix(row, c);
+    return texts;
+}
+
+} // namespace
+
+void tst_SalaryPayment::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [专项审核权限表] ([类型], [部门代号], [岗位代号]) VALUES ('工资支付', '0101', 'P001'), "
+        "('其它', '0101', 'P002');"
+        "INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张三'), ('1002', '李四');"
+        "INSERT INTO [工资单类型] ([类型编号], [类型名称]) VALUES ('01', '月度工资'), ('02', '加班补贴');"
+        "INSERT INTO [工资单] ([工资单编号], [工资单类别编号], [年月], [发放日期], [审批日期], [审批通过], [Finora]) VALUES "
+        "('S1', '01', '202403', '10', '2024-03-05 00:00:00', 1, 0), ('S2', '02', '202403', '15', '2024-03-06 00:00:00', 1, 0), "
+        "('S3', '01', '202404', '10', NULL, 0, 0), ('S4', '01', '202402', '10', '2024-02-05 00:00:00', 1, 1);"
+        "INSERT INTO [工资单明细] ([工资单编号], [员工编号], [实发金额], [入卡金额], [卡号], [全部入卡]) VALUES "
+        "('S1', '1001', 1000, 800, 'A', 0), ('S2', '1001', 800, 800, 'A', 0), ('S1', '1002', 500, 0, NULL, 0), "
+        "('S2', '1003', 300, 0, 'C', 1);"));
+    QVERIFY(m_db->connect());
+    m_responder = std::make_unique<TestResponder>();
+    LoginRecord = LoginRecordFields::fromFields({"1001", "张敏", "0101", "财务部", "P001", "出纳"});
+}
+
+void tst_SalaryPayment::cleanup()
+{
+    m_window.reset();
+    m_responder.reset();
+    CloseDBConnection();
+    m_db.reset();
+}
+
+void tst_SalaryPayment::merge_data()
+{
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<QStringList>("card");
+    QTest::addColumn<QStringList>("cash");
+    QTest::newRow("two sheets, one card")
+        << QList<Line>{line("1", "1000", "800", "A"), line("1", "1000", "800", "A")} << QStringList{"1 A 1600.00"}
+        << QStringList{"1 400.00"};
+    QTest::newRow("second line all on the card")
+        << QList<Line>{line("1", "1000", "800", "A"), line("1", "1000", "800", "A", true)}
+        << QStringList{"1 A 1800.00"} << QStringList{"1 200.00"};
+    QTest::newRow("all on the card with nothing on it")
+        << QList<Line>{line("1", "900", "0", "A", true)} << QStringList{"1 A 900.00"} << QStringList{};
+    QTest::newRow("nothing on the card") << QList<Line>{line("1", "900", "0", "A")} << QStringList{}
+                                         << QStringList{"1 900.00"};
+    QTest::newRow("card takes the net pay") << QList<Line>{line("1", "900", "900", "A")} << QStringList{"1 A 900.00"}
+                                            << QStringList{};
+    QTest::newRow("card above the net pay") << QList<Line>{line("1", "900", "1000", "A")}
+                                            << QStringList{"1 A 1000.00"} << QStringList{"1 -100.00"};
+    QTest::newRow("cards A, B, A")
+        << QList<Line>{line("1", "100", "100", "A"), line("1", "200", "200", "B"), line("1", "300", "300", "A")}
+        << QStringList{"1 A 100.00", "1 B 200.00", "1 A 300.00"} << QStringList{};
+    QTest::newRow("two employees on one card number")
+        << QList<Line>{line("1", "100", "100", "A"), line("2", "200", "100", "A")}
+        << QStringList{"1 A 100.00", "2 A 100.00"} << QStringList{"2 100.00"};
+    QTest::newRow("no lines") << QList<Line>{} << QStringList{} << QStringList{};
+}
+
+void tst_SalaryPayment::merge()
+{
+    QFETCH(QList<Line>, lines);
+    const SalaryLists lists = mergeSalaryLines(lines);
+    QTEST(cardRows(lists), "card");
+    QTEST(cashRows(lists), "cash");
+}
+
+void tst_SalaryPayment::nodeTexts()
+{
+    QCOMPARE(SalarySheets::sheetNodeText({"S1", "月度工资", "202403", "10"}), "月度工资 S1(年月：202403 发放日期：10日)");
+    QCOMPARE(SalarySheets::batchNodeText({"202403-00000001", QDate(2024, 3, 9), QDate(2024, 3, 9)}),
+             "202403-00000001  (生成日期：2024-03-09 支付日期：2024-03-09");
+    QCOMPARE(SalarySheets::batchNodeText({"202403-00000002", QDate(2024, 3, 9), QDate()}),
+             "202403-00000002  (生成日期：2024-03-09 支付日期：未支付");
+}
+
+void tst_SalaryPayment::batchNumbers_data()
+{
+    QTest::addColumn<QString>("stored"); // batches already there: number and serial
+    QTest::addColumn<QString>("number");
+    QTest::newRow("first ever") << QString() << "202403-00000001";
+    QTest::newRow("serial goes on into the next month") << "('202402-00000007', 7)" << "202403-00000008";
+    QTest::newRow("taken number is passed over") << "('202402-00000001', 1), ('202403-00000002', NULL)"
+                                                 << "202403-00000003";
+}
+
+void tst_SalaryPayment::batchNumbers()
+{
+    QFETCH(QString, stored);
+    if (!stored.isEmpty())
+        m_db->exec(QStringLiteral("INSERT INTO [工资支付表] ([编号], [流水号]) VALUES %1;").arg(stored));
+    SalaryDesk desk(DBConnection());
+    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QVERIFY(desk.build({"S1"}).isDone());
+    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
+    QTEST(desk.batchNumber(), "number");
+    QCOMPARE(DBConnection().scalar("SELECT [流水号] FROM [工资支付表] WHERE [编号] = ?", {desk.batchNumber()}).toInt(),
+             desk.batchNumber().right(8).toInt());
+}
+
+void tst_SalaryPayment::payStoresOneBatch()
+{
+    SalaryDesk desk(DBConnection());
+    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QCOMPARE(desk.sheets().size(), 2);
+    QVERIFY(desk.build({"S1", "S2"}).isDone());
+    // 1003 has no staff row: kept, named by number.
+    QCOMPARE(cardRows(desk.lists()), (QStringList{"1001 A 1600.00", "1003 C 300.00"}));
+    QCOMPARE(cashRows(desk.lists()), (QStringList{"1001 200.00", "1002 500.00"}));
+    QCOMPARE(desk.lists().card.last().name, "1003");
+    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
+
+    Connection &db = DBConnection();
+    QCOMPARE(db.scalar("SELECT CONCAT([总金额], '|', [支付人], '|', [流水号]) FROM [工资支付表]").toString(), "2600|张敏|1");
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付入卡表] WHERE [支付表编号] = '202403-00000001'").toInt(), 2);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付现金表] WHERE [支付表编号] = '202403-00000001'").toInt(), 2);
+    Recordset marked = db.query("SELECT [Finora], [Finora日期], [支付表编号] FROM [工资单] WHERE [工资单编号] IN ('S1', 'S2')");
+    while (marked.next())
+        QCOMPARE(QStringList({marked.text(0), marked.text(1), marked.text(2)}),
+                 (QStringList{"1", "2024-03-09", "202403-00000001"}));
+    QVERIFY(desk.lists().card.first().id > 0);
+    QVERIFY(desk.sheets().isEmpty());
+    QCOMPARE(desk.batches().size(), 1);
+}
+
+void tst_SalaryPayment::sheetPaidMeanwhileWritesNothing()
+{
+    SalaryDesk desk(DBConnection());
+    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QVERIFY(desk.build({"S1", "S2"}).isDone());
+    m_db->exec("UPDATE [工资单] SET [Finora] = 1, [支付表编号] = '202403-00000099' WHERE [工资单编号] = 'S2';");
+    const Outcome outcome = desk.pay("张敏", QDate(2024, 3, 9));
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QVERIFY(outcome.message().text.contains("S2"));
+    Connection &db = DBConnection();
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付表]").toInt(), 0);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付入卡表]").toInt(), 0);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付现金表]").toInt(), 0);
+    QCOMPARE(db.scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 0);
+    QVERIFY(desk.batchNumber().isEmpty());
+    QVERIFY(!desk.hasLists());
+    QCOMPARE(desk.sheets().size(), 1);
+}
+
+void tst_SalaryPayment::paidListsAreNotPaidTwice()
+{
+    SalaryDesk desk(DBConnection());
+    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QVERIFY(desk.build({"S1"}).isDone());
+    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
+    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
+    QCOMPARE(DBConnection().scalar("SELECT COUNT(*) FROM [工资支付表]").toInt(), 1);
+}
+
+void tst_SalaryPayment::storedBatchOpens()
+{
+    m_db->exec("INSERT INTO [工资支付表] ([编号], [生成日期], [支付日期], [总金额], [流水号]) VALUES "
+               "('202403-00000005', '2024-03-01 00:00:00', NULL, 150.5, 5);"
+               "INSERT INTO [工资支付入卡表] ([支付表编号], [员工编号], [姓名], [卡号], [入卡金额]) VALUES "
+               "('202403-00000005', '1001', '张三', 'A', 100.25), ('202403-00000005', '1002', '李四', 'B', 50.25);");
+    SalaryDesk desk(DBConnection());
+    QVERIFY(desk.load("0101", "P001", QDate(2024, 6, 1)).isDone());
+    QCOMPARE(SalarySheets::batchNodeText(desk.batches().value(0)), "202403-00000005  (生成日期：2024-03-01 支付日期：未支付");
+    QVERIFY(desk.openBatch("202403-00000005").isDone());
+    QCOMPARE(desk.lists().cardTotal().toString(2), "150.50");
+    QVERIFY(desk.lists().cash.isEmpty());
+    QVERIFY(!desk.canPay());
+    QCOMPARE(desk.batchNumber(), "202403-00000005");
+    SalaryDesk lastYear(DBConnection());
+    QVERIFY(lastYear.load("0101", "P001", QDate(2025, 1, 1)).isDone());
+    QVERIFY(lastYear.batches().isEmpty());
+}
+
+frm工资Finora *tst_SalaryPayment::openWindow()
+{
+    m_window = std::make_unique<frm工资Finora>();
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->show();
+    return m_window.get();
+}
+
+void tst_SalaryPayment::tick(frm工资Finora *window, const QString &sheet)
+{
+    for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = window->TreeView1->topLevelItem(i);
+        if (node->data(0, Qt::UserRole).toString() == sheet)
+            node->setCheckState(0, Qt::Checked);
+    }
+}
+
+void tst_SalaryPayment::windowWithoutPermission()
+{
+    LoginRecord.LoginPostCode = "P002";
+    frm工资Finora *window = openWindow();
+    QCOMPARE(m_responder->texts(), QStringList{"你没有处理工资支付的权限"});
+    QCOMPARE(window->TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(window->TreeView2->topLevelItemCount(), 0);
+    for (QPushButton *b : {window->Command1, window->Command2, window->Command3, window->Command4, window->Command5,
+                           window->Command6})
+        QVERIFY(!b->isEnabled());
+    QVERIFY(window->Command7->isEnabled());
+}
+
+void tst_SalaryPayment::windowBuildsAndPaysOneSheet()
+{
+    m_db->exec("UPDATE [工资单] SET [Finora] = 1 WHERE [工资单编号] = 'S2';");
+    frm工资Finora *window = openWindow();
+    QCOMPARE(window->TreeView1->topLevelItemCount(), 1);
+    QVERIFY(window->Command1->isEnabled()); // one listed sheet is enough
+    window->Command1->click();
+    QCOMPARE(m_responder->texts(), QStringList{"请选择工资单"});
+    tick(window, "S1");
+    window->Command1->click();
+    QCOMPARE(rowTexts(window->MSFlexGrid1, 1), (QStringList{"1", "1001", "张三", "A", "800.00", ""}));
+    QCOMPARE(rowTexts(window->MSFlexGrid1, 2), (QStringList{"", "", "", "合计", "800.00", ""}));
+    window->Command3->click();
+    QCOMPARE(window->Label1[1]->text(), "现金清单");
+    QCOMPARE(rowTexts(window->MSFlexGrid2, 2), (QStringList{"2", "1002", "李四", "500.00", ""}));
+    QCOMPARE(rowTexts(window->MSFlexGrid2, 3), (QStringList{"", "", "合计", "700.00", ""}));
+    QVERIFY(window->Command6->isEnabled());
+    window->Command6->click();
+    QCOMPARE(window->TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(window->TreeView2->topLevelItemCount(), 1);
+    QVERIFY(!window->MSFlexGrid1->textMatrix(1, 5).isEmpty());
+    QCOMPARE(DBConnection().scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 1);
+}
+
+void tst_SalaryPayment::tickChangeEmptiesTheLists()
+{
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    window->Command1->click();
+    QVERIFY(window->Command6->isEnabled());
+    tick(window, "S2");
+    QCOMPARE(window->MSFlexGrid1->rows(), 1);
+    QVERIFY(!window->Command6->isEnabled());
+    window->Command1->click();
+    QVERIFY(window->Command6->isEnabled());
+    window->Check1->click();
+    QCOMPARE(window->MSFlexGrid2->rows(), 1);
+    QVERIFY(!window->Command2->isEnabled());
+}
+
+void tst_SalaryPayment::exportTitleIsTheBatchNumber()
+{
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    window->Command1->click();
+    window->Command5->click();
+    QCOMPARE(frmToExcel::instance()->Text1[1]->text(), QString());
+    QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "入卡清单");
+    window->Command6->click();
+    window->Command3->click();
+    window->Command5->click();
+    QCOMPARE(frmToExcel::instance()->Text1[1]->text(), window->document().batchNumber());
+    QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "现金清单");
+    frmToExcel::instance()->hide();
+}
+
+void tst_SalaryPayment::printTitleFollowsTheListShown()
+{
+    const QString pdf = m_db->folder() + "/list.pdf";
+    Printer::setPdfOutput(pdf);
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    window->Command1->click();
+    window->Command4->click();
+    QString page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains("入卡清单") && page.contains("合计") && page.contains("审核"), qPrintable(page));
+    window->Command3->click();
+    window->Command4->click();
+    page = pdfPages(pdf).value(0);
+    QVERIFY2(page.contains("现金清单") && page.contains("李四"), qPrintable(page));
+    Printer::setPdfOutput({});
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
+QTEST_MAIN(tst_SalaryPayment)
+#include "tst_salarypayment.moc"
