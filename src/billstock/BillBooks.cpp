@@ -18,19 +18,8 @@ const QString kUntouched = QStringLiteral(
 
 } // namespace
 
-bool exists(Connection &connection, const QString &number)
+BillBook fromRecord(const Recordset &r)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number});
-}
-
-std::optional<BillBook> find(Connection &connection, const QString &number)
-{
-    Recordset r = connection.query(
-        QStringLiteral("SELECT [ID], [管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
-                       "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] WHERE [入库单编号] = ?"),
-        {number});
-    if (!r.next())
-        return std::nullopt;
     BillBook b;
     b.id = r.integer(QStringLiteral("ID"));
     b.managerId = r.integer(QStringLiteral("管理人ID"));
@@ -48,6 +37,22 @@ std::optional<BillBook> find(Connection &connection, const QString &number)
     b.remark = r.text(QStringLiteral("备注"));
     b.used = r.truth(QStringLiteral("使用"));
     return b;
+}
+
+bool exists(Connection &connection, const QString &number)
+{
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number});
+}
+
+std::optional<BillBook> find(Connection &connection, const QString &number)
+{
+    Recordset r = connection.query(
+        QStringLiteral("SELECT [ID], [管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
+                       "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] WHERE [入库单编号] = ?"),
+        {number});
+    if (!r.next())
+        return std::nullopt;
+    return fromRecord(r);
 }
 
 int insert(Connection &connection, const BillBook &book)

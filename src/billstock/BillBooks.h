@@ -9,6 +9,7 @@
 #include <optional>
 
 class Connection;
+class Recordset;
 
 // One bill book (票据入库单) as the stock-in writes and lists it.
 struct BillBook
@@ -33,6 +34,9 @@ namespace BillBooks {
 
 inline const QString kInStock = QStringLiteral("在库");
 inline const QString kIssued = QStringLiteral("领用");
+
+// The book of a row that has the columns of 票据入库单 by name.
+BillBook fromRecord(const Recordset &r);
 
 bool exists(Connection &connection, const QString &number);
 std::optional<BillBook> find(Connection &connection, const QString &number);

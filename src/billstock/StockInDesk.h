@@ -40,6 +40,8 @@ public:
     QString proposedNumber();
 
     const QList<StockInRow> &rows() const { return m_rows; }
+    // The books a register query listed take the place of the rows shown.
+    void showRows(QList<StockInRow> rows) { m_rows = std::move(rows); }
     Outcome saveNew(StockInEntry entry, int year, const QString &typeName);
     Outcome saveChange(int row, StockInEntry entry, const QString &typeName);
     Outcome remove(int row);

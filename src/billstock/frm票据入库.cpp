@@ -1,5 +1,8 @@
 #include "frm票据入库.h"
 
+#include "RegisterQueryPanel.h"
+#include "frm票据详细.h"
+
 #include "BillNumbers.h"
 #include "frm批量生成票据.h"
 #include "platform/FlexGrid.h"
@@ -197,6 +200,48 @@ void frm票据入库::connectControls()
     });
     for (QLineEdit *b : {m_start, m_end, m_copies})
         b->installEventFilter(this);
+    connectRegisterQuery();
+}
+
+void frm票据入库::connectRegisterQuery()
+{
+    m_register = new RegisterQueryPanel(m_desk, this);
+    m_register->chosenType = [this]() -> std::optional<std::pair<BillType, QString>> {
+        const int i = typeIndex();
+        if (i < 0)
+            return std::nullopt;
+        return std::pair{m_desk.types()[i], m_types->currentItem()->text(0)};
+    };
+    m_register->listed = [this](const QList<BookRegister::Row> &rows) { registerListed(rows); };
+    connect(m_query, &QPushButton::clicked, this, [this] { m_register->showOver(m_grid); });
+    connect(m_types, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *node) { m_register->typeClicked(node->text(0)); });
+    connect(m_grid, &FlexGrid::clicked, this, [this] {
+        const int row = m_grid->row() - 1;
+        if (m_grid->col() == kLookColumn && row >= 0 && row < m_desk.rows().size())
+            查询(m_desk.rows()[row].book.number);
+    });
+}
+
+void frm票据入库::查询(const QString &bookNumber)
+{
+    frm票据详细 detail;
+    detail.bookNumber()->setText(bookNumber);
+    detail.exec();
+}
+
+void frm票据入库::registerListed(const QList<BookRegister::Row> &rows)
+{
+    QList<StockInRow> shown;
+    for (const BookRegister::Row &r : rows)
+        shown << r.stock;
+    m_desk.showRows(shown);
+    fillRegisterGrid(m_grid, rows, this);
+    for (QPushButton *b : {m_new, m_delete, m_batch})
+        b->setEnabled(false);
+    for (QLineEdit *b : {m_number, m_copies, m_start, m_end, m_remark})
+        b->clear();
+    m_machines->setCurrentIndex(-1);
 }
 
 void frm票据入库::获取管理人ID()
@@ -484,7 +529,7 @@ void frm票据入库::exportList()
 {
     frmToExcel *window = frmToExcel::instance();
     window->setTag(QString());
-    window->Config(m_grid, QStringLiteral("票据入库"), QStringLiteral("票据入库"));
+    window->Config(m_grid, QStringLiteral("票据清单"), QStringLiteral("票据清单"));
     window->show();
     window->raise();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BookRegister.h"
 #include "StockInDesk.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class RegisterQueryPanel;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
@@ -25,8 +27,12 @@ public:
     void 获取管理人ID();
     // The direct issue of the book just saved.
     void 领用处理();
+    // Shows the book bill by bill, modally.
+    void 查询(const QString &bookNumber);
 
     StockInDesk &desk() { return m_desk; }
+    RegisterQueryPanel *registerQuery() const { return m_register; }
+    FlexGrid *grid() const { return m_grid; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +50,8 @@ private:
     void gridClicked();
     void openBatch();
     void exportList();
+    void connectRegisterQuery();
+    void registerListed(const QList<BookRegister::Row> &rows);
     void proposeEnd();
     void showRow(int row);
     void loadRow(int row);
@@ -74,4 +82,5 @@ private:
     QStatusBar *m_status;
     QLabel *m_progress;
     bool m_wheelHooked = false;
+    RegisterQueryPanel *m_register = nullptr;
 };

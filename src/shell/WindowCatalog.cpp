@@ -8,6 +8,10 @@
 #include "billadmin/frm票据管理人员设置.h"
 #include "billstock/frm票据入库.h"
 #include "billissue/frm票据领用.h"
+#include "billstock/frm票据使用查询.h"
+#include "billstock/frm票据库存情况统计.h"
+#include "billstock/frm管理处现有票据查询.h"
+#include "billstock/frm部门票据领用汇总.h"
 #include "documents/Frm物资采购报销详细信息.h"
 #include "documents/frm合同信息浏览.h"
 #include "income/frm收入凭证审核.h"
@@ -68,6 +72,10 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("frm财务凭证上传New"), [] { return new frm财务凭证上传New; }},
         // The older upload window has no menu command; it opens by its name.
         {QStringLiteral("frm财务凭证上传"), [] { return new frm财务凭证上传; }},
+        {QStringLiteral("frm票据使用查询"), [] { return new frm票据使用查询; }},
+        {QStringLiteral("frm管理处现有票据查询"), [] { return new frm管理处现有票据查询; }},
+        {QStringLiteral("frm票据库存情况统计"), [] { return new frm票据库存情况统计; }},
+        {QStringLiteral("frm部门票据领用汇总"), [] { return new frm部门票据领用汇总; }},
         // No menu command opens these two; their openers set the contract or the claim first.
         {QStringLiteral("frm合同信息浏览"), [] { return new frm合同信息浏览; }},
         {QStringLiteral("Frm物资采购报销详细信息"), [] { return new Frm物资采购报销详细信息; }},

@@ -1,0 +1,143 @@
+#include "CountGrid.h"
+
+#include "common/LoginStatusBar.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+#include "reporting/frmToExcel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QStatusBar>
+
+namespace CountGrid {
+
+void appendRow(FlexGrid *grid, const QString &label, const std::optional<QList<int>> &counts,
+               const QString &emptyText)
+{
+    QStringList cells = {QString::number(grid->rows() - grid->fixedRows() + 1), label};
+    for (int col = 2; col < grid->cols(); ++col)
+        cells << (counts ? QString::number(counts->value(col - 2)) : emptyText);
+    grid->addItem(cells.join(u'\t'));
+}
+
+void appendTotals(FlexGrid *grid, const QString &label)
+{
+    QStringList cells = {QString(), label};
+    for (int col = 2; col < grid->cols(); ++col) {
+        qint64 sum = 0;
+        for (int row = grid->fixedRows(); row < grid->rows(); ++row) {
+            bool number = false;
+            const qint64 value = grid->textMatrix(row, col).toLongLong(&number);
+            if (number)
+                sum += value;
+        }
+        cells << QString::number(sum);
+    }
+    grid->addItem(cells.join(u'\t'));
+}
+
+void spreadColumns(FlexGrid *grid, int firstCol, int margin)
+{
+    const int spread = grid->cols() - firstCol;
+    if (spread <= 0)
+        return;
+    int total = 0;
+    int before = 0;
+    for (int col = 0; col < grid->cols(); ++col) {
+        total += grid->colWidth(col);
+        if (col < firstCol)
+            before += grid->colWidth(col);
+    }
+    const int width = pixelsToTwips(grid->width());
+    if (width <= total)
+        return;
+    const int each = qRound(double(width - before) / spread) - margin;
+    for (int col = firstCol; col < grid->cols(); ++col)
+        grid->setColWidth(col, qMax(each, 1));
+}
+
+void exportGrid(FlexGrid *grid, const QString &title)
+{
+    frmToExcel *excel = frmToExcel::instance();
+    excel->setTag(QString());
+    excel->Config(grid, title, title);
+    excel->show();
+}
+
+QLayout *makeResultArea(QWidget *parent, const QString &title, FlexGrid **grid)
+{
+    auto *heading = new QLabel(title, parent);
+    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setFont(QFont(QStringLiteral("黑体"), 10));
+    heading->setAlignment(Qt::AlignCenter);
+    auto *unit = new QLabel(QStringLiteral("单位：本"), parent);
+    unit->setObjectName(QStringLiteral("Label2"));
+    *grid = new FlexGrid(parent);
+    (*grid)->setObjectName(QStringLiteral("MSFlexGrid1"));
+    (*grid)->setFont(QFont(QStringLiteral("宋体"), 9));
+    (*grid)->setRows(1);
+    auto *area = new QVBoxLayout;
+    area->addWidget(heading);
+    area->addWidget(unit);
+    area->addWidget(*grid, 1);
+    return area;
+}
+
+QWidget *makeButtonBar(QWidget *parent, QPushButton **run, QPushButton **exportButton, QPushButton **close)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("Picture1"));
+    auto *buttons = new QHBoxLayout(bar);
+    const auto add = [&](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    *run = add("Command4", QStringLiteral("统计"));
+    *exportButton = add("Command6", QStringLiteral("输出EXCEL"));
+    *close = add("Command3", QStringLiteral("退出"));
+    return bar;
+}
+
+namespace {
+
+class ActivationMaximiser : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && window->parentWidget())
+            window->parentWidget()->showMaximized();
+        return false;
+    }
+};
+
+} // namespace
+
+void maximiseOnActivation(QWidget *window)
+{
+    window->installEventFilter(new ActivationMaximiser(window));
+}
+
+QStatusBar *makeReportStatusBar(QWidget *parent, const QString &department, const QString &post)
+{
+    QStatusBar *bar = makePanelStatusBar(parent, {QStringLiteral("部门"), department, QStringLiteral("岗位"), post});
+    for (QLabel *panel : bar->findChildren<QLabel *>()) {
+        if (panel->objectName().isEmpty()) {
+            panel->setObjectName(QStringLiteral("panel5"));
+            break;
+        }
+    }
+    return bar;
+}
+
+} // namespace CountGrid

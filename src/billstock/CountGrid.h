@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class FlexGrid;
+class QLayout;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+
+// The count reports' grids: a row number, a label, one count per type column, and a totals row.
+namespace CountGrid {
+
+// Appends a row numbered after the rows above; without counts every type column reads `emptyText`.
+void appendRow(FlexGrid *grid, const QString &label, const std::optional<QList<int>> &counts,
+               const QString &emptyText);
+// Appends the totals: each type column sums the numbers above, skipping cells that are no number.
+void appendTotals(FlexGrid *grid, const QString &label);
+// Spreads the columns from `firstCol` on over the grid's spare width: each gets
+// (grid width − the columns before) ÷ their count − `margin` twips. Nothing when the grid is not wider.
+void spreadColumns(FlexGrid *grid, int firstCol, int margin);
+// Hands the grid to the export window with the title as sheet name and title, no text under it.
+void exportGrid(FlexGrid *grid, const QString &title);
+// The result area of a count report: the centred title, "单位：本" and the grid, stacked.
+QLayout *makeResultArea(QWidget *parent, const QString &title, FlexGrid **grid);
+// The button bar "Picture1": 统计 (Command4), 输出EXCEL (Command6), 退出 (Command3), in that order.
+QWidget *makeButtonBar(QWidget *parent, QPushButton **run, QPushButton **exportButton, QPushButton **close);
+// Shows the window maximised each time it becomes the active child.
+void maximiseOnActivation(QWidget *window);
+// The report status bar: 部门, the department, 岗位, the post, a message panel named "panel5",
+// the date and the time.
+QStatusBar *makeReportStatusBar(QWidget *parent, const QString &department, const QString &post);
+
+} // namespace CountGrid

@@ -1,0 +1,66 @@
+#include "DepartmentHoldings.h"
+
+#include "StockStatistics.h"
+#include "billstock/BillBooks.h"
+#include "platform/Connection.h"
+
+namespace DepartmentHoldings {
+
+namespace {
+
+const QString kHeldLines = QStringLiteral(
+    "FROM [票据领用记录] r INNER JOIN [票据领用清单] l ON r.[票据领用记录编号] = l.[领用记录编号] "
+    "INNER JOIN [票据入库单] b ON b.[入库单编号] = l.[入库单编号] ");
+const QString kStillHeld = QStringLiteral(
+    "WHERE l.[核销日期] IS NULL AND l.[归还日期] IS NULL AND b.[状态] = ? AND r.[领用部门代号] = ?");
+
+} // namespace
+
+std::optional<QList<int>> countsOf(Connection &connection, const QString &department, const QStringList &typeCodes)
+{
+    QVariantList params;
+    for (const QString &code : typeCodes)
+        params << code;
+    params << BillBooks::kIssued << department;
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT COUNT(*) AS [lines], %1 ").arg(
+            StockStatistics::countColumns(QStringLiteral("b.[票据类型编号]"), typeCodes.size(), true))
+            + kHeldLines + kStillHeld,
+        params);
+    if (!rs.next() || rs.value(0).toInt() == 0)
+        return std::nullopt;
+    QList<int> counts;
+    for (int k = 0; k < typeCodes.size(); ++k)
+        counts << rs.value(k + 1).toInt();
+    return counts;
+}
+
+QList<Department> receivingDepartments(Connection &connection)
+{
+    Recordset rs = connection.query(QStringLiteral(
+        "SELECT [职能部门编号], [职能部门名称] FROM [职能部门new] WHERE [发票领用] = 1 ORDER BY [职能部门编号]"));
+    QList<Department> departments;
+    while (rs.next())
+        departments << Department{rs.text(0), rs.text(1)};
+    return departments;
+}
+
+QList<HeldBook> booksOf(Connection &connection, const QString &department)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT t.[票据类型], b.[入库单编号], b.[入库时间], r.[领用日期], b.[起始编号], b.[终止编号], "
+                       "b.[份数] ")
+            + kHeldLines
+            + QStringLiteral("INNER JOIN [票据类型] t ON b.[票据类型编号] = t.[票据类型代号] ") + kStillHeld
+            + QStringLiteral(" ORDER BY b.[票据类型编号], l.[入库单编号]"),
+        {BillBooks::kIssued, department});
+    QList<HeldBook> books;
+    while (rs.next()) {
+        books << HeldBook{rs.text(0), rs.text(1), rs.dateTime(QStringLiteral("入库时间")).date(),
+                          rs.dateTime(QStringLiteral("领用日期")).date(), rs.text(4), rs.text(5),
+                          rs.integer(QStringLiteral("份数"))};
+    }
+    return books;
+}
+
+} // namespace DepartmentHoldings

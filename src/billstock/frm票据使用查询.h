@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BillUseQuery.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The use of one bill: its book's type, state and issues, and who issued the bill.
+class frm票据使用查询 : public QWidget
+{
+public:
+    frm票据使用查询();
+
+    void lookUp(); // "查询"
+
+    QLineEdit *bookNumber() const { return m_book; }
+    QLineEdit *billNumber() const { return m_bill; }
+    QPlainTextEdit *result() const { return m_result; }
+
+private:
+    BillUseQuery m_query;
+    QLineEdit *m_book;
+    QLineEdit *m_bill;
+    QPlainTextEdit *m_result;
+};

@@ -1,0 +1,206 @@
+#include "frm部门票据领用汇总.h"
+
+#include "CountGrid.h"
+#include "DepartmentHoldings.h"
+#include "common/BillTypes.h"
+#include "common/DepartmentTree.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
+#include "session/DbConnection.h"
+#include "session/LoginRecord.h"
+#include "session/Presenter.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTitle = QStringLiteral("部门票据领用汇总表");
+
+QTreeWidget *checkTree(QWidget *parent, const QString &name)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
+void markAll(QTreeWidget *tree, Qt::CheckState state)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setCheckState(0, state);
+}
+
+// The ticked nodes in the tree's order.
+QList<QTreeWidgetItem *> ticked(QTreeWidget *tree)
+{
+    QList<QTreeWidgetItem *> items;
+    for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::Checked); *it; ++it)
+        items << *it;
+    return items;
+}
+
+QString afterFirstBlank(const QString &text)
+{
+    return text.section(u' ', 1);
+}
+
+} // namespace
+
+frm部门票据领用汇总::frm部门票据领用汇总()
+{
+    setObjectName(QStringLiteral("frm部门票据领用汇总"));
+    setWindowTitle(QStringLiteral("部门票据领用汇总"));
+    buildControls();
+    resize(twipsToPixels(13000), twipsToPixels(8000));
+    CountGrid::maximiseOnActivation(this);
+    loadTrees();
+}
+
+QWidget *frm部门票据领用汇总::buildFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("选择部门"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    m_allDepartments = new QCheckBox(QStringLiteral("全选"), frame);
+    m_allDepartments->setObjectName(QStringLiteral("Check1"));
+    m_departments = checkTree(frame, QStringLiteral("TreeView1"));
+    auto *typeCaption = new QLabel(QStringLiteral("选择票据类型"), frame);
+    typeCaption->setObjectName(QStringLiteral("Label4"));
+    m_allTypes = new QCheckBox(QStringLiteral("全选"), frame);
+    m_allTypes->setObjectName(QStringLiteral("Check2"));
+    m_types = checkTree(frame, QStringLiteral("TreeView2"));
+    QWidget *bar = CountGrid::makeButtonBar(frame, &m_run, &m_export, &m_close);
+    auto *layout = new QVBoxLayout(frame);
+    layout->addWidget(m_allDepartments, 0, Qt::AlignRight);
+    layout->addWidget(m_departments, 3);
+    auto *typeRow = new QHBoxLayout;
+    typeRow->addWidget(typeCaption);
+    typeRow->addWidget(m_allTypes);
+    typeRow->addStretch();
+    layout->addLayout(typeRow);
+    layout->addWidget(m_types, 2);
+    layout->addWidget(bar);
+    frame->setFixedWidth(twipsToPixels(4200));
+    return frame;
+}
+
+void frm部门票据领用汇总::buildControls()
+{
+    QLayout *result = CountGrid::makeResultArea(this, kTitle, &m_grid);
+    setFormatString(m_grid, QStringLiteral("<序  |<部门名称           "));
+    m_grid->setFixedCols(2);
+    auto *body = new QHBoxLayout;
+    body->addWidget(buildFrame());
+    body->addLayout(result, 1);
+    QStatusBar *status = CountGrid::makeReportStatusBar(this, LoginRecord.LoginDeptName + u' ',
+                                                        LoginRecord.LoginPostName + u' ');
+    m_message = status->findChild<QLabel *>(QStringLiteral("panel5"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(status);
+    connect(m_allDepartments, &QCheckBox::clicked, this,
+            [this](bool on) { markAll(m_departments, on ? Qt::Checked : Qt::Unchecked); });
+    connect(m_allTypes, &QCheckBox::clicked, this,
+            [this](bool on) { markAll(m_types, on ? Qt::Checked : Qt::Unchecked); });
+    connect(m_departments, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { nodeChecked(item); });
+    connect(m_run, &QPushButton::clicked, this, [this] { runStatistics(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { exportGrid(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+}
+
+void frm部门票据领用汇总::loadTrees()
+{
+    QList<DepartmentTree::Row> departments;
+    QList<BillType> types;
+    Presenter::run([&] {
+        departments = DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByDisplayPosition);
+        types = BillTypes::stockTypes(DBConnection());
+        return Outcome::done();
+    }, this, Presenter::FailureForm::NumberedHint);
+    DepartmentTree::fill(m_departments, departments);
+    for (QTreeWidgetItemIterator it(m_departments); *it; ++it)
+        (*it)->setCheckState(0, Qt::Unchecked);
+    if (QTreeWidgetItem *first = m_departments->topLevelItem(0)) {
+        m_departments->setCurrentItem(first);
+        first->setExpanded(true);
+    }
+    std::sort(types.begin(), types.end(), [](const BillType &a, const BillType &b) { return a.code < b.code; });
+    for (const BillType &type : types) {
+        auto *node = new QTreeWidgetItem(m_types, {type.code + u' ' + type.name});
+        node->setData(0, Qt::UserRole, QString(u'P' + type.code));
+        node->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+void frm部门票据领用汇总::nodeChecked(QTreeWidgetItem *item)
+{
+    // A user's tick passes to the direct children only; theirs goes no further.
+    static bool passing = false;
+    if (passing)
+        return;
+    passing = true;
+    for (int i = 0; i < item->childCount(); ++i)
+        item->child(i)->setCheckState(0, item->checkState(0));
+    passing = false;
+}
+
+void frm部门票据领用汇总::runStatistics()
+{
+    const QList<QTreeWidgetItem *> departments = ticked(m_departments);
+    if (departments.isEmpty()) {
+        Presenter::show(Outcome::refused(QStringLiteral("请选择要统计的部门！"), Dialogs::Icon::Information,
+                                         QStringLiteral("提示")), this);
+        return;
+    }
+    const QList<QTreeWidgetItem *> types = ticked(m_types);
+    if (types.isEmpty()) {
+        Presenter::show(Outcome::refused(QStringLiteral("请选择收费项目!"), Dialogs::Icon::Information,
+                                         QStringLiteral("提示！")), this);
+        return;
+    }
+    m_message->setText(QStringLiteral("正在进行统计，请稍候... "));
+    QString format = QStringLiteral("<序|部门名称");
+    QStringList codes;
+    for (QTreeWidgetItem *type : types) {
+        format += u'|' + type->text(0);
+        codes << type->data(0, Qt::UserRole).toString().mid(1);
+    }
+    m_grid->setRows(1);
+    m_grid->setCols(2);
+    setFormatString(m_grid, format);
+    m_grid->setFixedCols(2);
+    const bool counted = Presenter::run([&] {
+        for (QTreeWidgetItem *department : departments) {
+            CountGrid::appendRow(m_grid, afterFirstBlank(department->text(0)),
+                                 DepartmentHoldings::countsOf(DBConnection(), DepartmentTree::codeOf(department), codes),
+                                 QStringLiteral("-"));
+        }
+        return Outcome::done();
+    }, this, Presenter::FailureForm::NumberAndDescription);
+    if (!counted)
+        return;
+    CountGrid::appendTotals(m_grid, QStringLiteral("合计："));
+    // Department names are read in full.
+    const QFontMetrics metrics(m_grid->font());
+    for (int row = 1; row < m_grid->rows(); ++row)
+        m_grid->setColWidth(1, qMax(m_grid->colWidth(1), pixelsToTwips(metrics.horizontalAdvance(m_grid->textMatrix(row, 1))) + 90));
+    CountGrid::spreadColumns(m_grid, 2, 200);
+    m_message->setText(QStringLiteral("统计完成！ "));
+}
+
+void frm部门票据领用汇总::exportGrid()
+{
+    CountGrid::exportGrid(m_grid, kTitle);
+}

@@ -1,0 +1,235 @@
+#include "billstock/frm票据详细.h"
+#include "platform/FlexGrid.h"
+#include "reporting/frmToExcel.h"
+#include "support/TestDatabase.h"
+#include "support/TestResponder.h"
+#include "support/Xlsx.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using BookDetail::Mark;
+
+// The book detail: each bill's status, voucher state and colour, the detail list and its
+// export, the preview of issued bills and the refusals.
+class tst_BookDetail : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void billList_data();
+    void billList();
+    void detailList_data();
+    void detailList();
+    void refusals_data();
+    void refusals();
+    void byIssueDate();
+    void previewWithoutItemsOrDepartment();
+    void fixedValuePreview();
+    void narrowWindowKeepsSummaryColumn();
+    void exportsDetailSheet();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<frm票据详细> m_window;
+    int rowOf(const QString &number) const;
+};
+
+void tst_BookDetail::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [票据类型] ([票据类型代号], [票据类型], [类别], [定额], [面值], [品名], [摘要], [金额]) VALUES "
+        "('P1', '收款收据', '收据', 0, 0, 1, 1, 1), ('D1', '定额发票', '发票', 1, 10, 0, 0, 0);"
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('01', '一部');"
+        "INSERT INTO [票据入库单] ([入库单编号], [票据类型编号], [状态]) VALUES ('B1', 'P1', '领用'), ('F1', 'D1', '在库');"
+        "INSERT INTO [收入凭证] ([凭证编号], [交审日期], [审批日期], [审批同意]) VALUES "
+        "('V1', '2024-03-02 00:00:00', NULL, NULL), ('V2', '2024-03-02 00:00:00', '2024-03-03 00:00:00', 1),"
+        "('V3', '2024-03-02 00:00:00', '2024-03-03 00:00:00', 0), ('V4', NULL, NULL, NULL);"
+        "INSERT INTO [票据] ([入库单编号], [票据编号], [付款人], [金额], [开票日期], [收款日期], [作废日期], [核销日期], "
+        "[内换日期], [开票部门编号], [开票人], [收款凭证编号], [内换凭证编号]) VALUES "
+        "('B1', '0001234', '甲', 12.5, '2024-03-01 00:00:00', '2024-03-01 00:00:00', NULL, NULL, NULL, '01', '张三', 'V1', NULL),"
+        "('B1', '0001235', '乙', 20, '2024-03-01 00:00:00', '2024-03-01 00:00:00', NULL, NULL, NULL, '01', NULL, 'V2', NULL),"
+        "('B1', '0001236', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        "('B1', '0001237', NULL, NULL, NULL, NULL, '2024-03-04 00:00:00', NULL, NULL, NULL, NULL, NULL, NULL),"
+        "('B1', '0001238', NULL, NULL, NULL, NULL, '2024-03-04 00:00:00', '2024-03-05 00:00:00', NULL, NULL, NULL, NULL, NULL),"
+        "('B1', '0001239', '丙', 8, '2024-03-02 00:00:00', '2024-03-02 00:00:00', NULL, NULL, NULL, '99', NULL, 'GONE', NULL),"
+        "('B1', '0001240', '丁', 9, '2024-03-02 00:00:00', '2024-03-02 00:00:00', NULL, NULL, NULL, '01', NULL, 'V3', NULL),"
+        "('B1', '0001241', '戊', 5, '2024-03-02 00:00:00', NULL, NULL, NULL, '2024-03-06 00:00:00', '01', NULL, NULL, 'V4'),"
+        "('F1', '0000001', NULL, 10, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+        "INSERT INTO [票据开票数据] ([票据编号], [入库单编号], [品名], [摘要], [金额]) VALUES "
+        "('0001234', 'B1', '物业费', '三月', 12.5);"));
+    QVERIFY(m_db->connect());
+    m_window = std::make_unique<frm票据详细>();
+    m_window->bookNumber()->setText(QStringLiteral("B1"));
+}
+
+void tst_BookDetail::cleanup()
+{
+    m_window.reset();
+    m_db.reset();
+}
+
+int tst_BookDetail::rowOf(const QString &number) const
+{
+    const FlexGrid *list = m_window->billList();
+    for (int row = 1; row < list->rows(); ++row) {
+        if (list->textMatrix(row, 1).startsWith(number))
+            return row;
+    }
+    return -1;
+}
+
+void tst_BookDetail::billList_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("awaiting audit") << "0001234" << "0001234  已使用审批中" << int(Mark::None);
+    QTest::newRow("approved") << "0001235" << "0001235" << int(Mark::VoucherAudited);
+    QTest::newRow("rejected") << "0001240" << "0001240" << int(Mark::VoucherAudited);
+    QTest::newRow("unused") << "0001236" << "0001236" << int(Mark::None);
+    QTest::newRow("void") << "0001237" << "0001237" << int(Mark::Void);
+    QTest::newRow("void and written off") << "0001238" << "0001238" << int(Mark::WrittenOff);
+    QTest::newRow("voucher missing") << "0001239" << "0001239  已使用未获取凭证" << int(Mark::None);
+    QTest::newRow("pre-issued") << "0001241" << "0001241" << int(Mark::None);
+}
+
+void tst_BookDetail::billList()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, text);
+    QFETCH(int, mark);
+    m_window->Command2_Click();
+    const int row = rowOf(number);
+    QCOMPARE(m_window->billList()->textMatrix(row, 1), text);
+    QLabel *legend = m_window->legend(Mark(mark));
+    const QColor expected = legend ? legend->palette().color(QPalette::Window) : QColor();
+    QCOMPARE(m_window->billList()->cellBackColor(row, 1), expected);
+}
+
+void tst_BookDetail::detailList_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("approved") << "0001235" << " (已使用审批通过)";
+    QTest::newRow("unused") << "0001236" << " (未使用未获取凭证)";
+    QTest::newRow("rejected") << "0001240" << " (已使用审批未通过)";
+    QTest::newRow("exchange voucher") << "0001241" << " (预开未获取凭证收款凭证未提交)";
+}
+
+void tst_BookDetail::detailList()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, status);
+    m_window->showDetailList();
+    const FlexGrid *detail = m_window->detailGrid();
+    QCOMPARE(detail->rows(), 9);
+    for (int row = 1; row < detail->rows(); ++row) {
+        if (detail->textMatrix(row, 1) == number)
+            QCOMPARE(detail->textMatrix(row, 10), status);
+    }
+}
+
+void tst_BookDetail::refusals_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown book") << "NOPE" << "" << "未找到对应票据入库单";
+    QTest::newRow("bad date") << "B1" << "2024-13-01" << "你输入了非法日期";
+}
+
+void tst_BookDetail::refusals()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, from);
+    QFETCH(QString, message);
+    m_window->Command2_Click();
+    TestResponder responder;
+    m_window->bookNumber()->setText(book);
+    if (!from.isEmpty()) {
+        m_window->option(5)->setChecked(true);
+        m_window->dateBox(0)->setText(from);
+        m_window->dateBox(1)->setText(QStringLiteral("2024-03-31"));
+    }
+    m_window->Command2_Click();
+    QCOMPARE(responder.texts(), QStringList{message});
+    // An unknown book empties the list; a bad date leaves it as it was.
+    QCOMPARE(m_window->billList()->rows(), from.isEmpty() ? 1 : 9);
+}
+
+void tst_BookDetail::byIssueDate()
+{
+    m_window->option(5)->setChecked(true);
+    m_window->dateBox(0)->setText(QStringLiteral("2024-03-02"));
+    m_window->dateBox(1)->setText(QStringLiteral("2024-03-02"));
+    m_window->Command2_Click();
+    QCOMPARE(m_window->billList()->rows(), 4); // 0001239, 0001240, 0001241
+}
+
+void tst_BookDetail::previewWithoutItemsOrDepartment()
+{
+    m_window->Command2_Click();
+    FlexGrid *list = m_window->billList();
+    list->setRow(rowOf(QStringLiteral("0001239"))); // department 99 does not exist, no item lines
+    m_window->previewCurrent();
+    QCOMPARE(m_window->previewBox(0)->text(), QStringLiteral("丙"));
+    QCOMPARE(m_window->previewBox(2)->text(), QStringLiteral("8"));
+    QCOMPARE(m_window->previewBox(3)->text(), QString());
+    QCOMPARE(m_window->itemGrid()->rows(), 2);
+    list->setRow(rowOf(QStringLiteral("0001234")));
+    m_window->previewCurrent();
+    QCOMPARE(m_window->previewBox(3)->text(), QStringLiteral("一部"));
+    QCOMPARE(m_window->itemGrid()->textMatrix(0, 1), QStringLiteral("摘要"));
+    QCOMPARE(m_window->itemGrid()->textMatrix(1, 1), QStringLiteral("三月"));
+}
+
+void tst_BookDetail::fixedValuePreview()
+{
+    m_window->bookNumber()->setText(QStringLiteral("F1"));
+    m_window->Command2_Click();
+    m_window->billList()->setRow(1);
+    m_window->previewCurrent();
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label1(10)"))->text(), QStringLiteral("定额发票"));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label1(12)"))->text(), QStringLiteral("10元"));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label1(13)"))->text(), QStringLiteral("0000001"));
+}
+
+void tst_BookDetail::narrowWindowKeepsSummaryColumn()
+{
+    m_window->itemGrid()->resize(10, 10);
+    m_window->Command2_Click();
+    QVERIFY(m_window->itemGrid()->colWidth(1) >= 1);
+    m_window->billList()->setRow(rowOf(QStringLiteral("0001234")));
+    m_window->previewCurrent();
+    QVERIFY(m_window->itemGrid()->colWidth(1) >= 1);
+}
+
+void tst_BookDetail::exportsDetailSheet()
+{
+    if (!openpyxlAvailable())
+        QSKIP("openpyxl is not installed");
+    TestResponder responder;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("明细.xlsx"));
+    m_window->showDetailList();
+    m_window->exportDetail();
+    frmToExcel *excel = frmToExcel::instance();
+    excel->Text1[0]->setText(path);
+    excel->Check1->setChecked(false);
+    excel->exportButton->trigger();
+    const QJsonObject sheet =
+        readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("票据开票明细")].toObject();
+    const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+    QCOMPARE(cells[QStringLiteral("A1")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("票据开票明细"));
+    QCOMPARE(cells[QStringLiteral("A2")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("票据本编号B1"));
+}
+
+QTEST_MAIN(tst_BookDetail)
+#include "tst_bookdetail.moc"
