@@ -9,6 +9,8 @@
 #include "platform/SqlTranslator.h"
 #include "session/DbConnection.h"
 
+#include "BenchDatabase.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,35 +24,14 @@ namespace {
 constexpr int kTimedClaims = 20000;
 constexpr int kMemoryClaims = 100000;
 
-void exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        qFatal("%s", error);
-}
-
-sqlite3_stmt *prepare(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        qFatal("%s", sqlite3_errmsg(db));
-    return statement;
-}
-
-void bindText(sqlite3_stmt *statement, int index, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using BenchDatabase::bindText;
+using BenchDatabase::exec;
+using BenchDatabase::prepare;
 
 // The claims written straight through the engine: the fill is not what is measured.
 void createDatabase(const QString &path, int claims)
 {
-    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
-    schema.open(QIODevice::ReadOnly);
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, schema.readAll().constData());
+    sqlite3 *db = BenchDatabase::createWithSchema(path);
     exec(db, "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('D1', '物业一部');");
     exec(db, "BEGIN");
     sqlite3_stmt *claim = prepare(db, "INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报销日期], "

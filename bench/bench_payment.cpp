@@ -2,16 +2,14 @@
 // writing the same rows with prepared statements in one transaction.
 
 #include "payment/PaymentConfirmation.h"
-#include "platform/Dialogs.h"
-#include "platform/Settings.h"
-#include "session/DbConnection.h"
 
 #include "BareStatement.h"
+#include "BenchDatabase.h"
+#include "NoDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -28,16 +26,6 @@ constexpr int kContractEvery = 10;  // every 10th claim pays a contract
 
 const QString kAccount = QStringLiteral("1001 库存现金");
 
-// Any box means the confirmation did not run through.
-class NoDialogs : public Dialogs::Responder
-{
-public:
-    Dialogs::Answer answer(const Dialogs::Message &m) override { qFatal("unexpected box: %s", qPrintable(m.text)); }
-    QString fileName(const QString &, bool) override { return {}; }
-    bool open(const QString &) override { return false; }
-    bool start(const QString &, const QStringList &) override { return false; }
-};
-
 QString claimType(int id)
 {
     if (id % kGeneratedEvery == 0)
@@ -48,13 +36,6 @@ QString claimType(int id)
 QString voucherOf(int id)
 {
     return QStringLiteral("o202403%1").arg(id, 6, 10, QLatin1Char('0'));
-}
-
-void sqliteExec(sqlite3 *db, const QString &sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        qFatal("fixture: %s", error);
 }
 
 QString fixtureRows()
@@ -87,13 +68,8 @@ QString fixtureRows()
 
 void buildFixture(const QString &file)
 {
-    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("no schema");
-    sqlite3 *db = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &db);
-    sqliteExec(db, QString::fromUtf8(schema.readAll()));
-    sqliteExec(db, fixtureRows());
+    sqlite3 *db = BenchDatabase::createWithSchema(file);
+    BenchDatabase::exec(db, fixtureRows());
     sqlite3_close(db);
 }
 
@@ -115,15 +91,6 @@ QList<ClaimRow> markedClaims()
         claims.append(claim);
     }
     return claims;
-}
-
-// A fresh copy of the fixture for each run, so every run writes the same rows.
-void connectToCopy(const QString &fixture, const QString &copy)
-{
-    CloseDBConnection();
-    QFile::remove(copy);
-    if (!QFile::copy(fixture, copy) || !OpenConnection({}, {}, copy, {}))
-        qFatal("cannot open the copy");
 }
 
 qint64 confirmation(const QList<ClaimRow> &claims)
@@ -158,7 +125,7 @@ qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
         Statement stamp(db, "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
                             "WHERE [报销单ID] = ?");
         Statement contract(db, "UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?");
-        sqliteExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         slipRow.run({slip, 1, QStringLiteral("2024-03-15 10:00:00"), QStringLiteral("张敏"), QStringLiteral("现金"),
                      QStringLiteral("2001000.00")});
         for (const ClaimRow &claim : claims) {
@@ -173,7 +140,7 @@ qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
                 contract.run({slip, claim.number});
             }
         }
-        sqliteExec(db, QStringLiteral("COMMIT"));
+        BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
@@ -193,20 +160,19 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    Settings::useFolder(dir.filePath(QStringLiteral("settings")));
+    const BenchDatabase::Folder folder;
     NoDialogs noDialogs;
     Dialogs::setResponder(&noDialogs);
 
-    const QString fixture = dir.filePath(QStringLiteral("fixture.sqlite"));
-    const QString copy = dir.filePath(QStringLiteral("run.sqlite"));
+    const QString fixture = folder.fixture();
+    const QString copy = folder.copy();
     buildFixture(fixture);
     const QList<ClaimRow> claims = markedClaims();
 
     QList<qint64> confirmed;
     QList<qint64> bare;
     for (int run = 0; run < kRuns; ++run) {
-        connectToCopy(fixture, copy);
+        BenchDatabase::connectToCopy(fixture, copy);
         confirmed.append(confirmation(claims));
         CloseDBConnection();
         QFile::remove(copy);

@@ -5,9 +5,10 @@
 #include "billstock/BatchStockIn.h"
 #include "platform/Connection.h"
 
+#include "BenchDatabase.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -27,27 +28,19 @@ void check(int rc, sqlite3 *db)
         qFatal("sqlite: %s", sqlite3_errmsg(db));
 }
 
-QString schema()
-{
-    QFile f(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
 void createDatabase(const QString &file)
 {
-    QFile::remove(file);
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, schema().toUtf8().constData(), nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
+    sqlite3_close(BenchDatabase::createWithSchema(file));
 }
 
 BatchEntry entry()
 {
     BatchEntry e;
     e.managerId = 1;
-    e.type = BillType{QStringLiteral("SJ01"), QStringLiteral("收款收据")};
+    BillType type;
+    type.code = QStringLiteral("SJ01");
+    type.name = QStringLiteral("收款收据");
+    e.type = type;
     e.rule = BatchEntry::Rule::FirstBill;
     e.copies = QString::number(kBills);
     e.start = QStringLiteral("00000001");

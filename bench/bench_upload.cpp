@@ -11,6 +11,8 @@
 #include "upload/UploadSettings.h"
 #include "upload/VoucherLink.h"
 
+#include "BenchDatabase.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -26,36 +28,15 @@ constexpr int kClaimsPerDepartment = 5000; // two lines each: 20 000 payment lin
 constexpr int kUploadedLines = 5000;
 const QStringList kDepartments = {QStringLiteral("D1"), QStringLiteral("D2")};
 
-void exec(sqlite3 *db, const QString &sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        qFatal("%s", error);
-}
-
-sqlite3_stmt *prepare(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        qFatal("%s", sqlite3_errmsg(db));
-    return statement;
-}
-
-void bindText(sqlite3_stmt *statement, int index, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using BenchDatabase::bindText;
+using BenchDatabase::exec;
+using BenchDatabase::prepare;
 
 // Paid claims of two mapped departments, every fourth line with tax and every claim with an attachment;
 // written straight through the engine: the fill is not what is measured.
 void createDatabase(const QString &path)
 {
-    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
-    schema.open(QIODevice::ReadOnly);
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, QString::fromUtf8(schema.readAll()));
+    sqlite3 *db = BenchDatabase::createWithSchema(path);
     exec(db, QStringLiteral(
                  "INSERT INTO [SystemSetup] ([Code], [Value]) VALUES ('第三方财务软件', '博科'), "
                  "('财务凭证起始年月', '202401'), ('报销单报批起始年月', '202401');"
@@ -238,6 +219,7 @@ void timeUpload(const QList<UploadLine> &listed, QTextStream &out)
 
 int main(int argc, char *argv[])
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QTextStream out(stdout);

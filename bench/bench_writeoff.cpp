@@ -3,15 +3,13 @@
 // statements book by book in one transaction.
 
 #include "billwriteoff/WriteOffs.h"
-#include "platform/Settings.h"
-#include "session/DbConnection.h"
 
 #include "BareStatement.h"
+#include "BenchDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -25,13 +23,6 @@ constexpr int kBills = 100; // per book: 60 paid, 10 void, 30 blank
 
 const QString kDay = QStringLiteral("2024-03-15 00:00:00");
 
-void sqliteExec(sqlite3 *db, const QString &sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-        qFatal("fixture: %s", error);
-}
-
 QString bookOf(int i)
 {
     return QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'));
@@ -39,13 +30,8 @@ QString bookOf(int i)
 
 void buildFixture(const QString &file)
 {
-    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("no schema");
-    sqlite3 *db = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &db);
-    sqliteExec(db, QString::fromUtf8(schema.readAll()));
-    sqliteExec(db, QStringLiteral(
+    sqlite3 *db = BenchDatabase::createWithSchema(file);
+    BenchDatabase::exec(db, QStringLiteral(
         "BEGIN;"
         "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < %1) "
         "INSERT INTO [票据入库单] ([入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [状态]) "
@@ -77,14 +63,6 @@ QList<HeldBook> markedBooks()
         books.append(b);
     }
     return books;
-}
-
-void connectToCopy(const QString &fixture, const QString &copy)
-{
-    CloseDBConnection();
-    QFile::remove(copy);
-    if (!QFile::copy(fixture, copy) || !OpenConnection({}, {}, copy, {}))
-        qFatal("cannot open the copy");
 }
 
 qint64 writeOff(const QList<HeldBook> &books)
@@ -121,7 +99,7 @@ qint64 bareWrites(const QString &file, const QList<HeldBook> &books)
         Statement book(db, "UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] = ?");
         Statement insert(db, "INSERT INTO [票据核销] ([核销记录编号], [入库单编号], [核销份数], [开票份数], [作废份数], "
                              "[未用份数], [开票金额合计], [预开份数], [预开金额合计]) VALUES ('00001', ?, ?, ?, ?, ?, ?, 0, '0')");
-        sqliteExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         header.run({kDay, kBooks});
         for (const HeldBook &b : books) {
             voiding.run({kDay, kDay, op, b.bookNumber});
@@ -131,7 +109,7 @@ qint64 bareWrites(const QString &file, const QList<HeldBook> &books)
             book.run({b.bookNumber});
             insert.run({b.bookNumber, 100, b.issued, b.voided, b.blank, b.issuedAmount.toString(4)});
         }
-        sqliteExec(db, QStringLiteral("COMMIT"));
+        BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
@@ -145,14 +123,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    Settings::useFolder(dir.filePath(QStringLiteral("settings")));
-    const QString fixture = dir.filePath(QStringLiteral("fixture.sqlite"));
-    const QString copy = dir.filePath(QStringLiteral("run.sqlite"));
+    const BenchDatabase::Folder folder;
+    const QString fixture = folder.fixture();
+    const QString copy = folder.copy();
     buildFixture(fixture);
     const QList<HeldBook> books = markedBooks();
 
-    connectToCopy(fixture, copy);
+    BenchDatabase::connectToCopy(fixture, copy);
     const qint64 ours = writeOff(books);
     const int stamped = DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")).toInt();
     CloseDBConnection();

@@ -1,0 +1,263 @@
+// The bill register's reports over 10 000 books and 1 000 000 bills: the stock statistics and
+// the department summary, each beside the bare aggregate query stepped through the SQLite C
+// API in the same run; and the book detail of books of 1 000, 10 000 and 100 000 bills, to show
+// that opening a book costs the same per bill whatever its size.
+
+#include "billstock/BookDetail.h"
+#include "billstock/DepartmentHoldings.h"
+#include "billstock/StockStatistics.h"
+#include "billstock/frm票据库存情况统计.h"
+#include "billstock/frm票据详细.h"
+#include "billstock/frm部门票据领用汇总.h"
+#include "platform/FlexGrid.h"
+
+#include "BenchDatabase.h"
+#include "NoDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int kBooks = 10000;
+constexpr int kBillsPerBook = 100;
+constexpr int kTypes = 10;
+constexpr int kDepartments = 50;
+constexpr int kRuns = 7;
+const QList<int> kDetailSizes = {1000, 10000, 100000};
+
+QString detailBook(int bills)
+{
+    return QStringLiteral("DETAIL%1").arg(bills);
+}
+
+// Books of ten types, 30 % in stock, 50 % issued to fifty departments, 20 % written off, every
+// twentieth tax-cancelled; a hundred bills each, the first sixty of issued books used.
+void buildFixture(const QString &file)
+{
+    sqlite3 *db = BenchDatabase::createWithSchema(file);
+    BenchDatabase::exec(db, QStringLiteral(
+        "BEGIN;"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < {types}) "
+        "INSERT INTO [票据类型] ([票据类型代号], [票据类型], [类别], [定额], [品名], [摘要], [金额]) "
+        "SELECT printf('T%02d', [i]), printf('票据%02d', [i]), '收据', 0, 1, 1, 1 FROM [n];"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < {departments}) "
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [发票领用]) "
+        "SELECT printf('D%02d', [i]), printf('管理处%02d', [i]), 1 FROM [n];"
+        "INSERT INTO [票据领用记录] ([票据领用记录编号], [管理人ID], [领用日期], [领用部门代号]) "
+        "SELECT 'PL-' || [职能部门编号], 1, '2024-02-01 00:00:00', [职能部门编号] FROM [职能部门new];"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < {books}) "
+        "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
+        "[状态], [税务注销日期]) "
+        "SELECT 1, printf('B%05d', [i]), printf('T%02d', [i] % {types} + 1), {bills}, printf('%08d', ([i] - 1) * {bills} + 1), "
+        "printf('%08d', [i] * {bills}), '2024-01-05 00:00:00', "
+        "CASE WHEN [i] % 10 < 3 THEN '在库' WHEN [i] % 10 < 8 THEN '领用' ELSE '核销' END, "
+        "CASE WHEN [i] % 20 = 19 THEN '2024-06-01 00:00:00' END FROM [n];"
+        "INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [核销日期]) "
+        "SELECT printf('PL-D%02d', [ID] % {departments} + 1), [入库单编号], {bills}, "
+        "CASE WHEN [状态] = '核销' THEN '2024-05-01 00:00:00' END FROM [票据入库单] WHERE [状态] <> '在库';"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < {bills}) "
+        "INSERT INTO [票据] ([入库单编号], [票据编号], [金额], [开票日期], [收款日期], [开票部门编号], [付款人]) "
+        "SELECT [b].[入库单编号], printf('%08d', CAST([b].[起始编号] AS INTEGER) + [n].[i] - 1), "
+        "CASE WHEN [b].[状态] <> '在库' AND [n].[i] <= 60 THEN 25 END, "
+        "CASE WHEN [b].[状态] <> '在库' AND [n].[i] <= 60 THEN '2024-03-01 00:00:00' END, "
+        "CASE WHEN [b].[状态] <> '在库' AND [n].[i] <= 60 THEN '2024-03-01 00:00:00' END, "
+        "CASE WHEN [b].[状态] <> '在库' AND [n].[i] <= 60 THEN 'D01' END, "
+        "CASE WHEN [b].[状态] <> '在库' AND [n].[i] <= 60 THEN '业主' || [n].[i] END "
+        "FROM [票据入库单] [b], [n];"
+        "COMMIT;")
+        .replace(QStringLiteral("{types}"), QString::number(kTypes))
+        .replace(QStringLiteral("{departments}"), QString::number(kDepartments))
+        .replace(QStringLiteral("{books}"), QString::number(kBooks))
+        .replace(QStringLiteral("{bills}"), QString::number(kBillsPerBook)));
+    // The detail's books: a third issued and booked by income vouchers in each audit state,
+    // every seventh void.
+    BenchDatabase::exec(db, QStringLiteral(
+        "BEGIN;"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < 100) "
+        "INSERT INTO [收入凭证] ([凭证编号], [收款部门编号], [凭证日期], [交审日期], [审批日期], [审批同意]) "
+        "SELECT printf('SZ-%03d', [i]), 'D01', '2024-03-01 00:00:00', "
+        "CASE WHEN [i] % 4 > 0 THEN '2024-03-02 00:00:00' END, CASE WHEN [i] % 4 > 1 THEN '2024-03-03 00:00:00' END, "
+        "CASE WHEN [i] % 4 = 2 THEN 1 WHEN [i] % 4 = 3 THEN 0 END FROM [n];"
+        "COMMIT;"));
+    for (const int size : kDetailSizes) {
+        BenchDatabase::exec(db, QStringLiteral(
+            "BEGIN;"
+            "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
+            "[状态]) VALUES (1, '{book}', 'T01', {bills}, '1', '{bills}', '2024-01-05 00:00:00', '领用');"
+            "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < {bills}) "
+            "INSERT INTO [票据] ([入库单编号], [票据编号], [金额], [开票日期], [收款日期], [作废日期], [开票部门编号], "
+            "[付款人], [收款凭证编号]) "
+            "SELECT '{book}', printf('%07d', [i]), CASE WHEN [i] % 3 = 0 THEN 80 END, "
+            "CASE WHEN [i] % 3 = 0 THEN '2024-03-01 00:00:00' END, CASE WHEN [i] % 3 = 0 THEN '2024-03-01 00:00:00' END, "
+            "CASE WHEN [i] % 7 = 0 AND [i] % 3 > 0 THEN '2024-03-04 00:00:00' END, "
+            "CASE WHEN [i] % 3 = 0 THEN 'D01' END, CASE WHEN [i] % 3 = 0 THEN '业主' || [i] END, "
+            "CASE WHEN [i] % 3 = 0 THEN printf('SZ-%03d', [i] % 100 + 1) END FROM [n];"
+            "COMMIT;")
+            .replace(QStringLiteral("{book}"), detailBook(size))
+            .replace(QStringLiteral("{bills}"), QString::number(size)));
+    }
+    sqlite3_close(db);
+}
+
+double medianMs(const std::function<void()> &work)
+{
+    QList<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// Steps a statement through the engine and reads every column as text, as a program would.
+void stepAll(sqlite3 *db, const QByteArray &sql, const QStringList &params = {})
+{
+    sqlite3_stmt *statement = BenchDatabase::prepare(db, sql);
+    for (int i = 0; i < params.size(); ++i)
+        BenchDatabase::bindText(statement, i + 1, params[i]);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            sqlite3_column_text16(statement, c);
+    }
+    sqlite3_finalize(statement);
+}
+
+QStringList typeCodes()
+{
+    QStringList codes;
+    for (int i = 1; i <= kTypes; ++i)
+        codes << QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
+    return codes;
+}
+
+QString ratio(double ours, double bare)
+{
+    return QStringLiteral("x%1").arg(ours / std::max(bare, 0.001), 0, 'f', 2);
+}
+
+void tickAll(QTreeWidget *tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setCheckState(0, Qt::Checked);
+}
+
+void statistics(sqlite3 *bare, QTextStream &out)
+{
+    const QStringList codes = typeCodes();
+    const double engine = medianMs([&] {
+        stepAll(bare, "SELECT [状态], [票据类型编号], COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NULL "
+                      "GROUP BY [状态], [票据类型编号]");
+    });
+    const double gateway = medianMs([&] {
+        for (const QString &state : StockStatistics::kStates)
+            StockStatistics::countsOf(DBConnection(), state, codes);
+    });
+    frm票据库存情况统计 window;
+    const double shown = medianMs([&] { window.runStatistics(); });
+    out << "Stock statistics, " << kBooks << " books of " << kTypes << " types, median of " << kRuns << " runs\n"
+        << "  bare GROUP BY through the C API:     " << QString::number(engine, 'f', 2) << " ms\n"
+        << "  the three state counts:              " << QString::number(gateway, 'f', 2) << " ms  ("
+        << ratio(gateway, engine) << ", aim x1.50)\n"
+        << "  the window's 统计, grid filled:      " << QString::number(shown, 'f', 2) << " ms  ("
+        << ratio(shown, engine) << ")\n";
+}
+
+void summary(sqlite3 *bare, QTextStream &out)
+{
+    const QStringList codes = typeCodes();
+    const double engine = medianMs([&] {
+        stepAll(bare, "SELECT r.[领用部门代号], b.[票据类型编号], COUNT(*) FROM [票据领用记录] r "
+                      "INNER JOIN [票据领用清单] l ON r.[票据领用记录编号] = l.[领用记录编号] "
+                      "INNER JOIN [票据入库单] b ON b.[入库单编号] = l.[入库单编号] "
+                      "WHERE l.[核销日期] IS NULL AND l.[归还日期] IS NULL AND b.[状态] = '领用' "
+                      "GROUP BY r.[领用部门代号], b.[票据类型编号]");
+    });
+    const double gateway = medianMs([&] {
+        for (int d = 1; d <= kDepartments; ++d)
+            DepartmentHoldings::countsOf(DBConnection(), QStringLiteral("D%1").arg(d, 2, 10, QLatin1Char('0')), codes);
+    });
+    frm部门票据领用汇总 window;
+    tickAll(window.departmentTree());
+    tickAll(window.typeTree());
+    const double shown = medianMs([&] { window.runStatistics(); });
+    if (window.grid()->rows() != kDepartments + 2)
+        qFatal("the summary shows %d rows", window.grid()->rows());
+    out << "Department summary, " << kDepartments << " departments x " << kTypes << " types, median of " << kRuns
+        << " runs\n"
+        << "  bare GROUP BY through the C API:     " << QString::number(engine, 'f', 2) << " ms\n"
+        << "  one count per department:            " << QString::number(gateway, 'f', 2) << " ms  ("
+        << ratio(gateway, engine) << ", aim x1.50)\n"
+        << "  the window's 统计, grid filled:      " << QString::number(shown, 'f', 2) << " ms  ("
+        << ratio(shown, engine) << ")\n";
+}
+
+void bookDetail(sqlite3 *bare, QTextStream &out)
+{
+    out << "Book detail, median of " << kRuns << " runs (per bill in brackets)\n";
+    for (const int size : kDetailSizes) {
+        const QString book = detailBook(size);
+        const double engine = medianMs([&] {
+            stepAll(bare, "SELECT p.[ID], p.[票据编号], p.[付款人], p.[金额], p.[开票日期], p.[收款日期], p.[作废日期], "
+                          "p.[核销日期], p.[退票日期], p.[内换日期], p.[收款人], p.[开票部门编号], d.[职能部门名称], "
+                          "rv.[凭证编号], rv.[交审日期], rv.[审批日期], rv.[审批同意], ev.[凭证编号], ev.[交审日期], "
+                          "ev.[审批日期], ev.[审批同意] FROM [票据] p "
+                          "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号] "
+                          "LEFT JOIN [收入凭证] ev ON ev.[凭证编号] = p.[内换凭证编号] "
+                          "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号] "
+                          "WHERE p.[入库单编号] = ? ORDER BY p.[票据编号]",
+                    {book});
+        });
+        const double gateway = medianMs([&] { BookDetail::bills(DBConnection(), book, BookDetail::Filter::All); });
+        frm票据详细 window;
+        window.bookNumber()->setText(book);
+        const double shown = medianMs([&] { window.Command2_Click(); });
+        if (window.billList()->rows() != size + 1)
+            qFatal("the detail lists %d bills", window.billList()->rows() - 1);
+        const auto perBill = [size](double ms) { return QString::number(ms * 1000.0 / size, 'f', 2) + QStringLiteral(" us"); };
+        out << "  " << size << " bills: bare " << QString::number(engine, 'f', 1) << " ms (" << perBill(engine)
+            << "), bills read " << QString::number(gateway, 'f', 1) << " ms (" << perBill(gateway) << ", "
+            << ratio(gateway, engine) << "), window refreshed " << QString::number(shown, 'f', 1) << " ms ("
+            << perBill(shown) << ")\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const BenchDatabase::Folder folder;
+    NoDialogs noDialogs;
+    Dialogs::setResponder(&noDialogs);
+
+    const QString fixture = folder.fixture();
+    const QString copy = folder.copy();
+    buildFixture(fixture);
+    BenchDatabase::connectToCopy(fixture, copy);
+    const qint64 bills = DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toLongLong();
+    out << "Fixture: " << kBooks << " books, " << bills << " bills\n";
+    sqlite3 *bare = nullptr;
+    if (sqlite3_open_v2(copy.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        qFatal("cannot open the copy");
+
+    statistics(bare, out);
+    summary(bare, out);
+    bookDetail(bare, out);
+
+    sqlite3_close(bare);
+    CloseDBConnection();
+    return 0;
+}
