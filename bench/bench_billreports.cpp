@@ -183,10 +183,7 @@ void summary(sqlite3 *bare, QTextStream &out)
                       "WHERE l.[核销日期] IS NULL AND l.[归还日期] IS NULL AND b.[状态] = '领用' "
                       "GROUP BY r.[领用部门代号], b.[票据类型编号]");
     });
-    const double gateway = medianMs([&] {
-        for (int d = 1; d <= kDepartments; ++d)
-            DepartmentHoldings::countsOf(DBConnection(), QStringLiteral("D%1").arg(d, 2, 10, QLatin1Char('0')), codes);
-    });
+    const double gateway = medianMs([&] { DepartmentHoldings::countsByDepartment(DBConnection(), codes); });
     frm部门票据领用汇总 window;
     tickAll(window.departmentTree());
     tickAll(window.typeTree());
@@ -196,7 +193,7 @@ void summary(sqlite3 *bare, QTextStream &out)
     out << "Department summary, " << kDepartments << " departments x " << kTypes << " types, median of " << kRuns
         << " runs\n"
         << "  bare GROUP BY through the C API:     " << QString::number(engine, 'f', 2) << " ms\n"
-        << "  one count per department:            " << QString::number(gateway, 'f', 2) << " ms  ("
+        << "  the counts of every department:      " << QString::number(gateway, 'f', 2) << " ms  ("
         << ratio(gateway, engine) << ", aim x1.50)\n"
         << "  the window's 统计, grid filled:      " << QString::number(shown, 'f', 2) << " ms  ("
         << ratio(shown, engine) << ")\n";

@@ -12,27 +12,32 @@ const QString kHeldLines = QStringLiteral(
     "FROM [票据领用记录] r INNER JOIN [票据领用清单] l ON r.[票据领用记录编号] = l.[领用记录编号] "
     "INNER JOIN [票据入库单] b ON b.[入库单编号] = l.[入库单编号] ");
 const QString kStillHeld = QStringLiteral(
-    "WHERE l.[核销日期] IS NULL AND l.[归还日期] IS NULL AND b.[状态] = ? AND r.[领用部门代号] = ?");
+    "WHERE l.[核销日期] IS NULL AND l.[归还日期] IS NULL AND b.[状态] = ?");
 
 } // namespace
 
-std::optional<QList<int>> countsOf(Connection &connection, const QString &department, const QStringList &typeCodes)
+QHash<QString, QList<int>> countsByDepartment(Connection &connection, const QStringList &typeCodes)
 {
     QVariantList params;
     for (const QString &code : typeCodes)
         params << code;
-    params << BillBooks::kIssued << department;
+    params << BillBooks::kIssued;
+    // Grouped by the department table's code, so each comes back spelled as the tree holds it.
     Recordset rs = connection.query(
-        QStringLiteral("SELECT COUNT(*) AS [lines], %1 ").arg(
+        QStringLiteral("SELECT d.[职能部门编号], %1 ").arg(
             StockStatistics::countColumns(QStringLiteral("b.[票据类型编号]"), typeCodes.size(), true))
-            + kHeldLines + kStillHeld,
+            + kHeldLines
+            + QStringLiteral("INNER JOIN [职能部门new] d ON d.[职能部门编号] = r.[领用部门代号] ") + kStillHeld
+            + QStringLiteral(" GROUP BY d.[职能部门编号]"),
         params);
-    if (!rs.next() || rs.value(0).toInt() == 0)
-        return std::nullopt;
-    QList<int> counts;
-    for (int k = 0; k < typeCodes.size(); ++k)
-        counts << rs.value(k + 1).toInt();
-    return counts;
+    QHash<QString, QList<int>> held;
+    while (rs.next()) {
+        QList<int> counts;
+        for (int k = 0; k < typeCodes.size(); ++k)
+            counts << rs.value(k + 1).toInt();
+        held.insert(rs.text(0), counts);
+    }
+    return held;
 }
 
 QList<Department> receivingDepartments(Connection &connection)
@@ -52,7 +57,7 @@ QList<HeldBook> booksOf(Connection &connection, const QString &department)
                        "b.[份数] ")
             + kHeldLines
             + QStringLiteral("INNER JOIN [票据类型] t ON b.[票据类型编号] = t.[票据类型代号] ") + kStillHeld
-            + QStringLiteral(" ORDER BY b.[票据类型编号], l.[入库单编号]"),
+            + QStringLiteral(" AND r.[领用部门代号] = ? ORDER BY b.[票据类型编号], l.[入库单编号]"),
         {BillBooks::kIssued, department});
     QList<HeldBook> books;
     while (rs.next()) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 class Connection;
 
@@ -13,9 +12,10 @@ class Connection;
 // returned, and the book still 领用.
 namespace DepartmentHoldings {
 
-// One count per type code, in the order given; nothing when the department holds no book at
-// all. `typeCodes` must not be empty.
-std::optional<QList<int>> countsOf(Connection &connection, const QString &department, const QStringList &typeCodes);
+// Per department that holds any book, by its code as 职能部门new spells it: one count per type
+// code, in the order given. One pass over the holdings, however many departments are asked.
+// `typeCodes` must not be empty.
+QHash<QString, QList<int>> countsByDepartment(Connection &connection, const QStringList &typeCodes);
 
 struct Department
 {

@@ -181,16 +181,19 @@ void frm部门票据领用汇总::runStatistics()
     m_grid->setCols(2);
     setFormatString(m_grid, format);
     m_grid->setFixedCols(2);
+    QHash<QString, QList<int>> held;
     const bool counted = Presenter::run([&] {
-        for (QTreeWidgetItem *department : departments) {
-            CountGrid::appendRow(m_grid, afterFirstBlank(department->text(0)),
-                                 DepartmentHoldings::countsOf(DBConnection(), DepartmentTree::codeOf(department), codes),
-                                 QStringLiteral("-"));
-        }
+        held = DepartmentHoldings::countsByDepartment(DBConnection(), codes);
         return Outcome::done();
     }, this, Presenter::FailureForm::NumberAndDescription);
     if (!counted)
         return;
+    for (QTreeWidgetItem *department : departments) {
+        const auto counts = held.constFind(DepartmentTree::codeOf(department));
+        CountGrid::appendRow(m_grid, afterFirstBlank(department->text(0)),
+                             counts == held.cend() ? std::nullopt : std::optional<QList<int>>(*counts),
+                             QStringLiteral("-"));
+    }
     CountGrid::appendTotals(m_grid, QStringLiteral("合计："));
     // Department names are read in full.
     const QFontMetrics metrics(m_grid->font());

@@ -41,7 +41,10 @@ BatchEntry tst_BatchStockIn::entry() const
 {
     BatchEntry e;
     e.managerId = 3;
-    e.type = BillType{QStringLiteral("SJ"), QStringLiteral("收据")};
+    BillType type;
+    type.code = QStringLiteral("SJ");
+    type.name = QStringLiteral("收据");
+    e.type = type;
     e.rule = BatchEntry::Rule::FirstBill;
     e.copies = QStringLiteral("50");
     e.start = QStringLiteral("0101");
