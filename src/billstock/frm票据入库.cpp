@@ -266,7 +266,7 @@ void frm票据入库::groupChosen()
             return Outcome::done();
         }, this))
         return;
-    for (QPushButton *b : {m_new, m_batch, m_export})
+    for (QPushButton *b : {m_new, m_batch, m_query, m_export})
         b->setEnabled(true);
     m_types->clear();
     QTreeWidgetItem *lastTax = nullptr;

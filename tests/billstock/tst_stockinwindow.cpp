@@ -50,6 +50,10 @@ void tst_StockInWindow::stocksInAndIssuesTaxBook()
     frm票据入库 window;
     auto *groups = window.findChild<QComboBox *>(QStringLiteral("Combo4"));
     QCOMPARE(groups->currentText(), QStringLiteral("财务部票据组")); // the only group is chosen at once
+    for (const char *name : {"Command1", "Command5", "Command7", "Command9"}) // 新增 批量生成 票据查询 输出EXCEL
+        QVERIFY2(window.findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
+    window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
+    QVERIFY(window.findChild<QWidget *>(QStringLiteral("Picture1"))->isVisibleTo(&window));
     auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
     QCOMPARE(types->currentItem()->text(0), QStringLiteral("FP02 增值税专用发票")); // the last tax type
     QTreeWidgetItem *fp01 = types->topLevelItem(1);
