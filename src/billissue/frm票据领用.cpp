@@ -363,7 +363,7 @@ void frm票据领用::groupChosen()
     Combo1->setCurrentIndex(-1);
     Combo2->clear();
     for (const MachineInUse &m : m_desk.machines())
-        Combo2->addItem(m.number + u' ' + (m.departmentName.isEmpty() ? QStringLiteral("无使用单位") : m.departmentName));
+        Combo2->addItem(m.caption());
     Combo2->setCurrentIndex(-1);
     DTPicker1->setDate(QDate::currentDate());
     fillDepartments(TreeView1, m_desk.departments());

@@ -116,7 +116,7 @@ void RegisterQueryPanel::showOver(QWidget *grid)
     const QString shown = m_machines->currentText();
     m_machines->clear();
     for (const MachineInUse &m : m_desk.machines())
-        m_machines->addItem(m.number + u' ' + (m.departmentName.isEmpty() ? QStringLiteral("无使用单位") : m.departmentName));
+        m_machines->addItem(m.caption());
     m_machines->setCurrentIndex(m_machines->findText(shown));
     adjustSize();
     const QWidget *window = parentWidget();

@@ -283,7 +283,7 @@ void frm票据入库::groupChosen()
     m_machines->clear();
     m_machines->addItem(kNoMachine);
     for (const MachineInUse &m : m_desk.machines())
-        m_machines->addItem(m.number + u' ' + (m.departmentName.isEmpty() ? QStringLiteral("无使用单位") : m.departmentName));
+        m_machines->addItem(m.caption());
     m_machines->setCurrentIndex(0);
 }
 

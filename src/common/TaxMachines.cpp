@@ -2,6 +2,11 @@
 
 #include "platform/Connection.h"
 
+QString MachineInUse::caption() const
+{
+    return number + u' ' + (departmentName.isEmpty() ? QStringLiteral("无使用单位") : departmentName);
+}
+
 namespace TaxMachines {
 
 namespace {

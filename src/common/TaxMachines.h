@@ -15,6 +15,9 @@ struct MachineInUse
     QString number;
     QString department;     // 使用单位
     QString departmentName; // empty when the code has no department row
+
+    // How the machine choices show it: the number, a blank and where it is used.
+    QString caption() const;
 };
 
 namespace TaxMachines {
