@@ -80,7 +80,7 @@ frm票据详细::frm票据详细()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setModal(true);
     buildControls();
-    resize(twipsToPixels(14400), twipsToPixels(8400));
+    resize(twipsToPixels(17400), twipsToPixels(9600)); // room for the detail list's eleven columns
 }
 
 QLabel *frm票据详细::legend(Mark mark) const
@@ -153,6 +153,7 @@ QWidget *frm票据详细::buildDetailPanel()
 {
     m_detailPanel = new QWidget(this);
     m_detailPanel->setObjectName(QStringLiteral("Picture3"));
+    m_detailPanel->setAutoFillBackground(true); // it lies over the preview, which must not show through
     m_detail = new FlexGrid(m_detailPanel);
     m_detail->setObjectName(QStringLiteral("MSFlexGrid2"));
     setFormatString(m_detail, QStringLiteral("<序|<票据号码|<付款人|>付款金额|<开票日期|<收款日期|<收款部门|<收款人|"
@@ -374,6 +375,8 @@ void frm票据详细::fillList(const QList<Bill> &bills)
         if (QLabel *mark = legend(line.mark))
             m_bills->setCellBackColor(row, 1, mark->palette().color(QPalette::Window));
     }
+    // Lines annotated with their voucher state are read in full.
+    widenToTexts(m_bills, 1, m_bills->fontMetrics());
     m_bills->setRedraw(true);
 }
 
@@ -471,6 +474,8 @@ void frm票据详细::showDetailList()
                                    dayText(bill.refunded), dayText(bill.use.voided), statusText(bill)};
         m_detail->addItem(cells.join(u'\t'));
     }
+    for (int c = 0; c < m_detail->cols(); ++c)
+        widenToTexts(m_detail, c, m_detail->fontMetrics());
     m_detail->setRedraw(true);
     m_detailPanel->show();
     m_detailPanel->raise();

@@ -18,12 +18,8 @@ void widen(FlexGrid *grid)
 {
     const QFontMetrics metrics(grid->font());
     for (int c = 0; c < grid->cols(); ++c) {
-        if (grid->colWidth(c) == 0)
-            continue;
-        int widest = grid->colWidth(c);
-        for (int r = 0; r < grid->rows(); ++r)
-            widest = std::max(widest, pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(r, c))) + 90);
-        grid->setColWidth(c, widest);
+        if (grid->colWidth(c) != 0)
+            widenToTexts(grid, c, metrics);
     }
 }
 

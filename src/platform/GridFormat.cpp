@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 void setFormatString(FlexGrid *grid, const QString &format)
 {
     const QStringList items = format.split(u'|');
@@ -23,4 +25,12 @@ void setFormatString(FlexGrid *grid, const QString &format)
         grid->setTextMatrix(0, c, heading);
         grid->setColWidth(c, heading.isEmpty() ? -1 : pixelsToTwips(metrics.horizontalAdvance(heading)) + 90);
     }
+}
+
+void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)
+{
+    int widest = grid->colWidth(col);
+    for (int r = 0; r < grid->rows(); ++r)
+        widest = std::max(widest, pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(r, col))) + 90);
+    grid->setColWidth(col, widest);
 }

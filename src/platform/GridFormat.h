@@ -3,9 +3,13 @@
 #include <QString>
 
 class FlexGrid;
+class QFontMetrics;
 
 // Lays a grid out from a format string: one item per column separated by "|";
 // a leading "<", ">" or "^" aligns the column's cells left, right or centred;
 // the rest, trailing blanks included, is the heading, and its width in the
 // grid's font the column's starting width.
 void setFormatString(FlexGrid *grid, const QString &format);
+
+// Widens a column to its widest text plus 90 twips in `metrics`; never narrows it.
+void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics);
