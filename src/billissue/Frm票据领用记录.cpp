@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace IssueWindowParts;
 
 namespace {
@@ -140,6 +142,7 @@ QWidget *Frm票据领用记录::buildBottomBar()
     buttons->setContentsMargins(0, 0, 0, 0);
     for (QPushButton *b : {Command6, Command3, Command4, Command2})
         buttons->addWidget(b);
+    Picture1->adjustSize();
 
     auto *bar = new QHBoxLayout(Picture2);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +155,7 @@ QWidget *Frm票据领用记录::buildBottomBar()
     bar->addWidget(DTPicker1[1]);
     bar->addWidget(Command1);
     bar->addStretch(1);
-    bar->addWidget(Picture1);
+    bar->addSpacing(Picture1->width()); // the button panel is placed by hand, centred under the lines
     return Picture2;
 }
 
@@ -308,8 +311,19 @@ void Frm票据领用记录::showEvent(QShowEvent *event)
 void Frm票据领用记录::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeButtonPanel();
     if (TreeView1->isVisible())
         placeDepartments(TreeView1, Text1);
+}
+
+void Frm票据领用记录::placeButtonPanel()
+{
+    // Centred under the lines grid, level with 刷新列表, never over the bar's other controls.
+    const int gridLeft = Picture2->mapFrom(this, MSFlexGrid2->mapTo(this, QPoint(0, 0))).x();
+    const int centred = gridLeft + (MSFlexGrid2->width() - Picture1->width()) / 2;
+    const int rightmost = Picture2->width() - Picture1->width();
+    const int leftmost = Command1->geometry().right() + twipsToPixels(120);
+    Picture1->move(std::max(leftmost, std::min(centred, rightmost)), Command1->y());
 }
 
 bool Frm票据领用记录::present(const Outcome &outcome)

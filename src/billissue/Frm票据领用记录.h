@@ -56,6 +56,7 @@ private:
     explicit Frm票据领用记录(int managerId);
     void buildControls();
     QWidget *buildBottomBar();
+    void placeButtonPanel();
     void connectControls();
     void fillDepartments();
     void activated();

@@ -33,6 +33,7 @@ private slots:
     void slipPrintsTheRecordItHeads();
     void previewPrintsTheRecordItShows();
     void exportTitle();
+    void buttonsCentredUnderTheLines();
 
 private:
     QStringList column(FlexGrid *grid, int col) const;
@@ -197,6 +198,18 @@ void tst_IssueRecords::exportTitle()
     QCOMPARE(excel->Text1[1]->text(), QStringLiteral("票据领用记录列表"));
     QCOMPARE(excel->Text1[2]->text(), QStringLiteral("票据领用记录列表"));
     excel->hide();
+}
+
+void tst_IssueRecords::buttonsCentredUnderTheLines()
+{
+    m_window->resize(1400, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const auto centre = [this](QWidget *w) { return w->mapTo(m_window, w->rect().center()).x(); };
+    QVERIFY(qAbs(centre(m_window->Picture1) - centre(m_window->MSFlexGrid2)) <= 1);
+    QCOMPARE(m_window->Picture1->y(), m_window->Command1->y());
+    m_window->resize(1600, 700);
+    QTRY_VERIFY(qAbs(centre(m_window->Picture1) - centre(m_window->MSFlexGrid2)) <= 1);
 }
 
 QTEST_MAIN(tst_IssueRecords)
