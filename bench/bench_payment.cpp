@@ -80,18 +80,25 @@ void buildFixture(const QString &file)
     sqlite3_close(db);
 }
 
+// A claim as the cash list lists it.
+ClaimRow cashClaim(int id)
+{
+    ClaimRow claim;
+    claim.id = id;
+    claim.number = QStringLiteral("BX%1").arg(id);
+    claim.amount = Money::parse(QStringLiteral("%1.25").arg(id)).value();
+    claim.claimant = QStringLiteral("报销人%1").arg(id);
+    return claim;
+}
+
 // As the cash list lists them, every claim marked for payment.
 QList<ClaimRow> markedClaims()
 {
     QList<ClaimRow> claims;
     for (int id = 1; id <= kClaims; ++id) {
-        ClaimRow claim;
-        claim.id = id;
-        claim.number = QStringLiteral("BX%1").arg(id);
+        ClaimRow claim = cashClaim(id);
         claim.type = claimType(id);
         claim.voucherNumber = voucherOf(id);
-        claim.amount = Money::parse(QStringLiteral("%1.25").arg(id)).value();
-        claim.claimant = QStringLiteral("报销人%1").arg(id);
         claim.cardBank = QStringLiteral("工商银行");
         claim.cardNumber = QStringLiteral("6222%1").arg(id, 8, 10, QLatin1Char('0'));
         claim.payMark = true;
@@ -192,14 +199,10 @@ QList<ClaimRow> printMarkedClaims()
 {
     QList<ClaimRow> claims;
     for (int id = 1; id <= kListed; ++id) {
-        ClaimRow claim;
-        claim.id = id;
-        claim.number = QStringLiteral("BX%1").arg(id);
+        ClaimRow claim = cashClaim(id);
         claim.type = QStringLiteral("普通");
         if (alreadyNumbered(id))
             claim.voucherNumber = voucherOf(id / kNumberedEvery);
-        claim.amount = Money::parse(QStringLiteral("%1.25").arg(id)).value();
-        claim.claimant = QStringLiteral("报销人%1").arg(id);
         claim.printMark = true;
         claims.append(claim);
     }
