@@ -1,15 +1,22 @@
 // Payment confirmation of 2 000 marked claims on the cash page, against the SQLite C API
-// writing the same rows with prepared statements in one transaction.
+// writing the same rows with prepared statements in one transaction; then the voucher
+// numbering a print starts on a page of 5 000 claims marked for printing.
 
+#include "payment/ClaimPageGrid.h"
 #include "payment/PaymentConfirmation.h"
+#include "payment/PaymentDesk.h"
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "NoDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -73,18 +80,25 @@ void buildFixture(const QString &file)
     sqlite3_close(db);
 }
 
+// A claim as the cash list lists it.
+ClaimRow cashClaim(int id)
+{
+    ClaimRow claim;
+    claim.id = id;
+    claim.number = QStringLiteral("BX%1").arg(id);
+    claim.amount = Money::parse(QStringLiteral("%1.25").arg(id)).value();
+    claim.claimant = QStringLiteral("报销人%1").arg(id);
+    return claim;
+}
+
 // As the cash list lists them, every claim marked for payment.
 QList<ClaimRow> markedClaims()
 {
     QList<ClaimRow> claims;
     for (int id = 1; id <= kClaims; ++id) {
-        ClaimRow claim;
-        claim.id = id;
-        claim.number = QStringLiteral("BX%1").arg(id);
+        ClaimRow claim = cashClaim(id);
         claim.type = claimType(id);
         claim.voucherNumber = voucherOf(id);
-        claim.amount = Money::parse(QStringLiteral("%1.25").arg(id)).value();
-        claim.claimant = QStringLiteral("报销人%1").arg(id);
         claim.cardBank = QStringLiteral("工商银行");
         claim.cardNumber = QStringLiteral("6222%1").arg(id, 8, 10, QLatin1Char('0'));
         claim.payMark = true;
@@ -153,6 +167,109 @@ qint64 median(QList<qint64> times)
     return times.at(times.size() / 2);
 }
 
+constexpr int kListed = 5000;
+constexpr int kNumberedEvery = 5; // every 5th listed claim already bears a number
+const QDate kNumberingDay(2024, 3, 15);
+
+bool alreadyNumbered(int id)
+{
+    return id % kNumberedEvery == 0;
+}
+
+void buildNumberingFixture(const QString &file)
+{
+    sqlite3 *db = BenchDatabase::createWithSchema(file);
+    QString sql = QStringLiteral("BEGIN;");
+    for (int id = 1; id <= kListed; ++id) {
+        const QString voucher = alreadyNumbered(id) ? QStringLiteral("'%1'").arg(voucherOf(id / kNumberedEvery))
+                                                    : QStringLiteral("NULL");
+        const QString serial = alreadyNumbered(id) ? QString::number(id / kNumberedEvery) : QStringLiteral("NULL");
+        sql += QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [审批日期], [审批通过], "
+                              "[出纳退回], [凭证编号], [凭证流水号], [付款方式]) VALUES (%1, 'BX%1', '普通', "
+                              "'2024-03-01 00:00:00', 1, 0, %2, %3, '现金');")
+                   .arg(id)
+                   .arg(voucher, serial);
+    }
+    BenchDatabase::exec(db, sql + QStringLiteral("COMMIT;"));
+    sqlite3_close(db);
+}
+
+// As the cash list lists them, every claim marked for printing.
+QList<ClaimRow> printMarkedClaims()
+{
+    QList<ClaimRow> claims;
+    for (int id = 1; id <= kListed; ++id) {
+        ClaimRow claim = cashClaim(id);
+        claim.type = QStringLiteral("普通");
+        if (alreadyNumbered(id))
+            claim.voucherNumber = voucherOf(id / kNumberedEvery);
+        claim.printMark = true;
+        claims.append(claim);
+    }
+    return claims;
+}
+
+struct NumberingTimes
+{
+    qint64 numbering = 0; // the numbers written and taken into the list
+    qint64 finding = 0;   // the rows of the numbered claims found, in microseconds
+    qint64 showing = 0;   // their numbers shown in the grid
+};
+
+// What the payment window does when a print needs numbers, on the cash page.
+NumberingTimes numberingRun(const QList<ClaimRow> &claims)
+{
+    PaymentDesk desk(DBConnection());
+    desk.setClaims(PaymentPage::Cash, claims);
+    FlexGrid grid;
+    grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
+    ClaimPageGrid::show(&grid, PaymentPage::Cash, desk.page(PaymentPage::Cash).claims, grid.font());
+
+    NumberingTimes times;
+    const QList<qint64> claimIds = desk.claimsToNumber(PaymentPage::Cash);
+    QElapsedTimer timer;
+    timer.start();
+    if (!desk.numberVouchers(PaymentPage::Cash, claimIds, kNumberingDay).isDone())
+        qFatal("numbering failed");
+    times.numbering = timer.elapsed();
+    timer.restart();
+    const QList<int> indexes = desk.indexesOf(PaymentPage::Cash, claimIds);
+    times.finding = timer.nsecsElapsed() / 1000;
+    timer.restart();
+    const QList<ClaimRow> &listed = desk.page(PaymentPage::Cash).claims;
+    for (int i : indexes)
+        ClaimPageGrid::showVoucherNumber(&grid, i + 1, listed[i].voucherNumber);
+    times.showing = timer.elapsed();
+    if (indexes.size() != claimIds.size() || grid.textMatrix(1, ClaimColumn::VoucherNumber).isEmpty())
+        qFatal("numbers not shown");
+    return times;
+}
+
+void benchNumbering(QTextStream &out, const BenchDatabase::Folder &folder)
+{
+    const QString fixture = QFileInfo(folder.fixture()).dir().filePath(QStringLiteral("numbering.sqlite"));
+    buildNumberingFixture(fixture);
+    const QList<ClaimRow> claims = printMarkedClaims();
+    QList<qint64> numbering;
+    QList<qint64> finding;
+    QList<qint64> showing;
+    for (int run = 0; run < kRuns; ++run) {
+        BenchDatabase::connectToCopy(fixture, folder.copy());
+        const NumberingTimes times = numberingRun(claims);
+        numbering.append(times.numbering);
+        finding.append(times.finding);
+        showing.append(times.showing);
+    }
+    CloseDBConnection();
+    const int numbered = kListed - kListed / kNumberedEvery;
+    out << "Voucher numbering before a print, " << kListed << " claims marked for printing, " << numbered
+        << " of them without a number, median of " << kRuns << " runs\n";
+    out << "  numbers written and taken into the list: " << median(numbering) << " ms\n";
+    out << "  rows of the numbered claims found:       " << median(finding) << " us\n";
+    out << "  numbers shown in the grid:               " << median(showing) << " ms\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -181,7 +298,6 @@ int main(int argc, char **argv)
         bare.append(bareWrites(copy, claims));
     }
     CloseDBConnection();
-    Dialogs::setResponder(nullptr);
 
     const qint64 c = median(confirmed);
     const qint64 b = qMax<qint64>(1, median(bare));
@@ -190,5 +306,8 @@ int main(int argc, char **argv)
     out << "  SQLite C API, same inserts and updates: " << b << " ms\n";
     out << "  PaymentConfirmation:                    " << c << " ms  (x"
         << QString::number(double(c) / double(b), 'f', 2) << ", target x2.00)\n";
+
+    benchNumbering(out, folder);
+    Dialogs::setResponder(nullptr);
     return 0;
 }

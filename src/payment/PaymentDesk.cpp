@@ -3,6 +3,8 @@
 #include "CashierReturn.h"
 #include "VoucherNumbering.h"
 
+#include <QSet>
+
 namespace {
 
 bool validIndex(const QList<ClaimRow> &claims, int index)
@@ -186,6 +188,19 @@ Outcome PaymentDesk::numberVouchers(PaymentPage kind, const QList<qint64> &claim
             claim.voucherNumber = *number;
     }
     return result.outcome;
+}
+
+QList<int> PaymentDesk::indexesOf(PaymentPage kind, const QList<qint64> &claimIds) const
+{
+    // A set, so a print of thousands of claims stays one pass over the list.
+    const QSet<qint64> wanted(claimIds.cbegin(), claimIds.cend());
+    const QList<ClaimRow> &claims = page(kind).claims;
+    QList<int> indexes;
+    for (int i = 0; i < claims.size(); ++i) {
+        if (wanted.contains(claims[i].id))
+            indexes.append(i);
+    }
+    return indexes;
 }
 
 Outcome PaymentDesk::canReturnClaim(PaymentPage kind) const

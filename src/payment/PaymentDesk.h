@@ -90,6 +90,8 @@ public:
     // Voucher numbering: the ids are taken before the question is asked.
     QList<qint64> claimsToNumber(PaymentPage kind) const;
     Outcome numberVouchers(PaymentPage kind, const QList<qint64> &claimIds, const QDate &today);
+    // The list positions of the claims with these ids, in list order; ids not listed are passed over.
+    QList<int> indexesOf(PaymentPage kind, const QList<qint64> &claimIds) const;
 
     // Cashier return of the chosen claim.
     Outcome canReturnClaim(PaymentPage kind) const;

@@ -763,10 +763,8 @@ bool frm报销支付确认::numberVouchers(PaymentPage kind, const QList<qint64>
         outcome = m_desk.numberVouchers(kind, claimIds, QDate::currentDate());
     }
     const QList<ClaimRow> &claims = m_desk.page(kind).claims;
-    for (int i = 0; i < claims.size(); ++i) {
-        if (claimIds.contains(claims[i].id))
-            ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1, claims[i].voucherNumber);
-    }
+    for (int i : m_desk.indexesOf(kind, claimIds))
+        ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1, claims[i].voucherNumber);
     return Presenter::show(outcome, this);
 }
 

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -227,28 +226,8 @@ void frm报销支付确认单::fillDepartments()
 
 bool frm报销支付确认单::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange)
-        followSubWindow();
+    m_activation.windowEvent(event);
     return QWidget::event(event);
-}
-
-// The window is activated when its sub-window of the main window becomes the
-// active one, not whenever the program's top-level window gains the focus.
-void frm报销支付确认单::followSubWindow()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub == m_subWindow)
-        return;
-    if (m_subWindow)
-        disconnect(m_subWindow, nullptr, this, nullptr);
-    m_subWindow = sub;
-    if (!sub)
-        return;
-    connect(sub, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
-                if (!(oldState & Qt::WindowActive) && (newState & Qt::WindowActive))
-                    activate();
-            });
 }
 
 void frm报销支付确认单::activate()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SlipBrowserDocument.h"
+#include "session/SubWindowActivation.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -91,7 +90,6 @@ private:
     void showLines(LineGrid grid);
     FlexGrid *gridOf(LineGrid grid) const;
     void selectWholeRow(FlexGrid *grid);
-    void followSubWindow();
     // What the window does each time it becomes the active child of the main
     // window: empties the cash and online-bank grids, lists again, brings the
     // tag's grid in front.
@@ -104,5 +102,5 @@ private:
     SlipBrowserDocument m_document;
     std::array<int, 3> m_shownRevisions = {}; // the document's revisions the grids show
     QString m_tag;
-    QPointer<QMdiSubWindow> m_subWindow;
+    SubWindowActivation m_activation{this, [this] { activate(); }};
 };

@@ -85,6 +85,7 @@ QTreeWidget *departmentTree(QWidget *parent, const char *name)
     return tree;
 }
 
+// A page's list, right of its tree, above its bar.
 FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
 {
     auto *grid = new FlexGrid(parent);
@@ -92,6 +93,7 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
     grid->setFont(kUiFont);
     setFormatString(grid, format);
     grid->setRows(2);
+    grid->setGeometry(twipsRect(kGridLeft, 0, 8000, 5000));
     return grid;
 }
 
@@ -159,24 +161,12 @@ void frm报销清单::buildPages()
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(twipsRect(0, 4045, kTreeWidth, kListHeight));
     MSFlexGrid1 = listGrid(Picture1[0], "MSFlexGrid1", kCashFormat);
-    MSFlexGrid1->setGeometry(twipsRect(kGridLeft, 0, 8000, 5000));
-    QPushButton *cashButtons[4];
-    Picture2[0] = buildBar(0, Label1, DTPicker1, DTPicker2, cashButtons);
-    Command1 = cashButtons[0];
-    Command2 = cashButtons[1];
-    Command7 = cashButtons[2];
-    Command5 = cashButtons[3];
+    Picture2[0] = buildBar(0, Label1, DTPicker1, DTPicker2, {&Command1, &Command2, &Command7, &Command5});
 
     TreeView2 = departmentTree(Picture1[1], "TreeView2");
     TreeView2->setGeometry(twipsRect(0, 0, kTreeWidth, 6550));
     MSFlexGrid2 = listGrid(Picture1[1], "MSFlexGrid2", kBankFormat);
-    MSFlexGrid2->setGeometry(twipsRect(kGridLeft, 0, 8000, 5000));
-    QPushButton *bankButtons[4];
-    Picture2[1] = buildBar(1, Label2, DTPicker3, DTPicker4, bankButtons);
-    Command4 = bankButtons[0];
-    Command3 = bankButtons[1];
-    Command8 = bankButtons[2];
-    Command6 = bankButtons[3];
+    Picture2[1] = buildBar(1, Label2, DTPicker3, DTPicker4, {&Command4, &Command3, &Command8, &Command6});
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listClaimants(node); });
     connect(Command1, &QPushButton::clicked, this, [this] { listCash(); });
@@ -190,7 +180,7 @@ void frm报销清单::buildPages()
 }
 
 // A page's bottom bar: the claim date range, then 刷新, 打印, 导出EXCEL and 退出.
-QWidget *frm报销清单::buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, QPushButton *buttons[4])
+QWidget *frm报销清单::buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, const BarButtons &buttons)
 {
     auto *bar = new QWidget(Picture1[page]);
     bar->setObjectName(QStringLiteral("Picture2(%1)").arg(page));
@@ -208,9 +198,9 @@ QWidget *frm报销清单::buildBar(int page, QLabel *&label, QDateEdit *&from, Q
     const QRect places[4] = {twipsRect(4080, 90, 1000, 435), twipsRect(5140, 90, 1000, 435),
                              twipsRect(6200, 90, 1300, 435), twipsRect(kExitLeftMost, 90, 1000, 435)};
     for (int i = 0; i < 4; ++i) {
-        buttons[i] = new QPushButton(captions[i], bar);
-        buttons[i]->setObjectName(QLatin1String(names[page][i]));
-        buttons[i]->setGeometry(places[i]);
+        QPushButton *button = *buttons[i] = new QPushButton(captions[i], bar);
+        button->setObjectName(QLatin1String(names[page][i]));
+        button->setGeometry(places[i]);
     }
     return bar;
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class FlexGrid;
 class QDateEdit;
 class QFrame;
@@ -55,7 +57,8 @@ protected:
 
 private:
     void buildPages();
-    QWidget *buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, QPushButton *buttons[4]);
+    using BarButtons = std::array<QPushButton **, 4>; // where the bar's buttons go, left to right
+    QWidget *buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, const BarButtons &buttons);
     void buildStatusBar();
     void load();
     void fillTrees();

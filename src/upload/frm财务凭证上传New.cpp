@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -164,28 +163,11 @@ QWidget *frm财务凭证上传New::buildButtonBar()
 
 bool frm财务凭证上传New::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange)
-        followSubWindow();
-    else if (event->type() == QEvent::WindowActivate && !m_subWindow)
+    m_activation.windowEvent(event);
+    // Standing on its own, the window is activated with the focus instead.
+    if (event->type() == QEvent::WindowActivate && !m_activation.subWindow())
         activate();
     return QWidget::event(event);
-}
-
-// Activated when its frame in the main window becomes the active one.
-void frm财务凭证上传New::followSubWindow()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub == m_subWindow)
-        return;
-    if (m_subWindow)
-        disconnect(m_subWindow, nullptr, this, nullptr);
-    m_subWindow = sub;
-    if (!sub)
-        return;
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-            activate();
-    });
 }
 
 void frm财务凭证上传New::activate()

@@ -3,6 +3,7 @@
 #include "DepartmentTicks.h"
 #include "UploadDocument.h"
 #include "UploadPanel.h"
+#include "session/SubWindowActivation.h"
 
 #include <QWidget>
 
@@ -11,7 +12,6 @@
 class FlexGrid;
 class QCheckBox;
 class QLabel;
-class QMdiSubWindow;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
@@ -38,7 +38,6 @@ private:
     QWidget *buildDepartmentPanel();
     QWidget *buildListPanel();
     QWidget *buildButtonBar();
-    void followSubWindow();
     void fillTree();
     void listVouchers();
     void openPanel();
@@ -59,5 +58,5 @@ private:
     QStatusBar *m_statusBar;
     QLabel *m_listVerdict;       // status panel 7
     UploadPanel *m_panel;        // Picture5
-    QMdiSubWindow *m_subWindow = nullptr;
+    SubWindowActivation m_activation{this, [this] { activate(); }};
 };

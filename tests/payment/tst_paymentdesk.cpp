@@ -16,6 +16,8 @@ private slots:
     void cashierReturn_data();
     void cashierReturn();
     void markedForPrintingInListOrder();
+    void indexesOfClaims_data();
+    void indexesOfClaims();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -143,6 +145,25 @@ void tst_PaymentDesk::markedForPrintingInListOrder()
     m_desk->togglePrintMark(PaymentPage::Cash, 1);
     QCOMPARE(idsOf(m_desk->markedForPrinting(PaymentPage::Cash)), (QList<qint64>{1, 3}));
     QCOMPARE(m_desk->claimsToNumber(PaymentPage::Cash), QList<qint64>{3});
+}
+
+// Where the window shows the numbers it gave: the rows of the claims, in list order.
+void tst_PaymentDesk::indexesOfClaims_data()
+{
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<QList<int>>("indexes");
+    QTest::newRow("in list order") << QList<qint64>{1, 3} << QList<int>{0, 2};
+    QTest::newRow("asked in another order") << QList<qint64>{3, 2, 1} << QList<int>{0, 1, 2};
+    QTest::newRow("not listed") << QList<qint64>{9, 2} << QList<int>{1};
+    QTest::newRow("none") << QList<qint64>{} << QList<int>{};
+}
+
+void tst_PaymentDesk::indexesOfClaims()
+{
+    QFETCH(QList<qint64>, ids);
+    QFETCH(QList<int>, indexes);
+    QCOMPARE(m_desk->indexesOf(PaymentPage::Cash, ids), indexes);
+    QCOMPARE(m_desk->indexesOf(PaymentPage::OnlineBank, ids), QList<int>{});
 }
 
 QTEST_MAIN(tst_PaymentDesk)
