@@ -2,6 +2,7 @@
 
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
+#include "billissue/IssueWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Printer.h"
@@ -30,7 +31,6 @@ namespace {
 const QString kFormat = QStringLiteral(
     "序  |^选择|<票据本（箱）编号|<票据类型|<领用日期|<票据起始号码|<票据终止号码|>份数|>已开票数|>作废数|>未用数|"
     ">开票金额合计|>未收款数|>未收款金额合计|>核销数|^查看|");
-const QColor kMarked(187, 204, 250);
 const QColor kHasBlank(43, 141, 201);
 constexpr int kDetailCol = 15;
 
@@ -42,12 +42,7 @@ QLineEdit *box(const char *name, QWidget *parent, bool readOnly = true)
     return b;
 }
 
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
+using IssueWindowParts::button;
 
 QCheckBox *check(const QString &caption, const char *name, bool ticked, QWidget *parent)
 {
@@ -82,25 +77,17 @@ QString cell(const HeldBook &b, int col)
 
 frm票据核销::frm票据核销()
     : m_desk(DBConnection())
-    , m_rows(std::make_shared<ListGrid>())
+    , m_rows(ListGrid::marking([this] { return int(m_desk.books().size()); },
+                               [this](int row) { return m_desk.isMarked(row); },
+                               [this](int row, int col) { return cell(m_desk.books()[row], col); }))
 {
     setObjectName(QStringLiteral("frm票据核销"));
     setWindowTitle(QStringLiteral("票据核销"));
     setFont(QFont(QStringLiteral("宋体"), 9));
-    m_rows->rowCount = [this] { return int(m_desk.books().size()); };
-    m_rows->cellText = [this](int row, int col) {
-        if (col == 0)
-            return QString::number(row + 1);
-        if (col == 1)
-            return m_desk.isMarked(row) ? QStringLiteral("√") : QString();
-        return cell(m_desk.books()[row], col);
-    };
-    m_rows->cellColor = [this](int row, int col) {
-        if (col == 1 && m_desk.isMarked(row))
-            return kMarked;
+    m_rows->cellColor = [this, marked = m_rows->cellColor](int row, int col) {
         if (col == 10 && m_desk.books()[row].blank != 0)
             return kHasBlank;
-        return QColor();
+        return marked(row, col);
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -250,7 +237,7 @@ void frm票据核销::connectControls()
     connect(Command6, &QPushButton::clicked, this, [this] { toggleDepartmentList(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { chooseDepartment(); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { gridClicked(); });
-    new ModifiedRelease(MSFlexGrid1, [this] { markRange(); });
+    m_rangeMark = new ModifiedRelease(MSFlexGrid1, [this] { markRange(); });
     connect(Check5, &QCheckBox::clicked, this, [this](bool ticked) {
         m_desk.markAll(ticked);
         MSFlexGrid1->viewport()->update();
@@ -348,10 +335,8 @@ void frm票据核销::chooseDepartment()
 
 void frm票据核销::gridClicked()
 {
-    if (m_ignoreClick) {
-        m_ignoreClick = false;
+    if (m_rangeMark->swallowsClick())
         return;
-    }
     const int row = MSFlexGrid1->row() - 1;
     if (row < 0 || row >= m_desk.books().size())
         return;
@@ -367,7 +352,6 @@ void frm票据核销::gridClicked()
 
 void frm票据核销::markRange()
 {
-    m_ignoreClick = true;
     m_desk.markRange(MSFlexGrid1->row() - 1, MSFlexGrid1->rowSel() - 1);
     MSFlexGrid1->viewport()->update();
     showTotals();
@@ -455,11 +439,8 @@ void frm票据核销::writeOff()
     if (options.voidUnpaid && !confirmed(QStringLiteral("是否确认未收款票据做作废处理？")))
         return;
     if (!options.voidUnpaid) {
-        if (const std::optional<int> row = m_desk.firstUnpaidMarked()) {
-            MSFlexGrid1->setRow(*row + 1);
-            MSFlexGrid1->setCol(0);
-            MSFlexGrid1->setColSel(MSFlexGrid1->cols() - 1);
-        }
+        if (const std::optional<int> row = m_desk.firstUnpaidMarked())
+            ListGrid::selectRow(MSFlexGrid1, *row);
     }
     const bool done = Presenter::run(
         [&] { return m_desk.writeOff(DTPicker1->date(), options, Combo2->currentText(), LoginRecord.LoginUserID); },

@@ -1,5 +1,6 @@
 #include "frm票据核销记录.h"
 
+#include "billissue/IssueWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/PagePicture.h"
@@ -70,12 +71,7 @@ FlexGrid *grid(const QString &name, const QString &format, QWidget *parent)
     return g;
 }
 
-QPushButton *button(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
+using IssueWindowParts::button;
 
 } // namespace
 
@@ -292,9 +288,7 @@ void frm票据核销记录::pick(int row)
 {
     if (row < 0 || row >= m_records.size())
         return;
-    MSFlexGrid1->setRow(row + 1);
-    MSFlexGrid1->setCol(0);
-    MSFlexGrid1->setColSel(MSFlexGrid1->cols() - 1);
+    ListGrid::selectRow(MSFlexGrid1, row);
     const WriteOffRecord &r = m_records[row];
     if (!present(outcomeOf([&] {
             m_lines = WriteOffs::lines(DBConnection(), r.number);

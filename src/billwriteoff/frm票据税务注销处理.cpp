@@ -1,6 +1,7 @@
 #include "frm票据税务注销处理.h"
 
 #include "frm票据税务注销记录.h"
+#include "billissue/IssueWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -26,7 +27,6 @@ namespace {
 const QString kFormat = QStringLiteral(
     "序|^选择|<票据本（箱）编号|<票据类型|<票据起始号码|<票据终止号码|>份数|<入库日期|<领用日期|领用部门|<领用人|"
     "<归还日期|<核销日期|<核销说明|");
-const QColor kTicked(187, 204, 250);
 
 QString day(const QDate &d)
 {
@@ -52,33 +52,19 @@ QString cell(const CancellableBook &b, int col)
     }
 }
 
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
+using IssueWindowParts::button;
 
 } // namespace
 
 frm票据税务注销处理::frm票据税务注销处理()
     : m_desk(DBConnection())
-    , m_rows(std::make_shared<ListGrid>())
+    , m_rows(ListGrid::marking([this] { return int(m_desk.books().size()); },
+                               [this](int row) { return m_desk.isTicked(row); },
+                               [this](int row, int col) { return cell(m_desk.books()[row], col); }))
 {
     setObjectName(QStringLiteral("frm票据税务注销处理"));
     setWindowTitle(QStringLiteral("票据注销处理"));
     setFont(QFont(QStringLiteral("宋体"), 9));
-    m_rows->rowCount = [this] { return int(m_desk.books().size()); };
-    m_rows->cellText = [this](int row, int col) {
-        if (col == 0)
-            return QString::number(row + 1);
-        if (col == 1)
-            return m_desk.isTicked(row) ? QStringLiteral("√") : QString();
-        return cell(m_desk.books()[row], col);
-    };
-    m_rows->cellColor = [this](int row, int col) {
-        return col == 1 && m_desk.isTicked(row) ? kTicked : QColor();
-    };
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -153,8 +139,7 @@ void frm票据税务注销处理::connectControls()
 {
     connect(Combo1, &QComboBox::activated, this, [this] { list(); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { gridClicked(); });
-    new ModifiedRelease(MSFlexGrid1, [this] {
-        m_ignoreClick = true;
+    m_rangeMark = new ModifiedRelease(MSFlexGrid1, [this] {
         m_desk.tickRange(MSFlexGrid1->row() - 1, MSFlexGrid1->rowSel() - 1);
         MSFlexGrid1->viewport()->update();
         Text1->setText(QString::number(m_desk.tickedCount()));
@@ -190,10 +175,8 @@ void frm票据税务注销处理::showBooks()
 
 void frm票据税务注销处理::gridClicked()
 {
-    if (m_ignoreClick) {
-        m_ignoreClick = false;
+    if (m_rangeMark->swallowsClick())
         return;
-    }
     const int row = MSFlexGrid1->row() - 1;
     if (row < 0 || row >= m_desk.books().size())
         return;

@@ -150,9 +150,7 @@ void frm票据税务注销记录::showLines(int row)
 {
     if (row < 0 || row >= m_records.size())
         return;
-    MSFlexGrid1->setRow(row + 1);
-    MSFlexGrid1->setCol(0);
-    MSFlexGrid1->setColSel(MSFlexGrid1->cols() - 1);
+    ListGrid::selectRow(MSFlexGrid1, row);
     if (Presenter::show(outcomeOf([&] {
                             m_lines = TaxCancellations::lines(DBConnection(), m_records[row].number);
                             return Outcome::done();
