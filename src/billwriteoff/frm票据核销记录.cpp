@@ -16,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -175,15 +176,17 @@ QWidget *frm票据核销记录::buildLeftPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Picture1(0)"));
-    panel->setFixedWidth(twipsToPixels(4545));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     Label1_0 = new QLabel(QStringLiteral("核销记录"), panel);
     Label1_0->setObjectName(QStringLiteral("Label1(0)"));
     MSFlexGrid1 = grid(QStringLiteral("MSFlexGrid1"), kListFormat, panel);
+    QWidget *filter = buildFilter(panel);
     column->addWidget(Label1_0);
     column->addWidget(MSFlexGrid1, 1);
-    column->addWidget(buildFilter(panel));
+    column->addWidget(filter);
+    // Wider than its usual width where the filter's texts need it.
+    panel->setFixedWidth(std::max(twipsToPixels(4545), filter->minimumSizeHint().width()));
     MonthView1 = new QCalendarWidget(panel);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->hide();
@@ -204,6 +207,13 @@ QWidget *frm票据核销记录::buildFilter(QWidget *parent)
         inside->addStretch(1);
         inside->addWidget(arrow);
         arrow->setFixedWidth(twipsToPixels(255));
+        // The text stops short of the arrow, and the box holds a whole date beside it.
+        box->setTextMargins(0, 0, arrow->width(), 0);
+        const QFontMetrics metrics(box->font());
+        const QString widest = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+        const int date = std::max(metrics.horizontalAdvance(QStringLiteral("0000/00/00")),
+                                  metrics.horizontalAdvance(widest));
+        box->setMinimumWidth(date + arrow->width() + 3 * metrics.averageCharWidth());
         return box;
     };
     Text1_0 = dateBox(QStringLiteral("Text1(0)"), Command5_0, QStringLiteral("Command5(0)"));

@@ -120,6 +120,8 @@ void frm票据税务注销处理::buildFrame()
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Room for the date beside the arrow, whatever the font.
+    DTPicker1->setMinimumWidth(DTPicker1->sizeHint().width() + 2 * DTPicker1->fontMetrics().averageCharWidth());
     Text1 = new QLineEdit(Frame1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true); // the count of the ticked books
