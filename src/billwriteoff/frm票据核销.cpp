@@ -2,9 +2,9 @@
 
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
-#include "billissue/IssueWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
@@ -42,7 +42,6 @@ QLineEdit *box(const char *name, QWidget *parent, bool readOnly = true)
     return b;
 }
 
-using IssueWindowParts::button;
 
 QCheckBox *check(const QString &caption, const char *name, bool ticked, QWidget *parent)
 {
@@ -125,7 +124,7 @@ QWidget *frm票据核销::buildTop()
     Combo1->setMinimumWidth(twipsToPixels(2400));
     Text10 = box("Text10", top);
     Text10->setMinimumWidth(twipsToPixels(3000));
-    Command6 = button(QStringLiteral("▼"), "Command6", top);
+    Command6 = namedButton(top, "Command6", QStringLiteral("▼"));
     Command6->setFixedWidth(twipsToPixels(300));
     Check4 = check(QStringLiteral("已使用完"), "Check4", true, top);
     Check5 = check(QStringLiteral("全选"), "Check5", false, top);
@@ -184,7 +183,7 @@ void frm票据核销::buildFrame()
     grid->addWidget(new QLabel(QStringLiteral("核销原因"), Frame1), 3, 0);
     grid->addWidget(Combo2, 3, 1, 1, 3);
     Text8 = box("Text8", Frame1);
-    Command5 = button(QStringLiteral("编辑字"), "Command5", Frame1);
+    Command5 = namedButton(Frame1, "Command5", QStringLiteral("编辑字"));
     grid->addWidget(new QLabel(QStringLiteral("核销记录编号"), Frame1), 3, 4);
     grid->addWidget(Text8, 3, 5);
     grid->addWidget(Command5, 3, 6);
@@ -193,7 +192,7 @@ void frm票据核销::buildFrame()
     Picture1->setFrameShape(QFrame::Box);
     auto *prefix = new QHBoxLayout(Picture1);
     Text9 = box("Text9", Picture1, false);
-    Command7 = button(QStringLiteral("确定"), "Command7", Picture1);
+    Command7 = namedButton(Picture1, "Command7", QStringLiteral("确定"));
     prefix->addWidget(new QLabel(QStringLiteral("字"), Picture1));
     prefix->addWidget(Text9);
     prefix->addWidget(Command7);
@@ -206,10 +205,10 @@ void frm票据核销::buildButtons()
     Picture2 = new QFrame(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     auto *row = new QHBoxLayout(Picture2);
-    Command1 = button(QStringLiteral("打印核销处理单"), "Command1", Picture2);
-    Command2 = button(QStringLiteral("核销处理确认"), "Command2", Picture2);
-    Command3 = button(QStringLiteral("核销记录查询"), "Command3", Picture2);
-    Command4 = button(QStringLiteral("退出"), "Command4", Picture2);
+    Command1 = namedButton(Picture2, "Command1", QStringLiteral("打印核销处理单"));
+    Command2 = namedButton(Picture2, "Command2", QStringLiteral("核销处理确认"));
+    Command3 = namedButton(Picture2, "Command3", QStringLiteral("核销记录查询"));
+    Command4 = namedButton(Picture2, "Command4", QStringLiteral("退出"));
     row->addStretch(1);
     for (QPushButton *b : {Command1, Command2, Command3})
         row->addWidget(b);

@@ -1,8 +1,8 @@
 #include "frm票据核销记录.h"
 
-#include "billissue/IssueWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/PagePicture.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
@@ -72,7 +72,6 @@ FlexGrid *grid(const QString &name, const QString &format, QWidget *parent)
     return g;
 }
 
-using IssueWindowParts::button;
 
 } // namespace
 
@@ -142,10 +141,10 @@ frm票据核销记录::frm票据核销记录(int managerId)
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture1(1)"));
     auto *buttons = new QHBoxLayout(bar);
-    Command1 = button(QStringLiteral("刷新列表"), QStringLiteral("Command1"), bar);
-    Command2 = button(QStringLiteral("核销清单预览"), QStringLiteral("Command2"), bar);
-    Command4 = button(QStringLiteral("打印核销清单"), QStringLiteral("Command4"), bar);
-    Command3 = button(QStringLiteral("退出"), QStringLiteral("Command3"), bar);
+    Command1 = namedButton(bar, QStringLiteral("Command1"), QStringLiteral("刷新列表"));
+    Command2 = namedButton(bar, QStringLiteral("Command2"), QStringLiteral("核销清单预览"));
+    Command4 = namedButton(bar, QStringLiteral("Command4"), QStringLiteral("打印核销清单"));
+    Command3 = namedButton(bar, QStringLiteral("Command3"), QStringLiteral("退出"));
     Command2->setEnabled(false);
     Command4->setEnabled(false);
     buttons->addStretch(1);
@@ -201,7 +200,7 @@ QWidget *frm票据核销记录::buildFilter(QWidget *parent)
     const auto dateBox = [&](const QString &name, QPushButton *&arrow, const QString &arrowName) {
         auto *box = new QLineEdit(filter);
         box->setObjectName(name);
-        arrow = button(QStringLiteral("▼"), arrowName, box);
+        arrow = namedButton(box, arrowName, QStringLiteral("▼"));
         auto *inside = new QHBoxLayout(box);
         inside->setContentsMargins(0, 0, 1, 0);
         inside->addStretch(1);

@@ -1,9 +1,9 @@
 #include "frm票据税务注销处理.h"
 
 #include "frm票据税务注销记录.h"
-#include "billissue/IssueWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
@@ -52,7 +52,6 @@ QString cell(const CancellableBook &b, int col)
     }
 }
 
-using IssueWindowParts::button;
 
 } // namespace
 
@@ -79,9 +78,9 @@ frm票据税务注销处理::frm票据税务注销处理()
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture2"));
     auto *buttons = new QHBoxLayout(bar);
-    Command2 = button(QStringLiteral("注销处理确认"), "Command2", bar);
-    Command3 = button(QStringLiteral("注销记录查询"), "Command3", bar);
-    Command4 = button(QStringLiteral("退出"), "Command4", bar);
+    Command2 = namedButton(bar, "Command2", QStringLiteral("注销处理确认"));
+    Command3 = namedButton(bar, "Command3", QStringLiteral("注销记录查询"));
+    Command4 = namedButton(bar, "Command4", QStringLiteral("退出"));
     buttons->addStretch(1);
     for (QPushButton *b : {Command2, Command3, Command4})
         buttons->addWidget(b);
