@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
+#include <utility>
+
 void ListGrid::show(FlexGrid *grid, const std::shared_ptr<ListGrid> &rows, int first, int last, int margin)
 {
     grid->setRedraw(false);
@@ -21,6 +23,30 @@ void ListGrid::show(FlexGrid *grid, const std::shared_ptr<ListGrid> &rows, int f
             grid->setColWidth(col, wanted);
     }
     grid->setRedraw(true);
+}
+
+void ListGrid::selectRow(FlexGrid *grid, int row)
+{
+    grid->setRow(row + 1);
+    grid->setCol(0);
+    grid->setColSel(grid->cols() - 1);
+}
+
+std::shared_ptr<ListGrid> ListGrid::marking(std::function<int()> count, std::function<bool(int row)> marked,
+                                            std::function<QString(int row, int col)> cell)
+{
+    static const QColor tint(187, 204, 250);
+    auto rows = std::make_shared<ListGrid>();
+    rows->rowCount = std::move(count);
+    rows->cellText = [marked, cell = std::move(cell)](int row, int col) {
+        if (col == 0)
+            return QString::number(row + 1);
+        if (col == 1)
+            return marked(row) ? QStringLiteral("√") : QString();
+        return cell(row, col);
+    };
+    rows->cellColor = [marked](int row, int col) { return col == 1 && marked(row) ? tint : QColor(); };
+    return rows;
 }
 
 FlexGrid *makeListGrid(QWidget *parent, const QString &name, const QString &format)
@@ -41,12 +67,19 @@ ModifiedRelease::ModifiedRelease(FlexGrid *grid, std::function<void()> released)
     grid->viewport()->installEventFilter(this);
 }
 
+bool ModifiedRelease::swallowsClick()
+{
+    return std::exchange(m_ignoreClick, false);
+}
+
 bool ModifiedRelease::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        if (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+            m_ignoreClick = true;
             m_released();
+        }
     }
     return false;
 }

@@ -30,20 +30,33 @@ public:
     // Shows the rows afresh; columns first..last are widened to their widest text plus `margin`
     // twips, never narrowed.
     static void show(FlexGrid *grid, const std::shared_ptr<ListGrid> &rows, int first, int last, int margin);
+
+    // Makes data row `row` (from 0) current and selects it from the first column to the last.
+    static void selectRow(FlexGrid *grid, int row);
+
+    // Rows the user marks: the row number in column 0, "√" in column 1 on a marked row, that cell
+    // tinted; `cell` gives the other columns.
+    static std::shared_ptr<ListGrid> marking(std::function<int()> count, std::function<bool(int row)> marked,
+                                             std::function<QString(int row, int col)> cell);
 };
 
 // A list grid laid out from its format string: one heading row, the "序" column fixed, no data row.
 FlexGrid *makeListGrid(QWidget *parent, const QString &name, const QString &format);
 
-// Tells when a mouse button is released over the grid with Shift, Ctrl or Alt held.
+// Tells when a mouse button is released over the grid with Shift, Ctrl or Alt held. Such a
+// release marks a range, so the click that follows it must not toggle a row.
 class ModifiedRelease : public QObject
 {
 public:
     ModifiedRelease(FlexGrid *grid, std::function<void()> released);
+
+    // Whether the click now arriving follows such a release; it is then taken up.
+    bool swallowsClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::function<void()> m_released;
+    bool m_ignoreClick = false;
 };

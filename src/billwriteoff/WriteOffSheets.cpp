@@ -18,6 +18,8 @@ const QString kProcessingLabels = QStringLiteral("  核销部门：") + QString(
     + QString(34, u' ') + QStringLiteral("编号：");
 const QString kRecordLabels = QStringLiteral("核销部门：") + QString(32, u' ') + QStringLiteral("核销人：")
     + QString(9, u' ') + QStringLiteral("核销日期：") + QString(15, u' ') + QStringLiteral("编号：");
+// The labels of kRecordHeading, one a column of a record's lines.
+const QStringList kColumnLabels{"序", "票据类型", "入库编号", "入库时间", "编号范围", "核销份数", "开票份数", "金额"};
 const QString kRowMark = QStringLiteral("  序 ");
 const QString kIndent = QStringLiteral("  ");
 
@@ -105,8 +107,67 @@ double rightEnd(const Canvas &c, const ProcessingSheet &s, int column, const QSt
     return s.anchors.value(column) + c.textWidth(s.headers.value(column)) - c.textWidth(text);
 }
 
+double before(const Canvas &c, const QString &line, const QString &label)
+{
+    return c.textWidth(line.left(line.indexOf(label)));
+}
+
+// Where a record's columns stand: the heading's blanks place them, as long as the texts before
+// them fit; a wider text (a font whose blanks are narrow, a long name) pushes them right.
+struct RecordColumns
+{
+    QList<double> at; // left edge, or right edge where the column is right-aligned
+    double right = 0; // right edge of the last column
+
+    static RecordColumns of(const Canvas &c, const RecordSheet &s)
+    {
+        const double gap = c.textWidth(QStringLiteral("  "));
+        RecordColumns columns;
+        double end = -gap;
+        for (int i = 0; i < kColumnLabels.size(); ++i) {
+            const QString &label = kColumnLabels[i];
+            double wide = c.textWidth(label);
+            for (const QStringList &cells : s.lines)
+                wide = std::max(wide, c.textWidth(cells.value(i)));
+            if (rightAligned(i)) {
+                end = std::max(through(c, kRecordHeading, label), end + gap + wide);
+                columns.at << end;
+            } else {
+                columns.at << std::max(before(c, kRecordHeading, label), end + gap);
+                end = columns.at.last() + wide;
+            }
+        }
+        columns.right = end;
+        return columns;
+    }
+
+    static bool rightAligned(int column) { return column == 5 || column == 7; }
+
+    void print(Canvas &c, int column, double y, const QString &text) const
+    {
+        printAt(c, rightAligned(column) ? at[column] - c.textWidth(text) : at[column], y, text);
+    }
+};
+
+// The four labels of a record's heading line, each followed by its value; a value longer than
+// the blanks after it pushes the next label right.
+void recordFields(Canvas &c, const RecordSheet &s, double y)
+{
+    const QStringList labels{"核销部门：", "核销人：", "核销日期：", "编号："};
+    const QStringList values{s.department, s.operatorName, s.date, s.number};
+    const double gap = c.textWidth(QStringLiteral("  "));
+    double end = -gap;
+    for (int i = 0; i < labels.size(); ++i) {
+        const double x = std::max(before(c, kRecordLabels, labels[i]), end + gap);
+        printAt(c, x, y, labels[i]);
+        printAt(c, x + c.textWidth(labels[i]), y, values[i]);
+        end = x + c.textWidth(labels[i] + values[i]);
+    }
+}
+
 // Title, heading line, the column heading and its rules of a record; returns the y of the first row.
-double recordHeading(Canvas &c, const RecordSheet &s, const QString &title, double top)
+double recordHeading(Canvas &c, const RecordSheet &s, const RecordColumns &columns, const QString &title,
+                     double top)
 {
     font(c, 18);
     printAt(c, (c.scaleWidth() - c.textWidth(title)) / 2, top, title);
@@ -114,44 +175,29 @@ double recordHeading(Canvas &c, const RecordSheet &s, const QString &title, doub
     const double y0 = whole(c.currentY());
     font(c, 12);
     const double h = c.textHeight();
-    printAt(c, 0, y0, kRecordLabels);
-    printAt(c, through(c, kRecordLabels, QStringLiteral("核销部门：")), y0, s.department);
-    printAt(c, through(c, kRecordLabels, QStringLiteral("核销人：")), y0, s.operatorName);
-    printAt(c, through(c, kRecordLabels, QStringLiteral("核销日期：")), y0, s.date);
-    printAt(c, c.textWidth(kRecordLabels), y0, s.number);
+    recordFields(c, s, y0);
     const double width = c.scaleWidth();
     const double rule1 = y0 + h + h / 3;
     c.line(0, rule1, width, rule1);
     const double r = whole(c.textHeight(kRecordHeading));
     const double yh = rule1 + r / 3;
-    printAt(c, 0, yh, kRecordHeading);
+    for (int i = 0; i < columns.at.size(); ++i)
+        columns.print(c, i, yh, kColumnLabels[i]);
     const double rule2 = yh + h + r / 3;
     c.line(0, rule2, width, rule2);
     return rule2 + h; // one blank line
 }
 
-double before(const Canvas &c, const QString &label)
-{
-    return c.textWidth(kRecordHeading.left(kRecordHeading.indexOf(label)));
-}
-
-double recordLine(Canvas &c, const QStringList &cells, double y)
+double recordLine(Canvas &c, const RecordColumns &columns, const QStringList &cells, double y)
 {
     const double h = c.textHeight();
     y = whole(y + h / 4);
-    static const QStringList labels{QStringLiteral("序"), QStringLiteral("票据类型"), QStringLiteral("入库编号"),
-                                    QStringLiteral("入库时间"), QStringLiteral("编号范围")};
-    for (int i = 0; i < labels.size(); ++i)
-        printAt(c, before(c, labels[i]), y, cells.value(i));
-    const QString copies = cells.value(5);
-    printAt(c, through(c, kRecordHeading, QStringLiteral("核销份数")) - c.textWidth(copies), y, copies);
-    printAt(c, before(c, QStringLiteral("开票份数")), y, cells.value(6));
-    const QString amount = cells.value(7);
-    printAt(c, c.textWidth(kRecordHeading) - c.textWidth(amount), y, amount);
+    for (int i = 0; i < columns.at.size(); ++i)
+        columns.print(c, i, y, cells.value(i));
     return y + h;
 }
 
-void recordClosing(Canvas &c, const RecordSheet &s, double y)
+void recordClosing(Canvas &c, const RecordSheet &s, const RecordColumns &columns, double y)
 {
     const double h = c.textHeight();
     const double width = c.scaleWidth();
@@ -159,7 +205,7 @@ void recordClosing(Canvas &c, const RecordSheet &s, double y)
     c.line(0, rule3, width, rule3);
     const double yt = whole(rule3 + h / 4);
     const QString total = QStringLiteral("合计             ") + s.total;
-    printAt(c, c.textWidth(kRecordHeading) - c.textWidth(total), yt, total);
+    printAt(c, columns.right - c.textWidth(total), yt, total);
     const double rule4 = yt + h + whole(c.textHeight(kRecordHeading)) / 3;
     c.line(0, rule4, width, rule4);
     printAt(c, (width - c.textWidth(kRecordHeading)) / 2, whole(rule4 + h / 4), tail());
@@ -169,13 +215,15 @@ void drawRecord(Canvas &c, Printer *printer, const RecordSheet &s, const QString
 {
     c.setCurrentX(0);
     c.setCurrentY(0);
-    double y = recordHeading(c, s, title, top);
+    font(c, 12);
+    const RecordColumns columns = RecordColumns::of(c, s);
+    double y = recordHeading(c, s, columns, title, top);
     const double h = c.textHeight();
     y = rowsOnPages(
         c, printer, y, h + h / 4, int(s.lines.size()), 3 * h,
-        [&] { return recordHeading(c, s, title, top); },
-        [&](int i, double at) { return recordLine(c, s.lines[i], at); });
-    recordClosing(c, s, y);
+        [&] { return recordHeading(c, s, columns, title, top); },
+        [&](int i, double at) { return recordLine(c, columns, s.lines[i], at); });
+    recordClosing(c, s, columns, y);
 }
 
 } // namespace

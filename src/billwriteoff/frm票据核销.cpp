@@ -4,6 +4,7 @@
 #include "frm票据核销记录.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
@@ -30,7 +31,6 @@ namespace {
 const QString kFormat = QStringLiteral(
     "序  |^选择|<票据本（箱）编号|<票据类型|<领用日期|<票据起始号码|<票据终止号码|>份数|>已开票数|>作废数|>未用数|"
     ">开票金额合计|>未收款数|>未收款金额合计|>核销数|^查看|");
-const QColor kMarked(187, 204, 250);
 const QColor kHasBlank(43, 141, 201);
 constexpr int kDetailCol = 15;
 
@@ -42,12 +42,6 @@ QLineEdit *box(const char *name, QWidget *parent, bool readOnly = true)
     return b;
 }
 
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QCheckBox *check(const QString &caption, const char *name, bool ticked, QWidget *parent)
 {
@@ -82,25 +76,17 @@ QString cell(const HeldBook &b, int col)
 
 frm票据核销::frm票据核销()
     : m_desk(DBConnection())
-    , m_rows(std::make_shared<ListGrid>())
+    , m_rows(ListGrid::marking([this] { return int(m_desk.books().size()); },
+                               [this](int row) { return m_desk.isMarked(row); },
+                               [this](int row, int col) { return cell(m_desk.books()[row], col); }))
 {
     setObjectName(QStringLiteral("frm票据核销"));
     setWindowTitle(QStringLiteral("票据核销"));
     setFont(QFont(QStringLiteral("宋体"), 9));
-    m_rows->rowCount = [this] { return int(m_desk.books().size()); };
-    m_rows->cellText = [this](int row, int col) {
-        if (col == 0)
-            return QString::number(row + 1);
-        if (col == 1)
-            return m_desk.isMarked(row) ? QStringLiteral("√") : QString();
-        return cell(m_desk.books()[row], col);
-    };
-    m_rows->cellColor = [this](int row, int col) {
-        if (col == 1 && m_desk.isMarked(row))
-            return kMarked;
+    m_rows->cellColor = [this, marked = m_rows->cellColor](int row, int col) {
         if (col == 10 && m_desk.books()[row].blank != 0)
             return kHasBlank;
-        return QColor();
+        return marked(row, col);
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -138,7 +124,7 @@ QWidget *frm票据核销::buildTop()
     Combo1->setMinimumWidth(twipsToPixels(2400));
     Text10 = box("Text10", top);
     Text10->setMinimumWidth(twipsToPixels(3000));
-    Command6 = button(QStringLiteral("▼"), "Command6", top);
+    Command6 = namedButton(top, "Command6", QStringLiteral("▼"));
     Command6->setFixedWidth(twipsToPixels(300));
     Check4 = check(QStringLiteral("已使用完"), "Check4", true, top);
     Check5 = check(QStringLiteral("全选"), "Check5", false, top);
@@ -197,7 +183,7 @@ void frm票据核销::buildFrame()
     grid->addWidget(new QLabel(QStringLiteral("核销原因"), Frame1), 3, 0);
     grid->addWidget(Combo2, 3, 1, 1, 3);
     Text8 = box("Text8", Frame1);
-    Command5 = button(QStringLiteral("编辑字"), "Command5", Frame1);
+    Command5 = namedButton(Frame1, "Command5", QStringLiteral("编辑字"));
     grid->addWidget(new QLabel(QStringLiteral("核销记录编号"), Frame1), 3, 4);
     grid->addWidget(Text8, 3, 5);
     grid->addWidget(Command5, 3, 6);
@@ -206,7 +192,7 @@ void frm票据核销::buildFrame()
     Picture1->setFrameShape(QFrame::Box);
     auto *prefix = new QHBoxLayout(Picture1);
     Text9 = box("Text9", Picture1, false);
-    Command7 = button(QStringLiteral("确定"), "Command7", Picture1);
+    Command7 = namedButton(Picture1, "Command7", QStringLiteral("确定"));
     prefix->addWidget(new QLabel(QStringLiteral("字"), Picture1));
     prefix->addWidget(Text9);
     prefix->addWidget(Command7);
@@ -219,10 +205,10 @@ void frm票据核销::buildButtons()
     Picture2 = new QFrame(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     auto *row = new QHBoxLayout(Picture2);
-    Command1 = button(QStringLiteral("打印核销处理单"), "Command1", Picture2);
-    Command2 = button(QStringLiteral("核销处理确认"), "Command2", Picture2);
-    Command3 = button(QStringLiteral("核销记录查询"), "Command3", Picture2);
-    Command4 = button(QStringLiteral("退出"), "Command4", Picture2);
+    Command1 = namedButton(Picture2, "Command1", QStringLiteral("打印核销处理单"));
+    Command2 = namedButton(Picture2, "Command2", QStringLiteral("核销处理确认"));
+    Command3 = namedButton(Picture2, "Command3", QStringLiteral("核销记录查询"));
+    Command4 = namedButton(Picture2, "Command4", QStringLiteral("退出"));
     row->addStretch(1);
     for (QPushButton *b : {Command1, Command2, Command3})
         row->addWidget(b);
@@ -250,7 +236,7 @@ void frm票据核销::connectControls()
     connect(Command6, &QPushButton::clicked, this, [this] { toggleDepartmentList(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { chooseDepartment(); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { gridClicked(); });
-    new ModifiedRelease(MSFlexGrid1, [this] { markRange(); });
+    m_rangeMark = new ModifiedRelease(MSFlexGrid1, [this] { markRange(); });
     connect(Check5, &QCheckBox::clicked, this, [this](bool ticked) {
         m_desk.markAll(ticked);
         MSFlexGrid1->viewport()->update();
@@ -348,10 +334,8 @@ void frm票据核销::chooseDepartment()
 
 void frm票据核销::gridClicked()
 {
-    if (m_ignoreClick) {
-        m_ignoreClick = false;
+    if (m_rangeMark->swallowsClick())
         return;
-    }
     const int row = MSFlexGrid1->row() - 1;
     if (row < 0 || row >= m_desk.books().size())
         return;
@@ -367,7 +351,6 @@ void frm票据核销::gridClicked()
 
 void frm票据核销::markRange()
 {
-    m_ignoreClick = true;
     m_desk.markRange(MSFlexGrid1->row() - 1, MSFlexGrid1->rowSel() - 1);
     MSFlexGrid1->viewport()->update();
     showTotals();
@@ -455,11 +438,8 @@ void frm票据核销::writeOff()
     if (options.voidUnpaid && !confirmed(QStringLiteral("是否确认未收款票据做作废处理？")))
         return;
     if (!options.voidUnpaid) {
-        if (const std::optional<int> row = m_desk.firstUnpaidMarked()) {
-            MSFlexGrid1->setRow(*row + 1);
-            MSFlexGrid1->setCol(0);
-            MSFlexGrid1->setColSel(MSFlexGrid1->cols() - 1);
-        }
+        if (const std::optional<int> row = m_desk.firstUnpaidMarked())
+            ListGrid::selectRow(MSFlexGrid1, *row);
     }
     const bool done = Presenter::run(
         [&] { return m_desk.writeOff(DTPicker1->date(), options, Combo2->currentText(), LoginRecord.LoginUserID); },

@@ -77,5 +77,5 @@ private:
 
     WriteOffDesk m_desk;
     std::shared_ptr<ListGrid> m_rows;
-    bool m_ignoreClick = false;
+    ModifiedRelease *m_rangeMark = nullptr;
 };

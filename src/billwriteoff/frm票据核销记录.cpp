@@ -2,6 +2,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/PagePicture.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
@@ -15,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,12 +72,6 @@ FlexGrid *grid(const QString &name, const QString &format, QWidget *parent)
     return g;
 }
 
-QPushButton *button(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 } // namespace
 
@@ -145,10 +141,10 @@ frm票据核销记录::frm票据核销记录(int managerId)
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture1(1)"));
     auto *buttons = new QHBoxLayout(bar);
-    Command1 = button(QStringLiteral("刷新列表"), QStringLiteral("Command1"), bar);
-    Command2 = button(QStringLiteral("核销清单预览"), QStringLiteral("Command2"), bar);
-    Command4 = button(QStringLiteral("打印核销清单"), QStringLiteral("Command4"), bar);
-    Command3 = button(QStringLiteral("退出"), QStringLiteral("Command3"), bar);
+    Command1 = namedButton(bar, QStringLiteral("Command1"), QStringLiteral("刷新列表"));
+    Command2 = namedButton(bar, QStringLiteral("Command2"), QStringLiteral("核销清单预览"));
+    Command4 = namedButton(bar, QStringLiteral("Command4"), QStringLiteral("打印核销清单"));
+    Command3 = namedButton(bar, QStringLiteral("Command3"), QStringLiteral("退出"));
     Command2->setEnabled(false);
     Command4->setEnabled(false);
     buttons->addStretch(1);
@@ -179,15 +175,17 @@ QWidget *frm票据核销记录::buildLeftPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Picture1(0)"));
-    panel->setFixedWidth(twipsToPixels(4545));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     Label1_0 = new QLabel(QStringLiteral("核销记录"), panel);
     Label1_0->setObjectName(QStringLiteral("Label1(0)"));
     MSFlexGrid1 = grid(QStringLiteral("MSFlexGrid1"), kListFormat, panel);
+    QWidget *filter = buildFilter(panel);
     column->addWidget(Label1_0);
     column->addWidget(MSFlexGrid1, 1);
-    column->addWidget(buildFilter(panel));
+    column->addWidget(filter);
+    // Wider than its usual width where the filter's texts need it.
+    panel->setFixedWidth(std::max(twipsToPixels(4545), filter->minimumSizeHint().width()));
     MonthView1 = new QCalendarWidget(panel);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->hide();
@@ -202,12 +200,19 @@ QWidget *frm票据核销记录::buildFilter(QWidget *parent)
     const auto dateBox = [&](const QString &name, QPushButton *&arrow, const QString &arrowName) {
         auto *box = new QLineEdit(filter);
         box->setObjectName(name);
-        arrow = button(QStringLiteral("▼"), arrowName, box);
+        arrow = namedButton(box, arrowName, QStringLiteral("▼"));
         auto *inside = new QHBoxLayout(box);
         inside->setContentsMargins(0, 0, 1, 0);
         inside->addStretch(1);
         inside->addWidget(arrow);
         arrow->setFixedWidth(twipsToPixels(255));
+        // The text stops short of the arrow, and the box holds a whole date beside it.
+        box->setTextMargins(0, 0, arrow->width(), 0);
+        const QFontMetrics metrics(box->font());
+        const QString widest = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+        const int date = std::max(metrics.horizontalAdvance(QStringLiteral("0000/00/00")),
+                                  metrics.horizontalAdvance(widest));
+        box->setMinimumWidth(date + arrow->width() + 3 * metrics.averageCharWidth());
         return box;
     };
     Text1_0 = dateBox(QStringLiteral("Text1(0)"), Command5_0, QStringLiteral("Command5(0)"));
@@ -292,9 +297,7 @@ void frm票据核销记录::pick(int row)
 {
     if (row < 0 || row >= m_records.size())
         return;
-    MSFlexGrid1->setRow(row + 1);
-    MSFlexGrid1->setCol(0);
-    MSFlexGrid1->setColSel(MSFlexGrid1->cols() - 1);
+    ListGrid::selectRow(MSFlexGrid1, row);
     const WriteOffRecord &r = m_records[row];
     if (!present(outcomeOf([&] {
             m_lines = WriteOffs::lines(DBConnection(), r.number);

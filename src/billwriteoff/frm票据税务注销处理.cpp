@@ -3,6 +3,7 @@
 #include "frm票据税务注销记录.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
@@ -26,7 +27,6 @@ namespace {
 const QString kFormat = QStringLiteral(
     "序|^选择|<票据本（箱）编号|<票据类型|<票据起始号码|<票据终止号码|>份数|<入库日期|<领用日期|领用部门|<领用人|"
     "<归还日期|<核销日期|<核销说明|");
-const QColor kTicked(187, 204, 250);
 
 QString day(const QDate &d)
 {
@@ -52,33 +52,18 @@ QString cell(const CancellableBook &b, int col)
     }
 }
 
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 } // namespace
 
 frm票据税务注销处理::frm票据税务注销处理()
     : m_desk(DBConnection())
-    , m_rows(std::make_shared<ListGrid>())
+    , m_rows(ListGrid::marking([this] { return int(m_desk.books().size()); },
+                               [this](int row) { return m_desk.isTicked(row); },
+                               [this](int row, int col) { return cell(m_desk.books()[row], col); }))
 {
     setObjectName(QStringLiteral("frm票据税务注销处理"));
     setWindowTitle(QStringLiteral("票据注销处理"));
     setFont(QFont(QStringLiteral("宋体"), 9));
-    m_rows->rowCount = [this] { return int(m_desk.books().size()); };
-    m_rows->cellText = [this](int row, int col) {
-        if (col == 0)
-            return QString::number(row + 1);
-        if (col == 1)
-            return m_desk.isTicked(row) ? QStringLiteral("√") : QString();
-        return cell(m_desk.books()[row], col);
-    };
-    m_rows->cellColor = [this](int row, int col) {
-        return col == 1 && m_desk.isTicked(row) ? kTicked : QColor();
-    };
 
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -93,9 +78,9 @@ frm票据税务注销处理::frm票据税务注销处理()
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture2"));
     auto *buttons = new QHBoxLayout(bar);
-    Command2 = button(QStringLiteral("注销处理确认"), "Command2", bar);
-    Command3 = button(QStringLiteral("注销记录查询"), "Command3", bar);
-    Command4 = button(QStringLiteral("退出"), "Command4", bar);
+    Command2 = namedButton(bar, "Command2", QStringLiteral("注销处理确认"));
+    Command3 = namedButton(bar, "Command3", QStringLiteral("注销记录查询"));
+    Command4 = namedButton(bar, "Command4", QStringLiteral("退出"));
     buttons->addStretch(1);
     for (QPushButton *b : {Command2, Command3, Command4})
         buttons->addWidget(b);
@@ -134,6 +119,8 @@ void frm票据税务注销处理::buildFrame()
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Room for the date beside the arrow, whatever the font.
+    DTPicker1->setMinimumWidth(DTPicker1->sizeHint().width() + 2 * DTPicker1->fontMetrics().averageCharWidth());
     Text1 = new QLineEdit(Frame1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true); // the count of the ticked books
@@ -153,8 +140,7 @@ void frm票据税务注销处理::connectControls()
 {
     connect(Combo1, &QComboBox::activated, this, [this] { list(); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { gridClicked(); });
-    new ModifiedRelease(MSFlexGrid1, [this] {
-        m_ignoreClick = true;
+    m_rangeMark = new ModifiedRelease(MSFlexGrid1, [this] {
         m_desk.tickRange(MSFlexGrid1->row() - 1, MSFlexGrid1->rowSel() - 1);
         MSFlexGrid1->viewport()->update();
         Text1->setText(QString::number(m_desk.tickedCount()));
@@ -190,10 +176,8 @@ void frm票据税务注销处理::showBooks()
 
 void frm票据税务注销处理::gridClicked()
 {
-    if (m_ignoreClick) {
-        m_ignoreClick = false;
+    if (m_rangeMark->swallowsClick())
         return;
-    }
     const int row = MSFlexGrid1->row() - 1;
     if (row < 0 || row >= m_desk.books().size())
         return;

@@ -48,5 +48,5 @@ private:
 
     TaxCancellationDesk m_desk;
     std::shared_ptr<ListGrid> m_rows;
-    bool m_ignoreClick = false;
+    ModifiedRelease *m_rangeMark = nullptr;
 };

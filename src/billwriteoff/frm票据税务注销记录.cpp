@@ -2,6 +2,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -83,10 +84,8 @@ frm票据税务注销记录::frm票据税务注销记录()
     Text1_0->setObjectName(QStringLiteral("Text1(0)"));
     Text1_1 = new QLineEdit(this);
     Text1_1->setObjectName(QStringLiteral("Text1(1)"));
-    Command1 = new QPushButton(QStringLiteral("刷新列表"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command3 = new QPushButton(QStringLiteral("退出"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
+    Command1 = namedButton(this, QStringLiteral("Command1"), QStringLiteral("刷新列表"));
+    Command3 = namedButton(this, QStringLiteral("Command3"), QStringLiteral("退出"));
     MSFlexGrid1 = grid(QStringLiteral("MSFlexGrid1"), QStringLiteral("^序|<编号|<注销日期|<注销人|>注销数量"), this);
     MSFlexGrid2 = grid(QStringLiteral("MSFlexGrid2"),
                        QStringLiteral("^序  |<票据类型   |<票据本编号      |<入库时间   |^票据号码范围          |>注销份数  "),
@@ -150,9 +149,7 @@ void frm票据税务注销记录::showLines(int row)
 {
     if (row < 0 || row >= m_records.size())
         return;
-    MSFlexGrid1->setRow(row + 1);
-    MSFlexGrid1->setCol(0);
-    MSFlexGrid1->setColSel(MSFlexGrid1->cols() - 1);
+    ListGrid::selectRow(MSFlexGrid1, row);
     if (Presenter::show(outcomeOf([&] {
                             m_lines = TaxCancellations::lines(DBConnection(), m_records[row].number);
                             return Outcome::done();

@@ -17,6 +17,7 @@ private slots:
     void cleanup();
     void recordPages_data();
     void recordPages();
+    void longTextsKeepApart();
     void processingList();
     void orientationPerJob();
 
@@ -111,6 +112,20 @@ void tst_WriteOffSheets::recordPages()
                                  + QString(3, u' ') + QStringLiteral("编号范围") + QString(12, u' ')
                                  + QStringLiteral("核销份数") + QString(2, u' ') + QStringLiteral("开票份数")
                                  + QString(9, u' ') + QStringLiteral("金额"));
+}
+
+// Values wider than the blanks the heading leaves them push what follows to the right.
+void tst_WriteOffSheets::longTextsKeepApart()
+{
+    RecordSheet s = record(1);
+    s.operatorName = QStringLiteral("超级用户管理员");
+    s.lines.first()[1] = QStringLiteral("物业费专用收据（大）");
+    s.lines.first()[3] = QStringLiteral("2026-10-20 08:30:00");
+    printRecord(Printer::instance(), s);
+    const QString page = printed().join(u'\n');
+    QVERIFY(page.contains(QRegularExpression(QStringLiteral("超级用户管理员 +核销日期：2026/03/01 +编号：HX00007"))));
+    QVERIFY(page.contains(
+        QRegularExpression(QStringLiteral("\\b1 +物业费专用收据（大） +B1 +2026-10-20 08:30:00 +1-50 +50 +48 +0\\.00"))));
 }
 
 void tst_WriteOffSheets::processingList()
