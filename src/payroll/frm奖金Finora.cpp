@@ -607,7 +607,9 @@ void frm奖金Finora::resizeEvent(QResizeEvent *)
     place(Picture4, kLeftWidth, kTopHeight, w - kLeftWidth, middle);
     place(TreeView1, 45, 420, kLeftWidth - 90, middle - 420);
     place(Picture3, 0, h - kRangeHeight, kRangeWidth, kRangeHeight);
-    place(Picture2, 0, 0, kLeftWidth, middle + kBottomHeight - kRangeHeight);
+    // The payout list ends where the date range begins, but its panel covers the whole left panel:
+    // the date range is narrower, and the sheet tree would show through beside it.
+    place(Picture2, 0, 0, kLeftWidth, middle);
     place(MSFlexGrid2, 45, 420, kLeftWidth - 90, middle + kBottomHeight - kRangeHeight - 420 - 45);
 }
 
