@@ -1,7 +1,8 @@
 #include "PayrollWindow.h"
 
-#include "PayrollGrids.h"
+#include "platform/FlexGrid.h"
 #include "session/Presenter.h"
+#include "session/WheelHook.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -56,7 +57,19 @@ void PayrollWindow::fillSheetTree(const QList<SheetTree::Node> &nodes)
 
 void PayrollWindow::followWheel(FlexGrid *grid)
 {
-    PayrollGrids::followWheel(grid, &m_wheelHooked);
+    connect(grid, &FlexGrid::clicked, this, [this, grid] {
+        if (!m_wheelHooked) {
+            HookWheel(grid);
+            m_wheelHooked = true;
+        }
+        WheelGrid = grid;
+    });
+    connect(grid, &FlexGrid::lostFocus, this, [this, grid] {
+        if (m_wheelHooked) {
+            UnhookWheel(grid);
+            m_wheelHooked = false;
+        }
+    });
 }
 
 int PayrollWindow::placeStatusBar()

@@ -36,6 +36,7 @@ protected:
     void buildSheetTree(QWidget *parent, const QString &tickAllCaption, const QRect &checkPlace,
                         const QRect &treePlace);
     void fillSheetTree(const QList<SheetTree::Node> &nodes);
+    // Mouse-wheel scrolling: hooks a clicked grid, unhooks it when it loses the focus.
     void followWheel(FlexGrid *grid);
     // Lays the status bar along the foot; returns its height in pixels.
     int placeStatusBar();
