@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 namespace BenchDatabase {
@@ -57,6 +59,18 @@ inline void connectToCopy(const QString &fixture, const QString &copy)
     QFile::remove(copy);
     if (!QFile::copy(fixture, copy) || !OpenConnection({}, {}, copy, {}))
         qFatal("cannot open the copy");
+}
+
+// The last statement `work` sends, in T-SQL as the program wrote it, caught from the statement log.
+inline QString lastStatementOf(const QString &logPath, const std::function<void()> &work)
+{
+    qputenv("CORVANTA_SQL_LOG", logPath.toUtf8());
+    work();
+    qunsetenv("CORVANTA_SQL_LOG");
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        qFatal("no statement log");
+    return QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
 }
 
 // The run's own folder: the program's settings, the fixture and the copy each run works on.

@@ -62,15 +62,10 @@ void createDatabase(const QString &path, int claims)
 
 const ClaimLists::Request kRequest{PaymentPage::Cash, false, QStringLiteral("D1"), QDate(2025, 1, 1)};
 
-// The statement the list sends, in T-SQL, caught from the statement log.
+// The statement the list sends.
 QString listStatement(const QString &logPath)
 {
-    qputenv("CORVANTA_SQL_LOG", logPath.toUtf8());
-    ClaimLists::read(DBConnection(), kRequest);
-    qunsetenv("CORVANTA_SQL_LOG");
-    QFile log(logPath);
-    log.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
+    return BenchDatabase::lastStatementOf(logPath, [] { ClaimLists::read(DBConnection(), kRequest); });
 }
 
 // The engine alone: prepare, bind, step every row and read every column's text.

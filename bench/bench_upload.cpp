@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -86,16 +85,13 @@ void createDatabase(const QString &path)
     sqlite3_close(db);
 }
 
-// The payment lines' statement, in T-SQL, caught from the statement log.
+// The payment lines' statement.
 QString paymentStatement(const QString &logPath)
 {
-    qputenv("CORVANTA_SQL_LOG", logPath.toUtf8());
-    VoucherExtraction::paymentLines(DBConnection(), {QStringLiteral("D1"), QStringLiteral("物业一部")},
-                                    {QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false});
-    qunsetenv("CORVANTA_SQL_LOG");
-    QFile log(logPath);
-    log.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
+    return BenchDatabase::lastStatementOf(logPath, [] {
+        VoucherExtraction::paymentLines(DBConnection(), {QStringLiteral("D1"), QStringLiteral("物业一部")},
+                                        {QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false});
+    });
 }
 
 // The engine alone: the same selection for both departments, every column of every row read.

@@ -2,6 +2,7 @@
 
 #include "common/DepartmentTree.h"
 #include "platform/FlexGrid.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -21,14 +22,6 @@ namespace {
 using Entries = ManagerGroupTable::Entries;
 const QString kNew = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 void say(const QString &text, QWidget *parent)
 {
@@ -81,11 +74,11 @@ void frm票据管理人员设置::buildControls()
     m_groups->setObjectName(QStringLiteral("Combo1"));
     m_groups->setMinimumWidth(twipsToPixels(3000));
     top->addWidget(m_groups);
-    m_editGroups = button(this, QStringLiteral("Command13"), QStringLiteral("管理组编辑"));
+    m_editGroups = namedButton(this, QStringLiteral("Command13"), QStringLiteral("管理组编辑"));
     top->addWidget(m_editGroups);
     top->addWidget(buildGroupPanel());
     top->addStretch();
-    m_exit = button(this, QStringLiteral("Command8"), QStringLiteral("退出"));
+    m_exit = namedButton(this, QStringLiteral("Command8"), QStringLiteral("退出"));
     top->addWidget(m_exit);
 
     m_tree = new QTreeWidget(this);
@@ -120,10 +113,10 @@ QWidget *frm票据管理人员设置::buildGroupPanel()
     auto *row = new QHBoxLayout(m_groupPanel);
     m_groupName = new QLineEdit(m_groupPanel);
     m_groupName->setObjectName(QStringLiteral("Text5"));
-    m_groupNew = button(m_groupPanel, QStringLiteral("Command16"), kNew);
-    m_groupSave = button(m_groupPanel, QStringLiteral("Command15"), QStringLiteral("保存"));
-    m_groupDelete = button(m_groupPanel, QStringLiteral("Command14"), QStringLiteral("删除"));
-    m_groupClose = button(m_groupPanel, QStringLiteral("Command17"), QStringLiteral("关闭"));
+    m_groupNew = namedButton(m_groupPanel, QStringLiteral("Command16"), kNew);
+    m_groupSave = namedButton(m_groupPanel, QStringLiteral("Command15"), QStringLiteral("保存"));
+    m_groupDelete = namedButton(m_groupPanel, QStringLiteral("Command14"), QStringLiteral("删除"));
+    m_groupClose = namedButton(m_groupPanel, QStringLiteral("Command17"), QStringLiteral("关闭"));
     row->addWidget(m_groupName);
     for (QPushButton *b : {m_groupNew, m_groupSave, m_groupDelete, m_groupClose})
         row->addWidget(b);
@@ -140,21 +133,21 @@ QWidget *frm票据管理人员设置::buildMemberPanel()
     m_department = new QLineEdit(panel);
     m_department->setObjectName(QStringLiteral("Text1"));
     m_department->setReadOnly(true); // only the tree's pick counts
-    m_dropDepartments = button(panel, QStringLiteral("Command1"), QStringLiteral("…"));
+    m_dropDepartments = namedButton(panel, QStringLiteral("Command1"), QStringLiteral("…"));
     m_dropDepartments->setFixedWidth(twipsToPixels(450));
     m_post = new QLineEdit(panel);
     m_post->setObjectName(QStringLiteral("Text3"));
     m_post->setReadOnly(true); // only the post list's pick counts
-    m_dropPosts = button(panel, QStringLiteral("Command9"), QStringLiteral("…"));
+    m_dropPosts = namedButton(panel, QStringLiteral("Command9"), QStringLiteral("…"));
     m_dropPosts->setFixedWidth(twipsToPixels(450));
     m_posts = new QListWidget(panel);
     m_posts->setObjectName(QStringLiteral("List2"));
     m_posts->hide();
     const QString captions[4] = {QStringLiteral("入库处理"), QStringLiteral("领用处理"), QStringLiteral("核销处理"),
                                  QStringLiteral("凭证审核")};
-    m_addMember = button(panel, QStringLiteral("Command3"), QStringLiteral("添加人员"));
-    m_saveMember = button(panel, QStringLiteral("Command5"), QStringLiteral("保存"));
-    m_removeMember = button(panel, QStringLiteral("Command6"), QStringLiteral("删除人员"));
+    m_addMember = namedButton(panel, QStringLiteral("Command3"), QStringLiteral("添加人员"));
+    m_saveMember = namedButton(panel, QStringLiteral("Command5"), QStringLiteral("保存"));
+    m_removeMember = namedButton(panel, QStringLiteral("Command6"), QStringLiteral("删除人员"));
     grid->addWidget(new QLabel(QStringLiteral("票据管理人列表"), panel), 0, 0, 1, 3);
     grid->addWidget(m_members, 1, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("管理人部门"), panel), 2, 0);
@@ -184,7 +177,7 @@ QWidget *frm票据管理人员设置::buildEntryGrid(EntryGrid &entry, const QSt
     auto *layout = new QVBoxLayout(panel);
     auto *heading = new QHBoxLayout;
     heading->addWidget(new QLabel(title, panel));
-    entry.pick = button(panel, names[3], QStringLiteral("…"));
+    entry.pick = namedButton(panel, names[3], QStringLiteral("…"));
     entry.pick->setEnabled(false);
     entry.pick->setFixedWidth(twipsToPixels(450));
     heading->addWidget(entry.pick);
@@ -199,9 +192,9 @@ QWidget *frm票据管理人员设置::buildEntryGrid(EntryGrid &entry, const QSt
     entry.grid->setTextMatrix(0, 1, names[8]);
     entry.grid->setColWidth(1, 3000);
     layout->addWidget(entry.grid, 1);
-    entry.add = button(panel, names[0], names[5]);
-    entry.remove = button(panel, names[1], names[6]);
-    entry.save = button(panel, names[2], names[7]);
+    entry.add = namedButton(panel, names[0], names[5]);
+    entry.remove = namedButton(panel, names[1], names[6]);
+    entry.save = namedButton(panel, names[2], names[7]);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {entry.add, entry.remove, entry.save}) {
         buttons->addWidget(b);

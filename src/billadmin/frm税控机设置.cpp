@@ -1,6 +1,7 @@
 #include "frm税控机设置.h"
 
 #include "common/BillTypes.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -23,14 +24,6 @@ const QString kCancel = QStringLiteral("取消");
 const QString kStart = QStringLiteral("启用");
 const QString kStop = QStringLiteral("停用");
 constexpr auto kFailure = Presenter::FailureForm::NumberAndDescription;
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString dateText(const QDate &d)
 {
@@ -73,7 +66,7 @@ void frm税控机设置::buildControls()
                                   QStringLiteral("银行帐号"),   QStringLiteral("启用日期"),   QStringLiteral("停用日期")};
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("Combo1"));
-    m_dropTree = button(this, QStringLiteral("Command1"), QStringLiteral("…"));
+    m_dropTree = namedButton(this, QStringLiteral("Command1"), QStringLiteral("…"));
     for (int i = 0, row = 0; i < 8; ++i, ++row) {
         m_boxes[i] = new QLineEdit(this);
         m_boxes[i]->setObjectName(QStringLiteral("Text%1").arg(i + 1));
@@ -97,11 +90,11 @@ void frm税控机设置::buildControls()
     panel->addWidget(new QLabel(QStringLiteral("说明：设置了使用部门后才能设置启用日期"), this), 9, 0, 1, 3);
     m_withStopped = new QCheckBox(QStringLiteral("显示终止使用数据"), this);
     m_withStopped->setObjectName(QStringLiteral("Check1"));
-    m_new = button(this, QStringLiteral("Command2"), kNew);
-    m_save = button(this, QStringLiteral("Command3"), QStringLiteral("确定"));
-    m_delete = button(this, QStringLiteral("Command4"), QStringLiteral("删除"));
-    m_startStop = button(this, QStringLiteral("Command5"), kStart);
-    m_close = button(this, QStringLiteral("Command6"), QStringLiteral("关闭"));
+    m_new = namedButton(this, QStringLiteral("Command2"), kNew);
+    m_save = namedButton(this, QStringLiteral("Command3"), QStringLiteral("确定"));
+    m_delete = namedButton(this, QStringLiteral("Command4"), QStringLiteral("删除"));
+    m_startStop = namedButton(this, QStringLiteral("Command5"), kStart);
+    m_close = namedButton(this, QStringLiteral("Command6"), QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_withStopped);
     buttons->addStretch();
@@ -115,8 +108,8 @@ void frm税控机设置::buildControls()
     m_datePicker = new QDateEdit(QDate::currentDate(), m_datePanel);
     m_datePicker->setObjectName(QStringLiteral("DTPicker1"));
     m_datePicker->setCalendarPopup(true);
-    m_dateOk = button(m_datePanel, QStringLiteral("Command7"), QStringLiteral("确定"));
-    m_dateCancel = button(m_datePanel, QStringLiteral("Command8"), QStringLiteral("取消"));
+    m_dateOk = namedButton(m_datePanel, QStringLiteral("Command7"), QStringLiteral("确定"));
+    m_dateCancel = namedButton(m_datePanel, QStringLiteral("Command8"), QStringLiteral("取消"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_dateLabel, m_datePicker, m_dateOk, m_dateCancel})
         dateRow->addWidget(w);
     m_datePanel->hide();

@@ -1,6 +1,7 @@
 #include "RegisterQueryPanel.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -18,17 +19,6 @@
 #include <QRadioButton>
 
 using namespace BookRegister;
-
-namespace {
-
-QLineEdit *box(QWidget *parent, const QString &name)
-{
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(name);
-    return b;
-}
-
-} // namespace
 
 RegisterQueryPanel::RegisterQueryPanel(StockInDesk &desk, QWidget *parent) : QFrame(parent), m_desk(desk)
 {
@@ -78,13 +68,13 @@ QWidget *RegisterQueryPanel::buildConditions()
     m_machines->setObjectName(QStringLiteral("Combo1"));
     grid->addWidget(new QLabel(QStringLiteral("税控机"), frame), 1, 1);
     grid->addWidget(m_machines, 1, 2, 1, 3);
-    m_start = box(frame, QStringLiteral("Text6"));
-    m_end = box(frame, QStringLiteral("Text7"));
+    m_start = namedBox(frame, QStringLiteral("Text6"));
+    m_end = namedBox(frame, QStringLiteral("Text7"));
     grid->addWidget(new QLabel(QStringLiteral("起始号码"), frame), 2, 1);
     grid->addWidget(m_start, 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("终止号码"), frame), 2, 3);
     grid->addWidget(m_end, 2, 4);
-    m_bill = box(frame, QStringLiteral("Text8"));
+    m_bill = namedBox(frame, QStringLiteral("Text8"));
     grid->addWidget(new QLabel(QStringLiteral("票据号码"), frame), 3, 1);
     grid->addWidget(m_bill, 3, 2);
     m_state = new QComboBox(frame);

@@ -1,6 +1,7 @@
 #include "frm批量生成票据.h"
 
 #include "common/TaxMachines.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -15,17 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-QLineEdit *box(QWidget *parent, const QString &name)
-{
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(name);
-    return b;
-}
-
-} // namespace
 
 frm批量生成票据::frm批量生成票据(int managerId) : m_managerId(managerId)
 {
@@ -46,16 +36,16 @@ void frm批量生成票据::buildControls()
     m_type->setObjectName(QStringLiteral("Combo1"));
     m_machine = new QComboBox(m_frame);
     m_machine->setObjectName(QStringLiteral("Combo2"));
-    m_prefix = box(m_frame, QStringLiteral("Text6"));
+    m_prefix = namedBox(m_frame, QStringLiteral("Text6"));
     m_rules[0] = new QRadioButton(QStringLiteral("按流水号生成"), m_frame);
     m_rules[1] = new QRadioButton(QStringLiteral("按每本首张票据编号为编号"), m_frame);
-    m_serial[0] = box(m_frame, QStringLiteral("Text1(0)"));
-    m_serial[1] = box(m_frame, QStringLiteral("Text1(1)"));
+    m_serial[0] = namedBox(m_frame, QStringLiteral("Text1(0)"));
+    m_serial[1] = namedBox(m_frame, QStringLiteral("Text1(1)"));
     m_serial[1]->setText(QStringLiteral("00000000"));
-    m_copies = box(m_frame, QStringLiteral("Text2"));
-    m_start = box(m_frame, QStringLiteral("Text4"));
-    m_books = box(m_frame, QStringLiteral("Text5"));
-    m_end = box(m_frame, QStringLiteral("Text3"));
+    m_copies = namedBox(m_frame, QStringLiteral("Text2"));
+    m_start = namedBox(m_frame, QStringLiteral("Text4"));
+    m_books = namedBox(m_frame, QStringLiteral("Text5"));
+    m_end = namedBox(m_frame, QStringLiteral("Text3"));
     m_date = new QDateEdit(m_frame);
     m_date->setObjectName(QStringLiteral("dtDate"));
     m_date->setCalendarPopup(true);

@@ -6,6 +6,7 @@
 #include "BillNumbers.h"
 #include "frm批量生成票据.h"
 #include "platform/FlexGrid.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
@@ -41,21 +42,6 @@ const QStringList kHeadings = {QStringLiteral("序"),       QStringLiteral("票�
                                QStringLiteral("税务注销时间"), QStringLiteral("查看"),     QStringLiteral("备注"),
                                QStringLiteral("状态")};
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *box(QWidget *parent, const QString &name)
-{
-    auto *b = new QLineEdit(parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QString firstWord(const QString &text)
 {
     return text.section(u' ', 0, 0);
@@ -88,7 +74,7 @@ void frm票据入库::buildControls()
     m_groups->setMinimumWidth(twipsToPixels(3000));
     top->addWidget(m_groups);
     top->addStretch();
-    m_exit = button(this, QStringLiteral("Command4"), QStringLiteral("退出"));
+    m_exit = namedButton(this, QStringLiteral("Command4"), QStringLiteral("退出"));
     top->addWidget(m_exit);
 
     m_types = new QTreeWidget(this);
@@ -134,19 +120,19 @@ QWidget *frm票据入库::buildPanel()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(panel);
-    m_number = box(panel, QStringLiteral("Text1"));
+    m_number = namedBox(panel, QStringLiteral("Text1"));
     m_autoNumber = new QCheckBox(QStringLiteral("自动生成编号"), panel);
     m_autoNumber->setObjectName(QStringLiteral("Check1"));
     m_autoNumber->setChecked(true);
     m_machines = new QComboBox(panel);
     m_machines->setObjectName(QStringLiteral("Combo2"));
-    m_copies = box(panel, QStringLiteral("Text2"));
+    m_copies = namedBox(panel, QStringLiteral("Text2"));
     m_date = new QDateEdit(panel);
     m_date->setObjectName(QStringLiteral("dtDate"));
     m_date->setCalendarPopup(true);
-    m_start = box(panel, QStringLiteral("Text3"));
-    m_end = box(panel, QStringLiteral("Text4"));
-    m_remark = box(panel, QStringLiteral("Text5"));
+    m_start = namedBox(panel, QStringLiteral("Text3"));
+    m_end = namedBox(panel, QStringLiteral("Text4"));
+    m_remark = namedBox(panel, QStringLiteral("Text5"));
     grid->addWidget(new QLabel(QStringLiteral("票据本编号"), panel), 0, 0);
     grid->addWidget(m_number, 0, 1);
     grid->addWidget(m_autoNumber, 0, 2);
@@ -164,12 +150,12 @@ QWidget *frm票据入库::buildPanel()
     grid->addWidget(m_remark, 1, 6, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_batch = button(panel, QStringLiteral("Command5"), QStringLiteral("批量生成"));
-    m_new = button(panel, QStringLiteral("Command1"), kNew);
-    m_save = button(panel, QStringLiteral("Command2"), QStringLiteral("确定"));
-    m_delete = button(panel, QStringLiteral("Command3"), QStringLiteral("删除"));
-    m_export = button(panel, QStringLiteral("Command9"), QStringLiteral("输出EXCEL"));
-    m_query = button(panel, QStringLiteral("Command7"), QStringLiteral("票据查询"));
+    m_batch = namedButton(panel, QStringLiteral("Command5"), QStringLiteral("批量生成"));
+    m_new = namedButton(panel, QStringLiteral("Command1"), kNew);
+    m_save = namedButton(panel, QStringLiteral("Command2"), QStringLiteral("确定"));
+    m_delete = namedButton(panel, QStringLiteral("Command3"), QStringLiteral("删除"));
+    m_export = namedButton(panel, QStringLiteral("Command9"), QStringLiteral("输出EXCEL"));
+    m_query = namedButton(panel, QStringLiteral("Command7"), QStringLiteral("票据查询"));
     for (QPushButton *b : {m_batch, m_new, m_save, m_delete, m_export, m_query}) {
         buttons->addWidget(b);
         b->setEnabled(false);

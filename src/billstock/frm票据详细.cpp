@@ -2,6 +2,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
@@ -35,14 +36,6 @@ const int kHeadingBlanks[] = {23, 5, 5, 5, 0, 2, 2, 6};
 const FlexGrid::Alignment kItemAlignment[] = {FlexGrid::CenterCenter, FlexGrid::LeftCenter, FlexGrid::LeftCenter,
                                               FlexGrid::LeftCenter,   FlexGrid::CenterCenter, FlexGrid::RightCenter,
                                               FlexGrid::RightCenter,  FlexGrid::RightCenter};
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel *legendLabel(QWidget *parent, int index, const QString &text, const QColor &colour)
 {
@@ -159,8 +152,8 @@ QWidget *frm票据详细::buildDetailPanel()
     setFormatString(m_detail, QStringLiteral("<序|<票据号码|<付款人|>付款金额|<开票日期|<收款日期|<收款部门|<收款人|"
                                              "<退票日期|<作废日期|<票据状态"));
     m_detail->setRows(1);
-    auto *exportButton = button(m_detailPanel, QStringLiteral("Command6"), QStringLiteral("输出EXCEL"));
-    auto *close = button(m_detailPanel, QStringLiteral("Command4"), QStringLiteral("关闭"));
+    auto *exportButton = namedButton(m_detailPanel, QStringLiteral("Command6"), QStringLiteral("输出EXCEL"));
+    auto *close = namedButton(m_detailPanel, QStringLiteral("Command4"), QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(exportButton);
@@ -196,8 +189,8 @@ QWidget *frm票据详细::buildRangeFrame()
     dates->addWidget(new QLabel(QStringLiteral("至"), frame));
     dates->addWidget(m_dates[1]);
     grid->addLayout(dates, 2, 0, 1, 3);
-    auto *refresh = button(frame, QStringLiteral("Command2"), QStringLiteral("刷新"));
-    auto *detail = button(frame, QStringLiteral("Command3"), QStringLiteral("显示票据明细"));
+    auto *refresh = namedButton(frame, QStringLiteral("Command2"), QStringLiteral("刷新"));
+    auto *detail = namedButton(frame, QStringLiteral("Command3"), QStringLiteral("显示票据明细"));
     grid->addWidget(refresh, 0, 3);
     grid->addWidget(detail, 1, 3);
     connect(refresh, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -238,7 +231,7 @@ void frm票据详细::buildControls()
     place->addWidget(buildDetailPanel());
     m_detailPanel->hide();
     m_fixed->hide();
-    auto *exit = button(this, QStringLiteral("Command1"), QStringLiteral("退出"));
+    auto *exit = namedButton(this, QStringLiteral("Command1"), QStringLiteral("退出"));
     auto *foot = new QHBoxLayout;
     foot->addWidget(buildRangeFrame(), 1);
     foot->addWidget(exit, 0, Qt::AlignBottom);

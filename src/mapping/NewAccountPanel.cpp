@@ -1,5 +1,6 @@
 #include "NewAccountPanel.h"
 
+#include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 
 #include <QFormLayout>
@@ -12,17 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *box(QWidget *parent, const QString &name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-} // namespace
-
 NewAccountPanel::NewAccountPanel(QWidget *parent)
     : PopupPanel(parent, QStringLiteral("Picture8"), QStringLiteral("第三方软件新增会计科目"), QStringLiteral("Image1(1)"))
 {
@@ -30,7 +20,7 @@ NewAccountPanel::NewAccountPanel(QWidget *parent)
     column->setContentsMargins(10, 30, 10, 10);
     auto *departments = new QFormLayout;
     for (int i = 0; i < 2; ++i) {
-        departmentBoxes[i] = box(this, QStringLiteral("Text6(%1)").arg(i));
+        departmentBoxes[i] = namedBox(this, QStringLiteral("Text6(%1)").arg(i));
         departmentBoxes[i]->setReadOnly(true);
     }
     departments->addRow(QStringLiteral("Ostrel软件MIS部门"), departmentBoxes[0]);
@@ -57,7 +47,7 @@ QGroupBox *NewAccountPanel::buildPackageFrame()
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
     for (int i = 0; i < 3; ++i) {
-        packageBoxes[i] = box(frame, QStringLiteral("Text3(%1)").arg(i));
+        packageBoxes[i] = namedBox(frame, QStringLiteral("Text3(%1)").arg(i));
         form->addRow(labels[i], packageBoxes[i]);
     }
     remarkBox = new QPlainTextEdit(frame);
@@ -74,7 +64,7 @@ QGroupBox *NewAccountPanel::buildSystemFrame()
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
     for (int i = 0; i < 3; ++i) {
-        systemBoxes[i] = box(frame, QStringLiteral("Text4(%1)").arg(i));
+        systemBoxes[i] = namedBox(frame, QStringLiteral("Text4(%1)").arg(i));
         form->addRow(labels[i], systemBoxes[i]);
     }
     return frame;

@@ -297,6 +297,20 @@ const QString kOrdinaryClaim = QStringLiteral(
 
 const QDate kOlderFirstDay(2013, 1, 1);
 
+// `where` binds the start month first, then the department.
+Extracted voucherLines(Connection &connection, const Department &department, const Criteria &criteria,
+                       const QString &where, const QString &kind, VoucherDate date)
+{
+    const auto defaults = UploadSettings::DefaultAccounts::read();
+    const QString departmentText = department.text();
+    Recordset rs = connection.query(voucherSelect(true) + where,
+                                    {criteria.package, criteria.package, criteria.voucherStart, department.code});
+    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    while (rs.next())
+        collector.add(readVoucher(rs, departmentText, kind, date, defaults));
+    return collector.result();
+}
+
 } // namespace
 
 QDate monthEnd(const QDate &date)
@@ -345,33 +359,21 @@ Extracted costSharingLines(Connection &connection, const Department &department,
 
 Extracted incomeLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
-    const auto defaults = UploadSettings::DefaultAccounts::read();
-    const QString departmentText = department.text();
-    const QString sql = voucherSelect(true)
-        + QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] IS NOT NULL AND v.[交审日期] >= ? AND v.[审批同意] = 1 "
-                         "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                         "ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], l.[ID]");
-    Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.voucherStart, department.code});
-    Collector collector(department, criteria.package, criteria.keepUnmapped);
-    while (rs.next())
-        collector.add(readVoucher(rs, departmentText, VoucherKind::Income, VoucherDate::Approved, defaults));
-    return collector.result();
+    return voucherLines(connection, department, criteria,
+                        QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] IS NOT NULL AND v.[交审日期] >= ? "
+                                       "AND v.[审批同意] = 1 AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL "
+                                       "AND v.[收款部门编号] = ? ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], l.[ID]"),
+                        VoucherKind::Income, VoucherDate::Approved);
 }
 
 Extracted transferLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
-    const auto defaults = UploadSettings::DefaultAccounts::read();
-    const QString departmentText = department.text();
-    const QString sql = voucherSelect(true)
-        + QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] IS NOT NULL AND v.[凭证日期] >= ? "
-                         "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
-                         "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                         "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], l.[ID]");
-    Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.voucherStart, department.code});
-    Collector collector(department, criteria.package, criteria.keepUnmapped);
-    while (rs.next())
-        collector.add(readVoucher(rs, departmentText, VoucherKind::Transfer, VoucherDate::MonthEnd, defaults));
-    return collector.result();
+    return voucherLines(connection, department, criteria,
+                        QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] IS NOT NULL AND v.[凭证日期] >= ? "
+                                       "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
+                                       "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
+                                       "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], l.[ID]"),
+                        VoucherKind::Transfer, VoucherDate::MonthEnd);
 }
 
 Extracted olderLines(Connection &connection, const Department &department, const QString &package)
