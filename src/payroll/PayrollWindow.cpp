@@ -1,6 +1,7 @@
 #include "PayrollWindow.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/NamedWidgets.h"
 #include "session/Presenter.h"
 #include "session/WheelHook.h"
 
@@ -34,8 +35,7 @@ bool PayrollWindow::fetch(const std::function<void()> &read)
 
 QPushButton *PayrollWindow::button(QWidget *parent, const char *name, const QString &caption, const QRect &place)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    QPushButton *b = namedButton(parent, QLatin1String(name), caption);
     b->setGeometry(place);
     return b;
 }
