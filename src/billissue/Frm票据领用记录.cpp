@@ -39,6 +39,15 @@ const QString kLineFormat =
 const QString kExportTitle = QStringLiteral("票据领用记录列表");
 constexpr int kWidenTwips = 110;
 
+// A stored record's slip on paper; the printer's failure is shown over the window.
+void printRecordSlip(const IssueSlip::Content &slip, QWidget *window)
+{
+    const QString failure = IssueSlip::print(IssueSlip::Variant::RecordsWindow, slip, QDate::currentDate());
+    if (!failure.isEmpty())
+        Dialogs::message(QStringLiteral("打印失败：") + failure, Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                         {}, window);
+}
+
 } // namespace
 
 Frm票据领用记录 *Frm票据领用记录::open(int managerId)
@@ -237,32 +246,32 @@ void Frm票据领用记录::recordClicked()
     showLines();
 }
 
-void Frm票据领用记录::Command2_Click()
+std::optional<IssueSlip::Content> Frm票据领用记录::chosenSlip(IssueSlip::Variant variant)
 {
     std::optional<IssueSlip::Content> slip;
     if (!present(outcomeOf([&] {
-            slip = m_document.slip(IssueSlip::Variant::RecordsWindow);
+            slip = m_document.slip(variant);
             return Outcome::done();
-        }))
-        || !slip)
-        return;
-    showLines();
-    const QString failure = IssueSlip::print(IssueSlip::Variant::RecordsWindow, *slip, QDate::currentDate());
-    if (!failure.isEmpty())
-        Dialogs::message(QStringLiteral("打印失败：") + failure, Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                         {}, this);
+        })))
+        return std::nullopt;
+    // The slip read the lines afresh: the grid shows what it prints.
+    if (slip)
+        showLines();
+    return slip;
+}
+
+void Frm票据领用记录::Command2_Click()
+{
+    const std::optional<IssueSlip::Content> slip = chosenSlip(IssueSlip::Variant::RecordsWindow);
+    if (slip)
+        printRecordSlip(*slip, this);
 }
 
 void Frm票据领用记录::preview()
 {
-    std::optional<IssueSlip::Content> slip;
-    if (!present(outcomeOf([&] {
-            slip = m_document.slip(IssueSlip::Variant::Preview);
-            return Outcome::done();
-        }))
-        || !slip)
+    const std::optional<IssueSlip::Content> slip = chosenSlip(IssueSlip::Variant::Preview);
+    if (!slip)
         return;
-    showLines();
     frm打印预览 *window = frm打印预览::open(); // a cleared page
     IssueSlip::draw(*window->Picture2, IssueSlip::Variant::Preview, *slip, QDate::currentDate());
     window->showPreview();
@@ -272,10 +281,7 @@ void Frm票据领用记录::preview()
     window->setTag(QStringLiteral("票据领用记录"), this, [self, shown] {
         IssueSlip::Content printed = shown;
         printed.total = IssueSlip::printedTotal(printed.rows);
-        const QString failure = IssueSlip::print(IssueSlip::Variant::RecordsWindow, printed, QDate::currentDate());
-        if (!failure.isEmpty())
-            Dialogs::message(QStringLiteral("打印失败：") + failure, Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Information, {}, self);
+        printRecordSlip(printed, self);
     });
 }
 

@@ -62,6 +62,9 @@ private:
     void recordClicked();
     void showRecords();
     void showLines();
+    // The slip of the record clicked, its lines shown as read for it; none without a record
+    // or when the read failed (the failure shown).
+    std::optional<IssueSlip::Content> chosenSlip(IssueSlip::Variant variant);
     bool present(const Outcome &outcome);
 
     IssueRecordsDocument m_document;

@@ -7,20 +7,17 @@
 
 void IssueDesk::获取管理人ID(const QString &postCode)
 {
-    m_groups = ManagerGroups::获取管理人ID(m_connection, postCode, BillTask::Issue);
+    m_group.load(m_connection, postCode, BillTask::Issue);
 }
 
 void IssueDesk::chooseGroup(int index, const QDate &today)
 {
-    if (index < 0 || index >= m_groups.size())
+    // Chosen on a copy, so that a failing read leaves the former group whole.
+    ManagerGroupChoice group = m_group;
+    if (!group.choose(m_connection, index, today))
         return;
-    const int managerId = m_groups[index].managerId;
-    QList<BillType> types = BillTypes::ofGroup(m_connection, managerId);
-    QList<MachineInUse> machines = TaxMachines::ofGroup(m_connection, managerId, today);
-    QList<GroupDepartment> departments = ManagerGroups::departments(m_connection, managerId);
-    m_managerId = managerId;
-    m_types = std::move(types);
-    m_machines = std::move(machines);
+    QList<GroupDepartment> departments = ManagerGroups::departments(m_connection, group.managerId());
+    m_group = std::move(group);
     m_departments = std::move(departments);
     m_typeIndex.reset();
     m_stock.clear();
@@ -30,7 +27,7 @@ void IssueDesk::chooseGroup(int index, const QDate &today)
 
 QString IssueDesk::获取票据类型(const QString &code) const
 {
-    for (const BillType &t : m_types) {
+    for (const BillType &t : types()) {
         if (t.code == code)
             return t.name;
     }
@@ -39,12 +36,12 @@ QString IssueDesk::获取票据类型(const QString &code) const
 
 bool IssueDesk::needsMachine(int typeIndex) const
 {
-    return typeIndex >= 0 && typeIndex < m_types.size() && m_types[typeIndex].taxControl;
+    return typeIndex >= 0 && typeIndex < types().size() && types()[typeIndex].taxControl;
 }
 
 Outcome IssueDesk::chooseType(int typeIndex)
 {
-    if (typeIndex < 0 || typeIndex > m_types.size())
+    if (typeIndex < 0 || typeIndex > types().size())
         return Outcome::done();
     m_typeIndex = typeIndex;
     m_stock.clear();
@@ -56,9 +53,9 @@ Outcome IssueDesk::chooseType(int typeIndex)
         m_department.reset();
         return Outcome::refused(QStringLiteral("请选择税控机"));
     }
-    StockFilter filter{m_managerId, std::nullopt, {}};
-    if (typeIndex < m_types.size())
-        filter.typeCode = m_types[typeIndex].code;
+    StockFilter filter{managerId(), std::nullopt, {}};
+    if (typeIndex < types().size())
+        filter.typeCode = types()[typeIndex].code;
     loadStock(filter);
     if (!m_stock.isEmpty())
         startIssue(true);
@@ -67,11 +64,11 @@ Outcome IssueDesk::chooseType(int typeIndex)
 
 Outcome IssueDesk::chooseMachine(int machineIndex, const QDate &today)
 {
-    if (machineIndex < 0 || machineIndex >= m_machines.size() || !m_typeIndex || !m_taxType)
+    if (machineIndex < 0 || machineIndex >= machines().size() || !m_typeIndex || !m_taxType)
         return Outcome::done();
     m_department.reset();
     const std::optional<MachineInUse> machine =
-        TaxMachines::inUse(m_connection, m_machines[machineIndex].number, today);
+        TaxMachines::inUse(m_connection, machines()[machineIndex].number, today);
     if (!machine)
         return Outcome::refused(QStringLiteral("没有设置使用单位，不能作领用处理？"));
     for (int i = 0; i < m_departments.size(); ++i) {
@@ -80,7 +77,7 @@ Outcome IssueDesk::chooseMachine(int machineIndex, const QDate &today)
             break;
         }
     }
-    loadStock({m_managerId, m_types[*m_typeIndex].code, machine->number});
+    loadStock({managerId(), types()[*m_typeIndex].code, machine->number});
     return Outcome::done();
 }
 
@@ -234,7 +231,7 @@ Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &t
         return Outcome::refused(QStringLiteral("请输入领用记录编号"));
     return outcomeOf([&] {
         Transaction transaction(m_connection);
-        IssueRecordEntry entry{m_managerId, typed, 0, date, m_department->code,
+        IssueRecordEntry entry{managerId(), typed, 0, date, m_department->code,
                                m_recipients[m_recipient].code, settleAtIssue, m_issue};
         if (autoNumber) {
             const RecordNumber number = nextIssueRecordNumber(m_connection);
@@ -258,8 +255,8 @@ std::optional<IssueHolder> IssueDesk::whoHolds(bool byBill, const QString &numbe
 {
     if (number.isEmpty())
         return std::nullopt;
-    return byBill ? IssueBooks::holderOfBill(m_connection, m_managerId, number)
-                  : IssueBooks::holderOfBook(m_connection, m_managerId, number);
+    return byBill ? IssueBooks::holderOfBill(m_connection, managerId(), number)
+                  : IssueBooks::holderOfBook(m_connection, managerId(), number);
 }
 
 QStringList IssueDesk::stockCells(int row, const StockBook &book)

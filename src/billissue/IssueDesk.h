@@ -2,9 +2,7 @@
 
 #include "IssueBooks.h"
 #include "IssueSlip.h"
-#include "common/BillTypes.h"
-#include "common/ManagerGroups.h"
-#include "common/TaxMachines.h"
+#include "common/ManagerGroupChoice.h"
 #include "session/Outcome.h"
 
 #include <QDate>
@@ -24,14 +22,14 @@ public:
 
     // The groups of the post with the issue right and an open membership.
     void 获取管理人ID(const QString &postCode);
-    const QList<ManagerGroup> &groups() const { return m_groups; }
+    const QList<ManagerGroup> &groups() const { return m_group.groups(); }
 
     // Reads the group's types, machines in use and departments; empties both lists.
     void chooseGroup(int index, const QDate &today);
-    int managerId() const { return m_managerId; }
+    int managerId() const { return m_group.managerId(); }
     // The group's types; the list shows "全部" after them.
-    const QList<BillType> &types() const { return m_types; }
-    const QList<MachineInUse> &machines() const { return m_machines; }
+    const QList<BillType> &types() const { return m_group.types(); }
+    const QList<MachineInUse> &machines() const { return m_group.machines(); }
     const QList<GroupDepartment> &departments() const { return m_departments; }
 
     // The name the type list shows for a code, empty when it has none.
@@ -105,10 +103,7 @@ private:
     Outcome refusedBook() const;
 
     Connection &m_connection;
-    QList<ManagerGroup> m_groups;
-    int m_managerId = 0;
-    QList<BillType> m_types;
-    QList<MachineInUse> m_machines;
+    ManagerGroupChoice m_group;
     QList<GroupDepartment> m_departments;
     std::optional<int> m_typeIndex;
     bool m_taxType = false;

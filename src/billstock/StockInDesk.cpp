@@ -2,18 +2,6 @@
 
 #include "DirectIssue.h"
 
-void StockInDesk::获取管理人ID(const QString &postCode)
-{
-    m_groups = ManagerGroups::获取管理人ID(m_connection, postCode, BillTask::StockIn);
-}
-
-void StockInDesk::chooseGroup(int index, const QDate &today)
-{
-    m_managerId = m_groups.value(index).managerId;
-    m_types = BillTypes::ofGroup(m_connection, m_managerId);
-    m_machines = TaxMachines::ofGroup(m_connection, m_managerId, today);
-}
-
 QString StockInDesk::proposedNumber()
 {
     return QStringLiteral("%1").arg(BillBooks::nextSerial(m_connection), 8, 10, QLatin1Char('0'));
@@ -21,7 +9,7 @@ QString StockInDesk::proposedNumber()
 
 Outcome StockInDesk::saveNew(StockInEntry entry, int year, const QString &typeName)
 {
-    entry.managerId = m_managerId;
+    entry.managerId = managerId();
     BillBook saved;
     const Outcome outcome = StockIn::saveNew(m_connection, entry, year, saved);
     if (outcome.isDone())
@@ -31,7 +19,7 @@ Outcome StockInDesk::saveNew(StockInEntry entry, int year, const QString &typeNa
 
 Outcome StockInDesk::saveChange(int row, StockInEntry entry, const QString &typeName)
 {
-    entry.managerId = m_managerId;
+    entry.managerId = managerId();
     entry.number = m_rows.value(row).book.number;
     BillBook saved;
     const Outcome outcome = StockIn::saveChange(m_connection, entry, saved);
@@ -56,7 +44,7 @@ Outcome StockInDesk::issueDirectly(int row, const QString &machine, const QDate 
 {
     BillBook &book = m_rows[row].book;
     const Outcome outcome = DirectIssue::issue(
-        m_connection, {m_managerId, book.number, machine, book.copies, book.start, book.stockDate}, today);
+        m_connection, {managerId(), book.number, machine, book.copies, book.start, book.stockDate}, today);
     if (outcome.isDone()) {
         book.state = BillBooks::kIssued;
         m_rows[row].issueDate = book.stockDate.toString(QStringLiteral("yyyy-MM-dd"));

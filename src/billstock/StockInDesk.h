@@ -2,9 +2,7 @@
 
 #include "BillBooks.h"
 #include "StockIn.h"
-#include "common/BillTypes.h"
-#include "common/ManagerGroups.h"
-#include "common/TaxMachines.h"
+#include "common/ManagerGroupChoice.h"
 #include "session/Outcome.h"
 
 #include <QList>
@@ -27,14 +25,14 @@ public:
     explicit StockInDesk(Connection &connection) : m_connection(connection) {}
 
     // The groups of the post with the stock-in right.
-    void 获取管理人ID(const QString &postCode);
-    const QList<ManagerGroup> &groups() const { return m_groups; }
+    void 获取管理人ID(const QString &postCode) { m_group.load(m_connection, postCode, BillTask::StockIn); }
+    const QList<ManagerGroup> &groups() const { return m_group.groups(); }
 
     // Reads the group's types and the machines in use today at its departments.
-    void chooseGroup(int index, const QDate &today);
-    int managerId() const { return m_managerId; }
-    const QList<BillType> &types() const { return m_types; }
-    const QList<MachineInUse> &machines() const { return m_machines; }
+    void chooseGroup(int index, const QDate &today) { m_group.choose(m_connection, index, today); }
+    int managerId() const { return m_group.managerId(); }
+    const QList<BillType> &types() const { return m_group.types(); }
+    const QList<MachineInUse> &machines() const { return m_group.machines(); }
 
     // The number a typed entry starts from: the next serial as "00000000".
     QString proposedNumber();
@@ -49,9 +47,6 @@ public:
 
 private:
     Connection &m_connection;
-    QList<ManagerGroup> m_groups;
-    int m_managerId = 0;
-    QList<BillType> m_types;
-    QList<MachineInUse> m_machines;
+    ManagerGroupChoice m_group;
     QList<StockInRow> m_rows;
 };
