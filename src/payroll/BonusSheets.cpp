@@ -37,17 +37,13 @@ QList<Sheet> unpaidSheets(Connection &connection)
 
 QList<EmployeeSum> employeeSums(Connection &connection, const QStringList &sheetNumbers)
 {
-    QList<EmployeeSum> list;
-    if (sheetNumbers.isEmpty())
-        return list;
-    Recordset rs = connection.query(
+    return rowsIn<EmployeeSum>(
+        connection,
         QStringLiteral("SELECT [员工编号], [姓名], SUM([金额]) AS [金额] FROM [奖金单详细] WHERE [奖金单编号] IN (%1) "
-                       "GROUP BY [员工编号], [姓名] ORDER BY [员工编号]")
-            .arg(placeholders(sheetNumbers.size())),
-        boundValues(sheetNumbers));
-    while (rs.next())
-        list << EmployeeSum{text(rs, "员工编号"), text(rs, "姓名"), rs.money(QStringLiteral("金额"))};
-    return list;
+                       "GROUP BY [员工编号], [姓名] ORDER BY [员工编号]"),
+        sheetNumbers, [](const Recordset &rs) {
+            return EmployeeSum{text(rs, "员工编号"), text(rs, "姓名"), rs.money(QStringLiteral("金额"))};
+        });
 }
 
 std::optional<Card> rememberedCard(Connection &connection, const QString &employee)
@@ -111,29 +107,24 @@ QList<PaidSheet> sheetsOf(Connection &connection, const QString &payoutNumber)
 
 QList<EmployeeLine> employeeLines(Connection &connection, const QStringList &sheetNumbers)
 {
-    QList<EmployeeLine> list;
-    if (sheetNumbers.isEmpty())
-        return list;
-    Recordset rs = connection.query(
+    return rowsIn<EmployeeLine>(
+        connection,
         QStringLiteral("SELECT [奖金单详细].[员工编号], [奖金单详细].[姓名], [奖金单详细].[岗位编号], "
                        "[奖金单详细].[岗位名称], [奖金单详细].[部门编号], [奖金单详细].[部门名称], [奖金单详细].[金额], "
                        "[员工档案].[员工类别], [员工档案].[身份证号码] FROM [奖金单详细] "
                        "LEFT JOIN [员工档案] ON [奖金单详细].[员工编号] = [员工档案].[工号] "
-                       "WHERE [奖金单详细].[奖金单编号] IN (%1) ORDER BY [奖金单详细].[ID]")
-            .arg(placeholders(sheetNumbers.size())),
-        boundValues(sheetNumbers));
-    while (rs.next()) {
-        EmployeeLine line;
-        line.department = joined(text(rs, "部门编号"), text(rs, "部门名称"));
-        line.post = joined(text(rs, "岗位编号"), text(rs, "岗位名称"));
-        line.staffCategory = text(rs, "员工类别");
-        line.employee = text(rs, "员工编号");
-        line.name = text(rs, "姓名");
-        line.amount = rs.money(QStringLiteral("金额"));
-        line.identityNumber = text(rs, "身份证号码");
-        list << line;
-    }
-    return list;
+                       "WHERE [奖金单详细].[奖金单编号] IN (%1) ORDER BY [奖金单详细].[ID]"),
+        sheetNumbers, [](const Recordset &rs) {
+            EmployeeLine line;
+            line.department = joined(text(rs, "部门编号"), text(rs, "部门名称"));
+            line.post = joined(text(rs, "岗位编号"), text(rs, "岗位名称"));
+            line.staffCategory = text(rs, "员工类别");
+            line.employee = text(rs, "员工编号");
+            line.name = text(rs, "姓名");
+            line.amount = rs.money(QStringLiteral("金额"));
+            line.identityNumber = text(rs, "身份证号码");
+            return line;
+        });
 }
 
 QString budgetSource(bool fromBudget, bool departmentNamed, bool ownDepartment)

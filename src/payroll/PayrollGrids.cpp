@@ -3,7 +3,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
-#include "session/WheelHook.h"
 
 #include <QFontMetrics>
 
@@ -48,23 +47,6 @@ void fill(FlexGrid *grid, const QList<QStringList> &rows)
     }
     grid->setRedraw(true);
     widen(grid);
-}
-
-void followWheel(FlexGrid *grid, bool *hooked)
-{
-    QObject::connect(grid, &FlexGrid::clicked, grid, [grid, hooked] {
-        if (!*hooked) {
-            HookWheel(grid);
-            *hooked = true;
-        }
-        WheelGrid = grid;
-    });
-    QObject::connect(grid, &FlexGrid::lostFocus, grid, [grid, hooked] {
-        if (*hooked) {
-            UnhookWheel(grid);
-            *hooked = false;
-        }
-    });
 }
 
 } // namespace PayrollGrids

@@ -14,7 +14,5 @@ namespace PayrollGrids {
 FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format);
 // Replaces the rows below the header with these rows, hidden while it fills.
 void fill(FlexGrid *grid, const QList<QStringList> &rows);
-// Mouse-wheel scrolling: hooks a clicked grid, unhooks it when it loses the focus.
-void followWheel(FlexGrid *grid, bool *hooked);
 
 } // namespace PayrollGrids

@@ -53,30 +53,25 @@ QList<Sheet> unpaidSheets(Connection &connection)
 
 QList<Line> lines(Connection &connection, const QStringList &sheetNumbers)
 {
-    QList<Line> list;
-    if (sheetNumbers.isEmpty())
-        return list;
     // A line of an employee without a staff row is still paid: the staff join is a left join.
-    Recordset rs = connection.query(
+    return rowsIn<Line>(
+        connection,
         QStringLiteral("SELECT [工资单明细].[员工编号], [工资单明细].[实发金额], [工资单明细].[入卡金额], "
                        "[工资单明细].[卡号], [工资单明细].[全部入卡], [员工档案].[姓名] FROM [工资单明细] "
                        "LEFT JOIN [员工档案] ON [工资单明细].[员工编号] = [员工档案].[工号] "
-                       "WHERE [工资单明细].[工资单编号] IN (%1) ORDER BY [工资单明细].[员工编号], [工资单明细].[ID]")
-            .arg(placeholders(sheetNumbers.size())),
-        boundValues(sheetNumbers));
-    while (rs.next()) {
-        Line line;
-        line.employee = rs.text(QStringLiteral("员工编号"));
-        line.name = rs.text(QStringLiteral("姓名"));
-        if (line.name.isEmpty())
-            line.name = line.employee;
-        line.net = rs.money(QStringLiteral("实发金额"));
-        line.onCard = rs.money(QStringLiteral("入卡金额"));
-        line.cardNumber = rs.text(QStringLiteral("卡号"));
-        line.wholeOnCard = rs.truth(QStringLiteral("全部入卡"));
-        list << line;
-    }
-    return list;
+                       "WHERE [工资单明细].[工资单编号] IN (%1) ORDER BY [工资单明细].[员工编号], [工资单明细].[ID]"),
+        sheetNumbers, [](const Recordset &rs) {
+            Line line;
+            line.employee = rs.text(QStringLiteral("员工编号"));
+            line.name = rs.text(QStringLiteral("姓名"));
+            if (line.name.isEmpty())
+                line.name = line.employee;
+            line.net = rs.money(QStringLiteral("实发金额"));
+            line.onCard = rs.money(QStringLiteral("入卡金额"));
+            line.cardNumber = rs.text(QStringLiteral("卡号"));
+            line.wholeOnCard = rs.truth(QStringLiteral("全部入卡"));
+            return line;
+        });
 }
 
 QList<Batch> batchesOf(Connection &connection, int year)

@@ -5,6 +5,14 @@
 
 namespace SheetTree {
 
+QTreeWidget *tree(QWidget *parent, const char *name)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(QLatin1String(name));
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
 void fill(QTreeWidget *tree, const QList<Node> &nodes, const QIcon &icon, bool tickable)
 {
     const QSignalBlocker quiet(tree); // building the tree is no tick of the user's

@@ -23,8 +23,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -76,12 +74,10 @@ QWidget *panel(QWidget *parent, const QString &name, bool shown = true)
     return p;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width)
+// The place of a button of the standard height.
+QRect buttonPlace(int left, int top, int width)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(twipsRect(left, top, width, 405));
-    return b;
+    return twipsRect(left, top, width, 405);
 }
 
 QLabel *label(QWidget *parent, const QString &text, int left, int top, int width)
@@ -124,11 +120,9 @@ QList<QStringList> employeeRows(const QList<BonusSheets::EmployeeLine> &lines, b
 } // namespace
 
 frm奖金Finora::frm奖金Finora()
-    : m_document(DBConnection())
+    : PayrollWindow(QStringLiteral("frm奖金Finora"), QStringLiteral("奖金Finora")),
+      m_document(DBConnection())
 {
-    setObjectName(QStringLiteral("frm奖金Finora"));
-    setWindowTitle(QStringLiteral("奖金Finora"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setFont(kUiFont);
     buildPanels();
     buildBottomPanel();
@@ -137,9 +131,6 @@ frm奖金Finora::frm奖金Finora()
     connectControls();
     resize(twipsToPixels(16725), twipsToPixels(10665));
 
-    for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
-        for (int c = 0; c < grid->cols(); ++c)
-            grid->setFixedAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid1->setColWidth(6, 0);
     DTPicker1->setDate(QDate::currentDate());
     Text1->setText(LoginRecord.LoginUserName);
@@ -167,17 +158,12 @@ void frm奖金Finora::buildPanels()
     bold.setBold(true);
     Label2->setFont(bold);
     Label2->setStyleSheet(QStringLiteral("color: red;"));
-    Command5 = button(Picture1[0], "Command5", QStringLiteral("打印清单"), 7500, 75, 1200);
-    Command6 = button(Picture1[0], "Command6", QStringLiteral("导出清单"), 8800, 75, 1200);
+    Command5 = button(Picture1[0], "Command5", QStringLiteral("打印清单"), buttonPlace(7500, 75, 1200));
+    Command6 = button(Picture1[0], "Command6", QStringLiteral("导出清单"), buttonPlace(8800, 75, 1200));
 
     Label1[0] = label(Picture1[1], QStringLiteral("未支付奖金单"), 120, 90, 1800);
-    Check1 = new QCheckBox(QStringLiteral("全选"), Picture1[1]);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twipsRect(3900, 60, 900, 315));
-    TreeView1 = new QTreeWidget(Picture1[1]);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setGeometry(twipsRect(45, 420, kLeftWidth - 90, 5000));
+    buildSheetTree(Picture1[1], QStringLiteral("全选"), twipsRect(3900, 60, 900, 315),
+                   twipsRect(45, 420, kLeftWidth - 90, 5000));
 
     Picture2 = panel(Picture1[1], QStringLiteral("Picture2"), false);
     Label1[5] = label(Picture2, QStringLiteral("已支付列表"), 120, 90, 1800);
@@ -191,15 +177,13 @@ void frm奖金Finora::buildPanels()
     Text2->setFocusPolicy(Qt::ClickFocus);
     Text2->hide();
     Text2->installEventFilter(this);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 }
 
 void frm奖金Finora::buildBottomPanel()
 {
     QWidget *bottom = Picture1[2];
-    Command2 = button(bottom, "Command2", QStringLiteral("已支付情况"), 120, 75, 1300);
-    Command1 = button(bottom, "Command1", QStringLiteral("支付清单列表"), 1500, 75, 1500);
+    Command2 = button(bottom, "Command2", QStringLiteral("已支付情况"), buttonPlace(120, 75, 1300));
+    Command1 = button(bottom, "Command1", QStringLiteral("支付清单列表"), buttonPlace(1500, 75, 1500));
     Label1[2] = label(bottom, QStringLiteral("经办人"), 5200, 135, 700);
     Text1 = new QLineEdit(bottom);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -216,8 +200,8 @@ void frm奖金Finora::buildBottomPanel()
     DTPicker1->setDisplayFormat(kDateForm);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setGeometry(twipsRect(10700, 90, 1600, 345));
-    Command3 = button(bottom, "Command3", QStringLiteral("支付确认"), 12500, 75, 1200);
-    Command4 = button(bottom, "Command4", QStringLiteral("退出"), 13800, 75, 1000);
+    Command3 = button(bottom, "Command3", QStringLiteral("支付确认"), buttonPlace(12500, 75, 1200));
+    Command4 = button(bottom, "Command4", QStringLiteral("退出"), buttonPlace(13800, 75, 1000));
 }
 
 void frm奖金Finora::buildHistory()
@@ -241,8 +225,8 @@ void frm奖金Finora::buildHistory()
         Command7[i]->setGeometry(twipsRect((i == 0 ? 1080 : 2970) + 1600 - 300, 105, 285, 315));
         connect(Command7[i], &QToolButton::clicked, this, [this, i] { openCalendar(i); });
     }
-    Command8 = button(Picture3, "Command8", QStringLiteral("确定"), 1080, 555, 1200);
-    Command9 = button(Picture3, "Command9", QStringLiteral("返回"), 2970, 555, 1200);
+    Command8 = button(Picture3, "Command8", QStringLiteral("确定"), buttonPlace(1080, 555, 1200));
+    Command9 = button(Picture3, "Command9", QStringLiteral("返回"), buttonPlace(2970, 555, 1200));
 }
 
 void frm奖金Finora::buildSheetPanel()
@@ -250,7 +234,7 @@ void frm奖金Finora::buildSheetPanel()
     Picture4 = panel(this, QStringLiteral("Picture4"), false);
     Picture4->installEventFilter(this);
     Label1[7] = label(Picture4, QStringLiteral("奖金单列表"), 120, 90, 1800);
-    Command12 = button(Picture4, "Command12", QStringLiteral("查看详细"), 4000, 45, 1200);
+    Command12 = button(Picture4, "Command12", QStringLiteral("查看详细"), buttonPlace(4000, 45, 1200));
     MSFlexGrid3 = PayrollGrids::listGrid(Picture4, "MSFlexGrid3", kSheetFormat);
     MSFlexGrid3->move(twipsToPixels(45), twipsToPixels(480));
 
@@ -259,8 +243,9 @@ void frm奖金Finora::buildSheetPanel()
     Label1[8] = label(Picture5, QStringLiteral("奖金名单列表"), 120, 90, 1800);
     MSFlexGrid4 = PayrollGrids::listGrid(Picture5, "MSFlexGrid4", kEmployeeFormat);
     MSFlexGrid4->setGeometry(twipsRect(45, 420, kNamesWidth - 90, kNamesHeight - 1020));
-    Command10 = button(Picture5, "Command10", QStringLiteral("导出"), kNamesWidth - 3765, kNamesHeight - 500, 1300);
-    Command11 = button(Picture5, "Command11", QStringLiteral("关闭"), kNamesWidth - 2325, kNamesHeight - 500, 1300);
+    const int namesButtonTop = kNamesHeight - 500;
+    Command10 = button(Picture5, "Command10", QStringLiteral("导出"), buttonPlace(kNamesWidth - 3765, namesButtonTop, 1300));
+    Command11 = button(Picture5, "Command11", QStringLiteral("关闭"), buttonPlace(kNamesWidth - 2325, namesButtonTop, 1300));
     Image1 = closePicture(Picture5, "Image1");
     Image1->move(twipsToPixels(kNamesWidth - 315), 0);
 
@@ -269,8 +254,8 @@ void frm奖金Finora::buildSheetPanel()
     Label1[9] = label(Picture6, QStringLiteral("奖金名单列表"), 120, 90, 1800);
     MSFlexGrid5 = PayrollGrids::listGrid(Picture6, "MSFlexGrid5", kDetailFormat);
     MSFlexGrid5->move(twipsToPixels(45), twipsToPixels(420));
-    Command14 = button(Picture6, "Command14", QStringLiteral("导出"), 0, 0, 1300);
-    Command13 = button(Picture6, "Command13", QStringLiteral("关闭"), 0, 0, 1300);
+    Command14 = button(Picture6, "Command14", QStringLiteral("导出"), buttonPlace(0, 0, 1300));
+    Command13 = button(Picture6, "Command13", QStringLiteral("关闭"), buttonPlace(0, 0, 1300));
     Image2 = closePicture(Picture6, "Image2");
 
     for (int i = 0; i < 10; ++i)
@@ -312,21 +297,16 @@ void frm奖金Finora::connectControls()
             m_document.setCardNumber(m_editorRow - 1, text);
     });
     for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, MSFlexGrid4, MSFlexGrid5})
-        PayrollGrids::followWheel(grid, &m_wheelHooked);
+        followWheel(grid);
 }
 
 void frm奖金Finora::获取未支付奖金单()
 {
-    Presenter::run(
-        [this] {
-            m_document.listUnpaidSheets();
-            return Outcome::done();
-        },
-        this, Presenter::FailureForm::NumberAndDescription);
+    fetch([this] { m_document.listUnpaidSheets(); });
     QList<SheetTree::Node> nodes;
     for (const BonusSheets::Sheet &sheet : m_document.sheets())
         nodes << SheetTree::Node{BonusSheets::nodeText(sheet), sheet.number};
-    SheetTree::fill(TreeView1, nodes, style()->standardIcon(QStyle::SP_FileIcon));
+    fillSheetTree(nodes);
     m_document.clearList();
     showPaymentList();
     resetPayoutControls(true);
@@ -371,7 +351,7 @@ void frm奖金Finora::buildPaymentList()
     Picture4->hide();
     Text2->hide();
     const QStringList sheets = SheetTree::ticked(TreeView1);
-    if (!Presenter::run([&] { return m_document.build(sheets); }, this, Presenter::FailureForm::NumberAndDescription))
+    if (!perform([&] { return m_document.build(sheets); }))
         return;
     showPaymentList();
     Command3->setEnabled(false);
@@ -397,12 +377,10 @@ void frm奖金Finora::payOut()
             saveCards = Dialogs::message(kSaveCardsQuestion, Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
     }
     const QStringList sheets = SheetTree::ticked(TreeView1);
-    const bool paid = Presenter::run(
-        [&] {
-            return m_document.payOut(sheets, byCard ? BonusDesk::Method::Card : BonusDesk::Method::Cash,
-                                     DTPicker1->date(), Text1->text(), saveCards, QDate::currentDate());
-        },
-        this, Presenter::FailureForm::NumberAndDescription);
+    const bool paid = perform([&] {
+        return m_document.payOut(sheets, byCard ? BonusDesk::Method::Card : BonusDesk::Method::Cash,
+                                 DTPicker1->date(), Text1->text(), saveCards, QDate::currentDate());
+    });
     if (paid || m_document.lines().isEmpty())
         获取未支付奖金单();
 }
@@ -527,12 +505,7 @@ void frm奖金Finora::listPayouts()
         Dialogs::message(QStringLiteral("请输入正确的支付日期，格式如 %1").arg(dayText(QDate::currentDate())));
         return;
     }
-    if (!Presenter::run(
-            [&] {
-                m_document.listPayouts(from, to);
-                return Outcome::done();
-            },
-            this, Presenter::FailureForm::NumberAndDescription))
+    if (!fetch([&] { m_document.listPayouts(from, to); }))
         return;
     QList<QStringList> rows;
     for (const BonusSheets::Payout &payout : m_document.payouts())
@@ -546,12 +519,7 @@ void frm奖金Finora::listSheetsOfPayout()
     if (MSFlexGrid2->rows() <= 1 || MSFlexGrid2->row() < 1)
         return;
     const QString payout = MSFlexGrid2->textMatrix(MSFlexGrid2->row(), 1);
-    if (!Presenter::run(
-            [&] {
-                m_document.listSheetsOf(payout);
-                return Outcome::done();
-            },
-            this, Presenter::FailureForm::NumberAndDescription))
+    if (!fetch([&] { m_document.listSheetsOf(payout); }))
         return;
     MSFlexGrid2->setColSel(MSFlexGrid2->cols() - 1);
     QList<QStringList> rows;
@@ -580,12 +548,7 @@ void frm奖金Finora::listEmployeesOfSheet()
     if (MSFlexGrid3->rows() <= 1 || MSFlexGrid3->row() < 1)
         return;
     const QString sheet = MSFlexGrid3->textMatrix(MSFlexGrid3->row(), 1);
-    if (!Presenter::run(
-            [&] {
-                m_document.listEmployeesOf(sheet);
-                return Outcome::done();
-            },
-            this, Presenter::FailureForm::NumberAndDescription))
+    if (!fetch([&] { m_document.listEmployeesOf(sheet); }))
         return;
     PayrollGrids::fill(MSFlexGrid4, employeeRows(m_document.sheetEmployees(), false));
     Picture5->show();
@@ -596,12 +559,7 @@ void frm奖金Finora::showDetailList()
 {
     if (MSFlexGrid3->rows() <= 1)
         return;
-    if (!Presenter::run(
-            [&] {
-                m_document.listDetail();
-                return Outcome::done();
-            },
-            this, Presenter::FailureForm::NumberAndDescription))
+    if (!fetch([&] { m_document.listDetail(); }))
         return;
     PayrollGrids::fill(MSFlexGrid5, employeeRows(m_document.detail(), true));
     Picture6->show();
@@ -638,8 +596,7 @@ bool frm奖金Finora::eventFilter(QObject *watched, QEvent *event)
 
 void frm奖金Finora::resizeEvent(QResizeEvent *)
 {
-    const int statusHeight = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    const int statusHeight = placeStatusBar();
     const int w = pixelsToTwips(width());
     const int h = pixelsToTwips(height() - statusHeight);
     const int middle = std::max(0, h - kTopHeight - kBottomHeight);
@@ -650,7 +607,9 @@ void frm奖金Finora::resizeEvent(QResizeEvent *)
     place(Picture4, kLeftWidth, kTopHeight, w - kLeftWidth, middle);
     place(TreeView1, 45, 420, kLeftWidth - 90, middle - 420);
     place(Picture3, 0, h - kRangeHeight, kRangeWidth, kRangeHeight);
-    place(Picture2, 0, 0, kLeftWidth, middle + kBottomHeight - kRangeHeight);
+    // The payout list ends where the date range begins, but its panel covers the whole left panel:
+    // the date range is narrower, and the sheet tree would show through beside it.
+    place(Picture2, 0, 0, kLeftWidth, middle);
     place(MSFlexGrid2, 45, 420, kLeftWidth - 90, middle + kBottomHeight - kRangeHeight - 420 - 45);
 }
 

@@ -1,26 +1,20 @@
 #pragma once
 
 #include "BonusDesk.h"
+#include "PayrollWindow.h"
 
-#include <QWidget>
-
-class FlexGrid;
 class QCalendarWidget;
-class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QStatusBar;
 class QToolButton;
-class QTreeWidget;
 
 // Bonus payout: approved unpaid bonus sheets are ticked into a payment list per employee with
 // the remembered bank cards, completed in the list, paid out under a "JF-" number, printed as
 // the roll and exported as the bank's worksheet. History mode lists earlier payouts, their
 // sheets and employees, and exports a payout's detailed list.
-class frm奖金Finora : public QWidget
+class frm奖金Finora : public PayrollWindow
 {
 public:
     frm奖金Finora();
@@ -35,8 +29,6 @@ public:
     QWidget *Picture6;
     QLabel *Label1[10];
     QLabel *Label2;
-    QCheckBox *Check1;
-    QTreeWidget *TreeView1;
     FlexGrid *MSFlexGrid1; // payment list
     FlexGrid *MSFlexGrid2; // payouts
     FlexGrid *MSFlexGrid3; // sheets of a payout
@@ -64,7 +56,6 @@ public:
     QPushButton *Command14;
     QToolButton *Image1;
     QToolButton *Image2;
-    QStatusBar *StatusBar1;
 
     void 获取未支付奖金单();
     void 导出清单(const QString &path);
@@ -106,7 +97,6 @@ private:
     void layoutDetailPanel();
 
     BonusDesk m_document;
-    bool m_wheelHooked = false;
     int m_editorRow = 0;
     int m_editorCol = 0;
     int m_calendarBox = 0;

@@ -10,14 +10,12 @@
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
-#include "session/Presenter.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -59,22 +57,12 @@ QList<QStringList> cashRows(const SalaryLists &lists)
     return rows;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &place)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
-    return b;
-}
-
 } // namespace
 
 frm工资Finora::frm工资Finora()
-    : m_document(DBConnection())
+    : PayrollWindow(QStringLiteral("frm工资Finora"), QStringLiteral("工资Finora（支付）")),
+      m_document(DBConnection())
 {
-    setObjectName(QStringLiteral("frm工资Finora"));
-    setWindowTitle(QStringLiteral("工资Finora（支付）"));
-    setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     resize(twipsToPixels(15000), twipsToPixels(9000));
     load();
@@ -84,17 +72,10 @@ void frm工资Finora::buildControls()
 {
     Label1[0] = new QLabel(QStringLiteral("尚未支付的工资单列表"), this);
     Label1[0]->setGeometry(twipsRect(kTreeLeft, 90, 2400, 255));
-    Check1 = new QCheckBox(QStringLiteral("全部"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twipsRect(2600, 60, 900, 285));
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setGeometry(twipsRect(kTreeLeft, kGridTop, kTreeWidth, 4000));
+    buildSheetTree(this, QStringLiteral("全部"), twipsRect(2600, 60, 900, 285),
+                   twipsRect(kTreeLeft, kGridTop, kTreeWidth, 4000));
     Label1[2] = new QLabel(QStringLiteral("工资支付清单"), this);
-    TreeView2 = new QTreeWidget(this);
-    TreeView2->setObjectName(QStringLiteral("TreeView2"));
-    TreeView2->setHeaderHidden(true);
+    TreeView2 = SheetTree::tree(this, "TreeView2");
     Label1[1] = new QLabel(kCardTitle, this);
     Label1[1]->setGeometry(twipsRect(kGridLeft, 90, 2400, 255));
     for (int i = 0; i < 3; ++i)
@@ -105,8 +86,8 @@ void frm工资Finora::buildControls()
     MSFlexGrid1->setColWidth(5, 0);
     MSFlexGrid2->setColWidth(4, 0);
     MSFlexGrid2->hide();
-    PayrollGrids::followWheel(MSFlexGrid1, &m_wheelHooked);
-    PayrollGrids::followWheel(MSFlexGrid2, &m_wheelHooked);
+    followWheel(MSFlexGrid1);
+    followWheel(MSFlexGrid2);
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -120,9 +101,6 @@ void frm工资Finora::buildControls()
     Command7 = button(Frame1, "Command7", QStringLiteral("退出"), twipsRect(7020, 150, 1100, 400));
     for (QPushButton *b : {Command1, Command2, Command3, Command4, Command5, Command6})
         b->setEnabled(false);
-
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
     connect(Check1, &QCheckBox::clicked, this, [this](bool ticked) { tickAll(ticked); });
     connect(TreeView1, &QTreeWidget::itemChanged, this, [this] { emptyLists(); });
@@ -138,11 +116,9 @@ void frm工资Finora::buildControls()
 
 void frm工资Finora::load()
 {
-    const bool loaded = Presenter::run(
-        [this] {
-            return m_document.load(LoginRecord.LoginDeptCode, LoginRecord.LoginPostCode, QDate::currentDate());
-        },
-        this, Presenter::FailureForm::NumberAndDescription);
+    const bool loaded = perform([this] {
+        return m_document.load(LoginRecord.LoginDeptCode, LoginRecord.LoginPostCode, QDate::currentDate());
+    });
     if (!loaded)
         return;
     listSheets();
@@ -155,7 +131,7 @@ void frm工资Finora::listSheets()
     QList<SheetTree::Node> nodes;
     for (const SalarySheets::Sheet &sheet : m_document.sheets())
         nodes << SheetTree::Node{SalarySheets::sheetNodeText(sheet), sheet.number};
-    SheetTree::fill(TreeView1, nodes, style()->standardIcon(QStyle::SP_FileIcon));
+    fillSheetTree(nodes);
 }
 
 void frm工资Finora::listBatches()
@@ -190,7 +166,7 @@ void frm工资Finora::buildLists()
 {
     emptyLists();
     const QStringList sheets = SheetTree::ticked(TreeView1);
-    if (!Presenter::run([&] { return m_document.build(sheets); }, this, Presenter::FailureForm::NumberAndDescription))
+    if (!perform([&] { return m_document.build(sheets); }))
         return;
     showLists();
     showCardList();
@@ -242,8 +218,7 @@ void frm工资Finora::pay()
 {
     if (!m_document.canPay() || !m_document.batchNumber().isEmpty())
         return;
-    const bool paid = Presenter::run([this] { return m_document.pay(LoginRecord.LoginUserName, QDate::currentDate()); },
-                                     this, Presenter::FailureForm::NumberAndDescription);
+    const bool paid = perform([this] { return m_document.pay(LoginRecord.LoginUserName, QDate::currentDate()); });
     if (!paid) {
         if (!m_document.hasLists()) { // a sheet was paid meanwhile
             emptyLists();
@@ -262,8 +237,7 @@ void frm工资Finora::openBatch(QTreeWidgetItem *node)
         return;
     emptyLists();
     const QString number = node->data(0, Qt::UserRole).toString();
-    if (!Presenter::run([&] { return m_document.openBatch(number); }, this,
-                        Presenter::FailureForm::NumberAndDescription))
+    if (!perform([&] { return m_document.openBatch(number); }))
         return;
     showLists();
     showCardList();
@@ -276,8 +250,7 @@ void frm工资Finora::resizeEvent(QResizeEvent *)
 {
     const int scaleHeight = pixelsToTwips(height());
     const int scaleWidth = pixelsToTwips(width());
-    const int statusHeight = pixelsToTwips(StatusBar1->sizeHint().height());
-    StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+    const int statusHeight = pixelsToTwips(placeStatusBar());
     const int batchTop = scaleHeight - statusHeight - kBatchTreeHeight - 90;
     TreeView2->setGeometry(twipsRect(kTreeLeft, batchTop, kTreeWidth, kBatchTreeHeight));
     Label1[2]->setGeometry(twipsRect(kTreeLeft, batchTop - 240, 2400, 225));

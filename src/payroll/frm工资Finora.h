@@ -1,22 +1,16 @@
 #pragma once
 
+#include "PayrollWindow.h"
 #include "SalaryDesk.h"
 
-#include <QWidget>
-
-class FlexGrid;
-class QCheckBox;
 class QFrame;
 class QLabel;
-class QPushButton;
-class QStatusBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // Salary payment: the approved unpaid sheets are ticked and merged into a card list and a
 // cash list, which are printed, exported and paid as one numbered batch; earlier batches of
 // the year open again.
-class frm工资Finora : public QWidget
+class frm工资Finora : public PayrollWindow
 {
 public:
     frm工资Finora();
@@ -24,9 +18,7 @@ public:
     SalaryDesk &document() { return m_document; }
 
     QLabel *Label1[3];
-    QTreeWidget *TreeView1;
     QTreeWidget *TreeView2;
-    QCheckBox *Check1;
     FlexGrid *MSFlexGrid1; // card list
     FlexGrid *MSFlexGrid2; // cash list
     QFrame *Frame1;
@@ -37,7 +29,6 @@ public:
     QPushButton *Command5;
     QPushButton *Command6;
     QPushButton *Command7;
-    QStatusBar *StatusBar1;
 
     void buildLists();     // Command1
     void showCardList();   // Command2
@@ -62,5 +53,4 @@ private:
     FlexGrid *visibleList() const;
 
     SalaryDesk m_document;
-    bool m_wheelHooked = false;
 };
