@@ -1,5 +1,6 @@
 #include "PayrollWindow.h"
 
+#include "common/LoginStatusBar.h"
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"
 #include "session/Presenter.h"
@@ -11,13 +12,12 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-PayrollWindow::PayrollWindow(const QString &name, const QString &caption)
+PayrollWindow::PayrollWindow(const QString &name, const QString &caption, const QStringList &statusTexts)
 {
     setObjectName(name);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = makePanelStatusBar(this, statusTexts);
 }
 
 bool PayrollWindow::perform(const std::function<Outcome()> &operation)

@@ -3,6 +3,7 @@
 #include "SheetTree.h"
 #include "session/Outcome.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +24,8 @@ public:
     QStatusBar *StatusBar1;
 
 protected:
-    PayrollWindow(const QString &name, const QString &caption);
+    // The status bar shows `statusTexts`, then the date and the time.
+    PayrollWindow(const QString &name, const QString &caption, const QStringList &statusTexts);
 
     // Runs a document operation under the hourglass and shows its outcome; true when done.
     bool perform(const std::function<Outcome()> &operation);

@@ -120,7 +120,7 @@ QList<QStringList> employeeRows(const QList<BonusSheets::EmployeeLine> &lines, b
 } // namespace
 
 frm奖金Finora::frm奖金Finora()
-    : PayrollWindow(QStringLiteral("frm奖金Finora"), QStringLiteral("奖金Finora")),
+    : PayrollWindow(QStringLiteral("frm奖金Finora"), QStringLiteral("奖金Finora"), {QStringLiteral("状态")}),
       m_document(DBConnection())
 {
     setFont(kUiFont);

@@ -60,7 +60,7 @@ QList<QStringList> cashRows(const SalaryLists &lists)
 } // namespace
 
 frm工资Finora::frm工资Finora()
-    : PayrollWindow(QStringLiteral("frm工资Finora"), QStringLiteral("工资Finora（支付）")),
+    : PayrollWindow(QStringLiteral("frm工资Finora"), QStringLiteral("工资Finora（支付）"), {}),
       m_document(DBConnection())
 {
     buildControls();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -325,6 +326,8 @@ void tst_BonusPayout::windowPaysByCard()
 {
     frm奖金Finora *window = openWindow();
     QCOMPARE(window->Text1->text(), "张敏");
+    QCOMPARE(window->StatusBar1->findChild<QLabel *>("panel1")->text(), "状态");
+    QVERIFY(!window->StatusBar1->findChild<QLabel *>("panelDate")->text().isEmpty());
     QVERIFY(!window->Command3->isEnabled());
     window->Command1->click();
     QCOMPARE(m_responder->texts(), QStringList{"没有选择任何奖金单，请选择奖金单"});
