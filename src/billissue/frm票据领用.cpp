@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -641,13 +640,7 @@ void frm票据领用::showIssue()
 void frm票据领用::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The issue window works maximised whenever it becomes the active child.
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!frame || m_frame == frame)
-        return;
-    m_frame = frame;
-    connect(frame, &QMdiSubWindow::aboutToActivate, this, [frame] { frame->showMaximized(); });
-    frame->showMaximized();
+    maximiseOnActivation(this);
 }
 
 void frm票据领用::resizeEvent(QResizeEvent *event)

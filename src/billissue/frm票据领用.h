@@ -105,5 +105,4 @@ private:
     IssueDesk m_desk;
     QStackedWidget *m_bottom;
     bool m_wheelHooked = false;
-    QWidget *m_frame = nullptr;
 };

@@ -39,26 +39,6 @@ void appendTotals(FlexGrid *grid, const QString &label)
     grid->addItem(cells.join(u'\t'));
 }
 
-void spreadColumns(FlexGrid *grid, int firstCol, int margin)
-{
-    const int spread = grid->cols() - firstCol;
-    if (spread <= 0)
-        return;
-    int total = 0;
-    int before = 0;
-    for (int col = 0; col < grid->cols(); ++col) {
-        total += grid->colWidth(col);
-        if (col < firstCol)
-            before += grid->colWidth(col);
-    }
-    const int width = pixelsToTwips(grid->width());
-    if (width <= total)
-        return;
-    const int each = qRound(double(width - before) / spread) - margin;
-    for (int col = firstCol; col < grid->cols(); ++col)
-        grid->setColWidth(col, qMax(each, 1));
-}
-
 void exportGrid(FlexGrid *grid, const QString &title)
 {
     frmToExcel *excel = frmToExcel::instance();

@@ -19,9 +19,6 @@ void appendRow(FlexGrid *grid, const QString &label, const std::optional<QList<i
                const QString &emptyText);
 // Appends the totals: each type column sums the numbers above, skipping cells that are no number.
 void appendTotals(FlexGrid *grid, const QString &label);
-// Spreads the columns from `firstCol` on over the grid's spare width: each gets
-// (grid width − the columns before) ÷ their count − `margin` twips. Nothing when the grid is not wider.
-void spreadColumns(FlexGrid *grid, int firstCol, int margin);
 // Hands the grid to the export window with the title as sheet name and title, no text under it.
 void exportGrid(FlexGrid *grid, const QString &title);
 // The result area of a count report: the centred title, "单位：本" and the grid, stacked.

@@ -88,5 +88,5 @@ void frm票据库存情况统计::exportGrid()
 void frm票据库存情况统计::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    CountGrid::spreadColumns(m_grid, 1, 40);
+    spreadColumns(m_grid, 1, m_grid->cols() - 1, 40);
 }

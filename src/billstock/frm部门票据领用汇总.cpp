@@ -199,7 +199,7 @@ void frm部门票据领用汇总::runStatistics()
     const QFontMetrics metrics(m_grid->font());
     for (int row = 1; row < m_grid->rows(); ++row)
         m_grid->setColWidth(1, qMax(m_grid->colWidth(1), pixelsToTwips(metrics.horizontalAdvance(m_grid->textMatrix(row, 1))) + 90));
-    CountGrid::spreadColumns(m_grid, 2, 200);
+    spreadColumns(m_grid, 2, m_grid->cols() - 1, 200);
     m_message->setText(QStringLiteral("统计完成！ "));
 }
 

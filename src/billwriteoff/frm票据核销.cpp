@@ -11,6 +11,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
+#include "session/WindowHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -257,8 +257,7 @@ void frm票据核销::connectControls()
 void frm票据核销::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->showMaximized();
+    maximiseOnActivation(this);
 }
 
 void frm票据核销::获取管理人ID()

@@ -9,6 +9,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
+#include "session/WindowHost.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -153,8 +153,14 @@ void frm票据税务注销处理::connectControls()
 void frm票据税务注销处理::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->showMaximized();
+    maximiseOnActivation(this);
+}
+
+void frm票据税务注销处理::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The book columns share the room the grid has beyond its columns; the hidden id stays hidden.
+    spreadColumns(MSFlexGrid1, 2, MSFlexGrid1->cols() - 2, 40);
 }
 
 void frm票据税务注销处理::list()

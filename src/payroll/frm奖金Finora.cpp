@@ -13,6 +13,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
+#include "session/WindowHost.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -568,13 +568,7 @@ void frm奖金Finora::showDetailList()
 
 void frm奖金Finora::showEvent(QShowEvent *)
 {
-    // Maximised within the main window each time it becomes the active child.
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || m_maximisesFrame)
-        return;
-    m_maximisesFrame = true;
-    connect(sub, &QMdiSubWindow::aboutToActivate, sub, [sub] { sub->showMaximized(); });
-    sub->showMaximized();
+    maximiseOnActivation(this);
 }
 
 bool frm奖金Finora::eventFilter(QObject *watched, QEvent *event)

@@ -101,5 +101,4 @@ private:
     int m_editorCol = 0;
     int m_calendarBox = 0;
     QString m_lastWorkbook;
-    bool m_maximisesFrame = false;
 };

@@ -34,3 +34,23 @@ void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)
         widest = std::max(widest, pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(r, col))) + 90);
     grid->setColWidth(col, widest);
 }
+
+void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin)
+{
+    const int spread = lastCol - firstCol + 1;
+    if (spread <= 0)
+        return;
+    int total = 0;
+    int others = 0;
+    for (int col = 0; col < grid->cols(); ++col) {
+        total += grid->colWidth(col);
+        if (col < firstCol || col > lastCol)
+            others += grid->colWidth(col);
+    }
+    const int width = pixelsToTwips(grid->width());
+    if (width <= total)
+        return;
+    const int each = qRound(double(width - others) / spread) - margin;
+    for (int col = firstCol; col <= lastCol; ++col)
+        grid->setColWidth(col, std::max(each, 1));
+}

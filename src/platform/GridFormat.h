@@ -11,5 +11,10 @@ class QFontMetrics;
 // grid's font the column's starting width.
 void setFormatString(FlexGrid *grid, const QString &format);
 
+// Spreads columns `firstCol` to `lastCol` over the grid's spare width: each gets (grid width −
+// the other columns) ÷ their count − `margin` twips. Nothing when the grid is not wider than
+// all its columns.
+void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin);
+
 // Widens a column to its widest text plus 90 twips in `metrics`; never narrows it.
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics);

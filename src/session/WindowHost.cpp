@@ -1,5 +1,6 @@
 #include "WindowHost.h"
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace {
@@ -16,6 +17,19 @@ WindowHost *WindowHost::current()
 void WindowHost::setCurrent(WindowHost *host)
 {
     g_host = host;
+}
+
+void maximiseOnActivation(QWidget *window)
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!frame)
+        return;
+    static const char kFollowed[] = "maximisedOnActivation";
+    if (!frame->property(kFollowed).toBool()) {
+        frame->setProperty(kFollowed, true);
+        QObject::connect(frame, &QMdiSubWindow::aboutToActivate, frame, [frame] { frame->showMaximized(); });
+    }
+    frame->showMaximized();
 }
 
 void showInHost(QWidget *window)

@@ -23,3 +23,7 @@ public:
 
 // Shows a window as a child of the main window when there is one, else on its own.
 void showInHost(QWidget *window);
+
+// Maximises a child window of the main window now and each time it becomes the active child.
+// Call from its showEvent; a second call for the same frame only maximises.
+void maximiseOnActivation(QWidget *window);

@@ -152,7 +152,7 @@ void tst_IssueSlip::headingValues()
                                      QStringLiteral("<保存时自动生成>"), rows(1), QStringLiteral("2.50")};
     QCOMPARE(IssueSlip::print(IssueSlip::Variant::IssueWindow, content, QDate(2024, 3, 9)), QString());
     const QString heading = lineWith(pdfWords(m_pdf), QStringLiteral("领用部门："), blankWidth());
-    for (const QString &value : {"财务部", "张三", "2024-03-05", "<保存时自动生成>"})
+    for (const QString &value : QStringList{"财务部", "张三", "2024-03-05", "<保存时自动生成>"})
         QVERIFY2(heading.contains(value), qPrintable(heading));
     QVERIFY(heading.indexOf(QStringLiteral("财务部")) < heading.indexOf(QStringLiteral("领用人")));
 }
@@ -211,7 +211,7 @@ void tst_IssueSlip::totalLine()
     };
     // Amounts print with two decimals and end where the heading's 金额 ends, as the total does.
     const double end = find(QStringLiteral("金额")).x1;
-    for (const QString &amount : {"2.50", "10.00", "12.50"})
+    for (const QString &amount : QStringList{"2.50", "10.00", "12.50"})
         QVERIFY2(std::abs(find(amount).x1 - end) < 0.5, qPrintable(amount));
 }
 

@@ -2,6 +2,7 @@
 #include "billwriteoff/TaxCancellationDesk.h"
 #include "billwriteoff/frm票据税务注销处理.h"
 #include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "session/LoginRecord.h"
 #include "support/TestResponder.h"
 #include "session/DbConnection.h"
@@ -27,6 +28,7 @@ private slots:
     void proposal();
     void windowMessages_data();
     void windowMessages();
+    void columnsShareAWideGrid();
 
 private:
     int count(const QString &sql) { return DBConnection().scalar(sql).toInt(); }
@@ -218,6 +220,27 @@ void tst_TaxCancellation::windowMessages()
     QCOMPARE(responder.texts(), messages);
     QCOMPARE(window.desk().books().size(), left);
     QCOMPARE(window.Text8->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
+}
+
+void tst_TaxCancellation::columnsShareAWideGrid()
+{
+    TestResponder responder;
+    frm票据税务注销处理 window;
+    window.resize(2400, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FlexGrid *grid = window.MSFlexGrid1;
+    const int last = grid->cols() - 1;
+    QCOMPARE(grid->colWidth(last), 0); // the id stays hidden
+    int total = 0;
+    for (int col = 0; col <= last; ++col)
+        total += grid->colWidth(col);
+    QVERIFY(total > grid->colWidth(0) + grid->colWidth(1));
+    for (int col = 3; col < last; ++col)
+        QCOMPARE(grid->colWidth(col), grid->colWidth(2));
+    // Shares of the grid's width less 40 twips each, each rounded to a whole pixel (15 twips).
+    const int spread = last - 2;
+    QVERIFY(qAbs(pixelsToTwips(grid->width()) - total - 40 * spread) <= 15 * spread);
 }
 
 QTEST_MAIN(tst_TaxCancellation)

@@ -1,11 +1,14 @@
 #include "session/Utilities.h"
 #include "session/WheelHook.h"
+#include "session/WindowHost.h"
 #include "platform/FlexGrid.h"
 #include "support/TestResponder.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -40,6 +43,7 @@ class tst_Utilities : public QObject
 {
     Q_OBJECT
 private slots:
+    void maximisedOnEachActivation();
     void centredPosition_data();
     void centredPosition();
     void autoSizeColumns_data();
@@ -182,6 +186,25 @@ void tst_Utilities::unhookedGridIgnoresTheWheel()
     turnWheel(other.get(), -120);
     QCOMPARE(other->topRow(), 2);
     WheelGrid = nullptr;
+}
+
+void tst_Utilities::maximisedOnEachActivation()
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    auto *window = new QWidget;
+    QMdiSubWindow *frame = area.addSubWindow(window);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    area.show();
+    maximiseOnActivation(window);
+    maximiseOnActivation(window); // a second show follows the frame once only
+    QVERIFY(frame->isMaximized());
+    frame->showNormal();
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(frame);
+    QVERIFY(frame->isMaximized());
+    QWidget alone;
+    maximiseOnActivation(&alone); // outside the main window: nothing to do
 }
 
 QTEST_MAIN(tst_Utilities)
