@@ -121,6 +121,8 @@ CREATE TABLE [报销单表] (
 CREATE INDEX [IX_报销单表_凭证编号] ON [报销单表] ([凭证编号]);
 CREATE INDEX [IX_报销单表_报销单编号] ON [报销单表] ([报销单编号]);
 CREATE INDEX [IX_报销单表_部门代号] ON [报销单表] ([部门代号], [付款方式]);
+-- The next voucher serial is read for every claim numbered.
+CREATE INDEX [IX_报销单表_凭证流水号] ON [报销单表] ([凭证流水号]);
 GO
 
 CREATE TABLE [报销单明细] (
