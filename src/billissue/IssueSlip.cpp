@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/Money.h"
 #include "platform/Printer.h"
+#include "platform/SlipColumns.h"
 
 #include <cmath>
 
@@ -59,36 +60,24 @@ void printAt(Canvas &canvas, double x, double y, const QString &text)
     canvas.print(text);
 }
 
-// Where each column's cells stand on the heading: start and end of its word.
-struct Columns
-{
-    QList<double> start;
-    QList<double> end;
-};
+const QList<bool> kRightAligned = {false, false, false, false, false, true, false, true};
 
-Columns measure(const Canvas &canvas, const QString &heading)
+// The rows as printed: amounts with two decimals.
+QList<QStringList> printedRows(const QList<QStringList> &rows)
 {
-    Columns columns;
-    int from = 0;
-    for (const QString &word : kWords) {
-        const int at = int(heading.indexOf(word, from));
-        columns.start << canvas.textWidth(heading.left(at));
-        columns.end << canvas.textWidth(heading.left(at + word.size()));
-        from = at + int(word.size());
+    QList<QStringList> printed;
+    for (QStringList cells : rows) {
+        if (cells.size() > 7)
+            cells[7] = amountText(cells[7]);
+        printed << cells;
     }
-    return columns;
+    return printed;
 }
 
-void drawRow(Canvas &canvas, const Columns &columns, const QStringList &cells, double top)
+void printColumns(Canvas &canvas, const SlipColumns::Columns &columns, const QStringList &texts, double top)
 {
-    for (int c = 0; c < kWords.size() && c < cells.size(); ++c) {
-        const QString text = c == 7 ? amountText(cells[c]) : cells[c];
-        if (text.isEmpty())
-            continue;
-        const bool right = c == 5 || c == 7;
-        const double x = c == 0 ? 0 : right ? columns.end[c] - canvas.textWidth(text) : columns.start[c];
-        printAt(canvas, x, top, text);
-    }
+    for (int c = 0; c < columns.at.size() && c < texts.size(); ++c)
+        printAt(canvas, columns.x(canvas, c, texts[c]), top, texts[c]);
 }
 
 } // namespace
@@ -127,21 +116,25 @@ void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &
     canvas.setFontSize(10.5);
     const double l10 = canvas.textHeight();
     const double h = std::round(l10);
-    printAt(canvas, 0, y1, kHeadingLine);
-    printAt(canvas, canvas.textWidth(kDepartmentLabel), y1, content.department);
-    printAt(canvas, canvas.textWidth(kRecipientLabel), y1, content.recipient);
-    printAt(canvas, canvas.textWidth(kDateLabel), y1, content.date);
-    printAt(canvas, canvas.textWidth(kHeadingLine), y1, content.number);
+    const QStringList labels = {QStringLiteral("领用部门："), QStringLiteral("领用人："), QStringLiteral("领用日期："),
+                                QStringLiteral("编号：")};
+    const QStringList values = {content.department, content.recipient, content.date, content.number};
+    const QList<double> fieldsAt = SlipColumns::fields(canvas, kHeadingLine, labels, values);
+    for (int i = 0; i < labels.size(); ++i) {
+        printAt(canvas, fieldsAt[i], y1, labels[i]);
+        printAt(canvas, fieldsAt[i] + canvas.textWidth(labels[i]), y1, values[i]);
+    }
 
     const double rule1 = y1 + l10 + l10 / 3;
     canvas.line(0, rule1, width, rule1);
     const QString heading = columnHeading(variant);
+    const QList<QStringList> rows = printedRows(content.rows);
+    const SlipColumns::Columns columns = SlipColumns::place(canvas, heading, kWords, kRightAligned, rows);
     const double headingTop = rule1 + h / 3;
-    printAt(canvas, 0, headingTop, heading);
+    printColumns(canvas, columns, kWords, headingTop);
     const double rule2 = headingTop + l10 + h / 3;
     canvas.line(0, rule2, width, rule2);
 
-    const Columns columns = measure(canvas, heading);
     const double pageHeight = canvas.scaleHeight();
     double rowTop = std::round(rule2 + l10 / 4);
     double rule3 = rule2 + l10 / 4;
@@ -152,11 +145,11 @@ void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &
         rule3 = l10 / 4;
         onPage = 0;
     };
-    for (const QStringList &row : content.rows) {
+    for (const QStringList &row : rows) {
         // A row that would run off the sheet goes to the next one, so no row is lost.
         if (newPage && onPage > 0 && rowTop + l10 > pageHeight)
             nextPage();
-        drawRow(canvas, columns, row, rowTop);
+        printColumns(canvas, columns, row, rowTop);
         ++onPage;
         rule3 = rowTop + l10 + l10 / 4;
         rowTop = std::round(rowTop + l10 + l10 / 4);
@@ -171,7 +164,7 @@ void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &
     const double headingWidth = canvas.textWidth(heading);
     const QString totalLine = kTotalLabel + content.total;
     const double totalTop = std::round(rule3 + l10 / 4);
-    printAt(canvas, headingWidth - canvas.textWidth(totalLine), totalTop, totalLine);
+    printAt(canvas, columns.end - canvas.textWidth(totalLine), totalTop, totalLine);
     const double rule4 = totalTop + l10 + h / 3;
     canvas.line(0, rule4, width, rule4);
     const QString closing = QStringLiteral("打印日期 ") + printDate.toString(QStringLiteral("yyyy/M/d"))

@@ -1,6 +1,7 @@
 #include "WriteOffSheets.h"
 
 #include "platform/Printer.h"
+#include "platform/SlipColumns.h"
 
 #include <QLocale>
 
@@ -107,66 +108,31 @@ double rightEnd(const Canvas &c, const ProcessingSheet &s, int column, const QSt
     return s.anchors.value(column) + c.textWidth(s.headers.value(column)) - c.textWidth(text);
 }
 
-double before(const Canvas &c, const QString &line, const QString &label)
+// Where a record's columns stand.
+SlipColumns::Columns recordColumns(const Canvas &c, const RecordSheet &s)
 {
-    return c.textWidth(line.left(line.indexOf(label)));
+    return SlipColumns::place(c, kRecordHeading, kColumnLabels, {false, false, false, false, false, true, false, true},
+                              s.lines);
 }
 
-// Where a record's columns stand: the heading's blanks place them, as long as the texts before
-// them fit; a wider text (a font whose blanks are narrow, a long name) pushes them right.
-struct RecordColumns
+void printColumns(Canvas &c, const SlipColumns::Columns &columns, double y, const QStringList &texts)
 {
-    QList<double> at; // left edge, or right edge where the column is right-aligned
-    double right = 0; // right edge of the last column
+    for (int i = 0; i < columns.at.size(); ++i)
+        printAt(c, columns.x(c, i, texts.value(i)), y, texts.value(i));
+}
 
-    static RecordColumns of(const Canvas &c, const RecordSheet &s)
-    {
-        const double gap = c.textWidth(QStringLiteral("  "));
-        RecordColumns columns;
-        double end = -gap;
-        for (int i = 0; i < kColumnLabels.size(); ++i) {
-            const QString &label = kColumnLabels[i];
-            double wide = c.textWidth(label);
-            for (const QStringList &cells : s.lines)
-                wide = std::max(wide, c.textWidth(cells.value(i)));
-            if (rightAligned(i)) {
-                end = std::max(through(c, kRecordHeading, label), end + gap + wide);
-                columns.at << end;
-            } else {
-                columns.at << std::max(before(c, kRecordHeading, label), end + gap);
-                end = columns.at.last() + wide;
-            }
-        }
-        columns.right = end;
-        return columns;
-    }
-
-    static bool rightAligned(int column) { return column == 5 || column == 7; }
-
-    void print(Canvas &c, int column, double y, const QString &text) const
-    {
-        printAt(c, rightAligned(column) ? at[column] - c.textWidth(text) : at[column], y, text);
-    }
-};
-
-// The four labels of a record's heading line, each followed by its value; a value longer than
-// the blanks after it pushes the next label right.
+// The four labels of a record's heading line, each followed by its value.
 void recordFields(Canvas &c, const RecordSheet &s, double y)
 {
     const QStringList labels{"核销部门：", "核销人：", "核销日期：", "编号："};
     const QStringList values{s.department, s.operatorName, s.date, s.number};
-    const double gap = c.textWidth(QStringLiteral("  "));
-    double end = -gap;
-    for (int i = 0; i < labels.size(); ++i) {
-        const double x = std::max(before(c, kRecordLabels, labels[i]), end + gap);
-        printAt(c, x, y, labels[i]);
-        printAt(c, x + c.textWidth(labels[i]), y, values[i]);
-        end = x + c.textWidth(labels[i] + values[i]);
-    }
+    const QList<double> at = SlipColumns::fields(c, kRecordLabels, labels, values);
+    for (int i = 0; i < labels.size(); ++i)
+        printAt(c, at[i], y, labels[i] + values[i]);
 }
 
 // Title, heading line, the column heading and its rules of a record; returns the y of the first row.
-double recordHeading(Canvas &c, const RecordSheet &s, const RecordColumns &columns, const QString &title,
+double recordHeading(Canvas &c, const RecordSheet &s, const SlipColumns::Columns &columns, const QString &title,
                      double top)
 {
     font(c, 18);
@@ -181,23 +147,21 @@ double recordHeading(Canvas &c, const RecordSheet &s, const RecordColumns &colum
     c.line(0, rule1, width, rule1);
     const double r = whole(c.textHeight(kRecordHeading));
     const double yh = rule1 + r / 3;
-    for (int i = 0; i < columns.at.size(); ++i)
-        columns.print(c, i, yh, kColumnLabels[i]);
+    printColumns(c, columns, yh, kColumnLabels);
     const double rule2 = yh + h + r / 3;
     c.line(0, rule2, width, rule2);
     return rule2 + h; // one blank line
 }
 
-double recordLine(Canvas &c, const RecordColumns &columns, const QStringList &cells, double y)
+double recordLine(Canvas &c, const SlipColumns::Columns &columns, const QStringList &cells, double y)
 {
     const double h = c.textHeight();
     y = whole(y + h / 4);
-    for (int i = 0; i < columns.at.size(); ++i)
-        columns.print(c, i, y, cells.value(i));
+    printColumns(c, columns, y, cells);
     return y + h;
 }
 
-void recordClosing(Canvas &c, const RecordSheet &s, const RecordColumns &columns, double y)
+void recordClosing(Canvas &c, const RecordSheet &s, const SlipColumns::Columns &columns, double y)
 {
     const double h = c.textHeight();
     const double width = c.scaleWidth();
@@ -205,7 +169,7 @@ void recordClosing(Canvas &c, const RecordSheet &s, const RecordColumns &columns
     c.line(0, rule3, width, rule3);
     const double yt = whole(rule3 + h / 4);
     const QString total = QStringLiteral("合计             ") + s.total;
-    printAt(c, columns.right - c.textWidth(total), yt, total);
+    printAt(c, columns.end - c.textWidth(total), yt, total);
     const double rule4 = yt + h + whole(c.textHeight(kRecordHeading)) / 3;
     c.line(0, rule4, width, rule4);
     printAt(c, (width - c.textWidth(kRecordHeading)) / 2, whole(rule4 + h / 4), tail());
@@ -216,7 +180,7 @@ void drawRecord(Canvas &c, Printer *printer, const RecordSheet &s, const QString
     c.setCurrentX(0);
     c.setCurrentY(0);
     font(c, 12);
-    const RecordColumns columns = RecordColumns::of(c, s);
+    const SlipColumns::Columns columns = recordColumns(c, s);
     double y = recordHeading(c, s, columns, title, top);
     const double h = c.textHeight();
     y = rowsOnPages(

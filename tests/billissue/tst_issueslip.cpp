@@ -80,6 +80,7 @@ private slots:
     void headings_data();
     void headings();
     void headingValues();
+    void longTextsKeepApart();
     void pages_data();
     void pages();
     void totalLine();
@@ -134,9 +135,8 @@ void tst_IssueSlip::headings()
 {
     QFETCH(int, variant);
     QFETCH(QString, columns);
-    IssueSlip::Content content;
-    content.rows = rows(1);
-    content.total = QStringLiteral("2.50");
+    IssueSlip::Content content; // no lines: the heading's own blanks place its words
+    content.total = QStringLiteral("0.00");
     QCOMPARE(IssueSlip::print(IssueSlip::Variant(variant), content, QDate(2024, 3, 9)), QString());
     const QList<Word> words = pdfWords(m_pdf);
     const double blank = blankWidth();
@@ -155,6 +155,31 @@ void tst_IssueSlip::headingValues()
     for (const QString &value : QStringList{"财务部", "张三", "2024-03-05", "<保存时自动生成>"})
         QVERIFY2(heading.contains(value), qPrintable(heading));
     QVERIFY(heading.indexOf(QStringLiteral("财务部")) < heading.indexOf(QStringLiteral("领用人")));
+}
+
+void tst_IssueSlip::longTextsKeepApart()
+{
+    QList<QStringList> list = rows(1);
+    list[0][1] = QStringLiteral("物业费专用收据（大）");
+    list[0][3] = QStringLiteral("2026-10-20 08:30:00");
+    const IssueSlip::Content content{QStringLiteral("物业一部客服中心东区分部"), QStringLiteral("超级用户管理员"),
+                                     QStringLiteral("2026-10-22"), QStringLiteral("PL-00000001"), list,
+                                     IssueSlip::printedTotal(list)};
+    QCOMPARE(IssueSlip::print(IssueSlip::Variant::IssueWindow, content, QDate(2024, 3, 9)), QString());
+    const QList<Word> words = pdfWords(m_pdf);
+    for (const QString &first : {QStringLiteral("领用部门：物业一部客服中心东区分部"), QStringLiteral("序"),
+                                  QStringLiteral("物业费专用收据（大）")}) {
+        const auto at = std::find_if(words.begin(), words.end(), [&](const Word &w) { return w.text.startsWith(first); });
+        QVERIFY2(at != words.end(), qPrintable(first));
+        QList<Word> line;
+        for (const Word &w : words) {
+            if (w.page == at->page && std::abs(w.y - at->y) < 1.5)
+                line.append(w);
+        }
+        std::sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.x0 < b.x0; });
+        for (int i = 1; i < line.size(); ++i)
+            QVERIFY2(line[i].x0 > line[i - 1].x1 + 1, qPrintable(line[i - 1].text + u'|' + line[i].text));
+    }
 }
 
 void tst_IssueSlip::pages_data()
