@@ -1,6 +1,7 @@
 #include "RegisterQueryPanel.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
@@ -188,11 +189,8 @@ void fillRegisterGrid(FlexGrid *grid, const QList<Row> &rows, QWidget *window)
                                    r.taxCancelled.isValid() ? r.taxCancelled.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
                                    QStringLiteral("…"), b.remark, r.shownState()};
         grid->addItem(cells.join(u'\t'));
-        for (int c = 0; c <= 8; ++c) {
-            const int wanted = pixelsToTwips(metrics.horizontalAdvance(cells[c])) + 90;
-            if (wanted > grid->colWidth(c))
-                grid->setColWidth(c, wanted);
-        }
+        for (int c = 0; c <= 8; ++c)
+            widenToText(grid, grid->rows() - 1, c, metrics);
     }
     grid->setRedraw(true);
 }

@@ -420,9 +420,8 @@ void frm票据详细::previewCurrent()
         for (int c = 0; c < m_items->cols(); ++c) {
             const QString text = cells.value(kItemColumns.indexOf(m_items->textMatrix(0, c)));
             m_items->setTextMatrix(line, c, text);
-            const int wanted = pixelsToTwips(metrics.horizontalAdvance(text)) + 90;
-            if (m_items->textMatrix(0, c) != QStringLiteral("摘要") && wanted > m_items->colWidth(c))
-                m_items->setColWidth(c, wanted);
+            if (m_items->textMatrix(0, c) != QStringLiteral("摘要"))
+                widenToText(m_items, line, c, metrics);
         }
     }
     fitSummaryColumn();

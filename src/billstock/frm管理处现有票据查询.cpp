@@ -95,11 +95,8 @@ void frm管理处现有票据查询::listBooks()
                                        dayText(book.issueDate), book.start + u'-' + book.end,
                                        QString::number(book.copies)};
             m_grid->addItem(cells.join(u'\t'));
-            for (int col = 0; col < kDataCols; ++col) {
-                const int wanted = pixelsToTwips(metrics.horizontalAdvance(cells[col])) + 90;
-                if (wanted > m_grid->colWidth(col))
-                    m_grid->setColWidth(col, wanted);
-            }
+            for (int col = 0; col < kDataCols; ++col)
+                widenToText(m_grid, m_grid->rows() - 1, col, metrics);
         }
         return Outcome::done();
     }, this, Presenter::FailureForm::InformedDescription);

@@ -195,10 +195,7 @@ void frm部门票据领用汇总::runStatistics()
                              QStringLiteral("-"));
     }
     CountGrid::appendTotals(m_grid, QStringLiteral("合计："));
-    // Department names are read in full.
-    const QFontMetrics metrics(m_grid->font());
-    for (int row = 1; row < m_grid->rows(); ++row)
-        m_grid->setColWidth(1, qMax(m_grid->colWidth(1), pixelsToTwips(metrics.horizontalAdvance(m_grid->textMatrix(row, 1))) + 90));
+    widenToTexts(m_grid, 1, QFontMetrics(m_grid->font())); // department names are read in full
     spreadColumns(m_grid, 2, m_grid->cols() - 1, 200);
     m_message->setText(QStringLiteral("统计完成！ "));
 }

@@ -1,6 +1,5 @@
 #include "Frm物资采购报销详细信息.h"
 
-#include "GridWidths.h"
 #include "NumericText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"

@@ -1,7 +1,6 @@
 #include "frm合同信息浏览.h"
 
 #include "platform/DbError.h"
-#include "GridWidths.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"

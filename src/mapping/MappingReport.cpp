@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
 #include "platform/Twips.h"
 
 #include <QFontMetrics>
@@ -33,11 +34,8 @@ void addRow(FlexGrid *grid, const Row &row)
 
 void widenToRow(FlexGrid *grid, int row, const QFontMetrics &metrics)
 {
-    for (int c = 0; c <= kLastColumn; ++c) {
-        const int wanted = pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(row, c))) + 90;
-        if (wanted > grid->colWidth(c))
-            grid->setColWidth(c, wanted);
-    }
+    for (int c = 0; c <= kLastColumn; ++c)
+        widenToText(grid, row, c, metrics);
 }
 
 } // namespace

@@ -16,5 +16,7 @@ void setFormatString(FlexGrid *grid, const QString &format);
 // all its columns.
 void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin);
 
-// Widens a column to its widest text plus 90 twips in `metrics`; never narrows it.
+// Widens the cell's column to its text plus 90 twips in `metrics`; a column is never narrowed.
+void widenToText(FlexGrid *grid, int row, int col, const QFontMetrics &metrics);
+// The same for every row of the column.
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics);
