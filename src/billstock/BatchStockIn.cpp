@@ -2,6 +2,7 @@
 
 #include "BillBooks.h"
 #include "BillNumbers.h"
+#include "platform/BoundLists.h"
 #include "platform/Connection.h"
 
 #include <QElapsedTimer>
@@ -51,12 +52,10 @@ QStringList existing(Connection &connection, const QStringList &numbers)
     QStringList found;
     for (qsizetype from = 0; from < numbers.size(); from += kLookupChunk) {
         const QStringList chunk = numbers.mid(from, kLookupChunk);
-        QStringList marks(chunk.size(), QStringLiteral("?"));
-        QVariantList params(chunk.cbegin(), chunk.cend());
         Recordset rows = connection.query(QStringLiteral("SELECT [入库单编号] FROM [票据入库单] WHERE [入库单编号] IN (%1) "
                                                          "ORDER BY [入库单编号]")
-                                              .arg(marks.join(QStringLiteral(", "))),
-                                          params);
+                                              .arg(placeholders(chunk.size())),
+                                          boundValues(chunk));
         while (rows.next())
             found << rows.text(0);
     }

@@ -2,6 +2,7 @@
 
 #include "StockStatistics.h"
 #include "billstock/BillBooks.h"
+#include "platform/BoundLists.h"
 #include "platform/Connection.h"
 
 namespace DepartmentHoldings {
@@ -18,9 +19,7 @@ const QString kStillHeld = QStringLiteral(
 
 QHash<QString, QList<int>> countsByDepartment(Connection &connection, const QStringList &typeCodes)
 {
-    QVariantList params;
-    for (const QString &code : typeCodes)
-        params << code;
+    QVariantList params = boundValues(typeCodes);
     params << BillBooks::kIssued;
     // Grouped by the department table's code, so each comes back spelled as the tree holds it.
     Recordset rs = connection.query(

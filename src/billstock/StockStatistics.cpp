@@ -1,5 +1,6 @@
 #include "StockStatistics.h"
 
+#include "platform/BoundLists.h"
 #include "platform/Connection.h"
 
 namespace StockStatistics {
@@ -16,9 +17,7 @@ QString countColumns(const QString &column, qsizetype codeCount, bool zeroWhenEm
 
 QList<int> countsOf(Connection &connection, const QString &state, const QStringList &typeCodes)
 {
-    QVariantList params;
-    for (const QString &code : typeCodes)
-        params << code;
+    QVariantList params = boundValues(typeCodes);
     params << state;
     Recordset rs = connection.query(
         QStringLiteral("SELECT %1 FROM [票据入库单] b INNER JOIN [票据类型] t ON b.[票据类型编号] = t.[票据类型代号] "

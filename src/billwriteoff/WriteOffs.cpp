@@ -1,20 +1,12 @@
 #include "WriteOffs.h"
 
 #include "common/BillTypes.h"
+#include "platform/BoundLists.h"
 #include "platform/Connection.h"
 
 namespace {
 
 const QString kVoidReason = QStringLiteral("核销时作废");
-
-QString placeholders(qsizetype count)
-{
-    QString marks;
-    marks.reserve(count * 3);
-    for (qsizetype i = 0; i < count; ++i)
-        marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return marks;
-}
 
 // Runs `sql` with "%1" replaced by the marks of `keys`, after the leading values, when there are keys.
 void forKeys(Connection &connection, const QString &sql, QVariantList leading, const QVariantList &keys)
