@@ -41,18 +41,25 @@ QList<Word> pdfWords(const QString &path)
     return words;
 }
 
+// The words on the line of `word`, from left to right.
+QList<Word> lineOf(const QList<Word> &words, const Word &word)
+{
+    QList<Word> line;
+    for (const Word &w : words) {
+        if (w.page == word.page && std::abs(w.y - word.y) < 1.5)
+            line.append(w);
+    }
+    std::sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.x0 < b.x0; });
+    return line;
+}
+
 // The line holding `word` on its page, its blanks counted from the gaps between words.
 QString lineWith(const QList<Word> &words, const QString &word, double blank)
 {
     const auto at = std::find_if(words.begin(), words.end(), [&](const Word &w) { return w.text == word; });
     if (at == words.end())
         return {};
-    QList<Word> line;
-    for (const Word &w : words) {
-        if (w.page == at->page && std::abs(w.y - at->y) < 1.5)
-            line.append(w);
-    }
-    std::sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.x0 < b.x0; });
+    const QList<Word> line = lineOf(words, *at);
     QString text = line.first().text;
     for (int i = 1; i < line.size(); ++i)
         text += QString(qRound((line[i].x0 - line[i - 1].x1) / blank), u' ') + line[i].text;
@@ -171,12 +178,7 @@ void tst_IssueSlip::longTextsKeepApart()
                                   QStringLiteral("物业费专用收据（大）")}) {
         const auto at = std::find_if(words.begin(), words.end(), [&](const Word &w) { return w.text.startsWith(first); });
         QVERIFY2(at != words.end(), qPrintable(first));
-        QList<Word> line;
-        for (const Word &w : words) {
-            if (w.page == at->page && std::abs(w.y - at->y) < 1.5)
-                line.append(w);
-        }
-        std::sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.x0 < b.x0; });
+        const QList<Word> line = lineOf(words, *at);
         for (int i = 1; i < line.size(); ++i)
             QVERIFY2(line[i].x0 > line[i - 1].x1 + 1, qPrintable(line[i - 1].text + u'|' + line[i].text));
     }
