@@ -297,6 +297,18 @@ CREATE TABLE [收入凭证] (
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
 CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号]);
 
+-- Records an upload is sending, so that two desks never send the same record: one row per claim
+-- (报销单) or income/transfer voucher (收入凭证). 结果未知 = 1 keeps the claim after a connection lost
+-- while the package's verdict was awaited.
+CREATE TABLE [凭证上传认领] (
+    [凭证种类] TEXT COLLATE NOCASE NOT NULL,
+    [凭证ID] INTEGER NOT NULL,
+    [认领人] TEXT COLLATE NOCASE NOT NULL,
+    [认领时间] DATETIME NOT NULL,
+    [结果未知] INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX [UX_凭证上传认领_凭证] ON [凭证上传认领] ([凭证种类], [凭证ID]);
+
 CREATE TABLE [收入凭证明细] (
     [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
     [凭证ID] INTEGER,

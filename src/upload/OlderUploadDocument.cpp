@@ -3,7 +3,7 @@
 #include "UploadDocument.h"
 #include "UploadRecords.h"
 
-OlderUploadDocument::OlderUploadDocument(Connection &connection) : m_connection(connection) {}
+OlderUploadDocument::OlderUploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
 
 void OlderUploadDocument::loadDepartments()
 {
@@ -17,6 +17,7 @@ void OlderUploadDocument::choose(const QString &nodeText)
                                              blank < 0 ? QString() : nodeText.mid(blank + 1)};
     m_lines.clear();
     m_listed = false;
+    m_batch.newList();
 }
 
 QString OlderUploadDocument::departmentLabel() const
@@ -33,6 +34,7 @@ Outcome OlderUploadDocument::list()
         return Outcome::done();
     m_lines.clear();
     m_listed = false;
+    m_batch.newList();
     return outcomeOf([&] {
         QString package;
         if (Outcome named = namedPackage(m_connection, &package); !named.isDone())
@@ -54,13 +56,11 @@ bool OlderUploadDocument::hasUnmappedLines() const
 
 Outcome OlderUploadDocument::checkUpload(QString *address)
 {
-    if (hasUnmappedLines())
-        return unmappedLinesRefusal();
-    return interfaceAddress(m_connection, address);
+    return ::checkUpload(m_connection, m_lines, m_batch, address);
 }
 
-Outcome OlderUploadDocument::markUploaded(const QList<UploadLine> &sent, const QString &userId)
+Outcome OlderUploadDocument::markUploaded()
 {
     m_lines.clear();
-    return stampOutcome(m_connection, sent, userId);
+    return m_batch.stamp();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UploadBatch.h"
 #include "UploadLine.h"
 #include "VoucherExtraction.h"
 #include "common/DepartmentTree.h"
@@ -32,8 +33,9 @@ public:
 
     // What "上传" checks before the panel opens; done with the interface address.
     Outcome checkUpload(QString *address);
-    // Stamps the records of the lines sent and empties the list.
-    Outcome markUploaded(const QList<UploadLine> &sent, const QString &userId);
+    UploadBatch &batch() { return m_batch; }
+    // Stamps the records sent and empties the list.
+    Outcome markUploaded();
 
 private:
     Connection &m_connection;
@@ -41,4 +43,5 @@ private:
     std::optional<VoucherExtraction::Department> m_chosen;
     QList<UploadLine> m_lines;
     bool m_listed = false;
+    UploadBatch m_batch;
 };

@@ -125,5 +125,5 @@ void UploadDialogue::finish(Result result)
 void UploadDialogue::onLost()
 {
     if (isRunning())
-        finish(Result::Aborted);
+        finish(m_state == State::AwaitingVerdict ? Result::Unknown : Result::Aborted);
 }

@@ -12,7 +12,8 @@ class VoucherLink;
 // list: idle → awaiting status → awaiting line k's verdict → awaiting the
 // verdict on the whole → finished. A reply counts only in the state that
 // expects it; a stray or late one changes nothing. Losing the connection
-// part-way aborts the dialogue. The older window's dialect has no status
+// part-way aborts the dialogue; losing it while the verdict is awaited leaves
+// the outcome unknown: the package may have saved the lines. The older window's dialect has no status
 // handshake and no totals: its lines are followed by "END".
 class UploadDialogue : public QObject
 {
@@ -21,7 +22,7 @@ class UploadDialogue : public QObject
 public:
     enum class Dialect { Current, Older };
     enum class State { Idle, AwaitingStatus, AwaitingLine, AwaitingVerdict, Finished };
-    enum class Result { Saved, TotalsDiffer, SaveFailed, Aborted };
+    enum class Result { Saved, TotalsDiffer, SaveFailed, Aborted, Unknown };
 
     UploadDialogue(VoucherLink &link, Dialect dialect, QObject *parent = nullptr);
 

@@ -8,18 +8,18 @@ namespace {
 
 const QString kSystemHint = QStringLiteral("系统提示");
 
+Outcome unmappedLinesRefusal()
+{
+    return Outcome::refused(QStringLiteral("上传凭证列表中存在\n无第三方对应科目的凭证数据\n请去设置第三方软件对应科目! "),
+                            Dialogs::Icon::Information, kSystemHint);
+}
+
 } // namespace
 
 void numberLines(QList<UploadLine> &lines)
 {
     for (int i = 0; i < lines.size(); ++i)
         lines[i].number = i + 1;
-}
-
-Outcome unmappedLinesRefusal()
-{
-    return Outcome::refused(QStringLiteral("上传凭证列表中存在\n无第三方对应科目的凭证数据\n请去设置第三方软件对应科目! "),
-                            Dialogs::Icon::Information, kSystemHint);
 }
 
 Outcome namedPackage(Connection &connection, QString *package)
@@ -31,8 +31,13 @@ Outcome namedPackage(Connection &connection, QString *package)
     return Outcome::done();
 }
 
-Outcome interfaceAddress(Connection &connection, QString *address)
+Outcome checkUpload(Connection &connection, const QList<UploadLine> &lines, const UploadBatch &batch,
+                    QString *address)
 {
+    if (anyUnmapped(lines))
+        return unmappedLinesRefusal();
+    if (Outcome sendable = batch.checkSendable(); !sendable.isDone())
+        return sendable;
     return outcomeOf([&] {
         const auto value = UploadSettings::value(connection, UploadSettings::kInterfaceAddress);
         if (!value)
@@ -43,19 +48,7 @@ Outcome interfaceAddress(Connection &connection, QString *address)
     });
 }
 
-Outcome stampOutcome(Connection &connection, const QList<UploadLine> &sent, const QString &userId)
-{
-    try {
-        UploadRecords::stamp(connection, sent, userId, QDateTime::currentDateTime());
-    } catch (const DbError &error) {
-        return Outcome::failed(DbError(error.number(),
-                                       QStringLiteral("接口程序已保存凭证，但以下凭证未能标记为已上传：\n%1\n%2")
-                                           .arg(UploadRecords::recordNames(sent).join(u'\n'), error.description())));
-    }
-    return Outcome::done();
-}
-
-UploadDocument::UploadDocument(Connection &connection) : m_connection(connection) {}
+UploadDocument::UploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
 
 Outcome UploadDocument::readMonth(const QString &code, const QString &missingText, QDate *month)
 {
@@ -97,6 +90,7 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
     m_lines.clear();
     m_totals = {};
     m_hasUnmappedLines = false;
+    m_batch.newList();
     return outcomeOf([&] {
         QString package;
         if (Outcome named = namedPackage(m_connection, &package); !named.isDone())
@@ -135,16 +129,14 @@ QString UploadDocument::listVerdict() const
 
 Outcome UploadDocument::checkUpload(QString *address)
 {
-    if (m_hasUnmappedLines)
-        return unmappedLinesRefusal();
-    return interfaceAddress(m_connection, address);
+    return ::checkUpload(m_connection, m_lines, m_batch, address);
 }
 
-Outcome UploadDocument::markUploaded(const QList<UploadLine> &sent, const QString &userId)
+Outcome UploadDocument::markUploaded()
 {
     // The package holds the lines now, stamped or not: sending this list again would book them twice.
     m_lines.clear();
     m_totals = {};
     m_hasUnmappedLines = false;
-    return stampOutcome(m_connection, sent, userId);
+    return m_batch.stamp();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UploadBatch.h"
 #include "UploadLine.h"
 #include "VoucherExtraction.h"
 #include "common/DepartmentTree.h"
@@ -41,14 +42,15 @@ public:
     QString listVerdict() const;
 
     // What "上传" checks before the panel opens: refused when a line has no
-    // package account or no interface address is set; done with the address
-    // (empty when its value is null).
+    // package account, when the list's last upload may have been saved, or when
+    // no interface address is set; done with the address (empty when its value is null).
     Outcome checkUpload(QString *address);
 
-    // Stamps the records of the lines sent (a snapshot of the list) and empties
-    // the list, which the package now holds. On a failure nothing is stamped and
-    // the message names the records the package saved that are not stamped.
-    Outcome markUploaded(const QList<UploadLine> &sent, const QString &userId);
+    // The upload of the list: its claims, stamp and release.
+    UploadBatch &batch() { return m_batch; }
+    // Stamps the records sent and empties the list, which the package now holds.
+    // On a failure nothing is stamped and the message names the records.
+    Outcome markUploaded();
 
 private:
     Outcome readMonth(const QString &code, const QString &missingText, QDate *month);
@@ -61,17 +63,14 @@ private:
     QList<UploadLine> m_lines;
     UploadTotals m_totals;
     bool m_hasUnmappedLines = false;
+    UploadBatch m_batch;
 };
 
 // Numbers the lines from 1 in list order.
 void numberLines(QList<UploadLine> &lines);
 
-// Stamps the records of the lines sent; a failure names the records left unstamped. Both windows use it.
-Outcome stampOutcome(Connection &connection, const QList<UploadLine> &sent, const QString &userId);
-
-// The refusal "上传" gives while lines lack a package account, shared by both upload windows.
-Outcome unmappedLinesRefusal();
 // The package whose mappings the listing takes; refused when the settings name none.
 Outcome namedPackage(Connection &connection, QString *package);
-// Reads the interface address for the panel; refused when it is not set.
-Outcome interfaceAddress(Connection &connection, QString *address);
+// What "上传" checks in both windows before the panel opens; done with the interface address.
+Outcome checkUpload(Connection &connection, const QList<UploadLine> &lines, const UploadBatch &batch,
+                    QString *address);

@@ -1,5 +1,6 @@
 #include "UploadPanel.h"
 
+#include "session/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ UploadPanel::UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks
     connect(&m_dialogue, &UploadDialogue::busy, this, [this] {
         Dialogs::message(QStringLiteral("凭证上传接口程序繁忙，请稍后再上传！"), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Information, kSystemHint, this);
+        release();
         if (m_hooks.running)
             m_hooks.running(false);
     });
@@ -125,6 +127,8 @@ void UploadPanel::open(const QString &address)
 
 void UploadPanel::closePanel()
 {
+    if (m_dialogue.isRunning())
+        release();
     m_dialogue.reset();
     m_link.close();
     setWaiting(false);
@@ -158,14 +162,38 @@ void UploadPanel::startUpload()
         != Dialogs::Answer::Yes)
         return;
     const Snapshot snapshot = m_hooks.snapshot();
+    if (!claim(snapshot.lines))
+        return;
     if (m_dialect == UploadDialogue::Dialect::Older)
         onSendingStarted();
     if (!m_dialogue.start(snapshot.lines, snapshot.totals)) {
+        release();
         m_startButton->setEnabled(true);
         return refuse();
     }
     if (m_hooks.running)
         m_hooks.running(true);
+}
+
+bool UploadPanel::claim(const QList<UploadLine> &lines)
+{
+    const QString uncarried = VoucherMessages::uncarriedRefusal(lines, m_dialect == UploadDialogue::Dialect::Older);
+    if (!uncarried.isEmpty())
+        return Presenter::show(Outcome::refused(uncarried, Dialogs::Icon::Information, kSystemHint), this);
+    const QString userId = LoginRecord.LoginUserID;
+    Outcome claimed = m_hooks.batch->claim(lines, userId, false);
+    if (UploadBatch::isResendQuestion(claimed)) {
+        const Dialogs::Message &question = claimed.message();
+        if (Dialogs::message(question.text, question.buttons, question.icon, question.title, this) != Dialogs::Answer::Yes)
+            return false;
+        claimed = m_hooks.batch->claim(lines, userId, true);
+    }
+    return Presenter::show(claimed, this);
+}
+
+void UploadPanel::release()
+{
+    Presenter::show(m_hooks.batch->release(), this);
 }
 
 void UploadPanel::onSendingStarted()
@@ -190,7 +218,7 @@ void UploadPanel::onFinished(UploadDialogue::Result result)
     switch (result) {
     case UploadDialogue::Result::Saved: {
         m_resultBox->setText(QStringLiteral("上传凭证数据已保存"));
-        const Outcome outcome = m_hooks.stamp(m_dialogue.lines());
+        const Outcome outcome = m_hooks.stamp();
         if (outcome.isDone())
             Dialogs::message(QStringLiteral("凭证上传成功，并且已被保存！"), Dialogs::Buttons::Ok,
                              Dialogs::Icon::Information, kSystemHint, this);
@@ -200,14 +228,25 @@ void UploadPanel::onFinished(UploadDialogue::Result result)
     }
     case UploadDialogue::Result::TotalsDiffer:
         m_resultBox->setText(QStringLiteral("本次上传凭证金额不一致,请重新上传!"));
+        release();
         break;
     case UploadDialogue::Result::SaveFailed:
         m_resultBox->setText(QStringLiteral("上传凭证数据保存失败,请检查接口程序!"));
+        release();
         break;
     case UploadDialogue::Result::Aborted:
         // Nothing was saved: once connected again the upload can start over.
         m_resultBox->setText(QStringLiteral("与凭证接口程序的连接已断开,本次上传没有完成,请重新上传!"));
+        release();
         m_startButton->setEnabled(true);
+        break;
+    case UploadDialogue::Result::Unknown:
+        // The package may hold the lines: sending them again could book them twice.
+        m_resultBox->setText(QStringLiteral("等待保存结果时连接中断,上传结果未知!"));
+        Presenter::show(m_hooks.batch->keep(), this);
+        Dialogs::message(QStringLiteral("凭证已全部发送，但接口程序回复保存结果之前连接中断，第三方财务软件中可能已保存本批凭证。\n"
+                                        "本批凭证没有标记为已上传。请先在第三方财务软件中核对，确认没有保存后再重新列出凭证上传！"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning, kSystemHint, this);
         break;
     }
     m_closeButton->setEnabled(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UploadBatch.h"
 #include "UploadDialogue.h"
 #include "VoucherLink.h"
 #include "mapping/PopupPanel.h"
@@ -27,8 +28,9 @@ public:
     // What the window does for the panel.
     struct Hooks
     {
-        std::function<Snapshot()> snapshot;                    // the lines to send, taken at the start
-        std::function<Outcome(const QList<UploadLine> &)> stamp; // once the program saved them
+        std::function<Snapshot()> snapshot;  // the lines to send, taken at the start
+        UploadBatch *batch = nullptr;        // claims their records before they go
+        std::function<Outcome()> stamp;      // once the program saved them
         std::function<void(bool)> running;                     // the dialogue started or ended
         std::function<void()> closed;                          // the panel was closed
     };
@@ -47,6 +49,10 @@ private:
     void build();
     void connectToProgram();
     void startUpload();
+    // Refuses lines GBK cannot carry and claims their records; false when nothing is to be sent.
+    bool claim(const QList<UploadLine> &lines);
+    // The upload ended without the package saving anything: its claims go.
+    void release();
     void onSendingStarted();
     void onAllLinesSent();
     void onFinished(UploadDialogue::Result result);

@@ -8,31 +8,15 @@ namespace UploadRecords {
 
 namespace {
 
-bool isClaim(const UploadLine &line)
-{
-    return line.kind == VoucherKind::Payment;
-}
-
 bool isVoucher(const UploadLine &line)
 {
     return line.kind == VoucherKind::Income || line.kind == VoucherKind::Transfer;
 }
 
-// Each record once, in list order: (is a claim, id).
-QList<std::pair<bool, int>> records(const QList<UploadLine> &lines)
+// The claim table's name for the table a record lives in.
+QString kindOf(const Record &record)
 {
-    QList<std::pair<bool, int>> list;
-    QSet<std::pair<bool, int>> seen;
-    for (const UploadLine &line : lines) {
-        if (!isClaim(line) && !isVoucher(line))
-            continue;
-        const std::pair<bool, int> key{isClaim(line), line.id};
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            list.append(key);
-        }
-    }
-    return list;
+    return record.isClaim ? QStringLiteral("报销单") : QStringLiteral("收入凭证");
 }
 
 } // namespace
@@ -53,29 +37,98 @@ QList<DepartmentTree::Row> departments(Connection &connection)
     return rows;
 }
 
-void stamp(Connection &connection, const QList<UploadLine> &lines, const QString &userId, const QDateTime &when)
+QList<Record> records(const QList<UploadLine> &lines)
 {
-    Transaction transaction(connection);
-    for (const auto &[claim, id] : records(lines)) {
-        connection.execute(claim ? QStringLiteral("UPDATE [报销单表] SET [上传日期] = ?, [上传人] = ? WHERE [报销单ID] = ?")
-                                 : QStringLiteral("UPDATE [收入凭证] SET [上传日期] = ?, [上传人] = ? WHERE [ID] = ?"),
-                           {when, userId, id});
-    }
-    transaction.commit();
-}
-
-QStringList recordNames(const QList<UploadLine> &lines)
-{
-    QStringList names;
+    QList<Record> list;
     QSet<std::pair<bool, int>> seen;
     for (const UploadLine &line : lines) {
-        const std::pair<bool, int> key{isClaim(line), line.id};
-        if ((isClaim(line) || isVoucher(line)) && !seen.contains(key)) {
-            seen.insert(key);
-            names << line.kind + u' ' + line.voucherNumber;
+        const bool claim = line.kind == VoucherKind::Payment;
+        if (!claim && !isVoucher(line))
+            continue;
+        if (!seen.contains({claim, line.id})) {
+            seen.insert({claim, line.id});
+            list.append({claim, line.id, line.kind + u' ' + line.voucherNumber});
         }
     }
+    return list;
+}
+
+QStringList namesOf(const QList<Record> &records)
+{
+    QStringList names;
+    for (const Record &record : records)
+        names << record.name;
     return names;
+}
+
+QList<Record> stamp(Connection &connection, const QList<Record> &records, const QString &userId, const QDateTime &when)
+{
+    QList<Record> stampedBefore;
+    for (const Record &record : records) {
+        const int changed = connection.execute(
+            record.isClaim ? QStringLiteral("UPDATE [报销单表] SET [上传日期] = ?, [上传人] = ? "
+                                            "WHERE [报销单ID] = ? AND [上传日期] IS NULL")
+                           : QStringLiteral("UPDATE [收入凭证] SET [上传日期] = ?, [上传人] = ? "
+                                            "WHERE [ID] = ? AND [上传日期] IS NULL"),
+            {when, userId, record.id});
+        if (changed != 1)
+            stampedBefore << record;
+    }
+    return stampedBefore;
+}
+
+void freeLeftClaims(Connection &connection, const QString &userId)
+{
+    connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [结果未知] = 0 AND ([认领人] = ? "
+                                      "OR [认领时间] < DATEADD(MINUTE, ?, GETDATE()))"),
+                       {userId, -kClaimLifeMinutes});
+}
+
+QList<Record> keptClaims(Connection &connection, const QList<Record> &records, const QString &userId)
+{
+    QSet<std::pair<QString, int>> kept;
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT [凭证种类], [凭证ID] FROM [凭证上传认领] WHERE [认领人] = ? AND [结果未知] = 1"), {userId});
+    while (rs.next())
+        kept.insert({rs.text(0), rs.value(1).toInt()});
+    QList<Record> list;
+    for (const Record &record : records) {
+        if (kept.contains({kindOf(record), record.id}))
+            list << record;
+    }
+    return list;
+}
+
+bool claim(Connection &connection, const Record &record, const QString &userId)
+{
+    // One statement reads the record's stamp and the claims and writes the claim.
+    const QString source = record.isClaim ? QStringLiteral("FROM [报销单表] WHERE [报销单ID] = ? AND [上传日期] IS NULL")
+                                          : QStringLiteral("FROM [收入凭证] WHERE [ID] = ? AND [上传日期] IS NULL");
+    const QString kind = kindOf(record);
+    return connection.execute(QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], "
+                                             "[结果未知]) SELECT ?, ?, ?, GETDATE(), 0 %1 AND NOT EXISTS (SELECT 1 "
+                                             "FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?)")
+                                  .arg(source),
+                              {kind, record.id, userId, record.id, kind, record.id})
+        == 1;
+}
+
+void release(Connection &connection, const QList<Record> &records, const QString &userId)
+{
+    for (const Record &record : records) {
+        connection.execute(
+            QStringLiteral("DELETE FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ? AND [认领人] = ?"),
+            {kindOf(record), record.id, userId});
+    }
+}
+
+void keepClaims(Connection &connection, const QList<Record> &records, const QString &userId)
+{
+    for (const Record &record : records) {
+        connection.execute(QStringLiteral("UPDATE [凭证上传认领] SET [结果未知] = 1 "
+                                          "WHERE [凭证种类] = ? AND [凭证ID] = ? AND [认领人] = ?"),
+                           {kindOf(record), record.id, userId});
+    }
 }
 
 } // namespace UploadRecords

@@ -198,6 +198,13 @@ private:
     QString m_refusal;
 };
 
+// The list shows amounts at two decimals; a line carries what it shows, so that what goes out and the
+// totals checked against it are what the user saw.
+Money shownAmount(const QVariant &value)
+{
+    return Money::fromVariant(value).rounded(2);
+}
+
 void fillCommon(UploadLine &line, const Recordset &rs, int chartName, int packageCode, int packageName, int packageDept,
                 int itemId, int dealerId, int attachments, const QString &department)
 {
@@ -230,7 +237,7 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
     line.date = dateText(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
     line.summary = rs.text(CSummary);
     line.accountCode = read.accountCode;
-    line.debit = Money::fromVariant(rs.value(CAmount));
+    line.debit = shownAmount(rs.value(CAmount));
     line.method = rs.text(CMethod);
     line.counterAccount = defaults.counterAccount(rs.text(CCounter), line.method);
     line.id = rs.value(CClaimId).toInt();
@@ -243,7 +250,7 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
         taxLine.summary = line.summary + kTaxSuffix;
         taxLine.accountCode = rs.text(CTaxAccount);
         taxLine.accountName = hasTaxAccount ? rs.text(CTaxName) : kMissingTaxAccount;
-        taxLine.debit = tax;
+        taxLine.debit = tax.rounded(2);
         taxLine.packageAccountCode = hasTaxAccount ? rs.text(CTaxPackageCode) : QString();
         taxLine.packageAccountName = hasTaxAccount ? rs.text(CTaxPackageName) : QString();
         read.lines.reserve(2);
@@ -278,8 +285,8 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     }
     line.summary = rs.text(VSummary);
     line.accountCode = read.accountCode;
-    line.debit = Money::fromVariant(rs.value(VDebit));
-    line.credit = Money::fromVariant(rs.value(VCredit));
+    line.debit = shownAmount(rs.value(VDebit));
+    line.credit = shownAmount(rs.value(VCredit));
     if (kind == VoucherKind::Income) {
         line.method = rs.text(VMethod);
         line.counterAccount = defaults.counterAccount(rs.text(VCounter), line.method);

@@ -31,6 +31,21 @@ QByteArray gbk(const QString &text)
     return out;
 }
 
+// The first character of the text that GBK cannot carry; empty when there is none.
+QString uncarried(const QString &text)
+{
+    if (AnsiTextFile::encode(text))
+        return {};
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!AnsiTextFile::encode(character))
+            return character;
+        i += length;
+    }
+    return {};
+}
+
 } // namespace
 
 QString numberText(const Money &amount)
@@ -87,6 +102,21 @@ QStringList dataFields(const UploadLine &line)
         + QStringList{QString::number(line.attachments), line.packageDepartment, line.method,
                       cash ? line.counterAccount : QString(), cash ? QString() : line.counterAccount, line.itemId,
                       line.dealerId};
+}
+
+QString uncarriedRefusal(const QList<UploadLine> &lines, bool older)
+{
+    for (const UploadLine &line : lines) {
+        for (const QString &field : older ? olderDataFields(line) : dataFields(line)) {
+            if (const QString character = uncarried(field); !character.isEmpty()) {
+                return QStringLiteral("第 %1 条凭证数据（%2 %3）中的字符“%4”无法用GBK编码，接口程序收到的将是“?”。\n"
+                                      "本次没有发送任何凭证，请改正后重新列出凭证！")
+                    .arg(line.number)
+                    .arg(line.kind, line.voucherNumber, character);
+            }
+        }
+    }
+    return {};
 }
 
 QByteArray status() { return message(QStringLiteral("状态")); }

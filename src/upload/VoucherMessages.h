@@ -19,14 +19,19 @@ inline constexpr char kNak = 0x15;
 // at most 15 significant digits, never in exponent form ("150", "12.5", "-20.5", "0").
 QString numberText(const Money &amount);
 
-// GBK bytes; a character GBK cannot carry becomes "?". SYN and NAK inside a
-// field would end it early, so they become blanks.
+// GBK bytes; a character GBK cannot carry becomes "?" (uploads refuse such
+// lines first: see uncarriedRefusal). SYN and NAK inside a field would end it
+// early, so they become blanks.
 QByteArray encodeField(const QString &text);
 QByteArray message(const QString &word, const QStringList &fields = {});
 
 // The 18 fields of a line's DATA message, and the 11 the older window sends.
 QStringList dataFields(const UploadLine &line);
 QStringList olderDataFields(const UploadLine &line);
+
+// The refusal of lines whose DATA would hold a character GBK cannot carry,
+// naming the first such line and character; empty when every line can go.
+QString uncarriedRefusal(const QList<UploadLine> &lines, bool older);
 
 QByteArray status();
 QByteArray data(const UploadLine &line);

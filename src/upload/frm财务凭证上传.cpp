@@ -6,7 +6,6 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
-#include "session/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QHBoxLayout>
@@ -46,8 +45,9 @@ frm财务凭证上传::frm财务凭证上传() : m_document(DBConnection())
 
     UploadPanel::Hooks hooks;
     hooks.snapshot = [this] { return UploadPanel::Snapshot{m_document.lines(), {}}; };
-    hooks.stamp = [this](const QList<UploadLine> &sent) {
-        const Outcome outcome = m_document.markUploaded(sent, LoginRecord.LoginUserID);
+    hooks.batch = &m_document.batch();
+    hooks.stamp = [this] {
+        const Outcome outcome = m_document.markUploaded();
         UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
         return outcome;
     };

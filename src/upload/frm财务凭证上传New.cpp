@@ -7,7 +7,6 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
-#include "session/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>
@@ -61,8 +60,9 @@ frm财务凭证上传New::frm财务凭证上传New() : m_document(DBConnection()
 
     UploadPanel::Hooks hooks;
     hooks.snapshot = [this] { return UploadPanel::Snapshot{m_document.lines(), m_document.totals()}; };
-    hooks.stamp = [this](const QList<UploadLine> &sent) {
-        const Outcome outcome = m_document.markUploaded(sent, LoginRecord.LoginUserID);
+    hooks.batch = &m_document.batch();
+    hooks.stamp = [this] {
+        const Outcome outcome = m_document.markUploaded();
         UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
         return outcome;
     };

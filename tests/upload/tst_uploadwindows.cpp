@@ -7,12 +7,14 @@
 #include "session/LoginRecord.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
+#include "upload/UploadDocument.h"
 #include "upload/UploadSettings.h"
 #include "upload/frm财务凭证上传.h"
 #include "upload/frm财务凭证上传New.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -48,13 +50,26 @@ private slots:
     void olderDialogue_data();
     void olderDialogue();
     void olderListing();
+    void otherDeskTookTheRecords_data();
+    void otherDeskTookTheRecords();
+    void leftClaims_data();
+    void leftClaims();
+    void verdictLost();
+    void stampRefusedWhenStampedMeanwhile();
+    void amountsAsShown_data();
+    void amountsAsShown();
+    void charactersGbkCannotCarry_data();
+    void charactersGbkCannotCarry();
 
 private:
     frm财务凭证上传New *openWindow();
+    // Opens either window and lists D1 in it.
+    QWidget *listD1In(bool older);
     void tick(const QString &code);
     void listD1();
     void openPanelAndConnect(QWidget *window);
     QStringList stamped() const;
+    QStringList claims() const;
     QString text(const QString &name) const;
     template<typename T> T *child(const QString &name) const;
 
@@ -109,6 +124,17 @@ template<typename T> T *tst_UploadWindows::child(const QString &name) const
     return m_window->findChild<T *>(name);
 }
 
+QStringList tst_UploadWindows::claims() const
+{
+    QStringList list;
+    Recordset rs = DBConnection().query(QStringLiteral(
+        "SELECT CONCAT([凭证种类], [凭证ID], ' ', [认领人], ' ', [结果未知]) FROM [凭证上传认领]"));
+    while (rs.next())
+        list << rs.text(0);
+    list.sort();
+    return list;
+}
+
 QString tst_UploadWindows::text(const QString &name) const
 {
     auto *box = child<QLineEdit>(name);
@@ -141,6 +167,22 @@ frm财务凭证上传New *tst_UploadWindows::openWindow()
     m_window.reset(window);
     window->show();
     window->activate();
+    return window;
+}
+
+QWidget *tst_UploadWindows::listD1In(bool older)
+{
+    if (!older) {
+        auto *window = openWindow();
+        listD1();
+        return window;
+    }
+    auto *window = new frm财务凭证上传;
+    m_window.reset(window);
+    window->show();
+    auto *tree = child<QTreeWidget>("TreeView1");
+    emit tree->itemClicked(node(tree, "D1"), 0);
+    child<QPushButton>("Command1")->click();
     return window;
 }
 
@@ -380,6 +422,7 @@ void tst_UploadWindows::dialogue()
         QTRY_COMPARE_WITH_TIMEOUT(m_server->connections(), 2, 5000);
         QTRY_COMPARE(text("Text1(2)"), kConnected);
     }
+    QCOMPARE(claims(), QStringList{}); // the upload is over either way
     const auto &sent = m_server->received();
     if (saved) {
         QCOMPARE(sent.last().fields, (QStringList{"113", "113"}));
@@ -468,6 +511,11 @@ void tst_UploadWindows::olderDialogue_data()
     fails.saveFails = true;
     QTest::newRow("save failed") << fails << repeated("DATA", 3) + QStringList{"END"}
                                  << "上传凭证数据保存失败,请检查接口程序!" << QStringList{};
+    Behaviour dropped;
+    dropped.dataFields = 11;
+    dropped.dropAfterTotals = true;
+    QTest::newRow("connection lost after END") << dropped << repeated("DATA", 3) + QStringList{"END"}
+                                               << "等待保存结果时连接中断,上传结果未知!" << QStringList{};
 }
 
 void tst_UploadWindows::olderDialogue()
@@ -517,6 +565,224 @@ void tst_UploadWindows::olderListing()
              QStringList{"上传凭证列表中存在\n无第三方对应科目的凭证数据\n请去设置第三方软件对应科目! "});
     emit tree->itemClicked(node(tree, "D2"), 0);
     QCOMPARE(grid->rows(), 1);
+}
+
+void tst_UploadWindows::otherDeskTookTheRecords_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<bool>("stampedThere");
+    QTest::newRow("claimed by the other desk, still sending") << false << false;
+    QTest::newRow("uploaded by the other desk") << false << true;
+    QTest::newRow("older window, claimed there") << true << false;
+    QTest::newRow("older window, uploaded there") << true << true;
+}
+
+void tst_UploadWindows::otherDeskTookTheRecords()
+{
+    QFETCH(bool, older);
+    QFETCH(bool, stampedThere);
+    m_db->exec(threeLines());
+    // Both desks list the same records; the other one, on its own connection, claims them first.
+    QWidget *window = listD1In(older);
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    otherDesk.open();
+    UploadDocument other(otherDesk);
+    QVERIFY(other.activate().isDone());
+    QVERIFY(other.list({{"D1", "物业一部"}}, false).isDone());
+    QCOMPARE(other.lines().size(), 3);
+    QVERIFY(other.batch().claim(other.lines(), "1001", false).isDone());
+    if (stampedThere)
+        QVERIFY(other.markUploaded().isDone());
+
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
+                                                         "付款凭证 BX1\n收入凭证 SZ1\n请重新列出凭证后再上传！"));
+    QTest::qWait(50);
+    QCOMPARE(m_server->words(), QStringList{});
+    QCOMPARE(stamped(), stampedThere ? QStringList({"BX1 1001", "V20 1001"}) : QStringList());
+    QCOMPARE(claims(), stampedThere ? QStringList() : QStringList({"报销单1 1001 0", "收入凭证20 1001 0"}));
+}
+
+void tst_UploadWindows::leftClaims_data()
+{
+    QTest::addColumn<QString>("claimant");
+    QTest::addColumn<int>("minutesAgo");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("own claim of a client that died") << "1002" << 0 << false << true;
+    QTest::newRow("another's claim, 31 minutes old") << "1001" << 31 << false << true;
+    QTest::newRow("another's claim, 29 minutes old") << "1001" << 29 << false << false;
+    QTest::newRow("another's claim kept after an unknown outcome, a day old") << "1001" << 1440 << true << false;
+}
+
+void tst_UploadWindows::leftClaims()
+{
+    QFETCH(QString, claimant);
+    QFETCH(int, minutesAgo);
+    QFETCH(bool, kept);
+    QFETCH(bool, sent);
+    m_db->exec(threeLines()
+               + QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], [结果未知]) "
+                                "VALUES ('收入凭证', 20, '%1', datetime('now', 'localtime', '-%2 minutes'), %3);")
+                     .arg(claimant)
+                     .arg(minutesAgo)
+                     .arg(kept ? 1 : 0));
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    if (sent) {
+        QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
+        QCOMPARE(stamped(), (QStringList{"BX1 1002", "V20 1002"}));
+        QCOMPARE(claims(), QStringList{});
+        return;
+    }
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
+                                                         "收入凭证 SZ1\n请重新列出凭证后再上传！"));
+    QTest::qWait(50);
+    QCOMPARE(m_server->words(), QStringList{});
+    QCOMPARE(claims(), QStringList{QStringLiteral("收入凭证20 %1 %2").arg(claimant).arg(kept ? 1 : 0)});
+}
+
+void tst_UploadWindows::verdictLost()
+{
+    Behaviour drop;
+    drop.dropAfterTotals = true;
+    m_server->setBehaviour(drop);
+    m_db->exec(threeLines());
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("等待保存结果时连接中断,上传结果未知!"));
+    const QStringList whole = QStringList{"状态"} + repeated("DATA", 3) + QStringList{"CHKJD"};
+    QCOMPARE(m_server->words(), whole);
+    QVERIFY(m_responder->texts().last().contains(QStringLiteral("第三方财务软件中可能已保存本批凭证")));
+    QCOMPARE(stamped(), QStringList{});
+    const QStringList keptClaims = {"报销单1 1002 1", "收入凭证20 1002 1"};
+    QCOMPARE(claims(), keptClaims);
+    QVERIFY(!child<QPushButton>("Command5")->isEnabled());
+    QVERIFY(child<QPushButton>("Command4")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(text("Text1(2)"), kConnected, 5000);
+    QVERIFY(!child<QPushButton>("Command5")->isEnabled()); // connected again, still not offered
+
+    // The same list is not offered again.
+    child<QPushButton>("Command4")->click();
+    m_responder->clear();
+    child<QPushButton>("Command3")->click();
+    QCOMPARE(m_responder->texts().size(), 2);
+    QVERIFY(m_responder->texts().last().startsWith(QStringLiteral("本列表的凭证已发送，但没有收到接口程序的保存结果")));
+    QVERIFY(!child<QWidget>("Picture5")->isVisible());
+
+    // A new listing asks before sending them again: No sends nothing.
+    m_server->setBehaviour({});
+    child<QPushButton>("Command1")->click();
+    openPanelAndConnect(window);
+    m_responder->clear();
+    m_responder->answers << Dialogs::Answer::Yes << Dialogs::Answer::No;
+    child<QPushButton>("Command5")->click();
+    QCOMPARE(m_responder->texts().size(), 2);
+    QVERIFY(m_responder->texts().last().contains(QStringLiteral("付款凭证 BX1\n收入凭证 SZ1\n请先在第三方财务软件中核对")));
+    QCOMPARE(m_responder->messages.last().buttons, Dialogs::Buttons::YesNo);
+    QTest::qWait(50);
+    const QStringList firstUpload = whole + QStringList{"Bye"};
+    QCOMPARE(m_server->words(), firstUpload);
+    QCOMPARE(claims(), keptClaims);
+
+    // Yes sends them.
+    m_responder->answers << Dialogs::Answer::Yes << Dialogs::Answer::Yes;
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
+    QCOMPARE(m_server->words(), firstUpload + whole);
+    QCOMPARE(stamped(), (QStringList{"BX1 1002", "V20 1002"}));
+    QCOMPARE(claims(), QStringList{});
+}
+
+void tst_UploadWindows::stampRefusedWhenStampedMeanwhile()
+{
+    m_db->exec(threeLines());
+    // Another desk stamps the income voucher while the package is saving.
+    connect(m_server.get(), &VoucherInterfaceServer::messageReceived, this, [this] {
+        if (m_server->received().last().word == QStringLiteral("CHKJD"))
+            m_db->exec("UPDATE [收入凭证] SET [上传日期] = '2024-04-01 09:00:00', [上传人] = '1001' WHERE [ID] = 20;");
+    });
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
+    QCOMPARE(stamped(), QStringList{"V20 1001"}); // all or nothing: the claim is not stamped either
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("接口程序已保存凭证，但以下凭证已被其他用户标记为已上传，"
+                                                         "本次没有标记任何凭证：\n收入凭证 SZ1\n"
+                                                         "请在第三方财务软件中核对，以免重复记账！"));
+    QCOMPARE(claims(), (QStringList{"报销单1 1002 1", "收入凭证20 1002 1"}));
+}
+
+void tst_UploadWindows::amountsAsShown_data()
+{
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("four decimals") << QStringList{"12.3456"} << QStringList{"12.35"} << "12.35";
+    QTest::newRow("under half a cent") << QStringList{"0.004"} << QStringList{"0"} << "0";
+    QTest::newRow("half a cent rounds away from zero") << QStringList{"0.005"} << QStringList{"0.01"} << "0.01";
+    QTest::newRow("totals add what is sent") << QStringList{"0.005", "0.005", "12.3456"}
+                                             << QStringList{"0.01", "0.01", "12.35"} << "12.37";
+}
+
+void tst_UploadWindows::amountsAsShown()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, total);
+    QString rows = claim(1, "BX1");
+    for (int i = 0; i < amounts.size(); ++i)
+        rows += claimLine(1, "660201", QStringLiteral("L%1").arg(i), amounts[i]);
+    m_db->exec(rows);
+    auto *window = openWindow();
+    listD1();
+    QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("凭证明细数据共【%1】条，【借方金额：%2】【贷方金额：0.00】")
+                                                  .arg(amounts.size())
+                                                  .arg(Money::parse(total)->toString(2)));
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存")); // the program's totals agree
+    QMap<QString, QString> debits;
+    for (const auto &message : m_server->received()) {
+        if (message.word == QStringLiteral("DATA"))
+            debits.insert(message.fields[4], message.fields[7]);
+    }
+    for (int i = 0; i < amounts.size(); ++i)
+        QCOMPARE(debits.value(QStringLiteral("L%1").arg(i)), sent[i]);
+    QCOMPARE(m_server->received().last().fields, (QStringList{total, "0"}));
+}
+
+void tst_UploadWindows::charactersGbkCannotCarry_data()
+{
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("emoji") << QStringLiteral("纸\U0001F600") << QStringLiteral("\U0001F600");
+    QTest::newRow("CJK extension B") << QStringLiteral("\U00020000纸") << QStringLiteral("\U00020000");
+}
+
+void tst_UploadWindows::charactersGbkCannotCarry()
+{
+    QFETCH(QString, summary);
+    QFETCH(QString, character);
+    m_db->exec(claim(1, "BX1") + claimLine(1, "660201", "纸", "100") + claim(2, "BX2")
+               + claimLine(2, "660201", summary, "5"));
+    auto *window = openWindow();
+    listD1();
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("第 2 条凭证数据（付款凭证 BX2）中的字符“%1”无法用GBK编码，"
+                                                         "接口程序收到的将是“?”。\n本次没有发送任何凭证，请改正后重新列出凭证！")
+                                              .arg(character));
+    QTest::qWait(50);
+    QCOMPARE(m_server->words(), QStringList{});
+    QCOMPARE(claims(), QStringList{});
+    QVERIFY(child<QPushButton>("Command5")->isEnabled());
 }
 
 QTEST_MAIN(tst_UploadWindows)

@@ -114,11 +114,8 @@ void VoucherInterfaceServer::handle(QTcpSocket *socket, const Message &message)
     }
     if (message.word == QStringLiteral("DATA")) {
         const int number = message.fields.value(0).toInt();
-        if (number == m_behaviour.dropAtLine) {
-            m_buffers.remove(socket);
-            socket->abort();
-            return;
-        }
+        if (number == m_behaviour.dropAtLine)
+            return drop(socket);
         const QByteArray stray = m_behaviour.strayBeforeLineReplies ? encode(QStringLiteral("已保存")) : QByteArray();
         if (m_behaviour.refuseOnce.contains(number) && !m_refused.contains(number)) {
             m_refused.insert(number);
@@ -127,6 +124,9 @@ void VoucherInterfaceServer::handle(QTcpSocket *socket, const Message &message)
         m_lines.insert(number, message.fields);
         return reply(socket, QStringLiteral("已接收"), stray);
     }
+    if ((message.word == QStringLiteral("CHKJD") || message.word == QStringLiteral("END"))
+        && m_behaviour.dropAfterTotals)
+        return drop(socket);
     if (message.word == QStringLiteral("CHKJD"))
         return reply(socket, verdictOnTotals(message));
     if (message.word == QStringLiteral("END"))
@@ -146,6 +146,12 @@ QString VoucherInterfaceServer::verdictOnTotals(const Message &message) const
     if (m_behaviour.totalsDiffer || !match)
         return QStringLiteral("金额不一致");
     return m_behaviour.saveFails ? QStringLiteral("保存失败") : QStringLiteral("已保存");
+}
+
+void VoucherInterfaceServer::drop(QTcpSocket *socket)
+{
+    m_buffers.remove(socket);
+    socket->abort();
 }
 
 void VoucherInterfaceServer::reply(QTcpSocket *socket, const QString &word, const QByteArray &before)

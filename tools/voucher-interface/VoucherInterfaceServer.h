@@ -27,6 +27,7 @@ public:
         bool totalsDiffer = false; // "CHKJD" is answered "金额不一致" whatever the totals
         bool saveFails = false;   // the verdict is "保存失败"
         int dropAtLine = 0;       // on this line's DATA the connection is closed without a reply
+        bool dropAfterTotals = false; // on "CHKJD" (or "END") the connection is closed without a verdict
         bool splitReplies = false; // each reply goes out in two writes, cut inside a character
         bool strayBeforeLineReplies = false; // each line's reply follows a stray "已保存" in the same write
         int dataFields = 18;      // 11 for the older window's DATA
@@ -58,6 +59,8 @@ private:
     void accept();
     void readFrom(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const Message &message);
+    // Closes the connection without a reply.
+    void drop(QTcpSocket *socket);
     void reply(QTcpSocket *socket, const QString &word, const QByteArray &before = {});
     QString verdictOnTotals(const Message &message) const;
     void log(const Message &message) const;

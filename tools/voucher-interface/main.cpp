@@ -25,12 +25,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption saveFails(QStringLiteral("save-fails"), QStringLiteral("Say saving failed."));
     const QCommandLineOption dropAt(QStringLiteral("drop-at"), QStringLiteral("Close the connection on this line."),
                                     QStringLiteral("line"), QStringLiteral("0"));
+    const QCommandLineOption dropAfterTotals(
+        QStringLiteral("drop-after-totals"),
+        QStringLiteral("Close the connection on CHKJD (or END) without a verdict: the package may have saved."));
     const QCommandLineOption split(QStringLiteral("split"), QStringLiteral("Send every reply in two pieces."));
     const QCommandLineOption stray(QStringLiteral("stray"),
                                    QStringLiteral("Send a stray reply before every line's reply, in one piece."));
     const QCommandLineOption older(QStringLiteral("older"),
                                    QStringLiteral("Expect the older window's DATA of 11 fields."));
-    parser.addOptions({port, log, busy, refuse, totalsDiffer, saveFails, dropAt, split, stray, older});
+    parser.addOptions({port, log, busy, refuse, totalsDiffer, saveFails, dropAt, dropAfterTotals, split, stray, older});
     parser.process(app);
 
     VoucherInterfaceServer::Behaviour behaviour;
@@ -40,6 +43,7 @@ int main(int argc, char *argv[])
     behaviour.totalsDiffer = parser.isSet(totalsDiffer);
     behaviour.saveFails = parser.isSet(saveFails);
     behaviour.dropAtLine = parser.value(dropAt).toInt();
+    behaviour.dropAfterTotals = parser.isSet(dropAfterTotals);
     behaviour.splitReplies = parser.isSet(split);
     behaviour.strayBeforeLineReplies = parser.isSet(stray);
     behaviour.dataFields = parser.isSet(older) ? 11 : 18;
