@@ -32,7 +32,6 @@ public:
     bool isRunning() const { return m_state != State::Idle && m_state != State::Finished; }
     // Back to idle without a result, when the panel closes.
     void reset();
-    const QList<UploadLine> &lines() const { return m_lines; }
 
 signals:
     void busy();                       // the program is busy; the dialogue is idle again

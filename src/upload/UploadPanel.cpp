@@ -183,7 +183,7 @@ bool UploadPanel::claim(const QList<UploadLine> &lines)
     const QString userId = LoginRecord.LoginUserID;
     Outcome claimed = m_hooks.batch->claim(lines, userId, false);
     if (UploadBatch::isResendQuestion(claimed)) {
-        const Dialogs::Message &question = claimed.message();
+        const Dialogs::Message question = claimed.message();
         if (Dialogs::message(question.text, question.buttons, question.icon, question.title, this) != Dialogs::Answer::Yes)
             return false;
         claimed = m_hooks.batch->claim(lines, userId, true);

@@ -1,6 +1,7 @@
 #include "UploadRecords.h"
 
 #include "platform/Connection.h"
+#include "platform/DbError.h"
 
 #include <QSet>
 
@@ -105,12 +106,21 @@ bool claim(Connection &connection, const Record &record, const QString &userId)
     const QString source = record.isClaim ? QStringLiteral("FROM [报销单表] WHERE [报销单ID] = ? AND [上传日期] IS NULL")
                                           : QStringLiteral("FROM [收入凭证] WHERE [ID] = ? AND [上传日期] IS NULL");
     const QString kind = kindOf(record);
-    return connection.execute(QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], "
-                                             "[结果未知]) SELECT ?, ?, ?, GETDATE(), 0 %1 AND NOT EXISTS (SELECT 1 "
-                                             "FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?)")
-                                  .arg(source),
-                              {kind, record.id, userId, record.id, kind, record.id})
-        == 1;
+    try {
+        return connection.execute(QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], "
+                                                 "[结果未知]) SELECT ?, ?, ?, GETDATE(), 0 %1 AND NOT EXISTS (SELECT 1 "
+                                                 "FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?)")
+                                      .arg(source),
+                                  {kind, record.id, userId, record.id, kind, record.id})
+            == 1;
+    } catch (const DbError &) {
+        // On SQL Server another upload may claim the record between the check and the insert: the
+        // unique key then refuses the row, and the record is taken.
+        if (connection.exists(QStringLiteral("SELECT 1 FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?"),
+                              {kind, record.id}))
+            return false;
+        throw;
+    }
 }
 
 void release(Connection &connection, const QList<Record> &records, const QString &userId)
