@@ -2,6 +2,7 @@
 
 #include "session/Outcome.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -13,6 +14,18 @@ struct StaleBooks
 {
     QStringList books; // empty when a statement found other rows than the list promised
 };
+
+// The books `staleOf` finds stale among them, asked of a thousand at a time so that a statement's
+// bound values stay well within what the engines take.
+template<typename Book, typename StaleOf>
+QStringList staleInChunks(const QList<Book> &books, StaleOf staleOf)
+{
+    constexpr qsizetype chunk = 1000;
+    QStringList stale;
+    for (qsizetype at = 0; at < books.size(); at += chunk)
+        stale += staleOf(books.mid(at, chunk));
+    return stale;
+}
 
 // Raises StaleBooks unless the statement changed exactly the rows the list promised.
 void expectChanged(int changed, qsizetype expected);

@@ -88,11 +88,7 @@ bool exists(Connection &connection, const QString &number)
 
 QStringList staleBooks(Connection &connection, const QList<CancellableBook> &books)
 {
-    // As many books to a statement as a write-off sends, well within the engines' bound values.
-    constexpr qsizetype chunkSize = 1000;
-    QStringList stale;
-    for (qsizetype at = 0; at < books.size(); at += chunkSize) {
-        const QList<CancellableBook> chunk = books.mid(at, chunkSize);
+    return staleInChunks(books, [&](const QList<CancellableBook> &chunk) {
         QVariantList numbers;
         for (const CancellableBook &b : chunk)
             numbers << b.bookNumber;
@@ -104,12 +100,13 @@ QStringList staleBooks(Connection &connection, const QList<CancellableBook> &boo
         QSet<QString> current;
         while (rows.next())
             current.insert(rows.text(0));
+        QStringList stale;
         for (const CancellableBook &b : chunk) {
             if (!current.contains(b.bookNumber))
                 stale << b.bookNumber;
         }
-    }
-    return stale;
+        return stale;
+    });
 }
 
 void write(Connection &connection, const TaxCancellation &record, const QList<CancellableBook> &books)

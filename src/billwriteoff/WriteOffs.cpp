@@ -231,9 +231,7 @@ QString latestPrefix(Connection &connection)
 
 QStringList staleBooks(Connection &connection, const QList<HeldBook> &books)
 {
-    QStringList stale;
-    for (qsizetype at = 0; at < books.size(); at += kChunk) {
-        const QList<HeldBook> chunk = books.mid(at, kChunk);
+    return staleInChunks(books, [&](const QList<HeldBook> &chunk) {
         QVariantList lines;
         for (const HeldBook &b : chunk)
             lines << b.issueLineId;
@@ -245,20 +243,17 @@ QStringList staleBooks(Connection &connection, const QList<HeldBook> &books)
                            "AND [票据领用清单].[归还日期] IS NULL")
                 .arg(writeOffLinesSql(), placeholders(lines.size())),
             lines);
-        QHash<qint64, HeldBook> current;
-        while (rows.next()) {
-            HeldBook b;
-            b.bookNumber = rows.text(1);
-            b.writeOffLines = rows.value(2).toInt();
-            current.insert(rows.value(0).toLongLong(), b);
-        }
+        // Book number and write-off lines by issue line, as they stand now.
+        QHash<qint64, std::pair<QString, int>> current;
+        while (rows.next())
+            current.insert(rows.value(0).toLongLong(), {rows.text(1), rows.value(2).toInt()});
+        QStringList stale;
         for (const HeldBook &b : chunk) {
-            const auto now = current.constFind(b.issueLineId);
-            if (now == current.cend() || now->bookNumber != b.bookNumber || now->writeOffLines != b.writeOffLines)
+            if (current.value(b.issueLineId) != std::pair(b.bookNumber, b.writeOffLines))
                 stale << b.bookNumber;
         }
-    }
-    return stale;
+        return stale;
+    });
 }
 
 RecordNumber write(Connection &connection, const WriteOffHeader &header, const QList<HeldBook> &books)
