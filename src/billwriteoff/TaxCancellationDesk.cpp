@@ -1,5 +1,6 @@
 #include "TaxCancellationDesk.h"
 
+#include "StaleBooks.h"
 #include "platform/Connection.h"
 
 #include <algorithm>
@@ -47,11 +48,16 @@ Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, co
     if (ticked.isEmpty())
         return Outcome::done();
     return outcomeOf([&] {
-        Transaction transaction(m_connection);
-        if (TaxCancellations::exists(m_connection, number))
-            return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
-        TaxCancellations::write(m_connection, {number, m_proposal.serial, date, operatorId, description}, ticked);
-        transaction.commit();
+        try {
+            Transaction transaction(m_connection);
+            if (TaxCancellations::exists(m_connection, number))
+                return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+            TaxCancellations::write(m_connection, {number, m_proposal.serial, date, operatorId, description}, ticked);
+            transaction.commit();
+        } catch (const StaleBooks &stale) {
+            return staleRefusal(QStringLiteral("注销"), stale,
+                                [&] { return TaxCancellations::staleBooks(m_connection, ticked); });
+        }
         m_books = kept;
         m_ticks = QList<bool>(m_books.size(), false);
         m_proposal.serial += 1;

@@ -1,7 +1,11 @@
 #include "TaxCancellations.h"
 
+#include "StaleBooks.h"
 #include "common/BillTypes.h"
+#include "platform/BoundLists.h"
 #include "platform/Connection.h"
+
+#include <QSet>
 
 namespace {
 
@@ -82,8 +86,33 @@ bool exists(Connection &connection, const QString &number)
     return connection.exists(QStringLiteral("SELECT [ID] FROM [票据税务注销记录] WHERE [注销记录编号] = ?"), {number});
 }
 
+QStringList staleBooks(Connection &connection, const QList<CancellableBook> &books)
+{
+    return staleInChunks(books, [&](const QList<CancellableBook> &chunk) {
+        QVariantList numbers;
+        for (const CancellableBook &b : chunk)
+            numbers << b.bookNumber;
+        Recordset rows = connection.query(
+            QStringLiteral("SELECT [入库单编号] FROM [票据入库单] WITH (UPDLOCK) WHERE [入库单编号] IN (%1) "
+                           "AND [状态] = '核销' AND [税务注销日期] IS NULL")
+                .arg(placeholders(numbers.size())),
+            numbers);
+        QSet<QString> current;
+        while (rows.next())
+            current.insert(rows.text(0));
+        QStringList stale;
+        for (const CancellableBook &b : chunk) {
+            if (!current.contains(b.bookNumber))
+                stale << b.bookNumber;
+        }
+        return stale;
+    });
+}
+
 void write(Connection &connection, const TaxCancellation &record, const QList<CancellableBook> &books)
 {
+    if (const QStringList stale = staleBooks(connection, books); !stale.isEmpty())
+        throw StaleBooks{stale};
     connection.insert(QStringLiteral("票据税务注销记录"),
                       {{QStringLiteral("注销记录编号"), record.number},
                        {QStringLiteral("注销日期"), record.date},
@@ -95,8 +124,11 @@ void write(Connection &connection, const TaxCancellation &record, const QList<Ca
                        {QStringLiteral("CzyDH"), record.operatorId},
                        {QStringLiteral("updatedate"), QDate::currentDate()}});
     for (const CancellableBook &b : books) {
-        connection.execute(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = ? WHERE [入库单编号] = ?"),
-                           {record.date, b.bookNumber});
+        expectChanged(connection.execute(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = ? "
+                                                        "WHERE [入库单编号] = ? AND [状态] = '核销' "
+                                                        "AND [税务注销日期] IS NULL"),
+                                         {record.date, b.bookNumber}),
+                      1);
         connection.execute(QStringLiteral("INSERT INTO [票据税务注销清单] ([注销记录编号], [入库单编号], [注销份数]) "
                                           "VALUES (?, ?, ?)"),
                            {record.number, b.bookNumber, b.copies});

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Connection;
 
@@ -65,7 +66,12 @@ QList<CancellableBook> cancellable(Connection &connection, const QString &typeCo
 RecordNumber proposal(Connection &connection);
 
 bool exists(Connection &connection, const QString &number);
+// The books no longer as listed: not written off ('核销') any more, or cancelled already. Inside a
+// transaction it holds the books until the end of it, so a second desk waits and then finds them
+// cancelled.
+QStringList staleBooks(Connection &connection, const QList<CancellableBook> &books);
 // Stores the record, its lines and the books' cancellation date. Call inside a transaction.
+// Raises StaleBooks, writing nothing that stands, when a book is no longer as listed.
 void write(Connection &connection, const TaxCancellation &record, const QList<CancellableBook> &books);
 
 QList<TaxCancellationRecord> records(Connection &connection, const QDate &from, const QDate &to);

@@ -1,5 +1,6 @@
 #include "WriteOffDesk.h"
 
+#include "StaleBooks.h"
 #include "platform/Connection.h"
 
 #include <algorithm>
@@ -129,9 +130,15 @@ Outcome WriteOffDesk::writeOff(const QDate &date, const WriteOffOptions &options
                               options};
         // The long write-off must not be cut off by the command time-out.
         m_connection.reopen(true);
-        Transaction transaction(m_connection);
-        const RecordNumber written = WriteOffs::write(m_connection, header, marked);
-        transaction.commit();
+        RecordNumber written;
+        try {
+            Transaction transaction(m_connection);
+            written = WriteOffs::write(m_connection, header, marked);
+            transaction.commit();
+        } catch (const StaleBooks &stale) {
+            return staleRefusal(QStringLiteral("核销"), stale,
+                                [&] { return WriteOffs::staleBooks(m_connection, marked); });
+        }
         m_lastWritten = written.number;
         QList<HeldBook> kept;
         for (qsizetype i = 0; i < m_books.size(); ++i) {

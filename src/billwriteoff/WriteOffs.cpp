@@ -1,32 +1,50 @@
 #include "WriteOffs.h"
 
+#include "StaleBooks.h"
 #include "common/BillTypes.h"
 #include "platform/BoundLists.h"
 #include "platform/Connection.h"
+
+#include <QHash>
 
 namespace {
 
 const QString kVoidReason = QStringLiteral("核销时作废");
 
+// The write-off lines of the book of the row's [票据入库单].
+QString writeOffLinesSql()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM [票据核销] WHERE [票据核销].[入库单编号] = [票据入库单].[入库单编号]");
+}
+
 // Runs `sql` with "%1" replaced by the marks of `keys`, after the leading values, when there are keys.
-void forKeys(Connection &connection, const QString &sql, QVariantList leading, const QVariantList &keys)
+// Returns the rows it changed.
+int forKeys(Connection &connection, const QString &sql, QVariantList leading, const QVariantList &keys)
 {
     if (keys.isEmpty())
-        return;
+        return 0;
     leading += keys;
-    connection.execute(sql.arg(placeholders(keys.size())), leading);
+    return connection.execute(sql.arg(placeholders(keys.size())), leading);
 }
 
 // The bills of one chunk of books, stamped and voided as the options say. A bill voided before
-// keeps its date and reason; it only gets the write-off stamp.
+// keeps its date and reason; it only gets the write-off stamp. The voiding and the return change
+// as many rows as the list counted; the stamps of bills voided or issued earlier fill in what is
+// missing, whatever its count.
 void stampBills(Connection &connection, const WriteOffHeader &h, const QList<HeldBook> &chunk)
 {
     QVariantList withBlank, withUnpaid, toStamp, lines, books;
+    int blankBills = 0;
+    int unpaidBills = 0;
     for (const HeldBook &b : chunk) {
-        if (h.options.voidBlank && b.blank != 0)
+        if (h.options.voidBlank && b.blank != 0) {
             withBlank << b.bookNumber;
-        if (h.options.voidUnpaid && b.unpaid != 0)
+            blankBills += b.blank;
+        }
+        if (h.options.voidUnpaid && b.unpaid != 0) {
             withUnpaid << b.bookNumber;
+            unpaidBills += b.unpaid;
+        }
         if (b.writtenOff != b.copies)
             toStamp << b.bookNumber;
         lines << b.issueLineId;
@@ -42,9 +60,9 @@ void stampBills(Connection &connection, const WriteOffHeader &h, const QList<Hel
         "WHERE [入库单编号] IN (%1) AND [作废日期] IS NOT NULL AND [核销日期] IS NULL AND ");
     const QString blank = QStringLiteral("[开票日期] IS NULL");
     const QString unpaid = QStringLiteral("[开票日期] IS NOT NULL AND [预开] = 1 AND [收款日期] IS NULL");
-    forKeys(connection, voidSql + blank, voiding, withBlank);
+    expectChanged(forKeys(connection, voidSql + blank, voiding, withBlank), blankBills);
     forKeys(connection, stampVoidSql + blank, stamp, withBlank);
-    forKeys(connection, voidSql + unpaid, voiding, withUnpaid);
+    expectChanged(forKeys(connection, voidSql + unpaid, voiding, withUnpaid), unpaidBills);
     forKeys(connection, stampVoidSql + unpaid, stamp, withUnpaid);
     forKeys(connection,
             QStringLiteral("UPDATE [票据] SET [核销日期] = ?, [核销人] = ? WHERE [入库单编号] IN (%1) "
@@ -53,10 +71,16 @@ void stampBills(Connection &connection, const WriteOffHeader &h, const QList<Hel
             stamp, toStamp);
     if (!h.options.giveBack)
         return;
-    forKeys(connection, QStringLiteral("UPDATE [票据领用清单] SET [核销日期] = ?, [归还日期] = ? WHERE [ID] IN (%1)"),
-            {h.date, h.date}, lines);
-    forKeys(connection, QStringLiteral("UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] IN (%1)"), {},
-            books);
+    expectChanged(forKeys(connection,
+                          QStringLiteral("UPDATE [票据领用清单] SET [核销日期] = ?, [归还日期] = ? "
+                                         "WHERE [ID] IN (%1) AND [归还日期] IS NULL"),
+                          {h.date, h.date}, lines),
+                  lines.size());
+    expectChanged(forKeys(connection,
+                          QStringLiteral("UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] IN (%1) "
+                                         "AND [状态] = '领用'"),
+                          {}, books),
+                  books.size());
 }
 
 void insertLines(Connection &connection, const QString &number, const WriteOffOptions &options,
@@ -144,7 +168,7 @@ QList<HeldBook> heldBooks(Connection &connection, const QString &department, con
         "SUM(CASE WHEN %1 THEN ISNULL([票据].[金额], 0) ELSE 0 END), "
         "SUM(CASE WHEN %2 THEN 1 ELSE 0 END), "
         "SUM(CASE WHEN %2 THEN ISNULL([票据].[金额], 0) ELSE 0 END), "
-        "SUM(CASE WHEN [票据].[核销日期] IS NOT NULL THEN 1 ELSE 0 END) "
+        "SUM(CASE WHEN [票据].[核销日期] IS NOT NULL THEN 1 ELSE 0 END), (%5) "
         "FROM [票据领用记录] INNER JOIN [票据领用清单] "
         "ON [票据领用记录].[票据领用记录编号] = [票据领用清单].[领用记录编号] "
         "INNER JOIN [票据入库单] ON [票据领用清单].[入库单编号] = [票据入库单].[入库单编号] "
@@ -152,7 +176,7 @@ QList<HeldBook> heldBooks(Connection &connection, const QString &department, con
         "INNER JOIN (%4) [类型] ON [票据入库单].[票据类型编号] = [类型].[票据类型代号] "
         "WHERE [票据入库单].[状态] = '领用' AND [票据领用清单].[归还日期] IS NULL "
         "AND [票据领用记录].[领用部门代号] = ?")
-                      .arg(issuedBill, unpaidBill, blankBill, BillTypes::listSql());
+                      .arg(issuedBill, unpaidBill, blankBill, BillTypes::listSql(), writeOffLinesSql());
     QVariantList params{department};
     if (!typeCode.isEmpty()) {
         sql += QStringLiteral(" AND [类型].[票据类型代号] = ?");
@@ -183,6 +207,7 @@ QList<HeldBook> heldBooks(Connection &connection, const QString &department, con
         b.unpaid = rows.value(12).toInt();
         b.unpaidAmount = Money::fromVariant(rows.value(13));
         b.writtenOff = rows.value(14).toInt();
+        b.writeOffLines = rows.value(15).toInt();
         books.append(b);
     }
     return books;
@@ -204,8 +229,37 @@ QString latestPrefix(Connection &connection)
     return connection.scalar(QStringLiteral("SELECT TOP 1 [字] FROM [票据核销记录] ORDER BY [ID] DESC")).toString();
 }
 
+QStringList staleBooks(Connection &connection, const QList<HeldBook> &books)
+{
+    return staleInChunks(books, [&](const QList<HeldBook> &chunk) {
+        QVariantList lines;
+        for (const HeldBook &b : chunk)
+            lines << b.issueLineId;
+        Recordset rows = connection.query(
+            QStringLiteral("SELECT [票据领用清单].[ID], [票据入库单].[入库单编号], (%1) "
+                           "FROM [票据入库单] WITH (UPDLOCK) INNER JOIN [票据领用清单] "
+                           "ON [票据领用清单].[入库单编号] = [票据入库单].[入库单编号] "
+                           "WHERE [票据领用清单].[ID] IN (%2) AND [票据入库单].[状态] = '领用' "
+                           "AND [票据领用清单].[归还日期] IS NULL")
+                .arg(writeOffLinesSql(), placeholders(lines.size())),
+            lines);
+        // Book number and write-off lines by issue line, as they stand now.
+        QHash<qint64, std::pair<QString, int>> current;
+        while (rows.next())
+            current.insert(rows.value(0).toLongLong(), {rows.text(1), rows.value(2).toInt()});
+        QStringList stale;
+        for (const HeldBook &b : chunk) {
+            if (current.value(b.issueLineId) != std::pair(b.bookNumber, b.writeOffLines))
+                stale << b.bookNumber;
+        }
+        return stale;
+    });
+}
+
 RecordNumber write(Connection &connection, const WriteOffHeader &header, const QList<HeldBook> &books)
 {
+    if (const QStringList stale = staleBooks(connection, books); !stale.isEmpty())
+        throw StaleBooks{stale};
     const RecordNumber number = freeNumber(connection, header.prefix, header.serial);
     insertHeader(connection, header, number, WriteOffTotals::of(books));
     for (qsizetype at = 0; at < books.size(); at += kChunk) {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,6 +30,7 @@ struct HeldBook
     Money unpaidAmount;
     int writtenOff = 0; // already carrying a write-off date
     qint64 issueLineId = 0;
+    int writeOffLines = 0; // write-offs of the book so far; one more means another desk wrote it off
 };
 
 // What a write-off stores in its header, summed over the books written off.
@@ -110,8 +112,14 @@ RecordNumber proposal(Connection &connection, const QString &prefix);
 // The prefix of the newest write-off; empty when there is none.
 QString latestPrefix(Connection &connection);
 
+// The books no longer as listed: not issued ('领用') on their listed issue line any more, returned,
+// or written off since. Inside a transaction it holds the books until the end of it, so a second
+// desk confirming the same books waits and then finds them changed.
+QStringList staleBooks(Connection &connection, const QList<HeldBook> &books);
+
 // Writes the header, the book lines and the stamps of bills, issue lines and books. Call inside
 // a transaction. Returns the number stored: the proposed one, or the first free one after it.
+// Raises StaleBooks, writing nothing that stands, when a book is no longer as listed.
 RecordNumber write(Connection &connection, const WriteOffHeader &header, const QList<HeldBook> &books);
 
 // The group's write-offs in the range of dates, of one department when given, by number.

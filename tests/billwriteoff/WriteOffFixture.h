@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Connection.h"
+
 #include <QString>
+#include <QStringList>
 
 // Group 1 "票据组" of post P1 (may write off) serves D1 一部 and D2 二部 and handles T1 收据 and the
 // custom format Z1. Staff 1001 张三.
@@ -45,3 +48,19 @@ inline const QString kHeldBooks = heldBookSql(QStringLiteral("B1"), QStringLiter
         "WHERE [入库单编号] = 'B1' AND [票据编号] IN ('6', '7');"
         "UPDATE [票据] SET [金额] = 5, [开票日期] = '2026-02-01 00:00:00', [收款日期] = '2026-02-01 00:00:00' "
         "WHERE [入库单编号] = 'B2';");
+
+// Every row of the tables, column by column, so a test sees anything a write changed in them.
+inline QString rowsOf(Connection &connection, const QStringList &tables)
+{
+    QStringList rows;
+    for (const QString &table : tables) {
+        Recordset rs = connection.query(QStringLiteral("SELECT * FROM [%1] ORDER BY [ID]").arg(table));
+        while (rs.next()) {
+            QStringList values{table};
+            for (int column = 0; column < rs.columnCount(); ++column)
+                values << rs.text(column);
+            rows << values.join(u'|');
+        }
+    }
+    return rows.join(u'\n');
+}

@@ -24,10 +24,14 @@ private slots:
     void rangeTicking();
     void cancels();
     void duplicateNumberRefused();
+    void twoDesks_data();
+    void twoDesks();
+    void cancelledUnderTheWrite();
     void proposal_data();
     void proposal();
     void windowMessages_data();
     void windowMessages();
+    void windowKeepsAStaleList();
     void columnsShareAWideGrid();
 
 private:
@@ -48,6 +52,15 @@ QString writtenOffSql(const QString &book, const QString &type, int line)
                          "INSERT INTO [票据核销] ([核销记录编号], [入库单编号]) VALUES ('W1', '%2');")
               .arg(line)
               .arg(book);
+}
+
+// Ticks the listed books of those numbers.
+void tick(TaxCancellationDesk &desk, const QStringList &books)
+{
+    for (int row = 0; row < desk.books().size(); ++row) {
+        if (books.contains(desk.books()[row].bookNumber))
+            desk.toggle(row);
+    }
 }
 
 } // namespace
@@ -168,6 +181,65 @@ void tst_TaxCancellation::duplicateNumberRefused()
     QCOMPARE(m_desk->tickedCount(), 1);
 }
 
+void tst_TaxCancellation::twoDesks_data()
+{
+    QTest::addColumn<QStringList>("firstTicks"); // cancelled by the first desk
+    QTest::addColumn<QString>("meanwhile");      // a change another program makes
+    QTest::addColumn<QString>("message");
+    const QString stale = QStringLiteral("下列票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择：");
+    QTest::newRow("same books") << QStringList{"A-9", "A-10", "C-1"} << "" << stale + "A-9、A-10、C-1";
+    QTest::newRow("one of three") << QStringList{"A-10"} << "" << stale + "A-10";
+    QTest::newRow("no longer written off")
+        << QStringList{} << "UPDATE [票据入库单] SET [状态] = '领用' WHERE [入库单编号] = 'C-1'" << stale + "C-1";
+}
+
+// Two desks list the same books; the first cancels some, the second confirms all three from its
+// list as it stood, under a number of its own.
+void tst_TaxCancellation::twoDesks()
+{
+    QFETCH(QStringList, firstTicks);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, message);
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    otherDesk.open();
+    TaxCancellationDesk second(otherDesk);
+    m_desk->list({});
+    second.list({});
+    if (!firstTicks.isEmpty()) {
+        tick(*m_desk, firstTicks);
+        QVERIFY(m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone());
+    }
+    if (!meanwhile.isEmpty())
+        m_db->exec(meanwhile + u';');
+    const QStringList tables{"票据税务注销记录", "票据税务注销清单", "票据入库单"};
+    const QString before = rowsOf(DBConnection(), tables);
+    tick(second, {"A-9", "A-10", "C-1"});
+    const Outcome refused =
+        second.cancel(QStringLiteral("00002"), QDate(2026, 3, 9), QStringLiteral("第二台"), QStringLiteral("1002"));
+    QCOMPARE(refused.kind(), Outcome::Kind::Refused);
+    QCOMPARE(refused.message().text, message);
+    QCOMPARE(rowsOf(DBConnection(), tables), before);
+    QCOMPARE(second.books().size(), 3);
+    QCOMPARE(second.tickedCount(), 3);
+    QCOMPARE(second.proposal().number, QStringLiteral("00001"));
+}
+
+// Another desk cancels a book after the books were checked, before its date is written.
+void tst_TaxCancellation::cancelledUnderTheWrite()
+{
+    m_desk->list({});
+    tick(*m_desk, {"A-9", "A-10"});
+    const QStringList tables{"票据税务注销记录", "票据税务注销清单", "票据入库单"};
+    const QString before = rowsOf(DBConnection(), tables);
+    m_db->exec(QStringLiteral("CREATE TRIGGER [other desk] AFTER INSERT ON [票据税务注销记录] BEGIN "
+                              "UPDATE [票据入库单] SET [税务注销日期] = '2026-03-01 00:00:00' WHERE [入库单编号] = 'A-10'; END;"));
+    const Outcome refused = m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    m_db->exec(QStringLiteral("DROP TRIGGER [other desk];"));
+    QCOMPARE(refused.message().text, QStringLiteral("票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择。"));
+    QCOMPARE(rowsOf(DBConnection(), tables), before);
+    QCOMPARE(m_desk->tickedCount(), 2);
+}
+
 void tst_TaxCancellation::proposal_data()
 {
     QTest::addColumn<int>("serial");
@@ -220,6 +292,27 @@ void tst_TaxCancellation::windowMessages()
     QCOMPARE(responder.texts(), messages);
     QCOMPARE(window.desk().books().size(), left);
     QCOMPARE(window.Text8->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
+}
+
+void tst_TaxCancellation::windowKeepsAStaleList()
+{
+    TestResponder responder;
+    LoginRecord.LoginUserID = QStringLiteral("1001");
+    frm票据税务注销处理 window;
+    // Another desk cancels A-9 after this window listed it.
+    m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = '2026-03-01 00:00:00' WHERE [入库单编号] = 'A-9';"));
+    window.MSFlexGrid1->setRow(1);
+    window.MSFlexGrid1->setCol(2);
+    emit window.MSFlexGrid1->clicked();
+    responder.answers.enqueue(Dialogs::Answer::Yes);
+    window.Command2->click();
+    QCOMPARE(responder.texts(), (QStringList{"您确定当前选择的票据本要做税务注销处理吗？",
+                                             "下列票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择：A-9"}));
+    QCOMPARE(window.MSFlexGrid1->rows(), 4);
+    QCOMPARE(window.MSFlexGrid1->textMatrix(1, 1), QStringLiteral("√"));
+    QCOMPARE(window.Text1->text(), QStringLiteral("1"));
+    QCOMPARE(window.Text8->text(), QStringLiteral("00001"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 0);
 }
 
 void tst_TaxCancellation::columnsShareAWideGrid()

@@ -22,6 +22,10 @@ private slots:
     void refusals();
     void numberInUseIsPassedOver();
     void failureHalfWayLeavesNothing();
+    void twoDesks_data();
+    void twoDesks();
+    void changedUnderTheWrite_data();
+    void changedUnderTheWrite();
     void writtenOffWithoutReturnIsListedAgain();
     void newGroupClearsTheChoice();
     void markRange();
@@ -30,13 +34,25 @@ private:
     int count(const QString &sql);
     QString text(const QString &sql);
     void chooseD1();
+    static void chooseD1(WriteOffDesk &desk);
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<WriteOffDesk> m_desk;
 };
 
 namespace {
+
 const QDate kDay(2026, 3, 1);
+
+// Marks the listed books of those numbers.
+void mark(WriteOffDesk &desk, const QStringList &books)
+{
+    for (int row = 0; row < desk.books().size(); ++row) {
+        if (books.contains(desk.books()[row].bookNumber))
+            desk.toggle(row);
+    }
 }
+
+} // namespace
 
 void tst_WriteOff::init()
 {
@@ -64,10 +80,15 @@ QString tst_WriteOff::text(const QString &sql)
 
 void tst_WriteOff::chooseD1()
 {
-    m_desk->loadGroups(QStringLiteral("P1"));
-    m_desk->chooseGroup(1);
-    m_desk->setUsedUpOnly(false);
-    m_desk->chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
+    chooseD1(*m_desk);
+}
+
+void tst_WriteOff::chooseD1(WriteOffDesk &desk)
+{
+    desk.loadGroups(QStringLiteral("P1"));
+    desk.chooseGroup(1);
+    desk.setUsedUpOnly(false);
+    desk.chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
 }
 
 void tst_WriteOff::proposal_data()
@@ -229,6 +250,84 @@ void tst_WriteOff::failureHalfWayLeavesNothing()
     QVERIFY(m_desk->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001")).isDone());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销]")), 2);
+}
+
+void tst_WriteOff::twoDesks_data()
+{
+    QTest::addColumn<QStringList>("firstMarks"); // written off by the first desk
+    QTest::addColumn<bool>("firstGivesBack");
+    QTest::addColumn<QString>("meanwhile");      // a change another program makes
+    QTest::addColumn<QString>("message");
+    const QString stale = QStringLiteral("下列票据簿已被其他用户处理，本次核销没有保存，请刷新后重新选择：");
+    QTest::newRow("same books, returned") << QStringList{"B1", "B2"} << true << "" << stale + "B1、B2";
+    QTest::newRow("same books, kept") << QStringList{"B1", "B2"} << false << "" << stale + "B1、B2";
+    QTest::newRow("one of two returned to stock") << QStringList{"B2"} << true << "" << stale + "B2";
+    QTest::newRow("one of two written off, kept") << QStringList{"B1"} << false << "" << stale + "B1";
+    // Nothing to name: the voiding finds a blank bill used since the listing.
+    QTest::newRow("blank bill issued meanwhile")
+        << QStringList{} << true
+        << "UPDATE [票据] SET [开票日期] = '2026-02-20 00:00:00', [金额] = 1 WHERE [入库单编号] = 'B1' AND [票据编号] = '8'"
+        << "票据簿已被其他用户处理，本次核销没有保存，请刷新后重新选择。";
+}
+
+// Two desks list the same books; the first writes some off, the second confirms B1 and B2 from
+// its list as it stood.
+void tst_WriteOff::twoDesks()
+{
+    QFETCH(QStringList, firstMarks);
+    QFETCH(bool, firstGivesBack);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, message);
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    otherDesk.open();
+    WriteOffDesk second(otherDesk);
+    chooseD1();
+    chooseD1(second);
+    if (!firstMarks.isEmpty()) {
+        mark(*m_desk, firstMarks);
+        QVERIFY(m_desk->writeOff(kDay, {false, true, firstGivesBack}, {}, QStringLiteral("1001")).isDone());
+    }
+    if (!meanwhile.isEmpty())
+        m_db->exec(meanwhile + u';');
+    const QStringList tables{"票据核销记录", "票据核销", "票据", "票据领用清单", "票据入库单"};
+    const QString before = rowsOf(DBConnection(), tables);
+    second.markAll(true);
+    const Outcome refused = second.writeOff(kDay.addDays(1), {true, true, true}, QStringLiteral("审计"),
+                                            QStringLiteral("1002"));
+    QCOMPARE(refused.kind(), Outcome::Kind::Refused);
+    QCOMPARE(refused.message().text, message);
+    QCOMPARE(rowsOf(DBConnection(), tables), before);
+    QCOMPARE(second.books().size(), 2);
+    QCOMPARE(second.markedCount(), 2);
+    QCOMPARE(second.number().number, QStringLiteral("00001"));
+}
+
+void tst_WriteOff::changedUnderTheWrite_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("book back in stock") << "UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] = 'B2'";
+    QTest::newRow("issue line returned") << "UPDATE [票据领用清单] SET [归还日期] = '2026-02-20 00:00:00' WHERE [ID] = 12";
+    QTest::newRow("blank bill used")
+        << "UPDATE [票据] SET [开票日期] = '2026-02-20 00:00:00' WHERE [入库单编号] = 'B1' AND [票据编号] = '8'";
+    QTest::newRow("unpaid bill paid")
+        << "UPDATE [票据] SET [收款日期] = '2026-02-20 00:00:00' WHERE [入库单编号] = 'B1' AND [票据编号] = '6'";
+}
+
+// Another desk acts after the books were checked, before they are written: the statements find
+// other rows than the list counted.
+void tst_WriteOff::changedUnderTheWrite()
+{
+    QFETCH(QString, change);
+    chooseD1();
+    m_desk->markAll(true);
+    const QStringList tables{"票据核销记录", "票据核销", "票据", "票据领用清单", "票据入库单"};
+    const QString before = rowsOf(DBConnection(), tables);
+    m_db->exec(QStringLiteral("CREATE TRIGGER [other desk] AFTER INSERT ON [票据核销记录] BEGIN %1; END;").arg(change));
+    const Outcome refused = m_desk->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001"));
+    m_db->exec(QStringLiteral("DROP TRIGGER [other desk];"));
+    QCOMPARE(refused.message().text, QStringLiteral("票据簿已被其他用户处理，本次核销没有保存，请刷新后重新选择。"));
+    QCOMPARE(rowsOf(DBConnection(), tables), before);
+    QCOMPARE(m_desk->markedCount(), 2);
 }
 
 void tst_WriteOff::writtenOffWithoutReturnIsListedAgain()

@@ -29,6 +29,7 @@ private slots:
     void untickingAllGivesZeros();
     void writeOffMessages_data();
     void writeOffMessages();
+    void staleListIsRefused();
     void recordsDefaults_data();
     void recordsDefaults();
     void previewPrintsTheRecordItShows();
@@ -128,6 +129,29 @@ void tst_WriteOffWindows::writeOffMessages()
                                                   "AND [核销部门代号] = 'D1' AND [管理人ID] = 1")).toInt(),
              records + 1); // R1 of the fixture
     QCOMPARE(window.MSFlexGrid1->rows(), records ? 1 : 3);
+}
+
+void tst_WriteOffWindows::staleListIsRefused()
+{
+    frm票据核销 window;
+    chooseD1(window);
+    // Another desk writes B2 off and returns it to stock after this window listed it.
+    m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] = 'B2';"
+                              "UPDATE [票据领用清单] SET [归还日期] = '2026-03-01 00:00:00', "
+                              "[核销日期] = '2026-03-01 00:00:00' WHERE [ID] = 12;"));
+    window.Check5->click();
+    window.Check2->setChecked(true);
+    const QString number = window.Text8->text();
+    m_responder->answers.enqueue(Dialogs::Answer::Yes);
+    window.Command2->click();
+    QCOMPARE(m_responder->texts(),
+             (QStringList{"是否确认未收款票据做作废处理？",
+                          "下列票据簿已被其他用户处理，本次核销没有保存，请刷新后重新选择：B2"}));
+    QCOMPARE(window.MSFlexGrid1->rows(), 3);
+    QCOMPARE(window.MSFlexGrid1->textMatrix(1, 1), QStringLiteral("√"));
+    QCOMPARE(window.Text1->text(), QStringLiteral("2"));
+    QCOMPARE(window.Text8->text(), number);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")).toInt(), 2); // the fixture's
 }
 
 void tst_WriteOffWindows::recordsDefaults_data()
