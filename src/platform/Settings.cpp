@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace Settings {
 
@@ -16,6 +17,13 @@ constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 QString &systemFolderSetting()
 {
     static QString folder = kFixedSystemFolder;
+    return folder;
+}
+
+// Where a user's settings live: XDG_CONFIG_HOME, or ~/.config.
+QString &userFolderSetting()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return folder;
 }
 
@@ -40,7 +48,7 @@ QString path(const QString &section, const QString &key)
 
 QString userFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication).fileName();
+    return userFolderSetting() + u'/' + kApplication + u'/' + kApplication + QStringLiteral(".ini");
 }
 
 QString value(const QString &section, const QString &key)
@@ -98,7 +106,7 @@ QString systemFolder()
 
 void useFolder(const QString &folder)
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder + QStringLiteral("/user"));
+    userFolderSetting() = folder + QStringLiteral("/user");
     systemFolderSetting() = folder + QStringLiteral("/system/") + kApplication;
 }
 
