@@ -283,8 +283,8 @@ void Frm票据领用记录::preview()
     const IssueSlip::Content shown = *slip;
     window->setTag(QStringLiteral("票据领用记录"), this, [self, shown] {
         IssueSlip::Content printed = shown;
-        printed.total = IssueSlip::printedTotal(printed.rows);
-        printRecordSlip(printed, self);
+        if (Presenter::fillSums([&] { printed.total = IssueSlip::printedTotal(printed.rows); }, self))
+            printRecordSlip(printed, self);
     });
 }
 

@@ -487,7 +487,7 @@ void frm票据领用::moveBack()
 void frm票据领用::合计()
 {
     Text1->setText(QString::number(m_desk.count()));
-    Text2->setText(m_desk.total().toString(2));
+    Presenter::fillSums([this] { Text2->setText(m_desk.total().toString(2)); }, this);
 }
 
 void frm票据领用::numberSwitched()

@@ -5,13 +5,30 @@
 #include "platform/Connection.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 
 namespace {
 
+Outcome refusedToAdd(const QString &text)
+{
+    return Outcome::refused(text, Dialogs::Icon::Information, QStringLiteral("提示"));
+}
+
 Outcome noDocument()
 {
-    return Outcome::refused(QStringLiteral("请先保存附件内容，再添加图片或文件。"), Dialogs::Icon::Information,
-                            QStringLiteral("提示"));
+    return refusedToAdd(QStringLiteral("请先保存附件内容，再添加图片或文件。"));
+}
+
+// Files are stored whole in the database: a size beyond the limit is refused before anything is read.
+std::optional<Outcome> oversized(const QString &path)
+{
+    const qint64 bytes = QFileInfo(path).size();
+    if (bytes <= DocumentBrowser::kMaxFileBytes)
+        return std::nullopt;
+    return refusedToAdd(QStringLiteral("文件大小为 %1 MB，超过了 %2 MB 的上限，不能添加。")
+                            .arg(QString::number(bytes / 1048576.0, 'f', 1))
+                            .arg(DocumentBrowser::kMaxFileBytes / (1024 * 1024)));
 }
 
 } // namespace
@@ -141,24 +158,42 @@ Outcome DocumentBrowser::loadStrip()
     });
 }
 
-Outcome DocumentBrowser::addPicture(const QImage &picture)
+Outcome DocumentBrowser::addPicture(const QString &path)
+{
+    if (const std::optional<Outcome> refusal = oversized(path))
+        return *refusal;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    // A small file may claim a huge picture: decoding it would take the machine.
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return refusedToAdd(QStringLiteral("图片尺寸为 %1 × %2 像素，超过了 %3 亿像素的上限，不能添加。")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(kMaxPicturePixels / 100000000));
+    return storePicture(size.isValid() ? PictureReduction::readFitted(reader, PictureReduction::kPictureBox) : QImage());
+}
+
+Outcome DocumentBrowser::storePicture(const QImage &picture)
 {
     if (picture.isNull())
-        return Outcome::refused(QStringLiteral("无法读取这个图片文件。"), Dialogs::Icon::Information, QStringLiteral("提示"));
+        return refusedToAdd(QStringLiteral("无法读取这个图片文件。"));
     const QImage reduced = PictureReduction::reduced(picture, PictureReduction::kPictureBox);
     const QImage thumbnail = PictureReduction::reduced(reduced, PictureReduction::kThumbnailBox);
     const QByteArray content = PictureReduction::jpeg(reduced);
     const QByteArray thumbnailContent = PictureReduction::jpeg(thumbnail);
     if (content.isEmpty() || thumbnailContent.isEmpty())
-        return Outcome::refused(QStringLiteral("图片无法保存为JPEG格式。"), Dialogs::Icon::Information, QStringLiteral("提示"));
+        return refusedToAdd(QStringLiteral("图片无法保存为JPEG格式。"));
     return addToCurrent(content, thumbnailContent, DocumentPictures::kPictureSuffix);
 }
 
 Outcome DocumentBrowser::addFile(const QString &path)
 {
+    if (const std::optional<Outcome> refusal = oversized(path))
+        return *refusal;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Outcome::refused(QStringLiteral("无法读取文件：") + path, Dialogs::Icon::Information, QStringLiteral("提示"));
+        return refusedToAdd(QStringLiteral("无法读取文件：") + path);
     return addToCurrent(file.readAll(), {}, DocumentPictures::suffixOf(path));
 }
 

@@ -64,8 +64,11 @@ public:
     Outcome loadStrip();
     const QList<DocumentPictures::StripItem> &strip() const { return m_strip; }
     void clearStrip() { m_strip.clear(); }
-    // Stores a picture, reduced, with its thumbnail; or a document file as it is.
-    Outcome addPicture(const QImage &picture);
+    // Stores a picture file, reduced, with its thumbnail; or a document file as it is.
+    // Files over kMaxFileBytes, and pictures whose header claims over kMaxPicturePixels, are refused.
+    static constexpr qint64 kMaxFileBytes = 50 * 1024 * 1024;
+    static constexpr qint64 kMaxPicturePixels = 200'000'000;
+    Outcome addPicture(const QString &path);
     Outcome addFile(const QString &path);
     Outcome removeStripItem(int index);
     // Writes the picture or file to the private cache and opens it with its program.
@@ -83,6 +86,7 @@ public:
 
 private:
     void recount();
+    Outcome storePicture(const QImage &picture);
     Outcome addToCurrent(const QByteArray &content, const QByteArray &thumbnail, const QString &suffix);
 
     Connection &m_connection;

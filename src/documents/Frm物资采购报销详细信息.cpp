@@ -130,22 +130,27 @@ void Frm物资采购报销详细信息::showPlan()
     const int row = lineGrid->row();
     if (row < 1 || row > m_lines.size())
         return;
-    QList<PurchasePayments::PlanRow> rows;
+    // Every amount is worked out with the read, so one beyond Money's range refuses the plan whole.
+    QList<QStringList> cells;
+    Money total;
     if (!Presenter::run([&] {
-            rows = PurchasePayments::planOf(DBConnection(), m_lines.at(row - 1).lineId);
+            const QList<PurchasePayments::PlanRow> rows = PurchasePayments::planOf(DBConnection(), m_lines.at(row - 1).lineId);
+            for (const PurchasePayments::PlanRow &r : rows)
+                cells << r.cells();
+            total = PurchasePayments::balanceTotal(rows);
             return Outcome::done();
         }, this))
         return;
     planGrid->setRedraw(false);
     planGrid->setRows(1);
-    for (const PurchasePayments::PlanRow &r : rows)
-        appendRow(planGrid, r.cells());
+    for (const QStringList &c : cells)
+        appendRow(planGrid, c);
     planGrid->setMergeCells(FlexGrid::MergeRestrictColumns);
     for (int c = 1; c <= 6; ++c)
         planGrid->setMergeCol(c, c == 1 || c == 2 || c == 6);
     planGrid->applyMerges();
     planGrid->setRedraw(true);
-    totalLabel->setText(QStringLiteral("余额合计：") + PurchasePayments::balanceTotal(rows).toString(2));
+    totalLabel->setText(QStringLiteral("余额合计：") + total.toString(2));
     planPanel->show();
     planPanel->raise();
 }

@@ -1,6 +1,7 @@
 #include "PictureReduction.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 namespace PictureReduction {
 
@@ -30,6 +31,16 @@ QImage reduced(const QImage &source, const QSize &box)
     if (size == source.size())
         return source;
     return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage readFitted(QImageReader &reader, const QSize &box)
+{
+    const QSize source = reader.size();
+    const bool turned = reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+    const QSize target = turned ? fittedSize(source.transposed(), box).transposed() : fittedSize(source, box);
+    if (target != source)
+        reader.setScaledSize(target);
+    return reader.read();
 }
 
 QByteArray jpeg(const QImage &image)

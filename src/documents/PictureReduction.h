@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSize>
 
+class QImageReader;
+
 // Pictures are stored reduced to fit 1024 x 768 with a 75 x 56 thumbnail; both keep the whole
 // picture and its aspect ratio.
 namespace PictureReduction {
@@ -15,6 +17,10 @@ inline constexpr QSize kThumbnailBox{75, 56};
 QSize fittedSize(const QSize &source, const QSize &box);
 
 QImage reduced(const QImage &source, const QSize &box);
+// Reads the picture already fitted to `box`, scaled while it is decoded (the size computed from the
+// header), so a photo beyond Qt's decode limit (QImageReader::allocationLimit) still reads.
+// The fitting is of the picture as shown, after its EXIF turn. A null image when it cannot be read.
+QImage readFitted(QImageReader &reader, const QSize &box);
 // The JPEG file of a picture; empty when it cannot be encoded.
 QByteArray jpeg(const QImage &image);
 

@@ -187,6 +187,10 @@ bool frm合同信息浏览::report(const std::function<void()> &work)
         Dialogs::message(e.description(), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                          QCoreApplication::applicationName(), this);
         return false;
+    } catch (const MoneyOverflow &) {
+        Dialogs::message(MoneyOverflow::message(), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                         QCoreApplication::applicationName(), this);
+        return false;
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -519,9 +518,7 @@ void frm报销单附件::addPicture()
     Outcome outcome = Outcome::done();
     {
         const WaitCursor wait;
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        outcome = m_browser.addPicture(reader.read());
+        outcome = m_browser.addPicture(path);
     }
     if (!Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint))
         return;

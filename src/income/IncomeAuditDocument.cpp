@@ -48,6 +48,14 @@ void IncomeAuditDocument::show(int id, const QString &number, const QString &dep
         return;
     m_shown = Shown{id, number, department, voucher->header, VoucherPages::cut(voucher->lines), 1,
                     m_mode == Mode::Query};
+    // Every page's sums and the totals the window shows: beyond Money's range the voucher is not shown.
+    try {
+        debitTotal();
+        creditTotal();
+    } catch (const MoneyOverflow &) {
+        m_shown.reset();
+        throw;
+    }
 }
 
 bool IncomeAuditDocument::canDecide() const

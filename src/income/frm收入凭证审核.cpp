@@ -471,7 +471,7 @@ void frm收入凭证审核::voucherClicked(QTreeWidgetItem *node)
         m_clickedNumber = node->text(0).section(u' ', 0, 0).trimmed();
         m_clickedDepartment = node->parent() ? nodeKey(node->parent()).mid(1).trimmed() : QString();
         ShouCertificate();
-        ShouNotes();
+        Presenter::fillSums([this] { ShouNotes(); }, this);
         Command5->setEnabled(true);
         Command7->setEnabled(true);
     }
@@ -651,12 +651,14 @@ void frm收入凭证审核::appendBillsTotal(const QList<int> &sumColumns)
     const int row = grid->rows();
     grid->setRows(row + 1);
     grid->setTextMatrix(row, 1, kTotal);
-    for (int c : sumColumns) {
-        Money sum;
-        for (int r = 1; r < row; ++r)
-            sum += Money::parse(grid->textMatrix(r, c)).value_or(Money());
-        grid->setTextMatrix(row, c, sum.toString(2));
-    }
+    Presenter::fillSums([&] {
+        for (int c : sumColumns) {
+            Money sum;
+            for (int r = 1; r < row; ++r)
+                sum += Money::parse(grid->textMatrix(r, c)).value_or(Money());
+            grid->setTextMatrix(row, c, sum.toString(2));
+        }
+    }, this);
     widenRow(grid, row, 0, grid->cols() - 2, QFontMetrics(font()));
 }
 
@@ -732,7 +734,7 @@ void frm收入凭证审核::billClicked()
         Label8[i]->setText(labels[i]);
     QList<IncomeVouchers::InvoiceItem> items;
     if (run([&] { items = m_document.itemsOf(bill.book, bill.billText); }))
-        showItems(items);
+        Presenter::fillSums([&] { showItems(items); }, this);
 }
 
 void frm收入凭证审核::showItems(const QList<IncomeVouchers::InvoiceItem> &items)

@@ -61,14 +61,19 @@ void frm收款凭证打印Old::showEvent(QShowEvent *event)
 
 void frm收款凭证打印Old::loadSheets()
 {
-    QList<IncomeVouchers::Line> lines;
+    QList<ReceiptSheet> sheets;
     const bool read = Presenter::run([&] {
-        lines = IncomeVouchers::printedLines(DBConnection(), m_inputs.voucherId);
+        sheets = receiptSheets(m_inputs, IncomeVouchers::printedLines(DBConnection(), m_inputs.voucherId));
+        // The sums each sheet prints: beyond Money's range the voucher is refused before it is drawn.
+        for (const ReceiptSheet &sheet : sheets) {
+            VoucherPages::debitSum(sheet.lines);
+            VoucherPages::creditSum(sheet.lines);
+        }
         return Outcome::done();
     }, this, Presenter::FailureForm::NumberedHint);
     if (!read)
         return;
-    m_sheets = receiptSheets(m_inputs, lines);
+    m_sheets = sheets;
     m_current = 1;
     Label1->setText(QStringLiteral("第 1 张 共 %1张").arg(m_sheets.size()));
     for (QPushButton *button : Command4)

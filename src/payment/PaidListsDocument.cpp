@@ -41,7 +41,10 @@ Outcome PaidListsDocument::listCash(const std::optional<QString> &departmentCode
         return refusal(QStringLiteral("请选择部门！"));
     if (!claimantRow || *claimantRow < 0 || *claimantRow >= m_claimants.size())
         return refusal(QStringLiteral("请选择报销人！"));
-    m_cash = PaidClaimLists::cashClaims(m_connection, {*departmentCode, m_claimants[*claimantRow].name, from, to});
+    QList<PaidClaimLists::CashClaim> cash =
+        PaidClaimLists::cashClaims(m_connection, {*departmentCode, m_claimants[*claimantRow].name, from, to});
+    m_cashTotal = sumOfLineSums(cash);
+    m_cash = std::move(cash);
     return Outcome::done();
 }
 
@@ -49,16 +52,8 @@ Outcome PaidListsDocument::listBank(const std::optional<QString> &departmentCode
 {
     if (!departmentCode)
         return refusal(QStringLiteral("请选择部门！"));
-    m_bank = PaidClaimLists::bankClaims(m_connection, {*departmentCode, QString(), from, to});
+    QList<PaidClaimLists::BankClaim> bank = PaidClaimLists::bankClaims(m_connection, {*departmentCode, QString(), from, to});
+    m_bankTotal = sumOfLineSums(bank);
+    m_bank = std::move(bank);
     return Outcome::done();
-}
-
-Money PaidListsDocument::cashTotal() const
-{
-    return sumOfLineSums(m_cash);
-}
-
-Money PaidListsDocument::bankTotal() const
-{
-    return sumOfLineSums(m_bank);
 }

@@ -35,8 +35,9 @@ public:
     const QList<PaidClaimLists::CashClaim> &cashClaims() const { return m_cash; }
     const QList<PaidClaimLists::BankClaim> &bankClaims() const { return m_bank; }
     // The sums of the amounts the rows show.
-    Money cashTotal() const;
-    Money bankTotal() const;
+    // Summed when listed: a total beyond Money's range refuses the list.
+    Money cashTotal() const { return m_cashTotal; }
+    Money bankTotal() const { return m_bankTotal; }
 
 private:
     Connection &m_connection;
@@ -44,4 +45,6 @@ private:
     QList<PaidClaimLists::Claimant> m_claimants;
     QList<PaidClaimLists::CashClaim> m_cash;
     QList<PaidClaimLists::BankClaim> m_bank;
+    Money m_cashTotal;
+    Money m_bankTotal;
 };

@@ -210,6 +210,8 @@ Result confirm(Connection &connection, const PaymentOrder &order, const std::fun
         return {Outcome::done(), writeSlip(connection, order)};
     } catch (const NotPayable &notPayable) {
         return {refusal(notPayable.message, Dialogs::Icon::Warning), {}};
+    } catch (const MoneyOverflow &) {
+        return {refusal(MoneyOverflow::message(), Dialogs::Icon::Warning), {}};
     } catch (const DbError &error) {
         return {failure(error), {}};
     }

@@ -107,9 +107,12 @@ Outcome PaymentDesk::toggleMark(PaymentPage kind, int index)
     // Slip lines find their claims by voucher number, so every page pays only numbered claims.
     if (claim.voucherNumber.isEmpty() && !claim.payMark)
         return Outcome::refused(QStringLiteral("凭证未打印，不能做支付处理"));
-    claim.payMark = !claim.payMark;
-    p.runningTotal = {p.runningTotal.amount + (claim.payMark ? claim.amount : -claim.amount), false};
-    return Outcome::done();
+    // The total first: a mark whose total would leave Money's range is refused and stays as it was.
+    return outcomeOf([&] {
+        p.runningTotal = {p.runningTotal.amount + (claim.payMark ? -claim.amount : claim.amount), false};
+        claim.payMark = !claim.payMark;
+        return Outcome::done();
+    });
 }
 
 void PaymentDesk::togglePrintMark(PaymentPage kind, int index)

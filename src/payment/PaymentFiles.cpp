@@ -282,6 +282,8 @@ Written stoppedBy(Work work)
         return work();
     } catch (const Refusal &refusal) {
         return {Outcome::refused(refusal.message, Dialogs::Icon::Information, kTitle), {}};
+    } catch (const MoneyOverflow &) {
+        return {Outcome::refused(MoneyOverflow::message(), Dialogs::Icon::Information, kTitle), {}};
     } catch (const DbError &e) {
         return {Outcome::failed(e), {}};
     }

@@ -551,7 +551,8 @@ void frm报销支付确认::gridDblClick(PaymentPage kind)
         return;
     if (!Presenter::show(m_desk.loadClaimDetail(kind, grid->row() - 1), this))
         return;
-    claimDetailPanel->LoadClaimDetail(m_desk.claimDetail());
+    if (!Presenter::fillSums([&] { claimDetailPanel->LoadClaimDetail(m_desk.claimDetail()); }, this))
+        return;
     centre(claimDetailPanel);
     claimDetailPanel->show();
     claimDetailPanel->raise();

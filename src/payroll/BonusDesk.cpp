@@ -18,6 +18,14 @@ QVariant orNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+Money totalOf(const QList<BonusPayLine> &lines)
+{
+    Money sum;
+    for (const BonusPayLine &line : lines)
+        sum += line.amount;
+    return sum;
+}
+
 } // namespace
 
 QString bonusPayoutPrefix(const QDate &today)
@@ -55,16 +63,15 @@ Outcome BonusDesk::build(const QStringList &tickedSheets)
         }
         lines << line;
     }
+    // The total the window shows: beyond Money's range it refuses the lines before they are kept.
+    totalOf(lines);
     m_lines = lines;
     return Outcome::done();
 }
 
 Money BonusDesk::total() const
 {
-    Money sum;
-    for (const BonusPayLine &line : m_lines)
-        sum += line.amount;
-    return sum;
+    return totalOf(m_lines);
 }
 
 void BonusDesk::setBank(int line, const QString &bank)

@@ -47,7 +47,10 @@ Outcome SalaryDesk::build(const QStringList &tickedSheets)
     clearLists();
     if (tickedSheets.isEmpty())
         return Outcome::refused(QStringLiteral("请选择工资单"));
-    m_lists = mergeSalaryLines(SalarySheets::lines(m_connection, tickedSheets));
+    const SalaryLists lists = mergeSalaryLines(SalarySheets::lines(m_connection, tickedSheets));
+    // The total the lists show and the batch stores: beyond Money's range it refuses the lists here.
+    [[maybe_unused]] const Money total = lists.cashTotal() + lists.cardTotal();
+    m_lists = lists;
     m_builtFrom = tickedSheets;
     m_hasLists = true;
     return Outcome::done();

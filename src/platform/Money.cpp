@@ -1,34 +1,126 @@
 #include "Money.h"
 
-#include <stdexcept>
+#include <limits>
 
 namespace {
+
+// The largest magnitude of each sign, as a count of ten-thousandths.
+constexpr quint64 kMaxPositive = quint64(std::numeric_limits<qint64>::max());
+constexpr quint64 kMaxNegative = kMaxPositive + 1;
 
 qint64 checkedAdd(qint64 a, qint64 b)
 {
     qint64 sum;
     if (__builtin_add_overflow(a, b, &sum))
-        throw std::overflow_error("money amount out of range");
+        throw MoneyOverflow();
     return sum;
+}
+
+qint64 checkedSub(qint64 a, qint64 b)
+{
+    qint64 difference;
+    if (__builtin_sub_overflow(a, b, &difference))
+        throw MoneyOverflow();
+    return difference;
 }
 
 qint64 checkedMul(qint64 a, qint64 b)
 {
     qint64 product;
     if (__builtin_mul_overflow(a, b, &product))
-        throw std::overflow_error("money amount out of range");
+        throw MoneyOverflow();
     return product;
 }
 
-qint64 pow10(int n)
+quint64 magnitudeOf(qint64 units)
 {
-    qint64 p = 1;
+    return units < 0 ? quint64(0) - quint64(units) : quint64(units);
+}
+
+// The signed count of a magnitude, or MoneyOverflow when it lies outside the range.
+qint64 signedUnits(quint64 magnitude, bool negative)
+{
+    if (magnitude > (negative ? kMaxNegative : kMaxPositive))
+        throw MoneyOverflow();
+    return negative ? qint64(quint64(0) - magnitude) : qint64(magnitude);
+}
+
+quint64 pow10(int n)
+{
+    quint64 p = 1;
     while (n-- > 0)
         p *= 10;
     return p;
 }
 
+// Rounds half away from zero to a multiple of `step`; a magnitude within the range cannot
+// overflow 64 unsigned bits here.
+quint64 roundedMagnitude(quint64 magnitude, quint64 step)
+{
+    const quint64 rest = magnitude % step;
+    return rest != 0 && rest >= step / 2 ? magnitude - rest + step : magnitude - rest;
+}
+
+enum class Parsed { Number, NotANumber, OutOfRange };
+
+Parsed parseUnits(const QString &text, qint64 *units)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        negative = t[i++] == u'-';
+
+    quint64 magnitude = 0;
+    bool tooLarge = false;
+    const auto append = [&](int digit) {
+        tooLarge = tooLarge || __builtin_mul_overflow(magnitude, 10u, &magnitude)
+                   || __builtin_add_overflow(magnitude, quint64(digit), &magnitude);
+    };
+    const auto isDigit = [&t](qsizetype at) { return at < t.size() && t[at] >= u'0' && t[at] <= u'9'; };
+
+    int digits = 0;
+    for (; isDigit(i); ++i, ++digits)
+        append(t[i].unicode() - '0');
+    int decimals = 0;
+    bool roundUp = false;
+    if (i < t.size() && t[i] == u'.') {
+        for (++i; isDigit(i); ++i, ++digits) {
+            const int d = t[i].unicode() - '0';
+            if (decimals < 4)
+                append(d);
+            else if (decimals == 4)
+                roundUp = d >= 5;
+            decimals = qMin(decimals + 1, 5);
+        }
+    }
+    if (digits == 0 || i != t.size())
+        return Parsed::NotANumber;
+    for (; decimals < 4; ++decimals)
+        append(0);
+    if (roundUp)
+        tooLarge = tooLarge || __builtin_add_overflow(magnitude, 1u, &magnitude);
+    if (tooLarge || magnitude > (negative ? kMaxNegative : kMaxPositive))
+        return Parsed::OutOfRange;
+    *units = signedUnits(magnitude, negative);
+    return Parsed::Number;
+}
+
+// A database number: text that is no number counts as 0, as it always has.
+Money numberOrZero(const QString &text)
+{
+    qint64 units = 0;
+    if (parseUnits(text, &units) == Parsed::OutOfRange)
+        throw MoneyOverflow();
+    return Money::fromUnits(units);
+}
+
 } // namespace
+
+QString MoneyOverflow::message()
+{
+    return QStringLiteral("金额超出允许的范围（-922,337,203,685,477.5808 至 922,337,203,685,477.5807）。");
+}
 
 Money Money::fromInt(qint64 whole)
 {
@@ -37,42 +129,10 @@ Money Money::fromInt(qint64 whole)
 
 std::optional<Money> Money::parse(const QString &text)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        negative = t[i++] == u'-';
-
     qint64 units = 0;
-    int digits = 0;
-    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
-        if (__builtin_mul_overflow(units, 10, &units)
-            || __builtin_add_overflow(units, t[i].unicode() - '0', &units))
-            return std::nullopt;
-    }
-    int decimals = 0;
-    bool roundUp = false;
-    if (i < t.size() && t[i] == u'.') {
-        for (++i; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
-            const int d = t[i].unicode() - '0';
-            if (decimals < 4) {
-                units = units * 10 + d;
-                ++decimals;
-            } else if (decimals == 4) {
-                roundUp = d >= 5;
-                ++decimals;
-            }
-        }
-    }
-    if (digits == 0 || i != t.size())
+    if (parseUnits(text, &units) != Parsed::Number)
         return std::nullopt;
-    for (; decimals < 4; ++decimals) {
-        if (__builtin_mul_overflow(units, 10, &units))
-            return std::nullopt;
-    }
-    if (roundUp && __builtin_add_overflow(units, 1, &units))
-        return std::nullopt;
-    return fromUnits(negative ? -units : units);
+    return fromUnits(units);
 }
 
 Money Money::fromVariant(const QVariant &value)
@@ -85,13 +145,21 @@ Money Money::fromVariant(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
+        return fromInt(value.toLongLong());
     case QMetaType::ULongLong:
+        if (value.toULongLong() > kMaxPositive)
+            throw MoneyOverflow();
         return fromInt(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return parse(QString::number(value.toDouble(), 'f', 4)).value_or(Money());
+    case QMetaType::Float: {
+        // Infinity and NaN print as letters: they are out of range too, never 0.
+        qint64 units = 0;
+        if (parseUnits(QString::number(value.toDouble(), 'f', 4), &units) != Parsed::Number)
+            throw MoneyOverflow();
+        return fromUnits(units);
+    }
     default:
-        return parse(value.toString()).value_or(Money());
+        return numberOrZero(value.toString());
     }
 }
 
@@ -99,26 +167,23 @@ Money Money::rounded(int decimals) const
 {
     if (decimals >= 4)
         return *this;
-    const qint64 step = pow10(4 - decimals);
-    const qint64 magnitude = m_units < 0 ? -m_units : m_units;
-    const qint64 down = magnitude / step * step;
-    const qint64 r = magnitude - down >= step / 2 ? checkedAdd(down, step) : down;
-    return fromUnits(m_units < 0 ? -r : r);
+    const quint64 r = roundedMagnitude(magnitudeOf(m_units), pow10(4 - decimals));
+    return fromUnits(signedUnits(r, m_units < 0));
 }
 
 QString Money::toString(int decimals, bool groupThousands) const
 {
+    // Rounds on the magnitude, so every amount in range prints, even where rounded() overflows.
     decimals = qBound(0, decimals, 4);
-    const Money r = rounded(decimals);
-    const quint64 magnitude = r.m_units < 0 ? quint64(-(r.m_units + 1)) + 1 : quint64(r.m_units);
-    QString whole = QString::number(magnitude / kScale);
+    const quint64 magnitude = roundedMagnitude(magnitudeOf(m_units), pow10(4 - decimals));
+    QString whole = QString::number(magnitude / quint64(kScale));
     if (groupThousands) {
-        for (int pos = whole.size() - 3; pos > 0; pos -= 3)
+        for (qsizetype pos = whole.size() - 3; pos > 0; pos -= 3)
             whole.insert(pos, u',');
     }
-    QString result = r.m_units < 0 ? QStringLiteral("-") + whole : whole;
+    QString result = m_units < 0 && magnitude != 0 ? QStringLiteral("-") + whole : whole;
     if (decimals > 0) {
-        const QString fraction = QString::number(magnitude % kScale).rightJustified(4, u'0');
+        const QString fraction = QString::number(magnitude % quint64(kScale)).rightJustified(4, u'0');
         result += u'.' + fraction.left(decimals);
     }
     return result;
@@ -134,6 +199,11 @@ QString Money::toPlainString() const
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
+Money Money::operator-() const
+{
+    return fromUnits(checkedSub(0, m_units));
+}
+
 Money &Money::operator+=(Money other)
 {
     m_units = checkedAdd(m_units, other.m_units);
@@ -142,9 +212,7 @@ Money &Money::operator+=(Money other)
 
 Money &Money::operator-=(Money other)
 {
-    if (other.m_units == std::numeric_limits<qint64>::min())
-        throw std::overflow_error("money amount out of range");
-    m_units = checkedAdd(m_units, -other.m_units);
+    m_units = checkedSub(m_units, other.m_units);
     return *this;
 }
 

@@ -6,6 +6,17 @@
 
 #include <compare>
 #include <optional>
+#include <stdexcept>
+
+// An amount beyond the range of Money: from arithmetic, rounding or a value read from the database.
+// It is never wrapped round into a wrong amount; documents turn it into a refusal.
+class MoneyOverflow : public std::overflow_error
+{
+public:
+    MoneyOverflow() : std::overflow_error("money amount out of range") {}
+    // What the user is told.
+    static QString message();
+};
 
 // An exact amount of money: a 64-bit count of ten-thousandths, the range and
 // rounding of the currency type the database and the old windows work in.
@@ -20,14 +31,16 @@ public:
     static Money fromInt(qint64 whole);
 
     // A plain decimal such as "-1234.5", "12", ".5"; blanks around it are allowed.
-    // More than four decimals round half away from zero. Anything else gives nullopt.
+    // More than four decimals round half away from zero. Anything else, and an
+    // amount outside the range, gives nullopt.
     static std::optional<Money> parse(const QString &text);
-    // Database values: null and empty text give 0; doubles are read at four decimals.
+    // Database values: null and text that is no number give 0; doubles are read at
+    // four decimals. A number outside the range throws MoneyOverflow.
     static Money fromVariant(const QVariant &value);
 
     qint64 units() const { return m_units; }
     bool isZero() const { return m_units == 0; }
-    Money abs() const { return fromUnits(m_units < 0 ? -m_units : m_units); }
+    Money abs() const { return m_units < 0 ? -*this : *this; }
 
     // Fixed decimals, no thousands separators unless asked: "1234.50".
     QString toString(int decimals = 2, bool groupThousands = false) const;
@@ -36,9 +49,10 @@ public:
     // What statements bind: four decimals as text, exact on both engines.
     QVariant toVariant() const { return toString(4); }
 
+    // Arithmetic and rounding throw MoneyOverflow rather than leave the range.
     Money rounded(int decimals) const;
 
-    Money operator-() const { return fromUnits(-m_units); }
+    Money operator-() const;
     Money &operator+=(Money other);
     Money &operator-=(Money other);
     friend Money operator+(Money a, Money b) { return a += b; }

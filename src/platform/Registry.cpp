@@ -1,15 +1,17 @@
 #include "Registry.h"
 
+#include "Settings.h"
+
 #include <QSettings>
 
 namespace Registry {
 
 namespace {
 
+// Beside the system-wide settings, in the fixed folder no environment variable moves.
 QSettings store()
 {
-    return QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("Corvanta2011"),
-                     QStringLiteral("Registry"));
+    return QSettings(Settings::systemFolder() + QStringLiteral("/Registry.ini"), QSettings::IniFormat);
 }
 
 QString settingsKey(const QString &rootKey, const QString &keyPath, const QString &valueName)

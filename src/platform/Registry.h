@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// A small registry of our own over the system-wide settings scope: values are
+// A small registry of our own beside the system-wide settings file: values are
 // found by root key, key path ("SOFTWARE\\Microsoft\\...") and value name.
 namespace Registry {
 

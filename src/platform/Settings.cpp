@@ -1,17 +1,42 @@
 #include "Settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace Settings {
 
 namespace {
 
 const QString kApplication = QStringLiteral("Corvanta2011");
+const QString kFixedSystemFolder = QStringLiteral("/etc/xdg/Corvanta2011");
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
-// A fresh object each time: values are read as they stand now, not as cached.
-QSettings store(QSettings::Scope scope)
+QString &systemFolderSetting()
 {
-    return QSettings(QSettings::IniFormat, scope, kApplication, kApplication);
+    static QString folder = kFixedSystemFolder;
+    return folder;
+}
+
+// Where a user's settings live: XDG_CONFIG_HOME, or ~/.config.
+QString &userFolderSetting()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder;
+}
+
+// A fresh object each time: values are read as they stand now, not as cached. Each
+// store is one named file, so QSettings looks for no fallback along XDG_CONFIG_DIRS.
+QSettings userStore()
+{
+    return QSettings(userFile(), QSettings::IniFormat);
+}
+
+QSettings systemStore()
+{
+    return QSettings(systemFolder() + u'/' + kApplication + QStringLiteral(".ini"), QSettings::IniFormat);
 }
 
 QString path(const QString &section, const QString &key)
@@ -21,40 +46,68 @@ QString path(const QString &section, const QString &key)
 
 } // namespace
 
+QString userFile()
+{
+    return userFolderSetting() + u'/' + kApplication + u'/' + kApplication + QStringLiteral(".ini");
+}
+
 QString value(const QString &section, const QString &key)
 {
-    return store(QSettings::UserScope).value(path(section, key)).toString();
+    const QSettings user = userStore();
+    if (user.contains(path(section, key)))
+        return user.value(path(section, key)).toString();
+    return systemValue(section, key);
 }
 
 bool contains(const QString &section, const QString &key)
 {
-    return store(QSettings::UserScope).contains(path(section, key));
+    return userStore().contains(path(section, key)) || systemContains(section, key);
+}
+
+void protectUserFile()
+{
+    QFile file(userFile());
+    if (file.exists() && (file.permissions() & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser)))
+        file.setPermissions(kOwnerOnly);
 }
 
 void setValue(const QString &section, const QString &key, const QString &value)
 {
-    store(QSettings::UserScope).setValue(path(section, key), value);
+    // Made before the first write, owner-only: QSettings keeps the mode of the file it replaces.
+    const QString file = userFile();
+    QDir().mkpath(QFileInfo(file).path());
+    QFile created(file);
+    if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        created.close();
+    protectUserFile();
+    QSettings(file, QSettings::IniFormat).setValue(path(section, key), value);
+    protectUserFile();
 }
 
 QString systemValue(const QString &section, const QString &key)
 {
-    return store(QSettings::SystemScope).value(path(section, key)).toString();
+    return systemStore().value(path(section, key)).toString();
 }
 
 bool systemContains(const QString &section, const QString &key)
 {
-    return store(QSettings::SystemScope).contains(path(section, key));
+    return systemStore().contains(path(section, key));
 }
 
 void setSystemValue(const QString &section, const QString &key, const QString &value)
 {
-    store(QSettings::SystemScope).setValue(path(section, key), value);
+    systemStore().setValue(path(section, key), value);
+}
+
+QString systemFolder()
+{
+    return systemFolderSetting();
 }
 
 void useFolder(const QString &folder)
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder + QStringLiteral("/user"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, folder + QStringLiteral("/system"));
+    userFolderSetting() = folder + QStringLiteral("/user");
+    systemFolderSetting() = folder + QStringLiteral("/system/") + kApplication;
 }
 
 } // namespace Settings

@@ -3,22 +3,31 @@
 #include <QString>
 
 // The settings store of application "Corvanta2011". Per-user values hold the
-// connection and company names; the system-wide scope, which only an
+// connection and company names; the system-wide file, which only an
 // administrator can write, holds what a user must not change for himself.
 namespace Settings {
 
 // Our own section for the keys the program adds.
 inline constexpr char kOwnSection[] = "Finora";
 
+// Per-user values; a key the user's file lacks is read from the system-wide file.
 QString value(const QString &section, const QString &key); // empty when absent
 bool contains(const QString &section, const QString &key);
+// Writes the user's file, readable by the user alone (mode 0600).
 void setValue(const QString &section, const QString &key, const QString &value);
+// Makes the user's file readable by the user alone when it is found wider; the program calls it at start.
+void protectUserFile();
+QString userFile();
 
+// The system-wide file is the fixed /etc/xdg/Corvanta2011/Corvanta2011.ini: no
+// environment variable (XDG_CONFIG_DIRS) can put another in its place.
 QString systemValue(const QString &section, const QString &key);
 bool systemContains(const QString &section, const QString &key);
 void setSystemValue(const QString &section, const QString &key, const QString &value);
+// The folder of the system-wide files (the registry's too).
+QString systemFolder();
 
-// Test hook: both scopes are kept in files under this folder.
+// Test hook: the user's file and the system-wide files are kept under this folder.
 void useFolder(const QString &folder);
 
 } // namespace Settings

@@ -2,6 +2,7 @@
 
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
+#include "platform/Money.h"
 
 #include <QString>
 
@@ -48,8 +49,8 @@ private:
     std::optional<DbError> m_error;
 };
 
-// Runs a document's database work: what it returns, or a failed outcome for the
-// DbError it throws.
+// Runs a document's database work: what it returns, a failed outcome for the
+// DbError it throws, or a refusal for an amount beyond Money's range.
 template<typename Operation>
 Outcome outcomeOf(Operation operation)
 {
@@ -57,5 +58,7 @@ Outcome outcomeOf(Operation operation)
         return operation();
     } catch (const DbError &error) {
         return Outcome::failed(error);
+    } catch (const MoneyOverflow &) {
+        return Outcome::refused(MoneyOverflow::message(), Dialogs::Icon::Information, QStringLiteral("提示"));
     }
 }

@@ -77,4 +77,13 @@ bool run(const std::function<Outcome()> &operation, QWidget *parent, FailureForm
     return show(outcome, parent, form);
 }
 
+bool fillSums(const std::function<void()> &fill, QWidget *parent)
+{
+    return show(outcomeOf([&] {
+                    fill();
+                    return Outcome::done();
+                }),
+                parent);
+}
+
 } // namespace Presenter

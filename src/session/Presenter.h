@@ -37,4 +37,8 @@ bool show(const Outcome &outcome, QWidget *parent = nullptr, FailureForm form = 
 bool run(const std::function<Outcome()> &operation, QWidget *parent = nullptr,
          FailureForm form = FailureForm::Description);
 
+// Fills widgets that sum amounts: a sum beyond Money's range shows its refusal instead of
+// escaping into the event loop. Returns whether the fill ran through.
+bool fillSums(const std::function<void()> &fill, QWidget *parent = nullptr);
+
 } // namespace Presenter

@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "documents/frm报销单附件.h"
+#include "platform/Settings.h"
 #include "voucherprint/frm财务凭证打印.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ void setUpApplication()
         QStringLiteral("%1.%2.%3").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR).arg(FINORA_VERSION_PATCH));
     QApplication::setWindowIcon(Artwork::programIcon());
     installChineseTranslations();
+    // The user's settings hold the database password: a file found readable by others is closed first.
+    Settings::protectUserFile();
     // The voucher window's attachment icon shows the documents of a claim line for viewing.
     frm财务凭证打印::setDocumentsOpener([](qint64 claimLineId, QWidget *parent) {
         frm报销单附件 window(parent);

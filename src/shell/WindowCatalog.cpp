@@ -93,13 +93,13 @@ QWidget *create(const QString &windowName)
     const auto it = factories().find(windowName);
     if (it == factories().end())
         return nullptr;
-    try {
-        return (*it)();
-    } catch (const DbError &e) {
-        // A window whose loading fails on the database is not opened.
-        Presenter::show(Outcome::failed(e));
-        return nullptr;
-    }
+    // A window whose loading fails on the database, or reads an amount beyond Money's range, is not opened.
+    QWidget *window = nullptr;
+    Presenter::show(outcomeOf([&] {
+        window = (*it)();
+        return Outcome::done();
+    }));
+    return window;
 }
 
 } // namespace WindowCatalog

@@ -107,8 +107,9 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
             }
         }
         numberLines(lines);
+        // Totals beyond Money's range throw before anything is listed.
+        m_totals = totalsOf(lines);
         m_lines = std::move(lines);
-        m_totals = totalsOf(m_lines);
         m_hasUnmappedLines = anyUnmapped(m_lines);
         return Outcome::done();
     });

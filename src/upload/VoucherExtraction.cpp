@@ -135,7 +135,16 @@ struct Read
     bool hasMappingRow = false;
     QString accountCode;
     QList<UploadLine> lines; // the line, and its tax line if any
+    QString refusal;         // set instead of the lines when an amount lies beyond Money's range
 };
+
+// A stored amount beyond Money's range refuses the whole list, naming its record, rather than list a wrong amount.
+QString outOfRangeRefusal(const QString &record, const QString &number, int id)
+{
+    return QStringLiteral("%1【%2】(ID：%3)的金额超出允许的范围，凭证列表不能生成，请先核对它的金额！")
+        .arg(record, number)
+        .arg(id);
+}
 
 // Collects the lines read and lists the records that are complete.
 class Collector
@@ -147,6 +156,11 @@ public:
 
     void add(Read read)
     {
+        if (!read.refusal.isEmpty()) {
+            if (m_refusal.isEmpty())
+                m_refusal = read.refusal;
+            return;
+        }
         const int record = read.lines.first().id;
         if (!read.inChart || (!m_keepUnmapped && !read.hasMappingRow))
             m_incomplete.insert(record);
@@ -237,13 +251,19 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
     line.date = dateText(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
     line.summary = rs.text(CSummary);
     line.accountCode = read.accountCode;
-    line.debit = shownAmount(rs.value(CAmount));
+    line.id = rs.value(CClaimId).toInt();
+    Money tax;
+    try {
+        line.debit = shownAmount(rs.value(CAmount));
+        tax = Money::fromVariant(rs.value(CTax));
+    } catch (const MoneyOverflow &) {
+        read.refusal = outOfRangeRefusal(QStringLiteral("报销单"), line.voucherNumber, line.id);
+        return read;
+    }
     line.method = rs.text(CMethod);
     line.counterAccount = defaults.counterAccount(rs.text(CCounter), line.method);
-    line.id = rs.value(CClaimId).toInt();
     fillCommon(line, rs, CChartName, CPackageCode, CPackageName, CPackageDept, CItemId, CDealerId, CAttachments,
                department);
-    const Money tax = Money::fromVariant(rs.value(CTax));
     if (!tax.isZero()) {
         UploadLine taxLine = line;
         const bool hasTaxAccount = !rs.value(CTaxAccount).isNull();
@@ -285,13 +305,18 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     }
     line.summary = rs.text(VSummary);
     line.accountCode = read.accountCode;
-    line.debit = shownAmount(rs.value(VDebit));
-    line.credit = shownAmount(rs.value(VCredit));
+    line.id = rs.value(VVoucherId).toInt();
+    try {
+        line.debit = shownAmount(rs.value(VDebit));
+        line.credit = shownAmount(rs.value(VCredit));
+    } catch (const MoneyOverflow &) {
+        read.refusal = outOfRangeRefusal(kind, line.voucherNumber, line.id);
+        return read;
+    }
     if (kind == VoucherKind::Income) {
         line.method = rs.text(VMethod);
         line.counterAccount = defaults.counterAccount(rs.text(VCounter), line.method);
     }
-    line.id = rs.value(VVoucherId).toInt();
     fillCommon(line, rs, VChartName, VPackageCode, VPackageName, VPackageDept, VItemId, VDealerId, VAttachments,
                department);
     read.lines.append(std::move(line));

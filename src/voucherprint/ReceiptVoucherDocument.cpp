@@ -31,11 +31,13 @@ Outcome ReceiptVoucherDocument::prepare(const QString &voucherIdText, const QStr
 Outcome ReceiptVoucherDocument::move(SheetNavigation::Move move, const ReceiptHeader &header)
 {
     const auto next = SheetNavigation::target(move, m_current, sheetCount());
-    if (next) {
-        m_current = *next;
+    if (!next)
+        return Outcome::done();
+    m_current = *next;
+    return outcomeOf([&] {
         drawCurrent(header);
-    }
-    return Outcome::done();
+        return Outcome::done();
+    });
 }
 
 QString ReceiptVoucherDocument::counterText() const

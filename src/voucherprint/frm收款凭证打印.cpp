@@ -51,9 +51,10 @@ void frm收款凭证打印::prepare()
 
 void frm收款凭证打印::navigate(int button)
 {
-    m_document.move(SheetNavigation::ofButton(button), header());
+    const Outcome moved = m_document.move(SheetNavigation::ofButton(button), header());
     setCounter(m_document.counterText());
     showPage(m_document.page());
+    Presenter::show(moved, this, kFailureForm);
 }
 
 void frm收款凭证打印::printSheet()

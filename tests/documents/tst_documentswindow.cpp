@@ -6,15 +6,20 @@
 #include "support/TestResponder.h"
 
 #include <QComboBox>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QtEndian>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <zlib.h>
 
 namespace {
 
@@ -33,6 +38,83 @@ const QStringList kThreeDocuments = {"'发票', 12.5, 2, NULL", "'收据', 30, 1
 int count(const QString &sql)
 {
     return DBConnection().scalar(sql).toInt();
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, 0);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+void writePngChunk(QFile &file, const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    file.write(bigEndian(quint32(data.size())) + typed
+               + bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size())))));
+}
+
+// An 8-bit RGB PNG whose header claims `size`, with `rows` (filter byte and pixels each) deflated one by one,
+// so that no picture of that size is ever held in memory.
+void writePng(const QString &path, const QSize &size, int rows, const QByteArray &row)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG\r\n\x1a\n", 8);
+    writePngChunk(file, "IHDR", bigEndian(size.width()) + bigEndian(size.height()) + QByteArray::fromHex("0802000000"));
+    z_stream z{};
+    QCOMPARE(deflateInit(&z, 1), Z_OK);
+    QByteArray out(1 << 20, 0);
+    for (int y = 0; y <= rows; ++y) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        z.avail_in = y < rows ? uInt(row.size()) : 0;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, y < rows ? Z_NO_FLUSH : Z_FINISH);
+            if (const qsizetype n = out.size() - z.avail_out)
+                writePngChunk(file, "IDAT", out.left(n));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    writePngChunk(file, "IEND", {});
+}
+
+// The left half red, the right half blue.
+QByteArray halvesRow(int width)
+{
+    QByteArray row(1 + 3 * width, 0);
+    for (int x = 0; x < width; ++x)
+        row[1 + 3 * x + (x < width / 2 ? 0 : 2)] = char(255);
+    return row;
+}
+
+// A JPEG with the left half red and the right half blue; `turned` adds the EXIF orientation of a
+// camera held upright (turn 90 degrees clockwise to show).
+void writeJpeg(const QString &path, const QSize &size, bool turned)
+{
+    QImage picture(size, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPG", 50));
+    if (turned) {
+        const QByteArray exif = QByteArray("Exif\0\0", 6)
+            + QByteArray::fromHex("4d4d002a00000008" "0001" "0112000300000001" "00060000" "00000000");
+        QByteArray segment = QByteArray::fromHex("ffe1") + bigEndian(quint32(exif.size() + 2)).right(2) + exif;
+        jpeg.insert(2, segment);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+}
+
+// A sparse file of `bytes`: no time goes into writing it.
+void writeSparse(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
 }
 
 } // namespace
@@ -60,6 +142,10 @@ private slots:
     void stripDeletion();
     void addingNeedsAStoredDocument();
     void addedFileKeepsItsSuffix();
+    void largePicturesAreReducedWhileRead_data();
+    void largePicturesAreReducedWhileRead();
+    void addedFilesHaveLimits_data();
+    void addedFilesHaveLimits();
     void openingChecksTheSuffix_data();
     void openingChecksTheSuffix();
 
@@ -348,6 +434,81 @@ void tst_DocumentsWindow::addedFileKeepsItsSuffix()
     QCOMPARE(rs.text(0), QStringLiteral("Jpg"));
     QCOMPARE(QImage::fromData(rs.value(1).toByteArray()).size(), QSize(300, 200));
     QCOMPARE(QImage::fromData(rs.value(2).toByteArray()).size(), QSize(75, 50));
+}
+
+void tst_DocumentsWindow::largePicturesAreReducedWhileRead_data()
+{
+    // Beyond Qt's decode limit of 128 MB each (four bytes a pixel), so they read only reduced.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QPointF>("redAt"); // where the red half lies in the stored picture
+    QTest::newRow("100-megapixel PNG") << "png" << QSize(12000, 8400) << QSize(1024, 717) << QPointF(0.25, 0.5);
+    QTest::newRow("35-megapixel JPEG") << "jpeg" << QSize(7000, 5000) << QSize(1024, 731) << QPointF(0.25, 0.5);
+    QTest::newRow("JPEG turned upright") << "turned" << QSize(7000, 5000) << QSize(549, 768) << QPointF(0.5, 0.25);
+}
+
+void tst_DocumentsWindow::largePicturesAreReducedWhileRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, source);
+    QFETCH(QSize, stored);
+    QFETCH(QPointF, redAt);
+    const QString path = QDir(m_db->folder()).filePath(QStringLiteral("照片.") + (kind == u"png" ? "png" : "jpg"));
+    if (kind == u"png")
+        writePng(path, source, source.height(), halvesRow(source.width()));
+    else
+        writeJpeg(path, source, kind == u"turned");
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_responder->fileNames << path;
+    m_window->addPicture();
+    QCOMPARE(m_responder->texts(), QStringList{"票据图片上传完成"});
+    const QImage picture = QImage::fromData(DBConnection().scalar(QStringLiteral("SELECT [J图片] FROM [报销附件图片]")).toByteArray());
+    QCOMPARE(picture.size(), stored);
+    const QColor red = picture.pixelColor(int(redAt.x() * stored.width()), int(redAt.y() * stored.height()));
+    QVERIFY2(red.red() > 200 && red.blue() < 60, qPrintable(red.name()));
+}
+
+void tst_DocumentsWindow::addedFilesHaveLimits_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("bytes"); // of a sparse file; 0 for a PNG that claims 100000 x 100000 pixels
+    QTest::addColumn<QString>("message");
+    const qint64 limit = 50 * 1024 * 1024;
+    const QString tooLarge = QStringLiteral("文件大小为 50.0 MB，超过了 50 MB 的上限，不能添加。");
+    QTest::newRow("document just over 50 MB") << false << "清单.pdf" << limit + 1 << tooLarge;
+    QTest::newRow("document of 50 MB") << false << "清单.pdf" << limit << "票据图片上传完成";
+    QTest::newRow("picture file over 50 MB") << true << "照片.jpg" << limit + 1 << tooLarge;
+    QTest::newRow("decompression bomb") << true << "炸弹.png" << qint64(0)
+                                        << "图片尺寸为 100000 × 100000 像素，超过了 2 亿像素的上限，不能添加。";
+}
+
+void tst_DocumentsWindow::addedFilesHaveLimits()
+{
+    QFETCH(bool, picture);
+    QFETCH(QString, name);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, message);
+    const QString path = QDir(m_db->folder()).filePath(name);
+    if (bytes > 0)
+        writeSparse(path, bytes);
+    else
+        writePng(path, QSize(100000, 100000), 10, halvesRow(100000));
+    QVERIFY(QFileInfo(path).size() < 100 * 1024 * 1024);
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_responder->fileNames << path;
+    if (picture)
+        m_window->addPicture();
+    else
+        m_window->addFile();
+    QCOMPARE(m_responder->texts(), QStringList{message});
+    const bool stored = message == u"票据图片上传完成";
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), stored ? 1 : 0);
+    if (stored)
+        QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [J图片] FROM [报销附件图片]")).toByteArray().size(), bytes);
 }
 
 void tst_DocumentsWindow::openingChecksTheSuffix_data()

@@ -17,7 +17,7 @@ private slots:
 
 void tst_Presenter::outcomes_data()
 {
-    QTest::addColumn<int>("kind"); // 0 done, 1 refused, 2 failure thrown
+    QTest::addColumn<int>("kind"); // 0 done, 1 refused, 2 failure thrown, 3 a sum beyond Money's range
     QTest::addColumn<int>("form");
     QTest::addColumn<bool>("done");
     QTest::addColumn<QString>("text");
@@ -33,6 +33,8 @@ void tst_Presenter::outcomes_data()
                                             << "错误号：19\n错误描述：磁盘已满" << "提示" << int(Icon::Information);
     QTest::newRow("failure, coded system hint") << 2 << int(Presenter::FailureForm::CodedSystemHint) << false
                                                 << "错误码: 19 错误描述: 磁盘已满" << "系统提示" << int(Icon::Information);
+    QTest::newRow("amount beyond the range") << 3 << int(Presenter::FailureForm::NumberedHint) << false
+                                             << MoneyOverflow::message() << "提示" << int(Icon::Information);
 }
 
 void tst_Presenter::outcomes()
@@ -50,6 +52,10 @@ void tst_Presenter::outcomes()
                 return Outcome::refused(QStringLiteral("请选择部门"), Icon::Warning, QStringLiteral("系统提示"));
             if (kind == 2)
                 throw DbError(19, QStringLiteral("磁盘已满"));
+            if (kind == 3) {
+                Money sum = Money::fromUnits(std::numeric_limits<qint64>::max());
+                sum += Money::fromUnits(1);
+            }
             return Outcome::done();
         },
         nullptr, Presenter::FailureForm(form));

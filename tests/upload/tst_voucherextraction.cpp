@@ -26,6 +26,8 @@ private slots:
     void attachmentsCountPerRecord();
     void doubledMappingRefusesTheListing_data();
     void doubledMappingRefusesTheListing();
+    void outOfRangeAmountRefusesTheListing_data();
+    void outOfRangeAmountRefusesTheListing();
     void numberingRunsOnAcrossDepartments();
     void noPackageNamed();
     void monthEnd_data();
@@ -287,6 +289,38 @@ void tst_VoucherExtraction::doubledMappingRefusesTheListing()
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QVERIFY2(outcome.message().text.startsWith(named), qPrintable(outcome.message().text));
     QVERIFY(document.lines().isEmpty());
+}
+
+void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("message");
+    const QString named = QStringLiteral("报销单【BX2】(ID：2)的金额超出允许的范围，凭证列表不能生成，请先核对它的金额！");
+    QTest::newRow("amount of 1e15 with decimals") << claim(2, "BX2") + claimLine(2, "660201", "纸", "1000000000000000.16")
+                                                  << named;
+    QTest::newRow("negative amount") << claim(2, "BX2") + claimLine(2, "660201", "纸", "-1000000000000000") << named;
+    QTest::newRow("tax of 1e15") << claim(2, "BX2") + claimLine(2, "660201", "纸", "10", "1e15", "'222101'") << named;
+    QTest::newRow("income voucher") << voucher(7, "SR7", 0) + voucherLine(7, "6001", "0", "2e15")
+                                    << "收入凭证【SR7】(ID：7)的金额超出允许的范围，凭证列表不能生成，请先核对它的金额！";
+    // Each amount fits, their total does not.
+    QTest::newRow("total beyond the range")
+        << claim(2, "BX2") + claimLine(2, "660201", "纸", "500000000000000") + claim(3, "BX3")
+               + claimLine(3, "660202", "车", "500000000000000")
+        << MoneyOverflow::message();
+}
+
+void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, message);
+    m_db->exec(claim(1, "BX1") + claimLine(1, "660201", "纸", "10") + rows);
+    UploadDocument document(DBConnection());
+    QVERIFY(document.activate().isDone());
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, true);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text, message);
+    QVERIFY(document.lines().isEmpty());
+    QCOMPARE(document.totals().debit, Money());
 }
 
 void tst_VoucherExtraction::numberingRunsOnAcrossDepartments()

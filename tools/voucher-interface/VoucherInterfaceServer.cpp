@@ -138,9 +138,13 @@ QString VoucherInterfaceServer::verdictOnTotals(const Message &message) const
 {
     Money debit;
     Money credit;
-    for (const QStringList &fields : m_lines) {
-        debit += Money::parse(fields.value(kDebitField)).value_or(Money());
-        credit += Money::parse(fields.value(kCreditField)).value_or(Money());
+    try {
+        for (const QStringList &fields : m_lines) {
+            debit += Money::parse(fields.value(kDebitField)).value_or(Money());
+            credit += Money::parse(fields.value(kCreditField)).value_or(Money());
+        }
+    } catch (const MoneyOverflow &) {
+        return QStringLiteral("金额不一致"); // lines no package could add up
     }
     const bool match = Money::parse(message.fields.value(0)) == debit && Money::parse(message.fields.value(1)) == credit;
     if (m_behaviour.totalsDiffer || !match)

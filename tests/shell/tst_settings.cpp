@@ -1,0 +1,114 @@
+#include "platform/Settings.h"
+#include "shell/ApplicationSetup.h"
+#include "shell/SignIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+// Where the settings are read from and how the user's file is kept.
+class tst_Settings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void superUserIgnoresXdgConfigDirs();
+    void superUserFromTheSystemFile();
+    void userFileIsOwnerOnly_data();
+    void userFileIsOwnerOnly();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QString kOwn = QString::fromLatin1(Settings::kOwnSection);
+
+void writeSuperUser(const QString &file, const QString &name, const QString &password)
+{
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(kOwn + QStringLiteral("/SuperUserName"), name);
+    settings.setValue(kOwn + QStringLiteral("/SuperUserPasswordHash"), SignIn::hashPassword(password));
+}
+
+QFile::Permissions othersMay(const QString &file)
+{
+    return QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+} // namespace
+
+void tst_Settings::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    umask(022); // files are made group- and world-readable unless the program says otherwise
+    // Before any settings are read: a user who points the configuration folders at his own files.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dir.filePath(QStringLiteral("xdg"))));
+    writeSuperUser(m_dir.filePath(QStringLiteral("xdg/Corvanta2011/Corvanta2011.ini")), QStringLiteral("intruder"),
+                   QStringLiteral("pw"));
+}
+
+void tst_Settings::superUserIgnoresXdgConfigDirs()
+{
+    QCOMPARE(Settings::systemFolder(), QStringLiteral("/etc/xdg/Corvanta2011"));
+    QVERIFY(!SignIn::isSuperUser(QStringLiteral("intruder"), QStringLiteral("pw")));
+    // Nor do the user's own reads fall back to that folder.
+    QVERIFY(Settings::value(kOwn, QStringLiteral("SuperUserName")).isEmpty());
+}
+
+void tst_Settings::superUserFromTheSystemFile()
+{
+    Settings::useFolder(m_dir.filePath(QStringLiteral("hooked")));
+    writeSuperUser(Settings::systemFolder() + QStringLiteral("/Corvanta2011.ini"), QStringLiteral("admin"),
+                   QStringLiteral("s3cret"));
+    QVERIFY(SignIn::isSuperUser(QStringLiteral("admin"), QStringLiteral("s3cret")));
+    QVERIFY(!SignIn::isSuperUser(QStringLiteral("intruder"), QStringLiteral("pw")));
+    // A system-wide value is what a user's read finds when his own file lacks it.
+    QCOMPARE(Settings::value(kOwn, QStringLiteral("SuperUserName")), QStringLiteral("admin"));
+}
+
+void tst_Settings::userFileIsOwnerOnly_data()
+{
+    QTest::addColumn<int>("modeFound"); // -1: no file yet
+    QTest::addColumn<bool>("write");    // otherwise the start of the program
+    QTest::newRow("first write") << -1 << true;
+    QTest::newRow("written when found world-readable") << 0644 << true;
+    QTest::newRow("written when found world-writable") << 0666 << true;
+    QTest::newRow("found world-readable at start") << 0644 << false;
+}
+
+void tst_Settings::userFileIsOwnerOnly()
+{
+    QFETCH(int, modeFound);
+    QFETCH(bool, write);
+    Settings::useFolder(m_dir.filePath(QStringLiteral("mode-%1").arg(QTest::currentDataTag())));
+    const QString file = Settings::userFile();
+    if (modeFound >= 0) {
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile found(file);
+        QVERIFY(found.open(QIODevice::WriteOnly));
+        found.write("[DBConfig]\nUID=finance\n");
+        found.close();
+        QCOMPARE(chmod(QFile::encodeName(file).constData(), mode_t(modeFound)), 0);
+        QVERIFY(othersMay(file));
+    }
+    if (write)
+        Settings::setValue(QStringLiteral("DBConfig"), QStringLiteral("PWD"), QStringLiteral("geheim"));
+    else
+        setUpApplication();
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(othersMay(file), QFile::Permissions());
+    if (write)
+        QCOMPARE(Settings::value(QStringLiteral("DBConfig"), QStringLiteral("PWD")), QStringLiteral("geheim"));
+    if (modeFound >= 0)
+        QCOMPARE(Settings::value(QStringLiteral("DBConfig"), QStringLiteral("UID")), QStringLiteral("finance"));
+}
+
+QTEST_MAIN(tst_Settings)
+#include "tst_settings.moc"
