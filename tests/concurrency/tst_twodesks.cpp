@@ -134,6 +134,19 @@ Act numberVouchers(Connection &connection, Desk)
     return [desk, ids] { return desk->numberVouchers(PaymentPage::Cash, ids, QDate(2024, 3, 15)); };
 }
 
+// Desk A sends back the unnumbered claim that desk B is about to number.
+Act returnWhileNumbering(Connection &connection, Desk desk)
+{
+    if (desk == Desk::B)
+        return numberVouchers(connection, desk);
+    auto payment = listedCashPage(connection);
+    payment->chooseClaim(PaymentPage::Cash, 1);
+    return [payment] {
+        return payment->returnClaim(PaymentPage::Cash, payment->page(PaymentPage::Cash).chosenClaim,
+                                    QStringLiteral("缺发票"), QStringLiteral("张敏"));
+    };
+}
+
 // Income: SZ-1 of 物业一部, pending or decided as `changes` say; bill B 0001 booked in it.
 QString incomeFixture(const QString &changes = {})
 {
@@ -474,6 +487,8 @@ void tst_TwoDesks::staleListWritesNothing_data()
     QTest::newRow("cashier return") << TwoDesks{kClaims, returnClaim, kClaimTables, "请刷新列表"};
     QTest::newRow("voucher numbering: the number given meanwhile")
         << TwoDesks{kClaims, numberVouchers, kClaimTables, {}};
+    QTest::newRow("voucher numbering of a claim returned meanwhile")
+        << TwoDesks{kClaims, returnWhileNumbering, kClaimTables, "BX002"};
     QTest::newRow("income approval") << TwoDesks{incomeFixture(), approveVoucher, kIncomeTables, "SZ-1"};
     QTest::newRow("income rejection") << TwoDesks{incomeFixture(), rejectVoucher, kIncomeTables, "SZ-1"};
     QTest::newRow("income decision again, from the query")
