@@ -176,12 +176,11 @@ bool DepartmentMappingDocument::changedElsewhere(const DepartmentMapping &edit)
 {
     const QList<DepartmentMapping> stored =
         DepartmentMappingTable::ofPackageDepartment(m_connection, m_package, m_loadedPackageDepartment);
-    const auto shown = std::find_if(stored.cbegin(), stored.cend(), [this](const DepartmentMapping &row) {
-        return row.departmentCode == m_loaded.departmentCode;
+    const bool unchanged = std::any_of(stored.cbegin(), stored.cend(), [&](const DepartmentMapping &row) {
+        return row.departmentCode == m_loaded.departmentCode
+               && (editedFields(row) == editedFields(m_loaded) || editedFields(row) == editedFields(edit));
     });
-    if (shown == stored.cend())
-        return !stored.isEmpty();
-    return editedFields(*shown) != editedFields(m_loaded) && editedFields(*shown) != editedFields(edit);
+    return !stored.isEmpty() && !unchanged; // none at all: the update says so itself
 }
 
 Outcome DepartmentMappingDocument::update()
@@ -199,7 +198,9 @@ Outcome DepartmentMappingDocument::update()
         return MappingMessages::refusal(
             QStringLiteral("对应部门【%1】不存在，没有保存任何修改！").arg(m_loadedPackageDepartment));
     transaction.commit();
+    const QString shownDepartment = m_loaded.departmentCode;
     m_loaded = row;
+    m_loaded.departmentCode = shownDepartment;
     return Outcome::done();
 }
 
