@@ -481,7 +481,6 @@ void tst_TwoDesks::staleListWritesNothing_data()
     QTest::addColumn<TwoDesks>("write");
     const QStringList salaryTables{"工资支付表", "工资支付入卡表", "工资支付现金表", "工资单"};
     const QStringList bonusTables{"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单", "奖金单", "银行卡设置"};
-    const QString mappingOrder = QStringLiteral("ORDER BY [MIS部门代号], [科目代号]");
 
     QTest::newRow("payment confirmation") << TwoDesks{kClaims, confirmPayment, kClaimTables, "BX001"};
     QTest::newRow("cashier return") << TwoDesks{kClaims, returnClaim, kClaimTables, "请刷新列表"};
@@ -511,7 +510,7 @@ void tst_TwoDesks::staleListWritesNothing_data()
         << TwoDesks{kAccountMappings, renamePackageAccount, {"财务科目第三方软件对照表"}, "660299"};
     // The copy replaces the target's rows with the same rows again: only ids and stamps are new.
     QTest::newRow("account mapping copy")
-        << TwoDesks{kAccountMappings, copyAccountMapping, {kMappingRows + mappingOrder}, {}};
+        << TwoDesks{kAccountMappings, copyAccountMapping, {kMappingRows}, {}};
     QTest::newRow("department mapping: new mapping")
         << TwoDesks{kDepartmentMappings, addDepartmentMapping, {"财务部门第三方软件对照表"}, "0101"};
     QTest::newRow("department mapping: edit")
