@@ -111,10 +111,10 @@ bool removeIfUnused(Connection &connection, const QString &bookNumber)
                               {bookNumber}) == 1;
 }
 
-int setState(Connection &connection, const QString &bookNumber, const QString &state)
+int markIssued(Connection &connection, const QString &bookNumber)
 {
-    return connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = ? WHERE [入库单编号] = ?"),
-                              {state, bookNumber});
+    return connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = ? WHERE [入库单编号] = ? AND ") + kUntouched,
+                              {kIssued, bookNumber});
 }
 
 int nextSerial(Connection &connection)

@@ -57,7 +57,8 @@ bool removeIfUnused(Connection &connection, const QString &bookNumber);
 // Whether the book is in stock, unused and has no issue line: it may still be changed.
 bool isUntouched(Connection &connection, const QString &bookNumber);
 
-int setState(Connection &connection, const QString &bookNumber, const QString &state);
+// Sets an untouched book issued; returns 0 when another desk touched it first.
+int markIssued(Connection &connection, const QString &bookNumber);
 
 // The greatest 流水号 of all books plus 1, or 1.
 int nextSerial(Connection &connection);

@@ -43,14 +43,14 @@ Outcome issue(Connection &connection, const DirectIssueRequest &request, const Q
         if (!machine)
             return Outcome::refused(QStringLiteral("没有设置使用单位，不能作领用处理？"));
         Transaction transaction(connection);
-        if (!BillBooks::isUntouched(connection, request.bookNumber))
-            return Outcome::refused(QStringLiteral("该票据本已经领用或者已经使用，不能领用"));
+        // Set before the issue line goes in, so another desk's issue of the book is what refuses it.
+        if (BillBooks::markIssued(connection, request.bookNumber) != 1)
+            return Outcome::refused(QStringLiteral("票据本%1已经领用或者已经使用，不能领用，请刷新列表").arg(request.bookNumber));
         const RecordNumber number = insertRecord(connection, request, machine->department);
         connection.insert(QStringLiteral("票据领用清单"), {{QStringLiteral("领用记录编号"), number.number},
                                                            {QStringLiteral("入库单编号"), request.bookNumber},
                                                            {QStringLiteral("领用份数"), request.copies},
                                                            {QStringLiteral("起始编号"), request.start}});
-        BillBooks::setState(connection, request.bookNumber, BillBooks::kIssued);
         transaction.commit();
         if (recordNumber)
             *recordNumber = number.number;

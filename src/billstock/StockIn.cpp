@@ -3,6 +3,8 @@
 #include "BillNumbers.h"
 #include "platform/Connection.h"
 
+#include <tuple>
+
 namespace StockIn {
 
 namespace {
@@ -76,6 +78,13 @@ void insertGenerated(Connection &connection, BillBook &book, int year)
     }
 }
 
+// The columns a change writes.
+bool sameHeader(const BillBook &a, const BillBook &b)
+{
+    return std::tie(a.typeCode, a.copies, a.start, a.end, a.stockDate, a.remark)
+           == std::tie(b.typeCode, b.copies, b.start, b.end, b.stockDate, b.remark);
+}
+
 Outcome numberTaken(const QString &number)
 {
     return Outcome::refused(number + QStringLiteral("入库单编号已经存在，请输入新的编号"));
@@ -132,6 +141,10 @@ Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &
             return Outcome::refused(QStringLiteral("票据本") + entry.number + QStringLiteral("已经不存在"));
         BillBook book = bookOf(entry, copies);
         book.number = entry.number;
+        if (!sameHeader(*stored, saved) && !sameHeader(*stored, book))
+            return Outcome::refused(QStringLiteral("票据本%1已被其他用户修改，本次修改没有保存，请刷新列表后重新修改")
+                                        .arg(entry.number),
+                                    Dialogs::Icon::Warning);
         if (BillBooks::updateHeader(connection, book) != 1)
             return Outcome::refused(QStringLiteral("该票据本已经领用或者已经使用，不能修改"),
                                     Dialogs::Icon::Warning);

@@ -35,7 +35,9 @@ QString bookNumber(int year, int serial);
 Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, BillBook &saved);
 
 // Changes the header of a book in stock, unused and never issued; its bills follow its range.
-Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &saved);
+// `book` comes in as the list showed it: a header another desk changed since is refused,
+// unless it already is this change. It goes out as stored.
+Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &book);
 
 // Deletes a book in stock, unused and never issued, with its bills. `issueDate` is the
 // book's latest issue as the list shows it, for the refusal.

@@ -21,7 +21,7 @@ Outcome StockInDesk::saveChange(int row, StockInEntry entry, const QString &type
 {
     entry.managerId = managerId();
     entry.number = m_rows.value(row).book.number;
-    BillBook saved;
+    BillBook saved = m_rows.value(row).book;
     const Outcome outcome = StockIn::saveChange(m_connection, entry, saved);
     if (outcome.isDone())
         m_rows[row] = {saved, typeName, m_rows[row].issueDate};

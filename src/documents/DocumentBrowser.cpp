@@ -119,10 +119,18 @@ Outcome DocumentBrowser::save(const DocumentFields &typed, const SaveStamp &stam
             m_position = count();
             m_strip.clear();
         } else {
-            const qint64 id = m_documents.at(m_position - 1).id;
-            if (SupportingDocuments::updateDocument(m_connection, id, typed, stamp) != 1)
+            const SupportingDocument &shown = m_documents.at(m_position - 1);
+            const qint64 id = shown.id;
+            Transaction transaction(m_connection);
+            // Another desk may have changed or deleted the document since it was listed here.
+            const std::optional<SupportingDocument> before = SupportingDocuments::documentById(m_connection, id);
+            if (before && *before != shown)
+                return Outcome::refused(QStringLiteral("这份附件已被其他用户修改，本次修改没有保存，请重新打开后再修改。"),
+                                        Dialogs::Icon::Information, QStringLiteral("提示"));
+            if (!before || SupportingDocuments::updateDocument(m_connection, id, typed, stamp) != 1)
                 return Outcome::refused(QStringLiteral("这份附件已被删除，修改没有保存。"), Dialogs::Icon::Information,
                                         QStringLiteral("提示"));
+            transaction.commit();
             if (std::optional<SupportingDocument> stored = SupportingDocuments::documentById(m_connection, id))
                 m_documents[m_position - 1] = *stored;
         }

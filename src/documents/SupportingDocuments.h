@@ -27,6 +27,8 @@ struct SupportingDocument
     QString issuer;         // 出票单位
     QString purchaseOrder;  // 采购单编号
     QString purchaseLine;   // 采购清单ID
+
+    bool operator==(const SupportingDocument &) const = default;
 };
 
 // What the documents window's fields hold: the type box and the seven text fields.

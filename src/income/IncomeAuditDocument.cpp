@@ -219,6 +219,20 @@ Outcome IncomeAuditDocument::nothingChanged() const
                             Dialogs::Icon::Information, QStringLiteral("系统提示"));
 }
 
+// Another desk may have decided the voucher since it was shown here.
+bool IncomeAuditDocument::decidedElsewhere()
+{
+    const IncomeVouchers::Decision shown{m_shown->header.decided, m_shown->header.approved};
+    return IncomeVouchers::decisionOf(m_connection, m_shown->id) != shown;
+}
+
+Outcome IncomeAuditDocument::decidedMeanwhile() const
+{
+    return Outcome::refused(QStringLiteral("凭证%1已被其他用户审核，本次操作没有更改任何数据，请刷新后重新审核！")
+                                .arg(m_shown->number),
+                            Dialogs::Icon::Information, QStringLiteral("系统提示"));
+}
+
 Outcome IncomeAuditDocument::approve(const QString &counterAccount)
 {
     if (!m_shown)
@@ -227,10 +241,14 @@ Outcome IncomeAuditDocument::approve(const QString &counterAccount)
     if (!check.isDone())
         return check;
     return outcomeOf([&] {
+        Transaction transaction(m_connection);
+        if (decidedElsewhere())
+            return decidedMeanwhile();
         const int changed = IncomeVouchers::approve(m_connection, m_shown->id, counterAccount,
                                                     QDateTime::currentDateTime(), !m_shown->fromQuery);
         if (changed == 0)
             return nothingChanged();
+        transaction.commit();
         m_shown.reset();
         return Outcome::done();
     });
@@ -242,6 +260,8 @@ Outcome IncomeAuditDocument::reject()
         return Outcome::done();
     return outcomeOf([&] {
         Transaction transaction(m_connection);
+        if (decidedElsewhere())
+            return decidedMeanwhile();
         const std::optional<QString> number = IncomeVouchers::voucherNumber(m_connection, m_shown->id);
         if (!number
             || IncomeVouchers::markRejected(m_connection, m_shown->id, QDate::currentDate(), !m_shown->fromQuery) == 0)

@@ -88,6 +88,8 @@ public:
 
 private:
     Outcome nothingChanged() const;
+    bool decidedElsewhere();
+    Outcome decidedMeanwhile() const;
 
     Connection &m_connection;
     Mode m_mode = Mode::Pending;

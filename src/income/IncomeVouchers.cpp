@@ -168,6 +168,14 @@ std::optional<QString> voucherNumber(Connection &connection, int id)
     return rs.text(0);
 }
 
+std::optional<Decision> decisionOf(Connection &connection, int id)
+{
+    Recordset rs = connection.query(QStringLiteral("SELECT [审批日期], [审批同意] FROM [收入凭证] WHERE [ID] = ?"), {id});
+    if (!rs.next())
+        return std::nullopt;
+    return Decision{rs.dateTime(QStringLiteral("审批日期")), optionalTruth(rs, QStringLiteral("审批同意"))};
+}
+
 QList<AttachedBill> attachedBills(Connection &connection, int voucherId)
 {
     QList<AttachedBill> bills;

@@ -79,6 +79,16 @@ QList<Line> printedLines(Connection &connection, int id);
 // The voucher's number, read by its id.
 std::optional<QString> voucherNumber(Connection &connection, int id);
 
+// The decision a voucher holds now, read as the voucher display reads it.
+struct Decision
+{
+    QDateTime decided;
+    std::optional<bool> approved;
+
+    bool operator==(const Decision &) const = default;
+};
+std::optional<Decision> decisionOf(Connection &connection, int id);
+
 struct AttachedBill
 {
     int id = 0;

@@ -135,6 +135,7 @@ Outcome AccountMappingDocument::chooseAccount(const QString &code)
     const auto mapping = AccountMappingTable::ofAccount(m_connection, m_package, m_department->code, code);
     if (mapping)
         m_packageAccount = packageAccountOf(*mapping);
+    m_loadedPackageAccount = m_packageAccount;
     m_adding = !mapping;
     m_editing = true;
     return Outcome::done();
@@ -160,6 +161,7 @@ Outcome AccountMappingDocument::choosePackageAccount(const QString &code)
         m_packageAccount = packageAccountOf(row);
     }
     m_account = {codes.join(kJoiner), names.join(kJoiner), parents.join(kJoiner)};
+    m_loadedPackageAccount = m_packageAccount;
     m_adding = false;
     m_editing = true;
     return Outcome::done();
@@ -251,13 +253,33 @@ Outcome AccountMappingDocument::insertMapping()
     return Outcome::done();
 }
 
+// Whether another desk renamed the shown package account since it was read, to other than this edit.
+bool AccountMappingDocument::changedElsewhere()
+{
+    if (m_packageAccount.code != m_loadedPackageAccount.code)
+        return false; // a typed code names rows this window never showed
+    const auto differs = [](const AccountMapping &row, const PackageAccount &account) {
+        return row.packageName != account.name || row.packageParent != account.parent;
+    };
+    const QList<AccountMapping> rows =
+        AccountMappingTable::ofPackageAccount(m_connection, m_package, m_department->code, m_packageAccount.code);
+    return std::any_of(rows.cbegin(), rows.cend(), [&](const AccountMapping &row) {
+        return differs(row, m_loadedPackageAccount) && differs(row, m_packageAccount);
+    });
+}
+
 Outcome AccountMappingDocument::updatePackageAccount()
 {
+    Transaction transaction(m_connection);
+    if (changedElsewhere())
+        return refusal(QStringLiteral("对应科目【%1】已被其他用户修改，没有保存任何修改，请重新选择后再修改！")
+                           .arg(m_packageAccount.code));
     if (AccountMappingTable::updatePackageAccount(m_connection, m_package, m_department->code, m_packageAccount.code,
                                                   m_packageAccount.name, m_packageAccount.parent,
                                                   RowStamp::toTheMinute())
         == 0)
         return refusal(QStringLiteral("对应科目【%1】不存在，没有保存任何修改！").arg(m_packageAccount.code));
+    transaction.commit();
     return Outcome::done();
 }
 
@@ -267,8 +289,10 @@ Outcome AccountMappingDocument::save()
     if (!outcome.isDone())
         return outcome;
     outcome = m_adding ? insertMapping() : updatePackageAccount();
-    if (outcome.isDone())
+    if (outcome.isDone()) {
         m_adding = false;
+        m_loadedPackageAccount = m_packageAccount;
+    }
     return outcome;
 }
 

@@ -158,6 +158,7 @@ private:
     Outcome checkSaving();
     Outcome insertMapping();
     Outcome updatePackageAccount();
+    bool changedElsewhere();
     CodeAndName departmentOrNone() const;
 
     Connection &m_connection;
@@ -173,6 +174,8 @@ private:
     bool m_editing = false;
     Account m_account;
     PackageAccount m_packageAccount;
+    // The package account as read, before any edit: what another desk may have changed since.
+    PackageAccount m_loadedPackageAccount;
     std::optional<bool> m_hasChildren;
     QList<CopyTarget> m_copyTargets;
     QList<MappingReport::Row> m_report;

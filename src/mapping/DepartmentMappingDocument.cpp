@@ -16,6 +16,13 @@ namespace {
 const QString kItemIdPackage = QStringLiteral("博科财务");
 const QString kJoiner = QStringLiteral("，");
 
+// What an edit writes on the package department's rows, as stored: ids and accounts trimmed.
+QStringList editedFields(const DepartmentMapping &row)
+{
+    return {row.packageDepartmentName, row.itemId.trimmed(),   row.dealerId.trimmed(), row.bankCode.trimmed(),
+            row.bankName.trimmed(),    row.cashCode.trimmed(), row.cashName.trimmed()};
+}
+
 } // namespace
 
 DepartmentMappingDocument::DepartmentMappingDocument(Connection &connection) : m_connection(connection) {}
@@ -86,6 +93,7 @@ Outcome DepartmentMappingDocument::chooseSystemDepartment(const CodeAndName &dep
     if (row) {
         showMapping(*row);
         m_loadedPackageDepartment = row->packageDepartmentCode;
+        m_loaded = *row;
     }
     m_commandsEnabled = true;
     return Outcome::done();
@@ -113,6 +121,8 @@ Outcome DepartmentMappingDocument::choosePackageDepartment(const QString &packag
     m_form.departmentName = names.join(kJoiner);
     setAdding(false);
     m_loadedPackageDepartment = rows.isEmpty() ? QString() : m_form.packageDepartmentCode;
+    if (!rows.isEmpty())
+        m_loaded = rows.last();
     m_commandsEnabled = true;
     return Outcome::done();
 }
@@ -157,7 +167,20 @@ Outcome DepartmentMappingDocument::insert()
     DepartmentMappingTable::insert(m_connection, m_form, RowStamp::toTheMinute());
     transaction.commit();
     m_loadedPackageDepartment = m_form.packageDepartmentCode;
+    m_loaded = m_form;
     return Outcome::done();
+}
+
+// Whether another desk changed the shown row since it was read, to values other than the edit's own.
+bool DepartmentMappingDocument::changedElsewhere(const DepartmentMapping &edit)
+{
+    const QList<DepartmentMapping> stored =
+        DepartmentMappingTable::ofPackageDepartment(m_connection, m_package, m_loadedPackageDepartment);
+    const bool unchanged = std::any_of(stored.cbegin(), stored.cend(), [&](const DepartmentMapping &row) {
+        return row.departmentCode == m_loaded.departmentCode
+               && (editedFields(row) == editedFields(m_loaded) || editedFields(row) == editedFields(edit));
+    });
+    return !stored.isEmpty() && !unchanged; // none at all: the update says so itself
 }
 
 Outcome DepartmentMappingDocument::update()
@@ -167,9 +190,17 @@ Outcome DepartmentMappingDocument::update()
         return m_refused.refuse(QStringLiteral("请先选择要修改的对应部门!"), Field::PackageList);
     DepartmentMapping row = m_form;
     row.packageDepartmentCode = m_loadedPackageDepartment;
+    Transaction transaction(m_connection);
+    if (changedElsewhere(row))
+        return MappingMessages::refusal(QStringLiteral("对应部门【%1】已被其他用户修改或删除，没有保存任何修改，请重新选择后再修改！")
+                                            .arg(m_loadedPackageDepartment));
     if (DepartmentMappingTable::updatePackageDepartment(m_connection, row, RowStamp::toTheMinute()) == 0)
         return MappingMessages::refusal(
             QStringLiteral("对应部门【%1】不存在，没有保存任何修改！").arg(m_loadedPackageDepartment));
+    transaction.commit();
+    const QString shownDepartment = m_loaded.departmentCode;
+    m_loaded = row;
+    m_loaded.departmentCode = shownDepartment;
     return Outcome::done();
 }
 

@@ -71,6 +71,7 @@ private:
     Outcome checkSaving();
     Outcome insert();
     Outcome update();
+    bool changedElsewhere(const DepartmentMapping &edit);
 
     Connection &m_connection;
     QString m_package;
@@ -82,5 +83,7 @@ private:
     bool m_commandsEnabled = false;
     // The package department shown from the database: the only one an edit may change.
     QString m_loadedPackageDepartment;
+    // The row whose package department, ids and accounts the form showed when it was read.
+    DepartmentMapping m_loaded;
     MappingMessages::RefusedField<Field> m_refused;
 };

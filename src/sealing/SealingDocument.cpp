@@ -96,7 +96,15 @@ QString SealingDocument::subjectOf(const Sealings::Own &sealing) const
 Outcome SealingDocument::unseal(const Sealings::Own &sealing)
 {
     return outcomeOf([&] {
-        Sealings::remove(m_connection, sealing.id);
+        Transaction transaction(m_connection);
+        // Another desk may have sealed later or unsealed meanwhile: only the newest sealing goes.
+        const std::optional<Sealings::Own> newest = m_listed ? Sealings::latestOwn(m_connection, m_listed->code)
+                                                             : std::nullopt;
+        if (!newest || newest->id != sealing.id || Sealings::remove(m_connection, sealing.id) != 1)
+            return Outcome::refused(QStringLiteral("【%1】的封帐已被其他用户更改，本次没有解帐，请刷新后重新操作。")
+                                        .arg(subjectOf(sealing)),
+                                    Dialogs::Icon::Information);
+        transaction.commit();
         QList<Sealings::Listed> rows = m_rows;
         rows.removeIf([&](const Sealings::Listed &row) { return row.id == sealing.id; });
         setRows(std::move(rows));

@@ -58,6 +58,7 @@ public:
     std::optional<Sealings::Own> sealingToRemove();
     // What the question names: the department's text and the sealing's month.
     QString subjectOf(const Sealings::Own &sealing) const;
+    // Refused, removing nothing, when the sealing is no longer the department's newest.
     Outcome unseal(const Sealings::Own &sealing);
 
 private:

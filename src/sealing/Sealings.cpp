@@ -64,9 +64,9 @@ qint64 insert(Connection &connection, const QString &departmentCode, const QDate
         .toLongLong();
 }
 
-void remove(Connection &connection, qint64 id)
+int remove(Connection &connection, qint64 id)
 {
-    connection.execute(kRemove, {id});
+    return connection.execute(kRemove, {id});
 }
 
 } // namespace Sealings

@@ -40,6 +40,7 @@ std::optional<Own> latestOwn(Connection &connection, const QString &departmentCo
 // Stores a sealing at `date` by the operator code `sealer`; returns its id.
 qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer);
 
-void remove(Connection &connection, qint64 id);
+// Returns the number of sealings removed: 0 when another desk removed it first.
+int remove(Connection &connection, qint64 id);
 
 } // namespace Sealings
