@@ -36,6 +36,17 @@ inline QString heldBookSql(const QString &book, const QString &type, int copies,
         .arg(state);
 }
 
+// A written-off book at D1: returned and written off on its issue line, with a line of write-off W1.
+inline QString writtenOffSql(const QString &book, const QString &type, int line)
+{
+    return heldBookSql(book, type, 5, QStringLiteral("D1"), line, QStringLiteral("核销"))
+        + QStringLiteral("UPDATE [票据领用清单] SET [归还日期] = '2026-02-01 00:00:00', [核销日期] = '2026-02-01 00:00:00' "
+                         "WHERE [ID] = %1;"
+                         "INSERT INTO [票据核销] ([核销记录编号], [入库单编号]) VALUES ('W1', '%2');")
+        .arg(line)
+        .arg(book);
+}
+
 // B1 at D1, 10 bills: 1-4 paid 10.00 each, 5 void earlier, 6-7 issued before payment 20.00 each,
 // 8-10 blank. B2 at D1, 5 bills all paid 5.00 each.
 inline const QString kHeldBooks = heldBookSql(QStringLiteral("B1"), QStringLiteral("T1"), 10, QStringLiteral("D1"), 11)

@@ -43,17 +43,6 @@ private:
 
 namespace {
 
-// A written-off book: returned and written off on its issue line, with a write-off line.
-QString writtenOffSql(const QString &book, const QString &type, int line)
-{
-    return heldBookSql(book, type, 5, QStringLiteral("D1"), line, QStringLiteral("核销"))
-        + QStringLiteral("UPDATE [票据领用清单] SET [归还日期] = '2026-02-01 00:00:00', [核销日期] = '2026-02-01 00:00:00' "
-                         "WHERE [ID] = %1;"
-                         "INSERT INTO [票据核销] ([核销记录编号], [入库单编号]) VALUES ('W1', '%2');")
-              .arg(line)
-              .arg(book);
-}
-
 // Ticks the listed books of those numbers.
 void tick(TaxCancellationDesk &desk, const QStringList &books)
 {

@@ -3,6 +3,9 @@
 #include "billstock/BatchStockIn.h"
 #include "billstock/BookRegister.h"
 #include "billstock/StockInDesk.h"
+#include "billwriteoff/TaxCancellationDesk.h"
+#include "billwriteoff/WriteOffDesk.h"
+#include "billwriteoff/WriteOffFixture.h"
 #include "documents/DocumentBrowser.h"
 #include "income/IncomeAuditDocument.h"
 #include "income/IncomeFixture.h"
@@ -299,6 +302,37 @@ Act stockInBatch(Connection &connection, Desk)
 }
 
 // Sealing: 一部 sealed at the end of 2023 and of January 2024.
+// Write-off: B1 and B2 issued to D1 一部 of group 1; each desk writes off both and gives them back.
+const QString kHeld = kWriteOffFixture + kHeldBooks;
+const QStringList kWriteOffTables{"票据核销记录", "票据核销", "票据", "票据领用清单", "票据入库单"};
+
+Act writeOff(Connection &connection, Desk)
+{
+    auto desk = open<WriteOffDesk>(connection);
+    desk->loadGroups(QStringLiteral("P1"));
+    desk->chooseGroup(1);
+    desk->setUsedUpOnly(false);
+    desk->chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
+    desk->markAll(true);
+    return [desk] { return desk->writeOff(QDate(2026, 3, 1), {false, true, true}, {}, QStringLiteral("1001")); };
+}
+
+// Tax cancellation: written off; each desk cancels both under a number of its own.
+const QString kWrittenOff = kWriteOffFixture + writtenOffSql(QStringLiteral("A-9"), QStringLiteral("T1"), 1)
+    + writtenOffSql(QStringLiteral("A-10"), QStringLiteral("T1"), 2)
+    + QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号], [核销日期]) VALUES ('W1', '2026-02-01 00:00:00');");
+const QStringList kTaxCancellationTables{"票据税务注销记录", "票据税务注销清单", "票据入库单"};
+
+Act cancelForTax(Connection &connection, Desk desk)
+{
+    auto document = open<TaxCancellationDesk>(connection);
+    document->list({});
+    for (int row = 0; row < document->books().size(); ++row)
+        document->toggle(row);
+    const QString number = desk == Desk::A ? QStringLiteral("00001") : QStringLiteral("00002");
+    return [document, number] { return document->cancel(number, QDate(2026, 3, 5), {}, QStringLiteral("1001")); };
+}
+
 const QString kSealings = kSealingFixture + sealingSql(QStringLiteral("B"), QStringLiteral("2023-12-31"))
                           + sealingSql(QStringLiteral("B"), QStringLiteral("2024-01-31"));
 const SealingDocument::Department kFirstDepartment{QStringLiteral("B"), QStringLiteral("B 一部")};
@@ -499,6 +533,8 @@ void tst_TwoDesks::staleListWritesNothing_data()
     QTest::newRow("range change: the same change") << TwoDesks{kBills, changeRangeAlike, kBookTables, {}};
     QTest::newRow("stock-in") << TwoDesks{kBills, stockIn, kBookTables, "B-20"};
     QTest::newRow("batch stock-in") << TwoDesks{kBills, stockInBatch, kBookTables, "P0101"};
+    QTest::newRow("write-off") << TwoDesks{kHeld, writeOff, kWriteOffTables, "B1"};
+    QTest::newRow("tax cancellation") << TwoDesks{kWrittenOff, cancelForTax, kTaxCancellationTables, "A-9"};
     QTest::newRow("sealing") << TwoDesks{kSealings, seal, {"封帐"}, "封帐日期必须大于最后封帐日期"};
     QTest::newRow("unsealing") << TwoDesks{kSealings, unseal, {"封帐"}, "B 一部 202401"};
     QTest::newRow("salary batch") << TwoDesks{kPayroll, paySalaries, salaryTables, "S1"};
