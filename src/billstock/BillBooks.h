@@ -59,7 +59,8 @@ bool isUntouched(Connection &connection, const QString &bookNumber);
 
 int setState(Connection &connection, const QString &bookNumber, const QString &state);
 
-// The greatest 流水号 of all books plus 1, or 1.
+// The greatest 流水号 of all books plus 1, or 1. Inside a transaction it holds the book table's
+// numbering until the end, so another desk numbering a book waits.
 int nextSerial(Connection &connection);
 
 } // namespace BillBooks

@@ -27,6 +27,20 @@ public:
     }
     static DbError busy(int number, const QString &engineText) { return fromEngine(number, engineText, Kind::Busy); }
 
+    // The sentence the boxes show for an engine's failure of this kind.
+    static QString userText(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Busy:
+            return QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。");
+        case Kind::Duplicate:
+            return QStringLiteral("该编号已被其他用户使用，请重试。");
+        case Kind::Failure:
+            break;
+        }
+        return QStringLiteral("数据库操作失败，请稍后再试或与系统管理员联系。");
+    }
+
     int number() const { return m_number; }
     // What the error boxes show.
     QString description() const { return m_description; }
@@ -44,19 +58,6 @@ private:
         , m_engineText(engineText)
         , m_kind(kind)
     {}
-
-    static QString userText(Kind kind)
-    {
-        switch (kind) {
-        case Kind::Busy:
-            return QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。");
-        case Kind::Duplicate:
-            return QStringLiteral("该编号已被其他用户使用，请重试。");
-        case Kind::Failure:
-            break;
-        }
-        return QStringLiteral("数据库操作失败，请稍后再试或与系统管理员联系。");
-    }
 
     int m_number;
     QString m_description;
