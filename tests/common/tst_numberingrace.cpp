@@ -1,6 +1,7 @@
 #include "billstock/DirectIssue.h"
 #include "billstock/StockIn.h"
 #include "payment/VoucherNumbering.h"
+#include "payroll/BonusDesk.h"
 #include "payroll/SalaryDesk.h"
 #include "platform/DbError.h"
 #include "session/DbConnection.h"
@@ -18,7 +19,7 @@ class tst_NumberingRace : public QObject
 {
     Q_OBJECT
 public:
-    enum class Routine { BookSerial, IssueRecord, SalaryBatch, VoucherNumber };
+    enum class Routine { BookSerial, IssueRecord, SalaryBatch, BonusPayout, VoucherNumber };
     Q_ENUM(Routine)
 
 private slots:
@@ -109,6 +110,12 @@ void tst_NumberingRace::prepare(Routine routine)
             "INSERT INTO [工资单明细] ([工资单编号], [员工编号], [实发金额], [入卡金额], [卡号], [全部入卡]) "
             "VALUES ('S1', '1001', 1000, 800, 'A', 0);"));
         break;
+    case Routine::BonusPayout:
+        m_db->exec(QStringLiteral(
+            "INSERT INTO [奖金单] ([编号], [制单部门], [日期], [退回], [同意], [审批日期], [总金额]) "
+            "VALUES ('10', '0101', '2024-03-01 00:00:00', 0, 1, '2024-03-02 00:00:00', 100);"
+            "INSERT INTO [奖金单详细] ([奖金单编号], [员工编号], [姓名], [金额]) VALUES ('10', '1001', '张三', 100);"));
+        break;
     case Routine::VoucherNumber:
         m_db->exec(QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号]) VALUES (1, 'BX1'), (2, 'BX2');"));
         break;
@@ -144,6 +151,14 @@ Outcome tst_NumberingRace::number(Routine routine, QString &number)
         number = desk.batchNumber();
         return outcome;
     }
+    case Routine::BonusPayout: {
+        BonusDesk desk(db);
+        desk.build({QStringLiteral("10")});
+        const Outcome outcome =
+            desk.payOut({QStringLiteral("10")}, BonusDesk::Method::Cash, kToday, QStringLiteral("张敏"), false, kToday);
+        number = desk.lastPayoutNumber();
+        return outcome;
+    }
     case Routine::VoucherNumber: {
         const VoucherNumbering::Result result = VoucherNumbering::number(db, {1}, kToday);
         number = result.numbers.value(1);
@@ -175,6 +190,11 @@ void tst_NumberingRace::secondDeskNumbersAfterTheFirst_data()
         << "INSERT INTO [工资支付表] ([编号], [流水号]) VALUES ('202403-00000001', 1);"
         << "SELECT MAX([流水号]) FROM [工资支付表] WITH (UPDLOCK, HOLDLOCK)"
         << "SET NOCOUNT ON; INSERT INTO [工资支付表]" << "202403-00000002";
+    QTest::newRow("bonus payout")
+        << Routine::BonusPayout
+        << "INSERT INTO [奖金出纳记录] ([发放编号], [流水号]) VALUES ('JF-2024-00000001', 1);"
+        << "SELECT MAX([流水号]) FROM [奖金出纳记录] WITH (UPDLOCK, HOLDLOCK)"
+        << "SET NOCOUNT ON; INSERT INTO [奖金出纳记录]" << "JF-2024-00000002";
     QTest::newRow("voucher number")
         << Routine::VoucherNumber
         << "UPDATE [报销单表] SET [凭证编号] = 'o202403000001', [凭证流水号] = 1 WHERE [报销单ID] = 2;"
@@ -221,6 +241,7 @@ void tst_NumberingRace::clashIsRetriedOnceThenRefused_data()
                                  << "2024-00000001入库单编号已经存在，请输入新的编号";
     QTest::newRow("issue record") << Routine::IssueRecord << "票据领用记录" << "票据领用记录编号" << taken;
     QTest::newRow("salary batch") << Routine::SalaryBatch << "工资支付表" << "编号" << taken;
+    QTest::newRow("bonus payout") << Routine::BonusPayout << "奖金出纳记录" << "发放编号" << taken;
 }
 
 // Another desk stores desk B's number between its read and its insert, on every attempt.
