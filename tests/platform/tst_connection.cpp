@@ -182,7 +182,8 @@ void tst_Connection::engineFailureIsOfItsKind_data()
                                  << DbError::Kind::Duplicate << taken;
     QTest::newRow("other constraint") << "INSERT INTO [记录] ([名称], [标志]) VALUES ('乙', -1)" << false
                                       << DbError::Kind::Failure << failed;
-    QTest::newRow("syntax") << "SELEC [名称] FROM [记录]" << true << DbError::Kind::Failure << failed;
+    // Good T-SQL that SQLite cannot parse.
+    QTest::newRow("syntax") << "SELECT [名称] FROM [记录] FOR XML PATH('')" << true << DbError::Kind::Failure << failed;
 }
 
 void tst_Connection::engineFailureIsOfItsKind()

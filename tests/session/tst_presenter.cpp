@@ -111,8 +111,9 @@ void tst_Presenter::engineTextIsNeverShown()
     std::unique_ptr<LockHolder> other;
     if (failure == QLatin1String("busy"))
         other = std::make_unique<LockHolder>(db.file(), LockHolder::Lock::Write);
+    // The syntax error: good T-SQL that SQLite cannot parse.
     const QString statement = failure == QLatin1String("syntax")
-                                  ? QStringLiteral("INSERT [记录] VALUE ('PL-00000002')")
+                                  ? QStringLiteral("SELECT [编号] FROM [记录] FOR XML PATH('')")
                                   : QStringLiteral("INSERT INTO [记录] ([编号]) VALUES ('PL-00000001')");
     QString engineText;
     TestResponder responder;
