@@ -1,6 +1,5 @@
 #include "RecordNumber.h"
 
-#include "platform/Connection.h"
 #include "platform/DbError.h"
 
 QString formatRecordNumber(const QString &prefix, int serial, int width)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Connection.h"
 #include "session/Outcome.h"
 
 #include <QString>
@@ -7,10 +8,6 @@
 #include <QVariantList>
 
 #include <functional>
-#include <utility>
-#include <vector>
-
-class Connection;
 
 // Generated record numbers: a prefix, then a zero-padded serial. The serial is
 // one above the greatest stored one in its scope (1 when there is none), raised
@@ -50,7 +47,7 @@ public:
 };
 
 // Inserts the row that carries a record's number; throws NumberClash when the number is taken.
-QVariant insertNumbered(Connection &connection, const QString &table, const std::vector<std::pair<QString, QVariant>> &columns);
+QVariant insertNumbered(Connection &connection, const QString &table, const Connection::Columns &columns);
 
 // Stores a numbered record: `write` opens its own transaction and numbers inside it. When the
 // number clashes (NumberClash), `write` runs once more, numbering afresh; a second clash is

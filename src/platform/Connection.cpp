@@ -70,6 +70,23 @@ QString translated(const QString &tsql)
     return *cache.insert(tsql, Sql::toSqlite(tsql));
 }
 
+// SQL Server: violation of a unique key constraint, and of a unique index.
+constexpr int kMssqlUniqueKey = 2627;
+constexpr int kMssqlUniqueIndex = 2601;
+
+DbError::Kind kindOf(Connection::Engine engine, int number)
+{
+    if (engine == Connection::Engine::SqlServer)
+        return number == kMssqlUniqueKey || number == kMssqlUniqueIndex ? DbError::Kind::Duplicate
+                                                                        : DbError::Kind::Failure;
+    // SQLite's primary code is the low byte, whether or not extended codes are on.
+    if ((number & 0xff) == SQLITE_BUSY)
+        return DbError::Kind::Busy;
+    if (number == SQLITE_CONSTRAINT_UNIQUE || number == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return DbError::Kind::Duplicate;
+    return DbError::Kind::Failure;
+}
+
 // A unique index's refusal is told from other constraints only by SQLite's extended codes.
 void useExtendedCodes(const QSqlDatabase &db)
 {
@@ -187,27 +204,6 @@ QVariant Connection::bindable(const QVariant &value) const
         return value;
     }
 }
-
-namespace {
-
-// SQL Server: violation of a unique key constraint, and of a unique index.
-constexpr int kMssqlUniqueKey = 2627;
-constexpr int kMssqlUniqueIndex = 2601;
-
-DbError::Kind kindOf(Connection::Engine engine, int number)
-{
-    if (engine == Connection::Engine::SqlServer)
-        return number == kMssqlUniqueKey || number == kMssqlUniqueIndex ? DbError::Kind::Duplicate
-                                                                        : DbError::Kind::Failure;
-    // SQLite's primary code is the low byte, whether or not extended codes are on.
-    if ((number & 0xff) == SQLITE_BUSY)
-        return DbError::Kind::Busy;
-    if (number == SQLITE_CONSTRAINT_UNIQUE || number == SQLITE_CONSTRAINT_PRIMARYKEY)
-        return DbError::Kind::Duplicate;
-    return DbError::Kind::Failure;
-}
-
-} // namespace
 
 DbError Connection::engineError(int number, const QString &engineText) const
 {
