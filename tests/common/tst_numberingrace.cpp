@@ -1,5 +1,6 @@
 #include "billstock/DirectIssue.h"
 #include "billstock/StockIn.h"
+#include "payment/PaymentConfirmation.h"
 #include "payment/VoucherNumbering.h"
 #include "payroll/BonusDesk.h"
 #include "payroll/SalaryDesk.h"
@@ -19,7 +20,7 @@ class tst_NumberingRace : public QObject
 {
     Q_OBJECT
 public:
-    enum class Routine { BookSerial, IssueRecord, SalaryBatch, BonusPayout, VoucherNumber };
+    enum class Routine { BookSerial, IssueRecord, SalaryBatch, BonusPayout, PaymentSlip, VoucherNumber };
     Q_ENUM(Routine)
 
 private slots:
@@ -116,6 +117,11 @@ void tst_NumberingRace::prepare(Routine routine)
             "VALUES ('10', '0101', '2024-03-01 00:00:00', 0, 1, '2024-03-02 00:00:00', 100);"
             "INSERT INTO [奖金单详细] ([奖金单编号], [员工编号], [姓名], [金额]) VALUES ('10', '1001', '张三', 100);"));
         break;
+    case Routine::PaymentSlip:
+        m_db->exec(QStringLiteral(
+            "INSERT INTO [报销单表] ([报销单ID], [报销单编号], [审批通过], [审批日期], [出纳退回], [凭证编号]) "
+            "VALUES (1, 'BX1', 1, '2024-03-01 00:00:00', 0, 'o202403000001');"));
+        break;
     case Routine::VoucherNumber:
         m_db->exec(QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号]) VALUES (1, 'BX1'), (2, 'BX2');"));
         break;
@@ -159,6 +165,17 @@ Outcome tst_NumberingRace::number(Routine routine, QString &number)
         number = desk.lastPayoutNumber();
         return outcome;
     }
+    case Routine::PaymentSlip: {
+        ClaimRow claim;
+        claim.id = 1;
+        claim.number = QStringLiteral("BX1");
+        claim.voucherNumber = QStringLiteral("o202403000001");
+        const PaymentOrder order{PaymentPage::Cash, {claim}, QStringLiteral("1001 库存现金"),
+                                 QDateTime(kToday, QTime(10, 0)), QStringLiteral("张敏")};
+        const PaymentConfirmation::Result result = PaymentConfirmation::confirm(db, order);
+        number = result.slipNumber;
+        return result.outcome;
+    }
     case Routine::VoucherNumber: {
         const VoucherNumbering::Result result = VoucherNumbering::number(db, {1}, kToday);
         number = result.numbers.value(1);
@@ -195,6 +212,12 @@ void tst_NumberingRace::secondDeskNumbersAfterTheFirst_data()
         << "INSERT INTO [奖金出纳记录] ([发放编号], [流水号]) VALUES ('JF-2024-00000001', 1);"
         << "SELECT MAX([流水号]) FROM [奖金出纳记录] WITH (UPDLOCK, HOLDLOCK)"
         << "SET NOCOUNT ON; INSERT INTO [奖金出纳记录]" << "JF-2024-00000002";
+    QTest::newRow("payment slip")
+        << Routine::PaymentSlip
+        << "INSERT INTO [报销支付确认单] ([报销支付单编号], [流水号], [支付方式], [支付日期]) "
+           "VALUES ('现金-2024-00001', 1, '现金', '2024-03-01 00:00:00');"
+        << "SELECT MAX([流水号]) FROM [报销支付确认单] WITH (UPDLOCK, HOLDLOCK) WHERE"
+        << "SET NOCOUNT ON; INSERT INTO [报销支付确认单]" << "现金-2024-00002";
     QTest::newRow("voucher number")
         << Routine::VoucherNumber
         << "UPDATE [报销单表] SET [凭证编号] = 'o202403000001', [凭证流水号] = 1 WHERE [报销单ID] = 2;"
