@@ -81,15 +81,23 @@ Outcome add(Connection &connection, const TaxMachine &m)
         return *refusal;
     return outcomeOf([&] {
         const QString number = m.number.trimmed();
+        const Outcome taken = informed(QStringLiteral("已存在相同编号的税控机，请重新设置！"));
         if (exists(connection, number))
-            return informed(QStringLiteral("已存在相同编号的税控机，请重新设置！"));
-        connection.insert(QStringLiteral("票据税控机"), {{QStringLiteral("税控机编号"), number},
-                                                         {QStringLiteral("对应票据类型"), m.billType},
-                                                         {QStringLiteral("使用单位"), m.department},
-                                                         {QStringLiteral("税控码"), m.taxCode.trimmed()},
-                                                         {QStringLiteral("税务登记号"), m.taxRegistration.trimmed()},
-                                                         {QStringLiteral("开户银行"), m.bank.trimmed()},
-                                                         {QStringLiteral("银行帐号"), m.account.trimmed()}});
+            return taken;
+        try {
+            connection.insert(QStringLiteral("票据税控机"), {{QStringLiteral("税控机编号"), number},
+                                                             {QStringLiteral("对应票据类型"), m.billType},
+                                                             {QStringLiteral("使用单位"), m.department},
+                                                             {QStringLiteral("税控码"), m.taxCode.trimmed()},
+                                                             {QStringLiteral("税务登记号"), m.taxRegistration.trimmed()},
+                                                             {QStringLiteral("开户银行"), m.bank.trimmed()},
+                                                             {QStringLiteral("银行帐号"), m.account.trimmed()}});
+        } catch (const DbError &error) {
+            // Another desk added the same number after the check.
+            if (error.isDuplicate())
+                return taken;
+            throw;
+        }
         return Outcome::done();
     });
 }

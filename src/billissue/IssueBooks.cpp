@@ -1,5 +1,6 @@
 #include "IssueBooks.h"
 
+#include "common/RecordNumber.h"
 #include "platform/Connection.h"
 
 QString defaultDateText(const QDateTime &value)
@@ -123,16 +124,16 @@ std::optional<QString> write(Connection &connection, const IssueRecordEntry &ent
     Money total;
     for (const StockBook &b : entry.books)
         total += b.amount;
-    connection.insert(QStringLiteral("票据领用记录"),
-                      {{QStringLiteral("票据领用记录编号"), entry.number},
-                       {QStringLiteral("管理人ID"), entry.managerId},
-                       {QStringLiteral("领用日期"), entry.date},
-                       {QStringLiteral("领用部门代号"), entry.department},
-                       {QStringLiteral("领用人代号"), entry.recipient},
-                       {QStringLiteral("领用数量"), int(entry.books.size())},
-                       {QStringLiteral("领用票面金额合计"), total.toVariant()},
-                       {QStringLiteral("领用时核销"), entry.settleAtIssue ? 1 : 0},
-                       {QStringLiteral("流水号"), entry.serial}});
+    insertNumbered(connection, QStringLiteral("票据领用记录"),
+                   {{QStringLiteral("票据领用记录编号"), entry.number},
+                    {QStringLiteral("管理人ID"), entry.managerId},
+                    {QStringLiteral("领用日期"), entry.date},
+                    {QStringLiteral("领用部门代号"), entry.department},
+                    {QStringLiteral("领用人代号"), entry.recipient},
+                    {QStringLiteral("领用数量"), int(entry.books.size())},
+                    {QStringLiteral("领用票面金额合计"), total.toVariant()},
+                    {QStringLiteral("领用时核销"), entry.settleAtIssue ? 1 : 0},
+                    {QStringLiteral("流水号"), entry.serial}});
     for (const StockBook &b : entry.books) {
         // Only a book still in stock is issued: another desk may have issued it meanwhile.
         if (connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = '领用' "

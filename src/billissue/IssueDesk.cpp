@@ -5,6 +5,15 @@
 
 #include <QSet>
 
+namespace {
+
+Outcome typedNumberTaken()
+{
+    return Outcome::refused(QStringLiteral("领用记录编号已经存在，请输入新的编号"));
+}
+
+} // namespace
+
 void IssueDesk::获取管理人ID(const QString &postCode)
 {
     m_group.load(m_connection, postCode, BillTask::Issue);
@@ -229,7 +238,7 @@ Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &t
     const QString typed = typedNumber.trimmed();
     if (!autoNumber && typed.isEmpty())
         return Outcome::refused(QStringLiteral("请输入领用记录编号"));
-    return outcomeOf([&] {
+    const auto write = [&] {
         Transaction transaction(m_connection);
         IssueRecordEntry entry{managerId(), typed, 0, date, m_department->code,
                                m_recipients[m_recipient].code, settleAtIssue, m_issue};
@@ -238,7 +247,7 @@ Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &t
             entry.number = number.number;
             entry.serial = number.serial;
         } else if (IssueBooks::recordExists(m_connection, typed)) {
-            return Outcome::refused(QStringLiteral("领用记录编号已经存在，请输入新的编号"));
+            return typedNumberTaken();
         }
         if (const std::optional<QString> gone = IssueBooks::write(m_connection, entry, today))
             return Outcome::refused(QStringLiteral("票据本") + *gone
@@ -248,7 +257,8 @@ Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &t
         m_issue.clear();
         m_issuing = false;
         return Outcome::done();
-    });
+    };
+    return numberedWrite(write, autoNumber ? numberTaken : typedNumberTaken);
 }
 
 std::optional<IssueHolder> IssueDesk::whoHolds(bool byBill, const QString &number)

@@ -2,6 +2,7 @@
 
 #include "BillBooks.h"
 #include "BillNumbers.h"
+#include "common/RecordNumber.h"
 #include "platform/BoundLists.h"
 #include "platform/Connection.h"
 
@@ -40,6 +41,11 @@ std::optional<Outcome> fail(BatchField *field, BatchField at, Outcome outcome)
     if (field)
         *field = at;
     return outcome;
+}
+
+Outcome alreadyStored(const QStringList &numbers)
+{
+    return Outcome::refused(QStringLiteral("下列编号已经存在，请核对！\n") + numbers.join(u'\n'));
 }
 
 QString serialNumber(const BatchEntry &entry, const QString &serial)
@@ -178,8 +184,7 @@ std::optional<Outcome> check(Connection &connection, const BatchEntry &entry, Ba
         numbers << b.number;
     const QStringList taken = existing(connection, numbers);
     if (!taken.isEmpty())
-        return fail(field, F::None,
-                    Outcome::refused(QStringLiteral("下列编号已经存在，请核对！\n") + taken.join(u'\n')));
+        return fail(field, F::None, alreadyStored(taken));
     return std::nullopt;
 }
 
@@ -209,9 +214,14 @@ Outcome run(Connection &connection, const BatchEntry &entry, const std::function
                 // The slice is undone: its books before the failing one are written again one
                 // by one, so each book is kept whole and the failing one stops the run.
                 for (int j = first; j < i; ++j) {
-                    Transaction transaction(connection);
-                    write(j);
-                    transaction.commit();
+                    try {
+                        Transaction transaction(connection);
+                        write(j);
+                        transaction.commit();
+                    } catch (const NumberClash &) {
+                        // Another desk stocked in this number after the check.
+                        return alreadyStored({planned[j].number});
+                    }
                     made << planned[j].number;
                 }
                 continue;

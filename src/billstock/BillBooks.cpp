@@ -1,6 +1,7 @@
 #include "BillBooks.h"
 
 #include "BillNumbers.h"
+#include "common/RecordNumber.h"
 #include "platform/Connection.h"
 
 namespace BillBooks {
@@ -57,20 +58,20 @@ std::optional<BillBook> find(Connection &connection, const QString &number)
 
 int insert(Connection &connection, const BillBook &book)
 {
-    return connection
-        .insert(QStringLiteral("票据入库单"),
-                {{QStringLiteral("管理人ID"), book.managerId},
-                 {QStringLiteral("入库单编号"), book.number},
-                 {QStringLiteral("票据类型编号"), book.typeCode},
-                 {QStringLiteral("份数"), book.copies},
-                 {QStringLiteral("起始编号"), book.start},
-                 {QStringLiteral("终止编号"), book.end},
-                 {QStringLiteral("入库时间"), book.stockDate},
-                 {QStringLiteral("状态"), book.state},
-                 {QStringLiteral("税控机编号"), textOrNull(book.machine)},
-                 {QStringLiteral("税控"), book.taxControl ? 1 : 0},
-                 {QStringLiteral("流水号"), book.serial ? QVariant(*book.serial) : QVariant(QMetaType::fromType<int>())},
-                 {QStringLiteral("备注"), book.remark}})
+    return insertNumbered(connection, QStringLiteral("票据入库单"),
+                          {{QStringLiteral("管理人ID"), book.managerId},
+                           {QStringLiteral("入库单编号"), book.number},
+                           {QStringLiteral("票据类型编号"), book.typeCode},
+                           {QStringLiteral("份数"), book.copies},
+                           {QStringLiteral("起始编号"), book.start},
+                           {QStringLiteral("终止编号"), book.end},
+                           {QStringLiteral("入库时间"), book.stockDate},
+                           {QStringLiteral("状态"), book.state},
+                           {QStringLiteral("税控机编号"), textOrNull(book.machine)},
+                           {QStringLiteral("税控"), book.taxControl ? 1 : 0},
+                           {QStringLiteral("流水号"),
+                            book.serial ? QVariant(*book.serial) : QVariant(QMetaType::fromType<int>())},
+                           {QStringLiteral("备注"), book.remark}})
         .toInt();
 }
 
@@ -119,7 +120,7 @@ int markIssued(Connection &connection, const QString &bookNumber)
 
 int nextSerial(Connection &connection)
 {
-    const QVariant max = connection.scalar(QStringLiteral("SELECT MAX([流水号]) FROM [票据入库单]"));
+    const QVariant max = connection.scalar(lockedMaxQuery(QStringLiteral("[流水号]"), QStringLiteral("票据入库单")));
     return max.isNull() ? 1 : max.toInt() + 1;
 }
 

@@ -60,7 +60,8 @@ bool isUntouched(Connection &connection, const QString &bookNumber);
 // Sets an untouched book issued; returns 0 when another desk touched it first.
 int markIssued(Connection &connection, const QString &bookNumber);
 
-// The greatest 流水号 of all books plus 1, or 1.
+// The greatest 流水号 of all books plus 1, or 1. Inside a transaction it holds the book table's
+// numbering until the end, so another desk numbering a book waits.
 int nextSerial(Connection &connection);
 
 } // namespace BillBooks

@@ -9,34 +9,25 @@ namespace DirectIssue {
 
 namespace {
 
-// The record number is raised again while another station takes it between the test and the insert.
 RecordNumber insertRecord(Connection &connection, const DirectIssueRequest &request, const QString &department)
 {
-    for (;;) {
-        const RecordNumber number = nextIssueRecordNumber(connection);
-        try {
-            connection.insert(QStringLiteral("票据领用记录"),
-                              {{QStringLiteral("票据领用记录编号"), number.number},
-                               {QStringLiteral("管理人ID"), request.managerId},
-                               {QStringLiteral("领用日期"), request.date},
-                               {QStringLiteral("领用部门代号"), department},
-                               {QStringLiteral("领用人代号"), kRecipient},
-                               {QStringLiteral("领用数量"), 1},
-                               {QStringLiteral("流水号"), number.serial}});
-            return number;
-        } catch (const DbError &) {
-            if (!connection.exists(QStringLiteral("SELECT [ID] FROM [票据领用记录] WHERE [票据领用记录编号] = ?"),
-                                   {number.number}))
-                throw;
-        }
-    }
+    const RecordNumber number = nextIssueRecordNumber(connection);
+    insertNumbered(connection, QStringLiteral("票据领用记录"),
+                   {{QStringLiteral("票据领用记录编号"), number.number},
+                    {QStringLiteral("管理人ID"), request.managerId},
+                    {QStringLiteral("领用日期"), request.date},
+                    {QStringLiteral("领用部门代号"), department},
+                    {QStringLiteral("领用人代号"), kRecipient},
+                    {QStringLiteral("领用数量"), 1},
+                    {QStringLiteral("流水号"), number.serial}});
+    return number;
 }
 
 } // namespace
 
 Outcome issue(Connection &connection, const DirectIssueRequest &request, const QDate &today, QString *recordNumber)
 {
-    return outcomeOf([&] {
+    const auto write = [&] {
         const auto machine = request.machine.isEmpty()
                                  ? std::nullopt
                                  : TaxMachines::inUse(connection, request.machine, today);
@@ -55,7 +46,8 @@ Outcome issue(Connection &connection, const DirectIssueRequest &request, const Q
         if (recordNumber)
             *recordNumber = number.number;
         return Outcome::done();
-    });
+    };
+    return numberedWrite(write, numberTaken);
 }
 
 } // namespace DirectIssue

@@ -1,6 +1,7 @@
 #include "StockIn.h"
 
 #include "BillNumbers.h"
+#include "common/RecordNumber.h"
 #include "platform/Connection.h"
 
 #include <tuple>
@@ -60,22 +61,16 @@ std::optional<Money> amountOf(const BillType &type)
     return type.faceValue.isZero() ? std::nullopt : std::optional<Money>(type.faceValue);
 }
 
-// Inserts the book under a generated number, raised while another station takes it.
+// Inserts the book under a generated number, raised past a number a book already has.
 void insertGenerated(Connection &connection, BillBook &book, int year)
 {
     for (int serial = BillBooks::nextSerial(connection);; ++serial) {
         book.number = bookNumber(year, serial);
         book.serial = serial;
-        if (BillBooks::exists(connection, book.number))
-            continue;
-        try {
-            book.id = BillBooks::insert(connection, book);
-            return;
-        } catch (const DbError &) {
-            if (!BillBooks::exists(connection, book.number))
-                throw;
-        }
+        if (!BillBooks::exists(connection, book.number))
+            break;
     }
+    book.id = BillBooks::insert(connection, book);
 }
 
 // The columns a change writes.
@@ -103,8 +98,8 @@ Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, Bil
     int copies = 0;
     if (auto refusal = check(entry, !entry.autoNumber, bills, copies))
         return *refusal;
-    return outcomeOf([&] {
-        BillBook book = bookOf(entry, copies);
+    BillBook book = bookOf(entry, copies);
+    const auto write = [&] {
         Transaction transaction(connection);
         if (entry.autoNumber) {
             insertGenerated(connection, book, year);
@@ -112,20 +107,15 @@ Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, Bil
             book.number = entry.number;
             if (BillBooks::exists(connection, book.number))
                 return numberTaken(book.number);
-            try {
-                book.id = BillBooks::insert(connection, book);
-            } catch (const DbError &) {
-                if (BillBooks::exists(connection, book.number))
-                    return numberTaken(book.number);
-                throw;
-            }
+            book.id = BillBooks::insert(connection, book);
         }
         BillBooks::insertBills(connection, book.number, book.start, bills, int(entry.start.size()),
                                amountOf(entry.type));
         transaction.commit();
         saved = book;
         return Outcome::done();
-    });
+    };
+    return numberedWrite(write, [&] { return numberTaken(book.number); });
 }
 
 Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &saved)

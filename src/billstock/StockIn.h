@@ -31,7 +31,8 @@ namespace StockIn {
 QString bookNumber(int year, int serial);
 
 // Checks the entry and stores a new book with all its bills in one transaction. A generated
-// number is taken under the unique index, raised while taken; `saved` gets the stored book.
+// number is read under the numbering lock, raised while taken; a number another desk stored first
+// is taken afresh once, then refused. `saved` gets the stored book.
 Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, BillBook &saved);
 
 // Changes the header of a book in stock, unused and never issued; its bills follow its range.

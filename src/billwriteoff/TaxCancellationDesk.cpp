@@ -47,11 +47,14 @@ Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, co
         (m_ticks[i] ? ticked : kept).append(m_books[i]);
     if (ticked.isEmpty())
         return Outcome::done();
-    return outcomeOf([&] {
+    const auto numberTaken = [] {
+        return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+    };
+    return numberedWrite([&] {
         try {
             Transaction transaction(m_connection);
             if (TaxCancellations::exists(m_connection, number))
-                return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+                return numberTaken();
             TaxCancellations::write(m_connection, {number, m_proposal.serial, date, operatorId, description}, ticked);
             transaction.commit();
         } catch (const StaleBooks &stale) {
@@ -63,5 +66,5 @@ Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, co
         m_proposal.serial += 1;
         m_proposal.number = formatRecordNumber({}, m_proposal.serial, 5);
         return Outcome::done();
-    });
+    }, numberTaken);
 }

@@ -83,7 +83,8 @@ RecordNumber proposal(Connection &connection)
 
 bool exists(Connection &connection, const QString &number)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据税务注销记录] WHERE [注销记录编号] = ?"), {number});
+    return connection.exists(
+        QStringLiteral("SELECT [ID] FROM [票据税务注销记录] WITH (UPDLOCK, HOLDLOCK) WHERE [注销记录编号] = ?"), {number});
 }
 
 QStringList staleBooks(Connection &connection, const QList<CancellableBook> &books)
@@ -113,16 +114,16 @@ void write(Connection &connection, const TaxCancellation &record, const QList<Ca
 {
     if (const QStringList stale = staleBooks(connection, books); !stale.isEmpty())
         throw StaleBooks{stale};
-    connection.insert(QStringLiteral("票据税务注销记录"),
-                      {{QStringLiteral("注销记录编号"), record.number},
-                       {QStringLiteral("注销日期"), record.date},
-                       {QStringLiteral("注销数量"), int(books.size())},
-                       {QStringLiteral("注销人"), record.operatorId},
-                       {QStringLiteral("流水号"), record.serial},
-                       {QStringLiteral("注销说明"),
-                        record.description.isEmpty() ? QVariant() : QVariant(record.description)},
-                       {QStringLiteral("CzyDH"), record.operatorId},
-                       {QStringLiteral("updatedate"), QDate::currentDate()}});
+    insertNumbered(connection, QStringLiteral("票据税务注销记录"),
+                   {{QStringLiteral("注销记录编号"), record.number},
+                    {QStringLiteral("注销日期"), record.date},
+                    {QStringLiteral("注销数量"), int(books.size())},
+                    {QStringLiteral("注销人"), record.operatorId},
+                    {QStringLiteral("流水号"), record.serial},
+                    {QStringLiteral("注销说明"),
+                     record.description.isEmpty() ? QVariant() : QVariant(record.description)},
+                    {QStringLiteral("CzyDH"), record.operatorId},
+                    {QStringLiteral("updatedate"), QDate::currentDate()}});
     for (const CancellableBook &b : books) {
         expectChanged(connection.execute(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = ? "
                                                         "WHERE [入库单编号] = ? AND [状态] = '核销' "

@@ -125,7 +125,7 @@ Outcome WriteOffDesk::writeOff(const QDate &date, const WriteOffOptions &options
         return Outcome::done();
     if (!options.voidUnpaid && firstUnpaidMarked())
         return Outcome::refused(QStringLiteral("存在未收款的预开票据，不能核销，请核对"));
-    return outcomeOf([&] {
+    return numberedWrite([&] {
         WriteOffHeader header{m_managerId, m_department.code, date, operatorId, m_prefix, m_number.serial, reason,
                               options};
         // The long write-off must not be cut off by the command time-out.
@@ -150,5 +150,5 @@ Outcome WriteOffDesk::writeOff(const QDate &date, const WriteOffOptions &options
         m_totalsShown = false;
         m_number = {written.serial + 1, formatRecordNumber(m_prefix, written.serial + 1, 5)};
         return Outcome::done();
-    });
+    }, numberTaken);
 }

@@ -96,10 +96,12 @@ void insertLines(Connection &connection, const QString &number, const WriteOffOp
     }
 }
 
+// Locked to the end of the transaction, so a second desk raising the same number waits and then sees it taken.
 RecordNumber freeNumber(Connection &connection, const QString &prefix, int serial)
 {
     RecordNumber n{serial, formatRecordNumber(prefix, serial, 5)};
-    while (connection.exists(QStringLiteral("SELECT [ID] FROM [票据核销记录] WHERE [核销记录编号] = ?"), {n.number})) {
+    while (connection.exists(
+        QStringLiteral("SELECT [ID] FROM [票据核销记录] WITH (UPDLOCK, HOLDLOCK) WHERE [核销记录编号] = ?"), {n.number})) {
         ++n.serial;
         n.number = formatRecordNumber(prefix, n.serial, 5);
     }
@@ -109,24 +111,24 @@ RecordNumber freeNumber(Connection &connection, const QString &prefix, int seria
 void insertHeader(Connection &connection, const WriteOffHeader &h, const RecordNumber &n,
                   const WriteOffTotals &t)
 {
-    connection.insert(QStringLiteral("票据核销记录"),
-                      {{QStringLiteral("管理人ID"), h.managerId},
-                       {QStringLiteral("核销记录编号"), n.number},
-                       {QStringLiteral("核销部门代号"), h.department},
-                       {QStringLiteral("核销日期"), h.date},
-                       {QStringLiteral("核销数量"), t.books},
-                       {QStringLiteral("已开数量"), t.issued},
-                       {QStringLiteral("作废数量"), t.voided},
-                       {QStringLiteral("未用数"), t.blank},
-                       {QStringLiteral("预开数量"), t.unpaid},
-                       {QStringLiteral("开票金额"), t.issuedAmount.toVariant()},
-                       {QStringLiteral("预开金额"), t.unpaidAmount.toVariant()},
-                       {QStringLiteral("空白作废"), int(h.options.voidBlank)},
-                       {QStringLiteral("预开作废"), int(h.options.voidUnpaid)},
-                       {QStringLiteral("核销人"), h.operatorId},
-                       {QStringLiteral("流水号"), n.serial},
-                       {QStringLiteral("字"), h.prefix.isEmpty() ? QVariant() : QVariant(h.prefix)},
-                       {QStringLiteral("核销说明"), h.reason}});
+    insertNumbered(connection, QStringLiteral("票据核销记录"),
+                   {{QStringLiteral("管理人ID"), h.managerId},
+                    {QStringLiteral("核销记录编号"), n.number},
+                    {QStringLiteral("核销部门代号"), h.department},
+                    {QStringLiteral("核销日期"), h.date},
+                    {QStringLiteral("核销数量"), t.books},
+                    {QStringLiteral("已开数量"), t.issued},
+                    {QStringLiteral("作废数量"), t.voided},
+                    {QStringLiteral("未用数"), t.blank},
+                    {QStringLiteral("预开数量"), t.unpaid},
+                    {QStringLiteral("开票金额"), t.issuedAmount.toVariant()},
+                    {QStringLiteral("预开金额"), t.unpaidAmount.toVariant()},
+                    {QStringLiteral("空白作废"), int(h.options.voidBlank)},
+                    {QStringLiteral("预开作废"), int(h.options.voidUnpaid)},
+                    {QStringLiteral("核销人"), h.operatorId},
+                    {QStringLiteral("流水号"), n.serial},
+                    {QStringLiteral("字"), h.prefix.isEmpty() ? QVariant() : QVariant(h.prefix)},
+                    {QStringLiteral("核销说明"), h.reason}});
 }
 
 } // namespace

@@ -1,17 +1,21 @@
 #include "RecordNumber.h"
 
-#include "platform/Connection.h"
+#include "platform/DbError.h"
 
 QString formatRecordNumber(const QString &prefix, int serial, int width)
 {
     return prefix + QString::number(serial).rightJustified(width, u'0');
 }
 
+QString lockedMaxQuery(const QString &expression, const QString &table)
+{
+    return QStringLiteral("SELECT MAX(%1) FROM [%2] WITH (UPDLOCK, HOLDLOCK)").arg(expression, table);
+}
+
 RecordNumber nextRecordNumber(Connection &connection, const RecordNumbering &n)
 {
     const QString where = n.scope.isEmpty() ? QString() : QStringLiteral(" WHERE ") + n.scope;
-    const QVariant max = connection.scalar(
-        QStringLiteral("SELECT MAX([%1]) FROM [%2]%3").arg(n.serialColumn, n.table, where), n.scopeParams);
+    const QVariant max = connection.scalar(lockedMaxQuery(u'[' + n.serialColumn + u']', n.table) + where, n.scopeParams);
     RecordNumber next;
     next.serial = max.isNull() ? 1 : max.toInt() + 1;
     const QString taken = QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] = ?").arg(n.numberColumn, n.table);
@@ -21,4 +25,34 @@ RecordNumber nextRecordNumber(Connection &connection, const RecordNumbering &n)
             return next;
         ++next.serial;
     }
+}
+
+QVariant insertNumbered(Connection &connection, const QString &table, const Connection::Columns &columns)
+{
+    try {
+        return connection.insert(table, columns);
+    } catch (const DbError &error) {
+        if (error.isDuplicate())
+            throw NumberClash(error);
+        throw;
+    }
+}
+
+Outcome numberedWrite(const std::function<Outcome()> &write, const std::function<Outcome()> &taken)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            return write();
+        } catch (const NumberClash &) {
+            // Its transaction is rolled back; the next attempt reads the number afresh.
+        } catch (const DbError &error) {
+            return Outcome::failed(error);
+        }
+    }
+    return taken();
+}
+
+Outcome numberTaken()
+{
+    return Outcome::refused(DbError::userText(DbError::Kind::Duplicate));
 }

@@ -94,10 +94,9 @@ RecordNumbering slipNumbering(const PaymentOrder &order)
             {method, year}, method + u'-' + year + u'-', 5};
 }
 
+// A second cashier confirming now waits at the serial read until we commit, so no slip number goes out twice.
 RecordNumber takeSlipNumber(Connection &db, const PaymentOrder &order)
 {
-    // A second cashier confirming now waits here until we commit, so no slip number goes out twice.
-    db.exists(QStringLiteral("SELECT TOP 1 [ID] FROM [报销支付确认单] WITH (UPDLOCK, HOLDLOCK, TABLOCK)"));
     return nextRecordNumber(db, slipNumbering(order));
 }
 

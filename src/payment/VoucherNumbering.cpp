@@ -43,9 +43,9 @@ QString numberClaim(Connection &db, qint64 claimId, const QDate &today)
 
 QHash<qint64, QString> numberClaims(Connection &db, const QList<qint64> &claimIds, const QDate &today)
 {
+    // A second workstation numbering now waits at its first serial read until we commit, so no
+    // serial goes out twice.
     Transaction transaction(db);
-    // A second workstation numbering now waits here until we commit, so no serial goes out twice.
-    db.exists(QStringLiteral("SELECT TOP 1 [报销单ID] FROM [报销单表] WITH (UPDLOCK, HOLDLOCK, TABLOCK)"));
     QHash<qint64, QString> numbers;
     for (qint64 id : claimIds)
         numbers.insert(id, numberClaim(db, id, today));

@@ -115,6 +115,13 @@ Outcome BonusDesk::payOut(const QStringList &tickedSheets, Method method, const 
         if (!cards.isDone())
             return cards;
     }
+    return numberedWrite(
+        [&] { return storePayout(tickedSheets, method, date, handler, saveCards, today); }, numberTaken);
+}
+
+Outcome BonusDesk::storePayout(const QStringList &tickedSheets, Method method, const QDate &date,
+                               const QString &handler, bool saveCards, const QDate &today)
+{
     try {
         Transaction transaction(m_connection);
         if (method == Method::Card && saveCards)
@@ -122,13 +129,13 @@ Outcome BonusDesk::payOut(const QStringList &tickedSheets, Method method, const 
         const RecordNumber number =
             nextRecordNumber(m_connection, {QStringLiteral("奖金出纳记录"), QStringLiteral("流水号"),
                                             QStringLiteral("发放编号"), {}, {}, bonusPayoutPrefix(today), 8});
-        m_connection.insert(QStringLiteral("奖金出纳记录"),
-                            {{QStringLiteral("发放编号"), number.number},
-                             {QStringLiteral("发放日期"), date.startOfDay()},
-                             {QStringLiteral("经办人"), handler},
-                             {QStringLiteral("支付方式"), method == Method::Card ? QStringLiteral("银行卡")
-                                                                                : QStringLiteral("现金")},
-                             {QStringLiteral("流水号"), number.serial}});
+        insertNumbered(m_connection, QStringLiteral("奖金出纳记录"),
+                       {{QStringLiteral("发放编号"), number.number},
+                        {QStringLiteral("发放日期"), date.startOfDay()},
+                        {QStringLiteral("经办人"), handler},
+                        {QStringLiteral("支付方式"), method == Method::Card ? QStringLiteral("银行卡")
+                                                                           : QStringLiteral("现金")},
+                        {QStringLiteral("流水号"), number.serial}});
         stampSheets(tickedSheets, number.number, date);
         for (const BonusPayLine &line : m_lines) {
             m_connection.insert(QStringLiteral("奖金出纳记录清单"), {{QStringLiteral("发放编号"), number.number},

@@ -68,6 +68,9 @@ public:
     const QList<BonusSheets::EmployeeLine> &detail() const { return m_detail; }
 
 private:
+    // One attempt at the payout: numbers it and stores it in a transaction of its own.
+    Outcome storePayout(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
+                        bool saveCards, const QDate &today);
     void saveCardsOf(const QList<BonusPayLine> &lines);
     void stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date);
 

@@ -60,19 +60,24 @@ Outcome SalaryDesk::pay(const QString &payer, const QDate &today)
 {
     if (!canPay() || !m_batchNumber.isEmpty())
         return Outcome::done();
+    return numberedWrite([&] { return storeBatch(payer, today); }, numberTaken);
+}
+
+Outcome SalaryDesk::storeBatch(const QString &payer, const QDate &today)
+{
     SalaryLists stored = m_lists;
     try {
         Transaction transaction(m_connection);
         const RecordNumber number = nextRecordNumber(
             m_connection, {QStringLiteral("工资支付表"), QStringLiteral("流水号"), QStringLiteral("编号"), {}, {},
                            salaryBatchPrefix(today), 8});
-        m_connection.insert(QStringLiteral("工资支付表"),
-                            {{QStringLiteral("编号"), number.number},
-                             {QStringLiteral("生成日期"), today.startOfDay()},
-                             {QStringLiteral("支付日期"), today.startOfDay()},
-                             {QStringLiteral("总金额"), (m_lists.cashTotal() + m_lists.cardTotal()).toVariant()},
-                             {QStringLiteral("支付人"), payer},
-                             {QStringLiteral("流水号"), number.serial}});
+        insertNumbered(m_connection, QStringLiteral("工资支付表"),
+                       {{QStringLiteral("编号"), number.number},
+                        {QStringLiteral("生成日期"), today.startOfDay()},
+                        {QStringLiteral("支付日期"), today.startOfDay()},
+                        {QStringLiteral("总金额"), (m_lists.cashTotal() + m_lists.cardTotal()).toVariant()},
+                        {QStringLiteral("支付人"), payer},
+                        {QStringLiteral("流水号"), number.serial}});
         storeLines(number.number);
         markPaid(number.number, today);
         transaction.commit();

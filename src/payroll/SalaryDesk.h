@@ -43,6 +43,8 @@ public:
     bool canPay() const { return m_hasLists && !m_storedBatch; }
 
 private:
+    // One attempt at paying: numbers the batch and stores it in a transaction of its own.
+    Outcome storeBatch(const QString &payer, const QDate &today);
     void storeLines(const QString &batchNumber);
     void markPaid(const QString &batchNumber, const QDate &today);
 

@@ -70,6 +70,31 @@ QString translated(const QString &tsql)
     return *cache.insert(tsql, Sql::toSqlite(tsql));
 }
 
+// SQL Server: violation of a unique key constraint, and of a unique index.
+constexpr int kMssqlUniqueKey = 2627;
+constexpr int kMssqlUniqueIndex = 2601;
+
+DbError::Kind kindOf(Connection::Engine engine, int number)
+{
+    if (engine == Connection::Engine::SqlServer)
+        return number == kMssqlUniqueKey || number == kMssqlUniqueIndex ? DbError::Kind::Duplicate
+                                                                        : DbError::Kind::Failure;
+    // SQLite's primary code is the low byte, whether or not extended codes are on.
+    if ((number & 0xff) == SQLITE_BUSY)
+        return DbError::Kind::Busy;
+    if (number == SQLITE_CONSTRAINT_UNIQUE || number == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return DbError::Kind::Duplicate;
+    return DbError::Kind::Failure;
+}
+
+// A unique index's refusal is told from other constraints only by SQLite's extended codes.
+void useExtendedCodes(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite3_extended_result_codes(*static_cast<sqlite3 *const *>(handle.constData()), 1);
+}
+
 } // namespace
 
 void Connection::setBusyTimeout(std::chrono::milliseconds timeout)
@@ -126,6 +151,8 @@ void Connection::open()
     *m_open = true;
     if (m_options.engine == Engine::Sqlite && !Sql::registerSqliteFunctions(db))
         throw DbError(-1, QStringLiteral("无法注册SQLite函数"));
+    if (m_options.engine == Engine::Sqlite)
+        useExtendedCodes(db);
     // The setting was only needed to open; the string with the password is dropped.
     if (m_options.engine == Engine::SqlServer)
         db.setDatabaseName(QString());
@@ -178,15 +205,18 @@ QVariant Connection::bindable(const QVariant &value) const
     }
 }
 
+DbError Connection::engineError(int number, const QString &engineText) const
+{
+    return DbError::fromEngine(number, engineText, kindOf(m_options.engine, number));
+}
+
 void Connection::fail(const QSqlError &error) const
 {
     bool ok = false;
-    const int number = error.nativeErrorCode().toInt(&ok);
-    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    // SQLite's primary code is the low byte, whether or not the driver asks for extended codes.
-    if (m_options.engine == Engine::Sqlite && ok && (number & 0xff) == SQLITE_BUSY)
-        throw DbError::busy(number, text);
-    throw DbError(ok ? number : -1, text);
+    // ODBC may list several native errors; the first is the one that stopped the statement.
+    const int number = error.nativeErrorCode().section(u';', 0, 0).toInt(&ok);
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    throw engineError(ok ? number : -1, text);
 }
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)
@@ -317,9 +347,7 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariantList &params, Q
         sqlite3_reset(engine);
         sqlite3_clear_bindings(engine);
         m_statements.remove(tsql);
-        if ((result & 0xff) == SQLITE_BUSY)
-            throw DbError::busy(result, text);
-        throw DbError(result, text);
+        throw engineError(result, text);
     }
     const int changed = sqlite3_changes(db);
     if (newRowId)

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class DbError;
+
 // One database connection. Statements are written in T-SQL; on the embedded
 // SQLite engine they are translated first. Values only ever travel as bound
 // parameters. Failures throw DbError.
@@ -84,6 +86,8 @@ private:
     QSqlQuery prepared(const QString &tsql) const;
     int writeOnSqlite(const QString &tsql, const QVariantList &params, QVariant *newRowId = nullptr);
     QVariant bindable(const QVariant &value) const;
+    // The error of an engine's failure, of the kind its number tells.
+    DbError engineError(int number, const QString &engineText) const;
     [[noreturn]] void fail(const QSqlError &error) const;
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
     // error code; through the driver on SQL Server.

@@ -11,27 +11,56 @@ class DbError : public std::runtime_error
 public:
     enum class Kind {
         Failure,
-        Busy, // another user held the database longer than the connection waits for it
+        Busy,      // another user held the database longer than the connection waits for it
+        Duplicate, // a unique index refused the row: another user stored the same number first
     };
 
     DbError(int number, const QString &description, Kind kind = Kind::Failure)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description), m_kind(kind)
+        : DbError(number, description, kind, description)
     {}
 
-    // The user can only wait and try again, so the boxes say that first; the engine's own text follows.
-    static DbError busy(int number, const QString &engineText)
+    // A failure the engine reported. The boxes show a Chinese sentence for its kind; the engine's
+    // own (English) text is kept for diagnostics only.
+    static DbError fromEngine(int number, const QString &engineText, Kind kind)
     {
-        return DbError(number, QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。\n") + engineText, Kind::Busy);
+        return DbError(number, userText(kind), kind, engineText);
+    }
+    static DbError busy(int number, const QString &engineText) { return fromEngine(number, engineText, Kind::Busy); }
+
+    // The sentence the boxes show for an engine's failure of this kind.
+    static QString userText(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Busy:
+            return QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。");
+        case Kind::Duplicate:
+            return QStringLiteral("该编号已被其他用户使用，请重试。");
+        case Kind::Failure:
+            break;
+        }
+        return QStringLiteral("数据库操作失败，请稍后再试或与系统管理员联系。");
     }
 
     int number() const { return m_number; }
     // What the error boxes show.
     QString description() const { return m_description; }
+    // The engine's own text, never shown to a user; the description for failures of our own.
+    QString engineText() const { return m_engineText; }
     Kind kind() const { return m_kind; }
     bool isBusy() const { return m_kind == Kind::Busy; }
+    bool isDuplicate() const { return m_kind == Kind::Duplicate; }
 
 private:
+    DbError(int number, const QString &description, Kind kind, const QString &engineText)
+        : std::runtime_error(engineText.toStdString())
+        , m_number(number)
+        , m_description(description)
+        , m_engineText(engineText)
+        , m_kind(kind)
+    {}
+
     int m_number;
     QString m_description;
+    QString m_engineText;
     Kind m_kind;
 };

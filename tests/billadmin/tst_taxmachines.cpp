@@ -58,10 +58,15 @@ void tst_TaxMachines::add_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("department");
     QTest::addColumn<QString>("message");
-    QTest::newRow("blanks only") << "   " << "02" << "税控机编号不能为空，请输入税控机编号！";
-    QTest::newRow("no department") << "B7" << "" << "请选择税控机对应部门！";
-    QTest::newRow("taken after trimming") << " A1 " << "02" << "已存在相同编号的税控机，请重新设置！";
-    QTest::newRow("added trimmed") << " B7 " << "02" << "";
+    QTest::addColumn<QString>("meanwhile"); // another desk's statements while this one adds
+    QTest::newRow("blanks only") << "   " << "02" << "税控机编号不能为空，请输入税控机编号！" << "";
+    QTest::newRow("no department") << "B7" << "" << "请选择税控机对应部门！" << "";
+    QTest::newRow("taken after trimming") << " A1 " << "02" << "已存在相同编号的税控机，请重新设置！" << "";
+    QTest::newRow("added trimmed") << " B7 " << "02" << "" << "";
+    QTest::newRow("taken by another desk after the check")
+        << "B8" << "02" << "已存在相同编号的税控机，请重新设置！"
+        << "CREATE TRIGGER [抢号] BEFORE INSERT ON [票据税控机] WHEN NEW.[税控码] IS NOT NULL "
+           "BEGIN INSERT INTO [票据税控机] ([税控机编号]) VALUES (NEW.[税控机编号]); END;";
 }
 
 void tst_TaxMachines::add()
@@ -69,6 +74,9 @@ void tst_TaxMachines::add()
     QFETCH(QString, number);
     QFETCH(QString, department);
     QFETCH(QString, message);
+    QFETCH(QString, meanwhile);
+    if (!meanwhile.isEmpty())
+        m_db->exec(meanwhile);
     TaxMachine m;
     m.number = number;
     m.department = department;

@@ -20,6 +20,7 @@ private slots:
     void endNumber();
     void writesBooksWithBills();
     void failureKeepsEarlierBooks();
+    void numberStockedInMeanwhileIsRefused();
 
 private:
     BatchEntry entry() const;
@@ -185,6 +186,20 @@ void tst_BatchStockIn::failureKeepsEarlierBooks()
     QCOMPARE(made, (QStringList{"0101", "0151"}));
     QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("0201")));
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toInt(), 101);
+}
+
+void tst_BatchStockIn::numberStockedInMeanwhileIsRefused()
+{
+    // Another desk stocks in the second book's number after the check, just before this insert.
+    m_db->exec(QStringLiteral("CREATE TRIGGER [抢号] BEFORE INSERT ON [票据入库单] WHEN NEW.[入库单编号] = '0151' "
+                              "AND NEW.[管理人ID] = 3 BEGIN INSERT INTO [票据入库单] ([入库单编号], [管理人ID]) "
+                              "VALUES (NEW.[入库单编号], 9); END;"));
+    QStringList made;
+    const Outcome outcome = BatchStockIn::run(DBConnection(), entry(), {}, made);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text, QStringLiteral("下列编号已经存在，请核对！\n0151"));
+    QCOMPARE(made, QStringList{"0101"});
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据入库单]")).toInt(), 1);
 }
 
 QTEST_MAIN(tst_BatchStockIn)

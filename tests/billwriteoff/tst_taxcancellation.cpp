@@ -27,6 +27,7 @@ private slots:
     void twoDesks_data();
     void twoDesks();
     void cancelledUnderTheWrite();
+    void numberTakenAtEveryInsertIsRefused();
     void proposal_data();
     void proposal();
     void windowMessages_data();
@@ -323,6 +324,21 @@ void tst_TaxCancellation::columnsShareAWideGrid()
     // Shares of the grid's width less 40 twips each, each rounded to a whole pixel (15 twips).
     const int spread = last - 2;
     QVERIFY(qAbs(pixelsToTwips(grid->width()) - total - 40 * spread) <= 15 * spread);
+}
+
+// Another desk stores the typed number between the check and the insert, on every attempt.
+void tst_TaxCancellation::numberTakenAtEveryInsertIsRefused()
+{
+    m_db->exec(QStringLiteral("CREATE TRIGGER [抢号] BEFORE INSERT ON [票据税务注销记录] WHEN NEW.[注销数量] IS NOT NULL "
+                              "BEGIN INSERT INTO [票据税务注销记录] ([注销记录编号]) VALUES (NEW.[注销记录编号]); END;"));
+    m_desk->list({});
+    m_desk->toggle(0);
+    const Outcome refused = m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    QCOMPARE(refused.kind(), Outcome::Kind::Refused);
+    QCOMPARE(refused.message().text, QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 0);
+    QCOMPARE(m_desk->tickedCount(), 1);
 }
 
 QTEST_MAIN(tst_TaxCancellation)

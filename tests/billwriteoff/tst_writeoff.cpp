@@ -29,6 +29,8 @@ private slots:
     void writtenOffWithoutReturnIsListedAgain();
     void newGroupClearsTheChoice();
     void markRange();
+    void numberStoredMeanwhileIsRaised();
+    void numberTakenAtEveryInsertIsRefused();
 
 private:
     int count(const QString &sql);
@@ -361,6 +363,33 @@ void tst_WriteOff::markRange()
     m_desk->markRange(-1, 1); // covers a marked row: counted once
     QCOMPARE(m_desk->markedCount(), 2);
     QCOMPARE(m_desk->totals().issuedAmount.toString(), QStringLiteral("105.00"));
+}
+
+// The number shown was proposed before another desk stored it: the write-off takes the next one.
+void tst_WriteOff::numberStoredMeanwhileIsRaised()
+{
+    chooseD1();
+    QCOMPARE(m_desk->number().number, QStringLiteral("00001"));
+    m_db->exec(QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号], [流水号]) VALUES ('00001', 1);"));
+    m_desk->toggle(0);
+    QVERIFY(m_desk->writeOff(kDay, {false, true, true}, {}, QStringLiteral("1001")).isDone());
+    QCOMPARE(m_desk->lastWritten(), QStringLiteral("00002"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销] WHERE [核销记录编号] = '00002'")), 1);
+    QCOMPARE(m_desk->number().number, QStringLiteral("00003"));
+}
+
+void tst_WriteOff::numberTakenAtEveryInsertIsRefused()
+{
+    m_db->exec(QStringLiteral("CREATE TRIGGER [抢号] BEFORE INSERT ON [票据核销记录] WHEN NEW.[核销数量] IS NOT NULL "
+                              "BEGIN INSERT INTO [票据核销记录] ([核销记录编号]) VALUES (NEW.[核销记录编号]); END;"));
+    chooseD1();
+    m_desk->toggle(0);
+    const Outcome outcome = m_desk->writeOff(kDay, {false, true, true}, {}, QStringLiteral("1001"));
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text, QStringLiteral("该编号已被其他用户使用，请重试。"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")), 0);
+    QCOMPARE(m_desk->number().number, QStringLiteral("00001"));
 }
 
 QTEST_MAIN(tst_WriteOff)

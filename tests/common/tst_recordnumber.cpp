@@ -10,6 +10,8 @@ class tst_RecordNumber : public QObject
 private slots:
     void next_data();
     void next();
+    void numberedWrite_data();
+    void numberedWrite();
 };
 
 void tst_RecordNumber::next_data()
@@ -42,6 +44,50 @@ void tst_RecordNumber::next()
                          {year}, QStringLiteral("RK%1-").arg(year), 5});
     QCOMPARE(next.serial, serial);
     QCOMPARE(next.number, number);
+}
+
+void tst_RecordNumber::numberedWrite_data()
+{
+    QTest::addColumn<QString>("attempts"); // what each attempt meets: n number clash, u other unique index, f failure, - none
+    QTest::addColumn<int>("tried");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    const QString taken = QStringLiteral("下一号");
+    QTest::newRow("no clash") << "-" << 1 << int(Outcome::Kind::Done) << "";
+    QTest::newRow("one clash, numbered afresh") << "n-" << 2 << int(Outcome::Kind::Done) << "";
+    QTest::newRow("clash twice") << "nn" << 2 << int(Outcome::Kind::Refused) << taken;
+    QTest::newRow("other unique index is not retried")
+        << "u-" << 1 << int(Outcome::Kind::Failed) << DbError::userText(DbError::Kind::Duplicate);
+    QTest::newRow("clash, then a failure") << "nf" << 2 << int(Outcome::Kind::Failed)
+                                           << DbError::userText(DbError::Kind::Failure);
+}
+
+void tst_RecordNumber::numberedWrite()
+{
+    QFETCH(QString, attempts);
+    QFETCH(int, tried);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    int attempt = 0;
+    const Outcome outcome = ::numberedWrite(
+        [&]() -> Outcome {
+            switch (attempts.at(attempt++).unicode()) {
+            case 'n':
+                throw NumberClash(DbError::fromEngine(2067, QStringLiteral("UNIQUE constraint failed"), DbError::Kind::Duplicate));
+            case 'u':
+                throw DbError::fromEngine(2067, QStringLiteral("UNIQUE constraint failed"), DbError::Kind::Duplicate);
+            case 'f':
+                throw DbError::fromEngine(1, QStringLiteral("near \"x\": syntax error"), DbError::Kind::Failure);
+            }
+            return Outcome::done();
+        },
+        [] { return Outcome::refused(QStringLiteral("下一号")); });
+    QCOMPARE(attempt, tried);
+    QCOMPARE(int(outcome.kind()), kind);
+    if (outcome.kind() == Outcome::Kind::Refused)
+        QCOMPARE(outcome.message().text, text);
+    if (outcome.kind() == Outcome::Kind::Failed)
+        QCOMPARE(outcome.error()->description(), text);
 }
 
 QTEST_MAIN(tst_RecordNumber)

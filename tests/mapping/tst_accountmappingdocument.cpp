@@ -529,7 +529,7 @@ void tst_AccountMappingDocument::newAccountIsAllOrNothing()
         d->saveNewAccount({{"560301", "绿化费", "", ""}, {"660204", "绿化费", ""}});
         QFAIL("the failing insert was not reported");
     } catch (const DbError &error) {
-        QVERIFY(error.description().contains(QStringLiteral("chart is full")));
+        QVERIFY(error.engineText().contains(QStringLiteral("chart is full")));
     }
     QCOMPARE(rows("SELECT [ID] FROM [财务科目第三方软件对照表]"), QStringList());
 }

@@ -1,6 +1,7 @@
 #include "AccountMappingFixture.h"
 #include "MappingTestData.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
+#include "platform/DbError.h"
 #include "platform/FlexGrid.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -656,7 +657,7 @@ void tst_AccountMappingWindow::newAccountIsAllOrNothing()
     button(w, "Command8")->click();
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(m_responder->texts().first().startsWith(QStringLiteral("错误码: ")));
-    QVERIFY(m_responder->texts().first().contains(QStringLiteral("chart is full")));
+    QVERIFY(m_responder->texts().first().contains(DbError::userText(DbError::Kind::Failure)));
     QCOMPARE(rows("SELECT [ID] FROM [财务科目第三方软件对照表]"), QStringList());
     QVERIFY(panel(w, "Picture8")->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "MappingTestData.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
+#include "platform/DbError.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -250,7 +251,7 @@ void tst_MappingCopy::targetFailingHalfWayKeepsItsRows()
     button(w, "Command6")->click();
     QCOMPARE(m_responder->messages.size(), 2);
     QVERIFY(m_responder->texts().last().startsWith(QStringLiteral("错误码: ")));
-    QVERIFY(m_responder->texts().last().contains(QStringLiteral("disk full")));
+    QVERIFY(m_responder->texts().last().contains(DbError::userText(DbError::Kind::Failure)));
     QCOMPARE(rowsOf("0204"), copiesFor("物业二部", "06|二部"));
     QCOMPARE(rowsOf("0205"), before);
     QVERIFY(!panel(w, "Picture10")->isVisible());

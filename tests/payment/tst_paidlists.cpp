@@ -1,5 +1,6 @@
 #include "payment/PaidListsDocument.h"
 #include "payment/frm报销清单.h"
+#include "platform/DbError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
@@ -429,7 +430,7 @@ void tst_PaidLists::failureKeepsTheGrid()
     m_db->exec(QStringLiteral("DROP TABLE [报销附件];"));
     w->Command4->click();
     QCOMPARE(m_responder->messages.size(), 1);
-    QVERIFY(m_responder->messages[0].text.contains(QStringLiteral("报销附件")));
+    QVERIFY(m_responder->messages[0].text.contains(DbError::userText(DbError::Kind::Failure)));
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
     QCOMPARE(column(w->MSFlexGrid2, 1), (QStringList{"o1", "总计"}));
     QVERIFY(w->MSFlexGrid2->isVisible());

@@ -1,4 +1,5 @@
 #include "payment/PaymentDesk.h"
+#include "platform/DbError.h"
 #include "platform/Money.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -371,7 +372,8 @@ void tst_PaymentConfirmation::failureWritesNothing()
     QCOMPARE(m_responder->messages.size(), 1);
     const Dialogs::Message &m = m_responder->messages.first();
     QVERIFY2(m.text.startsWith(QStringLiteral("支付确认失败，本次没有写入任何数据。\n错误号：")), qPrintable(m.text));
-    QVERIFY(m.text.endsWith(QStringLiteral("错误描述：") + error));
+    QVERIFY(m.text.endsWith(QStringLiteral("错误描述：") + DbError::userText(DbError::Kind::Failure)));
+    QVERIFY(!m.text.contains(error)); // the engine's text stays out of the box
     QCOMPARE(m.title, QStringLiteral("提示"));
     QCOMPARE(everything(), before);
 }

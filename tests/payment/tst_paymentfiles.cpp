@@ -473,7 +473,7 @@ void tst_PaymentFiles::databaseFailureWritesNothing()
     m_db->exec(QStringLiteral("DROP TABLE [职能部门new];"));
     const PaymentFiles::Written written = PaymentFiles::reissue(DBConnection(), 1, PaymentFiles::askToReplace);
     QCOMPARE(written.outcome.kind(), Outcome::Kind::Failed);
-    QVERIFY(written.outcome.error()->description().contains(QStringLiteral("职能部门new")));
+    QVERIFY(written.outcome.error()->engineText().contains(QStringLiteral("职能部门new")));
     QCOMPARE(written.path, QString());
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->messages.size(), 0); // the caller shows it

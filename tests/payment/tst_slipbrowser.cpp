@@ -1,5 +1,6 @@
 #include "payment/SlipBrowserDocument.h"
 #include "payment/frm报销支付确认单.h"
+#include "platform/DbError.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -366,7 +367,7 @@ void tst_SlipBrowser::failedReadKeepsTheSlipShown()
     m_db->exec(QStringLiteral("DROP TABLE [职能部门new];"));
     chooseSlip(w, 14);
     QCOMPARE(m_responder->messages.size(), 1);
-    QVERIFY(m_responder->messages[0].text.contains(QStringLiteral("职能部门new")));
+    QVERIFY(m_responder->messages[0].text.contains(DbError::userText(DbError::Kind::Failure)));
     QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
     QVERIFY(w->MSFlexGrid1->isVisible());
     QVERIFY(!w->MSFlexGrid3->isVisible());

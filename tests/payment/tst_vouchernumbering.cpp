@@ -1,5 +1,6 @@
 #include "payment/PaymentDesk.h"
 #include "payment/VoucherNumbering.h"
+#include "platform/DbError.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 #include "support/TestDatabase.h"
@@ -228,7 +229,7 @@ void tst_VoucherNumbering::failureNumbersNothing()
     const Dialogs::Message &failure = m_responder->messages.last();
     QVERIFY2(failure.text.startsWith(QStringLiteral("生成凭证编号失败，没有写入任何凭证编号。\n错误号：")),
              qPrintable(failure.text));
-    QVERIFY(failure.text.contains(QStringLiteral("错误描述：凭证编号被锁定")));
+    QVERIFY(failure.text.contains(QStringLiteral("错误描述：") + DbError::userText(DbError::Kind::Failure)));
     QCOMPARE(shownNumbers(), QStringList({"", "", ""}));
     QCOMPARE(storedNumbers(), QStringList({"1  ", "2  ", "3  ", "9 o202402000041 41"}));
 }

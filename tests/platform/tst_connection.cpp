@@ -23,6 +23,8 @@ private slots:
     void secondWriterWaitsForTheFirst();
     void lockHeldTooLongIsBusy_data();
     void lockHeldTooLongIsBusy();
+    void engineFailureIsOfItsKind_data();
+    void engineFailureIsOfItsKind();
     void reopenEndsOpenRecordsets();
     void sameTextRunsWithNewValues();
     void sameTextRunsWhileItsRecordsetIsRead();
@@ -107,7 +109,7 @@ void tst_Connection::transactionIsAllOrNothing()
         transaction.commit();
         QFAIL("the second statement should fail");
     } catch (const DbError &e) {
-        QVERIFY(e.description().contains(QStringLiteral("没有的表")));
+        QVERIFY(e.engineText().contains(QStringLiteral("没有的表")));
     }
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 0);
 
@@ -158,10 +160,54 @@ void tst_Connection::lockHeldTooLongIsBusy()
     } catch (const DbError &e) {
         QVERIFY(e.isBusy());
         QVERIFY2(e.description().startsWith(QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。")), qPrintable(e.description()));
-        QVERIFY2(e.description().contains(QStringLiteral("database is locked")), qPrintable(e.description()));
+        QVERIFY2(e.engineText().contains(QStringLiteral("database is locked")), qPrintable(e.engineText()));
     }
     other.commit();
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 0);
+}
+
+void tst_Connection::engineFailureIsOfItsKind_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("throughDriver"); // a read runs through the driver, a write on the engine itself
+    QTest::addColumn<DbError::Kind>("kind");
+    QTest::addColumn<QString>("shown");
+    const QString taken = QStringLiteral("该编号已被其他用户使用，请重试。");
+    const QString failed = QStringLiteral("数据库操作失败，请稍后再试或与系统管理员联系。");
+    QTest::newRow("unique index") << "INSERT INTO [记录] ([名称]) VALUES ('甲')" << false << DbError::Kind::Duplicate
+                                  << taken;
+    QTest::newRow("unique index, through the driver")
+        << "INSERT INTO [记录] ([名称]) VALUES ('甲')" << true << DbError::Kind::Duplicate << taken;
+    QTest::newRow("primary key") << "INSERT INTO [记录] ([ID], [名称]) VALUES (1, '乙')" << false
+                                 << DbError::Kind::Duplicate << taken;
+    QTest::newRow("other constraint") << "INSERT INTO [记录] ([名称], [标志]) VALUES ('乙', -1)" << false
+                                      << DbError::Kind::Failure << failed;
+    // Good T-SQL that SQLite cannot parse.
+    QTest::newRow("syntax") << "SELECT [名称] FROM [记录] FOR XML PATH('')" << true << DbError::Kind::Failure << failed;
+}
+
+void tst_Connection::engineFailureIsOfItsKind()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, throughDriver);
+    QFETCH(DbError::Kind, kind);
+    QFETCH(QString, shown);
+    m_db->exec(QStringLiteral("CREATE UNIQUE INDEX [UX_记录_名称] ON [记录] ([名称]);"
+                              "CREATE TRIGGER [记录_标志] BEFORE INSERT ON [记录] WHEN NEW.[标志] < 0 "
+                              "BEGIN SELECT RAISE(ABORT, 'flag out of range'); END;"));
+    m_connection->reopen(false);
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("ID"), 1}, {QStringLiteral("名称"), QStringLiteral("甲")}});
+    try {
+        if (throughDriver)
+            m_connection->scalar(statement);
+        else
+            m_connection->execute(statement);
+        QFAIL("the statement should fail");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), kind);
+        QCOMPARE(e.description(), shown);
+        QVERIFY(!e.engineText().isEmpty());
+    }
 }
 
 void tst_Connection::reopenEndsOpenRecordsets()

@@ -1,7 +1,11 @@
+#include "platform/Connection.h"
 #include "session/Presenter.h"
+#include "support/LockHolder.h"
+#include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 
 using Dialogs::Icon;
@@ -13,6 +17,8 @@ private slots:
     void outcomes_data();
     void outcomes();
     void hourglassIsRestoredOnFailure();
+    void engineTextIsNeverShown_data();
+    void engineTextIsNeverShown();
 };
 
 void tst_Presenter::outcomes_data()
@@ -75,6 +81,67 @@ void tst_Presenter::hourglassIsRestoredOnFailure()
     TestResponder responder;
     Presenter::run([]() -> Outcome { throw DbError(1, QStringLiteral("x")); });
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_Presenter::engineTextIsNeverShown_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("sentence");
+    const QString taken = QStringLiteral("该编号已被其他用户使用，请重试。");
+    const QString busy = QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。");
+    const QString failed = QStringLiteral("数据库操作失败，请稍后再试或与系统管理员联系。");
+    using F = Presenter::FailureForm;
+    for (const F form : {F::Description, F::InformedDescription, F::NumberedHint, F::NumberAndDescription,
+                         F::CodedSystemHint, F::NumberedSystemHint}) {
+        const QByteArray name = QByteArray::number(int(form));
+        QTest::newRow("unique, form " + name) << "unique" << int(form) << taken;
+        QTest::newRow("busy, form " + name) << "busy" << int(form) << busy;
+        QTest::newRow("syntax, form " + name) << "syntax" << int(form) << failed;
+    }
+}
+
+// Each failure as the engine reports it, from a real statement on a real file.
+void tst_Presenter::engineTextIsNeverShown()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, form);
+    QFETCH(QString, sentence);
+    TestDatabase db;
+    db.exec(QStringLiteral("CREATE TABLE [记录] ([编号] TEXT); CREATE UNIQUE INDEX [UX_记录_编号] ON [记录] ([编号]);"
+                           "INSERT INTO [记录] VALUES ('PL-00000001');"));
+    Connection::setBusyTimeout(std::chrono::milliseconds(100));
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, db.file()});
+    connection.open();
+    Connection::setBusyTimeout(Connection::kBusyTimeout);
+    std::unique_ptr<LockHolder> other;
+    if (failure == QLatin1String("busy"))
+        other = std::make_unique<LockHolder>(db.file(), LockHolder::Lock::Write);
+    // The syntax error: good T-SQL that SQLite cannot parse.
+    const QString statement = failure == QLatin1String("syntax")
+                                  ? QStringLiteral("SELECT [编号] FROM [记录] FOR XML PATH('')")
+                                  : QStringLiteral("INSERT INTO [记录] ([编号]) VALUES ('PL-00000001')");
+    QString engineText;
+    TestResponder responder;
+    Presenter::run(
+        [&]() -> Outcome {
+            try {
+                Transaction transaction(connection);
+                connection.execute(statement);
+                transaction.commit();
+            } catch (const DbError &e) {
+                engineText = e.engineText();
+                throw;
+            }
+            return Outcome::done();
+        },
+        nullptr, Presenter::FailureForm(form));
+    QCOMPARE(responder.messages.size(), 1);
+    const QString shown = responder.messages[0].text;
+    QVERIFY2(!engineText.isEmpty() && !shown.contains(engineText), qPrintable(shown));
+    QVERIFY2(shown.contains(sentence), qPrintable(shown));
+    // No English word of the engine, no constraint name.
+    QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}|UX_"))), qPrintable(shown));
 }
 
 QTEST_MAIN(tst_Presenter)

@@ -292,7 +292,7 @@ void tst_Login::busyDatabaseIsSaid()
     QCOMPARE(m_responder->messages.size(), 1);
     const QString text = m_responder->messages[0].text;
     QVERIFY2(text.contains(QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("database is locked")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("database is locked")), qPrintable(text));
     // The dialog stays for another try; nobody is signed in.
     QVERIFY(login->isVisible());
     QVERIFY(!m_ended);

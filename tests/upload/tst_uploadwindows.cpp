@@ -1,6 +1,7 @@
 #include "UploadFixture.h"
 #include "VoucherInterfaceServer.h"
 #include "platform/Connection.h"
+#include "platform/DbError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
 #include "session/DbConnection.h"
@@ -442,7 +443,7 @@ void tst_UploadWindows::stampFailureNamesTheRecords()
     QCOMPARE(stamped(), QStringList{}); // all or nothing
     const QString box = m_responder->texts().last();
     QVERIFY2(box.contains(QStringLiteral("以下凭证未能标记为已上传：\n付款凭证 BX1\n收入凭证 SZ1\n")), qPrintable(box));
-    QVERIFY(box.contains(QStringLiteral("凭证已锁定")));
+    QVERIFY(box.contains(DbError::userText(DbError::Kind::Failure)));
 }
 
 void tst_UploadWindows::programNotRunning()
