@@ -113,11 +113,10 @@ bool claim(Connection &connection, const Record &record, const QString &userId)
                                       .arg(source),
                                   {kind, record.id, userId, record.id, kind, record.id})
             == 1;
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
         // On SQL Server another upload may claim the record between the check and the insert: the
         // unique key then refuses the row, and the record is taken.
-        if (connection.exists(QStringLiteral("SELECT 1 FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?"),
-                              {kind, record.id}))
+        if (error.isDuplicate())
             return false;
         throw;
     }
