@@ -527,12 +527,8 @@ void tst_UploadWindows::olderDialogue()
     QFETCH(QStringList, stampedRecords);
     m_server->setBehaviour(behaviour);
     m_db->exec(threeLines());
-    auto *window = new frm财务凭证上传;
-    m_window.reset(window);
-    window->show();
+    QWidget *window = listD1In(true);
     auto *tree = child<QTreeWidget>("TreeView1");
-    emit tree->itemClicked(node(tree, "D1"), 0);
-    child<QPushButton>("Command1")->click();
     QCOMPARE(window->findChild<QLabel *>("Label1(3)")->text(), QStringLiteral("部门：物业一部 共【3】条凭证数据"));
     openPanelAndConnect(window);
     child<QPushButton>("Command5")->click();
