@@ -37,7 +37,6 @@ void SalaryDesk::clearLists()
 {
     m_lists = {};
     m_hasLists = false;
-    m_storedBatch = false;
     m_batchNumber.clear();
     m_builtFrom.clear();
 }
@@ -58,7 +57,7 @@ Outcome SalaryDesk::build(const QStringList &tickedSheets)
 
 Outcome SalaryDesk::pay(const QString &payer, const QDate &today)
 {
-    if (!canPay() || !m_batchNumber.isEmpty())
+    if (!canPay())
         return Outcome::done();
     return numberedWrite([&] { return storeBatch(payer, today); }, numberTaken);
 }
@@ -143,7 +142,6 @@ Outcome SalaryDesk::openBatch(const QString &batchNumber)
     m_lists.card = rows(SalarySheets::cardLines(m_connection, batchNumber));
     m_lists.cash = rows(SalarySheets::cashLines(m_connection, batchNumber));
     m_hasLists = true;
-    m_storedBatch = true;
     m_batchNumber = batchNumber;
     return Outcome::done();
 }

@@ -39,8 +39,8 @@ public:
     bool hasLists() const { return m_hasLists; }
     // Empty while the lists shown are not paid.
     QString batchNumber() const { return m_batchNumber; }
-    // The lists are built and may be paid (again a no-op once paid).
-    bool canPay() const { return m_hasLists && !m_storedBatch; }
+    // The lists are built and not yet paid.
+    bool canPay() const { return m_hasLists && m_batchNumber.isEmpty(); }
 
 private:
     // One attempt at paying: numbers the batch and stores it in a transaction of its own.
@@ -55,7 +55,6 @@ private:
     QStringList m_builtFrom;
     SalaryLists m_lists;
     bool m_hasLists = false;
-    bool m_storedBatch = false;
     QString m_batchNumber;
 };
 

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -152,6 +153,7 @@ void frm工资Finora::emptyLists()
 {
     m_document.clearLists();
     enableListButtons(false);
+    StatusBar1->clearMessage();
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
 }
@@ -216,7 +218,7 @@ void frm工资Finora::exportList()
 
 void frm工资Finora::pay()
 {
-    if (!m_document.canPay() || !m_document.batchNumber().isEmpty())
+    if (!m_document.canPay())
         return;
     const bool paid = perform([this] { return m_document.pay(LoginRecord.LoginUserName, QDate::currentDate()); });
     if (!paid) {
@@ -229,6 +231,8 @@ void frm工资Finora::pay()
     showLists(); // the stored lines' ids
     listSheets();
     listBatches();
+    Command6->setEnabled(false);
+    StatusBar1->showMessage(QStringLiteral("工资支付清单 %1 已保存").arg(m_document.batchNumber()));
 }
 
 void frm工资Finora::openBatch(QTreeWidgetItem *node)

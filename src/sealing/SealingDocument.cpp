@@ -22,11 +22,19 @@ void SealingDocument::loadDepartments()
     m_departments = DepartmentTree::readCurrent(m_connection, DepartmentTree::Order::ByCode);
 }
 
+QString SealingDocument::nameOf(const QString &code) const
+{
+    for (const DepartmentTree::Row &row : m_departments) {
+        if (row.code == code)
+            return row.name;
+    }
+    return {};
+}
+
 Outcome SealingDocument::list(const Department &department)
 {
     return outcomeOf([&] {
-        QList<Sealings::Listed> rows = Sealings::listOf(m_connection, department.code);
-        setRows(std::move(rows));
+        m_rows = Sealings::listOf(m_connection, department.code);
         m_listed = department;
         return Outcome::done();
     });
@@ -41,9 +49,7 @@ Outcome SealingDocument::seal(const Department &department, const QDate &date, c
             return Outcome::refused(kDateRule + u'！', Dialogs::Icon::Information);
         const qint64 id = Sealings::insert(m_connection, department.code, date, sealerId);
         transaction.commit();
-        QList<Sealings::Listed> rows = m_rows;
-        rows.prepend({id, department.text, date, sealerName});
-        setRows(std::move(rows));
+        m_rows.prepend({id, department.name, date, sealerName});
         return Outcome::done();
     });
 }
@@ -66,7 +72,7 @@ Outcome SealingDocument::sealEach(const QList<Department> &departments, const QD
         }
         transaction.commit();
         m_skipped = skipped;
-        setRows({});
+        m_rows.clear();
         return Outcome::done();
     });
 }
@@ -105,9 +111,7 @@ Outcome SealingDocument::unseal(const Sealings::Own &sealing)
                                         .arg(subjectOf(sealing)),
                                     Dialogs::Icon::Information);
         transaction.commit();
-        QList<Sealings::Listed> rows = m_rows;
-        rows.removeIf([&](const Sealings::Listed &row) { return row.id == sealing.id; });
-        setRows(std::move(rows));
+        m_rows.removeIf([&](const Sealings::Listed &row) { return row.id == sealing.id; });
         return Outcome::done();
     });
 }
@@ -116,10 +120,4 @@ std::optional<QDate> SealingDocument::blockingDate(const QString &code, const QD
 {
     const std::optional<QDate> latest = Sealings::latestDate(m_connection, code);
     return latest && date <= *latest ? latest : std::nullopt;
-}
-
-void SealingDocument::setRows(QList<Sealings::Listed> rows)
-{
-    m_rows = std::move(rows);
-    m_numbered = true;
 }

@@ -23,17 +23,18 @@ public:
     {
         QString code;
         QString text; // code, a blank and the name
+        QString name; // as the listed sealings name it
     };
 
     explicit SealingDocument(Connection &connection);
 
     void loadDepartments();
     const QList<DepartmentTree::Row> &departments() const { return m_departments; }
+    // The name of a loaded department, by the code its tree node is keyed with.
+    QString nameOf(const QString &code) const;
 
-    // The grid's rows: one empty row until something is listed, sealed or unsealed.
+    // The grid's rows: none until something is listed or sealed.
     const QList<Sealings::Listed> &rows() const { return m_rows; }
-    // Whether the rows carry their numbers; the stored empty row has none.
-    bool numbered() const { return m_numbered; }
     // The department whose sealings were last listed.
     const std::optional<Department> &listed() const { return m_listed; }
 
@@ -70,12 +71,10 @@ private:
 
     // The department's own latest sealing date when `date` is not later than it.
     std::optional<QDate> blockingDate(const QString &code, const QDate &date);
-    void setRows(QList<Sealings::Listed> rows);
 
     Connection &m_connection;
     QList<DepartmentTree::Row> m_departments;
-    QList<Sealings::Listed> m_rows{Sealings::Listed{}};
-    bool m_numbered = false;
+    QList<Sealings::Listed> m_rows;
     std::optional<Department> m_listed;
     QList<Skipped> m_skipped;
 };

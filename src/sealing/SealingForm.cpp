@@ -80,7 +80,7 @@ void SealingForm::buildControls()
     setFormatString(MSFlexGrid1, m_kind == Kind::Combined ? kCombinedFormat : kSealingFormat);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(2); // stored with one empty data row
+    MSFlexGrid1->setRows(1); // no rows until a department is chosen
     MSFlexGrid1->setSelectionMode(FlexGrid::SelectionByRow);
 
     buildFrame();
@@ -228,8 +228,7 @@ void SealingForm::showRows()
     QList<int> widths(kLastWidenedCol + 1, 0);
     for (int i = 0; i < rows.size(); ++i) {
         const Sealings::Listed &row = rows[i];
-        const QStringList texts = {m_document.numbered() ? QString::number(i + 1) : QString(), row.department,
-                                   row.date.toString(dateFormat), row.sealer};
+        const QStringList texts = {QString::number(i + 1), row.department, row.date.toString(dateFormat), row.sealer};
         for (int c = 0; c < texts.size(); ++c) {
             MSFlexGrid1->setTextMatrix(i + 1, c, texts[c]);
             widths[c] = std::max(widths[c], pixelsToTwips(metrics.horizontalAdvance(texts[c])) + kWidenTwips);
@@ -280,9 +279,10 @@ QString SealingForm::question(const QString &subject, const QString &verb) const
            + QStringLiteral("吗？");
 }
 
-SealingDocument::Department SealingForm::departmentOf(const QTreeWidgetItem *node)
+SealingDocument::Department SealingForm::departmentOf(const QTreeWidgetItem *node) const
 {
-    return {DepartmentTree::codeOf(node).trimmed(), node->text(0)};
+    const QString code = DepartmentTree::codeOf(node);
+    return {code.trimmed(), node->text(0), m_document.nameOf(code)};
 }
 
 bool SealingForm::present(const Outcome &outcome)

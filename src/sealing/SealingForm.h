@@ -49,7 +49,7 @@ protected:
     // Shows the document's rows in the grid.
     void showRows();
     // The department a tree node stands for.
-    static SealingDocument::Department departmentOf(const QTreeWidgetItem *node);
+    SealingDocument::Department departmentOf(const QTreeWidgetItem *node) const;
     // Shows a database failure in the sealing windows' form; returns whether it was done.
     bool present(const Outcome &outcome);
 

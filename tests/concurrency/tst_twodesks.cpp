@@ -335,7 +335,7 @@ Act cancelForTax(Connection &connection, Desk desk)
 
 const QString kSealings = kSealingFixture + sealingSql(QStringLiteral("B"), QStringLiteral("2023-12-31"))
                           + sealingSql(QStringLiteral("B"), QStringLiteral("2024-01-31"));
-const SealingDocument::Department kFirstDepartment{QStringLiteral("B"), QStringLiteral("B 一部")};
+const SealingDocument::Department kFirstDepartment{QStringLiteral("B"), QStringLiteral("B 一部"), QStringLiteral("一部")};
 
 Act seal(Connection &connection, Desk)
 {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -39,6 +40,7 @@ private slots:
     void storedBatchOpens();
     void windowWithoutPermission();
     void windowBuildsAndPaysOneSheet();
+    void windowReportsThePayment();
     void tickChangeEmptiesTheLists();
     void exportTitleIsTheBatchNumber();
     void printTitleFollowsTheListShown();
@@ -308,6 +310,28 @@ void tst_SalaryPayment::windowBuildsAndPaysOneSheet()
     QCOMPARE(window->TreeView2->topLevelItemCount(), 1);
     QVERIFY(!window->MSFlexGrid1->textMatrix(1, 5).isEmpty());
     QCOMPARE(DBConnection().scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 1);
+}
+
+void tst_SalaryPayment::windowReportsThePayment()
+{
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    window->Command1->click();
+    QVERIFY(window->StatusBar1->currentMessage().isEmpty());
+    window->Command6->click();
+    const QString batch = window->document().batchNumber();
+    QVERIFY(!batch.isEmpty());
+    QCOMPARE(window->StatusBar1->currentMessage(), QStringLiteral("工资支付清单 %1 已保存").arg(batch));
+    QVERIFY(m_responder->messages.isEmpty());
+    QVERIFY(!window->Command6->isEnabled());
+    for (QPushButton *b : {window->Command2, window->Command3, window->Command4, window->Command5})
+        QVERIFY(b->isEnabled());
+    QCOMPARE(window->MSFlexGrid1->textMatrix(1, 1), "1001"); // the paid lists stay shown
+
+    tick(window, "S2");
+    QVERIFY(window->StatusBar1->currentMessage().isEmpty());
+    window->Command1->click();
+    QVERIFY(window->Command6->isEnabled());
 }
 
 void tst_SalaryPayment::tickChangeEmptiesTheLists()

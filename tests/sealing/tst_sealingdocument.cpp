@@ -34,9 +34,9 @@ private:
 
 namespace {
 
-const Department kA{QStringLiteral("A"), QStringLiteral("A 总部")};
-const Department kB{QStringLiteral("B"), QStringLiteral("B 一部")};
-const Department kC{QStringLiteral("C"), QStringLiteral("C 客服")};
+const Department kA{QStringLiteral("A"), QStringLiteral("A 总部"), QStringLiteral("总部")};
+const Department kB{QStringLiteral("B"), QStringLiteral("B 一部"), QStringLiteral("一部")};
+const Department kC{QStringLiteral("C"), QStringLiteral("C 客服"), QStringLiteral("客服")};
 
 QStringList listed(const QList<Sealings::Listed> &rows)
 {
@@ -103,7 +103,7 @@ void tst_SealingDocument::dateRule()
     if (!accepted) {
         QCOMPARE(outcome.message().text, QStringLiteral("封帐日期必须大于最后封帐日期！"));
         QCOMPARE(outcome.message().icon, Dialogs::Icon::Information);
-        QCOMPARE(m_doc->rows().size(), 1); // the stored empty row alone
+        QVERIFY(m_doc->rows().isEmpty());
     }
 }
 
@@ -113,7 +113,7 @@ void tst_SealingDocument::storedColumns()
     QCOMPARE(stored("B"), QStringList{"202401 2024-01-05 1001"});
     const qint64 id = DBConnection().scalar(QStringLiteral("SELECT MAX([ID]) FROM [封帐]")).toLongLong();
     QCOMPARE(m_doc->rows().first().id, id);
-    QCOMPARE(listed(m_doc->rows()), (QStringList{"B 一部 2024-01-05 张三", "  "}));
+    QCOMPARE(listed(m_doc->rows()), QStringList{"一部 2024-01-05 张三"}); // named as the listed rows are
 }
 
 void tst_SealingDocument::listsOwnAndDirectSubDepartments()

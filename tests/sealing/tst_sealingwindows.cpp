@@ -37,6 +37,7 @@ private slots:
     void sealShowsTheNewRowFirst();
     void unsealRemovesTheParentsOwnRow();
     void unsealBeforeAnyClickDoesNothing();
+    void sealBeforeAnyClickListsTheNewRowAlone();
     void superUserSealingStaysListed();
     void failureIsShownWithItsNumber();
     void subtreeFollowsItsRoot_data();
@@ -165,7 +166,7 @@ void tst_SealingWindows::opening()
     }
     QCOMPARE(w->MSFlexGrid1->cols(), 5);
     QCOMPARE(w->MSFlexGrid1->colWidth(4), 0);
-    QCOMPARE(gridRows(), QStringList{"||||"}); // the stored empty row
+    QVERIFY(gridRows().isEmpty()); // nothing listed before a department is chosen
     QCOMPARE(w->TreeView1->currentItem(), node("A"));
     QVERIFY(!node("G")); // under an ended department
     QVERIFY(m_responder->messages.isEmpty());
@@ -233,9 +234,9 @@ void tst_SealingWindows::sealShowsTheNewRowFirst()
         w->dtDate->setDate(day);
         w->Command2->click();
     }
-    QCOMPARE(gridRows(), (QStringList{"1|B 一部|2024-03-31|张三|", "2|B 一部|2024-02-29|张三|", "3|一部|2024-01-31|李四|"}));
+    QCOMPARE(gridRows(), (QStringList{"1|一部|2024-03-31|张三|", "2|一部|2024-02-29|张三|", "3|一部|2024-01-31|李四|"}));
     w->Command1->click(); // stored hidden here; the unsealing window shares it
-    QCOMPARE(gridRows(), (QStringList{"1|B 一部|2024-02-29|张三|", "2|一部|2024-01-31|李四|"}));
+    QCOMPARE(gridRows(), (QStringList{"1|一部|2024-02-29|张三|", "2|一部|2024-01-31|李四|"}));
     QCOMPARE(storedDays("B"), (QStringList{"2024-01-31", "2024-02-29"}));
 
     m_responder->clear();
@@ -267,6 +268,16 @@ void tst_SealingWindows::unsealBeforeAnyClickDoesNothing()
     QCOMPARE(storedDays("A"), QStringList{"2024-01-31"});
 }
 
+// The first department is chosen, not clicked: its sealing is the only row.
+void tst_SealingWindows::sealBeforeAnyClickListsTheNewRowAlone()
+{
+    SealingForm *w = open("frm封帐处理");
+    w->dtDate->setDate(QDate(2024, 1, 31));
+    w->Command2->click();
+    QCOMPARE(m_responder->texts(), QStringList{"确定【A 总部】封帐吗？"});
+    QCOMPARE(gridRows(), QStringList{"1|总部|2024-01-31|张三|"});
+}
+
 void tst_SealingWindows::superUserSealingStaysListed()
 {
     LoginRecord = LoginRecordFields::fromFields({kSuperUserId});
@@ -274,7 +285,7 @@ void tst_SealingWindows::superUserSealingStaysListed()
     click("B");
     w->dtDate->setDate(QDate(2024, 1, 31));
     w->Command2->click();
-    QCOMPARE(gridRows(), QStringList{"1|B 一部|2024-01-31|超级用户|"});
+    QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|超级用户|"});
     click("B");
     QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|超级用户|"});
     w->Command2->click();
