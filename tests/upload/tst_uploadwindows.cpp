@@ -15,7 +15,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QApplication>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -61,6 +64,7 @@ private slots:
     void amountsAsShown();
     void charactersGbkCannotCarry_data();
     void charactersGbkCannotCarry();
+    void panelStaysInFrontOfOtherWindows();
 
 private:
     frm财务凭证上传New *openWindow();
@@ -788,3 +792,30 @@ void tst_UploadWindows::charactersGbkCannotCarry()
 
 QTEST_MAIN(tst_UploadWindows)
 #include "tst_uploadwindows.moc"
+
+void tst_UploadWindows::panelStaysInFrontOfOtherWindows()
+{
+    m_db->exec(threeLines());
+    auto *area = new QMdiArea;
+    m_window.reset(area);
+    area->resize(1200, 800);
+    auto *other = new QLineEdit;
+    area->addSubWindow(other)->show();
+    auto *window = new frm财务凭证上传New;
+    QMdiSubWindow *uploadFrame = area->addSubWindow(window);
+    uploadFrame->show();
+    area->show();
+    QVERIFY(QTest::qWaitForWindowActive(area));
+    area->setActiveSubWindow(uploadFrame);
+    window->activate();
+    listD1();
+    auto *upload = child<QPushButton>("Command3");
+    upload->setFocus();
+    QTRY_VERIFY(upload->hasFocus());
+    QTest::keyClick(upload, Qt::Key_Space);
+    auto *panel = child<QWidget>("Picture5");
+    QVERIFY(panel->isVisible());
+    QCOMPARE(area->activeSubWindow(), uploadFrame);
+    QVERIFY(panel->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!child<QWidget>("Picture4")->isEnabled());
+}
