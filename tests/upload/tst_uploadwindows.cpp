@@ -417,6 +417,10 @@ void tst_UploadWindows::dialogue()
     QCOMPARE(stamped(), stampedRecords);
     const bool saved = !stampedRecords.isEmpty();
     QCOMPARE(child<FlexGrid>("MSFlexGrid1")->rows(), saved ? 1 : 5);
+    // The heading tells what the list holds now.
+    QCOMPARE(child<QLabel>("Label2")->text(),
+             saved ? QStringLiteral("凭证明细数据共【0】条，【借方金额：0.00】【贷方金额：0.00】")
+                   : QStringLiteral("凭证明细数据共【3】条，【借方金额：113.00】【贷方金额：113.00】"));
     QCOMPARE(m_responder->texts().last(), saved ? QStringLiteral("凭证上传成功，并且已被保存！")
                                                 : QStringLiteral("您确定要开始上传凭证吗?"));
     QVERIFY(child<QPushButton>("Command4")->isEnabled());
@@ -461,7 +465,7 @@ void tst_UploadWindows::programNotRunning()
     child<QPushButton>("Command3")->click();
     child<QPushButton>("Command6")->click();
     QTRY_COMPARE(text("Text1(2)"), QStringLiteral("凭证接口程序未运行!"));
-    QVERIFY2(text("Text1(1)").endsWith(QStringLiteral("(10061)")), qPrintable(text("Text1(1)")));
+    QCOMPARE(text("Text1(1)"), QStringLiteral("由于目标计算机积极拒绝，无法连接。(10061)"));
     child<QPushButton>("Command5")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("凭证接口程序连接失败！"));
     child<QPushButton>("Command4")->click();
@@ -546,6 +550,9 @@ void tst_UploadWindows::olderDialogue()
     QCOMPARE(m_server->words(), words);
     QCOMPARE(m_server->received().first().fields.size(), 11);
     QCOMPARE(stamped(), stampedRecords);
+    QCOMPARE(window->findChild<QLabel *>("Label1(3)")->text(),
+             stampedRecords.isEmpty() ? QStringLiteral("部门：物业一部 共【3】条凭证数据")
+                                      : QStringLiteral("部门：物业一部 共【0】条凭证数据"));
 }
 
 void tst_UploadWindows::olderListing()
