@@ -123,6 +123,8 @@ void UploadPanel::open(const QString &address)
         move((window->width() - width()) / 2, (window->height() - height()) / 2);
     show();
     raise();
+    // Focused before the window disables its button bar, so that the focus stays in this window.
+    m_connectButton->setFocus();
 }
 
 void UploadPanel::closePanel()

@@ -38,7 +38,7 @@ public:
     UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks hooks);
     ~UploadPanel() override;
 
-    // Centres the panel in its window, in front, with the address and the texts of a fresh start.
+    // Centres the panel in its window, in front and focused, with the address and the texts of a fresh start.
     void open(const QString &address);
     void closePanel();
 

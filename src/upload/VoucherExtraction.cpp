@@ -150,8 +150,9 @@ QString outOfRangeRefusal(const QString &record, const QString &number, int id)
 class Collector
 {
 public:
-    Collector(const Department &department, const QString &package, bool keepUnmapped)
-        : m_department(department), m_package(package), m_keepUnmapped(keepUnmapped)
+    // `keepOutOfChart` lists a record with a line whose account is missing from the chart, the line in red.
+    Collector(const Department &department, const QString &package, bool keepUnmapped, bool keepOutOfChart = false)
+        : m_department(department), m_package(package), m_keepUnmapped(keepUnmapped), m_keepOutOfChart(keepOutOfChart)
     {}
 
     void add(Read read)
@@ -162,7 +163,7 @@ public:
             return;
         }
         const int record = read.lines.first().id;
-        if (!read.inChart || (!m_keepUnmapped && !read.hasMappingRow))
+        if ((!read.inChart && !m_keepOutOfChart) || (!m_keepUnmapped && !read.hasMappingRow))
             m_incomplete.insert(record);
         const auto seen = m_first.constFind(read.lineId);
         if (seen != m_first.constEnd()) {
@@ -206,6 +207,7 @@ private:
     Department m_department;
     QString m_package;
     bool m_keepUnmapped;
+    bool m_keepOutOfChart;
     QList<Read> m_reads;
     QHash<int, int> m_first; // line id -> its read
     QSet<int> m_incomplete;  // records not to list
@@ -264,6 +266,11 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
     line.counterAccount = defaults.counterAccount(rs.text(CCounter), line.method);
     fillCommon(line, rs, CChartName, CPackageCode, CPackageName, CPackageDept, CItemId, CDealerId, CAttachments,
                department);
+    // An account the chart lacks is not uploaded, mapped or not: the line shows red.
+    if (!read.inChart) {
+        line.packageAccountCode.clear();
+        line.packageAccountName.clear();
+    }
     if (!tax.isZero()) {
         UploadLine taxLine = line;
         const bool hasTaxAccount = !rs.value(CTaxAccount).isNull();
@@ -361,7 +368,7 @@ Extracted paymentLines(Connection &connection, const Department &department, con
         + kOrdinaryClaim + kClaimOrder;
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, criteria.voucherStart,
                                           criteria.claimStart, department.code});
-    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    Collector collector(department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
     while (rs.next())
         collector.add(readClaim(rs, departmentText, ClaimDate::Paid, false, defaults));
     return collector.result();
@@ -383,7 +390,7 @@ Extracted costSharingLines(Connection &connection, const Department &department,
         + kClaimOrder;
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, department.code,
                                           criteria.voucherStart, criteria.claimStart});
-    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    Collector collector(department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
     while (rs.next())
         collector.add(readClaim(rs, departmentText, ClaimDate::Paid, true, defaults));
     return collector.result();

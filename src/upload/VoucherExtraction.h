@@ -13,7 +13,9 @@ class Connection;
 // list order. A claim or voucher is listed whole or not at all: one whose
 // account is missing from the chart of accounts, or (when unmapped lines are
 // not kept) one with a line the package has no account mapping row for, is
-// left out with all its lines, so that it is never stamped half sent.
+// left out with all its lines, so that it is never stamped half sent. When
+// unmapped lines are kept, a claim line whose account the chart lacks is
+// listed in red too, so that the user sees why its claim cannot go.
 // Throws DbError.
 namespace VoucherExtraction {
 

@@ -26,6 +26,19 @@ int socketErrorNumber(QAbstractSocket::SocketError error)
     }
 }
 
+QString socketErrorText(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("由于目标计算机积极拒绝，无法连接。");
+    case QAbstractSocket::RemoteHostClosedError: return QStringLiteral("远程主机强迫关闭了一个现有的连接。");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("不知道这样的主机。");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("由于连接方在一段时间后没有正确答复或连接的主机没有反应，连接尝试失败。");
+    case QAbstractSocket::NetworkError: return QStringLiteral("网络出现故障，无法连接。");
+    default: return QStringLiteral("网络通讯出现错误。");
+    }
+}
+
 VoucherLink::VoucherLink(QObject *parent) : QObject(parent)
 {
     m_retry.setSingleShot(true);
@@ -131,7 +144,7 @@ void VoucherLink::onError(QAbstractSocket::SocketError error)
     if (!m_open || error == QAbstractSocket::RemoteHostClosedError)
         return;
     const int number = socketErrorNumber(error);
-    emit eventText(QStringLiteral("%1(%2)").arg(m_socket.errorString()).arg(number));
+    emit eventText(QStringLiteral("%1(%2)").arg(socketErrorText(error)).arg(number));
     emit verdictText(number == kConnectionRefused ? QStringLiteral("凭证接口程序未运行!")
                                                   : QStringLiteral("凭证接口程序已关闭!"));
     m_failing = true;

@@ -56,3 +56,5 @@ private:
 
 // The number Windows sockets give a socket error.
 int socketErrorNumber(QAbstractSocket::SocketError error);
+// The description Windows sockets give it on a Chinese system; Qt's own text is English.
+QString socketErrorText(QAbstractSocket::SocketError error);

@@ -49,6 +49,7 @@ frm财务凭证上传::frm财务凭证上传() : m_document(DBConnection())
     hooks.stamp = [this] {
         const Outcome outcome = m_document.markUploaded();
         UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
+        m_departmentLabel->setText(m_document.departmentLabel());
         return outcome;
     };
     // The lines being sent are a snapshot, and the tree waits until the dialogue ends.

@@ -64,6 +64,7 @@ frm财务凭证上传New::frm财务凭证上传New() : m_document(DBConnection()
     hooks.stamp = [this] {
         const Outcome outcome = m_document.markUploaded();
         UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
+        m_listStatus->setText(m_document.listStatus());
         return outcome;
     };
     hooks.closed = [this] { setButtonBarEnabled(true); };

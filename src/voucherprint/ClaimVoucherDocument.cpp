@@ -1,5 +1,6 @@
 #include "ClaimVoucherDocument.h"
 
+#include "VoucherDrawing.h"
 #include "platform/Connection.h"
 
 namespace {
@@ -100,6 +101,11 @@ Outcome ClaimVoucherDocument::drawCurrent()
             m_page.clearDrawing();
             return Outcome::refused(QStringLiteral("没有找到这张报销单，凭证无法显示。"), Dialogs::Icon::Information,
                                     QStringLiteral("系统提示"));
+        }
+        if (Outcome fits = VoucherDrawing::fitRows(int(voucher.lines.size()), VoucherDrawing::detailRows(m_page.layout));
+            !fits.isDone()) {
+            m_page.clearDrawing();
+            return fits;
         }
         const bool icon = m_opening.tag == kBatchTag || m_opening.tag == QStringLiteral("支付确认清单");
         ClaimVoucherDrawing::draw(m_page, voucher, icon);

@@ -80,6 +80,7 @@ Totals drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
     const VoucherText *debit = fieldOf(page, QStringLiteral("借方金额"));
     const VoucherText *tax = fieldOf(page, QStringLiteral("税额"));
     const VoucherText *total = fieldOf(page, QStringLiteral("合计"));
+    const int rows = detailRows(page.layout);
     Totals totals;
     for (int l = 1; l <= lines.size(); ++l) {
         const ClaimVoucherLine &line = lines[l - 1];
@@ -87,9 +88,9 @@ Totals drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
         const Money lineTax = line.tax.rounded(2);
         totals.amount += lineAmount;
         totals.tax += lineTax;
+        if (l > rows)
+            continue; // never over the totals or below the table; the document refuses such a claim
         const auto y = page.layout.gridY(l + 1);
-        if (!y)
-            continue; // no ruled row left for it: counted, not drawn
         const auto addCell = [&](const VoucherText *field, int column, const QString &text) {
             if (field) {
                 if (auto c = cell(page.layout, column, *y, *field, text, QStringLiteral("宽"), 0.5))

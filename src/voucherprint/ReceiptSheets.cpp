@@ -11,11 +11,11 @@ QString label(const QString &voucherNumber, int sheet)
     return prefix + QStringLiteral("%1").arg(sheet, 2, 10, QChar(u'0'));
 }
 
-QList<ReceiptSheet> split(const QString &voucherNumber, const QList<ReceiptLine> &lines)
+QList<ReceiptSheet> split(const QString &voucherNumber, const QList<ReceiptLine> &lines, int perSheet)
 {
     QList<ReceiptSheet> sheets;
-    for (qsizetype i = 0; i < lines.size() || sheets.isEmpty(); i += kLinesPerSheet) {
-        ReceiptSheet sheet{label(voucherNumber, int(sheets.size()) + 1), lines.mid(i, kLinesPerSheet)};
+    for (qsizetype i = 0; i < lines.size() || sheets.isEmpty(); i += perSheet) {
+        ReceiptSheet sheet{label(voucherNumber, int(sheets.size()) + 1), lines.mid(i, perSheet)};
         sheets.append(sheet);
     }
     return sheets;

@@ -30,8 +30,8 @@ constexpr int kLinesPerSheet = 7;
 
 // The voucher number up to and including its first "-", then the sheet number in two digits.
 QString label(const QString &voucherNumber, int sheet);
-// The voucher's lines on sheets, in order; one empty sheet for a voucher without lines.
-QList<ReceiptSheet> split(const QString &voucherNumber, const QList<ReceiptLine> &lines);
+// The voucher's lines on sheets of `perSheet` lines, in order; one empty sheet for a voucher without lines.
+QList<ReceiptSheet> split(const QString &voucherNumber, const QList<ReceiptLine> &lines, int perSheet = kLinesPerSheet);
 
 // The lines of the voucher in the order they were entered. Throws DbError.
 QList<ReceiptLine> read(Connection &connection, qint64 voucherId);

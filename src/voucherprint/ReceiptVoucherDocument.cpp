@@ -1,5 +1,6 @@
 #include "ReceiptVoucherDocument.h"
 
+#include "VoucherDrawing.h"
 #include "platform/Connection.h"
 
 ReceiptVoucherDocument::ReceiptVoucherDocument(Connection &connection)
@@ -21,10 +22,13 @@ Outcome ReceiptVoucherDocument::prepare(const QString &voucherIdText, const QStr
         const qint64 id = voucherIdText.trimmed().toLongLong(&isNumber);
         // A tag that names no voucher shows one sheet without lines.
         const QList<ReceiptLine> lines = isNumber ? ReceiptSheets::read(m_connection, id) : QList<ReceiptLine>();
-        m_sheets = ReceiptSheets::split(voucherNumber, lines);
+        // Lines beyond the layout's rows go on further sheets; a layout without detail rows takes none.
+        const int perSheet = ReceiptVoucherDrawing::linesPerSheet(m_page);
+        const Outcome fits = perSheet > 0 ? Outcome::done() : VoucherDrawing::fitRows(int(lines.size()), 0);
+        m_sheets = ReceiptSheets::split(voucherNumber, perSheet > 0 ? lines : QList<ReceiptLine>(), std::max(perSheet, 1));
         m_current = 1;
         drawCurrent(header);
-        return Outcome::done();
+        return fits;
     });
 }
 

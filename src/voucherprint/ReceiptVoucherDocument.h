@@ -8,7 +8,7 @@
 class Connection;
 
 // What the receipt voucher window works on: one income or transfer voucher in sheets of
-// seven lines, the sheet shown, and the page it is drawn on.
+// seven lines (fewer when the layout has fewer detail rows), the sheet shown, and the page it is drawn on.
 class ReceiptVoucherDocument
 {
 public:

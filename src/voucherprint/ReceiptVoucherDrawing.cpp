@@ -41,7 +41,8 @@ Sums drawRows(VoucherPage &page, const ReceiptSheet &sheet)
 {
     Sums sums;
     const QList<VoucherText> fields = page.fields;
-    for (int r = 1; r <= ReceiptSheets::kLinesPerSheet; ++r) {
+    const int rows = linesPerSheet(page);
+    for (int r = 1; r <= rows; ++r) {
         const bool has = r <= sheet.lines.size();
         const ReceiptLine line = has ? sheet.lines[r - 1] : ReceiptLine();
         if (has) {
@@ -97,6 +98,11 @@ void drawApprover(VoucherPage &page, VoucherText &field, const ReceiptHeader &he
 }
 
 } // namespace
+
+int linesPerSheet(const VoucherPage &page)
+{
+    return std::min(ReceiptSheets::kLinesPerSheet, detailRows(page.layout));
+}
 
 void draw(VoucherPage &page, const ReceiptSheet &sheet, const ReceiptHeader &header)
 {

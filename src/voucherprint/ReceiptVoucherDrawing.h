@@ -20,7 +20,10 @@ struct ReceiptHeader
 
 namespace ReceiptVoucherDrawing {
 
-// Draws one sheet on the page's bare layout: the header, seven rows, the sheet's own totals.
+// The lines a sheet holds: seven, or fewer when the layout has fewer detail rows.
+int linesPerSheet(const VoucherPage &page);
+
+// Draws one sheet on the page's bare layout: the header, its rows, the sheet's own totals.
 void draw(VoucherPage &page, const ReceiptSheet &sheet, const ReceiptHeader &header);
 
 } // namespace ReceiptVoucherDrawing

@@ -45,6 +45,36 @@ std::optional<VoucherText> amount(const VoucherLayout &layout, int column, doubl
     return VoucherText{text, *left + 1, top, *columnWidth - 2, field.font, true, true};
 }
 
+int detailRows(const VoucherLayout &layout)
+{
+    std::optional<double> totalsMiddle;
+    for (const LayoutField &field : layout.fields) {
+        if (field.key != QStringLiteral("合计(大写)"))
+            continue;
+        // The slot's middle lies inside the totals row, whatever small offset its top has from the row's line.
+        const double middle = field.top + PageMetrics::height(field.font.font()) / 2;
+        totalsMiddle = totalsMiddle ? std::min(*totalsMiddle, middle) : middle;
+    }
+    int rows = 0;
+    while (const auto bottom = layout.gridY(rows + 3)) {
+        if (totalsMiddle && *bottom > *totalsMiddle)
+            break;
+        ++rows;
+    }
+    return rows;
+}
+
+Outcome fitRows(int lines, int rows)
+{
+    if (lines <= rows)
+        return Outcome::done();
+    return Outcome::refused(QStringLiteral("凭证有%1行明细，凭证自定义格式只有%2行明细行，凭证无法显示！\n"
+                                           "请先在凭证自定义格式中增加明细行。")
+                                .arg(lines)
+                                .arg(rows),
+                            Dialogs::Icon::Information, QStringLiteral("系统提示"));
+}
+
 QString figures(Money value)
 {
     return value.toString(2);

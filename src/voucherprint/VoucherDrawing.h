@@ -22,6 +22,12 @@ std::optional<VoucherCell> cell(const VoucherLayout &layout, int column, double 
 std::optional<VoucherText> amount(const VoucherLayout &layout, int column, double top, const VoucherText &field,
                                const QString &text);
 
+// The ruled rows a voucher's lines may take: the rows under the title band that end above the
+// totals slot "合计(大写)", or above the layout's last horizontal line when it has no such slot.
+int detailRows(const VoucherLayout &layout);
+// Refused when the voucher has more lines than the layout has detail rows for.
+Outcome fitRows(int lines, int rows);
+
 // "#0.00": at least one digit before the point and exactly two after it.
 QString figures(Money value);
 // The amount in capitals; a negative amount is prefixed with "负".

@@ -5,8 +5,9 @@
 
 class QLabel;
 
-// An income or transfer voucher on the stored layout, seven lines to a sheet. Its opener
-// sets the voucher id as the tag and fills the header labels before showing it.
+// An income or transfer voucher on the stored layout, seven lines to a sheet (fewer when the
+// layout has fewer detail rows). Its opener sets the voucher id as the tag and fills the
+// header labels before showing it.
 class frm收款凭证打印 : public VoucherWindow
 {
 public:

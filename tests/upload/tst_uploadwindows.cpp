@@ -15,7 +15,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QApplication>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -61,6 +64,7 @@ private slots:
     void amountsAsShown();
     void charactersGbkCannotCarry_data();
     void charactersGbkCannotCarry();
+    void panelStaysInFrontOfOtherWindows();
 
 private:
     frm财务凭证上传New *openWindow();
@@ -413,6 +417,10 @@ void tst_UploadWindows::dialogue()
     QCOMPARE(stamped(), stampedRecords);
     const bool saved = !stampedRecords.isEmpty();
     QCOMPARE(child<FlexGrid>("MSFlexGrid1")->rows(), saved ? 1 : 5);
+    // The heading tells what the list holds now.
+    QCOMPARE(child<QLabel>("Label2")->text(),
+             saved ? QStringLiteral("凭证明细数据共【0】条，【借方金额：0.00】【贷方金额：0.00】")
+                   : QStringLiteral("凭证明细数据共【3】条，【借方金额：113.00】【贷方金额：113.00】"));
     QCOMPARE(m_responder->texts().last(), saved ? QStringLiteral("凭证上传成功，并且已被保存！")
                                                 : QStringLiteral("您确定要开始上传凭证吗?"));
     QVERIFY(child<QPushButton>("Command4")->isEnabled());
@@ -457,7 +465,7 @@ void tst_UploadWindows::programNotRunning()
     child<QPushButton>("Command3")->click();
     child<QPushButton>("Command6")->click();
     QTRY_COMPARE(text("Text1(2)"), QStringLiteral("凭证接口程序未运行!"));
-    QVERIFY2(text("Text1(1)").endsWith(QStringLiteral("(10061)")), qPrintable(text("Text1(1)")));
+    QCOMPARE(text("Text1(1)"), QStringLiteral("由于目标计算机积极拒绝，无法连接。(10061)"));
     child<QPushButton>("Command5")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("凭证接口程序连接失败！"));
     child<QPushButton>("Command4")->click();
@@ -538,6 +546,9 @@ void tst_UploadWindows::olderDialogue()
     QCOMPARE(m_server->words(), words);
     QCOMPARE(m_server->received().first().fields.size(), 11);
     QCOMPARE(stamped(), stampedRecords);
+    QCOMPARE(window->findChild<QLabel *>("Label1(3)")->text(),
+             stampedRecords.isEmpty() ? QStringLiteral("部门：物业一部 共【3】条凭证数据")
+                                      : QStringLiteral("部门：物业一部 共【0】条凭证数据"));
 }
 
 void tst_UploadWindows::olderListing()
@@ -784,3 +795,30 @@ void tst_UploadWindows::charactersGbkCannotCarry()
 
 QTEST_MAIN(tst_UploadWindows)
 #include "tst_uploadwindows.moc"
+
+void tst_UploadWindows::panelStaysInFrontOfOtherWindows()
+{
+    m_db->exec(threeLines());
+    auto *area = new QMdiArea;
+    m_window.reset(area);
+    area->resize(1200, 800);
+    auto *other = new QLineEdit;
+    area->addSubWindow(other)->show();
+    auto *window = new frm财务凭证上传New;
+    QMdiSubWindow *uploadFrame = area->addSubWindow(window);
+    uploadFrame->show();
+    area->show();
+    QVERIFY(QTest::qWaitForWindowActive(area));
+    area->setActiveSubWindow(uploadFrame);
+    window->activate();
+    listD1();
+    auto *upload = child<QPushButton>("Command3");
+    upload->setFocus();
+    QTRY_VERIFY(upload->hasFocus());
+    QTest::keyClick(upload, Qt::Key_Space);
+    auto *panel = child<QWidget>("Picture5");
+    QVERIFY(panel->isVisible());
+    QCOMPARE(area->activeSubWindow(), uploadFrame);
+    QVERIFY(panel->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!child<QWidget>("Picture4")->isEnabled());
+}

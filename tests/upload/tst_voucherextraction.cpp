@@ -111,7 +111,13 @@ void tst_VoucherExtraction::extraction_data()
                        "付款凭证|BX2|2024-03-05|车费|660202|差旅费|7.00|0.00|P660202|2"};
     const QString notInChart = claim(1, "BX1") + claimLine(1, "660201", "纸", "10") + claimLine(1, "9999", "无科目", "4");
     QTest::newRow("account missing from the chart, unchecked") << notInChart << false << QStringList{};
-    QTest::newRow("account missing from the chart, checked") << notInChart << true << QStringList{};
+    QTest::newRow("account missing from the chart, checked: listed in red")
+        << notInChart << true << QStringList{pay + "纸|660201|办公费|10.00|0.00|P660201|1", pay + "无科目|9999||4.00|0.00||1"};
+    QTest::newRow("account missing from the chart but mapped, checked: red with its tax line")
+        << claim(1, "BX1") + claimLine(1, "9999", "无科目", "4", "0.52", "'222101'")
+               + "INSERT INTO [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号], [科目代号], [第三方科目代号], "
+                 "[第三方科目名称]) VALUES ('博科', 'D1', '9999', 'P9999', '无科目P');"
+        << true << QStringList{pay + "无科目|9999||4.00|0.00||1", pay + "无科目税额|222101|应交增值税|0.52|0.00|P222101|1"};
     QTest::newRow("department without a department mapping")
         << claim(1, "BX1", "[部门代号] = 'D2'") + claimLine(1, "660201", "纸", "10") << true << QStringList{};
 

@@ -13,14 +13,15 @@
 #include <optional>
 
 // A small voucher layout: seven columns between the lines at x = 10, 60, 80, 110, 135, 155,
-// 175 and 200; the title band from y = 40, detail lines from 47 every 7 mm, the totals row
-// from 75; every field key placed once.
-inline void insertVoucherLayout(TestDatabase &db, int id = 1)
+// 175 and 200; the title band from y = 40, `detailRows` detail rows from 47 every 7 mm, then
+// the totals row (from 75 with four rows); every field key placed once.
+inline void insertVoucherLayout(TestDatabase &db, int id = 1, int detailRows = 4)
 {
+    const int totalsTop = 47 + 7 * detailRows;
     QString sql = QStringLiteral("INSERT INTO [凭证自定义格式] ([ID], [格式代号], [格式名称], [高], [宽]) VALUES (%1, 'T', '测试', 148, 210);").arg(id);
     for (int x : {10, 60, 80, 110, 135, 155, 175, 200})
-        sql += QStringLiteral("INSERT INTO [凭证自定义格式线] ([格式ID], [X1], [X2], [Y1], [Y2], [W]) VALUES (%1, %2, %2, 40, 82, 1);").arg(id).arg(x);
-    for (int y : {40, 47, 54, 61, 68, 75, 82})
+        sql += QStringLiteral("INSERT INTO [凭证自定义格式线] ([格式ID], [X1], [X2], [Y1], [Y2], [W]) VALUES (%1, %2, %2, 40, %3, 1);").arg(id).arg(x).arg(totalsTop + 7);
+    for (int y = 40; y <= totalsTop + 7; y += 7)
         sql += QStringLiteral("INSERT INTO [凭证自定义格式线] ([格式ID], [X1], [X2], [Y1], [Y2], [W]) VALUES (%1, 10, 200, %2, %2, 1);").arg(id).arg(y);
     sql += QStringLiteral("INSERT INTO [凭证自定义格式文字] ([格式ID], [内容], [L], [T], [字体], [字号], [粗体]) VALUES (%1, '付款凭证标题', 90, 5, '黑体', 16, 1);").arg(id);
     const QStringList keys = {"凭证类型", "凭证日期", "凭证编号", "附件张数", "核算单位", "收/付款方式", "单位(个人)",
@@ -32,7 +33,7 @@ inline void insertVoucherLayout(TestDatabase &db, int id = 1)
                    .arg(id)
                    .arg(keys[i])
                    .arg(i < 9 ? 12 + (i % 3) * 60 : i < 16 ? 12 + (i - 9) * 25 : 12)
-                   .arg(i < 9 ? 14 + (i / 3) * 8 : i < 16 ? 41 : 76 + (i - 16) * 12);
+                   .arg(i < 9 ? 14 + (i / 3) * 8 : i < 16 ? 41 : totalsTop + 1 + (i - 16) * 12);
     db.exec(sql);
 }
 

@@ -30,6 +30,7 @@ private slots:
     void payeeOrCounterparty();
     void lineAmounts();
     void linesDrawnOncePerClaimLine();
+    void moreLinesThanTheLayoutHasRowsFor();
     void totalsAddTheRoundedFigures();
     void negativeTotalInCapitals();
     void attachmentsOfAllLines();
@@ -167,6 +168,29 @@ void tst_ClaimVoucher::linesDrawnOncePerClaimLine()
     QCOMPARE(cellTexts(page), (QStringList{"办公用品", "6602", "管理费用", "无科目", "9999", "", "差旅", "6603",
                                            "财务费用", "复印", "6602", "管理费用"}));
     QVERIFY(!page.cells[5].text.visible); // the missing name leaves its cell hidden
+}
+
+// The fixture's four detail rows end at the totals row: a fifth line is refused, not drawn over it.
+void tst_ClaimVoucher::moreLinesThanTheLayoutHasRowsFor()
+{
+    QString sql = QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [部门代号], [报销日期]) VALUES (4, '01', '2024-02-05 00:00:00');");
+    for (int i = 1; i <= 5; ++i)
+        sql += QStringLiteral("INSERT INTO [报销单明细] ([ID], [报销单ID], [科目代号], [摘要], [金额], [税额]) "
+                              "VALUES (%1, 4, '6602', '第%1行', %1, 0);")
+                   .arg(40 + i);
+    m_db->exec(sql);
+    ClaimVoucherDocument document(DBConnection());
+    document.setOpening({QStringLiteral("报销支付确认"), QStringLiteral("现金"), QString(), {4, 2}});
+    QVERIFY(document.loadLayout().isDone());
+    const Outcome refused = document.prepare();
+    QVERIFY(!refused.isDone());
+    QCOMPARE(refused.message().text, QStringLiteral("凭证有5行明细，凭证自定义格式只有4行明细行，凭证无法显示！\n"
+                                                    "请先在凭证自定义格式中增加明细行。"));
+    QVERIFY(document.page().cells.isEmpty());
+    QVERIFY(document.page().amounts.isEmpty());
+    // The next claim fits and is drawn.
+    QVERIFY(document.move(SheetNavigation::Move::Next).isDone());
+    QCOMPARE(textsOf(document.page().amounts), (QStringList{"0.00", "12.50", "12.50"}));
 }
 
 // 1.005 twice is 1.01 twice on the voucher: the totals add what the lines show.

@@ -24,6 +24,8 @@ private slots:
     void sheetDrawing();
     void header_data();
     void header();
+    void sheetsOfTheLayoutRows_data();
+    void sheetsOfTheLayoutRows();
 
 private:
     frm收款凭证打印 *openWindow(int voucherId, const QString &voucherNumber, const QString &kind = {});
@@ -37,7 +39,7 @@ private:
 void tst_ReceiptVoucher::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    insertVoucherLayout(*m_db);
+    insertVoucherLayout(*m_db, 1, ReceiptSheets::kLinesPerSheet);
     QVERIFY(m_db->connect());
     m_responder = std::make_unique<TestResponder>();
     LoginRecord = LoginRecordFields::fromFields({"1002", "李强", "0101", "财务部", "P002", "会计"});
@@ -184,6 +186,51 @@ void tst_ReceiptVoucher::header()
         if (page.layout.fields[i].key == key)
             QCOMPARE(page.fields[i].visible, visible);
     }
+}
+
+void tst_ReceiptVoucher::sheetsOfTheLayoutRows_data()
+{
+    QTest::addColumn<int>("detailRows");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("four rows, five lines") << 4 << 5 << "第 1 张 共 2 张" << QStringList{};
+    QTest::newRow("four rows, eight lines") << 4 << 8 << "第 1 张 共 2 张" << QStringList{};
+    QTest::newRow("no rows, no lines") << 0 << 0 << "第 1 张 共 1 张" << QStringList{};
+    QTest::newRow("no rows, two lines")
+        << 0 << 2 << "第 1 张 共 1 张"
+        << QStringList{"凭证有2行明细，凭证自定义格式只有0行明细行，凭证无法显示！\n请先在凭证自定义格式中增加明细行。"};
+}
+
+// A sheet holds no more lines than the layout has rows above its totals: none is drawn over them.
+void tst_ReceiptVoucher::sheetsOfTheLayoutRows()
+{
+    QFETCH(int, detailRows);
+    QFETCH(int, lines);
+    QFETCH(QString, counter);
+    QFETCH(QStringList, messages);
+    m_db->exec("DELETE FROM [凭证自定义格式线]; DELETE FROM [凭证自定义格式文字]; DELETE FROM [凭证自定义格式内容]; "
+               "DELETE FROM [凭证自定义格式];");
+    insertVoucherLayout(*m_db, 1, detailRows);
+    addVoucher(5, lines);
+    frm收款凭证打印 *w = openWindow(5, QStringLiteral("SK-5"));
+    QCOMPARE(w->Label1->text(), counter);
+    QCOMPARE(m_responder->texts(), messages);
+    const double totalsTop = 47 + 7 * detailRows;
+    for (int sheet = 1; sheet <= w->document().sheetCount(); ++sheet) {
+        const VoucherPage &page = w->document().page();
+        QVERIFY(w->document().sheets()[sheet - 1].lines.size() <= detailRows);
+        for (const VoucherCell &c : page.cells)
+            QVERIFY2(c.text.top < totalsTop, qPrintable(c.text.text));
+        for (const VoucherText &a : page.amounts)
+            QVERIFY2(a.top < totalsTop, qPrintable(a.text));
+        QTest::mouseClick(w->Command4[1], Qt::LeftButton);
+    }
+    // Every line is on a sheet once a row can take it.
+    int shown = 0;
+    for (const ReceiptSheet &s : w->document().sheets())
+        shown += int(s.lines.size());
+    QCOMPARE(shown, detailRows > 0 ? lines : 0);
 }
 
 QTEST_MAIN(tst_ReceiptVoucher)
