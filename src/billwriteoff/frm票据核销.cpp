@@ -1,5 +1,6 @@
 #include "frm票据核销.h"
 
+#include "BillDetail.h"
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
 #include "platform/FlexGrid.h"
@@ -274,7 +275,9 @@ void frm票据核销::获取管理人ID()
 
 void frm票据核销::查询()
 {
-    // The bill detail window is not part of this client yet.
+    const int row = MSFlexGrid1->row() - 1;
+    if (row >= 0 && row < m_desk.books().size())
+        showBillDetail(m_desk.books()[row].bookNumber);
 }
 
 void frm票据核销::chooseGroup(int index)

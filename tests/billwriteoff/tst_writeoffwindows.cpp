@@ -1,4 +1,5 @@
 #include "WriteOffFixture.h"
+#include "billstock/frm票据详细.h"
 #include "billwriteoff/frm票据核销.h"
 #include "billwriteoff/frm票据核销记录.h"
 #include "platform/FlexGrid.h"
@@ -12,12 +13,14 @@
 #include "support/TestResponder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 class tst_WriteOffWindows : public QObject
@@ -33,6 +36,8 @@ private slots:
     void recordsDefaults_data();
     void recordsDefaults();
     void previewPrintsTheRecordItShows();
+    void detailCellOpensTheBook_data();
+    void detailCellOpensTheBook();
 
 private:
     void chooseD1(frm票据核销 &window);
@@ -209,6 +214,64 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     delete window;
     QVERIFY(!preview->printButton->isEnabled());
     Printer::setPdfOutput({});
+}
+
+namespace {
+
+// Runs `click` and closes the bill detail window it opens modally. The book that window showed;
+// empty when none opened.
+QString bookOfDetailWindow(const std::function<void()> &click)
+{
+    QString book;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+        if (auto *detail = dynamic_cast<frm票据详细 *>(QApplication::activeModalWidget())) {
+            book = detail->bookNumber()->text();
+            detail->reject();
+        }
+    });
+    click();
+    return book;
+}
+
+void clickCell(FlexGrid *grid, int row, int col)
+{
+    grid->setRow(row);
+    grid->setCol(col);
+    emit grid->clicked();
+}
+
+} // namespace
+
+void tst_WriteOffWindows::detailCellOpensTheBook_data()
+{
+    QTest::addColumn<bool>("records"); // the records window's book list, else the write-off's
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("book");
+    QTest::newRow("write-off 查看") << false << 2 << 15 << "B2";
+    QTest::newRow("write-off other cell marks") << false << 2 << 3 << "";
+    QTest::newRow("records 查看") << true << 1 << 12 << "B1";
+    QTest::newRow("records other cell") << true << 2 << 5 << "";
+}
+
+void tst_WriteOffWindows::detailCellOpensTheBook()
+{
+    QFETCH(bool, records);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, book);
+    if (records) {
+        frm票据核销记录 *window = frm票据核销记录::open(1, {});
+        window->pick(0);
+        QCOMPARE(bookOfDetailWindow([&] { clickCell(window->MSFlexGrid2, row, col); }), book);
+        delete window;
+        return;
+    }
+    frm票据核销 window;
+    chooseD1(window);
+    QCOMPARE(bookOfDetailWindow([&] { clickCell(window.MSFlexGrid1, row, col); }), book);
+    QCOMPARE(window.Text1->text(), book.isEmpty() ? QStringLiteral("1") : QString());
 }
 
 QTEST_MAIN(tst_WriteOffWindows)
