@@ -94,6 +94,9 @@ frm票据核销::frm票据核销()
     layout->addWidget(buildTop());
     MSFlexGrid1 = makeListGrid(this, QStringLiteral("MSFlexGrid1"), kFormat);
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
+    // The 选择 cell shows its mark alone, on the current row too; only a book that stops the
+    // write-off is shown selected.
+    MSFlexGrid1->setHighLight(false);
     layout->addWidget(new QLabel(QStringLiteral("领用的票据（本）"), this));
     layout->addWidget(MSFlexGrid1, 1);
     buildFrame();
@@ -336,6 +339,7 @@ void frm票据核销::chooseDepartment()
 
 void frm票据核销::gridClicked()
 {
+    MSFlexGrid1->setHighLight(false);
     if (m_rangeMark->swallowsClick())
         return;
     const int row = MSFlexGrid1->row() - 1;
@@ -440,8 +444,10 @@ void frm票据核销::writeOff()
     if (options.voidUnpaid && !confirmed(QStringLiteral("是否确认未收款票据做作废处理？")))
         return;
     if (!options.voidUnpaid) {
-        if (const std::optional<int> row = m_desk.firstUnpaidMarked())
+        if (const std::optional<int> row = m_desk.firstUnpaidMarked()) {
             ListGrid::selectRow(MSFlexGrid1, *row);
+            MSFlexGrid1->setHighLight(true);
+        }
     }
     const bool done = Presenter::run(
         [&] { return m_desk.writeOff(DTPicker1->date(), options, Combo2->currentText(), LoginRecord.LoginUserID); },

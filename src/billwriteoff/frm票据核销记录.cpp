@@ -275,6 +275,10 @@ void frm票据核销记录::handOver(const QString &department)
 
 void frm票据核销记录::Command1_Click()
 {
+    if (ManagerID == 0) {
+        Dialogs::message(QStringLiteral("请选择票据管理组"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
+        return;
+    }
     if (Check1->isChecked() && Combo1->currentIndex() < 0) {
         Dialogs::message(QStringLiteral("请选择部门"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
         return;

@@ -38,6 +38,9 @@ private slots:
     void previewPrintsTheRecordItShows();
     void detailCellOpensTheBook_data();
     void detailCellOpensTheBook();
+    void currentRowShowsItsTick_data();
+    void currentRowShowsItsTick();
+    void recordsWithoutGroupSaySo();
 
 private:
     void chooseD1(frm票据核销 &window);
@@ -234,13 +237,6 @@ QString bookOfDetailWindow(const std::function<void()> &click)
     return book;
 }
 
-void clickCell(FlexGrid *grid, int row, int col)
-{
-    grid->setRow(row);
-    grid->setCol(col);
-    emit grid->clicked();
-}
-
 } // namespace
 
 void tst_WriteOffWindows::detailCellOpensTheBook_data()
@@ -272,6 +268,43 @@ void tst_WriteOffWindows::detailCellOpensTheBook()
     chooseD1(window);
     QCOMPARE(bookOfDetailWindow([&] { clickCell(window.MSFlexGrid1, row, col); }), book);
     QCOMPARE(window.Text1->text(), book.isEmpty() ? QStringLiteral("1") : QString());
+}
+
+void tst_WriteOffWindows::currentRowShowsItsTick_data()
+{
+    tickClicksData();
+}
+
+void tst_WriteOffWindows::currentRowShowsItsTick()
+{
+    QFETCH(int, clicks);
+    QFETCH(bool, ticked);
+    frm票据核销 window;
+    chooseD1(window);
+    for (int i = 0; i < clicks; ++i)
+        clickCell(window.MSFlexGrid1, 1, 3);
+    QCOMPARE(window.MSFlexGrid1->row(), 1);
+    QCOMPARE(window.MSFlexGrid1->col(), 1);
+    QCOMPARE(paintedColor(window.MSFlexGrid1, 1, 1),
+             ticked ? kTickTint : window.MSFlexGrid1->palette().color(QPalette::Base));
+}
+
+// Opened before a group is chosen, the records window has no group to list.
+void tst_WriteOffWindows::recordsWithoutGroupSaySo()
+{
+    frm票据核销 window;
+    window.Command3->click();
+    QCOMPARE(m_responder->texts(), QStringList{"请选择票据管理组"});
+    frm票据核销记录 *records = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *found = dynamic_cast<frm票据核销记录 *>(w))
+            records = found;
+    }
+    QVERIFY(records);
+    QVERIFY(records->records().isEmpty());
+    records->Command1->click();
+    QCOMPARE(m_responder->texts(), (QStringList{"请选择票据管理组", "请选择票据管理组"}));
+    delete records;
 }
 
 QTEST_MAIN(tst_WriteOffWindows)
