@@ -238,7 +238,7 @@ void frm票据核销::connectControls()
             showBooks();
     });
     connect(Command6, &QPushButton::clicked, this, [this] { toggleDepartmentList(); });
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { chooseDepartment(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { chooseDepartment(); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { gridClicked(); });
     m_rangeMark = new ModifiedRelease(MSFlexGrid1, [this] { markRange(); });
     connect(Check5, &QCheckBox::clicked, this, [this](bool ticked) {

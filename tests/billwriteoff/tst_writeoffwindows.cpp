@@ -41,6 +41,7 @@ private slots:
     void currentRowShowsItsTick_data();
     void currentRowShowsItsTick();
     void recordsWithoutGroupSaySo();
+    void departmentTakesOneClick();
 
 private:
     void chooseD1(frm票据核销 &window);
@@ -76,7 +77,7 @@ void tst_WriteOffWindows::chooseD1(frm票据核销 &window)
     emit window.Combo3->activated(0);
     window.Check4->click(); // every book, not only used-up ones
     window.TreeView1->setCurrentItem(window.TreeView1->topLevelItem(0));
-    emit window.TreeView1->itemDoubleClicked(window.TreeView1->currentItem(), 0);
+    emit window.TreeView1->itemClicked(window.TreeView1->currentItem(), 0);
     QCOMPARE(window.Text10->text(), QStringLiteral("D1 一部"));
 }
 
@@ -305,6 +306,22 @@ void tst_WriteOffWindows::recordsWithoutGroupSaySo()
     records->Command1->click();
     QCOMPARE(m_responder->texts(), (QStringList{"请选择票据管理组", "请选择票据管理组"}));
     delete records;
+}
+
+void tst_WriteOffWindows::departmentTakesOneClick()
+{
+    frm票据核销 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Combo3->setCurrentIndex(0);
+    emit window.Combo3->activated(0);
+    window.Command6->click();
+    QVERIFY(window.TreeView1->isVisible());
+    QTreeWidgetItem *d2 = window.TreeView1->topLevelItem(1);
+    QTest::mouseClick(window.TreeView1->viewport(), Qt::LeftButton, {}, window.TreeView1->visualItemRect(d2).center());
+    QCOMPARE(window.Text10->text(), QStringLiteral("D2 二部"));
+    QVERIFY(!window.TreeView1->isVisible());
+    QCOMPARE(window.desk().departmentCode(), QStringLiteral("D2"));
 }
 
 QTEST_MAIN(tst_WriteOffWindows)
