@@ -38,6 +38,13 @@ int TaxCancellationDesk::tickedCount() const
     return int(std::count(m_ticks.begin(), m_ticks.end(), true));
 }
 
+Outcome TaxCancellationDesk::anythingTicked() const
+{
+    if (tickedCount() == 0)
+        return Outcome::refused(QStringLiteral("请先选择要做税务注销处理的票据本！"));
+    return Outcome::done();
+}
+
 Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, const QString &description,
                                     const QString &operatorId)
 {
@@ -46,7 +53,7 @@ Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, co
     for (qsizetype i = 0; i < m_books.size(); ++i)
         (m_ticks[i] ? ticked : kept).append(m_books[i]);
     if (ticked.isEmpty())
-        return Outcome::done();
+        return anythingTicked();
     const auto numberTaken = [] {
         return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
     };

@@ -28,11 +28,13 @@ public:
     // Ticks the rows after `current` down to `last`; ticked rows stay ticked.
     void tickRange(int current, int last);
     int tickedCount() const;
+    // Refused when no book is ticked: there is nothing to cancel.
+    Outcome anythingTicked() const;
 
     const RecordNumber &proposal() const { return m_proposal; }
 
     // Stores the cancellation of the ticked books under `number`, all or nothing; refused when
-    // the number is in use. Nothing ticked: done, nothing written.
+    // the number is in use or nothing is ticked.
     Outcome cancel(const QString &number, const QDate &date, const QString &description, const QString &operatorId);
 
 private:

@@ -28,9 +28,9 @@ int forKeys(Connection &connection, const QString &sql, QVariantList leading, co
 }
 
 // The bills of one chunk of books, stamped and voided as the options say. A bill voided before
-// keeps its date and reason; it only gets the write-off stamp. The voiding and the return change
-// as many rows as the list counted; the stamps of bills voided or issued earlier fill in what is
-// missing, whatever its count.
+// keeps its date and reason; it only gets the write-off stamp, as the line counts it written off.
+// The voiding and the return change as many rows as the list counted; the stamps of bills voided
+// or issued earlier fill in what is missing, whatever its count.
 void stampBills(Connection &connection, const WriteOffHeader &h, const QList<HeldBook> &chunk)
 {
     QVariantList withBlank, withUnpaid, toStamp, lines, books;
@@ -55,15 +55,14 @@ void stampBills(Connection &connection, const WriteOffHeader &h, const QList<Hel
     const QString voidSql = QStringLiteral(
         "UPDATE [票据] SET [作废日期] = ?, [作废原因] = ?, [核销日期] = ?, [核销人] = ? "
         "WHERE [入库单编号] IN (%1) AND [作废日期] IS NULL AND ");
-    const QString stampVoidSql = QStringLiteral(
-        "UPDATE [票据] SET [核销日期] = ?, [核销人] = ? "
-        "WHERE [入库单编号] IN (%1) AND [作废日期] IS NOT NULL AND [核销日期] IS NULL AND ");
     const QString blank = QStringLiteral("[开票日期] IS NULL");
     const QString unpaid = QStringLiteral("[开票日期] IS NOT NULL AND [预开] = 1 AND [收款日期] IS NULL");
     expectChanged(forKeys(connection, voidSql + blank, voiding, withBlank), blankBills);
-    forKeys(connection, stampVoidSql + blank, stamp, withBlank);
     expectChanged(forKeys(connection, voidSql + unpaid, voiding, withUnpaid), unpaidBills);
-    forKeys(connection, stampVoidSql + unpaid, stamp, withUnpaid);
+    forKeys(connection,
+            QStringLiteral("UPDATE [票据] SET [核销日期] = ?, [核销人] = ? WHERE [入库单编号] IN (%1) "
+                           "AND [作废日期] IS NOT NULL AND [核销日期] IS NULL"),
+            stamp, toStamp);
     forKeys(connection,
             QStringLiteral("UPDATE [票据] SET [核销日期] = ?, [核销人] = ? WHERE [入库单编号] IN (%1) "
                            "AND [金额] IS NOT NULL AND [核销日期] IS NULL AND [核销人] IS NULL "

@@ -1,5 +1,6 @@
 #include "frm票据核销.h"
 
+#include "BillDetail.h"
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
 #include "platform/FlexGrid.h"
@@ -93,6 +94,9 @@ frm票据核销::frm票据核销()
     layout->addWidget(buildTop());
     MSFlexGrid1 = makeListGrid(this, QStringLiteral("MSFlexGrid1"), kFormat);
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
+    // The 选择 cell shows its mark alone, on the current row too; only a book that stops the
+    // write-off is shown selected.
+    MSFlexGrid1->setHighLight(false);
     layout->addWidget(new QLabel(QStringLiteral("领用的票据（本）"), this));
     layout->addWidget(MSFlexGrid1, 1);
     buildFrame();
@@ -234,7 +238,7 @@ void frm票据核销::connectControls()
             showBooks();
     });
     connect(Command6, &QPushButton::clicked, this, [this] { toggleDepartmentList(); });
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { chooseDepartment(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { chooseDepartment(); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { gridClicked(); });
     m_rangeMark = new ModifiedRelease(MSFlexGrid1, [this] { markRange(); });
     connect(Check5, &QCheckBox::clicked, this, [this](bool ticked) {
@@ -274,7 +278,9 @@ void frm票据核销::获取管理人ID()
 
 void frm票据核销::查询()
 {
-    // The bill detail window is not part of this client yet.
+    const int row = MSFlexGrid1->row() - 1;
+    if (row >= 0 && row < m_desk.books().size())
+        showBillDetail(m_desk.books()[row].bookNumber);
 }
 
 void frm票据核销::chooseGroup(int index)
@@ -333,6 +339,7 @@ void frm票据核销::chooseDepartment()
 
 void frm票据核销::gridClicked()
 {
+    MSFlexGrid1->setHighLight(false);
     if (m_rangeMark->swallowsClick())
         return;
     const int row = MSFlexGrid1->row() - 1;
@@ -437,8 +444,10 @@ void frm票据核销::writeOff()
     if (options.voidUnpaid && !confirmed(QStringLiteral("是否确认未收款票据做作废处理？")))
         return;
     if (!options.voidUnpaid) {
-        if (const std::optional<int> row = m_desk.firstUnpaidMarked())
+        if (const std::optional<int> row = m_desk.firstUnpaidMarked()) {
             ListGrid::selectRow(MSFlexGrid1, *row);
+            MSFlexGrid1->setHighLight(true);
+        }
     }
     const bool done = Presenter::run(
         [&] { return m_desk.writeOff(DTPicker1->date(), options, Combo2->currentText(), LoginRecord.LoginUserID); },

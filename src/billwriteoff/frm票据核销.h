@@ -29,7 +29,7 @@ public:
 
     // Fills the group list afresh.
     void 获取管理人ID();
-    // The bill detail of the current row's book; none is there to open yet.
+    // The bill detail of the current row's book.
     void 查询();
 
     QComboBox *Combo3;

@@ -1,5 +1,6 @@
 #include "frm票据核销记录.h"
 
+#include "BillDetail.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
@@ -236,10 +237,7 @@ void frm票据核销记录::connectControls()
     connect(Check1, &QCheckBox::toggled, Combo1, &QWidget::setEnabled);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { pick(MSFlexGrid1->row() - 1); });
-    connect(MSFlexGrid2, &FlexGrid::clicked, this, [this] {
-        if (!m_lines.isEmpty())
-            MSFlexGrid2->setColSel(MSFlexGrid2->cols() - 1);
-    });
+    connect(MSFlexGrid2, &FlexGrid::clicked, this, [this] { lineClicked(); });
     connect(Command5_0, &QPushButton::clicked, this, [this] { openCalendar(0); });
     connect(Command5_1, &QPushButton::clicked, this, [this] { openCalendar(1); });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate &d) {
@@ -249,6 +247,16 @@ void frm票据核销记录::connectControls()
     connect(Command2, &QPushButton::clicked, this, [this] { preview(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+}
+
+void frm票据核销记录::lineClicked()
+{
+    const int row = MSFlexGrid2->row() - 1;
+    if (row < 0 || row >= m_lines.size())
+        return;
+    if (MSFlexGrid2->col() == MSFlexGrid2->cols() - 1)
+        showBillDetail(m_lines[row].bookNumber);
+    MSFlexGrid2->setColSel(MSFlexGrid2->cols() - 1);
 }
 
 void frm票据核销记录::handOver(const QString &department)
@@ -267,6 +275,10 @@ void frm票据核销记录::handOver(const QString &department)
 
 void frm票据核销记录::Command1_Click()
 {
+    if (ManagerID == 0) {
+        Dialogs::message(QStringLiteral("请选择票据管理组"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
+        return;
+    }
     if (Check1->isChecked() && Combo1->currentIndex() < 0) {
         Dialogs::message(QStringLiteral("请选择部门"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
         return;

@@ -59,6 +59,8 @@ private:
     QWidget *buildFilter(QWidget *parent);
     void connectControls();
     void handOver(const QString &department);
+    // A click on a book: its bill detail from the "查看" cell, the whole row selected.
+    void lineClicked();
     void openCalendar(int index);
     void preview();
     bool present(const Outcome &outcome);

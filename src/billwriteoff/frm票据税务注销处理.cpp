@@ -74,6 +74,7 @@ frm票据税务注销处理::frm票据税务注销处理()
     top->addStretch(1);
     MSFlexGrid1 = makeListGrid(this, QStringLiteral("MSFlexGrid1"), kFormat);
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
+    MSFlexGrid1->setHighLight(false); // the 选择 cell shows its tick alone, on the current row too
     buildFrame();
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture2"));
@@ -194,11 +195,11 @@ void frm票据税务注销处理::gridClicked()
 
 void frm票据税务注销处理::confirm()
 {
+    if (!present(m_desk.anythingTicked()))
+        return;
     if (Dialogs::message(QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Information, QStringLiteral("提醒"), this)
         != Dialogs::Answer::Yes)
-        return;
-    if (m_desk.tickedCount() == 0)
         return;
     if (!present(m_desk.cancel(Text8->text(), DTPicker1->date(), Text2->text(), LoginRecord.LoginUserID)))
         return;

@@ -58,8 +58,13 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        if (!m_grid->highLight())
-            opt.state &= ~QStyle::State_Selected;
+        if (!m_grid->highLight() && (opt.state & QStyle::State_Selected)) {
+            opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            // The view has filled a selected cell with the selection colour already, and the
+            // style shades the focused one.
+            if (opt.backgroundBrush.style() == Qt::NoBrush)
+                opt.backgroundBrush = opt.palette.base();
+        }
         QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         const QPixmap picture = index.data(FlexGridModel::PictureRole).value<QPixmap>();
         if (picture.isNull()) {

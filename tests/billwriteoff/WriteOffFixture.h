@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/Connection.h"
+#include "platform/FlexGrid.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // Group 1 "票据组" of post P1 (may write off) serves D1 一部 and D2 二部 and handles T1 收据 and the
 // custom format Z1. Staff 1001 张三.
@@ -75,3 +78,34 @@ inline QString rowsOf(Connection &connection, const QStringList &tables)
     }
     return rows.join(u'\n');
 }
+
+// Clicks the grid's cell as the user does: it becomes current, then the grid reports the click.
+inline void clickCell(FlexGrid *grid, int row, int col)
+{
+    grid->setRow(row);
+    grid->setCol(col);
+    emit grid->clicked();
+}
+
+// The colour the grid paints data cell (row, col) with, read off the screen inside its corner.
+inline QColor paintedColor(FlexGrid *grid, int row, int col)
+{
+    QWidget *window = grid->window();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return {};
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, col));
+    return grid->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2));
+}
+
+// Rows of clicks on one row's cell and whether they leave it ticked.
+inline void tickClicksData()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("ticked") << 1 << true;
+    QTest::newRow("ticked and unticked") << 2 << false;
+}
+
+// The tint of a ticked 选择 cell.
+inline const QColor kTickTint(187, 204, 250);

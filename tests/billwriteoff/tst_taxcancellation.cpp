@@ -34,6 +34,8 @@ private slots:
     void windowMessages();
     void windowKeepsAStaleList();
     void columnsShareAWideGrid();
+    void currentRowShowsItsTick_data();
+    void currentRowShowsItsTick();
 
 private:
     int count(const QString &sql) { return DBConnection().scalar(sql).toInt(); }
@@ -256,7 +258,8 @@ void tst_TaxCancellation::windowMessages_data()
     QTest::addColumn<int>("left");
     const QString question = QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？");
     QTest::newRow("declined") << true << int(Dialogs::Answer::No) << QStringList{question} << 3;
-    QTest::newRow("nothing ticked") << false << int(Dialogs::Answer::Yes) << QStringList{question} << 3;
+    QTest::newRow("nothing ticked") << false << int(Dialogs::Answer::Yes)
+                                    << QStringList{"请先选择要做税务注销处理的票据本！"} << 3;
     QTest::newRow("cancelled") << true << int(Dialogs::Answer::Yes) << QStringList{question, "票据注销处理成功！"} << 2;
 }
 
@@ -339,6 +342,24 @@ void tst_TaxCancellation::numberTakenAtEveryInsertIsRefused()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 0);
     QCOMPARE(m_desk->tickedCount(), 1);
+}
+
+void tst_TaxCancellation::currentRowShowsItsTick_data()
+{
+    tickClicksData();
+}
+
+void tst_TaxCancellation::currentRowShowsItsTick()
+{
+    QFETCH(int, clicks);
+    QFETCH(bool, ticked);
+    TestResponder responder;
+    frm票据税务注销处理 window;
+    for (int i = 0; i < clicks; ++i)
+        clickCell(window.MSFlexGrid1, 1, 1);
+    QCOMPARE(window.Text1->text(), ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(paintedColor(window.MSFlexGrid1, 1, 1),
+             ticked ? kTickTint : window.MSFlexGrid1->palette().color(QPalette::Base));
 }
 
 QTEST_MAIN(tst_TaxCancellation)

@@ -167,6 +167,12 @@ void tst_WriteOff::billsWrittenOff()
                                           QStringLiteral("1001"));
     QVERIFY(done.isDone());
     QCOMPARE(count(QStringLiteral("SELECT [核销份数] FROM [票据核销] WHERE [入库单编号] = 'B1'")), bills);
+    // The line and the bills agree: every bill it counts carries the stamp.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'B1' AND [核销人] = '1001'")),
+             bills);
+    QCOMPARE(text(QStringLiteral("SELECT CONCAT([作废原因], ' ', CONVERT(varchar(8), [作废日期], 112)) FROM [票据] "
+                                 "WHERE [入库单编号] = 'B1' AND [票据编号] = '5'")),
+             QStringLiteral("填写错误 20260105"));
 }
 
 void tst_WriteOff::voidingKeepsHistory()

@@ -1,4 +1,5 @@
 #include "WriteOffFixture.h"
+#include "billstock/frm票据详细.h"
 #include "billwriteoff/frm票据核销.h"
 #include "billwriteoff/frm票据核销记录.h"
 #include "platform/FlexGrid.h"
@@ -12,12 +13,14 @@
 #include "support/TestResponder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 class tst_WriteOffWindows : public QObject
@@ -33,6 +36,12 @@ private slots:
     void recordsDefaults_data();
     void recordsDefaults();
     void previewPrintsTheRecordItShows();
+    void detailCellOpensTheBook_data();
+    void detailCellOpensTheBook();
+    void currentRowShowsItsTick_data();
+    void currentRowShowsItsTick();
+    void recordsWithoutGroupSaySo();
+    void departmentTakesOneClick();
 
 private:
     void chooseD1(frm票据核销 &window);
@@ -68,7 +77,7 @@ void tst_WriteOffWindows::chooseD1(frm票据核销 &window)
     emit window.Combo3->activated(0);
     window.Check4->click(); // every book, not only used-up ones
     window.TreeView1->setCurrentItem(window.TreeView1->topLevelItem(0));
-    emit window.TreeView1->itemDoubleClicked(window.TreeView1->currentItem(), 0);
+    emit window.TreeView1->itemClicked(window.TreeView1->currentItem(), 0);
     QCOMPARE(window.Text10->text(), QStringLiteral("D1 一部"));
 }
 
@@ -209,6 +218,110 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     delete window;
     QVERIFY(!preview->printButton->isEnabled());
     Printer::setPdfOutput({});
+}
+
+namespace {
+
+// Runs `click` and closes the bill detail window it opens modally. The book that window showed;
+// empty when none opened.
+QString bookOfDetailWindow(const std::function<void()> &click)
+{
+    QString book;
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&] {
+        if (auto *detail = dynamic_cast<frm票据详细 *>(QApplication::activeModalWidget())) {
+            book = detail->bookNumber()->text();
+            detail->reject();
+        }
+    });
+    click();
+    return book;
+}
+
+} // namespace
+
+void tst_WriteOffWindows::detailCellOpensTheBook_data()
+{
+    QTest::addColumn<bool>("records"); // the records window's book list, else the write-off's
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("book");
+    QTest::newRow("write-off 查看") << false << 2 << 15 << "B2";
+    QTest::newRow("write-off other cell marks") << false << 2 << 3 << "";
+    QTest::newRow("records 查看") << true << 1 << 12 << "B1";
+    QTest::newRow("records other cell") << true << 2 << 5 << "";
+}
+
+void tst_WriteOffWindows::detailCellOpensTheBook()
+{
+    QFETCH(bool, records);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, book);
+    if (records) {
+        frm票据核销记录 *window = frm票据核销记录::open(1, {});
+        window->pick(0);
+        QCOMPARE(bookOfDetailWindow([&] { clickCell(window->MSFlexGrid2, row, col); }), book);
+        delete window;
+        return;
+    }
+    frm票据核销 window;
+    chooseD1(window);
+    QCOMPARE(bookOfDetailWindow([&] { clickCell(window.MSFlexGrid1, row, col); }), book);
+    QCOMPARE(window.Text1->text(), book.isEmpty() ? QStringLiteral("1") : QString());
+}
+
+void tst_WriteOffWindows::currentRowShowsItsTick_data()
+{
+    tickClicksData();
+}
+
+void tst_WriteOffWindows::currentRowShowsItsTick()
+{
+    QFETCH(int, clicks);
+    QFETCH(bool, ticked);
+    frm票据核销 window;
+    chooseD1(window);
+    for (int i = 0; i < clicks; ++i)
+        clickCell(window.MSFlexGrid1, 1, 3);
+    QCOMPARE(window.MSFlexGrid1->row(), 1);
+    QCOMPARE(window.MSFlexGrid1->col(), 1);
+    QCOMPARE(paintedColor(window.MSFlexGrid1, 1, 1),
+             ticked ? kTickTint : window.MSFlexGrid1->palette().color(QPalette::Base));
+}
+
+// Opened before a group is chosen, the records window has no group to list.
+void tst_WriteOffWindows::recordsWithoutGroupSaySo()
+{
+    frm票据核销 window;
+    window.Command3->click();
+    QCOMPARE(m_responder->texts(), QStringList{"请选择票据管理组"});
+    frm票据核销记录 *records = nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *found = dynamic_cast<frm票据核销记录 *>(w))
+            records = found;
+    }
+    QVERIFY(records);
+    QVERIFY(records->records().isEmpty());
+    records->Command1->click();
+    QCOMPARE(m_responder->texts(), (QStringList{"请选择票据管理组", "请选择票据管理组"}));
+    delete records;
+}
+
+void tst_WriteOffWindows::departmentTakesOneClick()
+{
+    frm票据核销 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Combo3->setCurrentIndex(0);
+    emit window.Combo3->activated(0);
+    window.Command6->click();
+    QVERIFY(window.TreeView1->isVisible());
+    QTreeWidgetItem *d2 = window.TreeView1->topLevelItem(1);
+    QTest::mouseClick(window.TreeView1->viewport(), Qt::LeftButton, {}, window.TreeView1->visualItemRect(d2).center());
+    QCOMPARE(window.Text10->text(), QStringLiteral("D2 二部"));
+    QVERIFY(!window.TreeView1->isVisible());
+    QCOMPARE(window.desk().departmentCode(), QStringLiteral("D2"));
 }
 
 QTEST_MAIN(tst_WriteOffWindows)

@@ -107,6 +107,8 @@ private slots:
     void pictureFollowsItsAlignment();
     void tintIsSparse_data();
     void tintIsSparse();
+    void noHighLightPaintsTheCellsOwnColour_data();
+    void noHighLightPaintsTheCellsOwnColour();
     void cellOfATintedRowIsStyledAlone_data();
     void cellOfATintedRowIsStyledAlone();
     void topRowIsClamped_data();
@@ -894,6 +896,37 @@ void tst_FlexGrid::bulkFill()
     QCOMPARE(changed.count(), 0);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(reset.count(), 1);
+}
+
+void tst_FlexGrid::noHighLightPaintsTheCellsOwnColour_data()
+{
+    QTest::addColumn<bool>("highLight");
+    QTest::addColumn<QColor>("back"); // invalid: none of its own
+    QTest::newRow("highlighted") << true << QColor(); // the selection colour, however the style shades it
+    QTest::newRow("plain cell") << false << QColor();
+    QTest::newRow("coloured cell") << false << QColor(Qt::magenta);
+}
+
+// The current cell is selected; without highlighting it shows the colour it has unselected.
+void tst_FlexGrid::noHighLightPaintsTheCellsOwnColour()
+{
+    QFETCH(bool, highLight);
+    QFETCH(QColor, back);
+    FlexGrid grid;
+    fillNamed(grid, 3, 3);
+    grid.setTextMatrix(1, 1, QString());
+    if (back.isValid())
+        grid.setCellBackColor(1, 1, back);
+    grid.setHighLight(highLight);
+    grid.setRow(1);
+    grid.setCol(1);
+    QVERIFY(showAndWait(grid, {400, 300}));
+    const QRect cell = grid.visualRect(grid.model()->index(0, 1));
+    const QColor shown = grid.viewport()->grab().toImage().pixelColor(cell.center());
+    if (highLight)
+        QVERIFY(shown != grid.palette().color(QPalette::Base));
+    else
+        QCOMPARE(shown, back.isValid() ? back : grid.palette().color(QPalette::Base));
 }
 
 QTEST_MAIN(tst_FlexGrid)
