@@ -1,5 +1,7 @@
 #include "BillNumbers.h"
 
+#include <algorithm>
+
 namespace BillNumbers {
 
 namespace {
@@ -25,6 +27,11 @@ QString subtract(const QString &a, const QString &b)
 }
 
 } // namespace
+
+bool isDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 QString valueOf(const QString &text)
 {

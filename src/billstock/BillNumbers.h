@@ -11,6 +11,8 @@ namespace BillNumbers {
 // Bills a book may hold; a longer range is a typing slip that would fill the database.
 constexpr qint64 kMaxBillsPerBook = 1000000;
 
+// Whether the text is one or more digits and nothing else.
+bool isDigits(const QString &text);
 // The value of a text's leading digits without leading zeros; "0" when it has none.
 QString valueOf(const QString &text);
 // value + amount (amount >= 0), both decimal.

@@ -70,6 +70,10 @@ void tst_BatchStockIn::numbering_data()
     QTest::newRow("serial with pattern") << "serial" << "A" << "1" << "1" << "2" << QStringList{"A0005 1-1", "A0006 2-2"};
     QTest::newRow("width grows") << "first" << "" << "9999" << "1" << "2"
                                  << QStringList{"9999 9999-9999", "10000 10000-10000"};
+    QTest::newRow("blank before start") << "first" << "" << " 0101" << "50" << "2"
+                                        << QStringList{"0101 0101-0150", "0151 0151-0200"};
+    QTest::newRow("blank after start") << "first" << "" << "0101 " << "50" << "2"
+                                       << QStringList{"0101 0101-0150", "0151 0151-0200"};
 }
 
 void tst_BatchStockIn::numbering()
@@ -107,6 +111,9 @@ void tst_BatchStockIn::checks_data()
     QTest::newRow("negative books") << "books=-2" << "本数应在1到100000之间！" << int(BatchField::Books);
     QTest::newRow("no start") << "start=" << "请输入起始编号！" << int(BatchField::Start);
     QTest::newRow("no end") << "end=" << "请输入终止编号！" << int(BatchField::End);
+    QTest::newRow("letter in start") << "start=01a1" << "请输入起始编号！" << int(BatchField::Start);
+    QTest::newRow("blank inside start") << "start=01 01" << "请输入起始编号！" << int(BatchField::Start);
+    QTest::newRow("blank inside end") << "end=02 50" << "请输入终止编号！" << int(BatchField::End);
     QTest::newRow("tax type without machine") << "tax" << "请选择对应的税控机" << int(BatchField::Machine);
     QTest::newRow("no rule") << "norule" << "请选择票据本编号规则" << int(BatchField::None);
     QTest::newRow("serial not numeric") << "serial=x" << "请输入票据本起始编号" << int(BatchField::None);
@@ -147,6 +154,7 @@ void tst_BatchStockIn::endNumber_data()
     QTest::newRow("padded") << "0101" << "50" << "3" << "0250";
     QTest::newRow("grows") << "9999" << "1" << "2" << "10000";
     QTest::newRow("no start") << "" << "1" << "2" << "";
+    QTest::newRow("blanks around start") << " 0101 " << "50" << "3" << "0250";
 }
 
 void tst_BatchStockIn::endNumber()
