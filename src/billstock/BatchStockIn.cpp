@@ -189,6 +189,10 @@ std::optional<Outcome> check(Connection &connection, const BatchEntry &entry, Ba
     const QStringList taken = existing(connection, numbers);
     if (!taken.isEmpty())
         return fail(field, F::None, alreadyStored(taken));
+    const QString first = planned.first().first;
+    const QString last = planned.last().last;
+    if (const auto holder = BillBooks::holderOfRange(connection, entry.type->code, first, last))
+        return fail(field, F::Start, Outcome::refused(BillBooks::rangeHeldText(first, last, *holder)));
     return std::nullopt;
 }
 

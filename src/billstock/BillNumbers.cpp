@@ -61,6 +61,14 @@ QString padded(const QString &value, int width)
     return value.rightJustified(width, u'0');
 }
 
+bool overlap(const QString &start1, const QString &end1, const QString &start2, const QString &end2)
+{
+    const auto less = [](const QString &a, const QString &b) { return compareValues(a, b) < 0; };
+    const QString from = std::max(valueOf(start1), valueOf(start2), less);
+    const QString to = std::min(valueOf(end1), valueOf(end2), less);
+    return !less(to, from);
+}
+
 std::optional<qint64> countOf(const QString &start, const QString &end)
 {
     const QString first = valueOf(start);

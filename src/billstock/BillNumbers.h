@@ -19,6 +19,8 @@ QString valueOf(const QString &text);
 QString add(const QString &value, qint64 amount);
 // The value written with at least `width` digits.
 QString padded(const QString &value, int width);
+// Whether two ranges of bill numbers share a number; a range ending below its start is empty.
+bool overlap(const QString &start1, const QString &end1, const QString &start2, const QString &end2);
 // end - start + 1 for two digit texts; 0 when end is below start; nothing when the range
 // holds more than kMaxBillsPerBook numbers.
 std::optional<qint64> countOf(const QString &start, const QString &end);

@@ -21,6 +21,8 @@ private slots:
     void writesBooksWithBills();
     void failureKeepsEarlierBooks();
     void numberStockedInMeanwhileIsRefused();
+    void rangeHeldByAnotherBook_data();
+    void rangeHeldByAnotherBook();
 
 private:
     BatchEntry entry() const;
@@ -208,6 +210,37 @@ void tst_BatchStockIn::numberStockedInMeanwhileIsRefused()
     QCOMPARE(outcome.message().text, QStringLiteral("下列编号已经存在，请核对！\n0151"));
     QCOMPARE(made, QStringList{"0101"});
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据入库单]")).toInt(), 1);
+}
+
+void tst_BatchStockIn::rangeHeldByAnotherBook_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("last book's bills") << "SJ" << "0250" << "0300" << true;
+    QTest::newRow("first book's bills") << "SJ" << "0001" << "0101" << true;
+    QTest::newRow("written without zeros") << "SJ" << "150" << "160" << true;
+    QTest::newRow("just before") << "SJ" << "0001" << "0100" << false;
+    QTest::newRow("another type") << "FP" << "0101" << "0250" << false;
+}
+
+void tst_BatchStockIn::rangeHeldByAnotherBook()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(bool, refused);
+    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
+                              "VALUES ('SJ-7', 9, '%1', '%2', '%3');")
+                   .arg(type, start, end));
+    BatchField at = BatchField::None;
+    const auto refusal = BatchStockIn::check(DBConnection(), entry(), &at);
+    QCOMPARE(bool(refusal), refused);
+    if (!refused)
+        return;
+    QCOMPARE(refusal->message().text, QStringLiteral("票据号码0101 - 0250中有票据已在票据本SJ-7中入库，不能重复入库"));
+    QCOMPARE(int(at), int(BatchField::Start));
 }
 
 QTEST_MAIN(tst_BatchStockIn)

@@ -113,12 +113,12 @@ void tst_StockInWindow::numberBoxesAndDelete()
     auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
     auto *end = window.findChild<QLineEdit *>(QStringLiteral("Text4"));
     start->clear();
-    QTest::keyClicks(start, QStringLiteral("0a001"));
+    QTest::keyClicks(start, QStringLiteral("0a301")); // the demo books hold SJ01 0001-0100
     QCOMPARE(responder.texts(), QStringList{"只能输入数字"});
-    QCOMPARE(start->text(), QStringLiteral("0001"));
+    QCOMPARE(start->text(), QStringLiteral("0301"));
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(start, &out); // copies 50 from the type
-    QCOMPARE(end->text(), QStringLiteral("0050"));
+    QCOMPARE(end->text(), QStringLiteral("0350"));
     window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
     auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
     const QString number = grid->textMatrix(1, 2);
