@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -26,6 +28,7 @@ private slots:
     void stocksInAndIssuesTaxBook();
     void batchWindowWritesSeries();
     void numberBoxesAndDelete();
+    void proposedStartReplacedAndStatusAfterSave();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -129,6 +132,32 @@ void tst_StockInWindow::numberBoxesAndDelete()
     QVERIFY(!DBConnection().exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number}));
     QCOMPARE(grid->rows(), 1);
     QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("取消新增"));
+}
+
+void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
+    types->setCurrentItem(receipt);
+    emit types->itemClicked(receipt, 0);
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
+    QCOMPARE(start->text(), QStringLiteral("00000001"));
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(start, &in);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(start, QStringLiteral("0401"));
+    QCOMPARE(start->text(), QStringLiteral("0401"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("0450"));
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QVERIFY(responder.texts().isEmpty());
+    QStringList panels;
+    for (QLabel *panel : window.findChild<QStatusBar *>(QStringLiteral("StatusBar2"))->findChildren<QLabel *>())
+        panels << panel->text();
+    QVERIFY2(!panels.contains(QStringLiteral("正在生成票据...")), qPrintable(panels.join(u'|')));
+    QVERIFY(panels.contains(QStringLiteral("在库")));
 }
 
 QTEST_MAIN(tst_StockInWindow)
