@@ -296,6 +296,11 @@ void frm票据入库::typeClicked()
     const int i = typeIndex();
     if (i < 0)
         return;
+    // "新增" is off after a register query: its rows give way to the new type.
+    if (!m_new->isEnabled()) {
+        m_desk.showRows({});
+        m_grid->setRows(1);
+    }
     m_number->setReadOnly(m_autoNumber->isChecked());
     m_number->setText(m_autoNumber->isChecked() ? kGenerated : QString());
     m_copies->setText(QString::number(m_desk.types()[i].copies));

@@ -29,6 +29,7 @@ private slots:
     void batchWindowWritesSeries();
     void numberBoxesAndDelete();
     void proposedStartReplacedAndStatusAfterSave();
+    void typeClickAfterRegisterQueryEmptiesGrid();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -158,6 +159,34 @@ void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()
         panels << panel->text();
     QVERIFY2(!panels.contains(QStringLiteral("正在生成票据...")), qPrintable(panels.join(u'|')));
     QVERIFY(panels.contains(QStringLiteral("在库")));
+}
+
+void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
+    types->setCurrentItem(receipt);
+    emit types->itemClicked(receipt, 0);
+    window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
+    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    QVERIFY(grid->rows() > 1);
+    auto *newBook = window.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QVERIFY(!newBook->isEnabled());
+    QTreeWidgetItem *other = types->topLevelItem(0);
+    types->setCurrentItem(other);
+    emit types->itemClicked(other, 0);
+    QCOMPARE(grid->rows(), 1);
+    QVERIFY(newBook->isEnabled());
+    // A new book saved now is the grid's only row.
+    newBook->click();
+    window.findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("88880001"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("88880002"));
+    responder.answers.enqueue(Dialogs::Answer::No);
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QCOMPARE(grid->rows(), 2);
 }
 
 QTEST_MAIN(tst_StockInWindow)
