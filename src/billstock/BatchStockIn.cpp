@@ -83,7 +83,8 @@ void writeBook(Connection &connection, const BatchEntry &entry, const PlannedBoo
     book.machine = entry.machine;
     book.taxControl = !entry.machine.isEmpty();
     BillBooks::insert(connection, book);
-    BillBooks::insertBills(connection, book.number, p.first, copies, int(entry.start.size()), entry.type->faceValue);
+    BillBooks::insertBills(connection, book.number, p.first, copies, int(entry.start.trimmed().size()),
+                           entry.type->faceValue);
 }
 
 QStringList repeated(const QList<PlannedBook> &books)
@@ -102,14 +103,15 @@ QStringList repeated(const QList<PlannedBook> &books)
 
 QString endNumber(const QString &start, const QString &copies, const QString &books)
 {
-    if (start.trimmed().isEmpty())
+    const QString first = start.trimmed();
+    if (first.isEmpty())
         return {};
     bool ok1 = false, ok2 = false;
     const qint64 n = books.trimmed().toLongLong(&ok1);
     const qint64 p = copies.trimmed().toLongLong(&ok2);
     if (!ok1 || !ok2 || n <= 0 || p <= 0)
         return {};
-    return BillNumbers::padded(BillNumbers::add(BillNumbers::valueOf(start), n * p - 1), int(start.size()));
+    return BillNumbers::padded(BillNumbers::add(BillNumbers::valueOf(first), n * p - 1), int(first.size()));
 }
 
 QString proposedFirstSerial(Connection &connection)
@@ -124,9 +126,10 @@ QList<PlannedBook> plan(const BatchEntry &entry)
 {
     const qint64 p = entry.copies.trimmed().toLongLong();
     const qint64 n = entry.books.trimmed().toLongLong();
-    const int width = int(entry.start.size());
+    const QString start = entry.start.trimmed();
+    const int width = int(start.size());
     QList<PlannedBook> books;
-    QString first = BillNumbers::valueOf(entry.start);
+    QString first = BillNumbers::valueOf(start);
     QString serial = BillNumbers::valueOf(entry.firstSerial.trimmed());
     for (qint64 i = 0; i < n; ++i) {
         PlannedBook b;
@@ -153,9 +156,10 @@ std::optional<Outcome> check(Connection &connection, const BatchEntry &entry, Ba
     if (!copies || *copies > BillNumbers::kMaxBillsPerBook)
         return fail(field, F::Copies,
                     informed(QStringLiteral("每本份数应在1到%1之间！").arg(BillNumbers::kMaxBillsPerBook)));
-    if (entry.start.trimmed().isEmpty())
+    // A blank or letter inside a number would shift its width and value.
+    if (!BillNumbers::isDigits(entry.start.trimmed()))
         return fail(field, F::Start, informed(QStringLiteral("请输入起始编号！")));
-    if (entry.end.isEmpty())
+    if (!BillNumbers::isDigits(entry.end.trimmed()))
         return fail(field, F::End, informed(QStringLiteral("请输入终止编号！")));
     if (entry.books.trimmed().isEmpty())
         return fail(field, F::Books, informed(QStringLiteral("请输入本数！")));
@@ -185,6 +189,10 @@ std::optional<Outcome> check(Connection &connection, const BatchEntry &entry, Ba
     const QStringList taken = existing(connection, numbers);
     if (!taken.isEmpty())
         return fail(field, F::None, alreadyStored(taken));
+    const QString first = planned.first().first;
+    const QString last = planned.last().last;
+    if (const auto holder = BillBooks::holderOfRange(connection, entry.type->code, first, last))
+        return fail(field, F::Start, Outcome::refused(BillBooks::rangeHeldText(first, last, *holder)));
     return std::nullopt;
 }
 

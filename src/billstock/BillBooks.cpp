@@ -97,6 +97,24 @@ void removeBills(Connection &connection, const QString &bookNumber)
     connection.execute(QStringLiteral("DELETE FROM [票据] WHERE [入库单编号] = ?"), {bookNumber});
 }
 
+std::optional<QString> holderOfRange(Connection &connection, const QString &typeCode, const QString &start,
+                                     const QString &end, const QString &except)
+{
+    Recordset r = connection.query(QStringLiteral("SELECT [入库单编号], [起始编号], [终止编号] FROM [票据入库单] "
+                                                  "WHERE [票据类型编号] = ? AND [入库单编号] <> ? ORDER BY [入库单编号]"),
+                                   {typeCode, except.isNull() ? QStringLiteral("") : except});
+    while (r.next()) {
+        if (BillNumbers::overlap(start, end, r.text(1), r.text(2)))
+            return r.text(0);
+    }
+    return std::nullopt;
+}
+
+QString rangeHeldText(const QString &start, const QString &end, const QString &holder)
+{
+    return QStringLiteral("票据号码%1 - %2中有票据已在票据本%3中入库，不能重复入库").arg(start, end, holder);
+}
+
 bool isUntouched(Connection &connection, const QString &bookNumber)
 {
     return connection.exists(

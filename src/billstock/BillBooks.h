@@ -51,6 +51,13 @@ void insertBills(Connection &connection, const QString &bookNumber, const QStrin
                  const std::optional<Money> &amount);
 void removeBills(Connection &connection, const QString &bookNumber);
 
+// The book other than `except` that already registers a bill of the type numbered within the
+// range: one printed bill is stocked in once.
+std::optional<QString> holderOfRange(Connection &connection, const QString &typeCode, const QString &start,
+                                     const QString &end, const QString &except = {});
+// The refusal of a range that another book of the type already holds.
+QString rangeHeldText(const QString &start, const QString &end, const QString &holder);
+
 // Deletes the book and its bills while it is in stock, unused and never issued; returns
 // whether it was deleted.
 bool removeIfUnused(Connection &connection, const QString &bookNumber);

@@ -1,5 +1,7 @@
 #include "BillNumbers.h"
 
+#include <algorithm>
+
 namespace BillNumbers {
 
 namespace {
@@ -25,6 +27,11 @@ QString subtract(const QString &a, const QString &b)
 }
 
 } // namespace
+
+bool isDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 QString valueOf(const QString &text)
 {
@@ -52,6 +59,14 @@ QString add(const QString &value, qint64 amount)
 QString padded(const QString &value, int width)
 {
     return value.rightJustified(width, u'0');
+}
+
+bool overlap(const QString &start1, const QString &end1, const QString &start2, const QString &end2)
+{
+    const auto less = [](const QString &a, const QString &b) { return compareValues(a, b) < 0; };
+    const QString from = std::max(valueOf(start1), valueOf(start2), less);
+    const QString to = std::min(valueOf(end1), valueOf(end2), less);
+    return !less(to, from);
 }
 
 std::optional<qint64> countOf(const QString &start, const QString &end)

@@ -11,12 +11,16 @@ namespace BillNumbers {
 // Bills a book may hold; a longer range is a typing slip that would fill the database.
 constexpr qint64 kMaxBillsPerBook = 1000000;
 
+// Whether the text is one or more digits and nothing else.
+bool isDigits(const QString &text);
 // The value of a text's leading digits without leading zeros; "0" when it has none.
 QString valueOf(const QString &text);
 // value + amount (amount >= 0), both decimal.
 QString add(const QString &value, qint64 amount);
 // The value written with at least `width` digits.
 QString padded(const QString &value, int width);
+// Whether two ranges of bill numbers share a number; a range ending below its start is empty.
+bool overlap(const QString &start1, const QString &end1, const QString &start2, const QString &end2);
 // end - start + 1 for two digit texts; 0 when end is below start; nothing when the range
 // holds more than kMaxBillsPerBook numbers.
 std::optional<qint64> countOf(const QString &start, const QString &end);

@@ -24,6 +24,12 @@ Voucher voucherOf(const Recordset &rs, const QString &prefix)
     return rs.truth(prefix + QStringLiteral("审批同意")) ? Voucher::Approved : Voucher::Rejected;
 }
 
+// An amount as money with its two decimals; empty when none.
+QString amountText(const QVariant &value)
+{
+    return value.isNull() ? QString() : Money::fromVariant(value).toString();
+}
+
 QString filterClause(Filter filter)
 {
     switch (filter) {
@@ -106,7 +112,7 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
                            rs.dateTime(QStringLiteral("开票日期")), rs.dateTime(QStringLiteral("收款日期")),
                            rs.text(QStringLiteral("开票部门编号"))};
         bill.payer = rs.text(2);
-        bill.amount = rs.value(3).isNull() ? QString() : rs.money(QStringLiteral("金额")).toPlainString();
+        bill.amount = amountText(rs.value(3));
         bill.receiver = rs.text(QStringLiteral("收款人"));
         bill.department = rs.text(QStringLiteral("职能部门名称"));
         bill.refunded = rs.dateTime(QStringLiteral("退票日期"));
@@ -164,14 +170,14 @@ Preview preview(Connection &connection, int billId)
             shown.issued = shownDate(rs.dateTime(QStringLiteral("开票日期")));
             shown.department = rs.text(2);
             shown.issuer = rs.text(3);
-            shown.total = rs.value(4).isNull() ? QString() : rs.money(QStringLiteral("总计")).toPlainString();
+            shown.total = amountText(rs.value(4));
             first = false;
         }
         if (rs.value(5).isNull())
             continue;
         QStringList cells;
         for (int k = 0; k < kItemColumns.size(); ++k)
-            cells << rs.text(6 + k);
+            cells << (kItemColumns[k] == QStringLiteral("金额") ? amountText(rs.value(6 + k)) : rs.text(6 + k));
         shown.items << cells;
     }
     return shown;

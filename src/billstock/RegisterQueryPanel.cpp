@@ -21,6 +21,12 @@
 
 using namespace BookRegister;
 
+namespace {
+
+constexpr int kStateColumn = 12;
+
+} // namespace
+
 RegisterQueryPanel::RegisterQueryPanel(StockInDesk &desk, QWidget *parent) : QFrame(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Picture1"));
@@ -191,6 +197,7 @@ void fillRegisterGrid(FlexGrid *grid, const QList<Row> &rows, QWidget *window)
         grid->addItem(cells.join(u'\t'));
         for (int c = 0; c <= 8; ++c)
             widenToText(grid, grid->rows() - 1, c, metrics);
+        widenToText(grid, grid->rows() - 1, kStateColumn, metrics); // "税务注销" is read in full
     }
     grid->setRedraw(true);
 }

@@ -85,6 +85,11 @@ Outcome numberTaken(const QString &number)
     return Outcome::refused(number + QStringLiteral("入库单编号已经存在，请输入新的编号"));
 }
 
+Outcome rangeHeld(const BillBook &book, const QString &holder)
+{
+    return Outcome::refused(BillBooks::rangeHeldText(book.start, book.end, holder));
+}
+
 } // namespace
 
 QString bookNumber(int year, int serial)
@@ -109,6 +114,8 @@ Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, Bil
                 return numberTaken(book.number);
             book.id = BillBooks::insert(connection, book);
         }
+        if (const auto holder = BillBooks::holderOfRange(connection, book.typeCode, book.start, book.end, book.number))
+            return rangeHeld(book, *holder);
         BillBooks::insertBills(connection, book.number, book.start, bills, int(entry.start.size()),
                                amountOf(entry.type));
         transaction.commit();
@@ -139,6 +146,8 @@ Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &
             return Outcome::refused(QStringLiteral("该票据本已经领用或者已经使用，不能修改"),
                                     Dialogs::Icon::Warning);
         if (stored->start != book.start || stored->end != book.end || stored->typeCode != book.typeCode) {
+            if (const auto holder = BillBooks::holderOfRange(connection, book.typeCode, book.start, book.end, book.number))
+                return rangeHeld(book, *holder);
             BillBooks::removeBills(connection, book.number);
             BillBooks::insertBills(connection, book.number, book.start, bills, int(entry.start.size()),
                                    amountOf(entry.type));

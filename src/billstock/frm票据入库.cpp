@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -295,6 +296,11 @@ void frm票据入库::typeClicked()
     const int i = typeIndex();
     if (i < 0)
         return;
+    // "新增" is off after a register query: its rows give way to the new type.
+    if (!m_new->isEnabled()) {
+        m_desk.showRows({});
+        m_grid->setRows(1);
+    }
     m_number->setReadOnly(m_autoNumber->isChecked());
     m_number->setText(m_autoNumber->isChecked() ? kGenerated : QString());
     m_copies->setText(QString::number(m_desk.types()[i].copies));
@@ -375,14 +381,19 @@ void frm票据入库::save()
     const bool adding = m_new->text() == kCancelNew;
     StockInEntry entry = entryFromPanel();
     if (adding) {
-        if (!Presenter::run([&] { return m_desk.saveNew(entry, QDate::currentDate().year(), typeNameOf(typeIndex())); },
-                            this, Presenter::FailureForm::NumberAndDescription))
+        m_progress->setText(QStringLiteral("正在生成票据..."));
+        m_progress->repaint();
+        const bool saved = Presenter::run(
+            [&] { return m_desk.saveNew(entry, QDate::currentDate().year(), typeNameOf(typeIndex())); }, this,
+            Presenter::FailureForm::NumberAndDescription);
+        m_progress->clear();
+        if (!saved)
             return;
         const int row = int(m_desk.rows().size()) - 1;
         showRow(row);
         m_number->setText(m_desk.rows()[row].book.number);
         m_number->setReadOnly(true);
-        m_progress->setText(QStringLiteral("正在生成票据..."));
+        m_progress->setText(m_desk.rows()[row].book.state);
         m_new->setText(kNew);
         m_new->setEnabled(true);
         m_save->setEnabled(false);
@@ -411,6 +422,7 @@ void frm票据入库::领用处理()
                         Presenter::FailureForm::NumberAndDescription))
         return;
     showRow(row);
+    m_progress->setText(m_desk.rows()[row].book.state);
     Dialogs::message(QStringLiteral("直接领用处理完成"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
 }
 
@@ -537,6 +549,9 @@ bool frm票据入库::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && (watched == m_start || watched == m_copies))
         proposeEnd();
+    // Typing replaces the proposed start; after the click that placed the cursor.
+    if (event->type() == QEvent::FocusIn && watched == m_start)
+        QTimer::singleShot(0, m_start, &QLineEdit::selectAll);
     if (event->type() != QEvent::KeyPress || (watched != m_start && watched != m_end))
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -290,6 +290,10 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
         }
         from = *first;
         to = *last;
+        if (from > to) {
+            tell(QStringLiteral("开票日期的起始日期不能晚于终止日期"));
+            return false;
+        }
     }
     return Presenter::run([&] {
         // The refresh reads the book's type first; without one there is no book to list.
@@ -344,15 +348,16 @@ void frm票据详细::showType(const BookType &type)
     if (type.fixedValue) {
         m_fixedCaption->setText(QStringLiteral("定额") + type.category);
         m_faceValue->setText(type.faceValue.toPlainString() + QStringLiteral("元"));
-        m_ordinary->hide();
-        m_fixed->show();
-        m_fixed->raise();
-        return;
+    } else {
+        layItemColumns(type.itemColumns);
     }
-    layItemColumns(type.itemColumns);
-    m_fixed->hide();
-    m_ordinary->show();
-    m_ordinary->raise();
+    QWidget *shown = type.fixedValue ? m_fixed : m_ordinary;
+    (type.fixedValue ? m_ordinary : m_fixed)->hide();
+    shown->show();
+    shown->raise();
+    // An open detail list stays in front until it is closed, also over a refresh.
+    if (m_detailPanel->isVisibleTo(this))
+        m_detailPanel->raise();
 }
 
 void frm票据详细::fillList(const QList<Bill> &bills)

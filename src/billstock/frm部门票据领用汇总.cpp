@@ -170,24 +170,41 @@ void frm部门票据领用汇总::runStatistics()
                                          QStringLiteral("提示！")), this);
         return;
     }
-    m_message->setText(QStringLiteral("正在进行统计，请稍候... "));
-    QString format = QStringLiteral("<序|部门名称");
-    QStringList codes;
-    for (QTreeWidgetItem *type : types) {
-        format += u'|' + type->text(0);
-        codes << type->data(0, Qt::UserRole).toString().mid(1);
+    std::optional<Outcome> failure;
+    {
+        // The hourglass stays until the grid is filled and spread.
+        WaitCursor wait;
+        m_message->setText(QStringLiteral("正在进行统计，请稍候... "));
+        QString format = QStringLiteral("<序|部门名称");
+        QStringList codes;
+        for (QTreeWidgetItem *type : types) {
+            format += u'|' + type->text(0);
+            codes << type->data(0, Qt::UserRole).toString().mid(1);
+        }
+        m_grid->setRows(1);
+        m_grid->setCols(2);
+        setFormatString(m_grid, format);
+        m_grid->setFixedCols(2);
+        QHash<QString, QList<int>> held;
+        const Outcome counted = outcomeOf([&] {
+            held = DepartmentHoldings::countsByDepartment(DBConnection(), codes);
+            return Outcome::done();
+        });
+        if (counted.isDone())
+            fillCounts(departments, held);
+        else
+            failure = counted;
     }
-    m_grid->setRows(1);
-    m_grid->setCols(2);
-    setFormatString(m_grid, format);
-    m_grid->setFixedCols(2);
-    QHash<QString, QList<int>> held;
-    const bool counted = Presenter::run([&] {
-        held = DepartmentHoldings::countsByDepartment(DBConnection(), codes);
-        return Outcome::done();
-    }, this, Presenter::FailureForm::NumberAndDescription);
-    if (!counted)
+    if (failure) {
+        Presenter::show(*failure, this, Presenter::FailureForm::NumberAndDescription);
         return;
+    }
+    m_message->setText(QStringLiteral("统计完成！ "));
+}
+
+void frm部门票据领用汇总::fillCounts(const QList<QTreeWidgetItem *> &departments,
+                                    const QHash<QString, QList<int>> &held)
+{
     for (QTreeWidgetItem *department : departments) {
         const auto counts = held.constFind(DepartmentTree::codeOf(department));
         CountGrid::appendRow(m_grid, afterFirstBlank(department->text(0)),
@@ -197,7 +214,6 @@ void frm部门票据领用汇总::runStatistics()
     CountGrid::appendTotals(m_grid, QStringLiteral("合计："));
     widenToTexts(m_grid, 1, QFontMetrics(m_grid->font())); // department names are read in full
     spreadColumns(m_grid, 2, m_grid->cols() - 1, 200);
-    m_message->setText(QStringLiteral("统计完成！ "));
 }
 
 void frm部门票据领用汇总::exportGrid()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QWidget>
 
 class FlexGrid;
@@ -27,6 +29,8 @@ private:
     QWidget *buildFrame();
     void loadTrees();
     void nodeChecked(QTreeWidgetItem *item);
+    // One row per department, then the totals, with the type columns spread.
+    void fillCounts(const QList<QTreeWidgetItem *> &departments, const QHash<QString, QList<int>> &held);
 
     QCheckBox *m_allDepartments;
     QTreeWidget *m_departments;

@@ -64,30 +64,4 @@ QList<GroupDepartment> departments(Connection &connection, int managerId)
     return list;
 }
 
-QList<BillType> writeOffBillTypes(Connection &connection, const QString &postCode)
-{
-    QList<BillType> types;
-    if (postCode.isEmpty())
-        return types;
-    Recordset rows = connection.query(
-        QStringLiteral("SELECT [类型].[票据类型代号], [类型].[票据类型], [类型].[份数], [类型].[面值], [类型].[税控] "
-                       "FROM [票据管理人员] INNER JOIN [票据管理人票据类型] "
-                       "ON [票据管理人员].[管理人ID] = [票据管理人票据类型].[管理人ID] "
-                       "INNER JOIN (%1) [类型] ON [票据管理人票据类型].[票据类型代号] = [类型].[票据类型代号] "
-                       "WHERE [票据管理人员].[岗位] = ? AND [票据管理人员].[核销] = 1 "
-                       "ORDER BY LEN([类型].[票据类型代号]), [类型].[票据类型代号]")
-            .arg(BillTypes::listSql()),
-        {postCode});
-    while (rows.next()) {
-        BillType t;
-        t.code = rows.text(0);
-        t.name = rows.text(1);
-        t.copies = rows.value(2).toInt();
-        t.faceValue = Money::fromVariant(rows.value(3));
-        t.taxControl = rows.value(4).toInt() != 0;
-        types.append(t);
-    }
-    return types;
-}
-
 } // namespace ManagerGroups

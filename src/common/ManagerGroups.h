@@ -34,8 +34,4 @@ QList<ManagerGroup> 获取管理人ID(Connection &connection, const QString &pos
 // department row are dropped, ended departments are not.
 QList<GroupDepartment> departments(Connection &connection, int managerId);
 
-// The bill types of every group in which the post may write off, ended memberships included,
-// shortest codes first. A type reached through two member rows comes twice.
-QList<BillType> writeOffBillTypes(Connection &connection, const QString &postCode);
-
 } // namespace ManagerGroups

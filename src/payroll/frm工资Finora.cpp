@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -31,7 +32,7 @@ const QString kTotal = QStringLiteral("合计");
 
 constexpr int kTreeLeft = 60;
 constexpr int kTreeWidth = 4500;
-constexpr int kGridLeft = 4680;
+constexpr int kTreeGap = 120;
 constexpr int kGridTop = 360;
 constexpr int kBatchTreeHeight = 2400;
 constexpr int kFrameHeight = 700;
@@ -62,7 +63,7 @@ QList<QStringList> cashRows(const SalaryLists &lists)
 
 frm工资Finora::frm工资Finora()
     : PayrollWindow(QStringLiteral("frm工资Finora"), QStringLiteral("工资Finora（支付）"), {}),
-      m_document(DBConnection())
+      m_document(DBConnection()), m_treeWidth(kTreeWidth)
 {
     buildControls();
     resize(twipsToPixels(15000), twipsToPixels(9000));
@@ -78,7 +79,6 @@ void frm工资Finora::buildControls()
     Label1[2] = new QLabel(QStringLiteral("工资支付清单"), this);
     TreeView2 = SheetTree::tree(this, "TreeView2");
     Label1[1] = new QLabel(kCardTitle, this);
-    Label1[1]->setGeometry(twipsRect(kGridLeft, 90, 2400, 255));
     for (int i = 0; i < 3; ++i)
         Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
 
@@ -133,6 +133,7 @@ void frm工资Finora::listSheets()
     for (const SalarySheets::Sheet &sheet : m_document.sheets())
         nodes << SheetTree::Node{SalarySheets::sheetNodeText(sheet), sheet.number};
     fillSheetTree(nodes);
+    fitTreeColumn();
 }
 
 void frm工资Finora::listBatches()
@@ -141,6 +142,20 @@ void frm工资Finora::listBatches()
     for (const SalarySheets::Batch &batch : m_document.batches())
         nodes << SheetTree::Node{SalarySheets::batchNodeText(batch), batch.number};
     SheetTree::fill(TreeView2, nodes, style()->standardIcon(QStyle::SP_DirIcon), false);
+    fitTreeColumn();
+}
+
+void frm工资Finora::fitTreeColumn()
+{
+    int widest = 0;
+    for (const QTreeWidget *tree : {TreeView1, TreeView2}) {
+        const int chrome = tree->indentation() + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            widest = std::max(widest, tree->sizeHintForIndex(tree->model()->index(i, 0)).width() + chrome);
+    }
+    // Sheet names are read in full; the lists take what is left.
+    m_treeWidth = std::max(kTreeWidth, pixelsToTwips(widest));
+    layOut();
 }
 
 void frm工资Finora::tickAll(bool ticked)
@@ -252,19 +267,26 @@ void frm工资Finora::openBatch(QTreeWidgetItem *node)
 
 void frm工资Finora::resizeEvent(QResizeEvent *)
 {
+    layOut();
+}
+
+void frm工资Finora::layOut()
+{
     const int scaleHeight = pixelsToTwips(height());
     const int scaleWidth = pixelsToTwips(width());
     const int statusHeight = pixelsToTwips(placeStatusBar());
     const int batchTop = scaleHeight - statusHeight - kBatchTreeHeight - 90;
-    TreeView2->setGeometry(twipsRect(kTreeLeft, batchTop, kTreeWidth, kBatchTreeHeight));
+    TreeView2->setGeometry(twipsRect(kTreeLeft, batchTop, m_treeWidth, kBatchTreeHeight));
     Label1[2]->setGeometry(twipsRect(kTreeLeft, batchTop - 240, 2400, 225));
-    Command1->setGeometry(twipsRect(kTreeLeft, batchTop - 780, kTreeWidth, 420));
-    TreeView1->setGeometry(twipsRect(kTreeLeft, kGridTop, kTreeWidth, std::max(600, batchTop - 840 - kGridTop)));
+    Command1->setGeometry(twipsRect(kTreeLeft, batchTop - 780, m_treeWidth, 420));
+    TreeView1->setGeometry(twipsRect(kTreeLeft, kGridTop, m_treeWidth, std::max(600, batchTop - 840 - kGridTop)));
+    const int gridLeft = kTreeLeft + m_treeWidth + kTreeGap;
+    Label1[1]->setGeometry(twipsRect(gridLeft, 90, 2400, 255));
     const int frameTop = scaleHeight - statusHeight - kFrameHeight - 90;
-    const int frameWidth = std::max(3000, scaleWidth - kGridLeft - 60);
-    Frame1->setGeometry(twipsRect(kGridLeft, frameTop, frameWidth, kFrameHeight));
+    const int frameWidth = std::max(3000, scaleWidth - gridLeft - 60);
+    Frame1->setGeometry(twipsRect(gridLeft, frameTop, frameWidth, kFrameHeight));
     Command7->move(twipsToPixels(frameWidth - 1100 - 120), Command7->y());
-    const QRect grid = twipsRect(kGridLeft, kGridTop, frameWidth, std::max(600, frameTop - kGridTop - 45));
+    const QRect grid = twipsRect(gridLeft, kGridTop, frameWidth, std::max(600, frameTop - kGridTop - 45));
     MSFlexGrid1->setGeometry(grid);
     MSFlexGrid2->setGeometry(grid);
 }

@@ -47,10 +47,14 @@ private:
     void load();
     void listSheets();
     void listBatches();
+    // Widens the column of the two trees to their longest node text.
+    void fitTreeColumn();
+    void layOut();
     void emptyLists();
     void showLists();
     void enableListButtons(bool enabled);
     FlexGrid *visibleList() const;
 
     SalaryDesk m_document;
+    int m_treeWidth; // twips
 };

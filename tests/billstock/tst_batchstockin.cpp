@@ -21,6 +21,8 @@ private slots:
     void writesBooksWithBills();
     void failureKeepsEarlierBooks();
     void numberStockedInMeanwhileIsRefused();
+    void rangeHeldByAnotherBook_data();
+    void rangeHeldByAnotherBook();
 
 private:
     BatchEntry entry() const;
@@ -70,6 +72,10 @@ void tst_BatchStockIn::numbering_data()
     QTest::newRow("serial with pattern") << "serial" << "A" << "1" << "1" << "2" << QStringList{"A0005 1-1", "A0006 2-2"};
     QTest::newRow("width grows") << "first" << "" << "9999" << "1" << "2"
                                  << QStringList{"9999 9999-9999", "10000 10000-10000"};
+    QTest::newRow("blank before start") << "first" << "" << " 0101" << "50" << "2"
+                                        << QStringList{"0101 0101-0150", "0151 0151-0200"};
+    QTest::newRow("blank after start") << "first" << "" << "0101 " << "50" << "2"
+                                       << QStringList{"0101 0101-0150", "0151 0151-0200"};
 }
 
 void tst_BatchStockIn::numbering()
@@ -107,6 +113,9 @@ void tst_BatchStockIn::checks_data()
     QTest::newRow("negative books") << "books=-2" << "本数应在1到100000之间！" << int(BatchField::Books);
     QTest::newRow("no start") << "start=" << "请输入起始编号！" << int(BatchField::Start);
     QTest::newRow("no end") << "end=" << "请输入终止编号！" << int(BatchField::End);
+    QTest::newRow("letter in start") << "start=01a1" << "请输入起始编号！" << int(BatchField::Start);
+    QTest::newRow("blank inside start") << "start=01 01" << "请输入起始编号！" << int(BatchField::Start);
+    QTest::newRow("blank inside end") << "end=02 50" << "请输入终止编号！" << int(BatchField::End);
     QTest::newRow("tax type without machine") << "tax" << "请选择对应的税控机" << int(BatchField::Machine);
     QTest::newRow("no rule") << "norule" << "请选择票据本编号规则" << int(BatchField::None);
     QTest::newRow("serial not numeric") << "serial=x" << "请输入票据本起始编号" << int(BatchField::None);
@@ -147,6 +156,7 @@ void tst_BatchStockIn::endNumber_data()
     QTest::newRow("padded") << "0101" << "50" << "3" << "0250";
     QTest::newRow("grows") << "9999" << "1" << "2" << "10000";
     QTest::newRow("no start") << "" << "1" << "2" << "";
+    QTest::newRow("blanks around start") << " 0101 " << "50" << "3" << "0250";
 }
 
 void tst_BatchStockIn::endNumber()
@@ -200,6 +210,37 @@ void tst_BatchStockIn::numberStockedInMeanwhileIsRefused()
     QCOMPARE(outcome.message().text, QStringLiteral("下列编号已经存在，请核对！\n0151"));
     QCOMPARE(made, QStringList{"0101"});
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据入库单]")).toInt(), 1);
+}
+
+void tst_BatchStockIn::rangeHeldByAnotherBook_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("last book's bills") << "SJ" << "0250" << "0300" << true;
+    QTest::newRow("first book's bills") << "SJ" << "0001" << "0101" << true;
+    QTest::newRow("written without zeros") << "SJ" << "150" << "160" << true;
+    QTest::newRow("just before") << "SJ" << "0001" << "0100" << false;
+    QTest::newRow("another type") << "FP" << "0101" << "0250" << false;
+}
+
+void tst_BatchStockIn::rangeHeldByAnotherBook()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(bool, refused);
+    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
+                              "VALUES ('SJ-7', 9, '%1', '%2', '%3');")
+                   .arg(type, start, end));
+    BatchField at = BatchField::None;
+    const auto refusal = BatchStockIn::check(DBConnection(), entry(), &at);
+    QCOMPARE(bool(refusal), refused);
+    if (!refused)
+        return;
+    QCOMPARE(refusal->message().text, QStringLiteral("票据号码0101 - 0250中有票据已在票据本SJ-7中入库，不能重复入库"));
+    QCOMPARE(int(at), int(BatchField::Start));
 }
 
 QTEST_MAIN(tst_BatchStockIn)

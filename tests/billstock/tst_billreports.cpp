@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,6 +27,7 @@ private slots:
     void stockStatisticsWithoutTypes();
     void summary_data();
     void summary();
+    void summaryWaitCursorUntilFilled();
     void summaryRefusals_data();
     void summaryRefusals();
     void booksHeld_data();
@@ -155,6 +157,25 @@ void tst_BillReports::summary()
     tick(window.typeTree(), types);
     window.runStatistics();
     QCOMPARE(gridRows(window.grid()), expected);
+}
+
+void tst_BillReports::summaryWaitCursorUntilFilled()
+{
+    frm部门票据领用汇总 window;
+    tick(window.departmentTree(), {QStringLiteral("01 一部"), QStringLiteral("02 二部")});
+    tick(window.typeTree(), {QStringLiteral("2 收据")});
+    QList<bool> waiting;
+    const auto note = [&] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        waiting << (cursor && cursor->shape() == Qt::WaitCursor);
+    };
+    QAbstractItemModel *model = window.grid()->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, note);
+    connect(model, &QAbstractItemModel::rowsInserted, this, note);
+    window.runStatistics();
+    QVERIFY(!waiting.isEmpty());
+    QVERIFY(!waiting.contains(false));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void tst_BillReports::summaryRefusals_data()

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -29,6 +30,9 @@ private slots:
     void refusals_data();
     void refusals();
     void byIssueDate();
+    void reversedDatesRefused();
+    void amountsShowDecimals();
+    void detailListStaysOverPreview();
     void previewWithoutItemsOrDepartment();
     void fixedValuePreview();
     void narrowWindowKeepsSummaryColumn();
@@ -173,6 +177,52 @@ void tst_BookDetail::byIssueDate()
     QCOMPARE(m_window->billList()->rows(), 4); // 0001239, 0001240, 0001241
 }
 
+void tst_BookDetail::reversedDatesRefused()
+{
+    FlexGrid *list = m_window->billList();
+    m_window->Command2_Click();
+    m_window->showDetailList();
+    TestResponder responder;
+    m_window->option(5)->setChecked(true);
+    m_window->dateBox(0)->setText(QStringLiteral("2024-03-31"));
+    m_window->dateBox(1)->setText(QStringLiteral("2024-03-01"));
+    m_window->Command2_Click();
+    m_window->showDetailList();
+    QCOMPARE(responder.texts(), QStringList(2, QStringLiteral("开票日期的起始日期不能晚于终止日期")));
+    QCOMPARE(list->rows(), 9);
+    QCOMPARE(m_window->detailGrid()->rows(), 9);
+}
+
+void tst_BookDetail::amountsShowDecimals()
+{
+    m_window->showDetailList();
+    const FlexGrid *detail = m_window->detailGrid();
+    QStringList amounts;
+    for (int row = 1; row <= 2; ++row)
+        amounts << detail->textMatrix(row, 3);
+    QCOMPARE(amounts, (QStringList{"12.50", "20.00"}));
+    m_window->Command2_Click();
+    m_window->billList()->setRow(rowOf(QStringLiteral("0001234")));
+    m_window->previewCurrent();
+    QCOMPARE(m_window->previewBox(2)->text(), QStringLiteral("12.50"));
+    QCOMPARE(m_window->itemGrid()->textMatrix(1, 2), QStringLiteral("12.50"));
+}
+
+void tst_BookDetail::detailListStaysOverPreview()
+{
+    // Returning from the export activates the window, which refreshes the bill list.
+    m_window->showDetailList();
+    m_window->Command2_Click();
+    QWidget *detail = m_window->findChild<QWidget *>(QStringLiteral("Picture3"));
+    QWidget *preview = m_window->findChild<QWidget *>(QStringLiteral("Picture1"));
+    QVERIFY(detail->isVisibleTo(m_window.get()));
+    const QObjectList stack = detail->parentWidget()->children();
+    QVERIFY(stack.indexOf(detail) > stack.indexOf(preview));
+    m_window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+    m_window->Command2_Click();
+    QVERIFY(!detail->isVisibleTo(m_window.get()));
+}
+
 void tst_BookDetail::previewWithoutItemsOrDepartment()
 {
     m_window->Command2_Click();
@@ -180,7 +230,7 @@ void tst_BookDetail::previewWithoutItemsOrDepartment()
     list->setRow(rowOf(QStringLiteral("0001239"))); // department 99 does not exist, no item lines
     m_window->previewCurrent();
     QCOMPARE(m_window->previewBox(0)->text(), QStringLiteral("丙"));
-    QCOMPARE(m_window->previewBox(2)->text(), QStringLiteral("8"));
+    QCOMPARE(m_window->previewBox(2)->text(), QStringLiteral("8.00"));
     QCOMPARE(m_window->previewBox(3)->text(), QString());
     QCOMPARE(m_window->itemGrid()->rows(), 2);
     list->setRow(rowOf(QStringLiteral("0001234")));

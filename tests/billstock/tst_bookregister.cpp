@@ -1,6 +1,8 @@
 #include "billstock/BookRegister.h"
 #include "billstock/RegisterQueryPanel.h"
 #include "billstock/frm票据入库.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -27,6 +29,7 @@ private slots:
     void stockDaysAndRange();
     void billNumber();
     void noTypeChosen();
+    void stateColumnHoldsItsText();
 
 private:
     QStringList numbers(const QList<Row> &rows) const;
@@ -169,6 +172,22 @@ void tst_BookRegister::noTypeChosen()
     window.registerQuery()->condition(3)->setChecked(true);
     window.registerQuery()->runQuery();
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("请选择票据类型！")});
+}
+
+void tst_BookRegister::stateColumnHoldsItsText()
+{
+    FlexGrid grid;
+    grid.setCols(13);
+    grid.setRows(1);
+    grid.setColWidth(12, 500); // as narrow as a saved book's "在库" left it
+    Conditions c = group1();
+    c.state = QStringLiteral("税务注销");
+    QWidget window;
+    window.setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    fillRegisterGrid(&grid, books(DBConnection(), c), &window);
+    QCOMPARE(grid.textMatrix(1, 12), QStringLiteral("税务注销"));
+    const QFontMetrics metrics(window.font());
+    QVERIFY(grid.colWidth(12) >= pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("税务注销"))) + 90);
 }
 
 QTEST_MAIN(tst_BookRegister)

@@ -23,6 +23,9 @@ private slots:
     void typedNumberTaken();
     void failedBillLeavesNothing();
     void changeRegeneratesBills();
+    void rangeHeldByAnotherBook_data();
+    void rangeHeldByAnotherBook();
+    void changeOntoAnotherBookRefused();
     void changeAndDeleteRefusedOnceIssued();
     void directIssue_data();
     void directIssue();
@@ -193,6 +196,59 @@ void tst_StockIn::changeRegeneratesBills()
     QCOMPARE(bills(QStringLiteral("B1")), (QStringList{"11", "12"}));
     QCOMPARE(saved.remark, QStringLiteral("改号"));
     QCOMPARE(saved.managerId, 7);
+}
+
+void tst_StockIn::rangeHeldByAnotherBook_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("holder"); // empty: stocked in
+    QTest::newRow("inside") << "SJ" << "0020" << "0030" << "A1";
+    QTest::newRow("over the end") << "SJ" << "0090" << "0110" << "A1";
+    QTest::newRow("around") << "SJ" << "0001" << "0200" << "A1";
+    QTest::newRow("written without zeros") << "SJ" << "100" << "120" << "A1";
+    QTest::newRow("right after") << "SJ" << "0101" << "0150" << "";
+    QTest::newRow("another type") << "FP" << "0001" << "0100" << "";
+}
+
+void tst_StockIn::rangeHeldByAnotherBook()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, holder);
+    // Another group's book holds SJ 0001-0100; a book with no bills holds nothing.
+    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
+                              "VALUES ('A1', 9, 'SJ', '0001', '0100'), ('A2', 7, 'SJ', '0300', '0200');"));
+    StockInEntry e = entry(start, end);
+    e.type.code = type;
+    BillBook saved;
+    const Outcome outcome = StockIn::saveNew(DBConnection(), e, 2024, saved);
+    if (holder.isEmpty()) {
+        QVERIFY(outcome.isDone());
+        return;
+    }
+    QCOMPARE(outcome.message().text,
+             QStringLiteral("票据号码%1 - %2中有票据已在票据本%3中入库，不能重复入库").arg(start, end, holder));
+    QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("B1")));
+}
+
+void tst_StockIn::changeOntoAnotherBookRefused()
+{
+    BillBook first;
+    QVERIFY(StockIn::saveNew(DBConnection(), entry(QStringLiteral("01"), QStringLiteral("10")), 2024, first).isDone());
+    StockInEntry second = entry(QStringLiteral("11"), QStringLiteral("20"));
+    second.number = QStringLiteral("B2");
+    BillBook saved;
+    QVERIFY(StockIn::saveNew(DBConnection(), second, 2024, saved).isDone());
+    second.start = QStringLiteral("05");
+    const Outcome outcome = StockIn::saveChange(DBConnection(), second, saved);
+    QCOMPARE(outcome.message().text, QStringLiteral("票据号码05 - 20中有票据已在票据本B1中入库，不能重复入库"));
+    QCOMPARE(bills(QStringLiteral("B2")).first(), QStringLiteral("11"));
+    // Its own range may still change.
+    second.start = QStringLiteral("12");
+    QVERIFY(StockIn::saveChange(DBConnection(), second, saved).isDone());
 }
 
 void tst_StockIn::changeAndDeleteRefusedOnceIssued()

@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -26,6 +28,8 @@ private slots:
     void stocksInAndIssuesTaxBook();
     void batchWindowWritesSeries();
     void numberBoxesAndDelete();
+    void proposedStartReplacedAndStatusAfterSave();
+    void typeClickAfterRegisterQueryEmptiesGrid();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -113,12 +117,12 @@ void tst_StockInWindow::numberBoxesAndDelete()
     auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
     auto *end = window.findChild<QLineEdit *>(QStringLiteral("Text4"));
     start->clear();
-    QTest::keyClicks(start, QStringLiteral("0a001"));
+    QTest::keyClicks(start, QStringLiteral("0a301")); // the demo books hold SJ01 0001-0100
     QCOMPARE(responder.texts(), QStringList{"只能输入数字"});
-    QCOMPARE(start->text(), QStringLiteral("0001"));
+    QCOMPARE(start->text(), QStringLiteral("0301"));
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(start, &out); // copies 50 from the type
-    QCOMPARE(end->text(), QStringLiteral("0050"));
+    QCOMPARE(end->text(), QStringLiteral("0350"));
     window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
     auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
     const QString number = grid->textMatrix(1, 2);
@@ -129,6 +133,60 @@ void tst_StockInWindow::numberBoxesAndDelete()
     QVERIFY(!DBConnection().exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number}));
     QCOMPARE(grid->rows(), 1);
     QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("取消新增"));
+}
+
+void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
+    types->setCurrentItem(receipt);
+    emit types->itemClicked(receipt, 0);
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
+    QCOMPARE(start->text(), QStringLiteral("00000001"));
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(start, &in);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(start, QStringLiteral("0401"));
+    QCOMPARE(start->text(), QStringLiteral("0401"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("0450"));
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QVERIFY(responder.texts().isEmpty());
+    QStringList panels;
+    for (QLabel *panel : window.findChild<QStatusBar *>(QStringLiteral("StatusBar2"))->findChildren<QLabel *>())
+        panels << panel->text();
+    QVERIFY2(!panels.contains(QStringLiteral("正在生成票据...")), qPrintable(panels.join(u'|')));
+    QVERIFY(panels.contains(QStringLiteral("在库")));
+}
+
+void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
+    types->setCurrentItem(receipt);
+    emit types->itemClicked(receipt, 0);
+    window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
+    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    QVERIFY(grid->rows() > 1);
+    auto *newBook = window.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QVERIFY(!newBook->isEnabled());
+    QTreeWidgetItem *other = types->topLevelItem(0);
+    types->setCurrentItem(other);
+    emit types->itemClicked(other, 0);
+    QCOMPARE(grid->rows(), 1);
+    QVERIFY(newBook->isEnabled());
+    // A new book saved now is the grid's only row.
+    newBook->click();
+    window.findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("88880001"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("88880002"));
+    responder.answers.enqueue(Dialogs::Answer::No);
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QCOMPARE(grid->rows(), 2);
 }
 
 QTEST_MAIN(tst_StockInWindow)

@@ -278,9 +278,9 @@ Act changeRangeAlike(Connection &connection, Desk)
 Act stockIn(Connection &connection, Desk)
 {
     auto desk = stockInDesk(connection, QStringLiteral("R1"));
-    return [desk] {
-        return desk->saveNew(receiptBook(QStringLiteral("B-20"), QStringLiteral("0003")), 2024, QStringLiteral("收款收据"));
-    };
+    StockInEntry entry = receiptBook(QStringLiteral("B-20"), QStringLiteral("0903"));
+    entry.start = QStringLiteral("0901"); // bills no book of the fixture holds
+    return [desk, entry] { return desk->saveNew(entry, 2024, QStringLiteral("收款收据")); };
 }
 
 Act stockInBatch(Connection &connection, Desk)

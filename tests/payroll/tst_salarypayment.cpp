@@ -41,6 +41,7 @@ private slots:
     void windowWithoutPermission();
     void windowBuildsAndPaysOneSheet();
     void windowReportsThePayment();
+    void longSheetNamesWidenTheTreeColumn();
     void tickChangeEmptiesTheLists();
     void exportTitleIsTheBatchNumber();
     void printTitleFollowsTheListShown();
@@ -332,6 +333,18 @@ void tst_SalaryPayment::windowReportsThePayment()
     QVERIFY(window->StatusBar1->currentMessage().isEmpty());
     window->Command1->click();
     QVERIFY(window->Command6->isEnabled());
+}
+
+void tst_SalaryPayment::longSheetNamesWidenTheTreeColumn()
+{
+    m_db->exec("UPDATE [工资单类型] SET [类型名称] = '月度工资及夜班、高温、交通、通讯、加班等各项补贴合并发放' "
+               "WHERE [类型编号] = '01';");
+    frm工资Finora *window = openWindow();
+    QTreeWidget *tree = window->TreeView1;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        QVERIFY(tree->width() > tree->fontMetrics().horizontalAdvance(tree->topLevelItem(i)->text(0)));
+    QVERIFY(window->MSFlexGrid1->geometry().left() > tree->geometry().right());
+    QCOMPARE(window->TreeView2->width(), tree->width());
 }
 
 void tst_SalaryPayment::tickChangeEmptiesTheLists()
