@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 
@@ -206,7 +207,7 @@ QWidget *frm票据管理人员设置::buildEntryGrid(EntryGrid &entry, const QSt
 
 void frm票据管理人员设置::connectControls()
 {
-    connect(m_exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(m_groups, &QComboBox::activated, this, [this] { groupChosen(); });
     connect(m_editGroups, &QPushButton::clicked, this, [this] { openGroupPanel(); });
     connect(m_groupNew, &QPushButton::clicked, this, [this] { toggleGroupMode(); });

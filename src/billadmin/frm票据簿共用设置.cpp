@@ -3,6 +3,7 @@
 #include "BookSharing.h"
 #include "common/DepartmentTree.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
@@ -87,7 +88,7 @@ void frm票据簿共用设置::buildControls()
     });
     connect(m_moves[2], &QPushButton::clicked, this, [this] { m_sharing->clear(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm票据簿共用设置::DataToCombo()

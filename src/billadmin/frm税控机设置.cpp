@@ -3,6 +3,7 @@
 #include "common/BillTypes.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
@@ -137,7 +138,7 @@ void frm税控机设置::buildControls()
     connect(m_startStop, &QPushButton::clicked, this, [this] { openDatePanel(); });
     connect(m_dateOk, &QPushButton::clicked, this, [this] { storeDate(); });
     connect(m_dateCancel, &QPushButton::clicked, this, [this] { m_datePanel->hide(); });
-    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 bool frm税控机设置::entering() const

@@ -4,6 +4,7 @@
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 
@@ -118,7 +119,7 @@ frm票据税务注销记录::frm票据税务注销记录()
     Text1_0->setText(year + QStringLiteral("/01/01"));
     Text1_1->setText(year + QStringLiteral("/12/31"));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { close(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { showLines(MSFlexGrid1->row() - 1); });
 }
 

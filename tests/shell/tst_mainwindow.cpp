@@ -258,6 +258,10 @@ void tst_MainWindow::exitClosesTheFrame_data()
     QTest::newRow("slips") << QStringLiteral("支付确认清单查询和打印") << QStringLiteral("Command3");
     QTest::newRow("account mapping") << QStringLiteral("财务科目第三方软件对照表设置") << QStringLiteral("Command4");
     QTest::newRow("income audit") << QStringLiteral("收入凭证审核") << QStringLiteral("Command4");
+    QTest::newRow("tax machines") << QStringLiteral("税控机设置") << QStringLiteral("Command6");
+    QTest::newRow("bill managers") << QStringLiteral("票据管理人员设置") << QStringLiteral("Command8");
+    QTest::newRow("book sharing") << QStringLiteral("票据簿共用设置") << QStringLiteral("Command3");
+    QTest::newRow("stock-in") << QStringLiteral("票据入库") << QStringLiteral("Command4");
 }
 
 void tst_MainWindow::exitClosesTheFrame()
