@@ -22,6 +22,8 @@ private slots:
     void cleanup();
     void removeMemberOnly();
     void removeGroup();
+    void removeGroupOfEndedMembers_data();
+    void removeGroupOfEndedMembers();
     void choosingMemberLeavesNewMode();
     void entriesSavedTogether();
 
@@ -61,6 +63,29 @@ void tst_ManagerGroups::removeGroup()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人票据类型] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 1")), 3);
+}
+
+void tst_ManagerGroups::removeGroupOfEndedMembers_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("all ended") << "UPDATE [票据管理人员] SET [结束日期] = '2024-01-01 00:00:00' WHERE [管理人ID] = 2;" << true;
+    QTest::newRow("one open, one ended") << "" << false;
+}
+
+// The group of members that have all ended shows an empty list, and can be deleted.
+void tst_ManagerGroups::removeGroupOfEndedMembers()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, removed);
+    if (!change.isEmpty())
+        m_db->exec(change);
+    const bool listed = !ManagerGroupTable::members(DBConnection(), 2).isEmpty();
+    QCOMPARE(listed, !removed);
+    const Outcome outcome = ManagerGroupTable::removeGroup(DBConnection(), 2);
+    QCOMPARE(outcome.isDone(), removed);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人组] WHERE [管理人ID] = 2")), removed ? 0 : 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人员] WHERE [管理人ID] = 2")) == 0, removed);
 }
 
 void tst_ManagerGroups::choosingMemberLeavesNewMode()
