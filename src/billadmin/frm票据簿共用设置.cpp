@@ -73,14 +73,14 @@ void frm票据簿共用设置::buildControls()
 
     connect(m_receiving, &QComboBox::activated, this, [this] { receivingChosen(); });
     connect(m_moves[0], &QPushButton::clicked, this, [this] { addSelected(); });
+    // The view would toggle a branch after the double-click; here the double-click alone decides.
+    m_tree->setExpandsOnDoubleClick(false);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
-        // A double-click on an open branch only keeps it open.
-        if (node->childCount() > 0 && !node->isExpanded()) {
-            node->setExpanded(true);
+        // A double-click on an open branch only keeps it open; on any other node it adds.
+        if (node->childCount() > 0 && node->isExpanded())
             return;
-        }
-        if (node->childCount() == 0)
-            addSelected();
+        node->setExpanded(true);
+        addSelected();
     });
     connect(m_moves[1], &QPushButton::clicked, this, [this] {
         if (QListWidgetItem *item = m_sharing->currentItem())
