@@ -168,7 +168,9 @@ void frm税控机设置::machineClicked()
     m_new->setText(kNew);
     m_boxes[0]->setReadOnly(true);
     m_delete->setEnabled(true);
-    m_startStop->setEnabled(true);
+    // The start/stop button follows the machine chosen; without one it has nothing to act on.
+    m_startStop->setText(kStart);
+    m_startStop->setEnabled(false);
     QTreeWidgetItem *node = m_list->currentItem();
     if (!node || !node->parent())
         return;
