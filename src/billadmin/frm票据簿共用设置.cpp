@@ -22,7 +22,7 @@ frm票据簿共用设置::frm票据簿共用设置()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
     setFixedSize(twipsToPixels(9000), twipsToPixels(7200));
-    CenterInMDI(this);
+    CenterInMDIWhenShown(this);
     QList<DepartmentTree::Row> departments;
     Presenter::run([&] {
         departments = DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::BySequence);

@@ -40,7 +40,7 @@ frm税控机设置::frm税控机设置()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
     resize(twipsToPixels(9600), twipsToPixels(6600));
-    CenterInMDI(this);
+    CenterInMDIWhenShown(this);
     QList<BillType> types;
     QList<DepartmentTree::Row> departments;
     Presenter::run([&] {

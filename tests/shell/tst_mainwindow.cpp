@@ -79,6 +79,8 @@ private slots:
     void childOpensAtItsSize();
     void childFillsASmallerWorkspace();
     void childrenStayInsideTheWorkspace();
+    void childCentred_data();
+    void childCentred();
     void exitClosesTheFrame_data();
     void exitClosesTheFrame();
     void handedOverLogOff();
@@ -247,6 +249,29 @@ void tst_MainWindow::childrenStayInsideTheWorkspace()
         QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
         QVERIFY2(workspace.contains(sub->geometry()), command);
     }
+}
+
+void tst_MainWindow::childCentred_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("tax machines") << QStringLiteral("税控机设置");
+    QTest::newRow("book sharing") << QStringLiteral("票据簿共用设置");
+}
+
+void tst_MainWindow::childCentred()
+{
+    QFETCH(QString, command);
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->setGeometry(0, 0, 1600, 1000);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    window->command(command)->trigger();
+    QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
+    QVERIFY(sub);
+    const QPoint offset = sub->geometry().center() - window->clientArea()->viewport()->rect().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void tst_MainWindow::exitClosesTheFrame_data()
