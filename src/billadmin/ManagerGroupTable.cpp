@@ -47,6 +47,9 @@ const QString kMembers = QStringLiteral(
     "[票据管理人员].[姓名], [票据管理人员].[入库], [票据管理人员].[领用], [票据管理人员].[核销], [票据管理人员].[凭证审核] "
     "FROM [票据管理人员] INNER JOIN [岗位信息new] ON [票据管理人员].[岗位] = [岗位信息new].[岗位代号] ");
 
+const QString kOpenOfGroup =
+    QStringLiteral("WHERE [票据管理人员].[管理人ID] = ? AND [票据管理人员].[结束日期] IS NULL");
+
 } // namespace
 
 QList<std::pair<int, QString>> groups(Connection &connection)
@@ -78,10 +81,11 @@ Outcome removeGroup(Connection &connection, int managerId)
 {
     return outcomeOf([&] {
         Transaction transaction(connection);
-        if (connection.exists(QStringLiteral("SELECT [ID] FROM [票据管理人员] WHERE [管理人ID] = ?"), {managerId}))
+        // Only the members the window lists stand in the way; the ended ones go with the group.
+        if (connection.exists(kMembers + kOpenOfGroup, {managerId}))
             return Outcome::refused(QStringLiteral("该组还有票据管理人，请先删除组内人员"));
-        for (Entries kind : {Entries::Departments, Entries::BillTypes})
-            connection.execute(QStringLiteral("DELETE FROM [%1] WHERE [管理人ID] = ?").arg(tableOf(kind)), {managerId});
+        for (const QString &table : {tableOf(Entries::Departments), tableOf(Entries::BillTypes), QStringLiteral("票据管理人员")})
+            connection.execute(QStringLiteral("DELETE FROM [%1] WHERE [管理人ID] = ?").arg(table), {managerId});
         connection.execute(QStringLiteral("DELETE FROM [票据管理人组] WHERE [管理人ID] = ?"), {managerId});
         transaction.commit();
         return Outcome::done();
@@ -92,7 +96,7 @@ QList<GroupMember> members(Connection &connection, int managerId)
 {
     QList<GroupMember> list;
     Recordset r = connection.query(
-        kMembers + QStringLiteral("WHERE [票据管理人员].[管理人ID] = ? AND [票据管理人员].[结束日期] IS NULL"), {managerId});
+        kMembers + kOpenOfGroup, {managerId});
     while (r.next())
         list.append(readMember(r));
     return list;

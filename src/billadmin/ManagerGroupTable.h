@@ -43,7 +43,8 @@ enum class Entries { Departments, BillTypes };
 QList<std::pair<int, QString>> groups(Connection &connection);
 Outcome addGroup(Connection &connection, const QString &name, int *managerId);
 Outcome renameGroup(Connection &connection, int managerId, const QString &name);
-// Refused while the group has members; otherwise the group goes with its departments and types.
+// Refused while the group has members that `members` lists; otherwise the group goes with its
+// departments, types and remaining (ended) member rows.
 Outcome removeGroup(Connection &connection, int managerId);
 
 // Open members whose post still exists.

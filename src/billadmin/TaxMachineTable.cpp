@@ -142,14 +142,26 @@ Outcome setDate(Connection &connection, const QString &typed, const QString &dep
 {
     return outcomeOf([&] {
         const QString number = typed.trimmed();
-        if (!start) {
-            const auto machine = find(connection, number);
-            if (machine && machine->started.isValid() && date < machine->started)
-                return informed(QStringLiteral("停用日期不能早于启用日期！"));
-        }
-        connection.execute(QStringLiteral("UPDATE [票据税控机] SET [%1] = ? WHERE [税控机编号] = ? AND [使用单位] = ?")
-                               .arg(start ? QStringLiteral("启用日期") : QStringLiteral("终止日期")),
-                           {date, number, department});
+        Transaction transaction(connection);
+        const auto machine = find(connection, number);
+        if (!machine || machine->department != department)
+            return Outcome::done();
+        if (start && machine->started.isValid())
+            return informed(QStringLiteral("该税控机已经启用！"));
+        if (!start && !machine->started.isValid())
+            return informed(QStringLiteral("该税控机尚未启用，不能停用！"));
+        if (!start && machine->stopped.isValid())
+            return informed(QStringLiteral("该税控机已经停用！"));
+        if (!start && date < machine->started)
+            return informed(QStringLiteral("停用日期不能早于启用日期！"));
+        // Another desk may have started or stopped the machine since it was read.
+        const QString column = start ? QStringLiteral("启用日期") : QStringLiteral("终止日期");
+        const int changed = connection.execute(
+            QStringLiteral("UPDATE [票据税控机] SET [%1] = ? WHERE [税控机编号] = ? AND [使用单位] = ? AND [%1] IS NULL").arg(column),
+            {date, number, department});
+        if (changed == 0)
+            return informed(QStringLiteral("该税控机已被他人修改，请重新选择！"));
+        transaction.commit();
         return Outcome::done();
     });
 }

@@ -43,7 +43,8 @@ Outcome change(Connection &connection, const TaxMachine &machine);
 // Deletes a machine that is not in use on the day and that no book names; done only when a
 // row was deleted.
 Outcome remove(Connection &connection, const QString &number, const QDate &day);
-// Sets the start date, or the stop date, which may not be before the start date.
+// Sets the start date of a machine not started, or the stop date of a started one, not before
+// its start; a machine of another department is left as it is.
 Outcome setDate(Connection &connection, const QString &number, const QString &department, bool start,
                 const QDate &date);
 

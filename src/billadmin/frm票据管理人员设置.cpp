@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,7 @@ namespace {
 using Entries = ManagerGroupTable::Entries;
 const QString kNew = QStringLiteral("新增");
 const QString kCancel = QStringLiteral("取消");
+constexpr int kNumberWidth = 600; // twips of the grids' row-number column
 
 void say(const QString &text, QWidget *parent)
 {
@@ -76,11 +79,13 @@ void frm票据管理人员设置::buildControls()
     top->addWidget(m_groups);
     m_editGroups = namedButton(this, QStringLiteral("Command13"), QStringLiteral("管理组编辑"));
     top->addWidget(m_editGroups);
-    top->addWidget(buildGroupPanel());
+    buildGroupPanel();
     top->addStretch();
     m_exit = namedButton(this, QStringLiteral("Command8"), QStringLiteral("退出"));
     top->addWidget(m_exit);
 
+    // The tree and the type list drop over the other controls, outside the layout, so that
+    // showing them moves nothing under the user's next click.
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setHeaderHidden(true);
@@ -97,22 +102,21 @@ void frm票据管理人员设置::buildControls()
     body->addWidget(buildEntryGrid(m_entries[1], QStringLiteral("所管理票据类型"),
                                    {"Command10", "Command11", "Command19", "Command12", "MSFlexGrid2", "添加票据", "删除票据", "票据保存", "票据类型"}),
                     1);
-    auto *pickers = new QVBoxLayout;
-    pickers->addWidget(m_tree);
-    pickers->addWidget(m_typeList);
-    body->addLayout(pickers, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
 }
 
-QWidget *frm票据管理人员设置::buildGroupPanel()
+// The group panel opens under its button, over the other controls: the top row has no room for it.
+void frm票据管理人员设置::buildGroupPanel()
 {
     m_groupPanel = new QGroupBox(QStringLiteral("管理组"), this);
     m_groupPanel->setObjectName(QStringLiteral("Picture1"));
+    m_groupPanel->setAutoFillBackground(true); // it lies over the other controls
     auto *row = new QHBoxLayout(m_groupPanel);
     m_groupName = new QLineEdit(m_groupPanel);
     m_groupName->setObjectName(QStringLiteral("Text5"));
+    m_groupName->setMinimumWidth(twipsToPixels(2400));
     m_groupNew = namedButton(m_groupPanel, QStringLiteral("Command16"), kNew);
     m_groupSave = namedButton(m_groupPanel, QStringLiteral("Command15"), QStringLiteral("保存"));
     m_groupDelete = namedButton(m_groupPanel, QStringLiteral("Command14"), QStringLiteral("删除"));
@@ -121,7 +125,6 @@ QWidget *frm票据管理人员设置::buildGroupPanel()
     for (QPushButton *b : {m_groupNew, m_groupSave, m_groupDelete, m_groupClose})
         row->addWidget(b);
     m_groupPanel->hide();
-    return m_groupPanel;
 }
 
 QWidget *frm票据管理人员设置::buildMemberPanel()
@@ -140,7 +143,7 @@ QWidget *frm票据管理人员设置::buildMemberPanel()
     m_post->setReadOnly(true); // only the post list's pick counts
     m_dropPosts = namedButton(panel, QStringLiteral("Command9"), QStringLiteral("…"));
     m_dropPosts->setFixedWidth(twipsToPixels(450));
-    m_posts = new QListWidget(panel);
+    m_posts = new QListWidget(this); // drops over the controls below the post
     m_posts->setObjectName(QStringLiteral("List2"));
     m_posts->hide();
     const QString captions[4] = {QStringLiteral("入库处理"), QStringLiteral("领用处理"), QStringLiteral("核销处理"),
@@ -150,13 +153,13 @@ QWidget *frm票据管理人员设置::buildMemberPanel()
     m_removeMember = namedButton(panel, QStringLiteral("Command6"), QStringLiteral("删除人员"));
     grid->addWidget(new QLabel(QStringLiteral("票据管理人列表"), panel), 0, 0, 1, 3);
     grid->addWidget(m_members, 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("管理人部门"), panel), 2, 0);
+    m_departmentLabel = new QLabel(QStringLiteral("管理人部门"), panel);
+    grid->addWidget(m_departmentLabel, 2, 0);
     grid->addWidget(m_department, 2, 1);
     grid->addWidget(m_dropDepartments, 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("管理人岗位"), panel), 3, 0);
     grid->addWidget(m_post, 3, 1);
     grid->addWidget(m_dropPosts, 3, 2);
-    grid->addWidget(m_posts, 4, 0, 1, 3);
     for (int i = 0; i < 4; ++i) {
         m_flags[i] = new QCheckBox(captions[i], panel);
         m_flags[i]->setObjectName(QStringLiteral("Check1(%1)").arg(i));
@@ -190,7 +193,9 @@ QWidget *frm票据管理人员设置::buildEntryGrid(EntryGrid &entry, const QSt
     entry.grid->setFixedCols(1);
     entry.grid->setTextMatrix(0, 0, QStringLiteral("序 "));
     entry.grid->setTextMatrix(0, 1, names[8]);
-    entry.grid->setColWidth(1, 3000);
+    entry.grid->setColWidth(0, kNumberWidth);
+    entry.grid->setColWidth(1, 1500);
+    entry.grid->horizontalHeader()->setStretchLastSection(true); // the text column takes the rest
     layout->addWidget(entry.grid, 1);
     entry.add = namedButton(panel, names[0], names[5]);
     entry.remove = namedButton(panel, names[1], names[6]);
@@ -206,7 +211,7 @@ QWidget *frm票据管理人员设置::buildEntryGrid(EntryGrid &entry, const QSt
 
 void frm票据管理人员设置::connectControls()
 {
-    connect(m_exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(m_groups, &QComboBox::activated, this, [this] { groupChosen(); });
     connect(m_editGroups, &QPushButton::clicked, this, [this] { openGroupPanel(); });
     connect(m_groupNew, &QPushButton::clicked, this, [this] { toggleGroupMode(); });
@@ -219,9 +224,9 @@ void frm票据管理人员设置::connectControls()
     connect(m_members, &QListWidget::itemClicked, this, [this] { memberChosen(); });
     connect(m_dropDepartments, &QPushButton::clicked, this, [this] {
         m_treeTarget = QStringLiteral("text1");
-        m_tree->setVisible(!m_tree->isVisible());
+        dropBelow(m_tree, m_department, 6105);
     });
-    connect(m_dropPosts, &QPushButton::clicked, this, [this] { m_posts->setVisible(!m_posts->isVisible()); });
+    connect(m_dropPosts, &QPushButton::clicked, this, [this] { dropBelow(m_posts, m_post, 2400); });
     connect(m_posts, &QListWidget::itemClicked, this, [this] {
         const int i = m_posts->currentRow();
         if (i < 0 || i >= m_postEntries.size())
@@ -244,9 +249,30 @@ void frm票据管理人员设置::connectControls()
     }
     connect(m_entries[0].pick, &QPushButton::clicked, this, [this] {
         m_treeTarget = QStringLiteral("text2");
-        m_tree->setVisible(!m_tree->isVisible());
+        dropOver(m_tree, placeOf(m_entries[0].grid));
     });
-    connect(m_entries[1].pick, &QPushButton::clicked, this, [this] { m_typeList->setVisible(!m_typeList->isVisible()); });
+    connect(m_entries[1].pick, &QPushButton::clicked, this, [this] { dropOver(m_typeList, placeOf(m_entries[1].grid)); });
+}
+
+QRect frm票据管理人员设置::placeOf(const QWidget *control) const
+{
+    return QRect(control->mapTo(this, QPoint(0, 0)), control->size());
+}
+
+// Shows or hides a drop-down over the controls, kept inside the window.
+void frm票据管理人员设置::dropOver(QWidget *popup, const QRect &area)
+{
+    popup->setGeometry(area.intersected(rect()));
+    popup->setVisible(!popup->isVisible());
+    popup->raise();
+}
+
+// Drops a list under a box of the member panel, from the labels' left edge to the box's right.
+void frm票据管理人员设置::dropBelow(QWidget *popup, const QWidget *box, int heightTwips)
+{
+    const QRect place = placeOf(box);
+    const int top = place.bottom() + twipsToPixels(15);
+    dropOver(popup, QRect(QPoint(placeOf(m_departmentLabel).left(), top), QPoint(place.right(), top + twipsToPixels(heightTwips))));
 }
 
 void frm票据管理人员设置::loadGroups()
@@ -322,6 +348,9 @@ void frm票据管理人员设置::openGroupPanel()
     m_groupDelete->setEnabled(chosen);
     m_groupTag = chosenGroup();
     m_groupName->setText(chosen ? m_groups->currentText() : QString());
+    m_groupPanel->adjustSize();
+    const QRect button = placeOf(m_editGroups);
+    m_groupPanel->move(qMax(0, qMin(button.left(), width() - m_groupPanel->width())), button.bottom() + 1);
     m_groupPanel->show();
     m_groupPanel->raise();
 }

@@ -9,6 +9,7 @@ class FlexGrid;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -37,10 +38,13 @@ private:
     };
 
     void buildControls();
-    QWidget *buildGroupPanel();
+    void buildGroupPanel();
     QWidget *buildMemberPanel();
     QWidget *buildEntryGrid(EntryGrid &entry, const QString &title, const QStringList &names);
     void connectControls();
+    QRect placeOf(const QWidget *control) const;
+    void dropOver(QWidget *popup, const QRect &area);
+    void dropBelow(QWidget *popup, const QWidget *box, int heightTwips);
     void loadGroups();
     void groupChosen();
     void clearGroupView();
@@ -73,6 +77,7 @@ private:
     QPushButton *m_groupClose;
     int m_groupTag = 0; // the group being renamed or deleted
     QListWidget *m_members;
+    QLabel *m_departmentLabel;
     QLineEdit *m_department;
     QPushButton *m_dropDepartments;
     QLineEdit *m_post;

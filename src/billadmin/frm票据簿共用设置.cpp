@@ -3,6 +3,7 @@
 #include "BookSharing.h"
 #include "common/DepartmentTree.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
@@ -21,7 +22,7 @@ frm票据簿共用设置::frm票据簿共用设置()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
     setFixedSize(twipsToPixels(9000), twipsToPixels(7200));
-    CenterInMDI(this);
+    CenterInMDIWhenShown(this);
     QList<DepartmentTree::Row> departments;
     Presenter::run([&] {
         departments = DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::BySequence);
@@ -72,14 +73,14 @@ void frm票据簿共用设置::buildControls()
 
     connect(m_receiving, &QComboBox::activated, this, [this] { receivingChosen(); });
     connect(m_moves[0], &QPushButton::clicked, this, [this] { addSelected(); });
+    // The view would toggle a branch after the double-click; here the double-click alone decides.
+    m_tree->setExpandsOnDoubleClick(false);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
-        // A double-click on an open branch only keeps it open.
-        if (node->childCount() > 0 && !node->isExpanded()) {
-            node->setExpanded(true);
+        // A double-click on an open branch only keeps it open; on any other node it adds.
+        if (node->childCount() > 0 && node->isExpanded())
             return;
-        }
-        if (node->childCount() == 0)
-            addSelected();
+        node->setExpanded(true);
+        addSelected();
     });
     connect(m_moves[1], &QPushButton::clicked, this, [this] {
         if (QListWidgetItem *item = m_sharing->currentItem())
@@ -87,7 +88,7 @@ void frm票据簿共用设置::buildControls()
     });
     connect(m_moves[2], &QPushButton::clicked, this, [this] { m_sharing->clear(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm票据簿共用设置::DataToCombo()

@@ -3,6 +3,7 @@
 #include "common/BillTypes.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
@@ -39,7 +40,7 @@ frm税控机设置::frm税控机设置()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
     resize(twipsToPixels(9600), twipsToPixels(6600));
-    CenterInMDI(this);
+    CenterInMDIWhenShown(this);
     QList<BillType> types;
     QList<DepartmentTree::Row> departments;
     Presenter::run([&] {
@@ -137,7 +138,7 @@ void frm税控机设置::buildControls()
     connect(m_startStop, &QPushButton::clicked, this, [this] { openDatePanel(); });
     connect(m_dateOk, &QPushButton::clicked, this, [this] { storeDate(); });
     connect(m_dateCancel, &QPushButton::clicked, this, [this] { m_datePanel->hide(); });
-    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 bool frm税控机设置::entering() const
@@ -167,7 +168,9 @@ void frm税控机设置::machineClicked()
     m_new->setText(kNew);
     m_boxes[0]->setReadOnly(true);
     m_delete->setEnabled(true);
-    m_startStop->setEnabled(true);
+    // The start/stop button follows the machine chosen; without one it has nothing to act on.
+    m_startStop->setText(kStart);
+    m_startStop->setEnabled(false);
     QTreeWidgetItem *node = m_list->currentItem();
     if (!node || !node->parent())
         return;

@@ -8,6 +8,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
@@ -167,7 +168,7 @@ QWidget *frm票据入库::buildPanel()
 
 void frm票据入库::connectControls()
 {
-    connect(m_exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(m_groups, &QComboBox::activated, this, [this] { groupChosen(); });
     connect(m_types, &QTreeWidget::itemClicked, this, [this] { typeClicked(); });
     connect(m_new, &QPushButton::clicked, this, [this] { newOrCancel(); });

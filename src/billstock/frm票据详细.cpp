@@ -295,7 +295,9 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
             return false;
         }
     }
-    return Presenter::run([&] {
+    // A failure's box hands the activation back, as a refusal's does.
+    m_skipActivation = isActiveWindow();
+    const bool read = Presenter::run([&] {
         // The refresh reads the book's type first; without one there is no book to list.
         if (type) {
             *type = typeOf(DBConnection(), m_book->text());
@@ -305,6 +307,9 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
         bills = BookDetail::bills(DBConnection(), m_book->text(), filter(), from, to);
         return Outcome::done();
     }, this, kFailure);
+    if (read)
+        m_skipActivation = false;
+    return read;
 }
 
 void frm票据详细::layItemColumns(const QStringList &columns)

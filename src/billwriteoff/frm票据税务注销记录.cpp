@@ -4,6 +4,7 @@
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 
@@ -118,30 +119,34 @@ frm票据税务注销记录::frm票据税务注销记录()
     Text1_0->setText(year + QStringLiteral("/01/01"));
     Text1_1->setText(year + QStringLiteral("/12/31"));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { close(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { showLines(MSFlexGrid1->row() - 1); });
 }
 
 void frm票据税务注销记录::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // A box closing hands the activation back: after a refusal or a failure only the button lists
+    // again, or the box would come back without end.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_listed)
         Command1_Click();
 }
 
 void frm票据税务注销记录::Command1_Click()
 {
+    m_listed = false;
     const std::optional<QDate> from = dateOf(Text1_0->text());
     const std::optional<QDate> to = dateOf(Text1_1->text());
     if (!from || !to) {
         Dialogs::message(QStringLiteral("日期范围请输入日期"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
         return;
     }
-    if (Presenter::show(outcomeOf([&] {
-                            m_records = TaxCancellations::records(DBConnection(), *from, *to);
-                            return Outcome::done();
-                        }),
-                        this, Presenter::FailureForm::NumberAndDescription))
+    m_listed = Presenter::show(outcomeOf([&] {
+                                   m_records = TaxCancellations::records(DBConnection(), *from, *to);
+                                   return Outcome::done();
+                               }),
+                               this, Presenter::FailureForm::NumberAndDescription);
+    if (m_listed)
         ListGrid::show(MSFlexGrid1, m_recordRows, 0, 4, 150);
 }
 

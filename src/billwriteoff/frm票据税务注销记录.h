@@ -40,6 +40,7 @@ private:
 
     QList<TaxCancellationRecord> m_records;
     QList<TaxCancellationLine> m_lines;
+    bool m_listed = false; // the last listing was shown without a box
     std::shared_ptr<ListGrid> m_recordRows;
     std::shared_ptr<ListGrid> m_lineRows;
 };

@@ -4,6 +4,7 @@
 #include "platform/PagePicture.h"
 #include "platform/Printer.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "session/WindowHost.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ frm打印预览::frm打印预览()
     closeButton = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
     closeButton->setObjectName(QStringLiteral("CLOSE"));
     connect(printButton, &QAction::triggered, this, [this] { printPage(); });
-    connect(closeButton, &QAction::triggered, this, [this] { close(); });
+    connect(closeButton, &QAction::triggered, this, [this] { closeWithFrame(this); });
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

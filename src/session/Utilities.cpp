@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -32,6 +33,32 @@ void CenterInMDI(QWidget *window)
     const QPointF corner = centredPosition(QSizeF(pixelsToTwips(client.width()), pixelsToTwips(client.height())),
                                            QSizeF(pixelsToTwips(outer.width()), pixelsToTwips(outer.height())));
     frame->move(qRound(corner.x() / kTwipsPerPixel), qRound(corner.y() / kTwipsPerPixel));
+}
+
+namespace {
+
+class FirstShowCentring : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            CenterInMDI(static_cast<QWidget *>(watched));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void CenterInMDIWhenShown(QWidget *window)
+{
+    window->installEventFilter(new FirstShowCentring(window));
 }
 
 void AutoSizeColumns(FlexGrid *grid, QWidget *window)

@@ -10,6 +10,9 @@ class QWidget;
 // Centres a window in the main window's client area; a window that stands on
 // its own is centred in a rectangle of that size at the screen's top left.
 void CenterInMDI(QWidget *window);
+// Centres a window with CenterInMDI once, when it is first shown: only then does it stand in
+// its frame in the main window. Call from the window's constructor.
+void CenterInMDIWhenShown(QWidget *window);
 // The top-left corner, in twips, that centres a window of this outer size; not clamped.
 QPointF centredPosition(const QSizeF &clientTwips, const QSizeF &windowTwips);
 

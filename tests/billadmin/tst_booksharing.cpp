@@ -18,6 +18,8 @@ private slots:
     void cleanup();
     void editAndSave();
     void typedReceivingDepartmentSavesNothing();
+    void doubleClickOnTree_data();
+    void doubleClickOnTree();
 
 private:
     QStringList saved(const QString &receiving) const;
@@ -91,6 +93,41 @@ void tst_BookSharing::typedReceivingDepartmentSavesNothing()
     m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts(), QStringList{"请选择领用部门"});
     QCOMPARE(saved(QStringLiteral("02")), QStringList{"0201"});
+}
+
+void tst_BookSharing::doubleClickOnTree_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("collapsed branch") << "02 物业一部" << false << true;
+    QTest::newRow("expanded branch") << "02 物业一部" << true << false;
+    QTest::newRow("leaf") << "0201 物业一部客服中心" << false << true;
+}
+
+// A double-click adds as ">" does, except on an open branch, which it only keeps open.
+void tst_BookSharing::doubleClickOnTree()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, expanded);
+    QFETCH(bool, added);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    choose(QStringLiteral("03 物业二部"));
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("List1"));
+    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    const QList<QTreeWidgetItem *> found = tree->findItems(node, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    QTreeWidgetItem *item = found[0];
+    for (QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    item->setExpanded(expanded);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(!list->findItems(node, Qt::MatchExactly).isEmpty(), added);
+    if (item->childCount() > 0)
+        QVERIFY(item->isExpanded());
 }
 
 QTEST_MAIN(tst_BookSharing)

@@ -1,5 +1,7 @@
 #include "billadmin/ManagerGroupTable.h"
 #include "billadmin/frm票据管理人员设置.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -22,8 +24,11 @@ private slots:
     void cleanup();
     void removeMemberOnly();
     void removeGroup();
+    void removeGroupOfEndedMembers_data();
+    void removeGroupOfEndedMembers();
     void choosingMemberLeavesNewMode();
     void entriesSavedTogether();
+    void controlsKeepAUsableSize();
 
 private:
     int count(const QString &sql) const { return DBConnection().scalar(sql).toInt(); }
@@ -61,6 +66,29 @@ void tst_ManagerGroups::removeGroup()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人票据类型] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 1")), 3);
+}
+
+void tst_ManagerGroups::removeGroupOfEndedMembers_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("all ended") << "UPDATE [票据管理人员] SET [结束日期] = '2024-01-01 00:00:00' WHERE [管理人ID] = 2;" << true;
+    QTest::newRow("one open, one ended") << "" << false;
+}
+
+// The group of members that have all ended shows an empty list, and can be deleted.
+void tst_ManagerGroups::removeGroupOfEndedMembers()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, removed);
+    if (!change.isEmpty())
+        m_db->exec(change);
+    const bool listed = !ManagerGroupTable::members(DBConnection(), 2).isEmpty();
+    QCOMPARE(listed, !removed);
+    const Outcome outcome = ManagerGroupTable::removeGroup(DBConnection(), 2);
+    QCOMPARE(outcome.isDone(), removed);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人组] WHERE [管理人ID] = 2")), removed ? 0 : 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人员] WHERE [管理人ID] = 2")) == 0, removed);
 }
 
 void tst_ManagerGroups::choosingMemberLeavesNewMode()
@@ -105,6 +133,49 @@ void tst_ManagerGroups::entriesSavedTogether()
         codes << e.code;
     QCOMPARE(codes, (QStringList{"03", "0201", "0101"}));
     QVERIFY(hasDBConnection());
+}
+
+// Opening the group panel or a drop-down leaves every control a usable size and moves none.
+void tst_ManagerGroups::controlsKeepAUsableSize()
+{
+    TestResponder responder;
+    frm票据管理人员设置 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *groups = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    auto *departments = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    auto *types = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2"));
+    for (FlexGrid *grid : {departments, types})
+        QVERIFY(grid->columnWidth(0) * 5 < grid->viewport()->width());
+
+    window.findChild<QPushButton *>(QStringLiteral("Command13"))->click();
+    auto *name = window.findChild<QLineEdit *>(QStringLiteral("Text5"));
+    QVERIFY(name->width() >= twipsToPixels(2000));
+    QVERIFY(name->geometry().right() < window.findChild<QPushButton *>(QStringLiteral("Command16"))->geometry().left());
+
+    const QRect gridPlace = departments->geometry();
+    const QRect typesPlace = types->geometry();
+    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    auto *department = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    QVERIFY(tree->isVisible());
+    QVERIFY(tree->width() >= department->width());
+    QVERIFY(tree->height() >= twipsToPixels(2000));
+    QCOMPARE(departments->geometry(), gridPlace);
+    QCOMPARE(types->geometry(), typesPlace);
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QVERIFY(tree->isVisible());
+    QCOMPARE(tree->geometry(), QRect(departments->mapTo(&window, QPoint(0, 0)), departments->size()));
+    QCOMPARE(departments->geometry(), gridPlace);
+
+    auto *flag = window.findChild<QCheckBox *>(QStringLiteral("Check1(0)"));
+    const QRect flagPlace = flag->geometry();
+    window.findChild<QPushButton *>(QStringLiteral("Command9"))->click();
+    QVERIFY(window.findChild<QListWidget *>(QStringLiteral("List2"))->isVisible());
+    QCOMPARE(flag->geometry(), flagPlace);
 }
 
 QTEST_MAIN(tst_ManagerGroups)

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -23,6 +24,8 @@ private slots:
     void remove();
     void stopBeforeStart();
     void typeMatchingNothingClearsChoice();
+    void startStopFollowsTheChosenMachine();
+    void neverStartedCannotStop();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -146,6 +149,52 @@ void tst_TaxMachines::typeMatchingNothingClearsChoice()
     QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("Text1"))->isReadOnly());
     click(0); // 2, of a type that is not listed
     QCOMPARE(type->currentIndex(), -1);
+}
+
+// After a new machine is saved the button no longer offers what the machine shown before offered.
+void tst_TaxMachines::startStopFollowsTheChosenMachine()
+{
+    m_db->exec(QStringLiteral("UPDATE [票据税控机] SET [启用日期] = '2024-01-01 00:00:00' WHERE [税控机编号] = 'A1';"
+                              "UPDATE [职能部门new] SET [起始日期] = '2000-01-01 00:00:00';"
+                              "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) "
+                              "VALUES ('02', '', '2000-01-01 00:00:00');"));
+    TestResponder responder;
+    frm税控机设置 window;
+    auto *list = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    auto *startStop = window.findChild<QPushButton *>(QStringLiteral("Command5"));
+    QTreeWidgetItem *started = list->findItems(QStringLiteral("A1"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+    list->setCurrentItem(started);
+    emit list->itemClicked(started, 0);
+    QCOMPARE(startStop->text(), QStringLiteral("停用"));
+    QVERIFY(startStop->isEnabled());
+
+    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    window.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("B2"));
+    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    auto *departments = window.findChild<QTreeWidget *>(QStringLiteral("TreeView2"));
+    QTreeWidgetItem *department = departments->findItems(QStringLiteral("02 一部"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+    departments->setCurrentItem(department);
+    emit departments->itemClicked(department, 0);
+    window.findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentIndex(0);
+    window.findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+    QCOMPARE(responder.texts(), QStringList());
+    QVERIFY(TaxMachineTable::find(DBConnection(), QStringLiteral("B2")).has_value());
+    QVERIFY(startStop->text() != QStringLiteral("停用") || !startStop->isEnabled());
+
+    QTreeWidgetItem *added = list->findItems(QStringLiteral("B2"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+    list->setCurrentItem(added);
+    emit list->itemClicked(added, 0);
+    QCOMPARE(startStop->text(), QStringLiteral("启用"));
+    QVERIFY(startStop->isEnabled());
+}
+
+void tst_TaxMachines::neverStartedCannotStop()
+{
+    QCOMPARE(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), false, m_today)
+                 .message()
+                 .text,
+             QStringLiteral("该税控机尚未启用，不能停用！"));
+    QVERIFY(!TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped.isValid());
 }
 
 QTEST_MAIN(tst_TaxMachines)

@@ -6,6 +6,7 @@
 #include "support/Xlsx.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,8 @@ private slots:
     void detailList();
     void refusals_data();
     void refusals();
+    void boxIsShownOnce_data();
+    void boxIsShownOnce();
     void byIssueDate();
     void reversedDatesRefused();
     void amountsShowDecimals();
@@ -166,6 +169,37 @@ void tst_BookDetail::refusals()
     QCOMPARE(responder.texts(), QStringList{message});
     // An unknown book empties the list; a bad date leaves it as it was.
     QCOMPARE(m_window->billList()->rows(), from.isEmpty() ? 1 : 9);
+}
+
+void tst_BookDetail::boxIsShownOnce_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("bad date") << "2024-13-01" << "";
+    QTest::newRow("failed read") << "" << "DROP TABLE [票据];";
+}
+
+// Closing the box gives the window the activation back, which must not refresh into the same box.
+void tst_BookDetail::boxIsShownOnce()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, sql);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    TestResponder responder;
+    if (!from.isEmpty()) {
+        m_window->option(5)->setChecked(true);
+        m_window->dateBox(0)->setText(from);
+        m_window->dateBox(1)->setText(QStringLiteral("2024-03-31"));
+    }
+    if (!sql.isEmpty())
+        m_db->exec(sql);
+    m_window->Command2_Click();
+    QCOMPARE(responder.messages.size(), 1);
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(m_window.get());
+    QTest::qWait(20);
+    QCOMPARE(responder.messages.size(), 1);
 }
 
 void tst_BookDetail::byIssueDate()

@@ -22,6 +22,7 @@ private slots:
     void groupsOfPost();
     void machinesInUse_data();
     void machinesInUse();
+    void machineOfMissingDepartment();
     void issueRecordNumber_data();
     void issueRecordNumber();
     void billStatus_data();
@@ -131,6 +132,18 @@ void tst_BillRegister::machinesInUse()
     if (inUse)
         QCOMPARE(ofGroup[0].departmentName, QStringLiteral("一部"));
     QCOMPARE(TaxMachines::inUse(DBConnection(), QStringLiteral("A1"), today).has_value(), inUse);
+}
+
+// A machine whose department row is gone is still the group's, shown without a department.
+void tst_BillRegister::machineOfMissingDepartment()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [票据税控机] ([税控机编号], [启用日期], [使用单位]) VALUES "
+                              "('A1', '2024-01-01 00:00:00', '02'), ('C1', '2024-01-01 00:00:00', '99');"));
+    QStringList captions;
+    for (const MachineInUse &m : TaxMachines::ofGroup(DBConnection(), 1, QDate(2024, 5, 10)))
+        captions << m.caption();
+    captions.sort();
+    QCOMPARE(captions, (QStringList{"A1 一部", "C1 无使用单位"}));
 }
 
 void tst_BillRegister::issueRecordNumber_data()

@@ -79,6 +79,8 @@ private slots:
     void childOpensAtItsSize();
     void childFillsASmallerWorkspace();
     void childrenStayInsideTheWorkspace();
+    void childCentred_data();
+    void childCentred();
     void exitClosesTheFrame_data();
     void exitClosesTheFrame();
     void handedOverLogOff();
@@ -249,6 +251,29 @@ void tst_MainWindow::childrenStayInsideTheWorkspace()
     }
 }
 
+void tst_MainWindow::childCentred_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("tax machines") << QStringLiteral("税控机设置");
+    QTest::newRow("book sharing") << QStringLiteral("票据簿共用设置");
+}
+
+void tst_MainWindow::childCentred()
+{
+    QFETCH(QString, command);
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->setGeometry(0, 0, 1600, 1000);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    window->command(command)->trigger();
+    QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
+    QVERIFY(sub);
+    const QPoint offset = sub->geometry().center() - window->clientArea()->viewport()->rect().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
 void tst_MainWindow::exitClosesTheFrame_data()
 {
     QTest::addColumn<QString>("command");
@@ -258,6 +283,10 @@ void tst_MainWindow::exitClosesTheFrame_data()
     QTest::newRow("slips") << QStringLiteral("支付确认清单查询和打印") << QStringLiteral("Command3");
     QTest::newRow("account mapping") << QStringLiteral("财务科目第三方软件对照表设置") << QStringLiteral("Command4");
     QTest::newRow("income audit") << QStringLiteral("收入凭证审核") << QStringLiteral("Command4");
+    QTest::newRow("tax machines") << QStringLiteral("税控机设置") << QStringLiteral("Command6");
+    QTest::newRow("bill managers") << QStringLiteral("票据管理人员设置") << QStringLiteral("Command8");
+    QTest::newRow("book sharing") << QStringLiteral("票据簿共用设置") << QStringLiteral("Command3");
+    QTest::newRow("stock-in") << QStringLiteral("票据入库") << QStringLiteral("Command4");
 }
 
 void tst_MainWindow::exitClosesTheFrame()
