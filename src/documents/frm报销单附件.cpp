@@ -307,6 +307,7 @@ void frm报销单附件::done(int result)
 void frm报销单附件::applyMode()
 {
     const bool viewer = isViewer();
+    m_browser.setViewOnly(viewer);
     for (QLineEdit *box : {amountEdit, billCountEdit, billNumberEdit, fileNumberEdit, contractEdit})
         box->setReadOnly(viewer);
     // The purchase order number comes with the order; a save would not keep what is typed there.

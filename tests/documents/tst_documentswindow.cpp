@@ -35,6 +35,34 @@ QString documentsSql(const QStringList &rows)
 
 const QStringList kThreeDocuments = {"'发票', 12.5, 2, NULL", "'收据', 30, 1, 'CG-1'", "'其他', NULL, NULL, NULL"};
 
+// Documents as stored by other programs: an amount and a count finer than the fields show,
+// remarks with CR LF line ends, a document without an amount, and the last save's stamp.
+void storeDocumentsOfOthers()
+{
+    const QString insert = QStringLiteral(
+        "INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量], [备注], [CzyDH], [updatedate]) "
+        "VALUES (5, ?, ?, ?, ?, 'L001', '2020/01/02 08:00:00')");
+    DBConnection().execute(insert, {QStringLiteral("发票"), QStringLiteral("12.345"), QStringLiteral("2.5"),
+                                    QStringLiteral("第一行\r\n第二行")});
+    DBConnection().execute(insert, {QStringLiteral("收据"), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("1"),
+                                    QStringLiteral("无金额\r\n")});
+}
+
+// Every column of every document, to show that nothing was written.
+QStringList storedDocuments()
+{
+    Recordset rs = DBConnection().query(QStringLiteral(
+        "SELECT [id], [附件类型], [金额], [附件数量], [票据编号], [备注], [CzyDH], [updatedate] FROM [报销附件] ORDER BY [id]"));
+    QStringList rows;
+    while (rs.next()) {
+        QStringList cells;
+        for (int c = 0; c < 8; ++c)
+            cells << (rs.value(c).isNull() ? QStringLiteral("<null>") : rs.text(c));
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 int count(const QString &sql)
 {
     return DBConnection().scalar(sql).toInt();
@@ -128,6 +156,11 @@ private slots:
     void counterAtOpening_data();
     void counterAtOpening();
     void steppingThroughInTheViewer();
+    void viewerNeverAsksNorWrites();
+    void viewerDocumentRefusesToWrite();
+    void storedTextIsNotAChange_data();
+    void storedTextIsNotAChange();
+    void saveKeepsWhatWasNotChanged();
     void previousKeepsAListWhoseFirstTypeIsEmpty();
     void savingANewDocument();
     void newDocumentState();
@@ -220,6 +253,82 @@ void tst_DocumentsWindow::steppingThroughInTheViewer()
     QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 3 份  共 3 份  票据张数合计：3"));
     QVERIFY(!m_window->purchaseRow->isVisibleTo(m_window.get()));
     QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_DocumentsWindow::viewerNeverAsksNorWrites()
+{
+    storeDocumentsOfOthers();
+    const QStringList before = storedDocuments();
+    QVERIFY(before.first().contains(QStringLiteral("第一行\r\n第二行")));
+    open(QStringLiteral("审核"));
+    m_window->nextDocument();
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    m_window->nextDocument(); // the last one, without an amount
+    m_window->previousDocument();
+    m_window->previousDocument();
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：3.5"));
+    QCOMPARE(m_responder->texts(), QStringList());
+    QCOMPARE(storedDocuments(), before);
+}
+
+void tst_DocumentsWindow::viewerDocumentRefusesToWrite()
+{
+    storeDocumentsOfOthers();
+    const QStringList before = storedDocuments();
+    DocumentBrowser browser(DBConnection());
+    browser.setViewOnly(true);
+    browser.setLine(5);
+    QVERIFY(browser.load().isDone());
+    DocumentFields typed = browser.show(1);
+    typed.billNumber = QStringLiteral("FP-9");
+    QVERIFY(!browser.isChanged(typed));
+    QCOMPARE(browser.save(typed, {QStringLiteral("1001"), QDateTime::currentDateTime()}).kind(), Outcome::Kind::Refused);
+    QCOMPARE(browser.removeCurrent().kind(), Outcome::Kind::Refused);
+    QCOMPARE(storedDocuments(), before);
+}
+
+void tst_DocumentsWindow::storedTextIsNotAChange_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("remarks with CR LF") << "备注" << "一\r\n二\r\n";
+    QTest::newRow("remarks with a lone CR") << "备注" << "一\r二";
+    QTest::newRow("remarks with a no-break space") << "备注" << "一\u00a0二";
+    QTest::newRow("remarks with a line separator") << "备注" << "一\u2028二\u2029";
+    QTest::newRow("amount of three decimals") << "金额" << "12.345";
+    QTest::newRow("count with a fraction") << "附件数量" << "2.5";
+}
+
+void tst_DocumentsWindow::storedTextIsNotAChange()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL", "'收据', 2, 1, NULL"}));
+    DBConnection().execute(QStringLiteral("UPDATE [报销附件] SET [%1] = ?").arg(column), {value});
+    const QStringList before = storedDocuments();
+    open(QString());
+    m_window->nextDocument();
+    QCOMPARE(m_responder->texts(), QStringList());
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    QCOMPARE(storedDocuments(), before);
+}
+
+void tst_DocumentsWindow::saveKeepsWhatWasNotChanged()
+{
+    storeDocumentsOfOthers();
+    open(QString());
+    m_window->billNumberEdit->setText(QStringLiteral("FP-9"));
+    m_window->nextDocument();
+    QCOMPARE(m_responder->texts(), QStringList{"是否要保存修改后的数据？"});
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    const QStringList first = storedDocuments().first().split(u'|');
+    QCOMPARE(first.at(4), QStringLiteral("FP-9"));
+    QCOMPARE(first.at(2), QStringLiteral("12.345"));
+    QCOMPARE(first.at(3), QStringLiteral("2.5"));
+    QCOMPARE(first.at(5), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(first.at(6), QStringLiteral("1001"));
+    m_window->previousDocument(); // what was saved is no change
+    QCOMPARE(m_responder->texts(), QStringList{"是否要保存修改后的数据？"});
 }
 
 void tst_DocumentsWindow::previousKeepsAListWhoseFirstTypeIsEmpty()
