@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -70,6 +71,13 @@ QPlainTextEdit *multiLine(QWidget *parent, const char *name, const QRect &place)
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setTabChangesFocus(true);
     return edit;
+}
+
+// Digits and one full stop, the rule of the amount and count keys, held for whatever reaches
+// the box: typed, pasted or dropped.
+QValidator *numberText(QObject *box)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), box);
 }
 
 // The strip's picture for a file that is not a picture: a page with a folded corner.
@@ -128,9 +136,11 @@ void frm报销单附件::buildDocumentsPanel()
     caption(f, QStringLiteral("金    额"), kLabelLeft, 78);
     amountEdit = field(f, "Text1(0)", 77);
     amountEdit->setAlignment(Qt::AlignRight);
+    amountEdit->setValidator(numberText(amountEdit));
     caption(f, QStringLiteral("票据数量"), kLabelLeft, 108);
     billCountEdit = field(f, "Text1(1)", 107);
     billCountEdit->setAlignment(Qt::AlignRight);
+    billCountEdit->setValidator(numberText(billCountEdit));
     caption(f, QStringLiteral("票据编号"), kLabelLeft, 138);
     billNumberEdit = field(f, "Text1(2)", 137);
     caption(f, QStringLiteral("文 件 号"), kLabelLeft, 168);
@@ -583,6 +593,8 @@ bool frm报销单附件::filterKey(QWidget *box, QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
         return false; // Backspace, Delete and the keys that move the cursor
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false; // a command such as paste, which the box's validator checks
     const QChar c = text.at(0);
     const bool accepted = (c >= u'0' && c <= u'9') || (c == u'.' && !static_cast<QLineEdit *>(box)->text().contains(u'.'));
     return !accepted; // a refused key is dropped and the focus stays

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -171,6 +172,8 @@ private slots:
     void failedSaveKeepsTheTypingAndTheDocument();
     void deletingTheMiddleDocumentDeletesItsPictures();
     void refusedKeyStaysInItsBox();
+    void pastedTextFollowsTheKeyRule_data();
+    void pastedTextFollowsTheKeyRule();
     void purchaseOrderNumberIsReadOnly();
     void stripDeletion();
     void addingNeedsAStoredDocument();
@@ -465,6 +468,43 @@ void tst_DocumentsWindow::refusedKeyStaysInItsBox()
     QTest::keyClicks(m_window->billCountEdit, QStringLiteral("a3"));
     QCOMPARE(m_window->billCountEdit->text(), QStringLiteral("3"));
     QCOMPARE(QApplication::focusWidget(), m_window->billCountEdit);
+}
+
+void tst_DocumentsWindow::pastedTextFollowsTheKeyRule_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("negative count") << "Text1(1)" << "" << "-3" << "";
+    QTest::newRow("count") << "Text1(1)" << "1" << "2" << "12";
+    QTest::newRow("count in words") << "Text1(1)" << "" << "三张" << "";
+    QTest::newRow("amount") << "Text1(0)" << "" << "12.5" << "12.5";
+    QTest::newRow("amount with a sign") << "Text1(0)" << "" << "+12.5" << "";
+    QTest::newRow("amount with grouping") << "Text1(0)" << "" << "1,234.50" << "";
+    QTest::newRow("second full stop") << "Text1(0)" << "12." << "3.4" << "12.";
+    QTest::newRow("full-width digits") << "Text1(0)" << "" << "１２" << "";
+}
+
+void tst_DocumentsWindow::pastedTextFollowsTheKeyRule()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    open(QString());
+    QApplication::setActiveWindow(m_window.get());
+    auto *edit = m_window->findChild<QLineEdit *>(box);
+    QVERIFY(edit);
+    QApplication::clipboard()->setText(pasted);
+    edit->setFocus();
+    QTest::keyClicks(edit, before);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), after);
+    edit->clear();
+    QTest::keyClicks(edit, before);
+    edit->paste(); // from the box's menu
+    QCOMPARE(edit->text(), after);
 }
 
 void tst_DocumentsWindow::purchaseOrderNumberIsReadOnly()
