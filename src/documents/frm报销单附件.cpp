@@ -80,6 +80,17 @@ QValidator *numberText(QObject *box)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), box);
 }
 
+// A box the user cannot change takes the window's colour, so that it does not look like one to type in.
+template<typename Box>
+void setReadOnly(Box *box, bool readOnly)
+{
+    box->setReadOnly(readOnly);
+    QPalette look;
+    if (readOnly)
+        look.setColor(QPalette::Base, box->palette().color(QPalette::Window));
+    box->setPalette(look);
+}
+
 // The strip's picture for a file that is not a picture: a page with a folded corner.
 QPixmap documentIcon()
 {
@@ -319,10 +330,10 @@ void frm报销单附件::applyMode()
     const bool viewer = isViewer();
     m_browser.setViewOnly(viewer);
     for (QLineEdit *box : {amountEdit, billCountEdit, billNumberEdit, fileNumberEdit, contractEdit})
-        box->setReadOnly(viewer);
+        setReadOnly(box, viewer);
     // The purchase order number comes with the order; a save would not keep what is typed there.
-    purchaseEdit->setReadOnly(true);
-    remarksEdit->setReadOnly(viewer);
+    setReadOnly(purchaseEdit, true);
+    setReadOnly(remarksEdit, viewer);
     saveButton->setVisible(!viewer);
     deleteButton->setVisible(!viewer);
     typeBox->setEnabled(!viewer);

@@ -175,6 +175,8 @@ private slots:
     void pastedTextFollowsTheKeyRule_data();
     void pastedTextFollowsTheKeyRule();
     void purchaseOrderNumberIsReadOnly();
+    void readOnlyBoxesLookReadOnly_data();
+    void readOnlyBoxesLookReadOnly();
     void stripDeletion();
     void addingNeedsAStoredDocument();
     void addedFileKeepsItsSuffix();
@@ -513,6 +515,34 @@ void tst_DocumentsWindow::purchaseOrderNumberIsReadOnly()
     open(QString());
     QVERIFY(m_window->purchaseEdit->isReadOnly());
     QVERIFY(!m_window->amountEdit->isReadOnly());
+}
+
+void tst_DocumentsWindow::readOnlyBoxesLookReadOnly_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("readOnly");
+    for (const char *box : {"Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "Text1(4)", "Text1(5)", "Text1(6)"})
+        QTest::addRow("viewer %s", box) << "审核" << box << true;
+    QTest::newRow("editing amount") << "" << "Text1(0)" << false;
+    QTest::newRow("editing remarks") << "" << "Text1(5)" << false;
+    QTest::newRow("editing purchase order") << "" << "Text1(6)" << true;
+}
+
+// A box the user cannot change shows the window's colour instead of the colour of an input box.
+void tst_DocumentsWindow::readOnlyBoxesLookReadOnly()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, box);
+    QFETCH(bool, readOnly);
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(tag);
+    m_window->nextDocument(); // the one with a purchase order
+    auto *edit = m_window->findChild<QWidget *>(box);
+    QVERIFY(edit && edit->isVisibleTo(m_window.get()));
+    const QImage look = edit->grab().toImage();
+    const QColor background = look.pixelColor(look.width() / 2, 4);
+    QCOMPARE(background == m_window->palette().color(QPalette::Window), readOnly);
 }
 
 void tst_DocumentsWindow::stripDeletion()
