@@ -15,6 +15,21 @@ Outcome refusedToAdd(const QString &text)
     return Outcome::refused(text, Dialogs::Icon::Information, QStringLiteral("提示"));
 }
 
+Outcome viewOnly()
+{
+    return Outcome::refused(QStringLiteral("查看附件时不能修改附件。"), Dialogs::Icon::Information, QStringLiteral("提示"));
+}
+
+// A multi-line box gives its text back with every line end and separator as "\n" and a no-break
+// space as a space: stored remarks are compared in that form.
+QString asPlainText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const char16_t c : {u'\r', char16_t(QChar::LineSeparator), char16_t(QChar::ParagraphSeparator), u'\xfdd0', u'\xfdd1'})
+        text.replace(QChar(c), u'\n');
+    return text.replace(QChar(QChar::Nbsp), u' ');
+}
+
 Outcome noDocument()
 {
     return refusedToAdd(QStringLiteral("请先保存附件内容，再添加图片或文件。"));
@@ -71,8 +86,8 @@ DocumentFields DocumentBrowser::show(int position)
     m_position = position;
     m_currentRow = position - 1;
     const SupportingDocument &d = m_documents.at(m_currentRow);
-    m_remembered = {d.type,         twoDecimals(d.amount), d.billCount, d.billNumber, d.fileNumber,
-                    d.contractNumber, d.remarks,          d.purchaseOrder};
+    m_remembered = {d.type,           twoDecimals(d.amount), d.billCount,     d.billNumber, d.fileNumber,
+                    d.contractNumber, asPlainText(d.remarks), d.purchaseOrder};
     return m_remembered;
 }
 
@@ -104,6 +119,8 @@ QString DocumentBrowser::missingMessage(Missing missing)
 
 Outcome DocumentBrowser::save(const DocumentFields &typed, const SaveStamp &stamp)
 {
+    if (m_viewOnly)
+        return viewOnly();
     if (leadingNumber(typed.amount).isZero())
         return Outcome::refused(missingMessage(Missing::Amount));
     return outcomeOf([&] {
@@ -127,7 +144,7 @@ Outcome DocumentBrowser::save(const DocumentFields &typed, const SaveStamp &stam
             if (before && *before != shown)
                 return Outcome::refused(QStringLiteral("这份附件已被其他用户修改，本次修改没有保存，请重新打开后再修改。"),
                                         Dialogs::Icon::Information, QStringLiteral("提示"));
-            if (!before || SupportingDocuments::updateDocument(m_connection, id, typed, stamp) != 1)
+            if (!before || SupportingDocuments::updateDocument(m_connection, id, typed, m_remembered, stamp) != 1)
                 return Outcome::refused(QStringLiteral("这份附件已被删除，修改没有保存。"), Dialogs::Icon::Information,
                                         QStringLiteral("提示"));
             transaction.commit();
@@ -142,6 +159,8 @@ Outcome DocumentBrowser::save(const DocumentFields &typed, const SaveStamp &stam
 
 Outcome DocumentBrowser::removeCurrent()
 {
+    if (m_viewOnly)
+        return viewOnly();
     if (isNew() || count() == 0)
         return Outcome::done();
     return outcomeOf([this] {
@@ -207,6 +226,8 @@ Outcome DocumentBrowser::addFile(const QString &path)
 
 Outcome DocumentBrowser::addToCurrent(const QByteArray &content, const QByteArray &thumbnail, const QString &suffix)
 {
+    if (m_viewOnly)
+        return viewOnly();
     const SupportingDocument *document = current();
     if (!document || isNew())
         return noDocument();
@@ -219,6 +240,8 @@ Outcome DocumentBrowser::addToCurrent(const QByteArray &content, const QByteArra
 
 Outcome DocumentBrowser::removeStripItem(int index)
 {
+    if (m_viewOnly)
+        return viewOnly();
     if (index < 0 || index >= m_strip.size())
         return Outcome::done();
     return outcomeOf([&] {

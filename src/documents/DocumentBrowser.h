@@ -22,6 +22,9 @@ public:
 
     Connection &connection() { return m_connection; }
 
+    // The viewer: nothing counts as changed and nothing is written.
+    void setViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
+
     void setLine(qint64 lineId) { m_lineId = lineId; }
     qint64 line() const { return m_lineId; }
 
@@ -39,7 +42,7 @@ public:
     QString counter() const;
     static QString emptyCounter() { return QStringLiteral("第 0 份  共 0 份  票据张数合计：0"); }
 
-    // Makes the document at `position` current and remembers what its fields show.
+    // Makes the document at `position` current and remembers its stored texts in the form the fields give them back.
     DocumentFields show(int position);
     // Empties the remembered texts; the type stays.
     void clearFields();
@@ -47,14 +50,14 @@ public:
     // The new-document state: position count + 1.
     void enterNew();
 
-    bool isChanged(const DocumentFields &typed) const { return !(typed == m_remembered); }
+    bool isChanged(const DocumentFields &typed) const { return !m_viewOnly && !(typed == m_remembered); }
 
     // What a save before moving still misses.
     enum class Missing { Nothing, Amount, BillCount };
     static Missing missingBeforeMove(const DocumentFields &typed);
     static QString missingMessage(Missing missing);
 
-    // Stores the typed fields: a new document or the one on screen. On success the typed
+    // Stores the typed fields: a new document, or of the one on screen those the user changed. On success the typed
     // values are the remembered ones; on any failure nothing is remembered, so the fields stay changed.
     Outcome save(const DocumentFields &typed, const SaveStamp &stamp);
     // Deletes the document on screen with its pictures and files.
@@ -90,6 +93,7 @@ private:
     Outcome addToCurrent(const QByteArray &content, const QByteArray &thumbnail, const QString &suffix);
 
     Connection &m_connection;
+    bool m_viewOnly = false;
     qint64 m_lineId = 0;
     QList<SupportingDocument> m_documents;
     int m_currentRow = -1;

@@ -31,17 +31,37 @@ QVariant amountValue(const QString &field)
                                      : leadingNumber(field).toVariant();
 }
 
-Connection::Columns savedColumns(const DocumentFields &f, const SaveStamp &stamp)
+QVariant countValue(const QString &field)
 {
-    return {{QStringLiteral("附件类型"), textValue(f.type)},
-            {QStringLiteral("签报号"), textValue(f.fileNumber)},
-            {QStringLiteral("金额"), amountValue(f.amount)},
-            {QStringLiteral("附件数量"), leadingNumber(f.billCount).units() / Money::kScale},
-            {QStringLiteral("票据编号"), textValue(f.billNumber)},
-            {QStringLiteral("合同编号"), textValue(f.contractNumber)},
-            {QStringLiteral("备注"), textValue(f.remarks)},
-            {QStringLiteral("CzyDH"), stamp.operatorId},
-            {QStringLiteral("updatedate"), stampText(stamp.when)}};
+    return leadingNumber(field).units() / Money::kScale;
+}
+
+// The columns a save writes from the fields.
+struct SavedField
+{
+    const char *column;
+    QString DocumentFields::*field;
+    QVariant (*value)(const QString &);
+};
+
+const SavedField kSavedFields[] = {
+    {"附件类型", &DocumentFields::type, textValue},       {"签报号", &DocumentFields::fileNumber, textValue},
+    {"金额", &DocumentFields::amount, amountValue},       {"附件数量", &DocumentFields::billCount, countValue},
+    {"票据编号", &DocumentFields::billNumber, textValue}, {"合同编号", &DocumentFields::contractNumber, textValue},
+    {"备注", &DocumentFields::remarks, textValue},
+};
+
+// Every saved column, or with `shown` only those whose field differs from it, and the stamp.
+Connection::Columns savedColumns(const DocumentFields &f, const SaveStamp &stamp, const DocumentFields *shown = nullptr)
+{
+    Connection::Columns columns;
+    for (const SavedField &saved : kSavedFields) {
+        if (!shown || f.*saved.field != shown->*saved.field)
+            columns.emplace_back(QString::fromUtf8(saved.column), saved.value(f.*saved.field));
+    }
+    columns.emplace_back(QStringLiteral("CzyDH"), stamp.operatorId);
+    columns.emplace_back(QStringLiteral("updatedate"), stampText(stamp.when));
+    return columns;
 }
 
 } // namespace
@@ -75,11 +95,12 @@ qint64 insertDocument(Connection &connection, qint64 lineId, const DocumentField
     return connection.insert(QStringLiteral("报销附件"), columns).toLongLong();
 }
 
-int updateDocument(Connection &connection, qint64 id, const DocumentFields &fields, const SaveStamp &stamp)
+int updateDocument(Connection &connection, qint64 id, const DocumentFields &fields, const DocumentFields &shown,
+                   const SaveStamp &stamp)
 {
     QStringList sets;
     QVariantList values;
-    for (const auto &[column, value] : savedColumns(fields, stamp)) {
+    for (const auto &[column, value] : savedColumns(fields, stamp, &shown)) {
         sets << QStringLiteral("[%1] = ?").arg(column);
         values << value;
     }

@@ -67,8 +67,10 @@ QList<SupportingDocument> documentsOf(Connection &connection, qint64 lineId);
 std::optional<SupportingDocument> documentById(Connection &connection, qint64 id);
 // Stores the typed fields (the purchase order number is not the window's to change); returns the new id.
 qint64 insertDocument(Connection &connection, qint64 lineId, const DocumentFields &fields, const SaveStamp &stamp);
-// Returns the number of rows changed: 0 when the document is gone.
-int updateDocument(Connection &connection, qint64 id, const DocumentFields &fields, const SaveStamp &stamp);
+// Stores the fields that differ from those `shown`, so that what the user left alone keeps its stored
+// value; returns the number of rows changed: 0 when the document is gone.
+int updateDocument(Connection &connection, qint64 id, const DocumentFields &fields, const DocumentFields &shown,
+                   const SaveStamp &stamp);
 // The document and its pictures and files, together.
 void deleteDocument(Connection &connection, qint64 id);
 

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -70,6 +71,24 @@ QPlainTextEdit *multiLine(QWidget *parent, const char *name, const QRect &place)
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setTabChangesFocus(true);
     return edit;
+}
+
+// Digits and one full stop, the rule of the amount and count keys, held for whatever reaches
+// the box: typed, pasted or dropped.
+QValidator *numberText(QObject *box)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), box);
+}
+
+// A box the user cannot change takes the window's colour, so that it does not look like one to type in.
+template<typename Box>
+void setReadOnly(Box *box, bool readOnly)
+{
+    box->setReadOnly(readOnly);
+    QPalette look;
+    if (readOnly)
+        look.setColor(QPalette::Base, box->palette().color(QPalette::Window));
+    box->setPalette(look);
 }
 
 // The strip's picture for a file that is not a picture: a page with a folded corner.
@@ -128,9 +147,11 @@ void frm报销单附件::buildDocumentsPanel()
     caption(f, QStringLiteral("金    额"), kLabelLeft, 78);
     amountEdit = field(f, "Text1(0)", 77);
     amountEdit->setAlignment(Qt::AlignRight);
+    amountEdit->setValidator(numberText(amountEdit));
     caption(f, QStringLiteral("票据数量"), kLabelLeft, 108);
     billCountEdit = field(f, "Text1(1)", 107);
     billCountEdit->setAlignment(Qt::AlignRight);
+    billCountEdit->setValidator(numberText(billCountEdit));
     caption(f, QStringLiteral("票据编号"), kLabelLeft, 138);
     billNumberEdit = field(f, "Text1(2)", 137);
     caption(f, QStringLiteral("文 件 号"), kLabelLeft, 168);
@@ -307,11 +328,12 @@ void frm报销单附件::done(int result)
 void frm报销单附件::applyMode()
 {
     const bool viewer = isViewer();
+    m_browser.setViewOnly(viewer);
     for (QLineEdit *box : {amountEdit, billCountEdit, billNumberEdit, fileNumberEdit, contractEdit})
-        box->setReadOnly(viewer);
+        setReadOnly(box, viewer);
     // The purchase order number comes with the order; a save would not keep what is typed there.
-    purchaseEdit->setReadOnly(true);
-    remarksEdit->setReadOnly(viewer);
+    setReadOnly(purchaseEdit, true);
+    setReadOnly(remarksEdit, viewer);
     saveButton->setVisible(!viewer);
     deleteButton->setVisible(!viewer);
     typeBox->setEnabled(!viewer);
@@ -582,6 +604,8 @@ bool frm报销单附件::filterKey(QWidget *box, QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
         return false; // Backspace, Delete and the keys that move the cursor
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false; // a command such as paste, which the box's validator checks
     const QChar c = text.at(0);
     const bool accepted = (c >= u'0' && c <= u'9') || (c == u'.' && !static_cast<QLineEdit *>(box)->text().contains(u'.'));
     return !accepted; // a refused key is dropped and the focus stays

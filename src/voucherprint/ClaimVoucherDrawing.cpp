@@ -46,7 +46,8 @@ void drawHeader(VoucherText &field, const QString &key, const ClaimVoucherHeader
 
 void drawAttachments(VoucherPage &page, VoucherText &field, const ClaimAttachments &a, bool icon)
 {
-    setCaption(field, QStringLiteral("附件张数"), a.count != 0 ? QString::number(a.count) : QString());
+    // Documents whose bill counts add to nothing still show their 0; only a claim without any shows none.
+    setCaption(field, QStringLiteral("附件张数"), a.hasDocuments() ? QString::number(a.count) : QString());
     if (!icon)
         return;
     if (a.count != 0)

@@ -32,6 +32,7 @@ struct ClaimAttachments
 {
     qint64 count = 0;
     qint64 firstLineId = 0; // 0 when no line has documents
+    bool hasDocuments() const { return firstLineId != 0; }
 };
 
 struct ClaimVoucherLine

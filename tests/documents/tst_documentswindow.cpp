@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -34,6 +35,34 @@ QString documentsSql(const QStringList &rows)
 }
 
 const QStringList kThreeDocuments = {"'发票', 12.5, 2, NULL", "'收据', 30, 1, 'CG-1'", "'其他', NULL, NULL, NULL"};
+
+// Documents as stored by other programs: an amount and a count finer than the fields show,
+// remarks with CR LF line ends, a document without an amount, and the last save's stamp.
+void storeDocumentsOfOthers()
+{
+    const QString insert = QStringLiteral(
+        "INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量], [备注], [CzyDH], [updatedate]) "
+        "VALUES (5, ?, ?, ?, ?, 'L001', '2020/01/02 08:00:00')");
+    DBConnection().execute(insert, {QStringLiteral("发票"), QStringLiteral("12.345"), QStringLiteral("2.5"),
+                                    QStringLiteral("第一行\r\n第二行")});
+    DBConnection().execute(insert, {QStringLiteral("收据"), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("1"),
+                                    QStringLiteral("无金额\r\n")});
+}
+
+// Every column of every document, to show that nothing was written.
+QStringList storedDocuments()
+{
+    Recordset rs = DBConnection().query(QStringLiteral(
+        "SELECT [id], [附件类型], [金额], [附件数量], [票据编号], [备注], [CzyDH], [updatedate] FROM [报销附件] ORDER BY [id]"));
+    QStringList rows;
+    while (rs.next()) {
+        QStringList cells;
+        for (int c = 0; c < 8; ++c)
+            cells << (rs.value(c).isNull() ? QStringLiteral("<null>") : rs.text(c));
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
 
 int count(const QString &sql)
 {
@@ -128,6 +157,11 @@ private slots:
     void counterAtOpening_data();
     void counterAtOpening();
     void steppingThroughInTheViewer();
+    void viewerNeverAsksNorWrites();
+    void viewerDocumentRefusesToWrite();
+    void storedTextIsNotAChange_data();
+    void storedTextIsNotAChange();
+    void saveKeepsWhatWasNotChanged();
     void previousKeepsAListWhoseFirstTypeIsEmpty();
     void savingANewDocument();
     void newDocumentState();
@@ -138,7 +172,11 @@ private slots:
     void failedSaveKeepsTheTypingAndTheDocument();
     void deletingTheMiddleDocumentDeletesItsPictures();
     void refusedKeyStaysInItsBox();
+    void pastedTextFollowsTheKeyRule_data();
+    void pastedTextFollowsTheKeyRule();
     void purchaseOrderNumberIsReadOnly();
+    void readOnlyBoxesLookReadOnly_data();
+    void readOnlyBoxesLookReadOnly();
     void stripDeletion();
     void addingNeedsAStoredDocument();
     void addedFileKeepsItsSuffix();
@@ -220,6 +258,82 @@ void tst_DocumentsWindow::steppingThroughInTheViewer()
     QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 3 份  共 3 份  票据张数合计：3"));
     QVERIFY(!m_window->purchaseRow->isVisibleTo(m_window.get()));
     QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_DocumentsWindow::viewerNeverAsksNorWrites()
+{
+    storeDocumentsOfOthers();
+    const QStringList before = storedDocuments();
+    QVERIFY(before.first().contains(QStringLiteral("第一行\r\n第二行")));
+    open(QStringLiteral("审核"));
+    m_window->nextDocument();
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    m_window->nextDocument(); // the last one, without an amount
+    m_window->previousDocument();
+    m_window->previousDocument();
+    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：3.5"));
+    QCOMPARE(m_responder->texts(), QStringList());
+    QCOMPARE(storedDocuments(), before);
+}
+
+void tst_DocumentsWindow::viewerDocumentRefusesToWrite()
+{
+    storeDocumentsOfOthers();
+    const QStringList before = storedDocuments();
+    DocumentBrowser browser(DBConnection());
+    browser.setViewOnly(true);
+    browser.setLine(5);
+    QVERIFY(browser.load().isDone());
+    DocumentFields typed = browser.show(1);
+    typed.billNumber = QStringLiteral("FP-9");
+    QVERIFY(!browser.isChanged(typed));
+    QCOMPARE(browser.save(typed, {QStringLiteral("1001"), QDateTime::currentDateTime()}).kind(), Outcome::Kind::Refused);
+    QCOMPARE(browser.removeCurrent().kind(), Outcome::Kind::Refused);
+    QCOMPARE(storedDocuments(), before);
+}
+
+void tst_DocumentsWindow::storedTextIsNotAChange_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("remarks with CR LF") << "备注" << "一\r\n二\r\n";
+    QTest::newRow("remarks with a lone CR") << "备注" << "一\r二";
+    QTest::newRow("remarks with a no-break space") << "备注" << "一\u00a0二";
+    QTest::newRow("remarks with a line separator") << "备注" << "一\u2028二\u2029";
+    QTest::newRow("amount of three decimals") << "金额" << "12.345";
+    QTest::newRow("count with a fraction") << "附件数量" << "2.5";
+}
+
+void tst_DocumentsWindow::storedTextIsNotAChange()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL", "'收据', 2, 1, NULL"}));
+    DBConnection().execute(QStringLiteral("UPDATE [报销附件] SET [%1] = ?").arg(column), {value});
+    const QStringList before = storedDocuments();
+    open(QString());
+    m_window->nextDocument();
+    QCOMPARE(m_responder->texts(), QStringList());
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    QCOMPARE(storedDocuments(), before);
+}
+
+void tst_DocumentsWindow::saveKeepsWhatWasNotChanged()
+{
+    storeDocumentsOfOthers();
+    open(QString());
+    m_window->billNumberEdit->setText(QStringLiteral("FP-9"));
+    m_window->nextDocument();
+    QCOMPARE(m_responder->texts(), QStringList{"是否要保存修改后的数据？"});
+    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    const QStringList first = storedDocuments().first().split(u'|');
+    QCOMPARE(first.at(4), QStringLiteral("FP-9"));
+    QCOMPARE(first.at(2), QStringLiteral("12.345"));
+    QCOMPARE(first.at(3), QStringLiteral("2.5"));
+    QCOMPARE(first.at(5), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(first.at(6), QStringLiteral("1001"));
+    m_window->previousDocument(); // what was saved is no change
+    QCOMPARE(m_responder->texts(), QStringList{"是否要保存修改后的数据？"});
 }
 
 void tst_DocumentsWindow::previousKeepsAListWhoseFirstTypeIsEmpty()
@@ -358,12 +472,77 @@ void tst_DocumentsWindow::refusedKeyStaysInItsBox()
     QCOMPARE(QApplication::focusWidget(), m_window->billCountEdit);
 }
 
+void tst_DocumentsWindow::pastedTextFollowsTheKeyRule_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("negative count") << "Text1(1)" << "" << "-3" << "";
+    QTest::newRow("count") << "Text1(1)" << "1" << "2" << "12";
+    QTest::newRow("count in words") << "Text1(1)" << "" << "三张" << "";
+    QTest::newRow("amount") << "Text1(0)" << "" << "12.5" << "12.5";
+    QTest::newRow("amount with a sign") << "Text1(0)" << "" << "+12.5" << "";
+    QTest::newRow("amount with grouping") << "Text1(0)" << "" << "1,234.50" << "";
+    QTest::newRow("second full stop") << "Text1(0)" << "12." << "3.4" << "12.";
+    QTest::newRow("full-width digits") << "Text1(0)" << "" << "１２" << "";
+}
+
+void tst_DocumentsWindow::pastedTextFollowsTheKeyRule()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    open(QString());
+    QApplication::setActiveWindow(m_window.get());
+    auto *edit = m_window->findChild<QLineEdit *>(box);
+    QVERIFY(edit);
+    QApplication::clipboard()->setText(pasted);
+    edit->setFocus();
+    QTest::keyClicks(edit, before);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), after);
+    edit->clear();
+    QTest::keyClicks(edit, before);
+    edit->paste(); // from the box's menu
+    QCOMPARE(edit->text(), after);
+}
+
 void tst_DocumentsWindow::purchaseOrderNumberIsReadOnly()
 {
     m_db->exec(documentsSql(kThreeDocuments));
     open(QString());
     QVERIFY(m_window->purchaseEdit->isReadOnly());
     QVERIFY(!m_window->amountEdit->isReadOnly());
+}
+
+void tst_DocumentsWindow::readOnlyBoxesLookReadOnly_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("readOnly");
+    for (const char *box : {"Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "Text1(4)", "Text1(5)", "Text1(6)"})
+        QTest::addRow("viewer %s", box) << "审核" << box << true;
+    QTest::newRow("editing amount") << "" << "Text1(0)" << false;
+    QTest::newRow("editing remarks") << "" << "Text1(5)" << false;
+    QTest::newRow("editing purchase order") << "" << "Text1(6)" << true;
+}
+
+// A box the user cannot change shows the window's colour instead of the colour of an input box.
+void tst_DocumentsWindow::readOnlyBoxesLookReadOnly()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, box);
+    QFETCH(bool, readOnly);
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(tag);
+    m_window->nextDocument(); // the one with a purchase order
+    auto *edit = m_window->findChild<QWidget *>(box);
+    QVERIFY(edit && edit->isVisibleTo(m_window.get()));
+    const QImage look = edit->grab().toImage();
+    const QColor background = look.pixelColor(look.width() / 2, 4);
+    QCOMPARE(background == m_window->palette().color(QPalette::Window), readOnly);
 }
 
 void tst_DocumentsWindow::stripDeletion()

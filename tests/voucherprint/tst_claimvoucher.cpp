@@ -18,7 +18,7 @@
 
 // Claims: 1 cash, four lines (one code missing from the chart, one code in it twice, two
 // amounts of half a cent) with documents on lines 12 and 11; 2 online bank, one line with
-// no amount and three approved steps; 3 without a payment method, a negative line.
+// no amount and three approved steps; 3 without a payment method, a negative line, documents of no bills.
 class tst_ClaimVoucher : public QObject
 {
     Q_OBJECT
@@ -75,7 +75,7 @@ void tst_ClaimVoucher::init()
         "INSERT INTO [报销单明细] ([ID], [报销单ID], [科目代号], [摘要], [金额], [税额]) VALUES "
         "(11, 1, '6602', '办公用品', 100.5, 13), (12, 1, '9999', '无科目', 10, 0), (13, 1, '6603', '差旅', 1.005, 0.005), "
         "(14, 1, '6602', '复印', 1.005, 0), (21, 2, '6602', '税款', NULL, 12.5), (31, 3, '6602', '冲销', -50, 0);"
-        "INSERT INTO [报销附件] ([报销单明细ID], [附件数量]) VALUES (12, 2), (11, 3);"
+        "INSERT INTO [报销附件] ([报销单明细ID], [附件数量]) VALUES (12, 2), (11, 3), (31, 0), (31, NULL);"
         "INSERT INTO [报销单审批] ([报销单ID], [审批环节序号], [审批日期], [部门代号], [岗位代号]) VALUES "
         "(2, 1, '2024-02-01 00:00:00', '02', 'P1'), (2, 3, '2024-02-01 00:00:00', '01', 'P3'), "
         "(2, 2, '2024-02-01 00:00:00', '01', 'P2'), (2, 4, NULL, '01', 'P1');"));
@@ -129,6 +129,7 @@ void tst_ClaimVoucher::headerCaptions_data()
     QTest::newRow("counterparty") << qint64(2) << "单位(个人)" << "对方单位:";
     QTest::newRow("no method is not cash") << qint64(3) << "单位(个人)" << "对方单位:";
     QTest::newRow("no documents") << qint64(2) << "附件张数" << "附件张数:";
+    QTest::newRow("documents of no bills") << qint64(3) << "附件张数" << "附件张数:0";
     QTest::newRow("preparer") << qint64(1) << "制单人" << "制单人:李会计";
     QTest::newRow("claimant") << qint64(1) << "报销人" << "报销人:张三";
     QTest::newRow("column title keeps its key") << qint64(1) << "借方金额" << "借方金额";
