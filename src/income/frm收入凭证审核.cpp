@@ -523,8 +523,12 @@ void frm收入凭证审核::ClearControl()
         Text4[k]->setText(QStringLiteral("0.00"));
         Text5[k]->setText(QStringLiteral("0.00"));
     }
+    Text1[7]->clear();
     Text4[7]->setText(QStringLiteral("0.00"));
     Text5[7]->setText(QStringLiteral("0.00"));
+    // Nothing of the previous voucher stays beside the cleared fields.
+    Label10->clear();
+    Label9->hide();
 }
 
 void frm收入凭证审核::ShouCertificate()

@@ -46,6 +46,8 @@ private slots:
     void approvalActsOnTheVoucherOnDisplay();
     void rejectionReleasesBills();
     void answeringNoChangesNothing();
+    void decisionClearsTheWholePanel_data();
+    void decisionClearsTheWholePanel();
     void counterAccountsFollowTheReceiptMethod();
     void attachedBills();
     void billItems();
@@ -291,6 +293,31 @@ void tst_IncomeAuditWindow::answeringNoChangesNothing()
     w->Command3->click();
     QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
     QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-1-01"));
+}
+
+void tst_IncomeAuditWindow::decisionClearsTheWholePanel_data()
+{
+    QTest::addColumn<bool>("approve");
+    QTest::newRow("approval") << true;
+    QTest::newRow("rejection") << false;
+}
+
+void tst_IncomeAuditWindow::decisionClearsTheWholePanel()
+{
+    QFETCH(bool, approve);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 2, "600"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    QCOMPARE(w->Text1[7]->text(), QStringLiteral("合计：壹仟贰佰圆整"));
+    QCOMPARE(w->Label10->text(), QStringLiteral("该凭证为：收入凭证"));
+    w->Combo1->setCurrentIndex(0);
+    (approve ? w->Command2 : w->Command3)->click();
+    QVERIFY(!node("X1"));
+    QCOMPARE(w->Text1[7]->text(), QString());
+    QCOMPARE(w->Text5[7]->text(), QStringLiteral("0.00"));
+    QCOMPARE(w->Label10->text(), QString());
+    QVERIFY(w->Label9->isHidden());
 }
 
 void tst_IncomeAuditWindow::counterAccountsFollowTheReceiptMethod()
