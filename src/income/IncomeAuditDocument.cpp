@@ -64,7 +64,7 @@ bool IncomeAuditDocument::canDecide() const
         return false;
     const IncomeVouchers::Header &h = m_shown->header;
     const bool rejected = h.decided.isValid() && h.approved == false;
-    return !h.voided.isValid() && !rejected;
+    return !h.voided.isValid() && !rejected && !h.uploaded.isValid();
 }
 
 void IncomeAuditDocument::turnPage(PageTurn turn)

@@ -49,6 +49,7 @@ public:
     void show(int id, const QString &number, const QString &department);
     void clear() { m_shown.reset(); }
     const std::optional<Shown> &shown() const { return m_shown; }
+    // Neither void, nor rejected, nor uploaded.
     bool canDecide() const;
     void turnPage(PageTurn turn);
     const VoucherPages::Page &currentPage() const;

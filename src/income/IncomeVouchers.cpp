@@ -128,7 +128,7 @@ std::optional<Voucher> voucherWithLines(Connection &connection, int id)
 {
     Recordset rs = connection.query(
         QStringLiteral("SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], "
-                       "v.[收款方式], v.[交审日期], v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐]")
+                       "v.[收款方式], v.[交审日期], v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期]")
             + kLinesOfVoucher,
         {id});
     std::optional<Voucher> voucher;
@@ -142,6 +142,7 @@ std::optional<Voucher> voucherWithLines(Connection &connection, int id)
             h.decided = rs.dateTime(QStringLiteral("审批日期"));
             h.approved = optionalTruth(rs, QStringLiteral("审批同意"));
             h.transfer = optionalTruth(rs, QStringLiteral("转帐"));
+            h.uploaded = rs.dateTime(QStringLiteral("上传日期"));
             h.receiptMethod = rs.text(QStringLiteral("收款方式"));
             h.maker = rs.text(QStringLiteral("制单人"));
         }

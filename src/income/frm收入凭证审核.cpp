@@ -382,7 +382,6 @@ void frm收入凭证审核::modeChanged(bool query)
 {
     if (query) {
         TreeView1->clear();
-        setDecisionEnabled(false);
         Command6->setEnabled(true);
         Command6->setFocus();
         m_document.setMode(IncomeAuditDocument::Mode::Query);
@@ -442,7 +441,6 @@ void frm收入凭证审核::departmentClicked(QTreeWidgetItem *node)
     formatBills();
     for (QPushButton *b : {Command5, Command7})
         b->setEnabled(false);
-    setDecisionEnabled(false);
     ClearControl();
     m_clickedVoucher.reset();
     if (node->childCount() > 0)
@@ -506,6 +504,7 @@ void frm收入凭证审核::setDecisionEnabled(bool enabled)
 void frm收入凭证审核::ClearControl()
 {
     m_document.clear();
+    setDecisionEnabled(false);
     MSFlexGrid1->setRows(1);
     MSFlexGrid3->setRows(1);
     for (QLabel *l : Label5)
@@ -544,10 +543,7 @@ void frm收入凭证审核::ShouCertificate()
     if (!shown)
         return;
     const IncomeVouchers::Header &h = shown->header;
-    if (h.decided.isValid()) {
-        Label9->setText(h.approved == false ? QStringLiteral("未通过审核") : QStringLiteral("通过审核"));
-        Label9->show();
-    }
+    showAuditState(h);
     Label10->setText(h.transfer == true ? QStringLiteral("该凭证为：转帐凭证") : QStringLiteral("该凭证为：收入凭证"));
     Label5[0]->setText(shown->number);
     Label5[1]->setText(ListWindowParts::shortDateTime(h.voucherDate));
@@ -562,6 +558,18 @@ void frm收入凭证审核::ShouCertificate()
     showPage();
     for (QPushButton *b : Command1)
         b->setEnabled(true);
+}
+
+// The decision taken, and why an uploaded voucher offers none.
+void frm收入凭证审核::showAuditState(const IncomeVouchers::Header &header)
+{
+    QStringList state;
+    if (header.decided.isValid())
+        state << (header.approved == false ? QStringLiteral("未通过审核") : QStringLiteral("通过审核"));
+    if (header.uploaded.isValid())
+        state << QStringLiteral("已上传，不能审核");
+    Label9->setText(state.join(u'\n'));
+    Label9->setVisible(!state.isEmpty());
 }
 
 void frm收入凭证审核::showPage()

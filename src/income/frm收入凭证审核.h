@@ -109,6 +109,7 @@ private:
     void voucherClicked(QTreeWidgetItem *node);
     void markVoucherNode(QTreeWidgetItem *node);
     void removeVoucherNode(int id);
+    void showAuditState(const IncomeVouchers::Header &header);
     void showPage();
     void turnPage(IncomeAuditDocument::PageTurn turn);
     void formatBills();

@@ -188,6 +188,7 @@ void tst_IncomeAudit::decidable_data()
     QTest::newRow("approved") << "[审批日期] = '2026-03-11 10:00:00', [审批同意] = 1" << true;
     QTest::newRow("rejected") << "[审批日期] = '2026-03-11 00:00:00', [审批同意] = 0" << false;
     QTest::newRow("void") << "[作废日期] = '2026-03-11 00:00:00'" << false;
+    QTest::newRow("uploaded") << "[转帐] = 1, [上传日期] = '2026-03-12 00:00:00'" << false;
 }
 
 void tst_IncomeAudit::decidable()

@@ -211,9 +211,12 @@ void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher_data()
     QTest::addColumn<QString>("changes");
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("pending") << "" << 1 << true;
-    QTest::newRow("without lines") << "" << 0 << false;
-    QTest::newRow("void") << "[作废日期] = '2026-03-11 00:00:00'" << 1 << false;
+    QTest::addColumn<QString>("state"); // the audit-state label; empty while it is hidden
+    QTest::newRow("pending") << "" << 1 << true << "";
+    QTest::newRow("without lines") << "" << 0 << false << "";
+    QTest::newRow("void") << "[作废日期] = '2026-03-11 00:00:00'" << 1 << false << "";
+    QTest::newRow("uploaded transfer voucher") << "[转帐] = 1, [上传日期] = '2026-03-12 00:00:00'" << 1 << false
+                                               << "已上传，不能审核";
 }
 
 void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher()
@@ -229,6 +232,7 @@ void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher()
     click("X2");
     QTEST(w->Command2->isEnabled(), "enabled");
     QTEST(w->Command3->isEnabled(), "enabled");
+    QTEST(w->Label9->isHidden() ? QString() : w->Label9->text(), "state");
     QVERIFY(w->Command5->isEnabled());
     click("L物业一部");
     QVERIFY(!w->Command2->isEnabled() && !w->Command5->isEnabled());
@@ -314,6 +318,7 @@ void tst_IncomeAuditWindow::decisionClearsTheWholePanel()
     w->Combo1->setCurrentIndex(0);
     (approve ? w->Command2 : w->Command3)->click();
     QVERIFY(!node("X1"));
+    QVERIFY(!w->Command2->isEnabled() && !w->Command3->isEnabled()); // nothing left to decide
     QCOMPARE(w->Text1[7]->text(), QString());
     QCOMPARE(w->Text5[7]->text(), QStringLiteral("0.00"));
     QCOMPARE(w->Label10->text(), QString());
