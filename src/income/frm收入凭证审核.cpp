@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -157,6 +158,8 @@ void frm收入凭证审核::buildTopRow()
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
+    // A double-click must not close the department its first click opened.
+    TreeView1->setExpandsOnDoubleClick(false);
     TreeView1->move(twipsToPixels(75), twipsToPixels(510));
 
     connect(Text6, &QLineEdit::textChanged, this, [this](const QString &text) { searchDepartments(text); });
@@ -168,6 +171,10 @@ void frm收入凭证审核::buildTopRow()
         closeWithFrame(this);
     });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        if (nodeKey(node).startsWith(u'L') && node->childCount() == 0)
+            loadVouchers(node);
+    });
 }
 
 void frm收入凭证审核::buildVoucherPanel()
@@ -175,9 +182,10 @@ void frm收入凭证审核::buildVoucherPanel()
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(5500, 510, 9225, 6360));
-    const int lefts[3] = {150, 3090, 5220};
-    const int valueLefts[3] = {990, 3930, 6060};
-    const int valueWidths[3] = {1980, 1230, 2970};
+    // The middle boxes hold a date with its time of day: they take width from the third column.
+    const int lefts[3] = {150, 3090, 6120};
+    const int valueLefts[3] = {990, 3930, 6960};
+    const int valueWidths[3] = {1980, 2130, 2070};
     const char *captions[6] = {"凭证编号", "生成日期", "收款部门", "收款方式", "交审日期", "附件数量"};
     for (int i = 0; i < 6; ++i) {
         const int top = i < 3 ? 180 : 540;
@@ -187,7 +195,8 @@ void frm收入凭证审核::buildVoucherPanel()
                           twipsRect(valueLefts[i % 3], top, valueWidths[i % 3], 255));
         setBackground(Label5[i], QColor(208, 255, 253));
     }
-    Label10 = label(Picture1, QStringLiteral("Label10"), {}, twipsRect(6480, 15, 2400, 285));
+    // Beside the audit state: above the header boxes there is no room for a line of text.
+    Label10 = label(Picture1, QStringLiteral("Label10"), {}, twipsRect(5580, 3630, 1800, 285));
     Label10->setStyleSheet(QStringLiteral("color: rgb(0,128,128)"));
     const int heads[6] = {195, 1320, 3300, 5160, 6840, 8100};
     const char *headTexts[6] = {"序", "摘      要", "科目代码", "科目名称", "借方金额", "贷方金额"};
@@ -275,6 +284,9 @@ void frm收入凭证审核::buildBillsFrame()
     MSFlexGrid3->setFont(kUiFont);
     MSFlexGrid3->setGeometry(twipsRect(30, 690, 8265, 2175));
     setFormatString(MSFlexGrid3, kItemsFormat);
+    // The blanks size the columns; centred with the heading they would push it out of a narrow column.
+    for (int c = 0; c < MSFlexGrid3->cols(); ++c)
+        MSFlexGrid3->setTextMatrix(0, c, MSFlexGrid3->textMatrix(0, c).trimmed());
     MSFlexGrid3->setColAlignment(0, FlexGrid::LeftCenter);
     MSFlexGrid3->setColAlignment(1, FlexGrid::LeftCenter);
     MSFlexGrid3->setColAlignment(2, FlexGrid::CenterCenter);
@@ -357,6 +369,8 @@ void frm收入凭证审核::fillTree(const QStringList &departments)
         auto *node = new QTreeWidgetItem(TreeView1, {name});
         node->setData(0, Qt::UserRole, u'L' + name);
         node->setIcon(0, icon);
+        // Its vouchers are read when it is opened: the arrow shows before they are.
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
     TreeView1->show();
 }
@@ -416,6 +430,8 @@ void frm收入凭证审核::chooseListedDepartment(QListWidgetItem *item)
 {
     const QString name = item->text();
     List1->hide();
+    // Not a click on the node: its vouchers are not read.
+    const QSignalBlocker quiet(TreeView1);
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         if (nodeKey(*it).mid(1) == name) {
             TreeView1->setCurrentItem(*it);
@@ -443,20 +459,26 @@ void frm收入凭证审核::departmentClicked(QTreeWidgetItem *node)
         b->setEnabled(false);
     ClearControl();
     m_clickedVoucher.reset();
+    // The vouchers are read once, until the last of them is gone; one click opens the node either way.
+    if (node->childCount() == 0)
+        loadVouchers(node);
     if (node->childCount() > 0)
-        return;
+        node->setExpanded(true);
+}
+
+void frm收入凭证审核::loadVouchers(QTreeWidgetItem *department)
+{
     if (m_document.mode() == IncomeAuditDocument::Mode::Query)
         m_document.setRange({DTPicker1[0]->date(), DTPicker1[1]->date()});
     QList<IncomeVouchers::Listed> vouchers;
-    if (!run([&] { vouchers = m_document.vouchersOf(node->text(0)); }))
+    if (!run([&] { vouchers = m_document.vouchersOf(department->text(0)); }))
         return;
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const IncomeVouchers::Listed &v : vouchers) {
-        auto *child = new QTreeWidgetItem(node, {IncomeAuditDocument::nodeText(v, m_document.mode())});
+        auto *child = new QTreeWidgetItem(department, {IncomeAuditDocument::nodeText(v, m_document.mode())});
         child->setData(0, Qt::UserRole, u'X' + QString::number(v.id));
         child->setIcon(0, icon);
     }
-    node->setExpanded(true);
 }
 
 void frm收入凭证审核::voucherClicked(QTreeWidgetItem *node)
@@ -754,7 +776,8 @@ void frm收入凭证审核::showItems(const QList<IncomeVouchers::InvoiceItem> &
     FlexGrid *grid = MSFlexGrid3;
     const QFontMetrics metrics(font());
     grid->setRows(1);
-    grid->setColWidth(1, 700);
+    // Narrow again for every bill, never narrower than its heading.
+    grid->setColWidth(1, qMax(700, twips(metrics.horizontalAdvance(grid->textMatrix(0, 1))) + kExtraTwips));
     Money amountSum;
     Money taxSum;
     const auto widen = [&](int row) {

@@ -38,6 +38,9 @@ private slots:
     void init();
     void cleanup();
     void treesOfBothModes();
+    void oneClickOpensADepartment_data();
+    void oneClickOpensADepartment();
+    void panelTextsFitTheirBoxes();
     void pageLabels_data();
     void pageLabels();
     void buttonsFollowTheShownVoucher_data();
@@ -163,6 +166,68 @@ void tst_IncomeAuditWindow::treesOfBothModes()
     w->Check1->setChecked(false);
     QVERIFY(!w->Command6->isEnabled());
     QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+}
+
+void tst_IncomeAuditWindow::oneClickOpensADepartment_data()
+{
+    QTest::addColumn<bool>("onTheArrow");
+    QTest::addColumn<bool>("twice");
+    QTest::newRow("click on the name") << false << false;
+    QTest::newRow("double-click on the name") << false << true;
+    QTest::newRow("click on the arrow") << true << false;
+}
+
+void tst_IncomeAuditWindow::oneClickOpensADepartment()
+{
+    QFETCH(bool, onTheArrow);
+    QFETCH(bool, twice);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1));
+    frm收入凭证审核 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTreeWidgetItem *department = node("L物业一部");
+    QTreeWidget *tree = w->TreeView1;
+    const QRect rect = tree->visualItemRect(department);
+    const QPoint at = onTheArrow ? QPoint(rect.left() - tree->indentation() / 2, rect.center().y()) : rect.center();
+    QVERIFY(onTheArrow == (tree->itemAt(at) == department && at.x() < rect.left()));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    if (twice) { // the second press of a double-click, then its release
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(children("L物业一部"), QStringList({"SZ-1 【100.00】"}));
+    QVERIFY(department->isExpanded());
+    department->setExpanded(false);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center()); // a loaded one opens again
+    QVERIFY(department->isExpanded());
+    QCOMPARE(department->childCount(), 1);
+}
+
+void tst_IncomeAuditWindow::panelTextsFitTheirBoxes()
+{
+    m_db->exec(voucher(1, "SZ-1", "02", "[交审日期] = '2026-12-15 10:00:00', [凭证日期] = '2026-12-14 16:30:00'")
+               + lines(1, 1) + attachment(1, "B", "1", "10", "0") + item("B", "1", "费", "10", "0"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    for (QLabel *label : {w->Label5[1], w->Label5[4], w->Label10}) {
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(), qPrintable(label->text()));
+        QVERIFY(metrics.height() <= label->height());
+    }
+    for (QWidget *other : w->Picture1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != w->Label10 && other->isVisibleTo(w->Picture1))
+            QVERIFY2(!other->geometry().intersects(w->Label10->geometry()), qPrintable(other->objectName()));
+    }
+    w->MSFlexGrid1->setRow(1);
+    w->billClicked();
+    const FlexGrid *items = w->MSFlexGrid3;
+    QCOMPARE(items->textMatrix(1, 1), QString()); // nothing of its own widens the summary column
+    for (int c = 0; c < items->cols(); ++c) {
+        if (items->textMatrix(0, c).isEmpty())
+            continue;
+        const int heading = pixelsToTwips(QFontMetrics(items->font()).horizontalAdvance(items->textMatrix(0, c)));
+        QVERIFY2(heading <= items->colWidth(c), qPrintable(items->textMatrix(0, c)));
+    }
 }
 
 void tst_IncomeAuditWindow::pageLabels_data()
