@@ -14,6 +14,14 @@ void IncomeAuditDocument::获取项目(const QString &postCode)
     m_managed = IncomeVouchers::auditedDepartments(m_connection, postCode);
 }
 
+Outcome IncomeAuditDocument::checkRange(const IncomeVouchers::DateRange &range)
+{
+    if (range.from > range.to)
+        return Outcome::refused(QStringLiteral("提交日期范围的开始日期晚于结束日期，请重新选择日期范围！"),
+                                Dialogs::Icon::Information, QStringLiteral("系统提示"));
+    return Outcome::done();
+}
+
 QStringList IncomeAuditDocument::departments()
 {
     return m_mode == Mode::Pending ? IncomeVouchers::pendingDepartments(m_connection)

@@ -35,6 +35,8 @@ public:
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
     void setRange(const IncomeVouchers::DateRange &range) { m_range = range; }
+    // Refused while the range ends before it starts: it would list nothing.
+    static Outcome checkRange(const IncomeVouchers::DateRange &range);
 
     // 获取项目: the departments the login post audits for; read once when the window loads.
     void 获取项目(const QString &postCode);

@@ -386,7 +386,8 @@ void frm收入凭证审核::LoadPendingTree()
 void frm收入凭证审核::LoadTreeByDateRange()
 {
     m_document.setMode(IncomeAuditDocument::Mode::Query);
-    m_document.setRange({DTPicker1[0]->date(), DTPicker1[1]->date()});
+    if (!takeRange())
+        return;
     QStringList departments;
     if (run([&] { departments = m_document.departments(); }))
         fillTree(departments);
@@ -466,10 +467,20 @@ void frm收入凭证审核::departmentClicked(QTreeWidgetItem *node)
         node->setExpanded(true);
 }
 
+// The pickers' range as they stand; false when it was refused.
+bool frm收入凭证审核::takeRange()
+{
+    const IncomeVouchers::DateRange range{DTPicker1[0]->date(), DTPicker1[1]->date()};
+    if (!Presenter::show(IncomeAuditDocument::checkRange(range), this))
+        return false;
+    m_document.setRange(range);
+    return true;
+}
+
 void frm收入凭证审核::loadVouchers(QTreeWidgetItem *department)
 {
-    if (m_document.mode() == IncomeAuditDocument::Mode::Query)
-        m_document.setRange({DTPicker1[0]->date(), DTPicker1[1]->date()});
+    if (m_document.mode() == IncomeAuditDocument::Mode::Query && !takeRange())
+        return;
     QList<IncomeVouchers::Listed> vouchers;
     if (!run([&] { vouchers = m_document.vouchersOf(department->text(0)); }))
         return;

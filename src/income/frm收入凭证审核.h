@@ -106,6 +106,7 @@ private:
     void searchDepartments(const QString &text);
     void chooseListedDepartment(QListWidgetItem *item);
     void departmentClicked(QTreeWidgetItem *node);
+    bool takeRange();
     void loadVouchers(QTreeWidgetItem *department);
     void voucherClicked(QTreeWidgetItem *node);
     void markVoucherNode(QTreeWidgetItem *node);

@@ -38,6 +38,7 @@ private slots:
     void init();
     void cleanup();
     void treesOfBothModes();
+    void reversedRangeIsRefused();
     void oneClickOpensADepartment_data();
     void oneClickOpensADepartment();
     void panelTextsFitTheirBoxes();
@@ -166,6 +167,25 @@ void tst_IncomeAuditWindow::treesOfBothModes()
     w->Check1->setChecked(false);
     QVERIFY(!w->Command6->isEnabled());
     QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+}
+
+void tst_IncomeAuditWindow::reversedRangeIsRefused()
+{
+    m_db->exec(voucher(1, "SZ-1"));
+    frm收入凭证审核 *w = openWindow();
+    w->Check1->setChecked(true);
+    w->DTPicker1[0]->setDate(QDate(2026, 3, 11));
+    w->DTPicker1[1]->setDate(QDate(2026, 3, 10));
+    w->Command6->click();
+    QCOMPARE(m_responder->texts(), QStringList({"提交日期范围的开始日期晚于结束日期，请重新选择日期范围！"}));
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 0);
+    w->DTPicker1[0]->setDate(QDate(2026, 3, 10));
+    w->Command6->click();
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+    w->DTPicker1[0]->setDate(QDate(2026, 3, 12)); // reversed again before the department is opened
+    click("L物业一部");
+    QCOMPARE(m_responder->texts().size(), 2);
+    QCOMPARE(node("L物业一部")->childCount(), 0);
 }
 
 void tst_IncomeAuditWindow::oneClickOpensADepartment_data()
