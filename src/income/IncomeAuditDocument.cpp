@@ -115,6 +115,11 @@ Money IncomeAuditDocument::creditTotal() const
     return sum;
 }
 
+Money IncomeAuditDocument::shownIncome(const Money &amount, const Money &tax)
+{
+    return amount.rounded(2) - tax.rounded(2);
+}
+
 void IncomeAuditDocument::readBills(int voucherId)
 {
     m_bills.clear();

@@ -58,6 +58,8 @@ public:
     Money debitTotal() const;
     Money creditTotal() const;
 
+    // A bill's income as the list shows it: the shown amount less the shown tax, each rounded once.
+    static Money shownIncome(const Money &amount, const Money &tax);
     // The attached bills of a voucher and how many bills they stand for.
     void readBills(int voucherId);
     const QList<IncomeVouchers::AttachedBill> &bills() const { return m_bills; }

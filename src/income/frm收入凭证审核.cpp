@@ -674,7 +674,8 @@ void frm收入凭证审核::ShouNotes()
         const QString amount = bill.amount.toString(2);
         const QString tax = bill.tax.toString(2);
         const QStringList cells = {QString::number(row), bill.book, bill.billText, bill.payer, bill.voucherSummary,
-                                   dayText(bill.issued), amount, tax, (bill.amount - bill.tax).toString(2),
+                                   dayText(bill.issued), amount, tax,
+                                   IncomeAuditDocument::shownIncome(bill.amount, bill.tax).toString(2),
                                    bill.issuer, bill.receiver, dayText(bill.received)};
         for (int c = 0; c < cells.size(); ++c)
             grid->setTextMatrix(row, c, cells[c]);
@@ -732,7 +733,8 @@ void frm收入凭证审核::ShouNotesNew()
         grid->setRows(row + 1);
         const QStringList cells = {QString::number(row), r.bill.book, r.bill.billText, r.bill.payer, r.item,
                                    r.summary, dayText(r.bill.issued), r.amount.toString(2), r.tax.toString(2),
-                                   (r.amount - r.tax).toString(2), r.bill.issuer, r.bill.receiver,
+                                   IncomeAuditDocument::shownIncome(r.amount, r.tax).toString(2), r.bill.issuer,
+                                   r.bill.receiver,
                                    r.showsReceipt ? dayText(r.bill.received) : QString()};
         for (int c = 0; c < cells.size(); ++c)
             grid->setTextMatrix(row, c, cells[c]);

@@ -327,14 +327,23 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     UploadLine line;
     line.kind = kind;
     line.voucherNumber = rs.text(VNumber);
+    line.id = rs.value(VVoucherId).toInt();
     switch (dated) {
-    case VoucherDate::Approved: line.date = dateText(rs.value(VApprovedOn)); break;
+    case VoucherDate::Approved:
+        // Approved without the approval's date: the package would get a voucher without a date.
+        if (rs.value(VApprovedOn).isNull()) {
+            read.refusal = QStringLiteral("%1【%2】(ID：%3)没有审批日期，凭证列表不能生成，请先核对它的审批！")
+                               .arg(kind, line.voucherNumber)
+                               .arg(line.id);
+            return read;
+        }
+        line.date = dateText(rs.value(VApprovedOn));
+        break;
     case VoucherDate::Submitted: line.date = dateText(rs.value(VSubmittedOn)); break;
     case VoucherDate::MonthEnd: line.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
     }
     line.summary = rs.text(VSummary);
     line.accountCode = read.accountCode;
-    line.id = rs.value(VVoucherId).toInt();
     try {
         line.debit = shownAmount(rs.value(VDebit));
         line.credit = shownAmount(rs.value(VCredit));

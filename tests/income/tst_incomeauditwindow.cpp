@@ -440,6 +440,15 @@ void tst_IncomeAuditWindow::attachedBills()
     QCOMPARE(rowTexts(grid, 4, 1, 8), QStringList({"合计", "", "", "", "", "150.00", "5.66", "144.34"}));
     QCOMPARE(grid->colWidth(12), 0);
     QCOMPARE(w->Label5[5]->text(), QStringLiteral("6"));
+    m_db->exec(attachment(2, "B", "2001", "100.005", "0.004") + attachment(2, "B", "2002", "10.0049", "0.0051")
+               + item("B", "2001", "物业费", "100.005", "0.004"));
+    click("X2"); // four decimals: the income is what the two shown amounts leave
+    QCOMPARE(rowTexts(grid, 1, 6, 8), QStringList({"100.01", "0.00", "100.01"}));
+    QCOMPARE(rowTexts(grid, 2, 6, 8), QStringList({"10.00", "0.01", "9.99"}));
+    QCOMPARE(rowTexts(grid, 3, 6, 8), QStringList({"110.01", "0.01", "110.00"}));
+    w->ShouNotesNew();
+    QCOMPARE(rowTexts(grid, 1, 7, 9), QStringList({"100.01", "0.00", "100.01"}));
+    m_db->exec("DELETE FROM [收入凭证附件清单] WHERE [凭证ID] = 2; DELETE FROM [票据开票数据];");
     click("X2");
     QCOMPARE(w->MSFlexGrid1->rows(), 1);
     QCOMPARE(w->Label5[5]->text(), QString());

@@ -31,6 +31,7 @@ private slots:
     void voucherLinesWithoutALineKey();
     void outOfRangeAmountRefusesTheListing_data();
     void outOfRangeAmountRefusesTheListing();
+    void approvedWithoutApprovalDateIsRefused();
     void numberingRunsOnAcrossDepartments();
     void noPackageNamed();
     void monthEnd_data();
@@ -366,6 +367,19 @@ void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing()
     QCOMPARE(outcome.message().text, message);
     QVERIFY(document.lines().isEmpty());
     QCOMPARE(document.totals().debit, Money());
+}
+
+void tst_VoucherExtraction::approvedWithoutApprovalDateIsRefused()
+{
+    m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "1") + voucher(21, "SZ2", 0, "[审批日期] = NULL")
+               + voucherLine(21, "6001", "0", "2"));
+    UploadDocument document(DBConnection());
+    QVERIFY(document.activate().isDone());
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, false);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text,
+             QStringLiteral("收入凭证【SZ2】(ID：21)没有审批日期，凭证列表不能生成，请先核对它的审批！"));
+    QVERIFY(document.lines().isEmpty());
 }
 
 void tst_VoucherExtraction::numberingRunsOnAcrossDepartments()
