@@ -26,9 +26,10 @@ std::optional<int> monthNumber(const QString &text)
 
 } // namespace
 
+// Blanks around an element are no part of it: what is shown is trimmed.
 QString CompactMonths(const QStringList &elements, int &index)
 {
-    const QString &start = elements.at(index);
+    const QString start = elements.at(index).trimmed();
     std::optional<int> last = monthNumber(start);
     if (!last)
         return start;
@@ -40,7 +41,7 @@ QString CompactMonths(const QStringList &elements, int &index)
         if (!next || (*next != *last && *next != *last + 1))
             break;
         last = next;
-        lastText = elements.at(j);
+        lastText = elements.at(j).trimmed();
         index = j;
     }
     return lastText == start ? start : start + u'-' + lastText;

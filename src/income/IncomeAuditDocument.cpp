@@ -14,6 +14,14 @@ void IncomeAuditDocument::获取项目(const QString &postCode)
     m_managed = IncomeVouchers::auditedDepartments(m_connection, postCode);
 }
 
+Outcome IncomeAuditDocument::checkRange(const IncomeVouchers::DateRange &range)
+{
+    if (range.from > range.to)
+        return Outcome::refused(QStringLiteral("提交日期范围的开始日期晚于结束日期，请重新选择日期范围！"),
+                                Dialogs::Icon::Information, QStringLiteral("系统提示"));
+    return Outcome::done();
+}
+
 QStringList IncomeAuditDocument::departments()
 {
     return m_mode == Mode::Pending ? IncomeVouchers::pendingDepartments(m_connection)
@@ -64,7 +72,7 @@ bool IncomeAuditDocument::canDecide() const
         return false;
     const IncomeVouchers::Header &h = m_shown->header;
     const bool rejected = h.decided.isValid() && h.approved == false;
-    return !h.voided.isValid() && !rejected;
+    return !h.voided.isValid() && !rejected && !h.uploaded.isValid();
 }
 
 void IncomeAuditDocument::turnPage(PageTurn turn)
@@ -105,6 +113,11 @@ Money IncomeAuditDocument::creditTotal() const
             sum += VoucherPages::creditSum(page);
     }
     return sum;
+}
+
+Money IncomeAuditDocument::shownIncome(const Money &amount, const Money &tax)
+{
+    return amount.rounded(2) - tax.rounded(2);
 }
 
 void IncomeAuditDocument::readBills(int voucherId)

@@ -35,6 +35,8 @@ public:
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
     void setRange(const IncomeVouchers::DateRange &range) { m_range = range; }
+    // Refused while the range ends before it starts: it would list nothing.
+    static Outcome checkRange(const IncomeVouchers::DateRange &range);
 
     // 获取项目: the departments the login post audits for; read once when the window loads.
     void 获取项目(const QString &postCode);
@@ -49,12 +51,15 @@ public:
     void show(int id, const QString &number, const QString &department);
     void clear() { m_shown.reset(); }
     const std::optional<Shown> &shown() const { return m_shown; }
+    // Neither void, nor rejected, nor uploaded.
     bool canDecide() const;
     void turnPage(PageTurn turn);
     const VoucherPages::Page &currentPage() const;
     Money debitTotal() const;
     Money creditTotal() const;
 
+    // A bill's income as the list shows it: the shown amount less the shown tax, each rounded once.
+    static Money shownIncome(const Money &amount, const Money &tax);
     // The attached bills of a voucher and how many bills they stand for.
     void readBills(int voucherId);
     const QList<IncomeVouchers::AttachedBill> &bills() const { return m_bills; }

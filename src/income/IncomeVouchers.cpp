@@ -11,14 +11,14 @@ namespace {
 const QString kFromVouchers = QStringLiteral(
     " FROM [收入凭证] v INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] ");
 const QString kPending = QStringLiteral(" v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL ");
-// The end day is taken whole, whatever time of day a submission carries.
+// Whole days compared as dates, whatever time of day a submission carries, or none.
 const QString kSubmittedIn = QStringLiteral(
-    " v.[交审日期] >= ? AND v.[交审日期] < ? AND v.[预算转账] = 0 ");
+    " CONVERT(DATE, v.[交审日期]) BETWEEN ? AND ? AND v.[预算转账] = 0 ");
 const QString kVoucherOrder = QStringLiteral(" ORDER BY v.[收款部门编号], v.[交审日期] DESC");
 
 QVariantList rangeParams(const DateRange &range)
 {
-    return {range.from, range.to.addDays(1)};
+    return {range.from, range.to};
 }
 
 QStringList firstColumn(Connection &connection, const QString &sql, const QVariantList &params)
@@ -61,8 +61,9 @@ Line lineOf(const Recordset &rs)
             optionalMoney(rs, QStringLiteral("借方金额")), optionalMoney(rs, QStringLiteral("贷方金额"))};
 }
 
+// In the order the database returns them: the company's table need not have a line key.
 const QString kLinesOfVoucher = QStringLiteral(
-    " FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ? ORDER BY l.[ID]");
+    " FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ?");
 
 // Item rows; the grouped read names its computed columns apart from the stored ones.
 QList<InvoiceItem> items(Connection &connection, const QString &sql, const QVariantList &params, bool grouped)
@@ -128,7 +129,7 @@ std::optional<Voucher> voucherWithLines(Connection &connection, int id)
 {
     Recordset rs = connection.query(
         QStringLiteral("SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], "
-                       "v.[收款方式], v.[交审日期], v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐]")
+                       "v.[收款方式], v.[交审日期], v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期]")
             + kLinesOfVoucher,
         {id});
     std::optional<Voucher> voucher;
@@ -142,6 +143,7 @@ std::optional<Voucher> voucherWithLines(Connection &connection, int id)
             h.decided = rs.dateTime(QStringLiteral("审批日期"));
             h.approved = optionalTruth(rs, QStringLiteral("审批同意"));
             h.transfer = optionalTruth(rs, QStringLiteral("转帐"));
+            h.uploaded = rs.dateTime(QStringLiteral("上传日期"));
             h.receiptMethod = rs.text(QStringLiteral("收款方式"));
             h.maker = rs.text(QStringLiteral("制单人"));
         }

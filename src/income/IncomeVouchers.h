@@ -53,6 +53,7 @@ struct Header
     QDateTime decided;
     std::optional<bool> approved;
     std::optional<bool> transfer;
+    QDateTime uploaded;
     QString receiptMethod;
     QString maker;
 };

@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -157,6 +158,8 @@ void frm收入凭证审核::buildTopRow()
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
+    // A double-click must not close the department its first click opened.
+    TreeView1->setExpandsOnDoubleClick(false);
     TreeView1->move(twipsToPixels(75), twipsToPixels(510));
 
     connect(Text6, &QLineEdit::textChanged, this, [this](const QString &text) { searchDepartments(text); });
@@ -168,6 +171,10 @@ void frm收入凭证审核::buildTopRow()
         closeWithFrame(this);
     });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        if (nodeKey(node).startsWith(u'L') && node->childCount() == 0)
+            loadVouchers(node);
+    });
 }
 
 void frm收入凭证审核::buildVoucherPanel()
@@ -175,9 +182,10 @@ void frm收入凭证审核::buildVoucherPanel()
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(twipsRect(5500, 510, 9225, 6360));
-    const int lefts[3] = {150, 3090, 5220};
-    const int valueLefts[3] = {990, 3930, 6060};
-    const int valueWidths[3] = {1980, 1230, 2970};
+    // The middle boxes hold a date with its time of day: they take width from the third column.
+    const int lefts[3] = {150, 3090, 6120};
+    const int valueLefts[3] = {990, 3930, 6960};
+    const int valueWidths[3] = {1980, 2130, 2070};
     const char *captions[6] = {"凭证编号", "生成日期", "收款部门", "收款方式", "交审日期", "附件数量"};
     for (int i = 0; i < 6; ++i) {
         const int top = i < 3 ? 180 : 540;
@@ -187,7 +195,8 @@ void frm收入凭证审核::buildVoucherPanel()
                           twipsRect(valueLefts[i % 3], top, valueWidths[i % 3], 255));
         setBackground(Label5[i], QColor(208, 255, 253));
     }
-    Label10 = label(Picture1, QStringLiteral("Label10"), {}, twipsRect(6480, 15, 2400, 285));
+    // Beside the audit state: above the header boxes there is no room for a line of text.
+    Label10 = label(Picture1, QStringLiteral("Label10"), {}, twipsRect(5580, 3630, 1800, 285));
     Label10->setStyleSheet(QStringLiteral("color: rgb(0,128,128)"));
     const int heads[6] = {195, 1320, 3300, 5160, 6840, 8100};
     const char *headTexts[6] = {"序", "摘      要", "科目代码", "科目名称", "借方金额", "贷方金额"};
@@ -275,6 +284,9 @@ void frm收入凭证审核::buildBillsFrame()
     MSFlexGrid3->setFont(kUiFont);
     MSFlexGrid3->setGeometry(twipsRect(30, 690, 8265, 2175));
     setFormatString(MSFlexGrid3, kItemsFormat);
+    // The blanks size the columns; centred with the heading they would push it out of a narrow column.
+    for (int c = 0; c < MSFlexGrid3->cols(); ++c)
+        MSFlexGrid3->setTextMatrix(0, c, MSFlexGrid3->textMatrix(0, c).trimmed());
     MSFlexGrid3->setColAlignment(0, FlexGrid::LeftCenter);
     MSFlexGrid3->setColAlignment(1, FlexGrid::LeftCenter);
     MSFlexGrid3->setColAlignment(2, FlexGrid::CenterCenter);
@@ -357,6 +369,8 @@ void frm收入凭证审核::fillTree(const QStringList &departments)
         auto *node = new QTreeWidgetItem(TreeView1, {name});
         node->setData(0, Qt::UserRole, u'L' + name);
         node->setIcon(0, icon);
+        // Its vouchers are read when it is opened: the arrow shows before they are.
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
     TreeView1->show();
 }
@@ -372,7 +386,8 @@ void frm收入凭证审核::LoadPendingTree()
 void frm收入凭证审核::LoadTreeByDateRange()
 {
     m_document.setMode(IncomeAuditDocument::Mode::Query);
-    m_document.setRange({DTPicker1[0]->date(), DTPicker1[1]->date()});
+    if (!takeRange())
+        return;
     QStringList departments;
     if (run([&] { departments = m_document.departments(); }))
         fillTree(departments);
@@ -382,7 +397,6 @@ void frm收入凭证审核::modeChanged(bool query)
 {
     if (query) {
         TreeView1->clear();
-        setDecisionEnabled(false);
         Command6->setEnabled(true);
         Command6->setFocus();
         m_document.setMode(IncomeAuditDocument::Mode::Query);
@@ -417,6 +431,8 @@ void frm收入凭证审核::chooseListedDepartment(QListWidgetItem *item)
 {
     const QString name = item->text();
     List1->hide();
+    // Not a click on the node: its vouchers are not read.
+    const QSignalBlocker quiet(TreeView1);
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         if (nodeKey(*it).mid(1) == name) {
             TreeView1->setCurrentItem(*it);
@@ -442,23 +458,38 @@ void frm收入凭证审核::departmentClicked(QTreeWidgetItem *node)
     formatBills();
     for (QPushButton *b : {Command5, Command7})
         b->setEnabled(false);
-    setDecisionEnabled(false);
     ClearControl();
     m_clickedVoucher.reset();
+    // The vouchers are read once, until the last of them is gone; one click opens the node either way.
+    if (node->childCount() == 0)
+        loadVouchers(node);
     if (node->childCount() > 0)
+        node->setExpanded(true);
+}
+
+// The pickers' range as they stand; false when it was refused.
+bool frm收入凭证审核::takeRange()
+{
+    const IncomeVouchers::DateRange range{DTPicker1[0]->date(), DTPicker1[1]->date()};
+    if (!Presenter::show(IncomeAuditDocument::checkRange(range), this))
+        return false;
+    m_document.setRange(range);
+    return true;
+}
+
+void frm收入凭证审核::loadVouchers(QTreeWidgetItem *department)
+{
+    if (m_document.mode() == IncomeAuditDocument::Mode::Query && !takeRange())
         return;
-    if (m_document.mode() == IncomeAuditDocument::Mode::Query)
-        m_document.setRange({DTPicker1[0]->date(), DTPicker1[1]->date()});
     QList<IncomeVouchers::Listed> vouchers;
-    if (!run([&] { vouchers = m_document.vouchersOf(node->text(0)); }))
+    if (!run([&] { vouchers = m_document.vouchersOf(department->text(0)); }))
         return;
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const IncomeVouchers::Listed &v : vouchers) {
-        auto *child = new QTreeWidgetItem(node, {IncomeAuditDocument::nodeText(v, m_document.mode())});
+        auto *child = new QTreeWidgetItem(department, {IncomeAuditDocument::nodeText(v, m_document.mode())});
         child->setData(0, Qt::UserRole, u'X' + QString::number(v.id));
         child->setIcon(0, icon);
     }
-    node->setExpanded(true);
 }
 
 void frm收入凭证审核::voucherClicked(QTreeWidgetItem *node)
@@ -506,6 +537,7 @@ void frm收入凭证审核::setDecisionEnabled(bool enabled)
 void frm收入凭证审核::ClearControl()
 {
     m_document.clear();
+    setDecisionEnabled(false);
     MSFlexGrid1->setRows(1);
     MSFlexGrid3->setRows(1);
     for (QLabel *l : Label5)
@@ -523,8 +555,12 @@ void frm收入凭证审核::ClearControl()
         Text4[k]->setText(QStringLiteral("0.00"));
         Text5[k]->setText(QStringLiteral("0.00"));
     }
+    Text1[7]->clear();
     Text4[7]->setText(QStringLiteral("0.00"));
     Text5[7]->setText(QStringLiteral("0.00"));
+    // Nothing of the previous voucher stays beside the cleared fields.
+    Label10->clear();
+    Label9->hide();
 }
 
 void frm收入凭证审核::ShouCertificate()
@@ -540,10 +576,7 @@ void frm收入凭证审核::ShouCertificate()
     if (!shown)
         return;
     const IncomeVouchers::Header &h = shown->header;
-    if (h.decided.isValid()) {
-        Label9->setText(h.approved == false ? QStringLiteral("未通过审核") : QStringLiteral("通过审核"));
-        Label9->show();
-    }
+    showAuditState(h);
     Label10->setText(h.transfer == true ? QStringLiteral("该凭证为：转帐凭证") : QStringLiteral("该凭证为：收入凭证"));
     Label5[0]->setText(shown->number);
     Label5[1]->setText(ListWindowParts::shortDateTime(h.voucherDate));
@@ -558,6 +591,18 @@ void frm收入凭证审核::ShouCertificate()
     showPage();
     for (QPushButton *b : Command1)
         b->setEnabled(true);
+}
+
+// The decision taken, and why an uploaded voucher offers none.
+void frm收入凭证审核::showAuditState(const IncomeVouchers::Header &header)
+{
+    QStringList state;
+    if (header.decided.isValid())
+        state << (header.approved == false ? QStringLiteral("未通过审核") : QStringLiteral("通过审核"));
+    if (header.uploaded.isValid())
+        state << QStringLiteral("已上传，不能审核");
+    Label9->setText(state.join(u'\n'));
+    Label9->setVisible(!state.isEmpty());
 }
 
 void frm收入凭证审核::showPage()
@@ -629,7 +674,8 @@ void frm收入凭证审核::ShouNotes()
         const QString amount = bill.amount.toString(2);
         const QString tax = bill.tax.toString(2);
         const QStringList cells = {QString::number(row), bill.book, bill.billText, bill.payer, bill.voucherSummary,
-                                   dayText(bill.issued), amount, tax, (bill.amount - bill.tax).toString(2),
+                                   dayText(bill.issued), amount, tax,
+                                   IncomeAuditDocument::shownIncome(bill.amount, bill.tax).toString(2),
                                    bill.issuer, bill.receiver, dayText(bill.received)};
         for (int c = 0; c < cells.size(); ++c)
             grid->setTextMatrix(row, c, cells[c]);
@@ -687,7 +733,8 @@ void frm收入凭证审核::ShouNotesNew()
         grid->setRows(row + 1);
         const QStringList cells = {QString::number(row), r.bill.book, r.bill.billText, r.bill.payer, r.item,
                                    r.summary, dayText(r.bill.issued), r.amount.toString(2), r.tax.toString(2),
-                                   (r.amount - r.tax).toString(2), r.bill.issuer, r.bill.receiver,
+                                   IncomeAuditDocument::shownIncome(r.amount, r.tax).toString(2), r.bill.issuer,
+                                   r.bill.receiver,
                                    r.showsReceipt ? dayText(r.bill.received) : QString()};
         for (int c = 0; c < cells.size(); ++c)
             grid->setTextMatrix(row, c, cells[c]);
@@ -742,7 +789,8 @@ void frm收入凭证审核::showItems(const QList<IncomeVouchers::InvoiceItem> &
     FlexGrid *grid = MSFlexGrid3;
     const QFontMetrics metrics(font());
     grid->setRows(1);
-    grid->setColWidth(1, 700);
+    // Narrow again for every bill, never narrower than its heading.
+    grid->setColWidth(1, qMax(700, twips(metrics.horizontalAdvance(grid->textMatrix(0, 1))) + kExtraTwips));
     Money amountSum;
     Money taxSum;
     const auto widen = [&](int row) {

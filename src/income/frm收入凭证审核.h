@@ -106,9 +106,12 @@ private:
     void searchDepartments(const QString &text);
     void chooseListedDepartment(QListWidgetItem *item);
     void departmentClicked(QTreeWidgetItem *node);
+    bool takeRange();
+    void loadVouchers(QTreeWidgetItem *department);
     void voucherClicked(QTreeWidgetItem *node);
     void markVoucherNode(QTreeWidgetItem *node);
     void removeVoucherNode(int id);
+    void showAuditState(const IncomeVouchers::Header &header);
     void showPage();
     void turnPage(IncomeAuditDocument::PageTurn turn);
     void formatBills();

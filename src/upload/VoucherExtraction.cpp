@@ -74,23 +74,41 @@ const QString kClaimOrder = QStringLiteral(" ORDER BY b.[报销单编号], m.[�
 
 // Voucher columns by position.
 enum VoucherColumn {
-    VLineId, VVoucherId, VNumber, VApprovedOn, VSubmittedOn, VDatedOn, VMethod, VCounter, VAccount, VSummary,
-    VDebit, VCredit, VChartCode, VChartName, VMapId, VPackageCode, VPackageName, VDeptMapId, VPackageDept, VItemId,
-    VDealerId, VAttachments
+    VVoucherId, VNumber, VApprovedOn, VSubmittedOn, VDatedOn, VMethod, VCounter, VAccount, VSummary, VDebit, VCredit,
+    VChartCode, VChartName, VMapId, VPackageCode, VPackageName, VDeptMapId, VPackageDept, VItemId, VDealerId,
+    VAttachments, VAccountMappings, VDepartmentMappings
 };
+
+// A voucher line has no key of its own (the company's table need not give it one), so a line doubled
+// by a mapping cannot be told by its key: the package's mapping rows of its account and department
+// are counted instead.
+QString mappingCountJoins(bool withDepartmentMapping)
+{
+    QString sql = QStringLiteral(
+        "LEFT JOIN (SELECT a2.[科目代号], a2.[MIS部门代号], COUNT(*) AS [行数] FROM [财务科目第三方软件对照表] a2 "
+        "WHERE a2.[第三方软件名称] = ? GROUP BY a2.[科目代号], a2.[MIS部门代号]) ac "
+        "ON ac.[科目代号] = l.[科目代号] AND ac.[MIS部门代号] = v.[收款部门编号] ");
+    if (withDepartmentMapping)
+        sql += QStringLiteral(
+            "LEFT JOIN (SELECT d2.[MIS部门代号], COUNT(*) AS [行数] FROM [财务部门第三方软件对照表] d2 "
+            "WHERE d2.[第三方软件名称] = ? GROUP BY d2.[MIS部门代号]) dc ON dc.[MIS部门代号] = v.[收款部门编号] ");
+    return sql;
+}
 
 QString voucherSelect(bool withDepartmentMapping)
 {
     QString sql = QStringLiteral(
-        "SELECT l.[ID], v.[ID], v.[凭证编号], v.[审批日期], v.[交审日期], v.[凭证日期], v.[收款方式], v.[用友对应科目], "
+        "SELECT v.[ID], v.[凭证编号], v.[审批日期], v.[交审日期], v.[凭证日期], v.[收款方式], v.[用友对应科目], "
         "l.[科目代号], l.[摘要], l.[借方金额], l.[贷方金额], ");
     sql += kChartAndMapping;
     sql += withDepartmentMapping ? kDepartmentColumns : kNoDepartmentColumns;
-    sql += QStringLiteral(", (SELECT COUNT(c.[ID]) FROM [收入凭证附件清单] c WHERE c.[凭证ID] = v.[ID]) AS [附件数] "
-                          "FROM [收入凭证] v INNER JOIN [收入凭证明细] l ON l.[凭证ID] = v.[ID] ");
+    sql += QStringLiteral(", (SELECT COUNT(c.[ID]) FROM [收入凭证附件清单] c WHERE c.[凭证ID] = v.[ID]) AS [附件数], ac.[行数], ");
+    sql += withDepartmentMapping ? QStringLiteral("dc.[行数]") : QStringLiteral("NULL");
+    sql += QStringLiteral(" FROM [收入凭证] v INNER JOIN [收入凭证明细] l ON l.[凭证ID] = v.[ID] ");
     if (withDepartmentMapping)
         sql += departmentJoin(QStringLiteral("v.[收款部门编号]"));
     sql += chartAndMappingJoins(QStringLiteral("l"), QStringLiteral("v.[收款部门编号]"));
+    sql += mappingCountJoins(withDepartmentMapping);
     return sql;
 }
 
@@ -128,7 +146,9 @@ QString dateText(const QVariant &value)
 // One line read, before the whole-or-nothing rule decides whether its record is listed.
 struct Read
 {
-    int lineId = 0;
+    int lineId = 0; // 0: a line without a key, told doubled by the counts below
+    int departmentMappings = 0;
+    int accountMappings = 0;
     QVariant departmentMapping;
     QVariant accountMapping;
     bool inChart = false;
@@ -165,13 +185,21 @@ public:
         const int record = read.lines.first().id;
         if ((!read.inChart && !m_keepOutOfChart) || (!m_keepUnmapped && !read.hasMappingRow))
             m_incomplete.insert(record);
-        const auto seen = m_first.constFind(read.lineId);
-        if (seen != m_first.constEnd()) {
+        if (read.departmentMappings > 1 || read.accountMappings > 1) {
             if (m_refusal.isEmpty())
-                m_refusal = doubledMapping(m_reads[*seen], read);
+                m_refusal = doubledMapping(read.departmentMappings > 1, read.accountCode);
             return;
         }
-        m_first.insert(read.lineId, int(m_reads.size()));
+        if (read.lineId != 0) {
+            const auto seen = m_first.constFind(read.lineId);
+            if (seen != m_first.constEnd()) {
+                if (m_refusal.isEmpty())
+                    m_refusal = doubledMapping(m_reads[*seen].departmentMapping != read.departmentMapping,
+                                               read.accountCode);
+                return;
+            }
+            m_first.insert(read.lineId, int(m_reads.size()));
+        }
         m_reads.append(std::move(read));
     }
 
@@ -193,15 +221,15 @@ public:
     }
 
 private:
-    QString doubledMapping(const Read &first, const Read &again) const
+    QString doubledMapping(bool department, const QString &accountCode) const
     {
-        if (first.departmentMapping != again.departmentMapping)
+        if (department)
             return QStringLiteral("部门【%1】在第三方财务软件【%2】的部门对照表中有多条记录，"
                                   "凭证列表不能生成，请先修正部门对照表！")
                 .arg(m_department.code, m_package);
         return QStringLiteral("科目【%1】在部门【%2】第三方财务软件【%3】的科目对照表中有多条记录，"
                               "凭证列表不能生成，请先修正科目对照表！")
-            .arg(first.accountCode, m_department.code, m_package);
+            .arg(accountCode, m_department.code, m_package);
     }
 
     Department m_department;
@@ -295,7 +323,8 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
                  const UploadSettings::DefaultAccounts &defaults)
 {
     Read read;
-    read.lineId = rs.value(VLineId).toInt();
+    read.departmentMappings = rs.value(VDepartmentMappings).toInt();
+    read.accountMappings = rs.value(VAccountMappings).toInt();
     read.departmentMapping = rs.value(VDeptMapId);
     read.accountMapping = rs.value(VMapId);
     read.inChart = !rs.value(VChartCode).isNull();
@@ -305,14 +334,23 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     UploadLine line;
     line.kind = kind;
     line.voucherNumber = rs.text(VNumber);
+    line.id = rs.value(VVoucherId).toInt();
     switch (dated) {
-    case VoucherDate::Approved: line.date = dateText(rs.value(VApprovedOn)); break;
+    case VoucherDate::Approved:
+        // Approved without the approval's date: the package would get a voucher without a date.
+        if (rs.value(VApprovedOn).isNull()) {
+            read.refusal = QStringLiteral("%1【%2】(ID：%3)没有审批日期，凭证列表不能生成，请先核对它的审批！")
+                               .arg(kind, line.voucherNumber)
+                               .arg(line.id);
+            return read;
+        }
+        line.date = dateText(rs.value(VApprovedOn));
+        break;
     case VoucherDate::Submitted: line.date = dateText(rs.value(VSubmittedOn)); break;
     case VoucherDate::MonthEnd: line.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
     }
     line.summary = rs.text(VSummary);
     line.accountCode = read.accountCode;
-    line.id = rs.value(VVoucherId).toInt();
     try {
         line.debit = shownAmount(rs.value(VDebit));
         line.credit = shownAmount(rs.value(VCredit));
@@ -342,8 +380,8 @@ Extracted voucherLines(Connection &connection, const Department &department, con
 {
     const auto defaults = UploadSettings::DefaultAccounts::read();
     const QString departmentText = department.text();
-    Recordset rs = connection.query(voucherSelect(true) + where,
-                                    {criteria.package, criteria.package, criteria.voucherStart, department.code});
+    Recordset rs = connection.query(voucherSelect(true) + where, {criteria.package, criteria.package, criteria.package,
+                                                                   criteria.package, criteria.voucherStart, department.code});
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
         collector.add(readVoucher(rs, departmentText, kind, date, defaults));
@@ -399,19 +437,19 @@ Extracted costSharingLines(Connection &connection, const Department &department,
 Extracted incomeLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
     return voucherLines(connection, department, criteria,
-                        QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] IS NOT NULL AND v.[交审日期] >= ? "
+                        QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] IS NOT NULL AND CONVERT(DATE, v.[交审日期]) >= ? "
                                        "AND v.[审批同意] = 1 AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL "
-                                       "AND v.[收款部门编号] = ? ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], l.[ID]"),
+                                       "AND v.[收款部门编号] = ? ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], v.[ID]"),
                         VoucherKind::Income, VoucherDate::Approved);
 }
 
 Extracted transferLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
     return voucherLines(connection, department, criteria,
-                        QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] IS NOT NULL AND v.[凭证日期] >= ? "
+                        QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] IS NOT NULL AND CONVERT(DATE, v.[凭证日期]) >= ? "
                                        "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
                                        "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                                       "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], l.[ID]"),
+                                       "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], v.[ID]"),
                         VoucherKind::Transfer, VoucherDate::MonthEnd);
 }
 
@@ -438,18 +476,20 @@ Extracted olderLines(Connection &connection, const Department &department, const
         VoucherDate dated;
     } kinds[] = {
         {VoucherKind::Income,
-         QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] >= ? AND v.[审批同意] = 1 AND v.[作废日期] IS NULL "
-                        "AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                        "ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], l.[ID]"),
+         QStringLiteral("WHERE v.[转帐] = 0 AND CONVERT(DATE, v.[交审日期]) >= ? AND v.[审批同意] = 1 "
+                        "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
+                        "ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], v.[ID]"),
          VoucherDate::Submitted},
         {VoucherKind::Transfer,
-         QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] >= ? AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
+         QStringLiteral("WHERE v.[转帐] = 1 AND CONVERT(DATE, v.[凭证日期]) >= ? "
+                        "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
                         "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                        "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], l.[ID]"),
+                        "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], v.[ID]"),
          VoucherDate::MonthEnd},
     };
     for (const auto &k : kinds) {
-        Recordset rs = connection.query(voucherSelect(false) + k.where, {package, kOlderFirstDay, department.code});
+        Recordset rs = connection.query(voucherSelect(false) + k.where,
+                                        {package, package, kOlderFirstDay, department.code});
         Collector collector(department, package, true);
         while (rs.next())
             collector.add(readVoucher(rs, departmentText, k.kind, k.dated, defaults));

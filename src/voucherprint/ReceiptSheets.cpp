@@ -21,11 +21,12 @@ QList<ReceiptSheet> split(const QString &voucherNumber, const QList<ReceiptLine>
     return sheets;
 }
 
+// In the order the database returns them: the company's table need not have a line key.
 QList<ReceiptLine> read(Connection &connection, qint64 voucherId)
 {
     Recordset rs = connection.query(
         QStringLiteral("SELECT d.[摘要], d.[科目代号], d.[科目名称], d.[贷方金额], d.[借方金额] FROM [收入凭证明细] d "
-                       "INNER JOIN [收入凭证] v ON d.[凭证ID] = v.[ID] WHERE d.[凭证ID] = ? ORDER BY d.[ID]"),
+                       "INNER JOIN [收入凭证] v ON d.[凭证ID] = v.[ID] WHERE d.[凭证ID] = ?"),
         {voucherId});
     QList<ReceiptLine> lines;
     while (rs.next())

@@ -63,6 +63,8 @@ void tst_BillTexts::compactMonths_data()
     QTest::newRow("empty elements skipped") << "201501,,201502" << "[201501-201502]";
     QTest::newRow("month 13 is text") << "201512,201513" << "[201512],[201513]";
     QTest::newRow("month before the last") << "201503,201502" << "[201503],[201502]";
+    QTest::newRow("blanks around the elements") << " 201501, 201502 ,201503 ,物业费 ," << "[201501-201503],[物业费]";
+    QTest::newRow("blank before a lone month") << "201501, 201503" << "[201501],[201503]";
     QTest::newRow("empty") << "" << "";
 }
 

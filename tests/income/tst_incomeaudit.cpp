@@ -1,6 +1,7 @@
 #include "IncomeFixture.h"
 #include "income/IncomeAuditDocument.h"
 #include "session/DbConnection.h"
+#include "support/IncomeLinesWithoutKey.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -23,6 +24,7 @@ private slots:
     void pages_data();
     void pages();
     void voucherWithoutLines();
+    void linesWithoutALineKey();
     void decidable_data();
     void decidable();
     void counterAccounts_data();
@@ -127,6 +129,7 @@ void tst_IncomeAudit::queryTakesTheWholeEndDay_data()
     QTest::newRow("afternoon of the end day") << "2026-03-10 15:30:00" << true;
     QTest::newRow("the day before") << "2026-03-09 23:59:59" << false;
     QTest::newRow("the day after") << "2026-03-11 00:00:00" << false;
+    QTest::newRow("first day, stored without a time") << "2026-03-10" << true;
 }
 
 void tst_IncomeAudit::queryTakesTheWholeEndDay()
@@ -180,6 +183,16 @@ void tst_IncomeAudit::voucherWithoutLines()
     QVERIFY(row("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").value(0).isNull());
 }
 
+void tst_IncomeAudit::linesWithoutALineKey()
+{
+    m_db->exec(incomeLinesWithoutKey() + voucher(1, "SZ-1") + lines(1, 8));
+    m_document->show(1, QStringLiteral("SZ-1"), QStringLiteral("物业一部"));
+    QVERIFY(m_document->shown());
+    QCOMPARE(m_document->shown()->pages.size(), 2);
+    QCOMPARE(m_document->currentPage().first().summary, QStringLiteral("第1行"));
+    QCOMPARE(IncomeVouchers::printedLines(DBConnection(), 1).size(), 8);
+}
+
 void tst_IncomeAudit::decidable_data()
 {
     QTest::addColumn<QString>("changes");
@@ -188,6 +201,7 @@ void tst_IncomeAudit::decidable_data()
     QTest::newRow("approved") << "[审批日期] = '2026-03-11 10:00:00', [审批同意] = 1" << true;
     QTest::newRow("rejected") << "[审批日期] = '2026-03-11 00:00:00', [审批同意] = 0" << false;
     QTest::newRow("void") << "[作废日期] = '2026-03-11 00:00:00'" << false;
+    QTest::newRow("uploaded") << "[转帐] = 1, [上传日期] = '2026-03-12 00:00:00'" << false;
 }
 
 void tst_IncomeAudit::decidable()

@@ -38,6 +38,10 @@ private slots:
     void init();
     void cleanup();
     void treesOfBothModes();
+    void reversedRangeIsRefused();
+    void oneClickOpensADepartment_data();
+    void oneClickOpensADepartment();
+    void panelTextsFitTheirBoxes();
     void pageLabels_data();
     void pageLabels();
     void buttonsFollowTheShownVoucher_data();
@@ -46,6 +50,8 @@ private slots:
     void approvalActsOnTheVoucherOnDisplay();
     void rejectionReleasesBills();
     void answeringNoChangesNothing();
+    void decisionClearsTheWholePanel_data();
+    void decisionClearsTheWholePanel();
     void counterAccountsFollowTheReceiptMethod();
     void attachedBills();
     void billItems();
@@ -163,6 +169,87 @@ void tst_IncomeAuditWindow::treesOfBothModes()
     QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
 }
 
+void tst_IncomeAuditWindow::reversedRangeIsRefused()
+{
+    m_db->exec(voucher(1, "SZ-1"));
+    frm收入凭证审核 *w = openWindow();
+    w->Check1->setChecked(true);
+    w->DTPicker1[0]->setDate(QDate(2026, 3, 11));
+    w->DTPicker1[1]->setDate(QDate(2026, 3, 10));
+    w->Command6->click();
+    QCOMPARE(m_responder->texts(), QStringList({"提交日期范围的开始日期晚于结束日期，请重新选择日期范围！"}));
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 0);
+    w->DTPicker1[0]->setDate(QDate(2026, 3, 10));
+    w->Command6->click();
+    QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+    w->DTPicker1[0]->setDate(QDate(2026, 3, 12)); // reversed again before the department is opened
+    click("L物业一部");
+    QCOMPARE(m_responder->texts().size(), 2);
+    QCOMPARE(node("L物业一部")->childCount(), 0);
+}
+
+void tst_IncomeAuditWindow::oneClickOpensADepartment_data()
+{
+    QTest::addColumn<bool>("onTheArrow");
+    QTest::addColumn<bool>("twice");
+    QTest::newRow("click on the name") << false << false;
+    QTest::newRow("double-click on the name") << false << true;
+    QTest::newRow("click on the arrow") << true << false;
+}
+
+void tst_IncomeAuditWindow::oneClickOpensADepartment()
+{
+    QFETCH(bool, onTheArrow);
+    QFETCH(bool, twice);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1));
+    frm收入凭证审核 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTreeWidgetItem *department = node("L物业一部");
+    QTreeWidget *tree = w->TreeView1;
+    const QRect rect = tree->visualItemRect(department);
+    const QPoint at = onTheArrow ? QPoint(rect.left() - tree->indentation() / 2, rect.center().y()) : rect.center();
+    QVERIFY(onTheArrow == (tree->itemAt(at) == department && at.x() < rect.left()));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    if (twice) { // the second press of a double-click, then its release
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(children("L物业一部"), QStringList({"SZ-1 【100.00】"}));
+    QVERIFY(department->isExpanded());
+    department->setExpanded(false);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center()); // a loaded one opens again
+    QVERIFY(department->isExpanded());
+    QCOMPARE(department->childCount(), 1);
+}
+
+void tst_IncomeAuditWindow::panelTextsFitTheirBoxes()
+{
+    m_db->exec(voucher(1, "SZ-1", "02", "[交审日期] = '2026-12-15 10:00:00', [凭证日期] = '2026-12-14 16:30:00'")
+               + lines(1, 1) + attachment(1, "B", "1", "10", "0") + item("B", "1", "费", "10", "0"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    for (QLabel *label : {w->Label5[1], w->Label5[4], w->Label10}) {
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(), qPrintable(label->text()));
+        QVERIFY(metrics.height() <= label->height());
+    }
+    for (QWidget *other : w->Picture1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != w->Label10 && other->isVisibleTo(w->Picture1))
+            QVERIFY2(!other->geometry().intersects(w->Label10->geometry()), qPrintable(other->objectName()));
+    }
+    w->MSFlexGrid1->setRow(1);
+    w->billClicked();
+    const FlexGrid *items = w->MSFlexGrid3;
+    QCOMPARE(items->textMatrix(1, 1), QString()); // nothing of its own widens the summary column
+    for (int c = 0; c < items->cols(); ++c) {
+        if (items->textMatrix(0, c).isEmpty())
+            continue;
+        const int heading = pixelsToTwips(QFontMetrics(items->font()).horizontalAdvance(items->textMatrix(0, c)));
+        QVERIFY2(heading <= items->colWidth(c), qPrintable(items->textMatrix(0, c)));
+    }
+}
+
 void tst_IncomeAuditWindow::pageLabels_data()
 {
     QTest::addColumn<int>("lines");
@@ -209,9 +296,12 @@ void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher_data()
     QTest::addColumn<QString>("changes");
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("pending") << "" << 1 << true;
-    QTest::newRow("without lines") << "" << 0 << false;
-    QTest::newRow("void") << "[作废日期] = '2026-03-11 00:00:00'" << 1 << false;
+    QTest::addColumn<QString>("state"); // the audit-state label; empty while it is hidden
+    QTest::newRow("pending") << "" << 1 << true << "";
+    QTest::newRow("without lines") << "" << 0 << false << "";
+    QTest::newRow("void") << "[作废日期] = '2026-03-11 00:00:00'" << 1 << false << "";
+    QTest::newRow("uploaded transfer voucher") << "[转帐] = 1, [上传日期] = '2026-03-12 00:00:00'" << 1 << false
+                                               << "已上传，不能审核";
 }
 
 void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher()
@@ -227,6 +317,7 @@ void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher()
     click("X2");
     QTEST(w->Command2->isEnabled(), "enabled");
     QTEST(w->Command3->isEnabled(), "enabled");
+    QTEST(w->Label9->isHidden() ? QString() : w->Label9->text(), "state");
     QVERIFY(w->Command5->isEnabled());
     click("L物业一部");
     QVERIFY(!w->Command2->isEnabled() && !w->Command5->isEnabled());
@@ -293,6 +384,32 @@ void tst_IncomeAuditWindow::answeringNoChangesNothing()
     QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-1-01"));
 }
 
+void tst_IncomeAuditWindow::decisionClearsTheWholePanel_data()
+{
+    QTest::addColumn<bool>("approve");
+    QTest::newRow("approval") << true;
+    QTest::newRow("rejection") << false;
+}
+
+void tst_IncomeAuditWindow::decisionClearsTheWholePanel()
+{
+    QFETCH(bool, approve);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 2, "600"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    QCOMPARE(w->Text1[7]->text(), QStringLiteral("合计：壹仟贰佰圆整"));
+    QCOMPARE(w->Label10->text(), QStringLiteral("该凭证为：收入凭证"));
+    w->Combo1->setCurrentIndex(0);
+    (approve ? w->Command2 : w->Command3)->click();
+    QVERIFY(!node("X1"));
+    QVERIFY(!w->Command2->isEnabled() && !w->Command3->isEnabled()); // nothing left to decide
+    QCOMPARE(w->Text1[7]->text(), QString());
+    QCOMPARE(w->Text5[7]->text(), QStringLiteral("0.00"));
+    QCOMPARE(w->Label10->text(), QString());
+    QVERIFY(w->Label9->isHidden());
+}
+
 void tst_IncomeAuditWindow::counterAccountsFollowTheReceiptMethod()
 {
     m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2", "02", "[转帐] = 1") + lines(2, 1));
@@ -323,6 +440,15 @@ void tst_IncomeAuditWindow::attachedBills()
     QCOMPARE(rowTexts(grid, 4, 1, 8), QStringList({"合计", "", "", "", "", "150.00", "5.66", "144.34"}));
     QCOMPARE(grid->colWidth(12), 0);
     QCOMPARE(w->Label5[5]->text(), QStringLiteral("6"));
+    m_db->exec(attachment(2, "B", "2001", "100.005", "0.004") + attachment(2, "B", "2002", "10.0049", "0.0051")
+               + item("B", "2001", "物业费", "100.005", "0.004"));
+    click("X2"); // four decimals: the income is what the two shown amounts leave
+    QCOMPARE(rowTexts(grid, 1, 6, 8), QStringList({"100.01", "0.00", "100.01"}));
+    QCOMPARE(rowTexts(grid, 2, 6, 8), QStringList({"10.00", "0.01", "9.99"}));
+    QCOMPARE(rowTexts(grid, 3, 6, 8), QStringList({"110.01", "0.01", "110.00"}));
+    w->ShouNotesNew();
+    QCOMPARE(rowTexts(grid, 1, 7, 9), QStringList({"100.01", "0.00", "100.01"}));
+    m_db->exec("DELETE FROM [收入凭证附件清单] WHERE [凭证ID] = 2; DELETE FROM [票据开票数据];");
     click("X2");
     QCOMPARE(w->MSFlexGrid1->rows(), 1);
     QCOMPARE(w->Label5[5]->text(), QString());

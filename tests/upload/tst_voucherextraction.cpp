@@ -1,5 +1,6 @@
 #include "UploadFixture.h"
 #include "platform/Settings.h"
+#include "support/IncomeLinesWithoutKey.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 #include "upload/UploadDocument.h"
@@ -26,8 +27,11 @@ private slots:
     void attachmentsCountPerRecord();
     void doubledMappingRefusesTheListing_data();
     void doubledMappingRefusesTheListing();
+    void voucherLinesWithoutALineKey_data();
+    void voucherLinesWithoutALineKey();
     void outOfRangeAmountRefusesTheListing_data();
     void outOfRangeAmountRefusesTheListing();
+    void approvedWithoutApprovalDateIsRefused();
     void numberingRunsOnAcrossDepartments();
     void noPackageNamed();
     void monthEnd_data();
@@ -184,6 +188,12 @@ void tst_VoucherExtraction::extraction_data()
         << false
         << QStringList{"转帐凭证|ZZ1|2024-03-31|收费|6001|主营业务收入|0.00|8.00|P6001|30",
                        "转帐凭证|ZZ2|2024-04-30|收费|6001|主营业务收入|0.00|9.00|P6001|31"};
+    QTest::newRow("dates without a time on the start month's first day")
+        << voucher(20, "SZ1", 0, "[交审日期] = '2024-03-01'") + voucherLine(20, "6001", "0", "1")
+               + voucher(30, "ZZ1", 1, "[凭证日期] = '2024-03-01'") + voucherLine(30, "6001", "0", "2")
+        << false
+        << QStringList{"收入凭证|SZ1|2024-03-12|收费|6001|主营业务收入|0.00|1.00|P6001|20",
+                       "转帐凭证|ZZ1|2024-03-31|收费|6001|主营业务收入|0.00|2.00|P6001|30"};
     QTest::newRow("payment, income and transfer lines in this order")
         << voucher(31, "ZZ1", 1) + voucherLine(31, "6001", "0", "2") + voucher(30, "SZ1", 0) + voucherLine(30, "6001", "0", "1")
                + claim(1, "BX9") + claimLine(1, "660201", "纸", "3")
@@ -297,6 +307,42 @@ void tst_VoucherExtraction::doubledMappingRefusesTheListing()
     QVERIFY(document.lines().isEmpty());
 }
 
+void tst_VoucherExtraction::voucherLinesWithoutALineKey_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("listed") << "" << "";
+    QTest::newRow("account mapped twice")
+        << "INSERT INTO [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号], [科目代号], [第三方科目代号]) "
+           "VALUES ('博科', 'D1', '6001', 'P6001B');"
+        << "科目【6001】在部门【D1】第三方财务软件【博科】的科目对照表中有多条记录";
+    QTest::newRow("department mapped twice")
+        << "INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [对应部门代号]) VALUES ('博科', 'D1', 'K9');"
+        << "部门【D1】在第三方财务软件【博科】的部门对照表中有多条记录";
+}
+
+void tst_VoucherExtraction::voucherLinesWithoutALineKey()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, refusal);
+    m_db->exec(incomeLinesWithoutKey() + rows + voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "5")
+               + voucherLine(20, "660201", "5", "0") + voucher(30, "ZZ1", 1) + voucherLine(30, "6001", "0", "2"));
+    UploadDocument document(DBConnection());
+    QVERIFY(document.activate().isDone());
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, false);
+    QVERIFY2(refusal.isEmpty() ? outcome.isDone() : outcome.message().text.startsWith(refusal),
+             qPrintable(outcome.message().text));
+    QStringList got;
+    for (const UploadLine &line : document.lines())
+        got << brief(line);
+    const QStringList listed{"收入凭证|SZ1|2024-03-12|收费|6001|主营业务收入|0.00|5.00|P6001|20",
+                             "收入凭证|SZ1|2024-03-12|收费|660201|办公费|5.00|0.00|P660201|20",
+                             "转帐凭证|ZZ1|2024-03-31|收费|6001|主营业务收入|0.00|2.00|P6001|30"};
+    QCOMPARE(got, refusal.isEmpty() ? listed : QStringList());
+    const auto older = VoucherExtraction::olderLines(DBConnection(), {"D1", "物业一部"}, QStringLiteral("博科"));
+    QCOMPARE(older.refusal.isEmpty(), !refusal.startsWith(QStringLiteral("科目")));
+}
+
 void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing_data()
 {
     QTest::addColumn<QString>("rows");
@@ -327,6 +373,19 @@ void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing()
     QCOMPARE(outcome.message().text, message);
     QVERIFY(document.lines().isEmpty());
     QCOMPARE(document.totals().debit, Money());
+}
+
+void tst_VoucherExtraction::approvedWithoutApprovalDateIsRefused()
+{
+    m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "1") + voucher(21, "SZ2", 0, "[审批日期] = NULL")
+               + voucherLine(21, "6001", "0", "2"));
+    UploadDocument document(DBConnection());
+    QVERIFY(document.activate().isDone());
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, false);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text,
+             QStringLiteral("收入凭证【SZ2】(ID：21)没有审批日期，凭证列表不能生成，请先核对它的审批！"));
+    QVERIFY(document.lines().isEmpty());
 }
 
 void tst_VoucherExtraction::numberingRunsOnAcrossDepartments()

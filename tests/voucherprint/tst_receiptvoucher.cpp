@@ -2,6 +2,7 @@
 #include "session/AmountInCapitals.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/IncomeLinesWithoutKey.h"
 #include "support/TestResponder.h"
 #include "voucherprint/ReceiptSheets.h"
 #include "voucherprint/frm收款凭证打印.h"
@@ -19,6 +20,7 @@ private slots:
     void cleanup();
     void sheets_data();
     void sheets();
+    void linesWithoutALineKey();
     void window_data();
     void window();
     void sheetDrawing();
@@ -108,6 +110,15 @@ void tst_ReceiptVoucher::sheets()
     }
     QCOMPARE(gotLabels, labels);
     QCOMPARE(gotSizes, sizes);
+}
+
+void tst_ReceiptVoucher::linesWithoutALineKey()
+{
+    m_db->exec(incomeLinesWithoutKey());
+    addVoucher(1, 2);
+    const QList<ReceiptLine> lines = ReceiptSheets::read(DBConnection(), 1);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first().summary, QStringLiteral("收费1"));
 }
 
 void tst_ReceiptVoucher::window_data()
