@@ -264,7 +264,7 @@ bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &s
     const bool ok = writeSheet(grid, title, sheetName, &m_lastError);
     QApplication::restoreOverrideCursor();
     if (ok && Check1->isChecked() && !Dialogs::openWithProgram(path))
-        Dialogs::message(QStringLiteral("工作簿已保存，但无法用关联的程序打开: ") + path, Dialogs::Buttons::Ok,
+        Dialogs::message(Dialogs::savedButNotOpened(QStringLiteral("工作簿"), path), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Information);
     return ok;
 }
@@ -279,8 +279,8 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
     Workbook book;
     if (!book.open(Text1[0]->text(), error))
         return false;
-    Worksheet *sheet = book.sheet(sheetName);
-    if (!sheet && !(sheet = book.addSheet(sheetName, error)))
+    Worksheet *sheet = book.sheetToWrite(sheetName, error);
+    if (!sheet)
         return false;
     // As large as the used range but from A1, wherever the used range starts: cells
     // beyond that rectangle stay.
@@ -295,8 +295,11 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
     for (int j = 0; ok && j < n; ++j)
         ok = sheet->setColumnWidth(j + 1, grid->colWidth(columns[j]) / 100.0, error);
     for (int r = 0; ok && r < grid->rows(); ++r) {
-        for (int j = 0; ok && j < n; ++j)
-            ok = writeGridText(sheet, r + 4, j + 1, grid->textMatrix(r, columns[j]), error);
+        for (int j = 0; ok && j < n; ++j) {
+            // Headings carry blanks that only widen the grid's columns.
+            const QString text = grid->textMatrix(r, columns[j]);
+            ok = writeGridText(sheet, r + 4, j + 1, r < grid->fixedRows() ? text.trimmed() : text, error);
+        }
     }
     ok = ok && sheet->merge({1, 1, 1, n}, error) && sheet->merge({2, 1, 2, n}, error) && sheet->merge({3, 1, 3, n}, error)
          && sheet->setRowsHorizontalAlignment(1, 2, HorizontalAlignment::Center, error)
