@@ -55,9 +55,36 @@ bool mergeTwoRowHeadings(Worksheet *sheet, int columns, QString *error)
     return true;
 }
 
-// A number where the grid shows one, so that sums over an amount column count every cell.
+struct ExcelDate
+{
+    double serial = 0;
+    QString format;
+};
+
+// A year-first date as the grid shows it ("2026/12/15", "2026-1-5"), as Excel takes a typed
+// date: the day's serial number, shown in the same form.
+std::optional<ExcelDate> excelDate(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate day(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+    // Excel counts 1900 as a leap year: serial numbers agree from March 1900 on.
+    if (!day.isValid() || day < QDate(1900, 3, 1))
+        return std::nullopt;
+    const bool padded = match.captured(3).size() == 2 && match.captured(4).size() == 2;
+    const QString format = padded ? QStringLiteral("yyyy%1mm%1dd") : QStringLiteral("yyyy%1m%1d");
+    return ExcelDate{double(QDate(1899, 12, 30).daysTo(day)), format.arg(match.captured(2))};
+}
+
+// A number or a date where the grid shows one, so that sums and sorting count every cell.
 bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, QString *error)
 {
+    if (const std::optional<ExcelDate> date = excelDate(text)) {
+        return sheet->setNumber(row, column, date->serial, error)
+               && sheet->setNumberFormat({row, column, row, column}, date->format, error);
+    }
     const std::optional<QString> format = exactNumberFormat(text);
     if (!format)
         return sheet->setText(row, column, text, error);

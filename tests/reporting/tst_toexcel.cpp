@@ -77,6 +77,8 @@ private slots:
     void numberFormats_data();
     void numberFormats();
     void amountColumnIsNumeric();
+    void datesAreDateCells_data();
+    void datesAreDateCells();
     void columnChoice();
     void fileButtonNamesANewWorkbook();
     void refusals_data();
@@ -330,6 +332,37 @@ void tst_ToExcel::amountColumnIsNumeric()
         QCOMPARE(cell(sheet, ref)[QStringLiteral("t")].toString(), QStringLiteral("s"));
     QCOMPARE(cell(sheet, "B5")[QStringLiteral("v")].toString(), QStringLiteral("6222000012345678901"));
     QCOMPARE(cell(sheet, "B7")[QStringLiteral("v")].toString(), QStringLiteral("007"));
+}
+
+void tst_ToExcel::datesAreDateCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value"); // as openpyxl reads a date; empty: stays text
+    QTest::addColumn<QString>("format");
+    QTest::newRow("dashes") << "2023-06-09" << "2023-06-09 00:00:00" << "yyyy-mm-dd";
+    QTest::newRow("slashes") << "2026/12/15" << "2026-12-15 00:00:00" << "yyyy/mm/dd";
+    QTest::newRow("unpadded") << "2024/3/9" << "2024-03-09 00:00:00" << "yyyy/m/d";
+    QTest::newRow("leap day") << "2024/02/29" << "2024-02-29 00:00:00" << "yyyy/mm/dd";
+    QTest::newRow("no such day") << "2023/02/29" << "" << "General";
+    QTest::newRow("mixed separators") << "2023-06/09" << "" << "General";
+    QTest::newRow("before Excel's leap year") << "1900/02/28" << "" << "General";
+    QTest::newRow("with time") << "2023-06-09 10:00" << "" << "General";
+}
+
+void tst_ToExcel::datesAreDateCells()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, format);
+    auto grid = listGrid({{"日期"}, {text}});
+    const QString path = m_dir->filePath(QStringLiteral("dates.xlsx"));
+    exportTo(grid.get(), path);
+    QVERIFY(m_responder->messages.isEmpty());
+    const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("现金报销清单")].toObject();
+    const QJsonObject written = cell(sheet, "A5");
+    QCOMPARE(written[QStringLiteral("t")].toString(), value.isEmpty() ? QStringLiteral("s") : QStringLiteral("d"));
+    QCOMPARE(written[QStringLiteral("v")].toString(), value.isEmpty() ? text : value);
+    QCOMPARE(written[QStringLiteral("fmt")].toString(), format);
 }
 
 void tst_ToExcel::columnChoice()
