@@ -1,6 +1,7 @@
 #include "frm税控机设置.h"
 
 #include "common/BillTypes.h"
+#include "platform/DateText.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
@@ -25,11 +26,6 @@ const QString kCancel = QStringLiteral("取消");
 const QString kStart = QStringLiteral("启用");
 const QString kStop = QStringLiteral("停用");
 constexpr auto kFailure = Presenter::FailureForm::NumberAndDescription;
-
-QString dateText(const QDate &d)
-{
-    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
-}
 
 } // namespace
 
@@ -109,6 +105,7 @@ void frm税控机设置::buildControls()
     m_datePicker = new QDateEdit(QDate::currentDate(), m_datePanel);
     m_datePicker->setObjectName(QStringLiteral("DTPicker1"));
     m_datePicker->setCalendarPopup(true);
+    m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dateOk = namedButton(m_datePanel, QStringLiteral("Command7"), QStringLiteral("确定"));
     m_dateCancel = namedButton(m_datePanel, QStringLiteral("Command8"), QStringLiteral("取消"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_dateLabel, m_datePicker, m_dateOk, m_dateCancel})
@@ -181,7 +178,7 @@ void frm税控机设置::machineClicked()
         }, this, kFailure) || !machine)
         return;
     const QString texts[8] = {machine->number, machine->departmentName, machine->taxCode, machine->taxRegistration,
-                              machine->bank, machine->account, dateText(machine->started), dateText(machine->stopped)};
+                              machine->bank, machine->account, shortDateText(machine->started), shortDateText(machine->stopped)};
     for (int i = 0; i < 8; ++i)
         m_boxes[i]->setText(texts[i]);
     m_departmentCode = machine->department;

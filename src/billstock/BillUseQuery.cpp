@@ -1,9 +1,9 @@
 #include "BillUseQuery.h"
 
 #include "platform/Connection.h"
+#include "platform/DateText.h"
 #include "platform/Money.h"
 
-#include <QLocale>
 
 Outcome BillUseQuery::refuse(const QString &message, Focus focus)
 {
@@ -67,6 +67,6 @@ void BillUseQuery::appendIssue(Connection &connection, const QString &book, cons
     const QString amount = rs.value(2).isNull() ? QString() : rs.money(QStringLiteral("金额")).toPlainString();
     m_text += QStringLiteral("开票信息：\n开票部门：") + rs.text(1) + u' ' + rs.text(4)
               + QStringLiteral("\n开票日期：")
-              + (issued.isValid() ? QLocale().toString(issued.date(), QLocale::ShortFormat) : QString())
+              + shortDateText(issued.date())
               + QStringLiteral("\n开票金额：") + amount + QStringLiteral("\n开票人：") + rs.text(3);
 }

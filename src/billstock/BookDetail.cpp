@@ -1,17 +1,12 @@
 #include "BookDetail.h"
 
 #include "platform/Connection.h"
+#include "platform/DateText.h"
 
-#include <QLocale>
 
 namespace BookDetail {
 
 namespace {
-
-QString shownDate(const QDateTime &when)
-{
-    return when.isValid() ? QLocale().toString(when.date(), QLocale::ShortFormat) : QString();
-}
 
 Voucher voucherOf(const Recordset &rs, const QString &prefix)
 {
@@ -167,7 +162,7 @@ Preview preview(Connection &connection, int billId)
     while (rs.next()) {
         if (first) {
             shown.payer = rs.text(0);
-            shown.issued = shownDate(rs.dateTime(QStringLiteral("开票日期")));
+            shown.issued = shortDateText(rs.dateTime(QStringLiteral("开票日期")).date());
             shown.department = rs.text(2);
             shown.issuer = rs.text(3);
             shown.total = amountText(rs.value(4));

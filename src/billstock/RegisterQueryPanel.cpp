@@ -1,5 +1,6 @@
 #include "RegisterQueryPanel.h"
 
+#include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -68,6 +68,7 @@ QWidget *RegisterQueryPanel::buildConditions()
         m_days[i] = new QDateEdit(QDate::currentDate(), frame);
         m_days[i]->setObjectName(QStringLiteral("DTPicker%1").arg(i + 1));
         m_days[i]->setCalendarPopup(true);
+        m_days[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         grid->addWidget(new QLabel(QStringLiteral("入库时间"), frame), 0, 1 + 2 * i);
         grid->addWidget(m_days[i], 0, 2 + 2 * i);
     }
@@ -190,7 +191,7 @@ void fillRegisterGrid(FlexGrid *grid, const QList<Row> &rows, QWidget *window)
         const BillBook &b = r.stock.book;
         const QStringList cells = {QString::number(++line), r.stock.typeName, b.number, b.machine,
                                    QString::number(b.copies), b.start + QStringLiteral(" - ") + b.end,
-                                   QLocale().toString(b.stockDate, QLocale::ShortFormat), r.stock.issueDate,
+                                   shortDateText(b.stockDate), r.stock.issueDate,
                                    r.writeOffDate,
                                    r.taxCancelled.isValid() ? r.taxCancelled.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
                                    QStringLiteral("…"), b.remark, r.shownState()};

@@ -49,6 +49,7 @@ void frm批量生成票据::buildControls()
     m_date = new QDateEdit(m_frame);
     m_date->setObjectName(QStringLiteral("dtDate"));
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     for (int i = 0; i < 2; ++i)
         m_rules[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
     form->addRow(QStringLiteral("票据类型"), m_type);

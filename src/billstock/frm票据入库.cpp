@@ -132,6 +132,7 @@ QWidget *frm票据入库::buildPanel()
     m_date = new QDateEdit(panel);
     m_date->setObjectName(QStringLiteral("dtDate"));
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_start = namedBox(panel, QStringLiteral("Text3"));
     m_end = namedBox(panel, QStringLiteral("Text4"));
     m_remark = namedBox(panel, QStringLiteral("Text5"));

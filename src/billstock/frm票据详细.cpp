@@ -1,5 +1,6 @@
 #include "frm票据详细.h"
 
+#include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
@@ -57,11 +58,6 @@ std::optional<QDate> typedDate(const QString &text)
             return day;
     }
     return std::nullopt;
-}
-
-QString dayText(const QDateTime &when)
-{
-    return when.isValid() ? QLocale().toString(when.date(), QLocale::ShortFormat) : QString();
 }
 
 } // namespace
@@ -472,8 +468,9 @@ void frm票据详细::showDetailList()
     int line = 0;
     for (const Bill &bill : bills) {
         const QStringList cells = {QString::number(++line), bill.number, bill.payer, bill.amount,
-                                   dayText(bill.use.issued), dayText(bill.use.paid), bill.department, bill.receiver,
-                                   dayText(bill.refunded), dayText(bill.use.voided), statusText(bill)};
+                                   shortDateText(bill.use.issued.date()), shortDateText(bill.use.paid.date()),
+                                   bill.department, bill.receiver, shortDateText(bill.refunded.date()),
+                                   shortDateText(bill.use.voided.date()), statusText(bill)};
         m_detail->addItem(cells.join(u'\t'));
     }
     for (int c = 0; c < m_detail->cols(); ++c)

@@ -1,9 +1,9 @@
 #include "WriteOffSheets.h"
 
+#include "platform/DateText.h"
 #include "platform/Printer.h"
 #include "platform/SlipColumns.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -32,7 +32,7 @@ double whole(double v)
 
 QString tail()
 {
-    return QStringLiteral("打印日期 ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)
+    return QStringLiteral("打印日期 ") + shortDateText(QDate::currentDate())
         + QString(24, u' ') + QStringLiteral("签字：");
 }
 

@@ -1,6 +1,7 @@
 #include "frm票据核销记录.h"
 
 #include "BillDetail.h"
+#include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
@@ -59,11 +60,6 @@ std::optional<QDate> dateOf(const QString &text)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-QString shortDate(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy/MM/dd"));
-}
-
 FlexGrid *grid(const QString &name, const QString &format, QWidget *parent)
 {
     FlexGrid *g = makeListGrid(parent, name, format);
@@ -102,7 +98,7 @@ frm票据核销记录::frm票据核销记录(int managerId)
         switch (col) {
         case 0: return QString::number(row + 1);
         case 1: return r.number;
-        case 2: return shortDate(r.date);
+        case 2: return shortDateText(r.date);
         case 3: return r.department;
         case 4: return r.operatorName;
         case 5: return QString::number(r.books);
@@ -210,9 +206,7 @@ QWidget *frm票据核销记录::buildFilter(QWidget *parent)
         // The text stops short of the arrow, and the box holds a whole date beside it.
         box->setTextMargins(0, 0, arrow->width(), 0);
         const QFontMetrics metrics(box->font());
-        const QString widest = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
-        const int date = std::max(metrics.horizontalAdvance(QStringLiteral("0000/00/00")),
-                                  metrics.horizontalAdvance(widest));
+        const int date = metrics.horizontalAdvance(shortDateText(QDate(2000, 12, 28)));
         box->setMinimumWidth(date + arrow->width() + 3 * metrics.averageCharWidth());
         return box;
     };
@@ -241,7 +235,7 @@ void frm票据核销记录::connectControls()
     connect(Command5_0, &QPushButton::clicked, this, [this] { openCalendar(0); });
     connect(Command5_1, &QPushButton::clicked, this, [this] { openCalendar(1); });
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate &d) {
-        (m_calendarFor == 0 ? Text1_0 : Text1_1)->setText(QLocale().toString(d, QLocale::ShortFormat));
+        (m_calendarFor == 0 ? Text1_0 : Text1_1)->setText(shortDateText(d));
         MonthView1->hide();
     });
     connect(Command2, &QPushButton::clicked, this, [this] { preview(); });
@@ -317,7 +311,7 @@ void frm票据核销记录::pick(int row)
         })))
         return;
     ListGrid::show(MSFlexGrid2, m_lineRows, 0, MSFlexGrid2->cols() - 1, 120);
-    m_sheet = {r.department, r.operatorName, shortDate(r.date), r.number, r.issuedAmount.toString(2), {}};
+    m_sheet = {r.department, r.operatorName, shortDateText(r.date), r.number, r.issuedAmount.toString(2), {}};
     for (int i = 0; i < m_lines.size(); ++i) {
         const WriteOffLine &l = m_lines[i];
         m_sheet.lines.append({QString::number(i + 1), l.typeName, l.bookNumber,

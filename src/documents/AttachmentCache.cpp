@@ -68,6 +68,8 @@ Outcome AttachmentCache::open(const QString &fileName, const QByteArray &content
     if (dir.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         return Outcome::refused(QStringLiteral("无法写入附件文件：") + path, Dialogs::Icon::Information,
                                 QStringLiteral("提示"));
-    Dialogs::openWithProgram(path);
+    if (!Dialogs::openWithProgram(path))
+        return Outcome::refused(QStringLiteral("没有可以打开此附件的程序：") + name, Dialogs::Icon::Information,
+                                QStringLiteral("提示"));
     return Outcome::done();
 }

@@ -1,5 +1,6 @@
 #include "frm合同信息浏览.h"
 
+#include "platform/DateText.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -295,7 +296,7 @@ void frm合同信息浏览::showPlan(const QString &number, bool receipts)
     for (const ContractCard::PlanRow &r : rows) {
         const int row = grid->rows();
         grid->setRows(row + 1);
-        const QStringList cells = {QString::number(row), QLocale::system().toString(r.due, QLocale::ShortFormat),
+        const QStringList cells = {QString::number(row), shortDateText(r.due),
                                    r.planned.toString(2), r.settled().toString(2),
                                    r.balance.value_or(Money()).toString(2), r.account, QString::number(r.id)};
         for (int c = 0; c < cells.size(); ++c)

@@ -271,7 +271,8 @@ Written writeFile(Connection &connection, FileKind kind, const Slip &slip, const
     QString error;
     if (!AnsiTextFile::write(path, contents.lines, &error))
         return {Outcome::refused(error, Dialogs::Icon::Information), {}};
-    Dialogs::openWithProgram(path);
+    if (!Dialogs::openWithProgram(path))
+        return {Outcome::refused(Dialogs::savedButNotOpened(QStringLiteral("付款文件"), path), Dialogs::Icon::Information), path};
     return {Outcome::done(), path};
 }
 

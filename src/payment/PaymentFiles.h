@@ -22,7 +22,8 @@ using ReplaceQuestion = std::function<bool(const QString &path)>;
 bool askToReplace(const QString &path);
 
 // What writing a file came to: done, with the file's path when one was written,
-// or refused / failed with what stopped it (then nothing was written).
+// or refused / failed with what stopped it (then nothing was written). A file
+// written that no program could open is refused with its path.
 struct Written
 {
     Outcome outcome = Outcome::done();

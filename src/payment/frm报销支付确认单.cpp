@@ -190,24 +190,12 @@ void frm报销支付确认单::buildControls()
 
 void frm报销支付确认单::buildStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    const QStringList texts = {QStringLiteral("部门"), QString(), QStringLiteral("岗位"), QString()};
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *panel = new QLabel(texts[i], StatusBar1);
-        panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        StatusBar1->addWidget(panel);
-    }
-    StatusBar1->addWidget(new QLabel(StatusBar1), 1);
-    addClockPanels(StatusBar1);
+    StatusBar1 = makeLoginStatusBar(this);
 }
 
 void frm报销支付确认单::load()
 {
     fillDepartments();
-    StatusBar1->findChild<QLabel *>(QStringLiteral("panel2"))->setText(u' ' + LoginRecord.LoginDeptName);
-    StatusBar1->findChild<QLabel *>(QStringLiteral("panel4"))->setText(u' ' + LoginRecord.LoginPostName);
     for (QDateEdit *picker : DTPicker1)
         picker->setDate(QDate::currentDate());
 }

@@ -207,12 +207,7 @@ QWidget *frm报销清单::buildBar(int page, QLabel *&label, QDateEdit *&from, Q
 
 void frm报销清单::buildStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->addWidget(new QLabel(QStringLiteral("部门"), StatusBar1));
-    StatusBar1->addWidget(new QLabel(QStringLiteral("岗位"), StatusBar1), 1);
-    addClockPanels(StatusBar1);
+    StatusBar1 = makeLoginStatusBar(this);
 }
 
 void frm报销清单::load()

@@ -30,9 +30,7 @@ Outcome writeSheet(const QString &path, const QString &sheetName, const std::fun
     QString error;
     if (!book.open(path, &error))
         return failed(error);
-    Worksheet *sheet = book.sheet(sheetName);
-    if (!sheet)
-        sheet = book.addSheet(sheetName, &error);
+    Worksheet *sheet = book.sheetToWrite(sheetName, &error);
     if (!sheet)
         return failed(error);
     const CellRange used = sheet->usedRange();

@@ -1,11 +1,11 @@
 #include "Dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace Dialogs {
@@ -13,6 +13,10 @@ namespace Dialogs {
 namespace {
 
 Responder *g_responder = nullptr;
+
+// xdg-open tells by its exit code whether a program took the file. Desktops hand the file
+// on and it returns at once; on a bare one it runs the program itself and stays.
+constexpr int kOpenerWaitMs = 5000;
 
 QMessageBox::Icon toQtIcon(Icon icon)
 {
@@ -97,9 +101,26 @@ bool openWithProgram(const QString &pathOrUrl)
 {
     if (g_responder)
         return g_responder->open(pathOrUrl);
-    const QUrl url = pathOrUrl.contains(QLatin1String("://")) ? QUrl(pathOrUrl)
-                                                               : QUrl::fromLocalFile(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    auto *process = new QProcess(qApp);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(opener, {pathOrUrl});
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(kOpenerWaitMs))
+        return true; // still running the program it found
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+QString savedButNotOpened(const QString &what, const QString &path)
+{
+    return what + QStringLiteral("已保存，但无法用关联的程序打开: ") + path;
 }
 
 bool startProgram(const QString &program, const QStringList &arguments)

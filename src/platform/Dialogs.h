@@ -38,8 +38,11 @@ QString saveFileName(const QString &caption, const QString &filter, const QStrin
 // The printer set-up dialog on this printer; false when cancelled.
 bool printerSetup(QPrinter *printer);
 
-// Opens a file or web address with the program the desktop associates with it.
+// Opens a file or web address with the program the desktop associates with it;
+// false when no program took it.
 bool openWithProgram(const QString &pathOrUrl);
+// What the user is told when a file was saved but no program could open it.
+QString savedButNotOpened(const QString &what, const QString &path);
 // Starts a program by its path; false when it cannot be started.
 bool startProgram(const QString &program, const QStringList &arguments = {});
 

@@ -98,6 +98,7 @@ void Workbook::close()
     m_stylesPart.clear();
     m_sharedStringsPart.clear();
     m_workbookChanged = false;
+    m_sheet1Unasked = false;
     m_stylesIsNew = false;
 }
 
@@ -201,7 +202,8 @@ bool Workbook::create(const QString &path, QString *error)
     m_package->addRelationship(m_workbookPart, QString::fromLatin1(kStylesRelation), QStringLiteral("styles.xml"));
     m_package->write(m_stylesPart, kDefaultStyles, QString::fromLatin1(kStylesType));
     m_styles = std::make_unique<CellStyles>();
-    return m_styles->load(kDefaultStyles, error) && addSheet(QStringLiteral("Sheet1"), error) != nullptr;
+    m_sheet1Unasked = m_styles->load(kDefaultStyles, error) && addSheet(QStringLiteral("Sheet1"), error) != nullptr;
+    return m_sheet1Unasked;
 }
 
 bool Workbook::save(QString *error)
@@ -295,6 +297,7 @@ Worksheet *Workbook::sheet(const QString &name, QString *error)
         return nullptr;
     }
     SheetEntry &entry = **found;
+    m_sheet1Unasked = false;
     if (!entry.sheet) {
         auto sheet = std::unique_ptr<Worksheet>(new Worksheet(entry.name, this, m_styles.get()));
         QByteArray bytes;
@@ -377,6 +380,67 @@ Worksheet *Workbook::addSheet(const QString &name, QString *error)
     m_sheets.push_back(std::move(entry));
     m_workbookChanged = true;
     return m_sheets.back()->sheet.get();
+}
+
+Worksheet *Workbook::sheetToWrite(const QString &name, QString *error)
+{
+    if (!sheetNames().contains(name) && !renameUnaskedSheet1(name, error) && !addSheet(name, error))
+        return nullptr;
+    Worksheet *written = sheet(name, error);
+    return written && showSheet(name, error) ? written : nullptr;
+}
+
+bool Workbook::renameUnaskedSheet1(const QString &name, QString *error)
+{
+    if (!m_sheet1Unasked || m_sheets.size() != 1)
+        return false;
+    m_sheet1Unasked = false; // so that the name check does not count it
+    SheetEntry &entry = *m_sheets.front();
+    const QString previous = entry.name;
+    entry.name.clear();
+    if (!checkSheetName(name, error)) {
+        entry.name = previous;
+        return false;
+    }
+    entry.name = name;
+    entry.sheet->m_name = name;
+    pugi::xml_node sheets = XlsxPackage::child(m_workbookXml->document_element(), "sheets");
+    sheets.first_child().attribute("name").set_value(name.toUtf8().constData());
+    m_workbookChanged = true;
+    return true;
+}
+
+// Excel opens on the active tab; a second selected tab would group the sheets.
+bool Workbook::showSheet(const QString &name, QString *error)
+{
+    int index = -1;
+    for (int i = 0; i < int(m_sheets.size()); ++i) {
+        const SheetEntry &entry = *m_sheets[i];
+        if (entry.name == name)
+            index = i;
+        Worksheet *each = entry.isWorksheet ? sheet(entry.name, error) : nullptr;
+        if (entry.isWorksheet && !each)
+            return false;
+        if (each)
+            each->setTabSelected(entry.name == name);
+    }
+    pugi::xml_node root = m_workbookXml->document_element();
+    pugi::xml_node views = XlsxPackage::child(root, "bookViews");
+    if (!views)
+        views = root.insert_child_before((XlsxPackage::prefixOf(root) + "bookViews").constData(),
+                                         XlsxPackage::child(root, "sheets"));
+    pugi::xml_node view = views.first_child();
+    if (!view)
+        view = views.append_child((XlsxPackage::prefixOf(root) + "workbookView").constData());
+    const auto setOrAdd = [&](const char *attribute, int value) {
+        pugi::xml_attribute a = view.attribute(attribute);
+        (a ? a : view.append_attribute(attribute)).set_value(value);
+    };
+    setOrAdd("activeTab", index);
+    if (view.attribute("firstSheet").as_int() > index)
+        setOrAdd("firstSheet", index);
+    m_workbookChanged = true;
+    return true;
 }
 
 QString Workbook::sharedString(int index) const

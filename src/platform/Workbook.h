@@ -36,6 +36,9 @@ public:
     Worksheet *sheet(const QString &name, QString *error = nullptr);
     // Appends a sheet after the last one; names follow Excel's rules.
     Worksheet *addSheet(const QString &name, QString *error = nullptr);
+    // The sheet an export fills, found by name or added; the workbook opens on it. In a
+    // workbook new to this open, the Sheet1 nobody asked for gives way to it.
+    Worksheet *sheetToWrite(const QString &name, QString *error = nullptr);
 
 private:
     friend class Worksheet;
@@ -53,6 +56,8 @@ private:
     void recalculateOnLoad();
     void dropCalcChain();
     QString sharedString(int index) const;
+    bool renameUnaskedSheet1(const QString &name, QString *error);
+    bool showSheet(const QString &name, QString *error);
 
     std::unique_ptr<XlsxPackage> m_package;
     QString m_workbookPart;
@@ -64,4 +69,5 @@ private:
     QString m_sharedStringsPart;
     mutable std::unique_ptr<QStringList> m_sharedStrings;
     std::vector<std::unique_ptr<SheetEntry>> m_sheets;
+    bool m_sheet1Unasked = false; // the Sheet1 a new workbook starts with
 };

@@ -665,6 +665,19 @@ bool Worksheet::load(const QByteArray &xml, QString *error)
     return true;
 }
 
+void Worksheet::setTabSelected(bool selected)
+{
+    pugi::xml_node view = XlsxPackage::child(XlsxPackage::child(m_document->document_element(), "sheetViews"), "sheetView");
+    pugi::xml_attribute attribute = view.attribute("tabSelected");
+    if (!view || attribute.as_bool() == selected)
+        return;
+    if (selected)
+        (attribute ? attribute : view.append_attribute("tabSelected")).set_value(1);
+    else
+        view.remove_attribute(attribute);
+    m_changed = true;
+}
+
 void Worksheet::readRows(pugi::xml_node sheetData)
 {
     int number = 0;

@@ -109,6 +109,7 @@ private:
 
     Worksheet(const QString &name, Workbook *book, CellStyles *styles);
     bool load(const QByteArray &xml, QString *error);
+    void setTabSelected(bool selected);
     void readRows(pugi::xml_node sheetData);
     static void readRow(Row &row, pugi::xml_node node);
     void readMerges();

@@ -55,9 +55,36 @@ bool mergeTwoRowHeadings(Worksheet *sheet, int columns, QString *error)
     return true;
 }
 
-// A number where the grid shows one, so that sums over an amount column count every cell.
+struct ExcelDate
+{
+    double serial = 0;
+    QString format;
+};
+
+// A year-first date as the grid shows it ("2026/12/15", "2026-1-5"), as Excel takes a typed
+// date: the day's serial number, shown in the same form.
+std::optional<ExcelDate> excelDate(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate day(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+    // Excel counts 1900 as a leap year: serial numbers agree from March 1900 on.
+    if (!day.isValid() || day < QDate(1900, 3, 1))
+        return std::nullopt;
+    const bool padded = match.captured(3).size() == 2 && match.captured(4).size() == 2;
+    const QString format = padded ? QStringLiteral("yyyy%1mm%1dd") : QStringLiteral("yyyy%1m%1d");
+    return ExcelDate{double(QDate(1899, 12, 30).daysTo(day)), format.arg(match.captured(2))};
+}
+
+// A number or a date where the grid shows one, so that sums and sorting count every cell.
 bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, QString *error)
 {
+    if (const std::optional<ExcelDate> date = excelDate(text)) {
+        return sheet->setNumber(row, column, date->serial, error)
+               && sheet->setNumberFormat({row, column, row, column}, date->format, error);
+    }
     const std::optional<QString> format = exactNumberFormat(text);
     if (!format)
         return sheet->setText(row, column, text, error);
@@ -264,7 +291,7 @@ bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &s
     const bool ok = writeSheet(grid, title, sheetName, &m_lastError);
     QApplication::restoreOverrideCursor();
     if (ok && Check1->isChecked() && !Dialogs::openWithProgram(path))
-        Dialogs::message(QStringLiteral("工作簿已保存，但无法用关联的程序打开: ") + path, Dialogs::Buttons::Ok,
+        Dialogs::message(Dialogs::savedButNotOpened(QStringLiteral("工作簿"), path), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Information);
     return ok;
 }
@@ -279,8 +306,8 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
     Workbook book;
     if (!book.open(Text1[0]->text(), error))
         return false;
-    Worksheet *sheet = book.sheet(sheetName);
-    if (!sheet && !(sheet = book.addSheet(sheetName, error)))
+    Worksheet *sheet = book.sheetToWrite(sheetName, error);
+    if (!sheet)
         return false;
     // As large as the used range but from A1, wherever the used range starts: cells
     // beyond that rectangle stay.
@@ -295,8 +322,11 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
     for (int j = 0; ok && j < n; ++j)
         ok = sheet->setColumnWidth(j + 1, grid->colWidth(columns[j]) / 100.0, error);
     for (int r = 0; ok && r < grid->rows(); ++r) {
-        for (int j = 0; ok && j < n; ++j)
-            ok = writeGridText(sheet, r + 4, j + 1, grid->textMatrix(r, columns[j]), error);
+        for (int j = 0; ok && j < n; ++j) {
+            // Headings carry blanks that only widen the grid's columns.
+            const QString text = grid->textMatrix(r, columns[j]);
+            ok = writeGridText(sheet, r + 4, j + 1, r < grid->fixedRows() ? text.trimmed() : text, error);
+        }
     }
     ok = ok && sheet->merge({1, 1, 1, n}, error) && sheet->merge({2, 1, 2, n}, error) && sheet->merge({3, 1, 3, n}, error)
          && sheet->setRowsHorizontalAlignment(1, 2, HorizontalAlignment::Center, error)

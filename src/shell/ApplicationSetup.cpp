@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 bool installChineseTranslations()
@@ -26,6 +27,8 @@ void setUpApplication()
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR).arg(FINORA_VERSION_PATCH));
     QApplication::setWindowIcon(Artwork::programIcon());
+    // Month and day names, calendars and date pickers speak Chinese whatever the desktop's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installChineseTranslations();
     // The user's settings hold the database password: a file found readable by others is closed first.
     Settings::protectUserFile();

@@ -1,7 +1,8 @@
 #pragma once
 
 // What every run sets on the application before its first window: name and
-// version, Qt's own texts in Chinese, and the program's icon for every window.
+// version, the Chinese (China) locale and Qt's own texts in Chinese, and the
+// program's icon for every window.
 void setUpApplication();
 
 // Loads Qt's Chinese texts of standard buttons and dialogs; false when the

@@ -75,6 +75,7 @@ void frmLogin::buildControls()
     cmdOK = pictureButton(this, "cmdOK", Artwork::loginButton(QStringLiteral("登录")), twipsRect(2130, 1860, 746, 300));
     cmdCancel = pictureButton(this, "cmdCancel", Artwork::loginButton(QStringLiteral("取消")),
                               twipsRect(3060, 1860, 746, 300));
+    cmdOK->setDefault(true);
 
     Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -180,6 +181,8 @@ void frmLogin::cmdOK_Click()
         }
         if (!SignIn::staffMatches(DBConnection(), TxtUser->text(), txtPassword->text())) {
             Dialogs::message(QStringLiteral("用户名或密码不正确,请重新输入!"), Buttons::Ok, Icon::Information);
+            txtPassword->clear(); // the next try starts on an empty box
+            txtPassword->setFocus();
             return;
         }
         m_posts = SignIn::posts(DBConnection(), TxtUser->text());
@@ -241,7 +244,11 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild(); // Enter acts as Tab
+            // Enter after the password signs in; in the name it moves on as Tab does.
+            if (box == txtPassword)
+                cmdOK->click();
+            else
+                focusNextChild();
             return true;
         }
     }

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -248,9 +247,8 @@ void tst_BillReports::singleBill_data()
                                   << head + QStringLiteral("\n票据类型：收据\n状态：在库\n领用部门：无\n\n开票信息：\n未开票据");
     QTest::newRow("issued bill") << QStringLiteral("A2") << QStringLiteral("0002") << QString()
                                  << head + QStringLiteral("\n票据类型：收据\n状态：领用\n领用部门：01 一部\n\n"
-                                                          "开票信息：\n开票部门：01 一部\n开票日期：")
-                                        + QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat)
-                                        + QStringLiteral("\n开票金额：12.5\n开票人：张三");
+                                                          "开票信息：\n开票部门：01 一部\n开票日期：2024/03/05"
+                                                          "\n开票金额：12.5\n开票人：张三");
     QTest::newRow("two departments") << QStringLiteral("A9") << QStringLiteral("0151") << QString()
                                      << head + QStringLiteral("\n票据类型：收据\n状态：领用\n领用部门：02 二部\n\n"
                                                               "\n票据类型：收据\n状态：领用\n领用部门：03 三部\n\n"

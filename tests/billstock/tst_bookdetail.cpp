@@ -313,6 +313,12 @@ void tst_BookDetail::exportsDetailSheet()
     const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
     QCOMPARE(cells[QStringLiteral("A1")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("票据开票明细"));
     QCOMPARE(cells[QStringLiteral("A2")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("票据本编号B1"));
+    // Bill 0001234 lands in row 5; its issue date is a date cell, not text.
+    QCOMPARE(m_window->detailGrid()->textMatrix(1, 4), QStringLiteral("2024/03/01"));
+    const QJsonObject issued = cells[QStringLiteral("E5")].toObject();
+    QCOMPARE(issued[QStringLiteral("t")].toString(), QStringLiteral("d"));
+    QCOMPARE(issued[QStringLiteral("v")].toString(), QStringLiteral("2024-03-01 00:00:00"));
+    QCOMPARE(issued[QStringLiteral("fmt")].toString(), QStringLiteral("yyyy/mm/dd"));
 }
 
 QTEST_MAIN(tst_BookDetail)

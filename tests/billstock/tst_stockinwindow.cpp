@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@ private slots:
     void numberBoxesAndDelete();
     void proposedStartReplacedAndStatusAfterSave();
     void typeClickAfterRegisterQueryEmptiesGrid();
+    void datePickersShowYearFirst();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -83,6 +85,31 @@ void tst_StockInWindow::stocksInAndIssuesTaxBook()
                  .scalar(QStringLiteral("SELECT [领用记录编号] FROM [票据领用清单] WHERE [入库单编号] = ?"), {number})
                  .toString(),
              QStringLiteral("PL-00000004"));
+    // The register lists the new book with its stock-in day year first.
+    window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
+    QStringList days;
+    for (int row = 1; row < grid->rows(); ++row) {
+        if (grid->textMatrix(row, 2) == number)
+            days << grid->textMatrix(row, 6);
+    }
+    QCOMPARE(days, QStringList{QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))});
+}
+
+// Whatever the desktop's language: no English month in the pickers.
+void tst_StockInWindow::datePickersShowYearFirst()
+{
+    frm票据入库 window;
+    frm批量生成票据 batch(1);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QWidget *w : {static_cast<QWidget *>(&window), static_cast<QWidget *>(&batch)}) {
+        for (const char *name : {"dtDate", "DTPicker1", "DTPicker2"}) {
+            if (const auto *picker = w->findChild<QDateEdit *>(QLatin1String(name)))
+                QCOMPARE(picker->text(), today);
+        }
+    }
+    QVERIFY(window.findChild<QDateEdit *>(QStringLiteral("dtDate")));
+    QVERIFY(batch.findChild<QDateEdit *>(QStringLiteral("dtDate")));
 }
 
 void tst_StockInWindow::batchWindowWritesSeries()

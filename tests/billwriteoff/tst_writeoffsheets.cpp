@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "support/PdfText.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,7 +106,7 @@ void tst_WriteOffSheets::recordPages()
     }
     QVERIFY(pages.last().contains(QRegularExpression(QStringLiteral("合计 +1234\\.50"))));
     QVERIFY(pages.last().contains(QStringLiteral("签字：")));
-    QVERIFY(pages.last().contains(QStringLiteral("打印日期")));
+    QVERIFY(pages.last().contains(QStringLiteral("打印日期 ") + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))));
     QVERIFY(!pages.first().contains(QStringLiteral("合计")));
     QCOMPARE(kRecordHeading, QStringLiteral("序") + QString(2, u' ') + QStringLiteral("票据类型") + QString(7, u' ')
                                  + QStringLiteral("入库编号") + QString(3, u' ') + QStringLiteral("入库时间")

@@ -247,6 +247,11 @@ void tst_ClaimAttachments::picturePanelPages()
     panel->previousPicture();
     panel->openPicture();
     QCOMPARE(m_responder->opened.size(), 1);
+    QVERIFY(m_responder->messages.isEmpty());
+    // Without a program for the picture the user is told, not left waiting.
+    m_responder->openSucceeds = false;
+    panel->openPicture();
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("没有可以打开此附件的程序：报销附件图片.jpg")});
 }
 
 QTEST_MAIN(tst_ClaimAttachments)

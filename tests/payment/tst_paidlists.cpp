@@ -9,6 +9,7 @@
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "support/PdfText.h"
+#include "support/StatusPanels.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -212,6 +213,7 @@ void tst_PaidLists::loadDefaults()
     QCOMPARE(w->MSFlexGrid1->colAlignment(2), FlexGrid::RightCenter);
     QCOMPARE(w->MSFlexGrid2->textMatrix(0, 5).trimmed(), QStringLiteral("合同编号"));
     QCOMPARE(w->MSFlexGrid2->colAlignment(3), FlexGrid::RightCenter);
+    QCOMPARE(statusPanelTexts(w->StatusBar1), (QStringList{"操作员", "张敏", "部门", "财务部", "岗位", "出纳"}));
     QVERIFY(m_responder->messages.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 // Departments 01 and 02 have accounts, 03 has none. Claims by voucher number:
@@ -22,6 +23,7 @@ private slots:
     void cleanup();
     void pageFileNames_data();
     void pageFileNames();
+    void fileNoProgramOpensIsSaid();
     void pageWritesNothing_data();
     void pageWritesNothing();
     void fileLines_data();
@@ -169,6 +171,16 @@ void tst_PaymentFiles::pageFileNames()
     QCOMPARE(writtenFiles(), QStringList{fileName});
     QCOMPARE(m_responder->opened, QStringList{path});
     QCOMPARE(m_responder->texts(), QStringList());
+}
+
+void tst_PaymentFiles::fileNoProgramOpensIsSaid()
+{
+    addSlip(1, slipNumberOf(PaymentPage::Cash), methodOf(PaymentPage::Cash), QStringLiteral("2024-03-01 08:00:00"),
+            QStringLiteral("0"), {});
+    m_responder->openSucceeds = false;
+    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumberOf(PaymentPage::Cash), kNow);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("付款文件已保存，但无法用关联的程序打开: ") + path});
 }
 
 void tst_PaymentFiles::pageWritesNothing_data()

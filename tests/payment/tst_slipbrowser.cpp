@@ -8,6 +8,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
+#include "support/StatusPanels.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -206,8 +207,7 @@ void tst_SlipBrowser::loadDefaults()
         departments << w->Combo1->itemText(i);
     QCOMPARE(departments, (QStringList{"01 总公司", "02 物业一部", "03 保安部", "09 原三部"}));
     QCOMPARE(w->Combo1->currentIndex(), -1);
-    QCOMPARE(w->StatusBar1->findChild<QLabel *>(QStringLiteral("panel2"))->text(), QStringLiteral(" 财务部"));
-    QCOMPARE(w->StatusBar1->findChild<QLabel *>(QStringLiteral("panel4"))->text(), QStringLiteral(" 出纳"));
+    QCOMPARE(statusPanelTexts(w->StatusBar1), (QStringList{"操作员", "张敏", "部门", "财务部", "岗位", "出纳"}));
     QCOMPARE(w->tag(), QString());
     for (FlexGrid *grid : {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3}) {
         QCOMPARE(grid->rows(), 4);

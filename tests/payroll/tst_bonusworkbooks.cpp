@@ -16,6 +16,7 @@ private slots:
     void paymentList();
     void detailList();
     void headerOnlyDetailList();
+    void newWorkbookOpensOnTheList();
     void otherSheetsSurviveAndRowsAreReplaced();
     void refusals_data();
     void refusals();
@@ -114,6 +115,20 @@ void tst_BonusWorkbooks::headerOnlyDetailList()
     const QString path = m_dir.filePath("empty.xlsx");
     QVERIFY(BonusWorkbooks::writeDetailList(path, kHeaders, {}).isDone());
     QCOMPARE(sheetOf(path, "详细清单")["dims"].toString(), "A1:H1");
+}
+
+void tst_BonusWorkbooks::newWorkbookOpensOnTheList()
+{
+    const QString path = m_dir.filePath("shown.xlsx");
+    QVERIFY(BonusWorkbooks::writePaymentList(path, {{"张三", "1", "1.00"}}).isDone());
+    QJsonObject book = readWorkbook(path);
+    QCOMPARE(book["sheets"].toArray(), QJsonArray{"清单"});
+    QCOMPARE(book["active"].toString(), "清单");
+    QVERIFY(BonusWorkbooks::writeDetailList(path, kHeaders, {}).isDone());
+    book = readWorkbook(path);
+    QCOMPARE(book["sheets"].toArray(), (QJsonArray{"清单", "详细清单"}));
+    QCOMPARE(book["active"].toString(), "详细清单");
+    QVERIFY(!book["data"].toObject()["清单"].toObject()["selected"].toBool());
 }
 
 void tst_BonusWorkbooks::otherSheetsSurviveAndRowsAreReplaced()

@@ -53,6 +53,8 @@ private slots:
     void refusesWhatIsNotANumber();
     void followsExcelSheetNameRules_data();
     void followsExcelSheetNameRules();
+    void writtenSheetIsTheOneShown_data();
+    void writtenSheetIsTheOneShown();
     void findsSheetsByExactName_data();
     void findsSheetsByExactName();
     void createsWorkbookWhereNoFileIs_data();
@@ -742,6 +744,57 @@ void tst_Workbook::followsExcelSheetNameRules()
         QVERIFY2(error.contains(refusal), qPrintable(error));
         QCOMPARE(saved.sheetNames(), (QStringList{"Sheet1", "报表"}));
     }
+}
+
+void tst_Workbook::writtenSheetIsTheOneShown_data()
+{
+    QTest::addColumn<QStringList>("existing"); // sheets of a file already there, the first shown
+    QTest::addColumn<bool>("askForSheet1"); // in a new workbook, before the export
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("new workbook") << QStringList() << false << "报表" << QStringList{"报表"};
+    QTest::newRow("new workbook, Sheet1") << QStringList() << false << "Sheet1" << QStringList{"Sheet1"};
+    QTest::newRow("new workbook, Sheet1 in use") << QStringList() << true << "报表" << QStringList{"Sheet1", "报表"};
+    QTest::newRow("existing sheet") << QStringList{"甲", "乙", "丙"} << false << "乙" << QStringList{"甲", "乙", "丙"};
+    QTest::newRow("added sheet") << QStringList{"甲", "Sheet1"} << false << "报表" << QStringList{"甲", "Sheet1", "报表"};
+}
+
+void tst_Workbook::writtenSheetIsTheOneShown()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(bool, askForSheet1);
+    QFETCH(QString, name);
+    QFETCH(QStringList, sheets);
+    if (pythonWithOpenpyxl().isEmpty())
+        QSKIP("python3-openpyxl is needed to read the workbook back");
+    const QString path = m_dir.filePath(QStringLiteral("shown.xlsx"));
+    QFile::remove(path);
+    if (!existing.isEmpty()) {
+        const QString script = QStringLiteral("import openpyxl, sys\nb = openpyxl.Workbook(); b.active.title = '%1'\n"
+                                              "for n in sys.argv[2:]: b.create_sheet(n)\nb.save(sys.argv[1])\n")
+                                   .arg(existing.first());
+        QByteArray output;
+        QVERIFY(runPythonScript(script.toUtf8().constData(), QStringList{path} + existing.mid(1), &output));
+    }
+    {
+        Workbook book;
+        QVERIFY(book.open(path));
+        if (askForSheet1)
+            QVERIFY(book.sheet(QStringLiteral("Sheet1")));
+        Worksheet *sheet = book.sheetToWrite(name);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->name(), name);
+        QVERIFY(sheet->setText(1, 1, QStringLiteral("写入")));
+        QVERIFY(book.save());
+    }
+    const QJsonObject shown = runPython("import json, sys, openpyxl\n"
+                                        "b = openpyxl.load_workbook(sys.argv[1])\n"
+                                        "print(json.dumps({'sheets': b.sheetnames, 'active': b.active.title,\n"
+                                        "    'selected': [w.title for w in b.worksheets if w.sheet_view.tabSelected]}))\n",
+                                        {path});
+    QCOMPARE(toStringList(shown.value(QStringLiteral("sheets"))), sheets);
+    QCOMPARE(shown.value(QStringLiteral("active")).toString(), name);
+    QCOMPARE(toStringList(shown.value(QStringLiteral("selected"))), QStringList{name});
 }
 
 void tst_Workbook::findsSheetsByExactName_data()

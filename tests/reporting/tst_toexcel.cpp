@@ -69,12 +69,16 @@ private slots:
     void cleanupTestCase();
     void writesTheTitleBlockAndTable();
     void twoRowHeadings();
+    void headingsLoseTheGridsPadding();
+    void newWorkbookHoldsOnlyTheWrittenSheet();
     void reExportLeavesNothingOfTheFirst();
     void reExportClearsFromA1OverTheUsedRangesSize();
     void otherSheetsSurviveAndRecalculate();
     void numberFormats_data();
     void numberFormats();
     void amountColumnIsNumeric();
+    void datesAreDateCells_data();
+    void datesAreDateCells();
     void columnChoice();
     void fileButtonNamesANewWorkbook();
     void refusals_data();
@@ -178,6 +182,32 @@ void tst_ToExcel::twoRowHeadings()
     QCOMPARE(cell(sheet, "C5")[QStringLiteral("v")].toString(), QStringLiteral("贷方"));
 }
 
+void tst_ToExcel::headingsLoseTheGridsPadding()
+{
+    auto grid = listGrid({{"日期    ", "金额          ", "金额          "}, {"  日期", "借方 ", "贷方"}, {"x ", "5", "7"}}, 2);
+    const QString path = m_dir->filePath(QStringLiteral("padded.xlsx"));
+    exportTo(grid.get(), path, QStringLiteral("表"));
+    QVERIFY2(m_responder->messages.isEmpty(), qPrintable(m_responder->texts().join(u'|')));
+    const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("表")].toObject();
+    QCOMPARE(cell(sheet, "A4")[QStringLiteral("v")].toString(), QStringLiteral("日期"));
+    QCOMPARE(cell(sheet, "B4")[QStringLiteral("v")].toString(), QStringLiteral("金额"));
+    QCOMPARE(cell(sheet, "B5")[QStringLiteral("v")].toString(), QStringLiteral("借方"));
+    QVERIFY(merged(sheet).contains(QStringLiteral("A4:A5"))); // the same heading once trimmed
+    QVERIFY(merged(sheet).contains(QStringLiteral("B4:C4")));
+    QCOMPARE(cell(sheet, "A6")[QStringLiteral("v")].toString(), QStringLiteral("x ")); // data stays as shown
+}
+
+void tst_ToExcel::newWorkbookHoldsOnlyTheWrittenSheet()
+{
+    auto grid = listGrid({{"名称"}, {"甲"}});
+    const QString path = m_dir->filePath(QStringLiteral("新.xlsx"));
+    exportTo(grid.get(), path);
+    QVERIFY(m_responder->messages.isEmpty());
+    const QJsonObject book = readWorkbook(path);
+    QCOMPARE(book[QStringLiteral("sheets")].toArray(), QJsonArray{QStringLiteral("现金报销清单")});
+    QCOMPARE(book[QStringLiteral("active")].toString(), QStringLiteral("现金报销清单"));
+}
+
 void tst_ToExcel::reExportLeavesNothingOfTheFirst()
 {
     const QString path = m_dir->filePath(QStringLiteral("again.xlsx"));
@@ -216,6 +246,9 @@ void tst_ToExcel::otherSheetsSurviveAndRecalculate()
     QCOMPARE(cell(kept, "A1")[QStringLiteral("v")].toString(), QStringLiteral("保留"));
     QCOMPARE(cell(kept, "B2")[QStringLiteral("v")].toInt(), 42);
     QCOMPARE(cell(kept, "C3")[QStringLiteral("v")].toString(), QStringLiteral("=B2*2"));
+    // The workbook opens on what was written, and only its tab is selected.
+    QCOMPARE(book[QStringLiteral("active")].toString(), QStringLiteral("现金报销清单"));
+    QVERIFY(!kept[QStringLiteral("selected")].toBool());
 }
 
 void tst_ToExcel::reExportClearsFromA1OverTheUsedRangesSize()
@@ -301,6 +334,37 @@ void tst_ToExcel::amountColumnIsNumeric()
     QCOMPARE(cell(sheet, "B7")[QStringLiteral("v")].toString(), QStringLiteral("007"));
 }
 
+void tst_ToExcel::datesAreDateCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value"); // as openpyxl reads a date; empty: stays text
+    QTest::addColumn<QString>("format");
+    QTest::newRow("dashes") << "2023-06-09" << "2023-06-09 00:00:00" << "yyyy-mm-dd";
+    QTest::newRow("slashes") << "2026/12/15" << "2026-12-15 00:00:00" << "yyyy/mm/dd";
+    QTest::newRow("unpadded") << "2024/3/9" << "2024-03-09 00:00:00" << "yyyy/m/d";
+    QTest::newRow("leap day") << "2024/02/29" << "2024-02-29 00:00:00" << "yyyy/mm/dd";
+    QTest::newRow("no such day") << "2023/02/29" << "" << "General";
+    QTest::newRow("mixed separators") << "2023-06/09" << "" << "General";
+    QTest::newRow("before Excel's leap year") << "1900/02/28" << "" << "General";
+    QTest::newRow("with time") << "2023-06-09 10:00" << "" << "General";
+}
+
+void tst_ToExcel::datesAreDateCells()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, format);
+    auto grid = listGrid({{"日期"}, {text}});
+    const QString path = m_dir->filePath(QStringLiteral("dates.xlsx"));
+    exportTo(grid.get(), path);
+    QVERIFY(m_responder->messages.isEmpty());
+    const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("现金报销清单")].toObject();
+    const QJsonObject written = cell(sheet, "A5");
+    QCOMPARE(written[QStringLiteral("t")].toString(), value.isEmpty() ? QStringLiteral("s") : QStringLiteral("d"));
+    QCOMPARE(written[QStringLiteral("v")].toString(), value.isEmpty() ? text : value);
+    QCOMPARE(written[QStringLiteral("fmt")].toString(), format);
+}
+
 void tst_ToExcel::columnChoice()
 {
     // An empty heading (the hidden id) is not offered; a hidden column with a heading is.
@@ -345,15 +409,16 @@ void tst_ToExcel::refusals_data()
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<bool>("unmarkAll");
     QTest::addColumn<bool>("readOnlyFile"); // the path holds a read-only workbook
+    QTest::addColumn<QString>("existingSheet"); // the path holds a workbook with this sheet
     QTest::addColumn<QStringList>("messages"); // patterns of the boxes' beginnings
-    QTest::newRow("no title") << "x.xlsx" << "" << "表" << false << false << QStringList{"请输入标题内容"};
-    QTest::newRow("no path") << "" << "表" << "表" << false << false
+    QTest::newRow("no title") << "x.xlsx" << "" << "表" << false << false << QString() << QStringList{"请输入标题内容"};
+    QTest::newRow("no path") << "" << "表" << "表" << false << false << QString()
                              << QStringList{"请确定输出的文件名", "输出到Execl失败: $"};
-    QTest::newRow("no column") << "x.xlsx" << "表" << "表" << true << false
+    QTest::newRow("no column") << "x.xlsx" << "表" << "表" << true << false << QString()
                                << QStringList{"输出到Execl失败: 没有选择要输出的列"};
-    QTest::newRow("name differs in case") << "case.xlsx" << "表" << "sheet1" << false << false
+    QTest::newRow("name differs in case") << "case.xlsx" << "表" << "sheet1" << false << false << "Sheet1"
                                           << QStringList{"输出到Execl失败: 工作表名称已存在: sheet1"};
-    QTest::newRow("read-only file") << "readonly.xlsx" << "表" << "表" << false << true
+    QTest::newRow("read-only file") << "readonly.xlsx" << "表" << "表" << false << true << QString()
                                     << QStringList{"输出到Execl失败: .*只读"};
 }
 
@@ -364,6 +429,7 @@ void tst_ToExcel::refusals()
     QFETCH(QString, sheet);
     QFETCH(bool, unmarkAll);
     QFETCH(bool, readOnlyFile);
+    QFETCH(QString, existingSheet);
     QFETCH(QStringList, messages);
     const QDir folder(m_dir->filePath(QStringLiteral("导出")));
     QVERIFY(folder.mkpath(QStringLiteral(".")));
@@ -372,7 +438,11 @@ void tst_ToExcel::refusals()
         QVERIFY(runOpenpyxl(QStringLiteral("import openpyxl, sys\nopenpyxl.Workbook().save(sys.argv[1])\n"), file));
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
-    const QByteArray before = readOnlyFile ? fileBytes(file) : QByteArray();
+    if (!existingSheet.isEmpty()) {
+        QVERIFY(runOpenpyxl(QStringLiteral("import openpyxl, sys\nb = openpyxl.Workbook(); b.active.title = '%1'\nb.save(sys.argv[1])\n")
+                                .arg(existingSheet), file));
+    }
+    const QByteArray before = fileBytes(file);
     auto grid = listGrid({{"名称"}, {"甲"}});
     frmToExcel *window = frmToExcel::instance();
     window->Config(grid.get(), sheet, title);
@@ -389,8 +459,9 @@ void tst_ToExcel::refusals()
     QVERIFY(m_responder->opened.isEmpty());
     // Nothing is saved, not even the new workbook the export started from, and no temporary file is left.
     const QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    QCOMPARE(left, readOnlyFile ? QStringList{path} : QStringList());
-    if (readOnlyFile)
+    const bool fileWasThere = readOnlyFile || !existingSheet.isEmpty();
+    QCOMPARE(left, fileWasThere ? QStringList{path} : QStringList());
+    if (fileWasThere)
         QCOMPARE(fileBytes(file), before);
 }
 

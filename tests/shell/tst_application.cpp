@@ -1,8 +1,11 @@
 #include "shell/ApplicationSetup.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 class tst_Application : public QObject
@@ -13,6 +16,7 @@ private slots:
     void standardTextsAreChinese_data();
     void standardTextsAreChinese();
     void windowsCarryTheProgramIcon();
+    void datesSpeakChinese();
 };
 
 void tst_Application::initTestCase()
@@ -44,6 +48,19 @@ void tst_Application::windowsCarryTheProgramIcon()
     QWidget window;
     QCOMPARE(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     QVERIFY(!QApplication::windowIcon().availableSizes().isEmpty());
+}
+
+void tst_Application::datesSpeakChinese()
+{
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QCOMPARE(QLocale().territory(), QLocale::China);
+    const QDate day(2026, 12, 15);
+    QDateEdit picker(day);
+    QCalendarWidget calendar;
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const QString &text : {picker.text(), calendar.locale().monthName(12), QLocale().toString(day, QLocale::LongFormat),
+                                QLocale().dayName(day.dayOfWeek())})
+        QVERIFY2(!text.contains(latin), qPrintable(text));
 }
 
 QTEST_MAIN(tst_Application)

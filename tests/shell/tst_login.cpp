@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 // Sign-in on the demo rows: 1001 张敏 holds P001 (main) and P003, 1002 李强 holds P002 and
@@ -31,6 +32,7 @@ private slots:
     void dialogLogin();
     void twoPostsOfferTheList();
     void clickingBackIntoTheNameHidesTheList();
+    void enterInThePasswordSignsIn();
     void superUser_data();
     void superUser();
     void failedConnectionEndsTheProgram();
@@ -212,6 +214,25 @@ void tst_Login::clickingBackIntoTheNameHidesTheList()
     QVERIFY(!login->Label2->isVisible());
     login->cmdOK_Click();
     QCOMPARE(login->List1->count(), 2);
+}
+
+void tst_Login::enterInThePasswordSignsIn()
+{
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    QVERIFY(login->cmdOK->isDefault());
+    QTest::keyClicks(login->TxtUser, QStringLiteral("1002"));
+    QTest::keyClick(login->TxtUser, Qt::Key_Return);
+    QCOMPARE(login->TxtUser->text(), QStringLiteral("1002")); // Enter in the name is not typed
+    QTest::keyClicks(login->txtPassword, QStringLiteral("654321"));
+    QTest::keyClick(login->txtPassword, Qt::Key_Return);
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("用户名或密码不正确,请重新输入!")});
+    // The next try starts on an empty box, not after the wrong password.
+    QCOMPARE(login->txtPassword->text(), QString());
+    QCOMPARE(login->TxtUser->text(), QStringLiteral("1002"));
+    QTest::keyClicks(login->txtPassword, QStringLiteral("123456"));
+    QTest::keyClick(login->txtPassword, Qt::Key_Enter);
+    QCOMPARE(LoginRecord.LoginPostCode, QStringLiteral("P002"));
+    QVERIFY(MDIForm1::existing());
 }
 
 void tst_Login::superUser_data()

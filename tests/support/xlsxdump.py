@@ -1,6 +1,7 @@
-"""Prints what a test checks of a workbook, as JSON: sheets, whether Excel recalculates
-on opening, and per sheet its merges, column widths and every cell's value, type,
-number format, font name, size and colour, fill, alignment and borders."""
+"""Prints what a test checks of a workbook, as JSON: sheets, the sheet it opens on, whether
+Excel recalculates on opening, and per sheet whether its tab is selected, its merges, column
+widths and every cell's value, type, number format, font name, size and colour, fill,
+alignment and borders."""
 import json
 import sys
 
@@ -27,7 +28,7 @@ def cell_info(cell):
 def main(path):
     book = openpyxl.load_workbook(path)
     calculation = book.calculation  # None when the file has no calculation settings
-    result = {"sheets": book.sheetnames, "data": {},
+    result = {"sheets": book.sheetnames, "active": book.active.title, "data": {},
               "fullCalcOnLoad": bool(calculation and calculation.fullCalcOnLoad)}
     for sheet in book.worksheets:
         cells = {}
@@ -41,6 +42,7 @@ def main(path):
             "cells": cells,
             "widths": widths,
             "dims": sheet.dimensions,
+            "selected": bool(sheet.sheet_view.tabSelected),
         }
     json.dump(result, sys.stdout, ensure_ascii=False, default=str)
 
