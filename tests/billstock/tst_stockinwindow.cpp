@@ -37,6 +37,20 @@ private:
     std::unique_ptr<TestDatabase> m_db;
 };
 
+namespace {
+
+// Clicks the demo's receipt type SJ01 in the type tree, as the user does before 新增.
+QTreeWidget *clickReceiptType(frm票据入库 &window)
+{
+    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
+    types->setCurrentItem(receipt);
+    emit types->itemClicked(receipt, 0);
+    return types;
+}
+
+} // namespace
+
 void tst_StockInWindow::init()
 {
     m_db = std::make_unique<TestDatabase>(true);
@@ -136,10 +150,7 @@ void tst_StockInWindow::numberBoxesAndDelete()
 {
     TestResponder responder;
     frm票据入库 window;
-    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
-    types->setCurrentItem(receipt);
-    emit types->itemClicked(receipt, 0);
+    clickReceiptType(window);
     window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
     auto *end = window.findChild<QLineEdit *>(QStringLiteral("Text4"));
@@ -166,10 +177,7 @@ void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()
 {
     TestResponder responder;
     frm票据入库 window;
-    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
-    types->setCurrentItem(receipt);
-    emit types->itemClicked(receipt, 0);
+    clickReceiptType(window);
     window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
     QCOMPARE(start->text(), QStringLiteral("00000001"));
@@ -192,10 +200,7 @@ void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()
 {
     TestResponder responder;
     frm票据入库 window;
-    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
-    types->setCurrentItem(receipt);
-    emit types->itemClicked(receipt, 0);
+    QTreeWidget *types = clickReceiptType(window);
     window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
     window.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
     auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
