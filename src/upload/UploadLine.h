@@ -33,6 +33,8 @@ struct UploadLine
     QString departmentCode() const { return department.section(u' ', 0, 0); }
     QString departmentName() const { return department.section(u' ', 1); }
 };
+// Moved, not copied, when a long list grows.
+Q_DECLARE_TYPEINFO(UploadLine, Q_RELOCATABLE_TYPE);
 
 namespace VoucherKind {
 inline const QString Payment = QStringLiteral("付款凭证");

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 namespace VoucherExtraction {
 
 namespace {
@@ -143,6 +145,25 @@ QString dateText(const QVariant &value)
     return date.isValid() ? date.toString(kDateForm) : QString();
 }
 
+// The lines of a list share few dates: the last stored value and its text are kept, so that a run of
+// lines of one day reads the day once and shares one text.
+class DateTexts
+{
+public:
+    QString textOf(const QVariant &value)
+    {
+        if (value != m_value) {
+            m_text = dateText(value);
+            m_value = value;
+        }
+        return m_text;
+    }
+
+private:
+    QVariant m_value;
+    QString m_text;
+};
+
 // One line read, before the whole-or-nothing rule decides whether its record is listed.
 struct Read
 {
@@ -154,8 +175,9 @@ struct Read
     bool inChart = false;
     bool hasMappingRow = false;
     QString accountCode;
-    QList<UploadLine> lines; // the line, and its tax line if any
-    QString refusal;         // set instead of the lines when an amount lies beyond Money's range
+    UploadLine line;
+    std::optional<UploadLine> taxLine;
+    QString refusal; // set instead of the lines when an amount lies beyond Money's range
 };
 
 // A stored amount beyond Money's range refuses the whole list, naming its record, rather than list a wrong amount.
@@ -182,7 +204,7 @@ public:
                 m_refusal = read.refusal;
             return;
         }
-        const int record = read.lines.first().id;
+        const int record = read.line.id;
         if ((!read.inChart && !m_keepOutOfChart) || (!m_keepUnmapped && !read.hasMappingRow))
             m_incomplete.insert(record);
         if (read.departmentMappings > 1 || read.accountMappings > 1) {
@@ -194,13 +216,14 @@ public:
             const auto seen = m_first.constFind(read.lineId);
             if (seen != m_first.constEnd()) {
                 if (m_refusal.isEmpty())
-                    m_refusal = doubledMapping(m_reads[*seen].departmentMapping != read.departmentMapping,
-                                               read.accountCode);
+                    m_refusal = doubledMapping(*seen != read.departmentMapping, read.accountCode);
                 return;
             }
-            m_first.insert(read.lineId, int(m_reads.size()));
+            m_first.insert(read.lineId, read.departmentMapping);
         }
-        m_reads.append(std::move(read));
+        m_lines.append(std::move(read.line));
+        if (read.taxLine)
+            m_lines.append(std::move(*read.taxLine));
     }
 
     Extracted result()
@@ -209,14 +232,9 @@ public:
         out.refusal = m_refusal;
         if (!m_refusal.isEmpty())
             return out;
-        out.lines.reserve(m_reads.size() + m_reads.size() / 2);
-        for (Read &read : m_reads) {
-            if (!m_incomplete.contains(read.lines.first().id)) {
-                for (UploadLine &line : read.lines)
-                    out.lines.append(std::move(line));
-            }
-        }
-        m_reads.clear();
+        if (!m_incomplete.isEmpty())
+            m_lines.removeIf([this](const UploadLine &line) { return m_incomplete.contains(line.id); });
+        out.lines = std::move(m_lines);
         return out;
     }
 
@@ -236,8 +254,8 @@ private:
     QString m_package;
     bool m_keepUnmapped;
     bool m_keepOutOfChart;
-    QList<Read> m_reads;
-    QHash<int, int> m_first; // line id -> its read
+    QList<UploadLine> m_lines;
+    QHash<int, QVariant> m_first; // line id -> the department mapping it was first read with
     QSet<int> m_incomplete;  // records not to list
     QString m_refusal;
 };
@@ -265,7 +283,7 @@ void fillCommon(UploadLine &line, const Recordset &rs, int chartName, int packag
 enum class ClaimDate { Paid, Submitted };
 
 Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, bool costSharing,
-               const UploadSettings::DefaultAccounts &defaults)
+               const UploadSettings::DefaultAccounts &defaults, DateTexts &dates)
 {
     Read read;
     read.lineId = rs.value(CLineId).toInt();
@@ -275,10 +293,10 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
     read.hasMappingRow = !read.accountMapping.isNull();
     read.accountCode = rs.text(CAccount);
 
-    UploadLine line;
+    UploadLine &line = read.line;
     line.kind = VoucherKind::Payment;
     line.voucherNumber = costSharing ? rs.text(CSharedNumber) : rs.text(CNumber);
-    line.date = dateText(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
+    line.date = dates.textOf(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
     line.summary = rs.text(CSummary);
     line.accountCode = read.accountCode;
     line.id = rs.value(CClaimId).toInt();
@@ -300,7 +318,7 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
         line.packageAccountName.clear();
     }
     if (!tax.isZero()) {
-        UploadLine taxLine = line;
+        UploadLine &taxLine = read.taxLine.emplace(line);
         const bool hasTaxAccount = !rs.value(CTaxAccount).isNull();
         taxLine.summary = line.summary + kTaxSuffix;
         taxLine.accountCode = rs.text(CTaxAccount);
@@ -308,11 +326,6 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
         taxLine.debit = tax.rounded(2);
         taxLine.packageAccountCode = hasTaxAccount ? rs.text(CTaxPackageCode) : QString();
         taxLine.packageAccountName = hasTaxAccount ? rs.text(CTaxPackageName) : QString();
-        read.lines.reserve(2);
-        read.lines.append(std::move(line));
-        read.lines.append(std::move(taxLine));
-    } else {
-        read.lines.append(std::move(line));
     }
     return read;
 }
@@ -320,7 +333,7 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
 enum class VoucherDate { Approved, Submitted, MonthEnd };
 
 Read readVoucher(const Recordset &rs, const QString &department, const QString &kind, VoucherDate dated,
-                 const UploadSettings::DefaultAccounts &defaults)
+                 const UploadSettings::DefaultAccounts &defaults, DateTexts &dates)
 {
     Read read;
     read.departmentMappings = rs.value(VDepartmentMappings).toInt();
@@ -331,7 +344,7 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     read.hasMappingRow = !read.accountMapping.isNull();
     read.accountCode = rs.text(VAccount);
 
-    UploadLine line;
+    UploadLine &line = read.line;
     line.kind = kind;
     line.voucherNumber = rs.text(VNumber);
     line.id = rs.value(VVoucherId).toInt();
@@ -344,9 +357,9 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
                                .arg(line.id);
             return read;
         }
-        line.date = dateText(rs.value(VApprovedOn));
+        line.date = dates.textOf(rs.value(VApprovedOn));
         break;
-    case VoucherDate::Submitted: line.date = dateText(rs.value(VSubmittedOn)); break;
+    case VoucherDate::Submitted: line.date = dates.textOf(rs.value(VSubmittedOn)); break;
     case VoucherDate::MonthEnd: line.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
     }
     line.summary = rs.text(VSummary);
@@ -364,7 +377,6 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     }
     fillCommon(line, rs, VChartName, VPackageCode, VPackageName, VPackageDept, VItemId, VDealerId, VAttachments,
                department);
-    read.lines.append(std::move(line));
     return read;
 }
 
@@ -382,9 +394,10 @@ Extracted voucherLines(Connection &connection, const Department &department, con
     const QString departmentText = department.text();
     Recordset rs = connection.query(voucherSelect(true) + where, {criteria.package, criteria.package, criteria.package,
                                                                    criteria.package, criteria.voucherStart, department.code});
+    DateTexts dates;
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readVoucher(rs, departmentText, kind, date, defaults));
+        collector.add(readVoucher(rs, departmentText, kind, date, defaults, dates));
     return collector.result();
 }
 
@@ -406,9 +419,10 @@ Extracted paymentLines(Connection &connection, const Department &department, con
         + kOrdinaryClaim + kClaimOrder;
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, criteria.voucherStart,
                                           criteria.claimStart, department.code});
+    DateTexts dates;
     Collector collector(department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, false, defaults));
+        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, false, defaults, dates));
     return collector.result();
 }
 
@@ -428,9 +442,10 @@ Extracted costSharingLines(Connection &connection, const Department &department,
         + kClaimOrder;
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, department.code,
                                           criteria.voucherStart, criteria.claimStart});
+    DateTexts dates;
     Collector collector(department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, true, defaults));
+        collector.add(readClaim(rs, departmentText, ClaimDate::Paid, true, defaults, dates));
     return collector.result();
 }
 
@@ -462,9 +477,10 @@ Extracted olderLines(Connection &connection, const Department &department, const
         const QString sql = claimSelect(false, false) + QStringLiteral("WHERE b.[报批日期] >= ? AND ") + kOrdinaryClaim
             + kClaimOrder;
         Recordset rs = connection.query(sql, {package, package, kOlderFirstDay, department.code});
-        Collector collector(department, package, true);
+        DateTexts dates;
+    Collector collector(department, package, true);
         while (rs.next())
-            collector.add(readClaim(rs, departmentText, ClaimDate::Submitted, false, defaults));
+            collector.add(readClaim(rs, departmentText, ClaimDate::Submitted, false, defaults, dates));
         out = collector.result();
         if (!out.refusal.isEmpty())
             return out;
@@ -490,9 +506,10 @@ Extracted olderLines(Connection &connection, const Department &department, const
     for (const auto &k : kinds) {
         Recordset rs = connection.query(voucherSelect(false) + k.where,
                                         {package, package, kOlderFirstDay, department.code});
-        Collector collector(department, package, true);
+        DateTexts dates;
+    Collector collector(department, package, true);
         while (rs.next())
-            collector.add(readVoucher(rs, departmentText, k.kind, k.dated, defaults));
+            collector.add(readVoucher(rs, departmentText, k.kind, k.dated, defaults, dates));
         Extracted part = collector.result();
         if (!part.refusal.isEmpty())
             return part;
