@@ -8,16 +8,51 @@ namespace BookDetail {
 
 namespace {
 
-Voucher voucherOf(const Recordset &rs, const QString &prefix)
+// The bill list's columns by position; each voucher's four columns follow its first.
+enum BillColumn {
+    BId, BNumber, BPayer, BAmount, BIssued, BPaid, BVoided, BWrittenOff, BRefunded, BExchanged, BReceiver,
+    BDepartmentCode, BDepartmentName, BReceiptVoucher, BExchangeVoucher = BReceiptVoucher + 4
+};
+
+// `approval` names the approval column, read by name for its mixed forms.
+Voucher voucherOf(const Recordset &rs, int first, const QString &approval)
 {
-    if (rs.value(prefix + QStringLiteral("凭证")).isNull())
+    if (rs.value(first).isNull())
         return Voucher::None;
-    if (rs.value(prefix + QStringLiteral("交审日期")).isNull())
+    if (rs.value(first + 1).isNull())
         return Voucher::NotSubmitted;
-    if (rs.value(prefix + QStringLiteral("审批日期")).isNull())
+    if (rs.value(first + 2).isNull())
         return Voucher::AwaitingAudit;
-    return rs.truth(prefix + QStringLiteral("审批同意")) ? Voucher::Approved : Voucher::Rejected;
+    return rs.truth(approval) ? Voucher::Approved : Voucher::Rejected;
 }
+
+// A book's bills share few dates: the last text read and its date are kept, so a run of bills of one
+// day converts that day once.
+class DateColumn
+{
+public:
+    explicit DateColumn(int column) : m_column(column) {}
+
+    QDateTime read(const Recordset &rs)
+    {
+        const QVariant value = rs.value(m_column);
+        if (value.isNull())
+            return {};
+        if (value.typeId() != QMetaType::QString)
+            return toDateTime(value);
+        QString text = value.toString();
+        if (text != m_text) {
+            m_date = toDateTime(value);
+            m_text = std::move(text);
+        }
+        return m_date;
+    }
+
+private:
+    int m_column;
+    QString m_text;
+    QDateTime m_date;
+};
 
 // An amount as money with its two decimals; empty when none.
 QString amountText(const QVariant &value)
@@ -98,23 +133,26 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
                        "WHERE p.[入库单编号] = ?")
             + filterClause(filter) + QStringLiteral(" ORDER BY p.[票据编号]"),
         params);
+    DateColumn writtenOff(BWrittenOff), voided(BVoided), issued(BIssued), paid(BPaid), refunded(BRefunded),
+        exchanged(BExchanged);
+    const QString receiptApproval = QStringLiteral("收款审批同意");
+    const QString exchangeApproval = QStringLiteral("内换审批同意");
     QList<Bill> list;
     while (rs.next()) {
         Bill bill;
-        bill.id = rs.integer(QStringLiteral("ID"));
-        bill.number = rs.text(1);
-        bill.use = BillUse{rs.dateTime(QStringLiteral("核销日期")), rs.dateTime(QStringLiteral("作废日期")),
-                           rs.dateTime(QStringLiteral("开票日期")), rs.dateTime(QStringLiteral("收款日期")),
-                           rs.text(QStringLiteral("开票部门编号"))};
-        bill.payer = rs.text(2);
-        bill.amount = amountText(rs.value(3));
-        bill.receiver = rs.text(QStringLiteral("收款人"));
-        bill.department = rs.text(QStringLiteral("职能部门名称"));
-        bill.refunded = rs.dateTime(QStringLiteral("退票日期"));
-        bill.exchanged = rs.dateTime(QStringLiteral("内换日期"));
-        bill.receipt = voucherOf(rs, QStringLiteral("收款"));
-        bill.exchange = voucherOf(rs, QStringLiteral("内换"));
-        list << bill;
+        bill.id = rs.value(BId).toInt();
+        bill.number = rs.text(BNumber);
+        bill.use = BillUse{writtenOff.read(rs), voided.read(rs), issued.read(rs), paid.read(rs),
+                           rs.text(BDepartmentCode)};
+        bill.payer = rs.text(BPayer);
+        bill.amount = amountText(rs.value(BAmount));
+        bill.receiver = rs.text(BReceiver);
+        bill.department = rs.text(BDepartmentName);
+        bill.refunded = refunded.read(rs);
+        bill.exchanged = exchanged.read(rs);
+        bill.receipt = voucherOf(rs, BReceiptVoucher, receiptApproval);
+        bill.exchange = voucherOf(rs, BExchangeVoucher, exchangeApproval);
+        list.append(std::move(bill));
     }
     return list;
 }

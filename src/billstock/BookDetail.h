@@ -82,3 +82,6 @@ struct Preview
 Preview preview(Connection &connection, int billId);
 
 } // namespace BookDetail
+
+// Moved, not copied, when a long book's list grows.
+Q_DECLARE_TYPEINFO(BookDetail::Bill, Q_RELOCATABLE_TYPE);

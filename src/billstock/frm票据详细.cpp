@@ -392,6 +392,7 @@ void frm票据详细::Command2_Click()
     }
     showType(*type);
     m_billIds.clear();
+    m_billIds.reserve(bills.size());
     for (const Bill &bill : bills)
         m_billIds << bill.id;
     fillList(bills);
