@@ -1,7 +1,7 @@
 // The voucher upload: listing 20 000 payment lines of two departments (with
 // their tax lines) beside the same selection stepped through the SQLite C API
-// in the same run; then 5 000 lines sent to the voucher interface simulator on
-// loopback, in lines per second.
+// in the same run, medians of several runs; then 5 000 lines sent to the
+// voucher interface simulator on loopback, in lines per second.
 #include "VoucherInterfaceServer.h"
 #include "platform/Connection.h"
 #include "platform/SqlTranslator.h"
@@ -21,10 +21,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kClaimsPerDepartment = 5000; // two lines each: 20 000 payment lines over two departments
 constexpr int kUploadedLines = 5000;
+constexpr int kRuns = 5;
 const QStringList kDepartments = {QStringLiteral("D1"), QStringLiteral("D2")};
 
 using BenchDatabase::bindText;
@@ -159,13 +162,22 @@ QString extractionTimes()
     return parts.join(QStringLiteral(", "));
 }
 
+qint64 median(QList<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// The listing, the bare query and the connection alone in turn, kRuns times; medians compared.
 void timeListing(const QTemporaryDir &dir, QTextStream &out, QList<UploadLine> *listed)
 {
     const QString path = dir.filePath(QStringLiteral("upload.sqlite"));
     createDatabase(path);
     OpenConnection({}, {}, path, {});
     const QString tsql = paymentStatement(dir.filePath(QStringLiteral("sql.log")));
-    for (int run = 1; run <= 2; ++run) {
+    QList<qint64> listTimes, bareTimes, connectionTimes;
+    int bareRows = 0;
+    for (int run = 1; run <= kRuns; ++run) {
         UploadDocument document(DBConnection());
         if (!document.activate().isDone())
             qFatal("no start months");
@@ -173,16 +185,18 @@ void timeListing(const QTemporaryDir &dir, QTextStream &out, QList<UploadLine> *
         timer.start();
         if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false).isDone())
             qFatal("listing failed");
-        const qint64 listMs = timer.elapsed();
-        int bareRows = 0;
-        const qint64 bareMs = bareQuery(path, tsql, &bareRows);
-        const qint64 connectionMs = connectionQuery(tsql);
-        out << "listing " << document.lines().size() << " upload lines from " << bareRows << " claim lines: " << listMs
-            << " ms; bare query (SQLite C API): " << bareMs << " ms; ratio "
-            << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "; the statement read through the "
-            << "program's connection alone: " << connectionMs << " ms\n  by extraction: " << extractionTimes() << "\n";
+        listTimes << timer.elapsed();
+        bareTimes << bareQuery(path, tsql, &bareRows);
+        connectionTimes << connectionQuery(tsql);
         *listed = document.lines();
     }
+    const qint64 listMs = median(listTimes);
+    const qint64 bareMs = median(bareTimes);
+    out << "listing " << listed->size() << " upload lines from " << bareRows << " claim lines, median of " << kRuns
+        << " runs: " << listMs << " ms; bare query (SQLite C API): " << bareMs << " ms; ratio "
+        << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "; the statement read through the "
+        << "program's connection alone: " << median(connectionTimes) << " ms\n  by extraction: " << extractionTimes()
+        << "\n";
     CloseDBConnection();
 }
 
