@@ -42,6 +42,7 @@ CREATE TABLE [职能部门new] (
     [发票领用] INT NULL DEFAULT 0,
     [帐号] NVARCHAR(50) NULL
 );
+CREATE INDEX [IX_职能部门new_职能部门名称] ON [职能部门new] ([职能部门名称]);
 GO
 
 CREATE TABLE [上级部门new] (

@@ -40,6 +40,8 @@ CREATE TABLE [职能部门new] (
     [发票领用] INTEGER DEFAULT 0,
     [帐号] TEXT COLLATE NOCASE
 );
+-- Lists pick a department by its name: without this every voucher is walked once per department.
+CREATE INDEX [IX_职能部门new_职能部门名称] ON [职能部门new] ([职能部门名称]);
 
 CREATE TABLE [上级部门new] (
     [职能部门编号] TEXT COLLATE NOCASE NOT NULL,

@@ -1,0 +1,194 @@
+// The income audit over N and 10 N pending vouchers: the tree as the window builds it
+// (departments, then every department's vouchers with their node texts), and one voucher's
+// display (its lines cut into pages, its attached bills). The floor is the SQLite C API
+// running the same queries, prepared once, reading the same columns.
+
+#include "income/IncomeAuditDocument.h"
+
+#include "BenchDatabase.h"
+
+#include "platform/Connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kDepartments = 20;
+constexpr int kLinesPerVoucher = 6;
+constexpr int kBillsPerVoucher = 5;
+constexpr int kRounds = 5;
+
+void buildFixture(const QString &file, int vouchers)
+{
+    sqlite3 *db = BenchDatabase::createWithSchema(file);
+    BenchDatabase::exec(db, QStringLiteral(
+        "BEGIN;"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < %1) "
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) SELECT printf('D%d', [i]), printf('物业管理处%d', [i]) FROM [n];"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < %2) "
+        "INSERT INTO [收入凭证] ([ID], [凭证编号], [转帐], [收款部门编号], [凭证日期], [交审日期], [收款方式], [制单人], [金额], [摘要]) "
+        "SELECT [i], printf('s2024%07d', [i]), 0, printf('D%d', [i] % %1 + 1), '2024-03-01 00:00:00', "
+        "datetime('2024-03-01', printf('+%d minutes', [i])), '现金', '李会计', 1234.5 + [i], '物业费' FROM [n];"
+        "WITH RECURSIVE [n]([j]) AS (SELECT 1 UNION ALL SELECT [j] + 1 FROM [n] WHERE [j] < %3) "
+        "INSERT INTO [收入凭证明细] ([凭证ID], [摘要], [科目代号], [科目名称], [借方金额], [贷方金额]) "
+        "SELECT [v].[ID], printf('收物业费第%d项', [n].[j]), '6001', '主营业务收入', "
+        "CASE WHEN [n].[j] = 1 THEN 500 END, CASE WHEN [n].[j] > 1 THEN 100 END FROM [收入凭证] [v], [n];"
+        "WITH RECURSIVE [n]([j]) AS (SELECT 1 UNION ALL SELECT [j] + 1 FROM [n] WHERE [j] < %4) "
+        "INSERT INTO [收入凭证附件清单] ([凭证ID], [票据本编号], [票据编号], [付款人], [开票日期], [金额], [税额], [开票人], [收款人], [收款日期]) "
+        "SELECT [v].[ID], 'B001', printf('%d', [v].[ID] * 10 + [n].[j]), '业主', '2024-03-01 00:00:00', 100, 6, '王开票', "
+        "'李收款', '2024-03-01 00:00:00' FROM [收入凭证] [v], [n];"
+        "COMMIT;").arg(kDepartments).arg(vouchers).arg(kLinesPerVoucher).arg(kBillsPerVoucher));
+    sqlite3_close(db);
+}
+
+struct Timings
+{
+    double tree = 0;
+    double display = 0;
+};
+
+// The voucher shown is one in the middle of the last department.
+const int kShownId = 4000;
+
+Timings ours(int vouchers)
+{
+    IncomeAuditDocument document(DBConnection());
+    document.setMode(IncomeAuditDocument::Mode::Pending);
+    Timings t;
+    QElapsedTimer timer;
+    timer.start();
+    int nodes = 0;
+    QStringList texts;
+    for (const QString &department : document.departments()) {
+        for (const IncomeVouchers::Listed &voucher : document.vouchersOf(department)) {
+            texts.append(IncomeAuditDocument::nodeText(voucher, IncomeAuditDocument::Mode::Pending));
+            ++nodes;
+        }
+    }
+    t.tree = timer.nsecsElapsed() / 1e6;
+    if (nodes != vouchers)
+        qFatal("the tree holds %d vouchers", nodes);
+    timer.restart();
+    document.show(kShownId, QStringLiteral("s2024%1").arg(kShownId, 7, 10, QLatin1Char('0')), QStringLiteral("物业管理处1"));
+    document.readBills(kShownId);
+    t.display = timer.nsecsElapsed() / 1e6;
+    if (!document.shown() || document.bills().size() != kBillsPerVoucher)
+        qFatal("the voucher did not show");
+    return t;
+}
+
+QString textAt(sqlite3_stmt *statement, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                             sqlite3_column_bytes(statement, column));
+}
+
+// Steps the statement to its end, reading every column as text.
+int readAll(sqlite3_stmt *statement, QStringList &texts)
+{
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            texts.append(textAt(statement, c));
+        ++rows;
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
+Timings bare(sqlite3 *db, int vouchers)
+{
+    Timings t;
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *departments = BenchDatabase::prepare(db,
+        "SELECT DISTINCT d.[职能部门名称] FROM [收入凭证] v INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
+        "WHERE v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL");
+    sqlite3_stmt *listed = BenchDatabase::prepare(db,
+        "SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额] FROM [收入凭证] v "
+        "INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
+        "WHERE d.[职能部门名称] = ? AND v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL "
+        "ORDER BY v.[收款部门编号], v.[交审日期] DESC");
+    QStringList names;
+    readAll(departments, names);
+    QStringList texts;
+    int nodes = 0;
+    for (const QString &name : names) {
+        BenchDatabase::bindText(listed, 1, name);
+        nodes += readAll(listed, texts);
+    }
+    t.tree = timer.nsecsElapsed() / 1e6;
+    sqlite3_finalize(departments);
+    sqlite3_finalize(listed);
+    if (nodes != vouchers)
+        qFatal("the bare tree holds %d vouchers", nodes);
+    timer.restart();
+    sqlite3_stmt *lines = BenchDatabase::prepare(db,
+        "SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], v.[收款方式], v.[交审日期], "
+        "v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期] "
+        "FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ?");
+    sqlite3_stmt *bills = BenchDatabase::prepare(db,
+        "SELECT a.[ID], a.[票据本编号], a.[票据编号], a.[付款人], a.[开票日期], a.[金额], a.[税额], a.[开票人], a.[收款人], "
+        "a.[收款日期], v.[摘要] FROM [收入凭证附件清单] a LEFT JOIN [收入凭证] v ON a.[凭证ID] = v.[ID] "
+        "WHERE a.[凭证ID] = ? ORDER BY a.[ID]");
+    sqlite3_bind_int(lines, 1, kShownId);
+    sqlite3_bind_int(bills, 1, kShownId);
+    QStringList shown;
+    const int lineCount = readAll(lines, shown);
+    const int billCount = readAll(bills, shown);
+    sqlite3_finalize(lines);
+    sqlite3_finalize(bills);
+    t.display = timer.nsecsElapsed() / 1e6;
+    if (lineCount != kLinesPerVoucher || billCount != kBillsPerVoucher)
+        qFatal("the bare voucher read %d lines and %d bills", lineCount, billCount);
+    return t;
+}
+
+double median(std::vector<Timings> runs, double Timings::*field)
+{
+    std::sort(runs.begin(), runs.end(), [&](const Timings &a, const Timings &b) { return a.*field < b.*field; });
+    return runs[runs.size() / 2].*field;
+}
+
+void runAt(const BenchDatabase::Folder &folder, int vouchers)
+{
+    buildFixture(folder.fixture(), vouchers);
+    BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
+    std::vector<Timings> ourRuns;
+    for (int i = 0; i < kRounds; ++i)
+        ourRuns.push_back(ours(vouchers));
+    CloseDBConnection();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(folder.copy().toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open the copy");
+    std::vector<Timings> bareRuns;
+    for (int i = 0; i < kRounds; ++i)
+        bareRuns.push_back(bare(db, vouchers));
+    sqlite3_close(db);
+    for (double Timings::*field : {&Timings::tree, &Timings::display}) {
+        const double o = median(ourRuns, field);
+        const double f = median(bareRuns, field);
+        std::printf("%-16s %6d vouchers: ours %8.2f ms, floor (bare SQLite) %8.2f ms, ratio %.2f\n",
+                    field == &Timings::tree ? "audit tree," : "voucher display,", vouchers, o, f, f > 0 ? o / f : 0.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const BenchDatabase::Folder folder;
+    std::printf("median of %d rounds\n", kRounds);
+    runAt(folder, 10000);
+    runAt(folder, 100000);
+    return 0;
+}

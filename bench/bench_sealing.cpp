@@ -1,0 +1,170 @@
+// Sealing and unsealing a month of a department with many sealings of its sub-departments
+// below it, at N and 10 N rows: the window's document lists the department, seals it and
+// unseals it again. The floor is the SQLite C API sending the same statements, prepared once.
+
+#include "sealing/SealingDocument.h"
+
+#include "BareStatement.h"
+#include "BenchDatabase.h"
+
+#include "platform/Connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSubDepartments = 100;
+constexpr int kRounds = 5;
+const QDate kSealDate(2030, 1, 31);
+
+void buildFixture(const QString &file, int rows)
+{
+    sqlite3 *db = BenchDatabase::createWithSchema(file);
+    BenchDatabase::exec(db, QStringLiteral(
+        "BEGIN;"
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('P', '总部');"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < %1) "
+        "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) SELECT printf('S%03d', [i]), printf('分部%d', [i]) FROM [n];"
+        "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号]) "
+        "SELECT [职能部门编号], 'P' FROM [职能部门new] WHERE [职能部门编号] <> 'P';"
+        "INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张三');"
+        "WITH RECURSIVE [n]([i]) AS (SELECT 0 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < %2 - 1) "
+        "INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) "
+        "SELECT printf('S%03d', [i] % %1 + 1), strftime('%Y%m', date('2000-01-31', printf('+%d days', [i] / %1))), "
+        "datetime('2000-01-31', printf('+%d days', [i] / %1)), '1001' FROM [n];"
+        "INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES ('P', '202912', '2029-12-31 00:00:00', '1001');"
+        "COMMIT;").arg(kSubDepartments).arg(rows));
+    sqlite3_close(db);
+}
+
+const SealingDocument::Department kDepartment{QStringLiteral("P"), QStringLiteral("P 总部"), QStringLiteral("总部")};
+
+// List, seal, unseal: what a user does to take a month in and out again.
+double ourCycle(int rows)
+{
+    SealingDocument document(DBConnection());
+    QElapsedTimer timer;
+    timer.start();
+    if (!document.list(kDepartment).isDone())
+        qFatal("list failed");
+    if (!document.seal(kDepartment, kSealDate, QStringLiteral("1001"), QStringLiteral("张三")).isDone())
+        qFatal("seal failed");
+    const std::optional<Sealings::Own> sealing = document.sealingToRemove();
+    if (!sealing || !document.unseal(*sealing).isDone())
+        qFatal("unseal failed");
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (document.rows().size() != rows + 1)
+        qFatal("listed %lld rows", qlonglong(document.rows().size()));
+    return ms;
+}
+
+struct Listed
+{
+    qint64 id;
+    QString name;
+    QString date;
+    QString sealer;
+};
+
+QString textAt(sqlite3_stmt *statement, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                             sqlite3_column_bytes(statement, column));
+}
+
+// The same statements, each prepared once, nothing checked beyond what the window checks.
+double bareCycle(sqlite3 *db, int rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *list = BenchDatabase::prepare(db,
+        "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], IFNULL([员工档案].[姓名], [封帐].[封帐人]) "
+        "FROM [封帐] INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
+        "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
+        "WHERE [封帐].[职能部门代号] = ?1 OR [封帐].[职能部门代号] IN "
+        "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
+        "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
+    BenchDatabase::bindText(list, 1, kDepartment.code);
+    std::vector<Listed> listed;
+    while (sqlite3_step(list) == SQLITE_ROW)
+        listed.push_back({sqlite3_column_int64(list, 0), textAt(list, 1), textAt(list, 2), textAt(list, 3)});
+    sqlite3_finalize(list);
+    const QString day = kSealDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    {
+        BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        sqlite3_stmt *maxDate = BenchDatabase::prepare(db, "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
+        BenchDatabase::bindText(maxDate, 1, kDepartment.code);
+        sqlite3_step(maxDate);
+        sqlite3_finalize(maxDate);
+        Statement insert(db, "INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES (?, ?, ?, ?)");
+        insert.run({kDepartment.code, kSealDate.toString(QStringLiteral("yyyyMM")), day, QStringLiteral("1001")});
+        BenchDatabase::exec(db, QStringLiteral("COMMIT"));
+    }
+    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), kDepartment.name, day, QStringLiteral("张三")});
+    {
+        BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        for (int pass = 0; pass < 2; ++pass) { // found for the question, then again under the transaction
+            sqlite3_stmt *newest = BenchDatabase::prepare(db, "SELECT [ID], [封帐年月], [封帐日期] FROM [封帐] "
+                                                              "WHERE [职能部门代号] = ? ORDER BY [封帐日期] DESC, [ID] DESC LIMIT 1");
+            BenchDatabase::bindText(newest, 1, kDepartment.code);
+            sqlite3_step(newest);
+            sqlite3_finalize(newest);
+        }
+        Statement remove(db, "DELETE FROM [封帐] WHERE [ID] = ?");
+        remove.run({int(listed.front().id)});
+        BenchDatabase::exec(db, QStringLiteral("COMMIT"));
+    }
+    listed.erase(listed.begin());
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (int(listed.size()) != rows + 1)
+        qFatal("bare listed %d rows", int(listed.size()));
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void runAt(const BenchDatabase::Folder &folder, int rows)
+{
+    buildFixture(folder.fixture(), rows);
+    BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
+    std::vector<double> ours;
+    for (int i = 0; i < kRounds; ++i)
+        ours.push_back(ourCycle(rows));
+    CloseDBConnection();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(folder.copy().toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open the copy");
+    std::vector<double> bare;
+    for (int i = 0; i < kRounds; ++i)
+        bare.push_back(bareCycle(db, rows));
+    sqlite3_close(db);
+    const double o = median(ours);
+    const double f = median(bare);
+    std::printf("list + seal + unseal, %7d rows below: ours %8.2f ms, floor (bare SQLite) %8.2f ms, ratio %.2f\n",
+                rows, o, f, f > 0 ? o / f : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const BenchDatabase::Folder folder;
+    std::printf("median of %d rounds\n", kRounds);
+    runAt(folder, 10000);
+    runAt(folder, 100000);
+    return 0;
+}
