@@ -4,12 +4,12 @@
 
 #include "platform/Workbook.h"
 
+#include "SheetDeflate.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,49 +101,6 @@ double formats(Worksheet *sheet)
     return timer.nsecsElapsed() / 1e6;
 }
 
-const char *const kSheetPart = "xl/worksheets/sheet1.xml";
-
-// The sheet part as the save wrote it.
-QByteArray savedSheetXml(const QString &path)
-{
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive)
-        return {};
-    QByteArray xml;
-    zip_stat_t stat;
-    zip_file_t *file = zip_stat(archive, kSheetPart, 0, &stat) == 0 ? zip_fopen(archive, kSheetPart, 0) : nullptr;
-    if (file) {
-        xml.resize(qsizetype(stat.size));
-        if (zip_fread(file, xml.data(), stat.size) != zip_int64_t(stat.size))
-            xml.clear();
-        zip_fclose(file);
-    }
-    zip_close(archive);
-    return xml;
-}
-
-// The sheet XML deflated at the save's level into a zip held in memory.
-double deflateFloor(const QByteArray &xml)
-{
-    QElapsedTimer timer;
-    timer.start();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(memory);
-    zip_t *archive = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
-    zip_source_t *part = zip_source_buffer(archive, xml.constData(), zip_uint64_t(xml.size()), 0);
-    const zip_int64_t index = zip_file_add(archive, kSheetPart, part, ZIP_FL_ENC_UTF_8);
-    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
-    if (zip_close(archive) != 0)
-        std::printf("floor zip failed\n");
-    const double ms = timer.nsecsElapsed() / 1e6;
-    zip_source_free(memory);
-    zip_error_fini(&error);
-    return ms;
-}
-
 struct Round
 {
     double floor = 0;
@@ -172,10 +129,10 @@ Round runRound(const QString &path, const std::vector<QString> &inputs)
         std::printf("save failed: %s\n", qPrintable(error));
     round.save = timer.nsecsElapsed() / 1e6;
     round.fileSize = QFileInfo(path).size();
-    const QByteArray xml = savedSheetXml(path);
+    const QByteArray xml = SheetDeflate::savedSheetXml(path);
     if (xml.isEmpty())
         std::printf("sheet part not found in the saved file\n");
-    round.floor = deflateFloor(xml);
+    round.floor = SheetDeflate::timedDeflate(xml);
     return round;
 }
 
