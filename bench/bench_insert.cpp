@@ -1,8 +1,11 @@
 // Bulk insert of 1 000 000 rows in one transaction through Connection (execute and
-// insert), against the SQLite C API inserting the same rows with one prepared statement.
+// insert), against the SQLite C API inserting the same rows with one prepared statement. The
+// sides take turns within each run; the median and spread of several runs are reported.
 
 #include "platform/Connection.h"
 #include "platform/Money.h"
+
+#include "Spread.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -13,12 +16,10 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr int kRuns = 2;
+constexpr int kRuns = 5;
 
 const char *kTable = "CREATE TABLE [明细] ([ID] INTEGER PRIMARY KEY, [名称] TEXT, [金额] NUMERIC, [日期] DATETIME)";
 const QDate kDay(2024, 3, 15);
@@ -127,28 +128,33 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("insert.sqlite"));
 
-    QList<qint64> layer;
     QList<qint64> engine;
+    QList<qint64> layer;
     QList<qint64> inserts;
+    QList<double> layerRatios;
+    QList<double> insertRatios;
     for (int run = 0; run < kRuns; ++run) {
         createDatabase(file);
-        engine.append(throughEngine(file));
+        engine.append(qMax<qint64>(1, throughEngine(file)));
         createDatabase(file);
         layer.append(throughConnection(file));
         if (rowsIn(file) != kRows)
             qFatal("the layer lost rows");
         createDatabase(file);
         inserts.append(throughInsert(file));
+        layerRatios.append(double(layer.last()) / double(engine.last()));
+        insertRatios.append(double(inserts.last()) / double(engine.last()));
     }
-    const qint64 e = qMax<qint64>(1, *std::min_element(engine.begin(), engine.end()));
-    const qint64 l = *std::min_element(layer.begin(), layer.end());
-    const qint64 i = *std::min_element(inserts.begin(), inserts.end());
-    out << "Bulk insert, " << kRows << " rows (id, text, money, date) in one transaction, best of " << kRuns
-        << " runs\n";
-    out << "  SQLite C API, one prepared statement: " << e << " ms\n";
-    out << "  Connection::execute:                  " << l << " ms  (x"
-        << QString::number(double(l) / double(e), 'f', 2) << ", target x1.50)\n";
-    out << "  Connection::insert (id read back):    " << i << " ms  (x"
-        << QString::number(double(i) / double(e), 'f', 2) << ")\n";
+    out << "Bulk insert, " << kRows << " rows (id, text, money, date) in one transaction, median (least–most) of "
+        << kRuns << " runs\n";
+    out << "  SQLite C API, one prepared statement: " << spreadOf(engine).text() << " ms\n";
+    out << "  Connection::execute:                  " << spreadOf(layer).text() << " ms  (x"
+        << spreadOf(layerRatios).text(2) << ")\n";
+    out << "  Connection::insert (id read back):    " << spreadOf(inserts).text() << " ms  (x"
+        << spreadOf(insertRatios).text(2) << ", target x1.50)\n";
+    out << "  per run, insert: ";
+    for (double ratio : insertRatios)
+        out << " x" << QString::number(ratio, 'f', 2);
+    out << "\n";
     return 0;
 }

@@ -1,5 +1,5 @@
-// Payment confirmation of 2 000 marked claims on the cash page, against the SQLite C API
-// writing the same rows with prepared statements in one transaction; then the voucher
+// Payment confirmation of 2 000 and of 20 000 marked claims on the cash page, to show growth,
+// against the SQLite C API writing the same rows with prepared statements in one transaction; then the voucher
 // numbering a print starts on a page of 5 000 claims marked for printing.
 
 #include "payment/ClaimPageGrid.h"
@@ -11,6 +11,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "NoDialogs.h"
+#include "Spread.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,12 +22,11 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <initializer_list>
 
 namespace {
 
-constexpr int kClaims = 2000;
+const QList<int> kClaimCounts = {2000, 20000};
 constexpr int kRuns = 5;
 constexpr int kGeneratedEvery = 20; // every 20th claim is shared among two departments
 constexpr int kContractEvery = 10;  // every 10th claim pays a contract
@@ -45,10 +45,10 @@ QString voucherOf(int id)
     return QStringLiteral("o202403%1").arg(id, 6, 10, QLatin1Char('0'));
 }
 
-QString fixtureRows()
+QString fixtureRows(int count)
 {
     QString sql = QStringLiteral("BEGIN;");
-    for (int id = 1; id <= kClaims; ++id) {
+    for (int id = 1; id <= count; ++id) {
         sql += QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [审批日期], [审批通过], "
                               "[出纳退回], [凭证编号], [凭证流水号], [付款方式]) VALUES (%1, 'BX%1', '%2', "
                               "'2024-03-01 00:00:00', 1, 0, '%3', %1, '现金');")
@@ -73,10 +73,10 @@ QString fixtureRows()
     return sql + QStringLiteral("COMMIT;");
 }
 
-void buildFixture(const QString &file)
+void buildFixture(const QString &file, int count)
 {
     sqlite3 *db = BenchDatabase::createWithSchema(file);
-    BenchDatabase::exec(db, fixtureRows());
+    BenchDatabase::exec(db, fixtureRows(count));
     sqlite3_close(db);
 }
 
@@ -92,10 +92,10 @@ ClaimRow cashClaim(int id)
 }
 
 // As the cash list lists them, every claim marked for payment.
-QList<ClaimRow> markedClaims()
+QList<ClaimRow> markedClaims(int count)
 {
     QList<ClaimRow> claims;
-    for (int id = 1; id <= kClaims; ++id) {
+    for (int id = 1; id <= count; ++id) {
         ClaimRow claim = cashClaim(id);
         claim.type = claimType(id);
         claim.voucherNumber = voucherOf(id);
@@ -159,12 +159,6 @@ qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
     return ms;
-}
-
-qint64 median(QList<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 constexpr int kListed = 5000;
@@ -265,9 +259,39 @@ void benchNumbering(QTextStream &out, const BenchDatabase::Folder &folder)
     const int numbered = kListed - kListed / kNumberedEvery;
     out << "Voucher numbering before a print, " << kListed << " claims marked for printing, " << numbered
         << " of them without a number, median of " << kRuns << " runs\n";
-    out << "  numbers written and taken into the list: " << median(numbering) << " ms\n";
-    out << "  rows of the numbered claims found:       " << median(finding) << " us\n";
-    out << "  numbers shown in the grid:               " << median(showing) << " ms\n";
+    out << "  numbers written and taken into the list: " << spreadOf(numbering).median << " ms\n";
+    out << "  rows of the numbered claims found:       " << spreadOf(finding).median << " us\n";
+    out << "  numbers shown in the grid:               " << spreadOf(showing).median << " ms\n";
+}
+
+void benchConfirmation(QTextStream &out, const BenchDatabase::Folder &folder, int count)
+{
+    const QString fixture = folder.fixture();
+    const QString copy = folder.copy();
+    buildFixture(fixture, count);
+    const QList<ClaimRow> claims = markedClaims(count);
+
+    QList<qint64> confirmed;
+    QList<qint64> bare;
+    QList<double> ratios;
+    for (int run = 0; run < kRuns; ++run) {
+        BenchDatabase::connectToCopy(fixture, copy);
+        confirmed.append(confirmation(claims));
+        CloseDBConnection();
+        QFile::remove(copy);
+        if (!QFile::copy(fixture, copy))
+            qFatal("cannot copy the fixture");
+        bare.append(qMax<qint64>(1, bareWrites(copy, claims)));
+        ratios.append(double(confirmed.last()) / double(bare.last()));
+    }
+    CloseDBConnection();
+
+    out << "Payment confirmation, " << count << " marked claims (every " << kContractEvery
+        << "th a contract payment, every " << kGeneratedEvery << "th shared by two), median (least–most) of "
+        << kRuns << " runs\n";
+    out << "  SQLite C API, same inserts and updates: " << spreadOf(bare).text() << " ms\n";
+    out << "  PaymentConfirmation:                    " << spreadOf(confirmed).text() << " ms  (x"
+        << spreadOf(ratios).text(2) << ", target x2.00)\n";
 }
 
 } // namespace
@@ -281,32 +305,8 @@ int main(int argc, char **argv)
     NoDialogs noDialogs;
     Dialogs::setResponder(&noDialogs);
 
-    const QString fixture = folder.fixture();
-    const QString copy = folder.copy();
-    buildFixture(fixture);
-    const QList<ClaimRow> claims = markedClaims();
-
-    QList<qint64> confirmed;
-    QList<qint64> bare;
-    for (int run = 0; run < kRuns; ++run) {
-        BenchDatabase::connectToCopy(fixture, copy);
-        confirmed.append(confirmation(claims));
-        CloseDBConnection();
-        QFile::remove(copy);
-        if (!QFile::copy(fixture, copy))
-            qFatal("cannot copy the fixture");
-        bare.append(bareWrites(copy, claims));
-    }
-    CloseDBConnection();
-
-    const qint64 c = median(confirmed);
-    const qint64 b = qMax<qint64>(1, median(bare));
-    out << "Payment confirmation, " << kClaims << " marked claims (every " << kContractEvery
-        << "th a contract payment, every " << kGeneratedEvery << "th shared by two), median of " << kRuns << " runs\n";
-    out << "  SQLite C API, same inserts and updates: " << b << " ms\n";
-    out << "  PaymentConfirmation:                    " << c << " ms  (x"
-        << QString::number(double(c) / double(b), 'f', 2) << ", target x2.00)\n";
-
+    for (int count : kClaimCounts)
+        benchConfirmation(out, folder, count);
     benchNumbering(out, folder);
     Dialogs::setResponder(nullptr);
     return 0;

@@ -1,16 +1,15 @@
 // Batch stock-in of 1 000 books of 1 000 bills (1 000 000 bill rows) through the batch
 // routine, against the bare SQLite C API writing the same rows with one prepared statement
-// in one transaction; and the same batch with its progress display, to show what that costs.
+// in one transaction. Each side runs several times; the median and the spread are reported.
 
 #include "billstock/BatchStockIn.h"
 #include "platform/Connection.h"
 
 #include "BenchDatabase.h"
+#include "Spread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -20,6 +19,7 @@ namespace {
 
 constexpr int kBooks = 1000;
 constexpr int kBills = 1000;
+constexpr int kRuns = 5;
 const QDate kDay(2024, 3, 15);
 
 void check(int rc, sqlite3 *db)
@@ -50,21 +50,14 @@ BatchEntry entry()
     return e;
 }
 
-qint64 throughBatch(const QString &file, bool showProgress)
+qint64 throughBatch(const QString &file)
 {
     Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
     db.open();
-    QProgressBar bar;
-    QLabel label;
-    bar.setRange(0, kBooks);
     QStringList made;
     QElapsedTimer timer;
     timer.start();
-    const auto progress = [&](int book) {
-        label.setText(QStringLiteral("共%1本票据：正在生成第%2本票据...").arg(kBooks).arg(book));
-        bar.setValue(book);
-    };
-    const Outcome outcome = BatchStockIn::run(db, entry(), showProgress ? std::function<void(int)>(progress) : nullptr, made);
+    const Outcome outcome = BatchStockIn::run(db, entry(), nullptr, made);
     if (!outcome.isDone())
         qFatal("the batch failed");
     return timer.elapsed();
@@ -132,19 +125,25 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("stockin.sqlite"));
 
-    createDatabase(file);
-    const qint64 engine = qMax<qint64>(1, throughEngine(file));
-    createDatabase(file);
-    const qint64 bare = throughBatch(file, false);
-    createDatabase(file);
-    const qint64 shown = throughBatch(file, true);
-    if (billsIn(file) != qint64(kBooks) * kBills)
-        qFatal("the batch lost bills");
-    out << "Batch stock-in, " << kBooks << " books of " << kBills << " bills\n";
-    out << "  SQLite C API, one prepared statement, one transaction: " << engine << " ms\n";
-    out << "  batch stock-in, each book whole, slices committed:   " << bare << " ms  (x"
-        << QString::number(double(bare) / double(engine), 'f', 2) << ", target x1.50)\n";
-    out << "  the same with its progress display:                  " << shown << " ms  (x"
-        << QString::number(double(shown) / double(bare), 'f', 2) << " of the batch)\n";
+    QList<qint64> engine;
+    QList<qint64> batch;
+    QList<double> ratios;
+    for (int run = 0; run < kRuns; ++run) {
+        createDatabase(file);
+        engine.append(qMax<qint64>(1, throughEngine(file)));
+        createDatabase(file);
+        batch.append(throughBatch(file));
+        if (billsIn(file) != qint64(kBooks) * kBills)
+            qFatal("the batch lost bills");
+        ratios.append(double(batch.last()) / double(engine.last()));
+    }
+    const Spread e = spreadOf(engine);
+    const Spread b = spreadOf(batch);
+    const Spread r = spreadOf(ratios);
+    out << "Batch stock-in, " << kBooks << " books of " << kBills << " bills, median (least–most) of " << kRuns
+        << " runs\n";
+    out << "  SQLite C API, one prepared statement, one transaction: " << e.text() << " ms\n";
+    out << "  batch stock-in, each book whole, slices committed:   " << b.text() << " ms\n";
+    out << "  ratio per run: x" << r.text(2) << ", target x1.50\n";
     return 0;
 }

@@ -280,7 +280,10 @@ int Connection::execute(const QString &tsql, const QVariantList &params)
 {
     if (m_options.engine == Engine::Sqlite) {
         SqlLog::append(tsql);
-        return writeOnSqlite(tsql, params);
+        QVarLengthArray<QVariant, 16> values;
+        for (const QVariant &p : params)
+            values.append(bindable(p));
+        return writeOnSqlite(tsql, values.constData(), values.size());
     }
     return run(tsql, params)->numRowsAffected();
 }
@@ -317,24 +320,22 @@ int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value)
 
 // A write on SQLite binds straight on the engine's statement: QSqlQuery copies every value and
 // names every position on each run, which costs as much as the write itself. Values of other
-// types go through the driver. `newRowId`, when given, receives the last row id it inserted.
-int Connection::writeOnSqlite(const QString &tsql, const QVariantList &params, QVariant *newRowId)
+// types go through the driver. `values` are bindable already; `newRowId`, when given, receives
+// the last row id it inserted.
+int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsizetype count, QVariant *newRowId)
 {
     const auto throughDriver = [&] {
-        const auto q = runUnlogged(tsql, params);
+        const auto q = runUnlogged(tsql, QVariantList(values, values + count));
         if (newRowId)
             *newRowId = q->lastInsertId();
         return q->numRowsAffected();
     };
-    const std::shared_ptr<QSqlQuery> statement = statementFor(tsql, params.size());
+    const std::shared_ptr<QSqlQuery> statement = statementFor(tsql, count);
     const QVariant handle = statement->result()->handle();
     auto *engine = *static_cast<sqlite3_stmt *const *>(handle.constData());
-    QVarLengthArray<QVariant, 16> values;
-    for (const QVariant &p : params)
-        values.append(bindable(p));
-    if (!engine || sqlite3_bind_parameter_count(engine) != int(values.size()))
+    if (!engine || sqlite3_bind_parameter_count(engine) != int(count))
         return throughDriver();
-    for (int i = 0; i < values.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         if (bindOnSqlite(engine, i + 1, values[i]) != SQLITE_OK) {
             sqlite3_clear_bindings(engine);
             return throughDriver();
@@ -376,24 +377,39 @@ bool Connection::hasTable(const QString &name) const
     return tables.contains(name, Qt::CaseInsensitive);
 }
 
-QVariant Connection::insert(const QString &table, const Columns &columns)
+const QString &Connection::insertStatement(const QString &table, const Columns &columns)
 {
-    // Built by appending: a bulk insert builds it for every row.
+    InsertStatement &last = m_lastInsert;
+    const auto sameColumns = [&] {
+        if (last.columns.size() != qsizetype(columns.size()))
+            return false;
+        for (qsizetype i = 0; i < last.columns.size(); ++i) {
+            if (last.columns.at(i) != columns[size_t(i)].first)
+                return false;
+        }
+        return true;
+    };
+    if (!last.tsql.isEmpty() && last.table == table && sameColumns())
+        return last.tsql;
+    last.table = table;
+    last.columns.clear();
     QString insert = QLatin1String("INSERT INTO [") + table + QLatin1String("] (");
-    QVariantList values;
-    values.reserve(qsizetype(columns.size()));
-    for (const auto &[name, value] : columns) {
-        if (!values.isEmpty())
+    for (const auto &column : columns) {
+        if (!last.columns.isEmpty())
             insert += QLatin1String(", ");
-        insert += u'[';
-        insert += name;
-        insert += u']';
-        values << value;
+        insert += u'[' + column.first + u']';
+        last.columns << column.first;
     }
     insert += QLatin1String(") VALUES (");
-    for (qsizetype i = 0; i < values.size(); ++i)
+    for (size_t i = 0; i < columns.size(); ++i)
         insert += i == 0 ? QLatin1String("?") : QLatin1String(", ?");
-    insert += u')';
+    last.tsql = insert + u')';
+    return last.tsql;
+}
+
+QVariant Connection::insert(const QString &table, const Columns &columns)
+{
+    const QString insert = insertStatement(table, columns);
     // In the same batch, so SCOPE_IDENTITY() sees this insert and not a trigger's (as @@IDENTITY,
     // which the ODBC driver's lastInsertId() reads, would). The log holds what SQL Server runs.
     const auto withIdentity = [&insert] {
@@ -402,10 +418,17 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
     if (m_options.engine == Engine::Sqlite) {
         if (SqlLog::isOn())
             SqlLog::append(withIdentity());
+        QVarLengthArray<QVariant, 16> values;
+        for (const auto &column : columns)
+            values.append(bindable(column.second));
         QVariant id;
-        writeOnSqlite(insert, values, &id);
+        writeOnSqlite(insert, values.constData(), values.size(), &id);
         return id;
     }
+    QVariantList values;
+    values.reserve(qsizetype(columns.size()));
+    for (const auto &column : columns)
+        values << column.second;
     const auto q = run(withIdentity(), values);
     // Under NOCOUNT the SET and the INSERT report nothing; the identity is the first row set.
     while (!q->isSelect() && q->nextResult()) {

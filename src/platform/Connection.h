@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <chrono>
@@ -84,7 +85,9 @@ private:
     std::shared_ptr<QSqlQuery> runUnlogged(const QString &tsql, const QVariantList &params);
     std::shared_ptr<QSqlQuery> statementFor(const QString &tsql, qsizetype paramCount);
     QSqlQuery prepared(const QString &tsql) const;
-    int writeOnSqlite(const QString &tsql, const QVariantList &params, QVariant *newRowId = nullptr);
+    int writeOnSqlite(const QString &tsql, const QVariant *values, qsizetype count, QVariant *newRowId = nullptr);
+    // The INSERT of these columns, built again only when the table or the columns change.
+    const QString &insertStatement(const QString &table, const Columns &columns);
     QVariant bindable(const QVariant &value) const;
     // The error of an engine's failure, of the kind its number tells.
     DbError engineError(int number, const QString &engineText) const;
@@ -108,6 +111,15 @@ private:
     // values is not prepared again. Emptied at every close: they belong to the connection that
     // prepared them.
     QHash<QString, Statement> m_statements;
+
+    // A bulk insert sends the same table and columns row after row.
+    struct InsertStatement
+    {
+        QString table;
+        QStringList columns;
+        QString tsql;
+    };
+    InsertStatement m_lastInsert;
 };
 
 // All or nothing: rolls back unless commit() was called.

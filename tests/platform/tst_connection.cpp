@@ -34,6 +34,7 @@ private slots:
     void readStatementHoldsNoLockOnceDone();
     void statementLogHoldsTheTsql();
     void insertReturnsItsOwnRowsIdentity();
+    void insertsOfOtherColumnsInTurnKeepTheirOwn();
     void missingFileIsAnError();
     void odbcValuesAreBraceQuoted_data();
     void odbcValuesAreBraceQuoted();
@@ -350,6 +351,27 @@ void tst_Connection::insertReturnsItsOwnRowsIdentity()
     // What SQL Server is sent reads the identity of this scope.
     QCOMPARE(sent.section(u'\n', 0, 0),
              QStringLiteral("SET NOCOUNT ON; INSERT INTO [记录] ([名称]) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS bigint)"));
+}
+
+void tst_Connection::insertsOfOtherColumnsInTurnKeepTheirOwn()
+{
+    m_db->exec(QStringLiteral("CREATE TABLE [备份] ([ID] INTEGER PRIMARY KEY, [名称] TEXT, [金额] NUMERIC);"));
+    const QString name = QStringLiteral("名称");
+    const QString amount = QStringLiteral("金额");
+    Connection &db = *m_connection;
+    const QVariant first = db.insert(QStringLiteral("记录"), {{name, QStringLiteral("甲")}, {amount, 1}});
+    const QVariant swapped = db.insert(QStringLiteral("记录"), {{amount, 2}, {name, QStringLiteral("乙")}});
+    const QVariant fewer = db.insert(QStringLiteral("记录"), {{name, QStringLiteral("丙")}});
+    const QVariant elsewhere = db.insert(QStringLiteral("备份"), {{name, QStringLiteral("丁")}, {amount, 4}});
+    const auto row = [&](const QString &table, const QVariant &id) {
+        Recordset rs = db.query(QStringLiteral("SELECT [名称], [金额] FROM [%1] WHERE [ID] = ?").arg(table), {id});
+        return rs.next() ? rs.text(0) + u'/' + rs.text(1) : QString();
+    };
+    QCOMPARE(row(QStringLiteral("记录"), first), QStringLiteral("甲/1"));
+    QCOMPARE(row(QStringLiteral("记录"), swapped), QStringLiteral("乙/2"));
+    QCOMPARE(row(QStringLiteral("记录"), fewer), QStringLiteral("丙/"));
+    QCOMPARE(row(QStringLiteral("备份"), elsewhere), QStringLiteral("丁/4"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM [备份]")).toInt(), 1);
 }
 
 void tst_Connection::missingFileIsAnError()
