@@ -287,7 +287,8 @@ Act stockInBatch(Connection &connection, Desk)
 {
     BatchEntry entry;
     entry.managerId = 1;
-    entry.type = BillType{QStringLiteral("R1"), QStringLiteral("收款收据")};
+    entry.type.code = QStringLiteral("R1");
+    entry.type.name = QStringLiteral("收款收据");
     entry.prefix = QStringLiteral("P");
     entry.rule = BatchEntry::Rule::FirstBill;
     entry.copies = QStringLiteral("2");
