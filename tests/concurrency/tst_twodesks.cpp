@@ -287,8 +287,10 @@ Act stockInBatch(Connection &connection, Desk)
 {
     BatchEntry entry;
     entry.managerId = 1;
-    entry.type.code = QStringLiteral("R1");
-    entry.type.name = QStringLiteral("收款收据");
+    BillType receipt;
+    receipt.code = QStringLiteral("R1");
+    receipt.name = QStringLiteral("收款收据");
+    entry.type = receipt;
     entry.prefix = QStringLiteral("P");
     entry.rule = BatchEntry::Rule::FirstBill;
     entry.copies = QStringLiteral("2");
