@@ -61,6 +61,17 @@ inline void connectToCopy(const QString &fixture, const QString &copy)
         qFatal("cannot open the copy");
 }
 
+// The bare engine on the copy the program worked on, once the program's connection has let it go;
+// the caller closes the handle.
+inline sqlite3 *bareOnCopy(const QString &copy)
+{
+    CloseDBConnection();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(copy.toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open the copy");
+    return db;
+}
+
 // The last statement `work` sends, in T-SQL as the program wrote it, caught from the statement log.
 inline QString lastStatementOf(const QString &logPath, const std::function<void()> &work)
 {

@@ -6,6 +6,7 @@
 
 #include "NoDialogs.h"
 #include "SheetDeflate.h"
+#include "Spread.h"
 
 #include "platform/FlexGrid.h"
 
@@ -67,18 +68,12 @@ double exportOnce(FlexGrid *report, const QString &path)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void runAt(const QTemporaryDir &dir, int rows)
 {
     const std::unique_ptr<FlexGrid> report = makeReport(rows);
     const QString path = dir.filePath(QStringLiteral("export.xlsx"));
-    std::vector<double> ours;
-    std::vector<double> floor;
+    QList<double> ours;
+    QList<double> floor;
     for (int i = 0; i < kRounds; ++i) {
         ours.push_back(exportOnce(report.get(), path));
         const QByteArray xml = SheetDeflate::savedSheetXml(path);
@@ -86,8 +81,8 @@ void runAt(const QTemporaryDir &dir, int rows)
             qFatal("no sheet part in the export");
         floor.push_back(SheetDeflate::deflateMs(xml));
     }
-    const double o = median(ours);
-    const double f = median(floor);
+    const double o = spreadOf(ours).median;
+    const double f = spreadOf(floor).median;
     std::printf("export of %6d rows x %d: ours %8.1f ms, floor (sheet XML deflated) %7.1f ms, ratio %.2f\n", rows,
                 kColumns, o, f, f > 0 ? o / f : 0.0);
 }

@@ -6,6 +6,7 @@
 #include "income/IncomeAuditDocument.h"
 
 #include "BenchDatabase.h"
+#include "Spread.h"
 
 #include "platform/Connection.h"
 
@@ -151,10 +152,12 @@ Timings bare(sqlite3 *db, int vouchers)
     return t;
 }
 
-double median(std::vector<Timings> runs, double Timings::*field)
+double median(const std::vector<Timings> &runs, double Timings::*field)
 {
-    std::sort(runs.begin(), runs.end(), [&](const Timings &a, const Timings &b) { return a.*field < b.*field; });
-    return runs[runs.size() / 2].*field;
+    QList<double> values;
+    for (const Timings &run : runs)
+        values << run.*field;
+    return spreadOf(values).median;
 }
 
 void runAt(const BenchDatabase::Folder &folder, int vouchers)
@@ -164,10 +167,7 @@ void runAt(const BenchDatabase::Folder &folder, int vouchers)
     std::vector<Timings> ourRuns;
     for (int i = 0; i < kRounds; ++i)
         ourRuns.push_back(ours(vouchers));
-    CloseDBConnection();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(folder.copy().toUtf8().constData(), &db) != SQLITE_OK)
-        qFatal("cannot open the copy");
+    sqlite3 *db = BenchDatabase::bareOnCopy(folder.copy());
     std::vector<Timings> bareRuns;
     for (int i = 0; i < kRounds; ++i)
         bareRuns.push_back(bare(db, vouchers));

@@ -6,6 +6,7 @@
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "Spread.h"
 
 #include "platform/Connection.h"
 
@@ -15,7 +16,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -129,29 +129,20 @@ double bareCycle(sqlite3 *db, int rows)
     return ms;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void runAt(const BenchDatabase::Folder &folder, int rows)
 {
     buildFixture(folder.fixture(), rows);
     BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
-    std::vector<double> ours;
+    QList<double> ours;
     for (int i = 0; i < kRounds; ++i)
         ours.push_back(ourCycle(rows));
-    CloseDBConnection();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(folder.copy().toUtf8().constData(), &db) != SQLITE_OK)
-        qFatal("cannot open the copy");
-    std::vector<double> bare;
+    sqlite3 *db = BenchDatabase::bareOnCopy(folder.copy());
+    QList<double> bare;
     for (int i = 0; i < kRounds; ++i)
         bare.push_back(bareCycle(db, rows));
     sqlite3_close(db);
-    const double o = median(ours);
-    const double f = median(bare);
+    const double o = spreadOf(ours).median;
+    const double f = spreadOf(bare).median;
     std::printf("list + seal + unseal, %7d rows below: ours %8.2f ms, floor (bare SQLite) %8.2f ms, ratio %.2f\n",
                 rows, o, f, f > 0 ? o / f : 0.0);
 }

@@ -12,6 +12,7 @@
 #include "upload/VoucherLink.h"
 
 #include "BenchDatabase.h"
+#include "Spread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -162,12 +162,6 @@ QString extractionTimes()
     return parts.join(QStringLiteral(", "));
 }
 
-qint64 median(QList<qint64> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
 // The listing, the bare query and the connection alone in turn, kRuns times; medians compared.
 void timeListing(const QTemporaryDir &dir, QTextStream &out, QList<UploadLine> *listed)
 {
@@ -190,12 +184,12 @@ void timeListing(const QTemporaryDir &dir, QTextStream &out, QList<UploadLine> *
         connectionTimes << connectionQuery(tsql);
         *listed = document.lines();
     }
-    const qint64 listMs = median(listTimes);
-    const qint64 bareMs = median(bareTimes);
+    const qint64 listMs = spreadOf(listTimes).median;
+    const qint64 bareMs = spreadOf(bareTimes).median;
     out << "listing " << listed->size() << " upload lines from " << bareRows << " claim lines, median of " << kRuns
         << " runs: " << listMs << " ms; bare query (SQLite C API): " << bareMs << " ms; ratio "
         << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "; the statement read through the "
-        << "program's connection alone: " << median(connectionTimes) << " ms\n  by extraction: " << extractionTimes()
+        << "program's connection alone: " << spreadOf(connectionTimes).median << " ms\n  by extraction: " << extractionTimes()
         << "\n";
     CloseDBConnection();
 }
