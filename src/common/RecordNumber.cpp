@@ -41,13 +41,18 @@ QVariant insertNumbered(Connection &connection, const QString &table, const Conn
 Outcome numberedWrite(const std::function<Outcome()> &write, const std::function<Outcome()> &taken)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            return write();
-        } catch (const NumberClash &) {
-            // Its transaction is rolled back; the next attempt reads the number afresh.
-        } catch (const DbError &error) {
-            return Outcome::failed(error);
-        }
+        bool clashed = false;
+        const Outcome outcome = outcomeOf([&] {
+            try {
+                return write();
+            } catch (const NumberClash &) {
+                // Its transaction is rolled back; the next attempt reads the number afresh.
+                clashed = true;
+                return Outcome::done();
+            }
+        });
+        if (!clashed)
+            return outcome;
     }
     return taken();
 }

@@ -48,7 +48,8 @@ void tst_RecordNumber::next()
 
 void tst_RecordNumber::numberedWrite_data()
 {
-    QTest::addColumn<QString>("attempts"); // what each attempt meets: n number clash, u other unique index, f failure, - none
+    QTest::addColumn<QString>("attempts"); // what each attempt meets: n number clash, u other unique index, f failure,
+                                           // m an amount out of range, - none
     QTest::addColumn<int>("tried");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -60,6 +61,7 @@ void tst_RecordNumber::numberedWrite_data()
         << "u-" << 1 << int(Outcome::Kind::Failed) << DbError::userText(DbError::Kind::Duplicate);
     QTest::newRow("clash, then a failure") << "nf" << 2 << int(Outcome::Kind::Failed)
                                            << DbError::userText(DbError::Kind::Failure);
+    QTest::newRow("amount out of range is refused") << "m" << 1 << int(Outcome::Kind::Refused) << MoneyOverflow::message();
 }
 
 void tst_RecordNumber::numberedWrite()
@@ -78,6 +80,8 @@ void tst_RecordNumber::numberedWrite()
                 throw DbError::fromEngine(2067, QStringLiteral("UNIQUE constraint failed"), DbError::Kind::Duplicate);
             case 'f':
                 throw DbError::fromEngine(1, QStringLiteral("near \"x\": syntax error"), DbError::Kind::Failure);
+            case 'm':
+                throw MoneyOverflow();
             }
             return Outcome::done();
         },
