@@ -1,3 +1,4 @@
+#include "billadmin/TaxMachineTable.h"
 #include "billissue/IssueDesk.h"
 #include "billissue/IssueFixture.h"
 #include "billstock/BatchStockIn.h"
@@ -336,6 +337,22 @@ Act cancelForTax(Connection &connection, Desk desk)
     return [document, number] { return document->cancel(number, QDate(2026, 3, 5), {}, QStringLiteral("1001")); };
 }
 
+// Tax machines: M1 of 02 not yet started; each desk starts it from the list it read, on a day of its own.
+const QString kMachines = QStringLiteral(
+    "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('02', '物业一部');"
+    "INSERT INTO [票据税控机] ([税控机编号], [使用单位]) VALUES ('M1', '02');");
+
+Act startMachine(Connection &connection, Desk desk)
+{
+    const QList<TaxMachine> listed = TaxMachineTable::list(connection, false);
+    if (listed.size() != 1 || listed.first().started.isValid())
+        qFatal("the machine is not listed as not started");
+    const QDate day = desk == Desk::A ? QDate(2024, 5, 1) : QDate(2024, 5, 2);
+    return [&connection, day] {
+        return TaxMachineTable::setDate(connection, QStringLiteral("M1"), QStringLiteral("02"), true, day);
+    };
+}
+
 const QString kSealings = kSealingFixture + sealingSql(QStringLiteral("B"), QStringLiteral("2023-12-31"))
                           + sealingSql(QStringLiteral("B"), QStringLiteral("2024-01-31"));
 const SealingDocument::Department kFirstDepartment{QStringLiteral("B"), QStringLiteral("B 一部"), QStringLiteral("一部")};
@@ -538,6 +555,7 @@ void tst_TwoDesks::staleListWritesNothing_data()
     QTest::newRow("batch stock-in") << TwoDesks{kBills, stockInBatch, kBookTables, "P0101"};
     QTest::newRow("write-off") << TwoDesks{kHeld, writeOff, kWriteOffTables, "B1"};
     QTest::newRow("tax cancellation") << TwoDesks{kWrittenOff, cancelForTax, kTaxCancellationTables, "A-9"};
+    QTest::newRow("tax machine start") << TwoDesks{kMachines, startMachine, {"票据税控机"}, "已经启用"};
     QTest::newRow("sealing") << TwoDesks{kSealings, seal, {"封帐"}, "封帐日期必须大于最后封帐日期"};
     QTest::newRow("unsealing") << TwoDesks{kSealings, unseal, {"封帐"}, "B 一部 202401"};
     QTest::newRow("salary batch") << TwoDesks{kPayroll, paySalaries, salaryTables, "S1"};
