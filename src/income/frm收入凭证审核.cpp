@@ -5,6 +5,7 @@
 #include "frm收款凭证打印Old.h"
 #include "common/LoginStatusBar.h"
 #include "payment/ListWindowParts.h"
+#include "platform/ColumnWidths.h"
 #include "platform/Canvas.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -101,7 +102,7 @@ void showText(QLineEdit *box, const QString &text)
 
 void widenRow(FlexGrid *grid, int row, int first, int last, const QFontMetrics &metrics)
 {
-    ListWindowParts::widenToRow(grid, row, first, last, metrics, kExtraTwips);
+    widenToRow(grid, row, first, last, metrics, kExtraTwips);
 }
 
 } // namespace
