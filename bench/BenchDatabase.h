@@ -57,7 +57,7 @@ inline void connectToCopy(const QString &fixture, const QString &copy)
 {
     CloseDBConnection();
     QFile::remove(copy);
-    if (!QFile::copy(fixture, copy) || !OpenConnection({}, {}, copy, {}))
+    if (!QFile::copy(fixture, copy) || !OpenConnection({}, {}, copy, {}).isDone())
         qFatal("cannot open the copy");
 }
 

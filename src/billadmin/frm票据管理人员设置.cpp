@@ -1,6 +1,7 @@
 #include "frm票据管理人员设置.h"
 
-#include "common/DepartmentTree.h"
+#include "common/DepartmentTreeWidget.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"

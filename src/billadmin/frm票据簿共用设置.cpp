@@ -1,7 +1,8 @@
 #include "frm票据簿共用设置.h"
 
 #include "BookSharing.h"
-#include "common/DepartmentTree.h"
+#include "common/DepartmentTreeWidget.h"
+#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"

@@ -1,7 +1,9 @@
 #include "frm税控机设置.h"
 
 #include "common/BillTypes.h"
+#include "common/DepartmentTreeWidget.h"
 #include "platform/DateText.h"
+#include "platform/Dialogs.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"

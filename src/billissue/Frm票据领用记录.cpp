@@ -1,13 +1,15 @@
 #include "Frm票据领用记录.h"
 
+#include "IssueSlip.h"
 #include "IssueWindowParts.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/PagePicture.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
 #include "reporting/frm打印预览.h"
-#include "platform/PagePicture.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IssueBooks.h"
-#include "IssueSlip.h"
+#include "IssueSlipContent.h"
 #include "common/ManagerGroupChoice.h"
 #include "session/Outcome.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IssueRecords.h"
-#include "IssueSlip.h"
+#include "IssueSlipContent.h"
 #include "common/ManagerGroups.h"
 #include "session/Outcome.h"
 

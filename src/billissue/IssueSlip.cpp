@@ -20,21 +20,6 @@ const QString kHeadingLine = kDateLabel + QString(15, u' ') + QStringLiteral("�
 const QString kTotalLabel = QStringLiteral("合计") + QString(13, u' ');
 constexpr int kRowsPerPage = 50;
 
-const QStringList kWords = {QStringLiteral("序"),       QStringLiteral("票据类型"), QStringLiteral("入库编号"),
-                            QStringLiteral("入库时间"), QStringLiteral("编号范围"), QStringLiteral("份数"),
-                            QStringLiteral("可用票据起始号"), QStringLiteral("金额")};
-
-// Blanks after each heading word but the last.
-QList<int> blanksOf(Variant variant)
-{
-    switch (variant) {
-    case Variant::IssueWindow: return {2, 7, 3, 3, 12, 2, 11};
-    case Variant::RecordsWindow: return {2, 7, 8, 5, 12, 2, 8};
-    case Variant::Preview: break;
-    }
-    return {2, 7, 6, 6, 9, 5, 8};
-}
-
 double titleTop(Variant variant)
 {
     switch (variant) {
@@ -43,12 +28,6 @@ double titleTop(Variant variant)
     case Variant::Preview: break;
     }
     return 0;
-}
-
-QString amountText(const QString &cell)
-{
-    const std::optional<Money> amount = Money::parse(cell);
-    return amount ? amount->toString(2) : cell;
 }
 
 void printAt(Canvas &canvas, double x, double y, const QString &text)
@@ -82,25 +61,6 @@ void printColumns(Canvas &canvas, const SlipColumns::Columns &columns, const QSt
 
 } // namespace
 
-QString columnHeading(Variant variant)
-{
-    const QList<int> blanks = blanksOf(variant);
-    QString heading;
-    for (int i = 0; i < kWords.size(); ++i)
-        heading += kWords[i] + (i < blanks.size() ? QString(blanks[i], u' ') : QString());
-    return heading;
-}
-
-QString printedTotal(const QList<QStringList> &rows)
-{
-    Money sum;
-    for (const QStringList &cells : rows) {
-        if (const std::optional<Money> amount = Money::parse(amountText(cells.value(7))))
-            sum += *amount;
-    }
-    return sum.toString(2);
-}
-
 void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &printDate,
           const std::function<void()> &newPage)
 {
@@ -129,9 +89,9 @@ void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &
     canvas.line(0, rule1, width, rule1);
     const QString heading = columnHeading(variant);
     const QList<QStringList> rows = printedRows(content.rows);
-    const SlipColumns::Columns columns = SlipColumns::place(canvas, heading, kWords, kRightAligned, rows);
+    const SlipColumns::Columns columns = SlipColumns::place(canvas, heading, kColumnWords, kRightAligned, rows);
     const double headingTop = rule1 + h / 3;
-    printColumns(canvas, columns, kWords, headingTop);
+    printColumns(canvas, columns, kColumnWords, headingTop);
     const double rule2 = headingTop + l10 + h / 3;
     canvas.line(0, rule2, width, rule2);
 

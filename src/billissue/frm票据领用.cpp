@@ -2,8 +2,10 @@
 
 #include "Frm票据领用记录.h"
 #include "IssueBoxPictures.h"
+#include "IssueSlip.h"
 #include "IssueWindowParts.h"
 #include "common/LoginStatusBar.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"

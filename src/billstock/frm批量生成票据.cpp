@@ -1,6 +1,7 @@
 #include "frm批量生成票据.h"
 
 #include "common/TaxMachines.h"
+#include "platform/Dialogs.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"

@@ -1,7 +1,8 @@
 #include "frm票据入库.h"
 
 #include "RegisterQueryPanel.h"
-#include "frm票据详细.h"
+#include "common/frm票据详细.h"
+#include "platform/Dialogs.h"
 
 #include "BillNumbers.h"
 #include "frm批量生成票据.h"

@@ -3,7 +3,7 @@
 #include "CountGrid.h"
 #include "DepartmentHoldings.h"
 #include "common/BillTypes.h"
-#include "common/DepartmentTree.h"
+#include "common/DepartmentTreeWidget.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"

@@ -1,6 +1,6 @@
 #include "BillDetail.h"
 
-#include "billstock/frm票据详细.h"
+#include "common/frm票据详细.h"
 
 #include <QLineEdit>
 

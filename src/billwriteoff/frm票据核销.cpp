@@ -3,6 +3,7 @@
 #include "BillDetail.h"
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"

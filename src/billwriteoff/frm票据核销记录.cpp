@@ -2,6 +2,7 @@
 
 #include "BillDetail.h"
 #include "platform/DateText.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"

@@ -1,5 +1,6 @@
 #include "frm票据税务注销记录.h"
 
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"

@@ -2,7 +2,7 @@
 
 #include "IncomeVouchers.h"
 #include "VoucherPages.h"
-#include "payment/CounterAccounts.h"
+#include "common/CounterAccounts.h"
 #include "session/Outcome.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "IncomeVouchers.h"
 
-#include "payment/RowValues.h"
+#include "common/RowValues.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 

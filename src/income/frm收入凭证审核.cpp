@@ -4,9 +4,10 @@
 #include "CompactMonths.h"
 #include "frm收款凭证打印Old.h"
 #include "common/LoginStatusBar.h"
-#include "payment/ListWindowParts.h"
-#include "platform/ColumnWidths.h"
 #include "platform/Canvas.h"
+#include "platform/ColumnWidths.h"
+#include "platform/DateText.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -580,11 +581,11 @@ void frm收入凭证审核::ShouCertificate()
     showAuditState(h);
     Label10->setText(h.transfer == true ? QStringLiteral("该凭证为：转帐凭证") : QStringLiteral("该凭证为：收入凭证"));
     Label5[0]->setText(shown->number);
-    Label5[1]->setText(ListWindowParts::shortDateTime(h.voucherDate));
+    Label5[1]->setText(shortDateTime(h.voucherDate));
     Label5[2]->setText(shown->department);
     if (h.transfer == false)
         Label5[3]->setText(h.receiptMethod);
-    Label5[4]->setText(ListWindowParts::shortDateTime(h.submitted));
+    Label5[4]->setText(shortDateTime(h.submitted));
     Label4->setText(QStringLiteral("制单人：") + h.maker);
     setDecisionEnabled(m_document.canDecide());
     Label6[0]->setText(QStringLiteral("贷方总计：") + m_document.creditTotal().toString(2) + QStringLiteral("元"));

@@ -1,10 +1,9 @@
 #include "AccountTree.h"
 
+#include "common/DepartmentTree.h"
 #include "platform/Connection.h"
 
-#include <QApplication>
-#include <QStyle>
-#include <QTreeWidget>
+#include <algorithm>
 
 namespace AccountTree {
 
@@ -17,13 +16,6 @@ QString withoutTrailingBlanks(QString text)
         --end;
     text.truncate(end);
     return text;
-}
-
-void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &list)
-{
-    list << item;
-    for (int i = 0; i < item->childCount(); ++i)
-        collect(item->child(i), list);
 }
 
 } // namespace
@@ -61,19 +53,6 @@ QList<Entry> packageAccounts(Connection &connection, const QString &package, con
     return entries;
 }
 
-void fill(QTreeWidget *tree, const QList<Entry> &entries)
-{
-    tree->clear();
-    const QIcon topLevel = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon subAccount = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    // The department tree's walk already places each code once and skips orphans.
-    DepartmentTree::fill(tree, entries, [&](QTreeWidgetItem *item, int depth) {
-        item->setIcon(0, depth == 0 ? topLevel : subAccount);
-    });
-    if (tree->topLevelItemCount() > 0)
-        tree->setCurrentItem(tree->topLevelItem(0));
-}
-
 bool hasChildren(const QList<Entry> &entries, const QString &code)
 {
     const QList<DepartmentTree::Placed> placed = DepartmentTree::arrange(entries);
@@ -87,27 +66,6 @@ bool hasChildren(const QList<Entry> &entries, const QString &code)
 bool hasNodes(const QList<Entry> &entries)
 {
     return std::any_of(entries.begin(), entries.end(), [](const Entry &entry) { return entry.parent.isEmpty(); });
-}
-
-QString codeOf(const QTreeWidgetItem *item)
-{
-    return DepartmentTree::codeOf(item);
-}
-
-QList<QTreeWidgetItem *> nodes(QTreeWidget *tree)
-{
-    QList<QTreeWidgetItem *> list;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        collect(tree->topLevelItem(i), list);
-    return list;
-}
-
-void highlight(QTreeWidget *tree, QTreeWidgetItem *chosen)
-{
-    const QBrush plain = tree->palette().brush(QPalette::Base);
-    const QBrush marked(QColor(0, 192, 192));
-    for (QTreeWidgetItem *item : nodes(tree))
-        item->setBackground(0, item == chosen ? marked : plain);
 }
 
 } // namespace AccountTree

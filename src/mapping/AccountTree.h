@@ -8,8 +8,6 @@
 #include <optional>
 
 class Connection;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // The two account trees of the account mapping window: the system's chart of
 // accounts and the package accounts mapped for one package and department.
@@ -26,21 +24,9 @@ std::optional<Entry> systemAccount(Connection &connection, const QString &code);
 // code; a package code repeats once per system account mapped to it.
 QList<Entry> packageAccounts(Connection &connection, const QString &package, const QString &departmentCode);
 
-// Empties the tree and fills it depth first. The first entry of a code places
-// its node; later ones and entries whose parent is not in the tree add nothing.
-// The first node is made current.
-void fill(QTreeWidget *tree, const QList<Entry> &entries);
-
 // Whether the node of the code has sub-accounts in the tree that fill() makes of the entries.
 bool hasChildren(const QList<Entry> &entries, const QString &code);
 // Whether that tree has any node.
 bool hasNodes(const QList<Entry> &entries);
-
-// The account code of a node: its key without the "$".
-QString codeOf(const QTreeWidgetItem *item);
-// Every node in the tree's order, depth first.
-QList<QTreeWidgetItem *> nodes(QTreeWidget *tree);
-// The chosen node stands out; every other node takes the window colour.
-void highlight(QTreeWidget *tree, QTreeWidgetItem *chosen);
 
 } // namespace AccountTree

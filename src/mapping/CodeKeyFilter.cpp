@@ -1,5 +1,6 @@
 #include "CodeKeyFilter.h"
 
+#include "MappingBoxes.h"
 #include "MappingMessages.h"
 
 #include <QKeyEvent>

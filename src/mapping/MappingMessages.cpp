@@ -1,6 +1,6 @@
 #include "MappingMessages.h"
 
-#include "platform/Dialogs.h"
+#include "platform/Message.h"
 
 namespace MappingMessages {
 
@@ -12,16 +12,6 @@ Outcome refusal(const QString &text)
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-void inform(const QString &text)
-{
-    Dialogs::message(text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, kTitle);
-}
-
-bool confirm(const QString &text)
-{
-    return Dialogs::message(text, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) == Dialogs::Answer::Yes;
 }
 
 } // namespace MappingMessages

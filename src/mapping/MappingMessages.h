@@ -33,8 +33,4 @@ private:
     Field m_field = Field::None;
 };
 
-// For the windows: a notice, and a Yes/No question that is true on Yes.
-void inform(const QString &text);
-bool confirm(const QString &text);
-
 } // namespace MappingMessages

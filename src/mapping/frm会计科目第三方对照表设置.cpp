@@ -1,8 +1,11 @@
 #include "frm会计科目第三方对照表设置.h"
 
+#include "AccountTreeWidget.h"
 #include "CodeKeyFilter.h"
 #include "CopyTargetPanel.h"
+#include "MappingBoxes.h"
 #include "MappingMessages.h"
+#include "MappingReportGrid.h"
 #include "MappingReportPanel.h"
 #include "NewAccountPanel.h"
 #include "common/LoginStatusBar.h"

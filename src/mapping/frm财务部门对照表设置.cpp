@@ -1,5 +1,6 @@
 #include "frm财务部门对照表设置.h"
 
+#include "MappingBoxes.h"
 #include "MappingMessages.h"
 #include "common/LoginStatusBar.h"
 #include "platform/Twips.h"

@@ -1,7 +1,7 @@
 #include "ClaimDetailPanel.h"
 
-#include "ListWindowParts.h"
 #include "PaymentDesk.h"
+#include "platform/DateText.h"
 #include "platform/DraggablePanel.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -102,7 +102,7 @@ void ClaimDetailPanel::LoadClaimDetail(const ClaimDetail &detail)
 {
     const ClaimRow &claim = detail.claim;
     const QStringList claimCells = {claim.department, ClaimLists::payeeOf(detail.page, claim).name,
-                                    ListWindowParts::shortDateTime(claim.claimDate)};
+                                    shortDateTime(claim.claimDate)};
     FlexGrid *grid = lineGrid;
     grid->setRows(1);
     grid->setRedraw(false);

@@ -1,8 +1,8 @@
 #include "ClaimPageGrid.h"
 
-#include "ListWindowParts.h"
 #include "MarkPictures.h"
 #include "platform/ColumnWidths.h"
+#include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/TypedList.h"
 
@@ -56,7 +56,7 @@ QList<ListColumn<ClaimRow>> columns(PaymentPage page)
     list.append({{}, {}, [](const ClaimRow &c) { return c.printMark ? MarkPictures::printOn() : MarkPictures::printOff(); }, {}, false});
     list.append(shown([](const ClaimRow &c) { return c.voucherNumber; }));
     list.append(shown([](const ClaimRow &c) { return c.summary; }));
-    list.append(shown([](const ClaimRow &c) { return ListWindowParts::shortDateTime(c.claimDate); }));
+    list.append(shown([](const ClaimRow &c) { return shortDateTime(c.claimDate); }));
     list.append(shown([](const ClaimRow &c) { return c.approvalDate.toString(QStringLiteral("yyyy/MM/dd")); }));
     list.append(shown([](const ClaimRow &c) { return c.amountWithoutTax.toString(2); }));
     list.append(shown([](const ClaimRow &c) { return c.tax.toString(2); }));

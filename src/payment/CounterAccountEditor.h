@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CounterAccounts.h"
+#include "common/CounterAccounts.h"
 #include "session/Outcome.h"
 
 class Connection;

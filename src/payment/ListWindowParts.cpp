@@ -1,7 +1,7 @@
 #include "ListWindowParts.h"
 
-#include "platform/FlexGrid.h"
 #include "platform/ColumnWidths.h"
+#include "platform/FlexGrid.h"
 #include "platform/FlexGridRows.h"
 #include "platform/Twips.h"
 
@@ -57,21 +57,6 @@ void fillNumberedRows(FlexGrid *grid, const QList<QStringList> &rows, int lastWi
     if (!rows.isEmpty())
         grid->setRow(grid->rows() - 1);
     grid->setRedraw(redraw);
-}
-
-QString shortDate(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy/M/d"));
-}
-
-QString shortDateTime(const QDateTime &value)
-{
-    if (!value.isValid())
-        return {};
-    QString text = shortDate(value.date());
-    if (value.time() != QTime(0, 0))
-        text += value.time().toString(QStringLiteral(" H:mm:ss"));
-    return text;
 }
 
 } // namespace ListWindowParts

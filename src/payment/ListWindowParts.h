@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDate>
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QList>
 #include <QString>
@@ -19,9 +17,5 @@ namespace ListWindowParts {
 // time grows with the rows, not their square.
 void fillNumberedRows(FlexGrid *grid, const QList<QStringList> &rows, int lastWidenedCol, const QFontMetrics &metrics,
                       int extraTwips);
-
-// The desk's short date ("2023/6/9"), and with the time of day unless it is midnight.
-QString shortDate(const QDate &date);
-QString shortDateTime(const QDateTime &value);
 
 } // namespace ListWindowParts

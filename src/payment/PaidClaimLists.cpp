@@ -1,6 +1,6 @@
 #include "PaidClaimLists.h"
 
-#include "RowValues.h"
+#include "common/RowValues.h"
 #include "platform/Connection.h"
 
 #include <QHash>

@@ -2,8 +2,8 @@
 
 #include "ClaimDetails.h"
 #include "ClaimLists.h"
-#include "CounterAccounts.h"
 #include "PaymentConfirmation.h"
+#include "common/CounterAccounts.h"
 #include "common/DepartmentTree.h"
 #include "session/Outcome.h"
 

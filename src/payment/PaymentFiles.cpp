@@ -1,14 +1,13 @@
 #include "PaymentFiles.h"
 
 #include "PaymentSlips.h"
-#include "RowValues.h"
+#include "common/RowValues.h"
 #include "platform/AnsiTextFile.h"
 #include "platform/Connection.h"
-#include "platform/Dialogs.h"
+#include "platform/Message.h"
 #include "platform/Money.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
-#include "session/Presenter.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -261,17 +260,17 @@ void requireSlipTotal(const Contents &contents, const Slip &slip)
 }
 
 Written writeFile(Connection &connection, FileKind kind, const Slip &slip, const QString &stamp,
-                  const ReplaceQuestion &mayReplace)
+                  const Desktop &desktop)
 {
     const Contents contents = contentsOf(connection, kind, slip);
     requireSlipTotal(contents, slip);
     const QString path = ProgramFolder::filePath(prefixOf(kind) + stamp + QStringLiteral(".TXT"));
-    if (QFileInfo::exists(path) && !mayReplace(path))
+    if (QFileInfo::exists(path) && !desktop.mayReplace(path))
         return {};
     QString error;
     if (!AnsiTextFile::write(path, contents.lines, &error))
         return {Outcome::refused(error, Dialogs::Icon::Information), {}};
-    if (!Dialogs::openWithProgram(path))
+    if (!desktop.open(path))
         return {Outcome::refused(Dialogs::savedButNotOpened(QStringLiteral("付款文件"), path), Dialogs::Icon::Information), path};
     return {Outcome::done(), path};
 }
@@ -292,25 +291,18 @@ Written stoppedBy(Work work)
 
 } // namespace
 
-bool askToReplace(const QString &path)
-{
-    return Dialogs::message(QStringLiteral("文件%1已存在，是否替换？").arg(QFileInfo(path).fileName()),
-                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle)
-           == Dialogs::Answer::Yes;
-}
-
 Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now,
-                       const ReplaceQuestion &mayReplace)
+                       const Desktop &desktop)
 {
     if (slipNumber.isEmpty())
         return {}; // nothing confirmed on this page yet
     return stoppedBy([&] {
         const Slip slip = existingSlip(PaymentSlips::headerByNumber(connection, slipNumber));
-        return writeFile(connection, kindOfPage(page), slip, now.toString(QStringLiteral("yyyyMMddHHmmss")), mayReplace);
+        return writeFile(connection, kindOfPage(page), slip, now.toString(QStringLiteral("yyyyMMddHHmmss")), desktop);
     });
 }
 
-Written reissue(Connection &connection, int slipId, const ReplaceQuestion &mayReplace)
+Written reissue(Connection &connection, int slipId, const Desktop &desktop)
 {
     return stoppedBy([&]() -> Written {
         const Slip slip = existingSlip(PaymentSlips::header(connection, slipId));
@@ -318,22 +310,8 @@ Written reissue(Connection &connection, int slipId, const ReplaceQuestion &mayRe
         if (!kind)
             return {}; // "贷记凭证" slips come from elsewhere and have no file of their own
         const QString stamp = slip.paidAt.isValid() ? slip.paidAt.toString(QStringLiteral("yyyyMMdd")) : QString();
-        return writeFile(connection, *kind, slip, stamp, mayReplace);
+        return writeFile(connection, *kind, slip, stamp, desktop);
     });
-}
-
-QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now)
-{
-    if (slipNumber.isEmpty())
-        return {};
-    Written written;
-    try {
-        written = latestSlipFile(connection, page, slipNumber, now, askToReplace);
-    } catch (const DbError &e) {
-        written.outcome = Outcome::failed(e);
-    }
-    Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
-    return written.path;
 }
 
 } // namespace PaymentFiles

@@ -16,10 +16,14 @@ class Connection;
 // at all.
 namespace PaymentFiles {
 
-// Asked before a file of the same name is replaced; true replaces it.
-using ReplaceQuestion = std::function<bool(const QString &path)>;
-// The standard question, "文件…已存在，是否替换？".
-bool askToReplace(const QString &path);
+// What writing a file asks of the desktop: whether a file of the same name is
+// replaced (true replaces it), and to open the file written with its program
+// (false when no program took it).
+struct Desktop
+{
+    std::function<bool(const QString &path)> mayReplace;
+    std::function<bool(const QString &path)> open;
+};
 
 // What writing a file came to: done, with the file's path when one was written,
 // or refused / failed with what stopped it (then nothing was written). A file
@@ -33,16 +37,11 @@ struct Written
 // The file of the slip a payment page confirmed last, named with the moment of
 // writing (YYYYMMDDHHMMSS). An empty number (no confirmation yet) writes nothing.
 Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now,
-                       const ReplaceQuestion &mayReplace);
+                       const Desktop &desktop);
 
 // The slip browser's re-issue: the file of the slip with this id, of the kind its
 // 支付方式 gives, named with its payment date (YYYYMMDD). A slip of another kind
 // ("贷记凭证") writes nothing.
-Written reissue(Connection &connection, int slipId, const ReplaceQuestion &mayReplace);
-
-// The payment window's file button: latestSlipFile on the window's connection, with
-// what stops it shown in a box. Returns the file's path, empty when none was written.
-QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber,
-                        const QDateTime &now = QDateTime::currentDateTime());
+Written reissue(Connection &connection, int slipId, const Desktop &desktop);
 
 } // namespace PaymentFiles

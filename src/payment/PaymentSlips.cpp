@@ -1,6 +1,6 @@
 #include "PaymentSlips.h"
 
-#include "RowValues.h"
+#include "common/RowValues.h"
 #include "platform/Connection.h"
 
 namespace PaymentSlips {

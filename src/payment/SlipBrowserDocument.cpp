@@ -106,10 +106,10 @@ std::optional<int> SlipBrowserDocument::claimOfLine(int lineIndex) const
     return PaymentSlips::claimOfVoucher(m_connection, lines(*grid)[lineIndex].voucherNumber);
 }
 
-PaymentFiles::Written SlipBrowserDocument::reissueFile(const PaymentFiles::ReplaceQuestion &mayReplace) const
+PaymentFiles::Written SlipBrowserDocument::reissueFile(const PaymentFiles::Desktop &desktop) const
 {
     const auto slip = chosenSlipId();
     if (!slip)
         return {};
-    return PaymentFiles::reissue(m_connection, *slip, mayReplace);
+    return PaymentFiles::reissue(m_connection, *slip, desktop);
 }

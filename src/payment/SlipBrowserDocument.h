@@ -56,7 +56,7 @@ public:
     std::optional<int> claimOfLine(int lineIndex) const;
 
     // Writes the chosen slip's file again; nothing when no slip is chosen.
-    PaymentFiles::Written reissueFile(const PaymentFiles::ReplaceQuestion &mayReplace) const;
+    PaymentFiles::Written reissueFile(const PaymentFiles::Desktop &desktop) const;
 
     static std::optional<LineGrid> gridOfKind(const QString &kind);
 

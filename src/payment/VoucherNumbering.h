@@ -8,7 +8,6 @@
 #include <QList>
 
 class Connection;
-class QWidget;
 
 // Voucher numbers for the claims marked for printing on a payment page: "o", the
 // year and month of numbering, and a six-digit serial from one series over all claims.
@@ -16,10 +15,6 @@ namespace VoucherNumbering {
 
 // The claims marked for printing that have no number yet, in list order.
 QList<qint64> claimsToNumber(const QList<ClaimRow> &claims);
-
-// Asked once before any claim is numbered; true when the user agrees. No numbers
-// nothing and prints nothing.
-bool askToNumber(QWidget *parent = nullptr);
 
 struct Result
 {

@@ -4,11 +4,11 @@
 #include "ClaimDetailPanel.h"
 #include "ClaimPageGrid.h"
 #include "CounterAccountPanel.h"
-#include "PaymentFiles.h"
+#include "PaymentFileActions.h"
 #include "VoucherNumbering.h"
-#include "voucherprint/frm财务凭证打印.h"
+#include "VoucherNumberingQuestion.h"
 #include "frm报销支付确认单.h"
-#include "common/DepartmentTree.h"
+#include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
 #include "documents/frm报销单附件.h"
 #include "platform/Dialogs.h"
@@ -20,8 +20,9 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
-#include "session/WindowHost.h"
 #include "session/WheelHook.h"
+#include "session/WindowHost.h"
+#include "voucherprint/frm财务凭证打印.h"
 
 #include <QApplication>
 #include <QCheckBox>

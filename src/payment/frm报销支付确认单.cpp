@@ -1,8 +1,10 @@
 #include "frm报销支付确认单.h"
 
 #include "ListWindowParts.h"
-#include "RowValues.h"
+#include "PaymentFileActions.h"
 #include "common/LoginStatusBar.h"
+#include "common/RowValues.h"
+#include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -298,7 +300,7 @@ void frm报销支付确认单::showChosenSlip()
 void frm报销支付确认单::showDocument()
 {
     if (const auto &header = m_document.shownHeader()) {
-        const QString values[5] = {header->number, ListWindowParts::shortDateTime(header->paidAt), header->method,
+        const QString values[5] = {header->number, shortDateTime(header->paidAt), header->method,
                                    header->confirmedBy, amountText(header->amount)};
         for (int i = 0; i < 5; ++i) {
             Label2[i]->setText(values[i]);
@@ -382,7 +384,7 @@ void frm报销支付确认单::exportLines()
 
 void frm报销支付确认单::reissueFile()
 {
-    const PaymentFiles::Written written = m_document.reissueFile(PaymentFiles::askToReplace);
+    const PaymentFiles::Written written = m_document.reissueFile(PaymentFiles::desktop());
     Presenter::show(written.outcome, this, Presenter::FailureForm::NumberAndDescription);
 }
 

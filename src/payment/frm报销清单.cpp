@@ -1,10 +1,12 @@
 #include "frm报销清单.h"
 
 #include "ListWindowParts.h"
-#include "RowValues.h"
+#include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
-#include "platform/ColumnWidths.h"
+#include "common/RowValues.h"
 #include "platform/Canvas.h"
+#include "platform/ColumnWidths.h"
+#include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -312,8 +314,8 @@ void frm报销清单::showBank()
 
 void frm报销清单::printList(FlexGrid *grid, const QString &title, const QDateEdit *from, const QDateEdit *to)
 {
-    const QString subTitle = QStringLiteral("日期范围：") + ListWindowParts::shortDate(from->date()) + u'-'
-                             + ListWindowParts::shortDate(to->date());
+    const QString subTitle = QStringLiteral("日期范围：") + shortDate(from->date()) + u'-'
+                             + shortDate(to->date());
     PrintGrid(grid, Canvas::Twips, title, subTitle, true, 0);
 }
 

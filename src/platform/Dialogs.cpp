@@ -55,11 +55,6 @@ Answer fromQt(int button)
 
 } // namespace
 
-QString programTitle()
-{
-    return QApplication::applicationName();
-}
-
 Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title,
                QWidget *parent)
 {
@@ -116,11 +111,6 @@ bool openWithProgram(const QString &pathOrUrl)
     if (!process->waitForFinished(kOpenerWaitMs))
         return true; // still running the program it found
     return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-}
-
-QString savedButNotOpened(const QString &what, const QString &path)
-{
-    return what + QStringLiteral("已保存，但无法用关联的程序打开: ") + path;
 }
 
 bool startProgram(const QString &program, const QStringList &arguments)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Message.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,21 +12,6 @@ class QWidget;
 // Every message box, file dialog, printer set-up and shell-open of the program
 // goes through here, so tests can answer them through a Responder.
 namespace Dialogs {
-
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class Icon { None, Information, Question, Warning, Critical };
-enum class Answer { Ok, Cancel, Yes, No, Retry };
-
-struct Message
-{
-    QString text;
-    Buttons buttons = Buttons::Ok;
-    Icon icon = Icon::None;
-    QString title; // as shown: the program's title when the caller gave none
-};
-
-// The program's title, used by boxes given no title of their own.
-QString programTitle();
 
 Answer message(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                const QString &title = {}, QWidget *parent = nullptr);
@@ -41,8 +28,6 @@ bool printerSetup(QPrinter *printer);
 // Opens a file or web address with the program the desktop associates with it;
 // false when no program took it.
 bool openWithProgram(const QString &pathOrUrl);
-// What the user is told when a file was saved but no program could open it.
-QString savedButNotOpened(const QString &what, const QString &path);
 // Starts a program by its path; false when it cannot be started.
 bool startProgram(const QString &program, const QStringList &arguments = {});
 

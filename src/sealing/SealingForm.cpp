@@ -1,6 +1,8 @@
 #include "SealingForm.h"
 
+#include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"

@@ -1,5 +1,6 @@
 #include "frm解封帐处理.h"
 
+#include "platform/Dialogs.h"
 #include "session/LoginRecord.h"
 
 #include <QDateEdit>

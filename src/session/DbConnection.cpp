@@ -1,7 +1,6 @@
 #include "DbConnection.h"
 
 #include "platform/DbError.h"
-#include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 
@@ -39,7 +38,7 @@ QString DBConnectionString()
     return g_connection ? g_connection->description() : QString();
 }
 
-bool OpenConnection(const QString &userId, const QString &password, const QString &databaseName,
+Outcome OpenConnection(const QString &userId, const QString &password, const QString &databaseName,
                     const QString &server)
 {
     Connection::Options options;
@@ -56,12 +55,10 @@ bool OpenConnection(const QString &userId, const QString &password, const QStrin
     try {
         connection->open();
     } catch (const DbError &e) {
-        Dialogs::message(QStringLiteral("错误信息：") + e.description(), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Information, QStringLiteral("信息文本"));
-        return false;
+        return Outcome::failed(e);
     }
     g_connection = std::move(connection);
-    return true;
+    return Outcome::done();
 }
 
 void ReopenConnection(bool liftCommandTimeout)

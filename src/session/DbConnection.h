@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outcome.h"
 #include "platform/Connection.h"
 
 #include <QString>
@@ -13,8 +14,8 @@ bool hasDBConnection();
 // What the connection was opened on, for messages; never holds the password.
 QString DBConnectionString();
 
-// Replaces DBConnection with a new connection. Shows "错误信息：…" and returns false on failure.
-bool OpenConnection(const QString &userId, const QString &password, const QString &databaseName,
+// Replaces DBConnection with a new connection; the failure, when it cannot, for the caller to show.
+Outcome OpenConnection(const QString &userId, const QString &password, const QString &databaseName,
                     const QString &server);
 
 // Closes and opens the connection again: every record set open on it ends.

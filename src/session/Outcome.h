@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DbError.h"
-#include "platform/Dialogs.h"
+#include "platform/Message.h"
 #include "platform/Money.h"
 
 #include <QString>

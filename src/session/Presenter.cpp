@@ -1,5 +1,7 @@
 #include "Presenter.h"
 
+#include "platform/Dialogs.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "SignIn.h"
 
 #include "session/DbConnection.h"
-#include "platform/Dialogs.h"
 #include "platform/Settings.h"
 
 #include <QCryptographicHash>
@@ -65,16 +64,12 @@ QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterat
 
 } // namespace
 
-bool ConnectDB()
+Outcome openConfiguredConnection()
 {
     UserCompanyName = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name"));
     UserCompanyNameEng = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"));
     const auto db = [](const char *key) { return Settings::value(QStringLiteral("DBConfig"), QLatin1String(key)); };
-    if (OpenConnection(db("UID"), db("PWD"), db("DBname"), db("Svr")))
-        return true;
-    Dialogs::message(QStringLiteral("数据库连接失败!"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                     QStringLiteral("连接提示"));
-    return false;
+    return OpenConnection(db("UID"), db("PWD"), db("DBname"), db("Svr"));
 }
 
 std::optional<LoginRecordFields> handOver(Connection &db, const QStringList &fields)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/LoginRecord.h"
+#include "session/Outcome.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,8 +21,7 @@ struct PostEntry
 };
 
 // Reads company names and connection settings and opens DBConnection.
-// Shows "数据库连接失败!" and returns false when it cannot.
-bool ConnectDB();
+Outcome openConfiguredConnection();
 
 // The login a parent program handed over, when that user is employed and holds
 // that post. The user id stays as passed; the other fields come from the database.

@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "Artwork.h"
+#include "ConnectDB.h"
 #include "ProgramExit.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"

@@ -1,5 +1,6 @@
 #include "UploadPanel.h"
 
+#include "platform/Dialogs.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
 

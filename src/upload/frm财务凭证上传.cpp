@@ -1,6 +1,7 @@
 #include "frm财务凭证上传.h"
 
 #include "UploadGrid.h"
+#include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"

@@ -2,7 +2,9 @@
 
 #include "UploadGrid.h"
 #include "UploadSettings.h"
+#include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"

@@ -1,4 +1,4 @@
-#include "billstock/frm票据详细.h"
+#include "common/frm票据详细.h"
 #include "platform/FlexGrid.h"
 #include "reporting/frmToExcel.h"
 #include "support/TestDatabase.h"

@@ -1,7 +1,7 @@
 #include "WriteOffFixture.h"
-#include "billstock/frm票据详细.h"
 #include "billwriteoff/frm票据核销.h"
 #include "billwriteoff/frm票据核销记录.h"
+#include "common/frm票据详细.h"
 #include "platform/FlexGrid.h"
 #include "platform/Printer.h"
 #include "platform/Settings.h"

@@ -1,4 +1,4 @@
-#include "common/DepartmentTree.h"
+#include "common/DepartmentTreeWidget.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 

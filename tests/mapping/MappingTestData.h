@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/AccountTree.h"
+#include "mapping/AccountTreeWidget.h"
 #include "platform/Connection.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"

@@ -1,4 +1,4 @@
-#include "payment/PaymentFiles.h"
+#include "payment/PaymentFileActions.h"
 #include "platform/AnsiTextFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -101,7 +101,7 @@ QString methodOf(PaymentPage page)
 // What the slip browser's button does with a slip.
 QString reissueShown(int slipId)
 {
-    const PaymentFiles::Written written = PaymentFiles::reissue(DBConnection(), slipId, PaymentFiles::askToReplace);
+    const PaymentFiles::Written written = PaymentFiles::reissue(DBConnection(), slipId, PaymentFiles::desktop());
     Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
     return written.path;
 }
@@ -483,7 +483,7 @@ void tst_PaymentFiles::databaseFailureWritesNothing()
     addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
             QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6217001', '张三', NULL, 2.5, NULL)"));
     m_db->exec(QStringLiteral("DROP TABLE [职能部门new];"));
-    const PaymentFiles::Written written = PaymentFiles::reissue(DBConnection(), 1, PaymentFiles::askToReplace);
+    const PaymentFiles::Written written = PaymentFiles::reissue(DBConnection(), 1, PaymentFiles::desktop());
     QCOMPARE(written.outcome.kind(), Outcome::Kind::Failed);
     QVERIFY(written.outcome.error()->engineText().contains(QStringLiteral("职能部门new")));
     QCOMPARE(written.path, QString());

@@ -355,7 +355,8 @@ void tst_SlipBrowser::documentShowsTheChosenSlip()
     document.chooseSlip(-1);
     QCOMPARE(document.chosenSlipId(), std::nullopt);
     QCOMPARE(document.shownHeader()->id, 13);
-    QCOMPARE(document.reissueFile([](const QString &) { return true; }).path, QString());
+    const auto yes = [](const QString &) { return true; };
+    QCOMPARE(document.reissueFile({yes, yes}).path, QString());
 }
 
 // A slip whose lines cannot be read leaves the slip shown before, header and grid.

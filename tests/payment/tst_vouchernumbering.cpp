@@ -1,5 +1,6 @@
 #include "payment/PaymentDesk.h"
 #include "payment/VoucherNumbering.h"
+#include "payment/VoucherNumberingQuestion.h"
 #include "platform/DbError.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"

@@ -65,5 +65,5 @@ bool TestDatabase::exec(const QString &sql)
 
 bool TestDatabase::connect()
 {
-    return OpenConnection({}, {}, m_file, {});
+    return OpenConnection({}, {}, m_file, {}).isDone();
 }

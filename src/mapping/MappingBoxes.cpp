@@ -1,0 +1,17 @@
+#include "MappingBoxes.h"
+
+#include "platform/Dialogs.h"
+
+namespace MappingMessages {
+
+void inform(const QString &text)
+{
+    Dialogs::message(text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, kTitle);
+}
+
+bool confirm(const QString &text)
+{
+    return Dialogs::message(text, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) == Dialogs::Answer::Yes;
+}
+
+} // namespace MappingMessages

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace SignIn {
+
+// Opens DBConnection on the configured database. When it cannot, shows the
+// engine's failure ("错误信息：…") and then "数据库连接失败!", and returns false.
+bool ConnectDB();
+
+} // namespace SignIn
