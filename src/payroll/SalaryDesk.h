@@ -57,6 +57,3 @@ private:
     bool m_hasLists = false;
     QString m_batchNumber;
 };
-
-// "YYYYMM-" and eight digits; the serial runs over all batches.
-QString salaryBatchPrefix(const QDate &day);
