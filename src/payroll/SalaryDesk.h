@@ -16,7 +16,7 @@ class Connection;
 class SalaryDesk
 {
 public:
-    // The list the window shows, and titles.
+    // Which list the window shows; its title heads the printed and exported list.
     enum class List { Card, Cash };
 
     explicit SalaryDesk(Connection &connection);
