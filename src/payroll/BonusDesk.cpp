@@ -13,11 +13,6 @@ struct SheetPaidMeanwhile
     QString sheet;
 };
 
-QVariant orNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 Money totalOf(const QList<BonusPayLine> &lines)
 {
     Money sum;
@@ -27,11 +22,6 @@ Money totalOf(const QList<BonusPayLine> &lines)
 }
 
 } // namespace
-
-QString bonusPayoutPrefix(const QDate &today)
-{
-    return QStringLiteral("JF-%1-").arg(today.year(), 4, 10, QLatin1Char('0'));
-}
 
 BonusDesk::BonusDesk(Connection &connection)
     : m_connection(connection)
@@ -125,26 +115,13 @@ Outcome BonusDesk::storePayout(const QStringList &tickedSheets, Method method, c
     try {
         Transaction transaction(m_connection);
         if (method == Method::Card && saveCards)
-            saveCardsOf(m_lines);
-        const RecordNumber number =
-            nextRecordNumber(m_connection, {QStringLiteral("奖金出纳记录"), QStringLiteral("流水号"),
-                                            QStringLiteral("发放编号"), {}, {}, bonusPayoutPrefix(today), 8});
-        insertNumbered(m_connection, QStringLiteral("奖金出纳记录"),
-                       {{QStringLiteral("发放编号"), number.number},
-                        {QStringLiteral("发放日期"), date.startOfDay()},
-                        {QStringLiteral("经办人"), handler},
-                        {QStringLiteral("支付方式"), method == Method::Card ? QStringLiteral("银行卡")
-                                                                           : QStringLiteral("现金")},
-                        {QStringLiteral("流水号"), number.serial}});
+            rememberChangedCards();
+        const RecordNumber number = BonusSheets::nextPayoutNumber(m_connection, today);
+        BonusSheets::insertPayout(m_connection, number, date, handler,
+                                  method == Method::Card ? QStringLiteral("银行卡") : QStringLiteral("现金"));
         stampSheets(tickedSheets, number.number, date);
-        for (const BonusPayLine &line : m_lines) {
-            m_connection.insert(QStringLiteral("奖金出纳记录清单"), {{QStringLiteral("发放编号"), number.number},
-                                                               {QStringLiteral("员工编号"), line.employee},
-                                                               {QStringLiteral("姓名"), line.name},
-                                                               {QStringLiteral("金额"), line.amount.toVariant()},
-                                                               {QStringLiteral("银行"), orNull(line.bank)},
-                                                               {QStringLiteral("卡号"), orNull(line.cardNumber)}});
-        }
+        for (const BonusPayLine &line : m_lines)
+            BonusSheets::insertPayoutLine(m_connection, number.number, line);
         transaction.commit();
         m_lastPayout = number.number;
     } catch (const SheetPaidMeanwhile &paid) {
@@ -157,19 +134,11 @@ Outcome BonusDesk::storePayout(const QStringList &tickedSheets, Method method, c
     return Outcome::done();
 }
 
-void BonusDesk::saveCardsOf(const QList<BonusPayLine> &lines)
+void BonusDesk::rememberChangedCards()
 {
-    for (const BonusPayLine &line : lines) {
-        if (line.cardKept)
-            continue;
-        if (line.cardId) {
-            m_connection.execute(QStringLiteral("UPDATE [银行卡设置] SET [银行] = ?, [卡号] = ? WHERE [ID] = ?"),
-                                 {line.bank, line.cardNumber, *line.cardId});
-        } else {
-            m_connection.insert(QStringLiteral("银行卡设置"), {{QStringLiteral("员工编号"), line.employee},
-                                                          {QStringLiteral("银行"), line.bank},
-                                                          {QStringLiteral("卡号"), line.cardNumber}});
-        }
+    for (const BonusPayLine &line : m_lines) {
+        if (!line.cardKept)
+            BonusSheets::rememberCard(m_connection, line);
     }
 }
 
@@ -177,12 +146,7 @@ void BonusDesk::saveCardsOf(const QList<BonusPayLine> &lines)
 void BonusDesk::stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date)
 {
     for (const QString &sheet : sheets) {
-        m_connection.insert(QStringLiteral("奖金出纳记录详细"),
-                            {{QStringLiteral("发放编号"), payoutNumber}, {QStringLiteral("奖金单编号"), sheet}});
-        const int changed = m_connection.execute(
-            QStringLiteral("UPDATE [奖金单] SET [财务发放日期] = ? WHERE [编号] = ? AND [财务发放日期] IS NULL"),
-            {date.startOfDay(), sheet});
-        if (changed != 1)
+        if (!BonusSheets::stampPaid(m_connection, sheet, payoutNumber, date))
             throw SheetPaidMeanwhile{sheet};
     }
 }

@@ -12,18 +12,6 @@
 
 class Connection;
 
-// One line of the bonus payment list: an employee's sum with the card it is paid to.
-struct BonusPayLine
-{
-    QString employee;
-    QString name;
-    Money amount;
-    QString bank;
-    QString cardNumber;
-    std::optional<int> cardId; // the remembered card the line started from
-    bool cardKept = false;     // the remembered card, unchanged
-};
-
 // What the bonus window works on: the unpaid sheets, the payment list built from the ticked
 // ones, the payout, and the history of earlier payouts.
 class BonusDesk
@@ -71,7 +59,7 @@ private:
     // One attempt at the payout: numbers it and stores it in a transaction of its own.
     Outcome storePayout(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
                         bool saveCards, const QDate &today);
-    void saveCardsOf(const QList<BonusPayLine> &lines);
+    void rememberChangedCards();
     void stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date);
 
     Connection &m_connection;
@@ -84,8 +72,6 @@ private:
     QList<BonusSheets::EmployeeLine> m_detail;
 };
 
-// "JF-", the year, "-", then the serial in eight digits.
-QString bonusPayoutPrefix(const QDate &today);
 inline const QString kMissingCardMessage = QStringLiteral("存在未设置银行卡的员工，请输入银行卡信息");
 inline const QString kSaveCardsQuestion =
     QStringLiteral("有员工的银行卡信息未保存，是否要保存这些银行卡信息，以便今后不必再输入？");

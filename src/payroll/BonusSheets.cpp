@@ -12,14 +12,14 @@ QString joined(const QString &code, const QString &name)
     return code + QLatin1Char(' ') + name;
 }
 
-QDate day(const Recordset &rs, const char *column)
+QDate day(const Recordset &rs, int column)
 {
-    return rs.dateTime(QString::fromUtf8(column)).date();
+    return rs.dateTime(column).date();
 }
 
-QString text(const Recordset &rs, const char *column)
+QVariant orNull(const QString &text)
 {
-    return rs.text(QString::fromUtf8(column));
+    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 } // namespace
@@ -31,7 +31,7 @@ QList<Sheet> unpaidSheets(Connection &connection)
         "SELECT [编号], [标题] FROM [奖金单] WHERE [财务发放日期] IS NULL AND [退回] = 0 AND [同意] = 1 "
         "AND [审批日期] IS NOT NULL ORDER BY [编号]"));
     while (rs.next())
-        list << Sheet{text(rs, "编号"), text(rs, "标题")};
+        list << Sheet{rs.text(0), rs.text(1)};
     return list;
 }
 
@@ -42,7 +42,7 @@ QList<EmployeeSum> employeeSums(Connection &connection, const QStringList &sheet
         QStringLiteral("SELECT [员工编号], [姓名], SUM([金额]) AS [金额] FROM [奖金单详细] WHERE [奖金单编号] IN (%1) "
                        "GROUP BY [员工编号], [姓名] ORDER BY [员工编号]"),
         sheetNumbers, [](const Recordset &rs) {
-            return EmployeeSum{text(rs, "员工编号"), text(rs, "姓名"), rs.money(QStringLiteral("金额"))};
+            return EmployeeSum{rs.text(0), rs.text(1), rs.money(2)};
         });
 }
 
@@ -53,7 +53,7 @@ std::optional<Card> rememberedCard(Connection &connection, const QString &employ
         {employee});
     if (!rs.next())
         return std::nullopt;
-    return Card{rs.integer(QStringLiteral("ID")), text(rs, "银行"), text(rs, "卡号")};
+    return Card{rs.integer(0), rs.text(1), rs.text(2)};
 }
 
 QList<Payout> payouts(Connection &connection, const QDate &from, const QDate &to)
@@ -63,7 +63,7 @@ QList<Payout> payouts(Connection &connection, const QDate &from, const QDate &to
                                                    "WHERE [发放日期] >= ? AND [发放日期] < ? ORDER BY [发放编号]"),
                                     {from.startOfDay(), to.addDays(1).startOfDay()});
     while (rs.next())
-        list << Payout{text(rs, "发放编号"), day(rs, "发放日期"), text(rs, "经办人"), text(rs, "支付方式")};
+        list << Payout{rs.text(0), day(rs, 1), rs.text(2), rs.text(3)};
     return list;
 }
 
@@ -82,24 +82,28 @@ QList<PaidSheet> sheetsOf(Connection &connection, const QString &payoutNumber)
                        "LEFT JOIN [工资项目] ON [奖金单].[奖金项目] = [工资项目].[项目编号] "
                        "WHERE [奖金出纳记录详细].[发放编号] = ? ORDER BY [奖金出纳记录详细].[ID]"),
         {payoutNumber});
+    enum Column {
+        Number, Title, DrawingDepartment, Date, Total, Headcount, TaxMethod, Quota, Base, OwnDepartmentBudget,
+        BudgetDepartment, FromBudget, Approved, DepartmentName, AccountName, PayItem
+    };
     while (rs.next()) {
         PaidSheet sheet;
-        sheet.number = text(rs, "编号");
-        sheet.title = text(rs, "标题");
-        sheet.department = text(rs, "职能部门名称");
+        sheet.number = rs.text(Number);
+        sheet.title = rs.text(Title);
+        sheet.department = rs.text(DepartmentName);
         if (sheet.department.isEmpty())
-            sheet.department = text(rs, "制单部门");
-        sheet.date = day(rs, "日期");
-        sheet.total = rs.money(QStringLiteral("总金额"));
-        sheet.headcount = rs.integer(QStringLiteral("总人数"));
-        sheet.payItem = text(rs, "项目名称");
-        sheet.budgetSource = budgetSource(rs.truth(QStringLiteral("预算")), !rs.isNull(QStringLiteral("预算部门")),
-                                          rs.truth(QStringLiteral("所在部门预算")));
-        sheet.quota = rs.money(QStringLiteral("额度"));
-        sheet.base = rs.money(QStringLiteral("基数"));
-        sheet.taxMethod = text(rs, "计税方式");
-        sheet.approved = day(rs, "审批日期");
-        sheet.accountName = text(rs, "科目名称");
+            sheet.department = rs.text(DrawingDepartment);
+        sheet.date = day(rs, Date);
+        sheet.total = rs.money(Total);
+        sheet.headcount = rs.integer(Headcount);
+        sheet.payItem = rs.text(PayItem);
+        sheet.budgetSource =
+            budgetSource(rs.truth(FromBudget), !rs.isNull(BudgetDepartment), rs.truth(OwnDepartmentBudget));
+        sheet.quota = rs.money(Quota);
+        sheet.base = rs.money(Base);
+        sheet.taxMethod = rs.text(TaxMethod);
+        sheet.approved = day(rs, Approved);
+        sheet.accountName = rs.text(AccountName);
         list << sheet;
     }
     return list;
@@ -115,16 +119,67 @@ QList<EmployeeLine> employeeLines(Connection &connection, const QStringList &she
                        "LEFT JOIN [员工档案] ON [奖金单详细].[员工编号] = [员工档案].[工号] "
                        "WHERE [奖金单详细].[奖金单编号] IN (%1) ORDER BY [奖金单详细].[ID]"),
         sheetNumbers, [](const Recordset &rs) {
+            enum Column { Employee, Name, PostCode, PostName, DepartmentCode, DepartmentName, Amount, Category, Identity };
             EmployeeLine line;
-            line.department = joined(text(rs, "部门编号"), text(rs, "部门名称"));
-            line.post = joined(text(rs, "岗位编号"), text(rs, "岗位名称"));
-            line.staffCategory = text(rs, "员工类别");
-            line.employee = text(rs, "员工编号");
-            line.name = text(rs, "姓名");
-            line.amount = rs.money(QStringLiteral("金额"));
-            line.identityNumber = text(rs, "身份证号码");
+            line.department = joined(rs.text(DepartmentCode), rs.text(DepartmentName));
+            line.post = joined(rs.text(PostCode), rs.text(PostName));
+            line.staffCategory = rs.text(Category);
+            line.employee = rs.text(Employee);
+            line.name = rs.text(Name);
+            line.amount = rs.money(Amount);
+            line.identityNumber = rs.text(Identity);
             return line;
         });
+}
+
+RecordNumber nextPayoutNumber(Connection &connection, const QDate &today)
+{
+    const QString prefix = QStringLiteral("JF-%1-").arg(today.year(), 4, 10, QLatin1Char('0'));
+    return nextRecordNumber(connection, {QStringLiteral("奖金出纳记录"), QStringLiteral("流水号"),
+                                         QStringLiteral("发放编号"), {}, {}, prefix, 8});
+}
+
+void insertPayout(Connection &connection, const RecordNumber &number, const QDate &date, const QString &handler,
+                  const QString &method)
+{
+    insertNumbered(connection, QStringLiteral("奖金出纳记录"),
+                   {{QStringLiteral("发放编号"), number.number},
+                    {QStringLiteral("发放日期"), date.startOfDay()},
+                    {QStringLiteral("经办人"), handler},
+                    {QStringLiteral("支付方式"), method},
+                    {QStringLiteral("流水号"), number.serial}});
+}
+
+bool stampPaid(Connection &connection, const QString &sheetNumber, const QString &payoutNumber, const QDate &date)
+{
+    connection.insert(QStringLiteral("奖金出纳记录详细"),
+                      {{QStringLiteral("发放编号"), payoutNumber}, {QStringLiteral("奖金单编号"), sheetNumber}});
+    const int changed = connection.execute(
+        QStringLiteral("UPDATE [奖金单] SET [财务发放日期] = ? WHERE [编号] = ? AND [财务发放日期] IS NULL"),
+        {date.startOfDay(), sheetNumber});
+    return changed == 1;
+}
+
+void insertPayoutLine(Connection &connection, const QString &payoutNumber, const BonusPayLine &line)
+{
+    connection.insert(QStringLiteral("奖金出纳记录清单"), {{QStringLiteral("发放编号"), payoutNumber},
+                                                          {QStringLiteral("员工编号"), line.employee},
+                                                          {QStringLiteral("姓名"), line.name},
+                                                          {QStringLiteral("金额"), line.amount.toVariant()},
+                                                          {QStringLiteral("银行"), orNull(line.bank)},
+                                                          {QStringLiteral("卡号"), orNull(line.cardNumber)}});
+}
+
+void rememberCard(Connection &connection, const BonusPayLine &line)
+{
+    if (line.cardId) {
+        connection.execute(QStringLiteral("UPDATE [银行卡设置] SET [银行] = ?, [卡号] = ? WHERE [ID] = ?"),
+                           {line.bank, line.cardNumber, *line.cardId});
+        return;
+    }
+    connection.insert(QStringLiteral("银行卡设置"), {{QStringLiteral("员工编号"), line.employee},
+                                                    {QStringLiteral("银行"), line.bank},
+                                                    {QStringLiteral("卡号"), line.cardNumber}});
 }
 
 QString budgetSource(bool fromBudget, bool departmentNamed, bool ownDepartment)

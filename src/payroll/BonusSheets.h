@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RecordNumber.h"
 #include "platform/Money.h"
 
 #include <QDate>
@@ -10,6 +11,18 @@
 #include <optional>
 
 class Connection;
+
+// One line of the bonus payment list: an employee's sum with the card it is paid to.
+struct BonusPayLine
+{
+    QString employee;
+    QString name;
+    Money amount;
+    QString bank;
+    QString cardNumber;
+    std::optional<int> cardId; // the remembered card the line started from
+    bool cardKept = false;     // the remembered card, unchanged
+};
 
 // The approved bonus sheets, their employee lines, the remembered bank cards and the
 // payouts recorded for them.
@@ -84,6 +97,18 @@ std::optional<Card> rememberedCard(Connection &connection, const QString &employ
 QList<Payout> payouts(Connection &connection, const QDate &from, const QDate &to);
 QList<PaidSheet> sheetsOf(Connection &connection, const QString &payoutNumber);
 QList<EmployeeLine> employeeLines(Connection &connection, const QStringList &sheetNumbers);
+
+// The next payout number, "JF-", today's year, "-", then the serial over all payouts in eight
+// digits; read under the lock of the transaction that stores the payout.
+RecordNumber nextPayoutNumber(Connection &connection, const QDate &today);
+void insertPayout(Connection &connection, const RecordNumber &number, const QDate &date, const QString &handler,
+                  const QString &method);
+// Records the sheet under the payout and stamps it paid on `date`, only while it is unpaid;
+// false when it was paid already.
+bool stampPaid(Connection &connection, const QString &sheetNumber, const QString &payoutNumber, const QDate &date);
+void insertPayoutLine(Connection &connection, const QString &payoutNumber, const BonusPayLine &line);
+// Remembers the line's card: the remembered card it started from is changed, or a new one added.
+void rememberCard(Connection &connection, const BonusPayLine &line);
 
 // "非预算", "指定部门预算", "员工所在部门预算" or "制单部门预算".
 QString budgetSource(bool fromBudget, bool departmentNamed, bool ownDepartment);

@@ -2,8 +2,8 @@
 
 #include "common/LoginStatusBar.h"
 #include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
-#include "session/Presenter.h"
 #include "session/WheelHook.h"
 
 #include <QCheckBox>
@@ -17,20 +17,7 @@ PayrollWindow::PayrollWindow(const QString &name, const QString &caption, const 
     setObjectName(name);
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    StatusBar1 = makePanelStatusBar(this, statusTexts);
-}
-
-bool PayrollWindow::perform(const std::function<Outcome()> &operation)
-{
-    return Presenter::run(operation, this, Presenter::FailureForm::NumberAndDescription);
-}
-
-bool PayrollWindow::fetch(const std::function<void()> &read)
-{
-    return perform([&] {
-        read();
-        return Outcome::done();
-    });
+    m_statusBar = makePanelStatusBar(this, statusTexts);
 }
 
 QPushButton *PayrollWindow::button(QWidget *parent, const char *name, const QString &caption, const QRect &place)
@@ -40,19 +27,32 @@ QPushButton *PayrollWindow::button(QWidget *parent, const char *name, const QStr
     return b;
 }
 
+FlexGrid *PayrollWindow::listGrid(QWidget *parent, const char *name, const QString &format)
+{
+    auto *grid = new FlexGrid(parent);
+    grid->setObjectName(QLatin1String(name));
+    setFormatString(grid, format);
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    for (int c = 0; c < grid->cols(); ++c)
+        grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    return grid;
+}
+
 void PayrollWindow::buildSheetTree(QWidget *parent, const QString &tickAllCaption, const QRect &checkPlace,
                                    const QRect &treePlace)
 {
-    Check1 = new QCheckBox(tickAllCaption, parent);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(checkPlace);
-    TreeView1 = SheetTree::tree(parent, "TreeView1");
-    TreeView1->setGeometry(treePlace);
+    m_tickAllBox = new QCheckBox(tickAllCaption, parent);
+    m_tickAllBox->setObjectName(QStringLiteral("Check1"));
+    m_tickAllBox->setGeometry(checkPlace);
+    m_sheetTree = SheetTree::tree(parent, "TreeView1");
+    m_sheetTree->setGeometry(treePlace);
 }
 
 void PayrollWindow::fillSheetTree(const QList<SheetTree::Node> &nodes)
 {
-    SheetTree::fill(TreeView1, nodes, style()->standardIcon(QStyle::SP_FileIcon));
+    SheetTree::fill(m_sheetTree, nodes, style()->standardIcon(QStyle::SP_FileIcon));
 }
 
 void PayrollWindow::followWheel(FlexGrid *grid)
@@ -74,7 +74,7 @@ void PayrollWindow::followWheel(FlexGrid *grid)
 
 int PayrollWindow::placeStatusBar()
 {
-    const int statusHeight = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    const int statusHeight = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     return statusHeight;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "PayrollPresenter.h"
 #include "SheetTree.h"
-#include "session/Outcome.h"
 
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
 
 class FlexGrid;
 class QCheckBox;
@@ -18,31 +16,33 @@ class QTreeWidget;
 // its tick-all box, the status bar along the foot, and one wheel flag for all their grids.
 class PayrollWindow : public QWidget
 {
-public:
-    QCheckBox *Check1 = nullptr;
-    QTreeWidget *TreeView1 = nullptr;
-    QStatusBar *StatusBar1;
-
 protected:
     // The status bar shows `statusTexts`, then the date and the time.
     PayrollWindow(const QString &name, const QString &caption, const QStringList &statusTexts);
 
-    // Runs a document operation under the hourglass and shows its outcome; true when done.
-    bool perform(const std::function<Outcome()> &operation);
-    // The same for a read of the document, which fails only by throwing.
-    bool fetch(const std::function<void()> &read);
+    const PayrollPresenter &presenter() const { return m_presenter; }
 
     static QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &place);
+    // A list grid named for its control, laid out from a format string, header cells centred.
+    static FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format);
 
     // Check1 and TreeView1 on the panel that holds the sheets.
     void buildSheetTree(QWidget *parent, const QString &tickAllCaption, const QRect &checkPlace,
                         const QRect &treePlace);
+    QCheckBox *tickAllBox() const { return m_tickAllBox; }
+    QTreeWidget *sheetTree() const { return m_sheetTree; }
+    QStatusBar *statusBar() const { return m_statusBar; }
     void fillSheetTree(const QList<SheetTree::Node> &nodes);
+    QStringList tickedSheets() const { return SheetTree::ticked(m_sheetTree); }
     // Mouse-wheel scrolling: hooks a clicked grid, unhooks it when it loses the focus.
     void followWheel(FlexGrid *grid);
     // Lays the status bar along the foot; returns its height in pixels.
     int placeStatusBar();
 
 private:
+    const PayrollPresenter m_presenter{this};
+    QCheckBox *m_tickAllBox = nullptr; // Check1
+    QTreeWidget *m_sheetTree = nullptr; // TreeView1
+    QStatusBar *m_statusBar;           // StatusBar1
     bool m_wheelHooked = false;
 };

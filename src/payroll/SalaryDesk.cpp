@@ -13,11 +13,6 @@ struct SheetPaidMeanwhile
 
 } // namespace
 
-QString salaryBatchPrefix(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyyMM")) + QLatin1Char('-');
-}
-
 SalaryDesk::SalaryDesk(Connection &connection)
     : m_connection(connection)
 {
@@ -67,16 +62,8 @@ Outcome SalaryDesk::storeBatch(const QString &payer, const QDate &today)
     SalaryLists stored = m_lists;
     try {
         Transaction transaction(m_connection);
-        const RecordNumber number = nextRecordNumber(
-            m_connection, {QStringLiteral("工资支付表"), QStringLiteral("流水号"), QStringLiteral("编号"), {}, {},
-                           salaryBatchPrefix(today), 8});
-        insertNumbered(m_connection, QStringLiteral("工资支付表"),
-                       {{QStringLiteral("编号"), number.number},
-                        {QStringLiteral("生成日期"), today.startOfDay()},
-                        {QStringLiteral("支付日期"), today.startOfDay()},
-                        {QStringLiteral("总金额"), (m_lists.cashTotal() + m_lists.cardTotal()).toVariant()},
-                        {QStringLiteral("支付人"), payer},
-                        {QStringLiteral("流水号"), number.serial}});
+        const RecordNumber number = SalarySheets::nextBatchNumber(m_connection, today);
+        SalarySheets::insertBatch(m_connection, number, today, m_lists.cashTotal() + m_lists.cardTotal(), payer);
         storeLines(number.number);
         markPaid(number.number, today);
         transaction.commit();
@@ -98,34 +85,17 @@ Outcome SalaryDesk::storeBatch(const QString &payer, const QDate &today)
 
 void SalaryDesk::storeLines(const QString &batchNumber)
 {
-    for (SalaryListRow &row : m_lists.card) {
-        row.id = m_connection
-                     .insert(QStringLiteral("工资支付入卡表"), {{QStringLiteral("支付表编号"), batchNumber},
-                                                         {QStringLiteral("员工编号"), row.employee},
-                                                         {QStringLiteral("姓名"), row.name},
-                                                         {QStringLiteral("卡号"), row.cardNumber},
-                                                         {QStringLiteral("入卡金额"), row.amount.toVariant()}})
-                     .toInt();
-    }
-    for (SalaryListRow &row : m_lists.cash) {
-        row.id = m_connection
-                     .insert(QStringLiteral("工资支付现金表"), {{QStringLiteral("支付表编号"), batchNumber},
-                                                         {QStringLiteral("员工编号"), row.employee},
-                                                         {QStringLiteral("姓名"), row.name},
-                                                         {QStringLiteral("金额"), row.amount.toVariant()}})
-                     .toInt();
-    }
+    for (SalaryListRow &row : m_lists.card)
+        row.id = insertCardRow(m_connection, batchNumber, row);
+    for (SalaryListRow &row : m_lists.cash)
+        row.id = insertCashRow(m_connection, batchNumber, row);
 }
 
 // Only a sheet still unpaid is marked: one paid by another desk meanwhile ends the batch.
 void SalaryDesk::markPaid(const QString &batchNumber, const QDate &today)
 {
     for (const QString &sheet : m_builtFrom) {
-        const int changed = m_connection.execute(
-            QStringLiteral("UPDATE [工资单] SET [Finora] = 1, [Finora日期] = ?, [支付表编号] = ? "
-                           "WHERE [工资单编号] = ? AND [Finora] = 0"),
-            {today.toString(QStringLiteral("yyyy-MM-dd")), batchNumber, sheet});
-        if (changed != 1)
+        if (!SalarySheets::markPaid(m_connection, sheet, batchNumber, today))
             throw SheetPaidMeanwhile{sheet};
     }
 }

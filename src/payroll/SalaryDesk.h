@@ -16,6 +16,9 @@ class Connection;
 class SalaryDesk
 {
 public:
+    // Which list the window shows; its title heads the printed and exported list.
+    enum class List { Card, Cash };
+
     explicit SalaryDesk(Connection &connection);
 
     // Refused with "你没有处理工资支付的权限" when the post has no right; then nothing is listed.
@@ -41,6 +44,8 @@ public:
     QString batchNumber() const { return m_batchNumber; }
     // The lists are built and not yet paid.
     bool canPay() const { return m_hasLists && m_batchNumber.isEmpty(); }
+    List shownList() const { return m_shownList; }
+    void setShownList(List list) { m_shownList = list; }
 
 private:
     // One attempt at paying: numbers the batch and stores it in a transaction of its own.
@@ -56,7 +61,5 @@ private:
     SalaryLists m_lists;
     bool m_hasLists = false;
     QString m_batchNumber;
+    List m_shownList = List::Card;
 };
-
-// "YYYYMM-" and eight digits; the serial runs over all batches.
-QString salaryBatchPrefix(const QDate &day);

@@ -1,5 +1,7 @@
 #include "SalaryLists.h"
 
+#include "platform/Connection.h"
+
 Money SalaryLists::total(const QList<SalaryListRow> &rows)
 {
     Money sum;
@@ -30,4 +32,25 @@ SalaryLists mergeSalaryLines(const QList<SalarySheets::Line> &lines)
             lists.cash << SalaryListRow{line.employee, line.name, QString(), cash};
     }
     return lists;
+}
+
+int insertCardRow(Connection &connection, const QString &batchNumber, const SalaryListRow &row)
+{
+    return connection
+        .insert(QStringLiteral("工资支付入卡表"), {{QStringLiteral("支付表编号"), batchNumber},
+                                                  {QStringLiteral("员工编号"), row.employee},
+                                                  {QStringLiteral("姓名"), row.name},
+                                                  {QStringLiteral("卡号"), row.cardNumber},
+                                                  {QStringLiteral("入卡金额"), row.amount.toVariant()}})
+        .toInt();
+}
+
+int insertCashRow(Connection &connection, const QString &batchNumber, const SalaryListRow &row)
+{
+    return connection
+        .insert(QStringLiteral("工资支付现金表"), {{QStringLiteral("支付表编号"), batchNumber},
+                                                  {QStringLiteral("员工编号"), row.employee},
+                                                  {QStringLiteral("姓名"), row.name},
+                                                  {QStringLiteral("金额"), row.amount.toVariant()}})
+        .toInt();
 }

@@ -28,3 +28,7 @@ struct SalaryLists
 // Merges the lines, which come grouped by employee: consecutive lines of one employee on
 // one card make one card row, and each employee's cash remainders one cash row.
 SalaryLists mergeSalaryLines(const QList<SalarySheets::Line> &lines);
+
+// Store a row of the card or the cash list in the batch; return the stored line's id.
+int insertCardRow(Connection &connection, const QString &batchNumber, const SalaryListRow &row);
+int insertCashRow(Connection &connection, const QString &batchNumber, const SalaryListRow &row);

@@ -16,15 +16,8 @@ QList<StoredLine> storedLines(Connection &connection, const QString &sql, const 
 {
     QList<StoredLine> list;
     Recordset rs = connection.query(sql, {batchNumber});
-    while (rs.next()) {
-        StoredLine line;
-        line.id = rs.integer(QStringLiteral("ID"));
-        line.employee = rs.text(QStringLiteral("员工编号"));
-        line.name = rs.text(QStringLiteral("姓名"));
-        line.cardNumber = rs.text(QStringLiteral("卡号"));
-        line.amount = rs.money(QStringLiteral("金额"));
-        list << line;
-    }
+    while (rs.next())
+        list << StoredLine{rs.integer(0), rs.text(1), rs.text(2), rs.text(3), rs.money(4)};
     return list;
 }
 
@@ -44,10 +37,8 @@ QList<Sheet> unpaidSheets(Connection &connection)
         "SELECT [工资单].[工资单编号], [工资单类型].[类型名称], [工资单].[年月], [工资单].[发放日期] FROM [工资单] "
         "INNER JOIN [工资单类型] ON [工资单].[工资单类别编号] = [工资单类型].[类型编号] "
         "WHERE [工资单].[审批日期] IS NOT NULL AND [工资单].[审批通过] = 1 AND [工资单].[Finora] = 0"));
-    while (rs.next()) {
-        list << Sheet{rs.text(QStringLiteral("工资单编号")), rs.text(QStringLiteral("类型名称")),
-                      rs.text(QStringLiteral("年月")), rs.text(QStringLiteral("发放日期"))};
-    }
+    while (rs.next())
+        list << Sheet{rs.text(0), rs.text(1), rs.text(2), rs.text(3)};
     return list;
 }
 
@@ -61,15 +52,16 @@ QList<Line> lines(Connection &connection, const QStringList &sheetNumbers)
                        "LEFT JOIN [员工档案] ON [工资单明细].[员工编号] = [员工档案].[工号] "
                        "WHERE [工资单明细].[工资单编号] IN (%1) ORDER BY [工资单明细].[员工编号], [工资单明细].[ID]"),
         sheetNumbers, [](const Recordset &rs) {
+            enum Column { Employee, Net, OnCard, CardNumber, WholeOnCard, Name };
             Line line;
-            line.employee = rs.text(QStringLiteral("员工编号"));
-            line.name = rs.text(QStringLiteral("姓名"));
+            line.employee = rs.text(Employee);
+            line.name = rs.text(Name);
             if (line.name.isEmpty())
                 line.name = line.employee;
-            line.net = rs.money(QStringLiteral("实发金额"));
-            line.onCard = rs.money(QStringLiteral("入卡金额"));
-            line.cardNumber = rs.text(QStringLiteral("卡号"));
-            line.wholeOnCard = rs.truth(QStringLiteral("全部入卡"));
+            line.net = rs.money(Net);
+            line.onCard = rs.money(OnCard);
+            line.cardNumber = rs.text(CardNumber);
+            line.wholeOnCard = rs.truth(WholeOnCard);
             return line;
         });
 }
@@ -80,10 +72,8 @@ QList<Batch> batchesOf(Connection &connection, int year)
     Recordset rs = connection.query(
         QStringLiteral("SELECT [编号], [生成日期], [支付日期] FROM [工资支付表] WHERE [生成日期] >= ? AND [生成日期] < ?"),
         {QDate(year, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay()});
-    while (rs.next()) {
-        list << Batch{rs.text(QStringLiteral("编号")), rs.dateTime(QStringLiteral("生成日期")).date(),
-                      rs.dateTime(QStringLiteral("支付日期")).date()};
-    }
+    while (rs.next())
+        list << Batch{rs.text(0), rs.dateTime(1).date(), rs.dateTime(2).date()};
     return list;
 }
 
@@ -101,6 +91,34 @@ QList<StoredLine> cashLines(Connection &connection, const QString &batchNumber)
                        QStringLiteral("SELECT [ID], [员工编号], [姓名], '' AS [卡号], [金额] FROM [工资支付现金表] "
                                       "WHERE [支付表编号] = ?"),
                        batchNumber);
+}
+
+RecordNumber nextBatchNumber(Connection &connection, const QDate &day)
+{
+    const QString prefix = day.toString(QStringLiteral("yyyyMM")) + QLatin1Char('-');
+    return nextRecordNumber(connection, {QStringLiteral("工资支付表"), QStringLiteral("流水号"), QStringLiteral("编号"),
+                                         {}, {}, prefix, 8});
+}
+
+void insertBatch(Connection &connection, const RecordNumber &number, const QDate &day, const Money &total,
+                 const QString &payer)
+{
+    insertNumbered(connection, QStringLiteral("工资支付表"),
+                   {{QStringLiteral("编号"), number.number},
+                    {QStringLiteral("生成日期"), day.startOfDay()},
+                    {QStringLiteral("支付日期"), day.startOfDay()},
+                    {QStringLiteral("总金额"), total.toVariant()},
+                    {QStringLiteral("支付人"), payer},
+                    {QStringLiteral("流水号"), number.serial}});
+}
+
+bool markPaid(Connection &connection, const QString &sheetNumber, const QString &batchNumber, const QDate &day)
+{
+    const int changed = connection.execute(
+        QStringLiteral("UPDATE [工资单] SET [Finora] = 1, [Finora日期] = ?, [支付表编号] = ? "
+                       "WHERE [工资单编号] = ? AND [Finora] = 0"),
+        {dayText(day), batchNumber, sheetNumber});
+    return changed == 1;
 }
 
 QString sheetNodeText(const Sheet &sheet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RecordNumber.h"
 #include "platform/Money.h"
 
 #include <QDate>
@@ -59,6 +60,15 @@ QList<Line> lines(Connection &connection, const QStringList &sheetNumbers);
 QList<Batch> batchesOf(Connection &connection, int year);
 QList<StoredLine> cardLines(Connection &connection, const QString &batchNumber);
 QList<StoredLine> cashLines(Connection &connection, const QString &batchNumber);
+
+// The next batch number, "YYYYMM-" of the day and the serial over all batches in eight digits;
+// read under the lock of the transaction that stores the batch.
+RecordNumber nextBatchNumber(Connection &connection, const QDate &day);
+// A batch created and paid on `day`.
+void insertBatch(Connection &connection, const RecordNumber &number, const QDate &day, const Money &total,
+                 const QString &payer);
+// Marks the sheet paid in the batch, only while it is unpaid; false when it was paid already.
+bool markPaid(Connection &connection, const QString &sheetNumber, const QString &batchNumber, const QDate &day);
 
 QString sheetNodeText(const Sheet &sheet);
 QString batchNodeText(const Batch &batch);

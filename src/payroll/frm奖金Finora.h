@@ -21,42 +21,6 @@ public:
 
     BonusDesk &document() { return m_document; }
 
-    QWidget *Picture1[3];
-    QWidget *Picture2;
-    QWidget *Picture3;
-    QWidget *Picture4;
-    QWidget *Picture5;
-    QWidget *Picture6;
-    QLabel *Label1[10];
-    QLabel *Label2;
-    FlexGrid *MSFlexGrid1; // payment list
-    FlexGrid *MSFlexGrid2; // payouts
-    FlexGrid *MSFlexGrid3; // sheets of a payout
-    FlexGrid *MSFlexGrid4; // employees of a sheet
-    FlexGrid *MSFlexGrid5; // detailed list of a payout
-    QLineEdit *Text1;
-    QLineEdit *Text2;
-    QLineEdit *Text3[2];
-    QComboBox *Combo1;
-    QDateEdit *DTPicker1;
-    QCalendarWidget *MonthView1;
-    QPushButton *Command1;
-    QPushButton *Command2;
-    QPushButton *Command3;
-    QPushButton *Command4;
-    QPushButton *Command5;
-    QPushButton *Command6;
-    QToolButton *Command7[2];
-    QPushButton *Command8;
-    QPushButton *Command9;
-    QPushButton *Command10;
-    QPushButton *Command11;
-    QPushButton *Command12;
-    QPushButton *Command13;
-    QPushButton *Command14;
-    QToolButton *Image1;
-    QToolButton *Image2;
-
     void 获取未支付奖金单();
     void 导出清单(const QString &path);
     void 导出详细清单(const QString &path);
@@ -91,10 +55,49 @@ private:
     void buildSheetPanel();
     void connectControls();
     void showPaymentList();
+    void editCard(const QString &text);
     void resetPayoutControls(bool withExports);
     QString chooseWorkbook();
     void layoutSheetPanel();
     void layoutDetailPanel();
+
+    QWidget *m_titleBar;        // Picture1(0)
+    QWidget *m_sheetPanel;      // Picture1(1), the unpaid sheets
+    QWidget *m_payoutBar;       // Picture1(2)
+    QWidget *m_payoutsPanel;    // Picture2, the payouts in history mode
+    QWidget *m_dateRangePanel;  // Picture3
+    QWidget *m_paidSheetsPanel; // Picture4
+    QWidget *m_employeesPanel;  // Picture5, the employees of one sheet
+    QWidget *m_detailPanel;     // Picture6, every employee of a payout
+    QLabel *m_captions[10];     // Label1(i)
+    QLabel *m_totalLabel;       // Label2
+    FlexGrid *m_paymentGrid;    // MSFlexGrid1
+    FlexGrid *m_payoutGrid;     // MSFlexGrid2
+    FlexGrid *m_paidSheetGrid;  // MSFlexGrid3
+    FlexGrid *m_employeeGrid;   // MSFlexGrid4
+    FlexGrid *m_detailGrid;     // MSFlexGrid5
+    QLineEdit *m_handlerEdit;   // Text1
+    QLineEdit *m_cardEditor;    // Text2, over a bank or card cell of the payment list
+    QLineEdit *m_dateRangeEdits[2]; // Text3(i): from, to
+    QComboBox *m_methodCombo;   // Combo1
+    QDateEdit *m_payDatePicker; // DTPicker1
+    QCalendarWidget *m_calendar; // MonthView1
+    QPushButton *m_buildButton;   // Command1
+    QPushButton *m_historyButton; // Command2
+    QPushButton *m_payButton;     // Command3
+    QPushButton *m_exitButton;    // Command4
+    QPushButton *m_printButton;   // Command5
+    QPushButton *m_exportListButton; // Command6
+    QToolButton *m_calendarButtons[2]; // Command7(i)
+    QPushButton *m_listPayoutsButton;  // Command8
+    QPushButton *m_backButton;         // Command9
+    QPushButton *m_exportEmployeesButton; // Command10
+    QPushButton *m_closeEmployeesButton;  // Command11
+    QPushButton *m_showDetailButton;      // Command12
+    QPushButton *m_closeDetailButton;     // Command13
+    QPushButton *m_exportDetailButton;    // Command14
+    QToolButton *m_closeEmployeesPicture; // Image1
+    QToolButton *m_closeDetailPicture;    // Image2
 
     BonusDesk m_document;
     int m_editorRow = 0;

@@ -1,10 +1,10 @@
 #include "frm工资Finora.h"
 
-#include "PayrollGrids.h"
 #include "SheetTree.h"
 #include "platform/Canvas.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "platform/TypedList.h"
 #include "platform/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
@@ -23,9 +23,6 @@
 
 namespace {
 
-const QString kCardFormat = QStringLiteral(
-    "<序   |<员工编号        |<姓名         |<卡号                                       |>金额            |");
-const QString kCashFormat = QStringLiteral("<序   |<员工编号        |<姓名         |>金额              |");
 const QString kCardTitle = QStringLiteral("入卡清单");
 const QString kCashTitle = QStringLiteral("现金清单");
 const QString kTotal = QStringLiteral("合计");
@@ -37,26 +34,73 @@ constexpr int kGridTop = 360;
 constexpr int kBatchTreeHeight = 2400;
 constexpr int kFrameHeight = 700;
 
-QList<QStringList> cardRows(const SalaryLists &lists)
+using Line = frm工资Finora::ShownLine;
+using Column = ListColumn<Line>;
+
+bool isTotal(const Line &line)
 {
-    QList<QStringList> rows;
-    for (const SalaryListRow &row : lists.card) {
-        rows << QStringList{QString::number(rows.size() + 1), row.employee, row.name, row.cardNumber,
-                            row.amount.toString(2), row.id ? QString::number(row.id) : QString()};
-    }
-    rows << QStringList{QString(), QString(), QString(), kTotal, lists.cardTotal().toString(2), QString()};
-    return rows;
+    return line.number == 0;
 }
 
-QList<QStringList> cashRows(const SalaryLists &lists)
+Column numberColumn(const QString &heading)
 {
-    QList<QStringList> rows;
-    for (const SalaryListRow &row : lists.cash) {
-        rows << QStringList{QString::number(rows.size() + 1), row.employee, row.name, row.amount.toString(2),
-                            row.id ? QString::number(row.id) : QString()};
-    }
-    rows << QStringList{QString(), QString(), kTotal, lists.cashTotal().toString(2), QString()};
-    return rows;
+    return {heading, [](const Line &l) { return isTotal(l) ? QString() : QString::number(l.number); }};
+}
+
+Column amountColumn(const QString &heading)
+{
+    return {heading, [](const Line &l) { return l.row.amount.toString(2); }};
+}
+
+// The stored line's id, in a hidden column once the lists are paid.
+Column idColumn()
+{
+    return {{}, [](const Line &l) { return l.row.id ? QString::number(l.row.id) : QString(); }, {}, {}, false};
+}
+
+QList<Column> cardColumns()
+{
+    return {numberColumn(QStringLiteral("<序   ")),
+            {QStringLiteral("<员工编号        "), [](const Line &l) { return l.row.employee; }},
+            {QStringLiteral("<姓名         "), [](const Line &l) { return l.row.name; }},
+            {QStringLiteral("<卡号                                       "),
+             [](const Line &l) { return isTotal(l) ? kTotal : l.row.cardNumber; }},
+            amountColumn(QStringLiteral(">金额            ")),
+            idColumn()};
+}
+
+QList<Column> cashColumns()
+{
+    return {numberColumn(QStringLiteral("<序   ")),
+            {QStringLiteral("<员工编号        "), [](const Line &l) { return l.row.employee; }},
+            {QStringLiteral("<姓名         "), [](const Line &l) { return isTotal(l) ? kTotal : l.row.name; }},
+            amountColumn(QStringLiteral(">金额              ")),
+            idColumn()};
+}
+
+// The rows numbered from 1, then their total.
+QList<Line> shownLines(const QList<SalaryListRow> &rows)
+{
+    QList<Line> lines;
+    for (const SalaryListRow &row : rows)
+        lines << Line{int(lines.size()) + 1, row};
+    SalaryListRow total;
+    total.amount = SalaryLists::total(rows);
+    lines << Line{0, total};
+    return lines;
+}
+
+// Label1(index).
+QLabel *label(QWidget *parent, const QString &text, int index)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("Label1(%1)").arg(index));
+    return l;
+}
+
+QString titleOf(SalaryDesk::List list)
+{
+    return list == SalaryDesk::List::Card ? kCardTitle : kCashTitle;
 }
 
 } // namespace
@@ -66,65 +110,67 @@ frm工资Finora::frm工资Finora()
       m_document(DBConnection()), m_treeWidth(kTreeWidth)
 {
     buildControls();
+    connectControls();
     resize(twipsToPixels(15000), twipsToPixels(9000));
     load();
 }
 
 void frm工资Finora::buildControls()
 {
-    Label1[0] = new QLabel(QStringLiteral("尚未支付的工资单列表"), this);
-    Label1[0]->setGeometry(twipsRect(kTreeLeft, 90, 2400, 255));
+    m_sheetsLabel = label(this, QStringLiteral("尚未支付的工资单列表"), 0);
+    m_sheetsLabel->setGeometry(twipsRect(kTreeLeft, 90, 2400, 255));
     buildSheetTree(this, QStringLiteral("全部"), twipsRect(2600, 60, 900, 285),
                    twipsRect(kTreeLeft, kGridTop, kTreeWidth, 4000));
-    Label1[2] = new QLabel(QStringLiteral("工资支付清单"), this);
-    TreeView2 = SheetTree::tree(this, "TreeView2");
-    Label1[1] = new QLabel(kCardTitle, this);
-    for (int i = 0; i < 3; ++i)
-        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+    m_batchesLabel = label(this, QStringLiteral("工资支付清单"), 2);
+    m_batchTree = SheetTree::tree(this, "TreeView2");
+    m_listTitleLabel = label(this, kCardTitle, 1);
 
-    MSFlexGrid1 = PayrollGrids::listGrid(this, "MSFlexGrid1", kCardFormat);
-    MSFlexGrid2 = PayrollGrids::listGrid(this, "MSFlexGrid2", kCashFormat);
-    MSFlexGrid1->setColWidth(5, 0);
-    MSFlexGrid2->setColWidth(4, 0);
-    MSFlexGrid2->hide();
-    followWheel(MSFlexGrid1);
-    followWheel(MSFlexGrid2);
+    m_cardGrid = listGrid(this, "MSFlexGrid1", makeTypedList(m_cardLines, cardColumns())->formatString());
+    m_cashGrid = listGrid(this, "MSFlexGrid2", makeTypedList(m_cashLines, cashColumns())->formatString());
+    m_cardGrid->setColWidth(5, 0);
+    m_cashGrid->setColWidth(4, 0);
+    m_cashGrid->hide();
+    followWheel(m_cardGrid);
+    followWheel(m_cashGrid);
 
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    Command1 = button(this, "Command1", QStringLiteral("工资单选择确定"), {});
-    Command2 = button(Frame1, "Command2", kCardTitle, twipsRect(120, 150, 1300, 400));
-    Command3 = button(Frame1, "Command3", kCashTitle, twipsRect(1500, 150, 1300, 400));
-    Command4 = button(Frame1, "Command4", QStringLiteral("清单打印"), twipsRect(2880, 150, 1300, 400));
-    Command5 = button(Frame1, "Command5", QStringLiteral("清单导出"), twipsRect(4260, 150, 1300, 400));
-    Command6 = button(Frame1, "Command6", QStringLiteral("支付确定"), twipsRect(5640, 150, 1300, 400));
-    Command7 = button(Frame1, "Command7", QStringLiteral("退出"), twipsRect(7020, 150, 1100, 400));
-    for (QPushButton *b : {Command1, Command2, Command3, Command4, Command5, Command6})
+    m_buttonFrame = new QFrame(this);
+    m_buttonFrame->setObjectName(QStringLiteral("Frame1"));
+    m_buttonFrame->setFrameShape(QFrame::StyledPanel);
+    m_buildButton = button(this, "Command1", QStringLiteral("工资单选择确定"), {});
+    m_cardListButton = button(m_buttonFrame, "Command2", kCardTitle, twipsRect(120, 150, 1300, 400));
+    m_cashListButton = button(m_buttonFrame, "Command3", kCashTitle, twipsRect(1500, 150, 1300, 400));
+    m_printButton = button(m_buttonFrame, "Command4", QStringLiteral("清单打印"), twipsRect(2880, 150, 1300, 400));
+    m_exportButton = button(m_buttonFrame, "Command5", QStringLiteral("清单导出"), twipsRect(4260, 150, 1300, 400));
+    m_payButton = button(m_buttonFrame, "Command6", QStringLiteral("支付确定"), twipsRect(5640, 150, 1300, 400));
+    m_exitButton = button(m_buttonFrame, "Command7", QStringLiteral("退出"), twipsRect(7020, 150, 1100, 400));
+    for (QPushButton *b : {m_buildButton, m_cardListButton, m_cashListButton, m_printButton, m_exportButton, m_payButton})
         b->setEnabled(false);
+}
 
-    connect(Check1, &QCheckBox::clicked, this, [this](bool ticked) { tickAll(ticked); });
-    connect(TreeView1, &QTreeWidget::itemChanged, this, [this] { emptyLists(); });
-    connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { openBatch(node); });
-    connect(Command1, &QPushButton::clicked, this, [this] { buildLists(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { showCardList(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { showCashList(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { printList(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { exportList(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { pay(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+void frm工资Finora::connectControls()
+{
+    connect(tickAllBox(), &QCheckBox::clicked, this, [this](bool ticked) { tickAll(ticked); });
+    connect(sheetTree(), &QTreeWidget::itemChanged, this, [this] { emptyLists(); });
+    connect(m_batchTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { openBatch(node); });
+    connect(m_buildButton, &QPushButton::clicked, this, [this] { buildLists(); });
+    connect(m_cardListButton, &QPushButton::clicked, this, [this] { showCardList(); });
+    connect(m_cashListButton, &QPushButton::clicked, this, [this] { showCashList(); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { printList(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportList(); });
+    connect(m_payButton, &QPushButton::clicked, this, [this] { pay(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm工资Finora::load()
 {
-    const bool loaded = perform([this] {
+    const bool loaded = presenter().run([this] {
         return m_document.load(LoginRecord.LoginDeptCode, LoginRecord.LoginPostCode, QDate::currentDate());
     });
     if (!loaded)
         return;
     listSheets();
     listBatches();
-    Command1->setEnabled(m_document.canBuild());
+    m_buildButton->setEnabled(m_document.canBuild());
 }
 
 void frm工资Finora::listSheets()
@@ -141,14 +187,14 @@ void frm工资Finora::listBatches()
     QList<SheetTree::Node> nodes;
     for (const SalarySheets::Batch &batch : m_document.batches())
         nodes << SheetTree::Node{SalarySheets::batchNodeText(batch), batch.number};
-    SheetTree::fill(TreeView2, nodes, style()->standardIcon(QStyle::SP_DirIcon), false);
+    SheetTree::fill(m_batchTree, nodes, style()->standardIcon(QStyle::SP_DirIcon), false);
     fitTreeColumn();
 }
 
 void frm工资Finora::fitTreeColumn()
 {
     int widest = 0;
-    for (const QTreeWidget *tree : {TreeView1, TreeView2}) {
+    for (const QTreeWidget *tree : {sheetTree(), m_batchTree}) {
         const int chrome = tree->indentation() + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width();
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             widest = std::max(widest, tree->sizeHintForIndex(tree->model()->index(i, 0)).width() + chrome);
@@ -160,7 +206,7 @@ void frm工资Finora::fitTreeColumn()
 
 void frm工资Finora::tickAll(bool ticked)
 {
-    SheetTree::tickAll(TreeView1, ticked);
+    SheetTree::tickAll(sheetTree(), ticked);
     emptyLists();
 }
 
@@ -168,22 +214,22 @@ void frm工资Finora::emptyLists()
 {
     m_document.clearLists();
     enableListButtons(false);
-    StatusBar1->clearMessage();
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid2->setRows(1);
+    statusBar()->clearMessage();
+    m_cardGrid->setRows(1);
+    m_cashGrid->setRows(1);
 }
 
 void frm工资Finora::enableListButtons(bool enabled)
 {
-    for (QPushButton *b : {Command2, Command3, Command4, Command5, Command6})
+    for (QPushButton *b : {m_cardListButton, m_cashListButton, m_printButton, m_exportButton, m_payButton})
         b->setEnabled(enabled);
 }
 
 void frm工资Finora::buildLists()
 {
     emptyLists();
-    const QStringList sheets = SheetTree::ticked(TreeView1);
-    if (!perform([&] { return m_document.build(sheets); }))
+    const QStringList sheets = tickedSheets();
+    if (!presenter().run([&] { return m_document.build(sheets); }))
         return;
     showLists();
     showCardList();
@@ -192,41 +238,48 @@ void frm工资Finora::buildLists()
 
 void frm工资Finora::showLists()
 {
-    PayrollGrids::fill(MSFlexGrid1, cardRows(m_document.lists()));
-    PayrollGrids::fill(MSFlexGrid2, cashRows(m_document.lists()));
+    m_cardLines = shownLines(m_document.lists().card);
+    m_cashLines = shownLines(m_document.lists().cash);
+    makeTypedList(m_cardLines, cardColumns())->show(m_cardGrid);
+    makeTypedList(m_cashLines, cashColumns())->show(m_cashGrid);
 }
 
 void frm工资Finora::showCardList()
 {
-    MSFlexGrid2->hide();
-    MSFlexGrid1->show();
-    MSFlexGrid1->raise();
-    Label1[1]->setText(kCardTitle);
+    showList(SalaryDesk::List::Card);
 }
 
 void frm工资Finora::showCashList()
 {
-    MSFlexGrid1->hide();
-    MSFlexGrid2->show();
-    MSFlexGrid2->raise();
-    Label1[1]->setText(kCashTitle);
+    showList(SalaryDesk::List::Cash);
 }
 
-FlexGrid *frm工资Finora::visibleList() const
+void frm工资Finora::showList(SalaryDesk::List list)
 {
-    return MSFlexGrid1->isVisibleTo(this) ? MSFlexGrid1 : MSFlexGrid2;
+    m_document.setShownList(list);
+    FlexGrid *shown = gridOf(list);
+    for (FlexGrid *grid : {m_cardGrid, m_cashGrid})
+        grid->setVisible(grid == shown);
+    shown->raise();
+    m_listTitleLabel->setText(titleOf(list));
+}
+
+FlexGrid *frm工资Finora::gridOf(SalaryDesk::List list) const
+{
+    return list == SalaryDesk::List::Card ? m_cardGrid : m_cashGrid;
 }
 
 void frm工资Finora::printList()
 {
-    PrintGrid(visibleList(), Canvas::Twips, Label1[1]->text(), QString(), true, 1);
+    const SalaryDesk::List list = m_document.shownList();
+    PrintGrid(gridOf(list), Canvas::Twips, titleOf(list), QString(), true, 1);
 }
 
 void frm工资Finora::exportList()
 {
-    FlexGrid *grid = visibleList();
+    const SalaryDesk::List list = m_document.shownList();
     frmToExcel *window = frmToExcel::instance();
-    window->Config(grid, grid == MSFlexGrid1 ? kCardTitle : kCashTitle, m_document.batchNumber());
+    window->Config(gridOf(list), titleOf(list), m_document.batchNumber());
     window->show();
     window->raise();
 }
@@ -235,7 +288,8 @@ void frm工资Finora::pay()
 {
     if (!m_document.canPay())
         return;
-    const bool paid = perform([this] { return m_document.pay(LoginRecord.LoginUserName, QDate::currentDate()); });
+    const bool paid =
+        presenter().run([this] { return m_document.pay(LoginRecord.LoginUserName, QDate::currentDate()); });
     if (!paid) {
         if (!m_document.hasLists()) { // a sheet was paid meanwhile
             emptyLists();
@@ -246,8 +300,8 @@ void frm工资Finora::pay()
     showLists(); // the stored lines' ids
     listSheets();
     listBatches();
-    Command6->setEnabled(false);
-    StatusBar1->showMessage(QStringLiteral("工资支付清单 %1 已保存").arg(m_document.batchNumber()));
+    m_payButton->setEnabled(false);
+    statusBar()->showMessage(QStringLiteral("工资支付清单 %1 已保存").arg(m_document.batchNumber()));
 }
 
 void frm工资Finora::openBatch(QTreeWidgetItem *node)
@@ -256,13 +310,13 @@ void frm工资Finora::openBatch(QTreeWidgetItem *node)
         return;
     emptyLists();
     const QString number = node->data(0, Qt::UserRole).toString();
-    if (!perform([&] { return m_document.openBatch(number); }))
+    if (!presenter().run([&] { return m_document.openBatch(number); }))
         return;
     showLists();
     showCardList();
-    for (QPushButton *b : {Command2, Command3, Command4, Command5})
+    for (QPushButton *b : {m_cardListButton, m_cashListButton, m_printButton, m_exportButton})
         b->setEnabled(true);
-    Command6->setEnabled(false);
+    m_payButton->setEnabled(false);
 }
 
 void frm工资Finora::resizeEvent(QResizeEvent *)
@@ -276,17 +330,17 @@ void frm工资Finora::layOut()
     const int scaleWidth = pixelsToTwips(width());
     const int statusHeight = pixelsToTwips(placeStatusBar());
     const int batchTop = scaleHeight - statusHeight - kBatchTreeHeight - 90;
-    TreeView2->setGeometry(twipsRect(kTreeLeft, batchTop, m_treeWidth, kBatchTreeHeight));
-    Label1[2]->setGeometry(twipsRect(kTreeLeft, batchTop - 240, 2400, 225));
-    Command1->setGeometry(twipsRect(kTreeLeft, batchTop - 780, m_treeWidth, 420));
-    TreeView1->setGeometry(twipsRect(kTreeLeft, kGridTop, m_treeWidth, std::max(600, batchTop - 840 - kGridTop)));
+    m_batchTree->setGeometry(twipsRect(kTreeLeft, batchTop, m_treeWidth, kBatchTreeHeight));
+    m_batchesLabel->setGeometry(twipsRect(kTreeLeft, batchTop - 240, 2400, 225));
+    m_buildButton->setGeometry(twipsRect(kTreeLeft, batchTop - 780, m_treeWidth, 420));
+    sheetTree()->setGeometry(twipsRect(kTreeLeft, kGridTop, m_treeWidth, std::max(600, batchTop - 840 - kGridTop)));
     const int gridLeft = kTreeLeft + m_treeWidth + kTreeGap;
-    Label1[1]->setGeometry(twipsRect(gridLeft, 90, 2400, 255));
+    m_listTitleLabel->setGeometry(twipsRect(gridLeft, 90, 2400, 255));
     const int frameTop = scaleHeight - statusHeight - kFrameHeight - 90;
     const int frameWidth = std::max(3000, scaleWidth - gridLeft - 60);
-    Frame1->setGeometry(twipsRect(gridLeft, frameTop, frameWidth, kFrameHeight));
-    Command7->move(twipsToPixels(frameWidth - 1100 - 120), Command7->y());
+    m_buttonFrame->setGeometry(twipsRect(gridLeft, frameTop, frameWidth, kFrameHeight));
+    m_exitButton->move(twipsToPixels(frameWidth - 1100 - 120), m_exitButton->y());
     const QRect grid = twipsRect(gridLeft, kGridTop, frameWidth, std::max(600, frameTop - kGridTop - 45));
-    MSFlexGrid1->setGeometry(grid);
-    MSFlexGrid2->setGeometry(grid);
+    m_cardGrid->setGeometry(grid);
+    m_cashGrid->setGeometry(grid);
 }

@@ -13,22 +13,17 @@ class QTreeWidgetItem;
 class frm工资Finora : public PayrollWindow
 {
 public:
+    // A line of a shown list: a row of the document's list, numbered from 1, or the total under
+    // them, numbered 0 and holding the sum as its amount.
+    struct ShownLine
+    {
+        int number = 0;
+        SalaryListRow row;
+    };
+
     frm工资Finora();
 
     SalaryDesk &document() { return m_document; }
-
-    QLabel *Label1[3];
-    QTreeWidget *TreeView2;
-    FlexGrid *MSFlexGrid1; // card list
-    FlexGrid *MSFlexGrid2; // cash list
-    QFrame *Frame1;
-    QPushButton *Command1;
-    QPushButton *Command2;
-    QPushButton *Command3;
-    QPushButton *Command4;
-    QPushButton *Command5;
-    QPushButton *Command6;
-    QPushButton *Command7;
 
     void buildLists();     // Command1
     void showCardList();   // Command2
@@ -44,6 +39,7 @@ protected:
 
 private:
     void buildControls();
+    void connectControls();
     void load();
     void listSheets();
     void listBatches();
@@ -52,9 +48,27 @@ private:
     void layOut();
     void emptyLists();
     void showLists();
+    void showList(SalaryDesk::List list);
     void enableListButtons(bool enabled);
-    FlexGrid *visibleList() const;
+    FlexGrid *gridOf(SalaryDesk::List list) const;
+
+    QLabel *m_sheetsLabel;      // Label1(0)
+    QLabel *m_listTitleLabel;   // Label1(1)
+    QLabel *m_batchesLabel;     // Label1(2)
+    QTreeWidget *m_batchTree;   // TreeView2
+    FlexGrid *m_cardGrid;       // MSFlexGrid1
+    FlexGrid *m_cashGrid;       // MSFlexGrid2
+    QFrame *m_buttonFrame;      // Frame1
+    QPushButton *m_buildButton; // Command1
+    QPushButton *m_cardListButton; // Command2
+    QPushButton *m_cashListButton; // Command3
+    QPushButton *m_printButton;    // Command4
+    QPushButton *m_exportButton;   // Command5
+    QPushButton *m_payButton;      // Command6
+    QPushButton *m_exitButton;     // Command7
 
     SalaryDesk m_document;
+    QList<ShownLine> m_cardLines; // what the grids show
+    QList<ShownLine> m_cashLines;
     int m_treeWidth; // twips
 };

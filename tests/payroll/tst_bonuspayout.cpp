@@ -5,6 +5,7 @@
 #include "platform/Printer.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -72,6 +73,16 @@ QString sheetSql(const char *number, const char *title, const char *department, 
              *changes ? QStringLiteral("UPDATE [奖金单] SET %1 WHERE [编号] = '%2';")
                             .arg(QString::fromUtf8(changes), QString::fromUtf8(number))
                       : QString());
+}
+
+QPushButton *button(const QWidget *window, int number)
+{
+    return control<QPushButton>(window, QStringLiteral("Command%1").arg(number));
+}
+
+FlexGrid *grid(const QWidget *window, int number)
+{
+    return control<FlexGrid>(window, QStringLiteral("MSFlexGrid%1").arg(number));
 }
 
 QStringList lineTexts(const QList<BonusPayLine> &lines)
@@ -315,7 +326,7 @@ frm奖金Finora *tst_BonusPayout::openWindow()
 
 void tst_BonusPayout::tick(const QString &sheet)
 {
-    QTreeWidget *tree = m_window->TreeView1;
+    QTreeWidget *tree = control<QTreeWidget>(m_window.get(), "TreeView1");
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         if (tree->topLevelItem(i)->data(0, Qt::UserRole).toString() == sheet)
             tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
@@ -325,69 +336,69 @@ void tst_BonusPayout::tick(const QString &sheet)
 void tst_BonusPayout::windowPaysByCard()
 {
     frm奖金Finora *window = openWindow();
-    QCOMPARE(window->Text1->text(), "张敏");
-    QCOMPARE(window->StatusBar1->findChild<QLabel *>("panel1")->text(), "状态");
-    QVERIFY(!window->StatusBar1->findChild<QLabel *>("panelDate")->text().isEmpty());
-    QVERIFY(!window->Command3->isEnabled());
-    window->Command1->click();
+    QCOMPARE(control<QLineEdit>(window, "Text1")->text(), "张敏");
+    QCOMPARE(control<QStatusBar>(window, "StatusBar1")->findChild<QLabel *>("panel1")->text(), "状态");
+    QVERIFY(!control<QStatusBar>(window, "StatusBar1")->findChild<QLabel *>("panelDate")->text().isEmpty());
+    QVERIFY(!button(window, 3)->isEnabled());
+    button(window, 1)->click();
     QCOMPARE(m_responder->texts(), QStringList{"没有选择任何奖金单，请选择奖金单"});
     tick("10");
     tick("9");
-    window->Command1->click();
-    QCOMPARE(window->Label2->text(), "支付合计：380.00");
-    QVERIFY(window->Command3->isEnabled());
+    button(window, 1)->click();
+    QCOMPARE(control<QLabel>(window, "Label2")->text(), "支付合计：380.00");
+    QVERIFY(button(window, 3)->isEnabled());
     m_responder->clear();
-    window->Command3->click();
+    button(window, 3)->click();
     QCOMPARE(m_responder->texts(), QStringList{"存在未设置银行卡的员工，请输入银行卡信息"});
     window->openEditor(3, 5);
-    QTest::keyClicks(window->Text2, "6013820000000000001");
-    QCOMPARE(window->MSFlexGrid1->textMatrix(3, 5), "6013820000000000001");
+    QTest::keyClicks(control<QLineEdit>(window, "Text2"), "6013820000000000001");
+    QCOMPARE(grid(window, 1)->textMatrix(3, 5), "6013820000000000001");
     m_responder->clear();
     m_responder->answers.enqueue(Dialogs::Answer::Yes);
-    window->DTPicker1->setDate(QDate(2024, 3, 9));
-    window->Command3->click();
+    control<QDateEdit>(window, "DTPicker1")->setDate(QDate(2024, 3, 9));
+    button(window, 3)->click();
     QCOMPARE(m_responder->texts(),
              QStringList{"有员工的银行卡信息未保存，是否要保存这些银行卡信息，以便今后不必再输入？"});
     QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置] WHERE [员工编号] = '1003'"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录] WHERE [支付方式] = '银行卡'"), 1);
-    QCOMPARE(window->TreeView1->topLevelItemCount(), 1);
-    QCOMPARE(window->MSFlexGrid1->rows(), 1);
-    QVERIFY(!window->Command3->isEnabled());
-    QVERIFY(window->Label2->text().isEmpty());
+    QCOMPARE(control<QTreeWidget>(window, "TreeView1")->topLevelItemCount(), 1);
+    QCOMPARE(grid(window, 1)->rows(), 1);
+    QVERIFY(!button(window, 3)->isEnabled());
+    QVERIFY(control<QLabel>(window, "Label2")->text().isEmpty());
 }
 
 void tst_BonusPayout::windowTicksAndEditor()
 {
     frm奖金Finora *window = openWindow();
     tick("10");
-    window->Command1->click();
-    QVERIFY(window->Command5->isEnabled());
+    button(window, 1)->click();
+    QVERIFY(button(window, 5)->isEnabled());
     window->openEditor(1, 3); // 金额: no editor
-    QVERIFY(!window->Text2->isVisible());
+    QVERIFY(!control<QLineEdit>(window, "Text2")->isVisible());
     window->openEditor(1, 4);
-    QVERIFY(window->Text2->isVisible());
-    QCOMPARE(window->Text2->text(), "工行");
+    QVERIFY(control<QLineEdit>(window, "Text2")->isVisible());
+    QCOMPARE(control<QLineEdit>(window, "Text2")->text(), "工行");
     QVERIFY(!window->document().lines().value(0).cardKept); // opening counts as a change
-    QTest::keyClick(window->Text2, Qt::Key_Return);
-    QCOMPARE(window->Text2->text(), "6222020200012345678");
-    QTest::keyClick(window->Text2, Qt::Key_Return);
-    QVERIFY(!window->Text2->isVisible());
+    QTest::keyClick(control<QLineEdit>(window, "Text2"), Qt::Key_Return);
+    QCOMPARE(control<QLineEdit>(window, "Text2")->text(), "6222020200012345678");
+    QTest::keyClick(control<QLineEdit>(window, "Text2"), Qt::Key_Return);
+    QVERIFY(!control<QLineEdit>(window, "Text2")->isVisible());
     tick("9");
-    QCOMPARE(window->MSFlexGrid1->rows(), 1);
-    QVERIFY(!window->Command3->isEnabled());
-    QVERIFY(window->Command5->isEnabled());
-    window->Check1->click();
-    QVERIFY(!window->Command5->isEnabled());
-    window->Command2->click();
-    QVERIFY(window->Picture4->isVisible());
-    QVERIFY(!window->Command3->isVisible());
+    QCOMPARE(grid(window, 1)->rows(), 1);
+    QVERIFY(!button(window, 3)->isEnabled());
+    QVERIFY(button(window, 5)->isEnabled());
+    control<QCheckBox>(window, "Check1")->click();
+    QVERIFY(!button(window, 5)->isEnabled());
+    button(window, 2)->click();
+    QVERIFY(control<QWidget>(window, "Picture4")->isVisible());
+    QVERIFY(!button(window, 3)->isVisible());
     m_responder->clear();
-    window->Text3[0]->setText("2024年");
-    window->Command8->click();
+    control<QLineEdit>(window, "Text3", 0)->setText("2024年");
+    button(window, 8)->click();
     QVERIFY(m_responder->texts().value(0).startsWith("请输入正确的支付日期"));
-    window->Command9->click();
-    QVERIFY(!window->Picture4->isVisible());
-    QVERIFY(window->Command3->isVisible());
+    button(window, 9)->click();
+    QVERIFY(!control<QWidget>(window, "Picture4")->isVisible());
+    QVERIFY(button(window, 3)->isVisible());
 }
 
 void tst_BonusPayout::windowExportsBothLists()
@@ -398,36 +409,36 @@ void tst_BonusPayout::windowExportsBothLists()
     const QString path = dir.filePath("bank.xlsx");
     frm奖金Finora *window = openWindow();
     tick("10");
-    window->Command1->click();
+    button(window, 1)->click();
     m_responder->fileNames.enqueue(path);
-    window->Command6->click();
+    button(window, 6)->click();
     QCOMPARE(m_responder->texts(), QStringList{"清单已导出到 " + path});
 
-    window->Command2->click();
-    window->Text3[0]->setText("2024-01-01");
-    window->Text3[1]->setText("2099-12-31");
-    window->Command8->click();
-    QCOMPARE(window->MSFlexGrid2->rows(), 1);
-    window->Command14->click(); // nothing listed: nothing to export yet
+    button(window, 2)->click();
+    control<QLineEdit>(window, "Text3", 0)->setText("2024-01-01");
+    control<QLineEdit>(window, "Text3", 1)->setText("2099-12-31");
+    button(window, 8)->click();
+    QCOMPARE(grid(window, 2)->rows(), 1);
+    button(window, 14)->click(); // nothing listed: nothing to export yet
     m_db->exec("INSERT INTO [奖金出纳记录] ([发放编号], [发放日期], [经办人], [支付方式], [流水号]) VALUES "
                "('JF-2024-00000001', '2024-03-01 00:00:00', '张敏', '银行卡', 1);"
                "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES ('JF-2024-00000001', '10');");
-    window->Command8->click();
-    window->MSFlexGrid2->setRow(1);
+    button(window, 8)->click();
+    grid(window, 2)->setRow(1);
     window->listSheetsOfPayout();
-    QCOMPARE(window->MSFlexGrid3->textMatrix(1, 14), "查看");
-    window->Command12->click();
-    QCOMPARE(window->MSFlexGrid5->rows(), 3);
+    QCOMPARE(grid(window, 3)->textMatrix(1, 14), "查看");
+    button(window, 12)->click();
+    QCOMPARE(grid(window, 5)->rows(), 3);
     m_responder->clear();
     m_responder->fileNames.enqueue(path);
-    window->Command14->click();
+    button(window, 14)->click();
     QCOMPARE(m_responder->texts(), QStringList{"详细清单已导出到 " + path});
     const QJsonObject data = readWorkbook(path)["data"].toObject();
     QCOMPARE(data["清单"].toObject()["dims"].toString(), "A1:C3");
     QCOMPARE(data["详细清单"].toObject()["dims"].toString(), "A1:H3");
     m_responder->clear();
     m_responder->fileNames.enqueue(dir.filePath("bank.xls"));
-    window->Command14->click();
+    button(window, 14)->click();
     QCOMPARE(m_responder->texts(), QStringList{"只能导出为 .xlsx 格式的 Excel 文件，请另选文件名。"});
 }
 
@@ -438,9 +449,9 @@ void tst_BonusPayout::rollLeavesOutTheCardId()
     Printer::setPdfOutput(pdf);
     frm奖金Finora *window = openWindow();
     tick("10");
-    window->Command1->click();
-    QCOMPARE(window->MSFlexGrid1->textMatrix(2, 6), "987654");
-    window->Command5->click();
+    button(window, 1)->click();
+    QCOMPARE(grid(window, 1)->textMatrix(2, 6), "987654");
+    button(window, 5)->click();
     const QString page = pdfPages(pdf).value(0);
     Printer::setPdfOutput({});
     QVERIFY2(page.contains("名册") && page.contains("6217000010001234567") && page.contains("审核"), qPrintable(page));

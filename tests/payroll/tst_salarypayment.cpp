@@ -7,6 +7,7 @@
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -78,6 +79,21 @@ QStringList cashRows(const SalaryLists &lists)
     for (const SalaryListRow &row : lists.cash)
         rows << QStringLiteral("%1 %2").arg(row.employee, row.amount.toString(2));
     return rows;
+}
+
+QPushButton *button(const QWidget *window, int number)
+{
+    return control<QPushButton>(window, QStringLiteral("Command%1").arg(number));
+}
+
+FlexGrid *grid(const QWidget *window, int number)
+{
+    return control<FlexGrid>(window, QStringLiteral("MSFlexGrid%1").arg(number));
+}
+
+QTreeWidget *tree(const QWidget *window, int number)
+{
+    return control<QTreeWidget>(window, QStringLiteral("TreeView%1").arg(number));
 }
 
 QStringList rowTexts(const FlexGrid *grid, int row)
@@ -269,8 +285,8 @@ frm工资Finora *tst_SalaryPayment::openWindow()
 
 void tst_SalaryPayment::tick(frm工资Finora *window, const QString &sheet)
 {
-    for (int i = 0; i < window->TreeView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *node = window->TreeView1->topLevelItem(i);
+    for (int i = 0; i < tree(window, 1)->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = tree(window, 1)->topLevelItem(i);
         if (node->data(0, Qt::UserRole).toString() == sheet)
             node->setCheckState(0, Qt::Checked);
     }
@@ -281,35 +297,34 @@ void tst_SalaryPayment::windowWithoutPermission()
     LoginRecord.LoginPostCode = "P002";
     frm工资Finora *window = openWindow();
     QCOMPARE(m_responder->texts(), QStringList{"你没有处理工资支付的权限"});
-    QCOMPARE(window->TreeView1->topLevelItemCount(), 0);
-    QCOMPARE(window->TreeView2->topLevelItemCount(), 0);
-    for (QPushButton *b : {window->Command1, window->Command2, window->Command3, window->Command4, window->Command5,
-                           window->Command6})
-        QVERIFY(!b->isEnabled());
-    QVERIFY(window->Command7->isEnabled());
+    QCOMPARE(tree(window, 1)->topLevelItemCount(), 0);
+    QCOMPARE(tree(window, 2)->topLevelItemCount(), 0);
+    for (int b = 1; b <= 6; ++b)
+        QVERIFY(!button(window, b)->isEnabled());
+    QVERIFY(button(window, 7)->isEnabled());
 }
 
 void tst_SalaryPayment::windowBuildsAndPaysOneSheet()
 {
     m_db->exec("UPDATE [工资单] SET [Finora] = 1 WHERE [工资单编号] = 'S2';");
     frm工资Finora *window = openWindow();
-    QCOMPARE(window->TreeView1->topLevelItemCount(), 1);
-    QVERIFY(window->Command1->isEnabled()); // one listed sheet is enough
-    window->Command1->click();
+    QCOMPARE(tree(window, 1)->topLevelItemCount(), 1);
+    QVERIFY(button(window, 1)->isEnabled()); // one listed sheet is enough
+    button(window, 1)->click();
     QCOMPARE(m_responder->texts(), QStringList{"请选择工资单"});
     tick(window, "S1");
-    window->Command1->click();
-    QCOMPARE(rowTexts(window->MSFlexGrid1, 1), (QStringList{"1", "1001", "张三", "A", "800.00", ""}));
-    QCOMPARE(rowTexts(window->MSFlexGrid1, 2), (QStringList{"", "", "", "合计", "800.00", ""}));
-    window->Command3->click();
-    QCOMPARE(window->Label1[1]->text(), "现金清单");
-    QCOMPARE(rowTexts(window->MSFlexGrid2, 2), (QStringList{"2", "1002", "李四", "500.00", ""}));
-    QCOMPARE(rowTexts(window->MSFlexGrid2, 3), (QStringList{"", "", "合计", "700.00", ""}));
-    QVERIFY(window->Command6->isEnabled());
-    window->Command6->click();
-    QCOMPARE(window->TreeView1->topLevelItemCount(), 0);
-    QCOMPARE(window->TreeView2->topLevelItemCount(), 1);
-    QVERIFY(!window->MSFlexGrid1->textMatrix(1, 5).isEmpty());
+    button(window, 1)->click();
+    QCOMPARE(rowTexts(grid(window, 1), 1), (QStringList{"1", "1001", "张三", "A", "800.00", ""}));
+    QCOMPARE(rowTexts(grid(window, 1), 2), (QStringList{"", "", "", "合计", "800.00", ""}));
+    button(window, 3)->click();
+    QCOMPARE(control<QLabel>(window, "Label1", 1)->text(), "现金清单");
+    QCOMPARE(rowTexts(grid(window, 2), 2), (QStringList{"2", "1002", "李四", "500.00", ""}));
+    QCOMPARE(rowTexts(grid(window, 2), 3), (QStringList{"", "", "合计", "700.00", ""}));
+    QVERIFY(button(window, 6)->isEnabled());
+    button(window, 6)->click();
+    QCOMPARE(tree(window, 1)->topLevelItemCount(), 0);
+    QCOMPARE(tree(window, 2)->topLevelItemCount(), 1);
+    QVERIFY(!grid(window, 1)->textMatrix(1, 5).isEmpty());
     QCOMPARE(DBConnection().scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 1);
 }
 
@@ -317,22 +332,23 @@ void tst_SalaryPayment::windowReportsThePayment()
 {
     frm工资Finora *window = openWindow();
     tick(window, "S1");
-    window->Command1->click();
-    QVERIFY(window->StatusBar1->currentMessage().isEmpty());
-    window->Command6->click();
+    button(window, 1)->click();
+    QVERIFY(control<QStatusBar>(window, "StatusBar1")->currentMessage().isEmpty());
+    button(window, 6)->click();
     const QString batch = window->document().batchNumber();
     QVERIFY(!batch.isEmpty());
-    QCOMPARE(window->StatusBar1->currentMessage(), QStringLiteral("工资支付清单 %1 已保存").arg(batch));
+    QCOMPARE(control<QStatusBar>(window, "StatusBar1")->currentMessage(),
+             QStringLiteral("工资支付清单 %1 已保存").arg(batch));
     QVERIFY(m_responder->messages.isEmpty());
-    QVERIFY(!window->Command6->isEnabled());
-    for (QPushButton *b : {window->Command2, window->Command3, window->Command4, window->Command5})
+    QVERIFY(!button(window, 6)->isEnabled());
+    for (QPushButton *b : {button(window, 2), button(window, 3), button(window, 4), button(window, 5)})
         QVERIFY(b->isEnabled());
-    QCOMPARE(window->MSFlexGrid1->textMatrix(1, 1), "1001"); // the paid lists stay shown
+    QCOMPARE(grid(window, 1)->textMatrix(1, 1), "1001"); // the paid lists stay shown
 
     tick(window, "S2");
-    QVERIFY(window->StatusBar1->currentMessage().isEmpty());
-    window->Command1->click();
-    QVERIFY(window->Command6->isEnabled());
+    QVERIFY(control<QStatusBar>(window, "StatusBar1")->currentMessage().isEmpty());
+    button(window, 1)->click();
+    QVERIFY(button(window, 6)->isEnabled());
 }
 
 void tst_SalaryPayment::longSheetNamesWidenTheTreeColumn()
@@ -340,40 +356,40 @@ void tst_SalaryPayment::longSheetNamesWidenTheTreeColumn()
     m_db->exec("UPDATE [工资单类型] SET [类型名称] = '月度工资及夜班、高温、交通、通讯、加班等各项补贴合并发放' "
                "WHERE [类型编号] = '01';");
     frm工资Finora *window = openWindow();
-    QTreeWidget *tree = window->TreeView1;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        QVERIFY(tree->width() > tree->fontMetrics().horizontalAdvance(tree->topLevelItem(i)->text(0)));
-    QVERIFY(window->MSFlexGrid1->geometry().left() > tree->geometry().right());
-    QCOMPARE(window->TreeView2->width(), tree->width());
+    QTreeWidget *sheetTree = tree(window, 1);
+    for (int i = 0; i < sheetTree->topLevelItemCount(); ++i)
+        QVERIFY(sheetTree->width() > sheetTree->fontMetrics().horizontalAdvance(sheetTree->topLevelItem(i)->text(0)));
+    QVERIFY(grid(window, 1)->geometry().left() > sheetTree->geometry().right());
+    QCOMPARE(tree(window, 2)->width(), sheetTree->width());
 }
 
 void tst_SalaryPayment::tickChangeEmptiesTheLists()
 {
     frm工资Finora *window = openWindow();
     tick(window, "S1");
-    window->Command1->click();
-    QVERIFY(window->Command6->isEnabled());
+    button(window, 1)->click();
+    QVERIFY(button(window, 6)->isEnabled());
     tick(window, "S2");
-    QCOMPARE(window->MSFlexGrid1->rows(), 1);
-    QVERIFY(!window->Command6->isEnabled());
-    window->Command1->click();
-    QVERIFY(window->Command6->isEnabled());
-    window->Check1->click();
-    QCOMPARE(window->MSFlexGrid2->rows(), 1);
-    QVERIFY(!window->Command2->isEnabled());
+    QCOMPARE(grid(window, 1)->rows(), 1);
+    QVERIFY(!button(window, 6)->isEnabled());
+    button(window, 1)->click();
+    QVERIFY(button(window, 6)->isEnabled());
+    control<QCheckBox>(window, "Check1")->click();
+    QCOMPARE(grid(window, 2)->rows(), 1);
+    QVERIFY(!button(window, 2)->isEnabled());
 }
 
 void tst_SalaryPayment::exportTitleIsTheBatchNumber()
 {
     frm工资Finora *window = openWindow();
     tick(window, "S1");
-    window->Command1->click();
-    window->Command5->click();
+    button(window, 1)->click();
+    button(window, 5)->click();
     QCOMPARE(frmToExcel::instance()->Text1[1]->text(), QString());
     QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "入卡清单");
-    window->Command6->click();
-    window->Command3->click();
-    window->Command5->click();
+    button(window, 6)->click();
+    button(window, 3)->click();
+    button(window, 5)->click();
     QCOMPARE(frmToExcel::instance()->Text1[1]->text(), window->document().batchNumber());
     QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "现金清单");
     frmToExcel::instance()->hide();
@@ -385,12 +401,12 @@ void tst_SalaryPayment::printTitleFollowsTheListShown()
     Printer::setPdfOutput(pdf);
     frm工资Finora *window = openWindow();
     tick(window, "S1");
-    window->Command1->click();
-    window->Command4->click();
+    button(window, 1)->click();
+    button(window, 4)->click();
     QString page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains("入卡清单") && page.contains("合计") && page.contains("审核"), qPrintable(page));
-    window->Command3->click();
-    window->Command4->click();
+    button(window, 3)->click();
+    button(window, 4)->click();
     page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains("现金清单") && page.contains("李四"), qPrintable(page));
     Printer::setPdfOutput({});
