@@ -1,53 +1,36 @@
 #include "MappingReportGrid.h"
 
 #include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-
-#include <QFontMetrics>
+#include "platform/TypedList.h"
 
 namespace MappingReport {
 
 namespace {
 
-constexpr int kLastColumn = 5;
-
-void addRow(FlexGrid *grid, const Row &row)
+// The report's columns: unmapped accounts in red, every second row tinted after the number.
+QList<ListColumn<Row>> columns()
 {
-    const int r = grid->rows();
-    grid->setRows(r + 1);
-    grid->setTextMatrix(r, 0, QString::number(r));
-    grid->setTextMatrix(r, 1, row.accountCode);
-    grid->setTextMatrix(r, 2, row.accountName);
-    if (!row.mapped) {
-        for (int c = 1; c <= kLastColumn; ++c)
-            grid->setCellForeColor(r, c, kUnmapped);
-    } else {
-        grid->setTextMatrix(r, 3, row.departmentName);
-        grid->setTextMatrix(r, 4, row.packageCode);
-        grid->setTextMatrix(r, 5, row.packageName);
-    }
-    if (r % 2 == 0)
-        grid->tintRow(r, 1, kLastColumn, kEvenRowTint);
-}
-
-void widenToRow(FlexGrid *grid, int row, const QFontMetrics &metrics)
-{
-    for (int c = 0; c <= kLastColumn; ++c)
-        widenToText(grid, row, c, metrics);
+    const auto ink = [](const Row &row) { return row.mapped ? QColor() : kUnmapped; };
+    const auto tint = [](const Row &, int index) { return index % 2 == 1 ? kEvenRowTint : QColor(); };
+    const auto column = [&](std::function<QString(const Row &)> text) {
+        return ListColumn<Row>{{}, std::move(text), {}, tint, true, false, ink};
+    };
+    const auto mappedOnly = [](QString Row::*field) {
+        return [field](const Row &row) { return row.mapped ? row.*field : QString(); };
+    };
+    return {ListColumn<Row>::numbering({}),
+            column([](const Row &row) { return row.accountCode; }),
+            column([](const Row &row) { return row.accountName; }),
+            column(mappedOnly(&Row::departmentName)),
+            column(mappedOnly(&Row::packageCode)),
+            column(mappedOnly(&Row::packageName))};
 }
 
 } // namespace
 
-void fill(FlexGrid *grid, const QList<Row> &rows, const QFont &font)
+void fill(FlexGrid *grid, const QList<Row> &rows)
 {
-    const QFontMetrics metrics(font);
-    grid->setRedraw(false);
-    grid->setRows(grid->fixedRows());
-    for (const Row &row : rows) {
-        addRow(grid, row);
-        widenToRow(grid, grid->rows() - 1, metrics);
-    }
-    grid->setRedraw(true);
+    makeTypedList(rows, columns())->show(grid);
 }
 
 } // namespace MappingReport

@@ -672,7 +672,7 @@ void frm会计科目第三方对照表设置::showReport()
     grid->setRows(grid->fixedRows());
     QApplication::processEvents();
     run([this] { return m_document.loadReport(); });
-    MappingReport::fill(grid, m_document.report(), font());
+    MappingReport::fill(grid, m_document.report());
 }
 
 void frm会计科目第三方对照表设置::resizeEvent(QResizeEvent *event)

@@ -268,8 +268,9 @@ void FlexGridModel::setBackColor(int row, int col, const QColor &color)
 
 QColor FlexGridModel::foreColor(int row, int col) const
 {
-    const CellStyle *style = styleAt(row, col);
-    return style ? style->fore : QColor();
+    if (const CellStyle *style = styleAt(row, col))
+        return style->fore;
+    return isSourceRow(row) && col < m_cols ? m_source->foreColor(row - m_fixedRows, col) : QColor();
 }
 
 void FlexGridModel::setForeColor(int row, int col, const QColor &color)
@@ -524,6 +525,7 @@ FlexGridModel::CellStyle FlexGridModel::sourceStyle(int row, int col) const
         return style;
     const int sourceRow = row - m_fixedRows;
     style.back = m_source->backColor(sourceRow, col);
+    style.fore = m_source->foreColor(sourceRow, col);
     style.picture = m_source->picture(sourceRow, col);
     style.pictureAlignment = m_source->pictureAlignment(sourceRow, col);
     return style;

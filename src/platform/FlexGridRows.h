@@ -5,7 +5,7 @@
 #include <QString>
 
 // Body rows a grid shows from typed rows its owner keeps. The grid asks for a
-// cell's text, picture and tint when it shows the cell, so a long list costs
+// cell's text, picture, tint and text colour when it shows the cell, so a long list costs
 // the grid nothing per row. Row 0 is the first row below the headings; a row
 // past the owner's current rows must read as empty.
 class FlexGridRows
@@ -18,4 +18,5 @@ public:
     virtual QPixmap picture(int, int) const { return {}; }
     virtual Qt::Alignment pictureAlignment(int, int) const { return Qt::AlignCenter; }
     virtual QColor backColor(int, int) const { return {}; }
+    virtual QColor foreColor(int, int) const { return {}; }
 };

@@ -21,6 +21,7 @@ struct ListColumn
     std::function<QColor(const Row &row, int index)> tint = {};
     bool widened = true;   // widened to its texts when the list is shown
     bool numbers = false;  // shows the row's number from 1 instead of a text
+    std::function<QColor(const Row &row)> ink = {}; // the text's colour, when not the grid's
 
     static ListColumn numbering(const QString &heading) { return {heading, {}, {}, {}, true, true}; }
     static ListColumn blank(const QString &heading = {}) { return {heading, {}, {}, {}, false, false}; }
@@ -89,6 +90,12 @@ public:
     {
         const ListColumn<Row> *column = columnOf(row, col);
         return column && column->tint ? column->tint(m_rows.at(row), row) : QColor();
+    }
+
+    QColor foreColor(int row, int col) const override
+    {
+        const ListColumn<Row> *column = columnOf(row, col);
+        return column && column->ink ? column->ink(m_rows.at(row)) : QColor();
     }
 
 private:
