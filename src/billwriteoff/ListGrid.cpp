@@ -5,9 +5,6 @@
 #include "platform/Twips.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
-
-#include <utility>
 
 void ListGrid::show(FlexGrid *grid, const std::shared_ptr<ListGrid> &rows, int first, int last, int margin)
 {
@@ -58,28 +55,4 @@ FlexGrid *makeListGrid(QWidget *parent, const QString &name, const QString &form
     grid->setFixedCols(1);
     grid->setRows(1);
     return grid;
-}
-
-ModifiedRelease::ModifiedRelease(FlexGrid *grid, std::function<void()> released)
-    : QObject(grid)
-    , m_released(std::move(released))
-{
-    grid->viewport()->installEventFilter(this);
-}
-
-bool ModifiedRelease::swallowsClick()
-{
-    return std::exchange(m_ignoreClick, false);
-}
-
-bool ModifiedRelease::eventFilter(QObject *, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
-            m_ignoreClick = true;
-            m_released();
-        }
-    }
-    return false;
 }

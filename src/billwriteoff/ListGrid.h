@@ -3,7 +3,6 @@
 #include "platform/FlexGridRows.h"
 
 #include <QColor>
-#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -42,21 +41,3 @@ public:
 
 // A list grid laid out from its format string: one heading row, the "序" column fixed, no data row.
 FlexGrid *makeListGrid(QWidget *parent, const QString &name, const QString &format);
-
-// Tells when a mouse button is released over the grid with Shift, Ctrl or Alt held. Such a
-// release marks a range, so the click that follows it must not toggle a row.
-class ModifiedRelease : public QObject
-{
-public:
-    ModifiedRelease(FlexGrid *grid, std::function<void()> released);
-
-    // Whether the click now arriving follows such a release; it is then taken up.
-    bool swallowsClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    std::function<void()> m_released;
-    bool m_ignoreClick = false;
-};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListGrid.h"
+#include "ModifiedRelease.h"
 #include "TaxCancellationDesk.h"
 
 #include <QWidget>
