@@ -66,9 +66,9 @@ frm票据税务注销记录 *frm票据税务注销记录::open()
 }
 
 frm票据税务注销记录::frm票据税务注销记录()
-    : m_desk(DBConnection())
-    , m_recordList(makeTypedList(m_desk.records(), recordColumns()))
-    , m_lineList(makeTypedList(m_desk.lines(), lineColumns()))
+    : m_document(DBConnection())
+    , m_recordList(makeTypedList(m_document.records(), recordColumns()))
+    , m_lineList(makeTypedList(m_document.lines(), lineColumns()))
 {
     setObjectName(QStringLiteral("frm票据税务注销记录"));
     setWindowTitle(QStringLiteral("票据注销记录"));
@@ -122,22 +122,22 @@ void frm票据税务注销记录::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // A box closing hands the activation back: after a refusal or a failure only the button lists
     // again, or the box would come back without end.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_desk.listed())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_document.listed())
         refresh();
 }
 
 void frm票据税务注销记录::refresh()
 {
-    if (present(m_desk.list(dateOf(fromEdit->text()), dateOf(toEdit->text()))))
+    if (present(m_document.list(dateOf(fromEdit->text()), dateOf(toEdit->text()))))
         m_recordList->show(recordGrid, 150);
 }
 
 void frm票据税务注销记录::showLines(int row)
 {
-    if (row < 0 || row >= m_desk.records().size())
+    if (row < 0 || row >= m_document.records().size())
         return;
     selectListRow(recordGrid, row);
-    if (present(m_desk.pick(row)))
+    if (present(m_document.pick(row)))
         m_lineList->show(lineGrid, 120);
 }
 

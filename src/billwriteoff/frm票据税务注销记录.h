@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaxCancellationRecordsDesk.h"
+#include "TaxCancellationRecordsDocument.h"
 #include "platform/TypedList.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ class frm票据税务注销记录 : public QWidget
 public:
     static frm票据税务注销记录 *open();
 
-    const TaxCancellationRecordsDesk &desk() const { return m_desk; }
+    const TaxCancellationRecordsDocument &document() const { return m_document; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -41,7 +41,7 @@ private:
     FlexGrid *lineGrid;         // MSFlexGrid2
     QStatusBar *statusBar;      // StatusBar2
 
-    TaxCancellationRecordsDesk m_desk;
+    TaxCancellationRecordsDocument m_document;
     std::shared_ptr<TypedList<TaxCancellationRecord>> m_recordList;
     std::shared_ptr<TypedList<TaxCancellationLine>> m_lineList;
 };

@@ -67,11 +67,11 @@ void tst_TaxCancellationRecords::activationListsAgain()
     control<QLineEdit>(m_window, "Text1", 0)->setText(QStringLiteral("2026/1/1"));
     control<QLineEdit>(m_window, "Text1", 1)->setText(QStringLiteral("2026/12/31"));
     control<QPushButton>(m_window, "Command1")->click();
-    QVERIFY(m_window->desk().records().isEmpty());
+    QVERIFY(m_window->document().records().isEmpty());
     m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [注销日期], [流水号]) "
                               "VALUES ('X1', '2026-03-01 00:00:00', 1);"));
     reactivate();
-    QCOMPARE(m_window->desk().records().size(), 1);
+    QCOMPARE(m_window->document().records().size(), 1);
     QCOMPARE(m_responder->texts(), QStringList{"日期范围请输入日期"});
 }
 

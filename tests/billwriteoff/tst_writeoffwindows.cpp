@@ -8,6 +8,7 @@
 #include "reporting/frm打印预览.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -182,18 +183,18 @@ void tst_WriteOffWindows::recordsDefaults()
     QFETCH(QString, message);
     frm票据核销记录 *window = frm票据核销记录::open(1, department);
     const QString year = QString::number(QDate::currentDate().year());
-    QCOMPARE(window->Text1_0->text(), year + QStringLiteral("/01/01"));
-    QCOMPARE(window->Text1_1->text(), year + QStringLiteral("/12/31"));
-    QCOMPARE(window->Check1->isChecked(), ticked);
-    QCOMPARE(window->Combo1->isEnabled(), ticked);
+    QCOMPARE(control<QLineEdit>(window, "Text1", 0)->text(), year + QStringLiteral("/01/01"));
+    QCOMPARE(control<QLineEdit>(window, "Text1", 1)->text(), year + QStringLiteral("/12/31"));
+    QCOMPARE(control<QCheckBox>(window, "Check1")->isChecked(), ticked);
+    QCOMPARE(control<QComboBox>(window, "Combo1")->isEnabled(), ticked);
     QStringList numbers;
-    for (const WriteOffRecord &r : window->records())
+    for (const WriteOffRecord &r : window->document().records())
         numbers << r.number;
     QCOMPARE(numbers, listed);
     QCOMPARE(m_responder->texts().join(u'|'), message);
     if (listed.contains(QStringLiteral("R2"))) // by the super-user: listed under the operator code
-        QCOMPARE(window->records().last().operatorName, QStringLiteral("超级用户"));
-    QVERIFY(!window->Command2->isEnabled());
+        QCOMPARE(window->document().records().last().operatorName, QStringLiteral("超级用户"));
+    QVERIFY(!control<QPushButton>(window, "Command2")->isEnabled());
     delete window;
 }
 
@@ -206,7 +207,7 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     frm票据核销记录 *window = frm票据核销记录::open(1, {});
     window->pick(0);
     QCOMPARE(window->picked().lines.size(), 2);
-    window->Command2->click();
+    control<QPushButton>(window, "Command2")->click();
     frm打印预览 *preview = frm打印预览::existing();
     QVERIFY(preview);
     window->pick(1); // another record picked after the preview was drawn
@@ -261,7 +262,7 @@ void tst_WriteOffWindows::detailCellOpensTheBook()
     if (records) {
         frm票据核销记录 *window = frm票据核销记录::open(1, {});
         window->pick(0);
-        QCOMPARE(bookOfDetailWindow([&] { clickCell(window->MSFlexGrid2, row, col); }), book);
+        QCOMPARE(bookOfDetailWindow([&] { clickCell(control<FlexGrid>(window, "MSFlexGrid2"), row, col); }), book);
         delete window;
         return;
     }
@@ -302,8 +303,8 @@ void tst_WriteOffWindows::recordsWithoutGroupSaySo()
             records = found;
     }
     QVERIFY(records);
-    QVERIFY(records->records().isEmpty());
-    records->Command1->click();
+    QVERIFY(records->document().records().isEmpty());
+    control<QPushButton>(records, "Command1")->click();
     QCOMPARE(m_responder->texts(), (QStringList{"请选择票据管理组", "请选择票据管理组"}));
     delete records;
 }

@@ -1,10 +1,10 @@
-#include "TaxCancellationRecordsDesk.h"
+#include "TaxCancellationRecordsDocument.h"
 
-TaxCancellationRecordsDesk::TaxCancellationRecordsDesk(Connection &connection)
+TaxCancellationRecordsDocument::TaxCancellationRecordsDocument(Connection &connection)
     : m_connection(connection)
 {}
 
-Outcome TaxCancellationRecordsDesk::list(const std::optional<QDate> &from, const std::optional<QDate> &to)
+Outcome TaxCancellationRecordsDocument::list(const std::optional<QDate> &from, const std::optional<QDate> &to)
 {
     m_listed = false;
     if (!from || !to)
@@ -17,7 +17,7 @@ Outcome TaxCancellationRecordsDesk::list(const std::optional<QDate> &from, const
     return outcome;
 }
 
-Outcome TaxCancellationRecordsDesk::pick(int index)
+Outcome TaxCancellationRecordsDocument::pick(int index)
 {
     if (index < 0 || index >= m_records.size())
         return Outcome::done();

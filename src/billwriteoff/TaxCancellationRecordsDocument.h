@@ -12,10 +12,10 @@ class Connection;
 
 // What the tax-cancellation records window works on: the records of a range of dates and the
 // books of the record picked. Only reads.
-class TaxCancellationRecordsDesk
+class TaxCancellationRecordsDocument
 {
 public:
-    explicit TaxCancellationRecordsDesk(Connection &connection);
+    explicit TaxCancellationRecordsDocument(Connection &connection);
 
     // Lists the records from `from` to `to`, both days included; refused when either is no date.
     Outcome list(const std::optional<QDate> &from, const std::optional<QDate> &to);
