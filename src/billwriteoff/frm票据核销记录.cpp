@@ -102,8 +102,10 @@ std::optional<QDate> dateOf(const QString &text)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-void centreHeadings(FlexGrid *grid)
+// Whole rows selected, headings centred.
+void styleGrid(FlexGrid *grid)
 {
+    grid->setSelectionMode(FlexGrid::SelectionByRow);
     for (int col = 0; col < grid->cols(); ++col)
         grid->setFixedAlignment(col, FlexGrid::CenterCenter);
 }
@@ -132,7 +134,7 @@ frm票据核销记录::frm票据核销记录(int managerId)
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
 
     bookGrid = makeListGrid(this, QStringLiteral("MSFlexGrid2"), *m_bookList);
-    centreHeadings(bookGrid);
+    styleGrid(bookGrid);
     for (int col = 0; col < bookGrid->cols(); ++col) {
         if (col != WrittenOff && col != Voided)
             bookGrid->setColAlignment(col, FlexGrid::CenterCenter);
@@ -176,7 +178,7 @@ QWidget *frm票据核销记录::buildLeftPanel()
     recordsLabel = new QLabel(QStringLiteral("核销记录"), panel);
     recordsLabel->setObjectName(QStringLiteral("Label1(0)"));
     recordGrid = makeListGrid(panel, QStringLiteral("MSFlexGrid1"), *m_recordList);
-    centreHeadings(recordGrid);
+    styleGrid(recordGrid);
     QWidget *filter = buildFilter(panel);
     column->addWidget(recordsLabel);
     column->addWidget(recordGrid, 1);

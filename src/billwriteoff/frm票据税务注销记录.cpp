@@ -96,6 +96,8 @@ void frm票据税务注销记录::buildControls()
     exitButton = namedButton(this, QStringLiteral("Command3"), QStringLiteral("退出"));
     recordGrid = makeListGrid(this, QStringLiteral("MSFlexGrid1"), *m_recordList);
     lineGrid = makeListGrid(this, QStringLiteral("MSFlexGrid2"), *m_lineList);
+    recordGrid->setSelectionMode(FlexGrid::SelectionByRow);
+    lineGrid->setSelectionMode(FlexGrid::SelectionByRow);
     for (int col = 0; col < 5; ++col) {
         recordGrid->setColAlignment(col, FlexGrid::CenterCenter);
         lineGrid->setColAlignment(col, FlexGrid::CenterCenter);
