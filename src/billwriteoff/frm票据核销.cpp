@@ -128,7 +128,7 @@ frm票据核销::frm票据核销()
     fillGroups();
     datePicker->setDate(QDate::currentDate());
     prefixEdit->setText(m_desk.prefix());
-    present(m_desk.setPrefix(prefixEdit->text()));
+    present(m_desk.setPrefix(m_desk.prefix())); // the number the newest write-off's prefix proposes
     showNumber();
 }
 
