@@ -9,33 +9,38 @@ TaxCancellationDesk::TaxCancellationDesk(Connection &connection)
     : m_connection(connection)
 {}
 
-void TaxCancellationDesk::loadTypes()
+Outcome TaxCancellationDesk::loadTypes()
 {
-    m_types = BillTypes::all(m_connection);
+    return outcomeOf([this] {
+        m_types = BillTypes::all(m_connection);
+        return Outcome::done();
+    });
 }
 
-void TaxCancellationDesk::list(const QString &typeCode)
+Outcome TaxCancellationDesk::list(const QString &typeCode)
 {
-    m_books = TaxCancellations::cancellable(m_connection, typeCode);
-    m_ticks = QList<bool>(m_books.size(), false);
-    m_proposal = TaxCancellations::proposal(m_connection);
+    return outcomeOf([&] {
+        m_books = TaxCancellations::cancellable(m_connection, typeCode);
+        m_proposal = TaxCancellations::proposal(m_connection);
+        return Outcome::done();
+    });
 }
 
 void TaxCancellationDesk::toggle(int row)
 {
-    if (row >= 0 && row < m_ticks.size())
-        m_ticks[row] = !m_ticks[row];
+    if (row >= 0 && row < m_books.size())
+        m_books[row].ticked = !m_books[row].ticked;
 }
 
 void TaxCancellationDesk::tickRange(int current, int last)
 {
-    for (int row = std::max(current + 1, 0); row <= last && row < m_ticks.size(); ++row)
-        m_ticks[row] = true;
+    for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
+        m_books[row].ticked = true;
 }
 
 int TaxCancellationDesk::tickedCount() const
 {
-    return int(std::count(m_ticks.begin(), m_ticks.end(), true));
+    return int(std::count_if(m_books.begin(), m_books.end(), [](const CancellableBook &b) { return b.ticked; }));
 }
 
 Outcome TaxCancellationDesk::anythingTicked() const
@@ -50,8 +55,8 @@ Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, co
 {
     QList<CancellableBook> ticked;
     QList<CancellableBook> kept;
-    for (qsizetype i = 0; i < m_books.size(); ++i)
-        (m_ticks[i] ? ticked : kept).append(m_books[i]);
+    for (const CancellableBook &b : std::as_const(m_books))
+        (b.ticked ? ticked : kept).append(b);
     if (ticked.isEmpty())
         return anythingTicked();
     const auto numberTaken = [] {
@@ -69,7 +74,6 @@ Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, co
                                 [&] { return TaxCancellations::staleBooks(m_connection, ticked); });
         }
         m_books = kept;
-        m_ticks = QList<bool>(m_books.size(), false);
         m_proposal.serial += 1;
         m_proposal.number = formatRecordNumber({}, m_proposal.serial, 5);
         return Outcome::done();

@@ -9,21 +9,21 @@
 class Connection;
 
 // What the tax cancellation window works on: the written-off books of the chosen type with
-// their ticks, and the number the next cancellation proposes. Reads throw DbError.
+// their ticks, and the number the next cancellation proposes.
 class TaxCancellationDesk
 {
 public:
     explicit TaxCancellationDesk(Connection &connection);
 
     // The same bill-type list as the write-off, custom formats included.
-    void loadTypes();
+    Outcome loadTypes();
     const QList<BillType> &types() const { return m_types; }
 
     // Lists the books of the type (empty: every type) and proposes a number afresh.
-    void list(const QString &typeCode);
+    Outcome list(const QString &typeCode);
     const QList<CancellableBook> &books() const { return m_books; }
 
-    bool isTicked(int row) const { return m_ticks.value(row); }
+    bool isTicked(int row) const { return m_books.value(row).ticked; }
     void toggle(int row);
     // Ticks the rows after `current` down to `last`; ticked rows stay ticked.
     void tickRange(int current, int last);
@@ -41,6 +41,5 @@ private:
     Connection &m_connection;
     QList<BillType> m_types;
     QList<CancellableBook> m_books;
-    QList<bool> m_ticks;
     RecordNumber m_proposal{1, QStringLiteral("00001")};
 };

@@ -7,15 +7,6 @@
 
 #include <QSet>
 
-namespace {
-
-QDate dateOf(const Recordset &rows, int column)
-{
-    return toDateTime(rows.value(column)).date();
-}
-
-} // namespace
-
 namespace TaxCancellations {
 
 QList<CancellableBook> cancellable(Connection &connection, const QString &typeCode)
@@ -60,13 +51,13 @@ QList<CancellableBook> cancellable(Connection &connection, const QString &typeCo
         b.typeName = rows.text(3);
         b.firstNumber = rows.text(4);
         b.lastNumber = rows.text(5);
-        b.copies = rows.value(6).toInt();
-        b.stockedIn = dateOf(rows, 7);
-        b.issueDate = dateOf(rows, 8);
+        b.copies = rows.integer(6);
+        b.stockedIn = rows.dateTime(7).date();
+        b.issueDate = rows.dateTime(8).date();
         b.department = rows.text(9);
         b.recipient = rows.text(10);
-        b.returned = dateOf(rows, 11);
-        b.writtenOff = dateOf(rows, 12);
+        b.returned = rows.dateTime(11).date();
+        b.writtenOff = rows.dateTime(12).date();
         b.reason = rows.text(13);
         books.append(b);
     }
@@ -145,7 +136,7 @@ QList<TaxCancellationRecord> records(Connection &connection, const QDate &from, 
         {from, to.addDays(1)});
     QList<TaxCancellationRecord> list;
     while (rows.next())
-        list.append({rows.text(0), dateOf(rows, 1), rows.text(2), rows.value(3).toInt()});
+        list.append({rows.text(0), rows.dateTime(1).date(), rows.text(2), rows.integer(3)});
     return list;
 }
 
@@ -161,8 +152,7 @@ QList<TaxCancellationLine> lines(Connection &connection, const QString &number)
         {number});
     QList<TaxCancellationLine> list;
     while (rows.next()) {
-        list.append({rows.text(0), rows.text(1), toDateTime(rows.value(2)), rows.text(3), rows.text(4),
-                     rows.value(5).toInt()});
+        list.append({rows.text(0), rows.text(1), rows.dateTime(2), rows.text(3), rows.text(4), rows.integer(5)});
     }
     return list;
 }

@@ -27,6 +27,7 @@ struct CancellableBook
     QDate returned;
     QDate writtenOff;
     QString reason;   // of its latest write-off
+    bool ticked = false; // chosen in the tax cancellation's list
 };
 
 struct TaxCancellation

@@ -4,33 +4,39 @@
 #include "platform/Connection.h"
 
 #include <algorithm>
+#include <iterator>
 
 WriteOffDesk::WriteOffDesk(Connection &connection)
     : m_connection(connection)
 {}
 
-void WriteOffDesk::loadGroups(const QString &postCode)
+Outcome WriteOffDesk::loadGroups(const QString &postCode)
 {
-    m_groups = ManagerGroups::获取管理人ID(m_connection, postCode, BillTask::WriteOff);
-    m_prefix = WriteOffs::latestPrefix(m_connection);
+    return outcomeOf([&] {
+        m_groups = ManagerGroups::获取管理人ID(m_connection, postCode, BillTask::WriteOff);
+        m_prefix = WriteOffs::latestPrefix(m_connection);
+        return Outcome::done();
+    });
 }
 
-void WriteOffDesk::chooseGroup(int managerId)
+Outcome WriteOffDesk::chooseGroup(int managerId)
 {
     m_managerId = managerId;
     m_department = {};
     m_typeCode.clear();
     m_books.clear();
-    m_marks.clear();
     m_totalsShown = false;
-    m_types = BillTypes::ofGroup(m_connection, managerId);
-    m_departments = ManagerGroups::departments(m_connection, managerId);
+    return outcomeOf([&] {
+        m_types = BillTypes::ofGroup(m_connection, managerId);
+        m_departments = ManagerGroups::departments(m_connection, managerId);
+        return Outcome::done();
+    });
 }
 
-void WriteOffDesk::chooseDepartment(const GroupDepartment &department)
+Outcome WriteOffDesk::chooseDepartment(const GroupDepartment &department)
 {
     m_department = department;
-    reload();
+    return reload();
 }
 
 QString WriteOffDesk::departmentText() const
@@ -38,80 +44,75 @@ QString WriteOffDesk::departmentText() const
     return m_department.code.isEmpty() ? QString() : m_department.code + u' ' + m_department.name;
 }
 
-void WriteOffDesk::setTypeFilter(const QString &typeCode)
+Outcome WriteOffDesk::setTypeFilter(const QString &typeCode)
 {
     m_typeCode = typeCode;
-    if (!m_department.code.isEmpty())
-        reload();
+    return m_department.code.isEmpty() ? Outcome::done() : reload();
 }
 
-void WriteOffDesk::setUsedUpOnly(bool usedUpOnly)
+Outcome WriteOffDesk::setUsedUpOnly(bool usedUpOnly)
 {
     m_usedUpOnly = usedUpOnly;
-    if (!m_department.code.isEmpty())
-        reload();
+    return m_department.code.isEmpty() ? Outcome::done() : reload();
 }
 
-void WriteOffDesk::reload()
+Outcome WriteOffDesk::reload()
 {
-    QList<HeldBook> books = WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly);
-    m_books = std::move(books);
-    m_marks = QList<bool>(m_books.size(), false);
-    m_totalsShown = false;
-    propose();
-}
-
-void WriteOffDesk::propose()
-{
-    m_number = WriteOffs::proposal(m_connection, m_prefix);
+    return outcomeOf([this] {
+        m_books = WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly);
+        m_totalsShown = false;
+        m_number = WriteOffs::proposal(m_connection, m_prefix);
+        return Outcome::done();
+    });
 }
 
 void WriteOffDesk::toggle(int row)
 {
-    if (row < 0 || row >= m_marks.size())
+    if (row < 0 || row >= m_books.size())
         return;
-    m_marks[row] = !m_marks[row];
+    m_books[row].marked = !m_books[row].marked;
     m_totalsShown = true;
 }
 
 void WriteOffDesk::markRange(int current, int last)
 {
-    for (int row = std::max(current + 1, 0); row <= last && row < m_marks.size(); ++row)
-        m_marks[row] = true;
+    for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
+        m_books[row].marked = true;
     m_totalsShown = true;
 }
 
 void WriteOffDesk::markAll(bool marked)
 {
-    m_marks.fill(marked);
+    for (HeldBook &b : m_books)
+        b.marked = marked;
     m_totalsShown = true;
 }
 
 int WriteOffDesk::markedCount() const
 {
-    return int(std::count(m_marks.begin(), m_marks.end(), true));
+    return int(std::count_if(m_books.begin(), m_books.end(), [](const HeldBook &b) { return b.marked; }));
 }
 
 QList<HeldBook> WriteOffDesk::markedBooks() const
 {
     QList<HeldBook> marked;
-    for (qsizetype i = 0; i < m_books.size(); ++i) {
-        if (m_marks[i])
-            marked.append(m_books[i]);
-    }
+    std::copy_if(m_books.begin(), m_books.end(), std::back_inserter(marked), [](const HeldBook &b) { return b.marked; });
     return marked;
 }
 
-void WriteOffDesk::setPrefix(const QString &prefix)
+Outcome WriteOffDesk::setPrefix(const QString &prefix)
 {
     m_prefix = prefix;
-    propose();
+    return outcomeOf([this] {
+        m_number = WriteOffs::proposal(m_connection, m_prefix);
+        return Outcome::done();
+    });
 }
 
 std::optional<int> WriteOffDesk::firstUnpaidMarked() const
 {
     for (qsizetype i = 0; i < m_books.size(); ++i) {
-        if (m_marks[i] && m_books[i].unpaid > 0)
+        if (m_books[i].marked && m_books[i].unpaid > 0)
             return int(i);
     }
     return std::nullopt;
@@ -140,13 +141,7 @@ Outcome WriteOffDesk::writeOff(const QDate &date, const WriteOffOptions &options
                                 [&] { return WriteOffs::staleBooks(m_connection, marked); });
         }
         m_lastWritten = written.number;
-        QList<HeldBook> kept;
-        for (qsizetype i = 0; i < m_books.size(); ++i) {
-            if (!m_marks[i])
-                kept.append(m_books[i]);
-        }
-        m_books = kept;
-        m_marks = QList<bool>(m_books.size(), false);
+        m_books.removeIf([](const HeldBook &b) { return b.marked; });
         m_totalsShown = false;
         m_number = {written.serial + 1, formatRecordNumber(m_prefix, written.serial + 1, 5)};
         return Outcome::done();

@@ -12,32 +12,32 @@ class Connection;
 
 // What the write-off window works on: the group, its departments and types, the books the
 // chosen department holds with their marks, the totals of the marked books and the number
-// the next write-off takes. Reads throw DbError for the window's presenter.
+// the next write-off takes.
 class WriteOffDesk
 {
 public:
     explicit WriteOffDesk(Connection &connection);
 
-    void loadGroups(const QString &postCode);
+    Outcome loadGroups(const QString &postCode);
     const QList<ManagerGroup> &groups() const { return m_groups; }
 
     // A new group: its types and departments; the department, the books and the totals go.
-    void chooseGroup(int managerId);
+    Outcome chooseGroup(int managerId);
     int managerId() const { return m_managerId; }
     const QList<BillType> &types() const { return m_types; }
     const QList<GroupDepartment> &departments() const { return m_departments; }
 
-    void chooseDepartment(const GroupDepartment &department);
+    Outcome chooseDepartment(const GroupDepartment &department);
     const QString &departmentCode() const { return m_department.code; }
     // Code, a blank and the name, as the department box shows it.
     QString departmentText() const;
     // Empty code: every type.
-    void setTypeFilter(const QString &typeCode);
-    void setUsedUpOnly(bool usedUpOnly);
+    Outcome setTypeFilter(const QString &typeCode);
+    Outcome setUsedUpOnly(bool usedUpOnly);
     bool usedUpOnly() const { return m_usedUpOnly; }
 
     const QList<HeldBook> &books() const { return m_books; }
-    bool isMarked(int row) const { return m_marks.value(row); }
+    bool isMarked(int row) const { return m_books.value(row).marked; }
     void toggle(int row);
     // Marks the rows after `current` down to `last`; rows already marked stay as they are.
     void markRange(int current, int last);
@@ -49,7 +49,7 @@ public:
     bool totalsShown() const { return m_totalsShown; }
 
     // The number proposed for the prefix.
-    void setPrefix(const QString &prefix);
+    Outcome setPrefix(const QString &prefix);
     const QString &prefix() const { return m_prefix; }
     const RecordNumber &number() const { return m_number; }
 
@@ -62,8 +62,7 @@ public:
     const QString &lastWritten() const { return m_lastWritten; }
 
 private:
-    void reload();
-    void propose();
+    Outcome reload();
 
     Connection &m_connection;
     QList<ManagerGroup> m_groups;
@@ -74,7 +73,6 @@ private:
     QString m_typeCode;
     bool m_usedUpOnly = true;
     QList<HeldBook> m_books;
-    QList<bool> m_marks;
     bool m_totalsShown = false;
     QString m_prefix;
     RecordNumber m_number{1, QStringLiteral("00001")};

@@ -196,19 +196,19 @@ QList<HeldBook> heldBooks(Connection &connection, const QString &department, con
         b.bookNumber = rows.text(0);
         b.typeCode = rows.text(1);
         b.typeName = rows.text(2);
-        b.issueDate = toDateTime(rows.value(3)).date();
+        b.issueDate = rows.dateTime(3).date();
         b.firstNumber = rows.text(4);
         b.lastNumber = rows.text(5);
-        b.copies = rows.value(6).toInt();
+        b.copies = rows.integer(6);
         b.issueLineId = rows.value(7).toLongLong();
-        b.issued = rows.value(8).toInt();
-        b.voided = rows.value(9).toInt();
-        b.blank = rows.value(10).toInt();
-        b.issuedAmount = Money::fromVariant(rows.value(11));
-        b.unpaid = rows.value(12).toInt();
-        b.unpaidAmount = Money::fromVariant(rows.value(13));
-        b.writtenOff = rows.value(14).toInt();
-        b.writeOffLines = rows.value(15).toInt();
+        b.issued = rows.integer(8);
+        b.voided = rows.integer(9);
+        b.blank = rows.integer(10);
+        b.issuedAmount = rows.money(11);
+        b.unpaid = rows.integer(12);
+        b.unpaidAmount = rows.money(13);
+        b.writtenOff = rows.integer(14);
+        b.writeOffLines = rows.integer(15);
         books.append(b);
     }
     return books;
@@ -247,7 +247,7 @@ QStringList staleBooks(Connection &connection, const QList<HeldBook> &books)
         // Book number and write-off lines by issue line, as they stand now.
         QHash<qint64, std::pair<QString, int>> current;
         while (rows.next())
-            current.insert(rows.value(0).toLongLong(), {rows.text(1), rows.value(2).toInt()});
+            current.insert(rows.value(0).toLongLong(), {rows.text(1), rows.integer(2)});
         QStringList stale;
         for (const HeldBook &b : chunk) {
             if (current.value(b.issueLineId) != std::pair(b.bookNumber, b.writeOffLines))
@@ -290,8 +290,8 @@ QList<WriteOffRecord> records(Connection &connection, int managerId, const QDate
     Recordset rows = connection.query(sql, params);
     QList<WriteOffRecord> list;
     while (rows.next()) {
-        list.append({rows.text(0), toDateTime(rows.value(1)).date(), rows.text(2), rows.text(3),
-                     rows.value(4).toInt(), Money::fromVariant(rows.value(5))});
+        list.append({rows.text(0), rows.dateTime(1).date(), rows.text(2), rows.text(3), rows.integer(4),
+                     rows.money(5)});
     }
     return list;
 }
@@ -309,23 +309,23 @@ QList<WriteOffLine> lines(Connection &connection, const QString &number)
             .arg(BillTypes::listSql()),
         {number});
     const auto amount = [&](int column) -> std::optional<Money> {
-        if (rows.value(column).isNull())
+        if (rows.isNull(column))
             return std::nullopt;
-        return Money::fromVariant(rows.value(column));
+        return rows.money(column);
     };
     QList<WriteOffLine> list;
     while (rows.next()) {
         WriteOffLine l;
         l.typeName = rows.text(0);
         l.bookNumber = rows.text(1);
-        l.stockedIn = toDateTime(rows.value(2));
+        l.stockedIn = rows.dateTime(2);
         l.firstNumber = rows.text(3);
         l.lastNumber = rows.text(4);
-        l.writtenOff = rows.value(5).toInt();
-        l.issued = rows.value(6).toInt();
-        l.voided = rows.value(7).toInt();
-        l.blank = rows.value(8).toInt();
-        l.unpaid = rows.value(9).toInt();
+        l.writtenOff = rows.integer(5);
+        l.issued = rows.integer(6);
+        l.voided = rows.integer(7);
+        l.blank = rows.integer(8);
+        l.unpaid = rows.integer(9);
         l.unpaidAmount = amount(10);
         l.issuedAmount = amount(11);
         list.append(l);

@@ -31,6 +31,7 @@ struct HeldBook
     int writtenOff = 0; // already carrying a write-off date
     qint64 issueLineId = 0;
     int writeOffLines = 0; // write-offs of the book so far; one more means another desk wrote it off
+    bool marked = false;   // chosen in the write-off's list
 };
 
 // What a write-off stores in its header, summed over the books written off.

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ListGrid.h"
+#include "ModifiedRelease.h"
 #include "WriteOffDesk.h"
+#include "platform/TypedList.h"
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class FlexGrid;
@@ -27,55 +29,62 @@ public:
 
     const WriteOffDesk &desk() const { return m_desk; }
 
-    // Fills the group list afresh.
-    void 获取管理人ID();
-    // The bill detail of the current row's book.
-    void 查询();
-
-    QComboBox *Combo3;
-    QComboBox *Combo1;
-    QLineEdit *Text10;
-    QPushButton *Command6;
-    QTreeWidget *TreeView1;
-    QCheckBox *Check4;
-    QCheckBox *Check5;
-    FlexGrid *MSFlexGrid1;
-    QGroupBox *Frame1;
-    QDateEdit *DTPicker1;
-    QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5, *Text6, *Text7;
-    QCheckBox *Check1, *Check2, *Check3;
-    QComboBox *Combo2;
-    QLineEdit *Text8;
-    QPushButton *Command5;
-    QFrame *Picture1;
-    QLineEdit *Text9;
-    QPushButton *Command7;
-    QFrame *Picture2;
-    QPushButton *Command1, *Command2, *Command3, *Command4;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildTop();
     void buildFrame();
+    void buildPrefixPanel();
     void buildButtons();
     void connectControls();
+    void fillGroups();
     void chooseGroup(int index);
     void chooseDepartment();
+    void chooseType();
+    void chooseUsedUpOnly(bool usedUpOnly);
     void toggleDepartmentList();
     void gridClicked();
     void markRange();
+    void markAll(bool marked);
+    void showBookDetail();
     void showBooks();
     void showTotals();
     void showNumber();
+    void editPrefix();
     void applyPrefix();
     void printList();
     void writeOff();
     void openRecords();
     bool present(const Outcome &outcome);
 
+    QComboBox *groupCombo;             // Combo3
+    QComboBox *typeCombo;              // Combo1
+    QLineEdit *departmentEdit;         // Text10
+    QPushButton *departmentDropButton; // Command6
+    QTreeWidget *departmentTree;       // TreeView1
+    QCheckBox *usedUpOnlyBox;          // Check4
+    QCheckBox *markAllBox;             // Check5
+    FlexGrid *bookGrid;                // MSFlexGrid1
+    QGroupBox *writeOffFrame;          // Frame1
+    QDateEdit *datePicker;             // DTPicker1
+    std::array<QLineEdit *, 7> totalEdits; // Text1 to Text7, the running totals
+    QCheckBox *voidBlankBox;           // Check1
+    QCheckBox *voidUnpaidBox;          // Check2
+    QCheckBox *giveBackBox;            // Check3
+    QComboBox *reasonCombo;            // Combo2
+    QLineEdit *numberEdit;             // Text8
+    QPushButton *editPrefixButton;     // Command5
+    QFrame *prefixPanel;               // Picture1
+    QLineEdit *prefixEdit;             // Text9
+    QPushButton *applyPrefixButton;    // Command7
+    QFrame *buttonBar;                 // Picture2
+    QPushButton *printButton;          // Command1
+    QPushButton *writeOffButton;       // Command2
+    QPushButton *recordsButton;        // Command3
+    QPushButton *exitButton;           // Command4
+
     WriteOffDesk m_desk;
-    std::shared_ptr<ListGrid> m_rows;
+    std::shared_ptr<TypedList<HeldBook>> m_bookList;
     ModifiedRelease *m_rangeMark = nullptr;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ListGrid.h"
+#include "WriteOffRecordsDocument.h"
 #include "WriteOffSheets.h"
-#include "WriteOffs.h"
-#include "common/ManagerGroups.h"
-#include "session/Outcome.h"
+#include "platform/TypedList.h"
 
 #include <QWidget>
 
@@ -28,48 +26,45 @@ public:
     // and the list refreshed for it.
     static frm票据核销记录 *open(int managerId, const QString &department);
 
-    int ManagerID = 0;
-
-    // Refreshes the list.
-    void Command1_Click();
-    // Prints the list of the record picked.
-    void Command4_Click();
-
+    const WriteOffRecordsDocument &document() const { return m_document; }
     // The record picked and its books, as they are previewed and printed.
-    const WriteOffSheets::RecordSheet &picked() const { return m_sheet; }
-    const QList<WriteOffRecord> &records() const { return m_records; }
+    WriteOffSheets::RecordSheet picked() const;
+    // A click on list row `row` (from 0) of the records.
     void pick(int row);
-
-    QLabel *Label1_0;
-    FlexGrid *MSFlexGrid1;
-    QLineEdit *Text1_0;
-    QPushButton *Command5_0;
-    QLineEdit *Text1_1;
-    QPushButton *Command5_1;
-    QCheckBox *Check1;
-    QComboBox *Combo1;
-    QCalendarWidget *MonthView1;
-    FlexGrid *MSFlexGrid2;
-    QPushButton *Command1, *Command2, *Command3, *Command4;
-    QStatusBar *StatusBar2;
 
 private:
     explicit frm票据核销记录(int managerId);
     QWidget *buildLeftPanel();
     QWidget *buildFilter(QWidget *parent);
     void connectControls();
+    void fillDepartments();
     void handOver(const QString &department);
+    void refresh();       // Command1
+    void printRecord();   // Command4
+    void preview();       // Command2
     // A click on a book: its bill detail from the "查看" cell, the whole row selected.
     void lineClicked();
     void openCalendar(int index);
-    void preview();
     bool present(const Outcome &outcome);
 
-    QList<GroupDepartment> m_departments;
-    QList<WriteOffRecord> m_records;
-    QList<WriteOffLine> m_lines;
-    WriteOffSheets::RecordSheet m_sheet;
-    std::shared_ptr<ListGrid> m_recordRows;
-    std::shared_ptr<ListGrid> m_lineRows;
+    QLabel *recordsLabel;             // Label1(0)
+    FlexGrid *recordGrid;             // MSFlexGrid1
+    QLineEdit *fromEdit;              // Text1(0)
+    QPushButton *fromCalendarButton;  // Command5(0)
+    QLineEdit *toEdit;                // Text1(1)
+    QPushButton *toCalendarButton;    // Command5(1)
+    QCheckBox *byDepartmentBox;       // Check1
+    QComboBox *departmentCombo;       // Combo1
+    QCalendarWidget *calendar;        // MonthView1
+    FlexGrid *bookGrid;               // MSFlexGrid2
+    QPushButton *refreshButton;       // Command1
+    QPushButton *previewButton;       // Command2
+    QPushButton *exitButton;          // Command3
+    QPushButton *printButton;         // Command4
+    QStatusBar *statusBar;            // StatusBar2
+
+    WriteOffRecordsDocument m_document;
+    std::shared_ptr<TypedList<WriteOffRecord>> m_recordList;
+    std::shared_ptr<TypedList<WriteOffLine>> m_bookList;
     int m_calendarFor = 0;
 };

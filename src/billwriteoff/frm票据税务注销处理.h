@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ListGrid.h"
+#include "ModifiedRelease.h"
 #include "TaxCancellationDesk.h"
+#include "platform/TypedList.h"
 
 #include <QWidget>
 
@@ -24,30 +25,37 @@ public:
 
     const TaxCancellationDesk &desk() const { return m_desk; }
 
-    QComboBox *Combo1;
-    FlexGrid *MSFlexGrid1;
-    QGroupBox *Frame1;
-    QLineEdit *Text8;
-    QDateEdit *DTPicker1;
-    QLineEdit *Text1;
-    QLineEdit *Text2;
-    QPushButton *Command2, *Command3, *Command4;
-    QStatusBar *StatusBar2;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildFrame();
+    void buildButtons();
     void connectControls();
+    void fillTypes();
     void list();
     void showBooks();
     void gridClicked();
+    void tickRange();
+    void showTickedCount();
     void confirm();
     bool present(const Outcome &outcome);
 
+    QComboBox *typeCombo;          // Combo1
+    FlexGrid *bookGrid;            // MSFlexGrid1
+    QGroupBox *cancellationFrame;  // Frame1
+    QLineEdit *numberEdit;         // Text8
+    QDateEdit *datePicker;         // DTPicker1
+    QLineEdit *tickedCountEdit;    // Text1
+    QLineEdit *descriptionEdit;    // Text2
+    QWidget *buttonBar;            // Picture2
+    QPushButton *confirmButton;    // Command2
+    QPushButton *recordsButton;    // Command3
+    QPushButton *exitButton;       // Command4
+    QStatusBar *statusBar;         // StatusBar2
+
     TaxCancellationDesk m_desk;
-    std::shared_ptr<ListGrid> m_rows;
-    ModifiedRelease *m_rangeMark = nullptr;
+    std::shared_ptr<TypedList<CancellableBook>> m_bookList;
+    ModifiedRelease *m_rangeTick = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListGrid.h"
-#include "TaxCancellations.h"
+#include "TaxCancellationRecordsDocument.h"
+#include "platform/TypedList.h"
 
 #include <QWidget>
 
@@ -19,28 +19,29 @@ class frm票据税务注销记录 : public QWidget
 public:
     static frm票据税务注销记录 *open();
 
-    // Lists the records of the range.
-    void Command1_Click();
-    void showLines(int row);
-    const QList<TaxCancellationRecord> &records() const { return m_records; }
-    const QList<TaxCancellationLine> &lines() const { return m_lines; }
-
-    QLineEdit *Text1_0;
-    QLineEdit *Text1_1;
-    QPushButton *Command1, *Command3;
-    FlexGrid *MSFlexGrid1;
-    FlexGrid *MSFlexGrid2;
-    QStatusBar *StatusBar2;
+    const TaxCancellationRecordsDocument &document() const { return m_document; }
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     frm票据税务注销记录();
+    void buildControls();
+    // Lists the records of the range.
+    void refresh();
+    // The books of list row `row` (from 0).
+    void showLines(int row);
+    bool present(const Outcome &outcome);
 
-    QList<TaxCancellationRecord> m_records;
-    QList<TaxCancellationLine> m_lines;
-    bool m_listed = false; // the last listing was shown without a box
-    std::shared_ptr<ListGrid> m_recordRows;
-    std::shared_ptr<ListGrid> m_lineRows;
+    QLineEdit *fromEdit;        // Text1(0)
+    QLineEdit *toEdit;          // Text1(1)
+    QPushButton *refreshButton; // Command1
+    QPushButton *exitButton;    // Command3
+    FlexGrid *recordGrid;       // MSFlexGrid1
+    FlexGrid *lineGrid;         // MSFlexGrid2
+    QStatusBar *statusBar;      // StatusBar2
+
+    TaxCancellationRecordsDocument m_document;
+    std::shared_ptr<TypedList<TaxCancellationRecord>> m_recordList;
+    std::shared_ptr<TypedList<TaxCancellationLine>> m_lineList;
 };

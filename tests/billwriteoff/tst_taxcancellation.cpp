@@ -6,6 +6,7 @@
 #include "session/LoginRecord.h"
 #include "support/TestResponder.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
@@ -272,19 +273,22 @@ void tst_TaxCancellation::windowMessages()
     TestResponder responder;
     LoginRecord.LoginUserID = QStringLiteral("1001");
     frm票据税务注销处理 window;
-    QCOMPARE(window.MSFlexGrid1->textMatrix(1, 2), QStringLiteral("A-9"));
-    QCOMPARE(window.Text8->text(), QStringLiteral("00001"));
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QLineEdit *number = control<QLineEdit>(&window, "Text8");
+    QLineEdit *ticked = control<QLineEdit>(&window, "Text1");
+    QCOMPARE(grid->textMatrix(1, 2), QStringLiteral("A-9"));
+    QCOMPARE(number->text(), QStringLiteral("00001"));
     if (tick) {
-        window.MSFlexGrid1->setRow(1);
-        window.MSFlexGrid1->setCol(2);
-        emit window.MSFlexGrid1->clicked();
-        QCOMPARE(window.Text1->text(), QStringLiteral("1"));
+        grid->setRow(1);
+        grid->setCol(2);
+        emit grid->clicked();
+        QCOMPARE(ticked->text(), QStringLiteral("1"));
     }
     responder.answers.enqueue(Dialogs::Answer(answer));
-    window.Command2->click();
+    control<QPushButton>(&window, "Command2")->click();
     QCOMPARE(responder.texts(), messages);
     QCOMPARE(window.desk().books().size(), left);
-    QCOMPARE(window.Text8->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
+    QCOMPARE(number->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
 }
 
 void tst_TaxCancellation::windowKeepsAStaleList()
@@ -292,19 +296,22 @@ void tst_TaxCancellation::windowKeepsAStaleList()
     TestResponder responder;
     LoginRecord.LoginUserID = QStringLiteral("1001");
     frm票据税务注销处理 window;
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QLineEdit *number = control<QLineEdit>(&window, "Text8");
+    QLineEdit *ticked = control<QLineEdit>(&window, "Text1");
     // Another desk cancels A-9 after this window listed it.
     m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = '2026-03-01 00:00:00' WHERE [入库单编号] = 'A-9';"));
-    window.MSFlexGrid1->setRow(1);
-    window.MSFlexGrid1->setCol(2);
-    emit window.MSFlexGrid1->clicked();
+    grid->setRow(1);
+    grid->setCol(2);
+    emit grid->clicked();
     responder.answers.enqueue(Dialogs::Answer::Yes);
-    window.Command2->click();
+    control<QPushButton>(&window, "Command2")->click();
     QCOMPARE(responder.texts(), (QStringList{"您确定当前选择的票据本要做税务注销处理吗？",
                                              "下列票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择：A-9"}));
-    QCOMPARE(window.MSFlexGrid1->rows(), 4);
-    QCOMPARE(window.MSFlexGrid1->textMatrix(1, 1), QStringLiteral("√"));
-    QCOMPARE(window.Text1->text(), QStringLiteral("1"));
-    QCOMPARE(window.Text8->text(), QStringLiteral("00001"));
+    QCOMPARE(grid->rows(), 4);
+    QCOMPARE(grid->textMatrix(1, 1), QStringLiteral("√"));
+    QCOMPARE(ticked->text(), QStringLiteral("1"));
+    QCOMPARE(number->text(), QStringLiteral("00001"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 0);
 }
 
@@ -315,7 +322,7 @@ void tst_TaxCancellation::columnsShareAWideGrid()
     window.resize(2400, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    FlexGrid *grid = window.MSFlexGrid1;
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
     const int last = grid->cols() - 1;
     QCOMPARE(grid->colWidth(last), 0); // the id stays hidden
     int total = 0;
@@ -355,11 +362,11 @@ void tst_TaxCancellation::currentRowShowsItsTick()
     QFETCH(bool, ticked);
     TestResponder responder;
     frm票据税务注销处理 window;
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
     for (int i = 0; i < clicks; ++i)
-        clickCell(window.MSFlexGrid1, 1, 1);
-    QCOMPARE(window.Text1->text(), ticked ? QStringLiteral("1") : QStringLiteral("0"));
-    QCOMPARE(paintedColor(window.MSFlexGrid1, 1, 1),
-             ticked ? kTickTint : window.MSFlexGrid1->palette().color(QPalette::Base));
+        clickCell(grid, 1, 1);
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(paintedColor(grid, 1, 1), ticked ? kTickTint : grid->palette().color(QPalette::Base));
 }
 
 QTEST_MAIN(tst_TaxCancellation)

@@ -1,5 +1,6 @@
 #include "billwriteoff/frm票据税务注销记录.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -50,8 +51,8 @@ void tst_TaxCancellationRecords::reactivate()
 // Closing the refusal's box gives the window the activation back: that must not refuse again.
 void tst_TaxCancellationRecords::refusedDateIsSaidOnce()
 {
-    m_window->Text1_0->setText(QStringLiteral("abc"));
-    m_window->Command1->click();
+    control<QLineEdit>(m_window, "Text1", 0)->setText(QStringLiteral("abc"));
+    control<QPushButton>(m_window, "Command1")->click();
     QCOMPARE(m_responder->texts(), QStringList{"日期范围请输入日期"});
     reactivate();
     reactivate();
@@ -61,16 +62,16 @@ void tst_TaxCancellationRecords::refusedDateIsSaidOnce()
 
 void tst_TaxCancellationRecords::activationListsAgain()
 {
-    m_window->Text1_0->setText(QStringLiteral("abc"));
-    m_window->Command1->click();
-    m_window->Text1_0->setText(QStringLiteral("2026/1/1"));
-    m_window->Text1_1->setText(QStringLiteral("2026/12/31"));
-    m_window->Command1->click();
-    QVERIFY(m_window->records().isEmpty());
+    control<QLineEdit>(m_window, "Text1", 0)->setText(QStringLiteral("abc"));
+    control<QPushButton>(m_window, "Command1")->click();
+    control<QLineEdit>(m_window, "Text1", 0)->setText(QStringLiteral("2026/1/1"));
+    control<QLineEdit>(m_window, "Text1", 1)->setText(QStringLiteral("2026/12/31"));
+    control<QPushButton>(m_window, "Command1")->click();
+    QVERIFY(m_window->document().records().isEmpty());
     m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [注销日期], [流水号]) "
                               "VALUES ('X1', '2026-03-01 00:00:00', 1);"));
     reactivate();
-    QCOMPARE(m_window->records().size(), 1);
+    QCOMPARE(m_window->document().records().size(), 1);
     QCOMPARE(m_responder->texts(), QStringList{"日期范围请输入日期"});
 }
 

@@ -8,6 +8,7 @@
 #include "reporting/frm打印预览.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +35,7 @@ private slots:
     void writeOffMessages_data();
     void writeOffMessages();
     void staleListIsRefused();
+    void printedListShowsTheMarkedBooks();
     void recordsDefaults_data();
     void recordsDefaults();
     void previewPrintsTheRecordItShows();
@@ -72,32 +75,37 @@ void tst_WriteOffWindows::cleanup()
 
 void tst_WriteOffWindows::chooseD1(frm票据核销 &window)
 {
-    QCOMPARE(window.Combo3->count(), 1);
-    window.Combo3->setCurrentIndex(0);
-    emit window.Combo3->activated(0);
-    window.Check4->click(); // every book, not only used-up ones
-    window.TreeView1->setCurrentItem(window.TreeView1->topLevelItem(0));
-    emit window.TreeView1->itemClicked(window.TreeView1->currentItem(), 0);
-    QCOMPARE(window.Text10->text(), QStringLiteral("D1 一部"));
+    auto *groups = control<QComboBox>(&window, "Combo3");
+    QCOMPARE(groups->count(), 1);
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    control<QCheckBox>(&window, "Check4")->click(); // every book, not only used-up ones
+    auto *departments = control<QTreeWidget>(&window, "TreeView1");
+    departments->setCurrentItem(departments->topLevelItem(0));
+    emit departments->itemClicked(departments->currentItem(), 0);
+    QCOMPARE(control<QLineEdit>(&window, "Text10")->text(), QStringLiteral("D1 一部"));
 }
 
 void tst_WriteOffWindows::untickingAllGivesZeros()
 {
     frm票据核销 window;
     chooseD1(window);
-    QCOMPARE(window.MSFlexGrid1->rows(), 3);
-    QVERIFY(window.Text1->text().isEmpty());
-    window.Check5->click();
-    QCOMPARE(window.Text1->text(), QStringLiteral("2"));
-    QCOMPARE(window.Text6->text(), QStringLiteral("105.00"));
-    window.Check5->click();
-    QCOMPARE((QStringList{window.Text1->text(), window.Text2->text(), window.Text6->text(), window.Text7->text()}),
+    const auto text = [&](const char *box) { return control<QLineEdit>(&window, box)->text(); };
+    auto *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    auto *markAll = control<QCheckBox>(&window, "Check5");
+    QCOMPARE(grid->rows(), 3);
+    QVERIFY(text("Text1").isEmpty());
+    markAll->click();
+    QCOMPARE(text("Text1"), QStringLiteral("2"));
+    QCOMPARE(text("Text6"), QStringLiteral("105.00"));
+    markAll->click();
+    QCOMPARE((QStringList{text("Text1"), text("Text2"), text("Text6"), text("Text7")}),
              (QStringList{"0", "0", "0.00", "0.00"}));
     // A new group clears the department, the books and the totals.
-    emit window.Combo3->activated(0);
-    QVERIFY(window.Text10->text().isEmpty());
-    QCOMPARE(window.MSFlexGrid1->rows(), 1);
-    QVERIFY(window.Text1->text().isEmpty());
+    emit control<QComboBox>(&window, "Combo3")->activated(0);
+    QVERIFY(text("Text10").isEmpty());
+    QCOMPARE(grid->rows(), 1);
+    QVERIFY(text("Text1").isEmpty());
 }
 
 void tst_WriteOffWindows::writeOffMessages_data()
@@ -127,17 +135,17 @@ void tst_WriteOffWindows::writeOffMessages()
     QFETCH(int, records);
     frm票据核销 window;
     chooseD1(window);
-    window.Check5->click();
-    window.Check1->setChecked(voidBlank);
-    window.Check2->setChecked(voidUnpaid);
+    control<QCheckBox>(&window, "Check5")->click();
+    control<QCheckBox>(&window, "Check1")->setChecked(voidBlank);
+    control<QCheckBox>(&window, "Check2")->setChecked(voidUnpaid);
     for (int a : answers)
         m_responder->answers.enqueue(Dialogs::Answer(a));
-    window.Command2->click();
+    control<QPushButton>(&window, "Command2")->click();
     QCOMPARE(m_responder->texts(), messages);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录] WHERE [核销人] = '1001' "
                                                   "AND [核销部门代号] = 'D1' AND [管理人ID] = 1")).toInt(),
              records + 1); // R1 of the fixture
-    QCOMPARE(window.MSFlexGrid1->rows(), records ? 1 : 3);
+    QCOMPARE(control<FlexGrid>(&window, "MSFlexGrid1")->rows(), records ? 1 : 3);
 }
 
 void tst_WriteOffWindows::staleListIsRefused()
@@ -148,19 +156,40 @@ void tst_WriteOffWindows::staleListIsRefused()
     m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] = 'B2';"
                               "UPDATE [票据领用清单] SET [归还日期] = '2026-03-01 00:00:00', "
                               "[核销日期] = '2026-03-01 00:00:00' WHERE [ID] = 12;"));
-    window.Check5->click();
-    window.Check2->setChecked(true);
-    const QString number = window.Text8->text();
+    control<QCheckBox>(&window, "Check5")->click();
+    control<QCheckBox>(&window, "Check2")->setChecked(true);
+    const QString number = control<QLineEdit>(&window, "Text8")->text();
     m_responder->answers.enqueue(Dialogs::Answer::Yes);
-    window.Command2->click();
+    control<QPushButton>(&window, "Command2")->click();
     QCOMPARE(m_responder->texts(),
              (QStringList{"是否确认未收款票据做作废处理？",
                           "下列票据簿已被其他用户处理，本次核销没有保存，请刷新后重新选择：B2"}));
-    QCOMPARE(window.MSFlexGrid1->rows(), 3);
-    QCOMPARE(window.MSFlexGrid1->textMatrix(1, 1), QStringLiteral("√"));
-    QCOMPARE(window.Text1->text(), QStringLiteral("2"));
-    QCOMPARE(window.Text8->text(), number);
+    QCOMPARE(control<FlexGrid>(&window, "MSFlexGrid1")->rows(), 3);
+    QCOMPARE(control<FlexGrid>(&window, "MSFlexGrid1")->textMatrix(1, 1), QStringLiteral("√"));
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QStringLiteral("2"));
+    QCOMPARE(control<QLineEdit>(&window, "Text8")->text(), number);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")).toInt(), 2); // the fixture's
+}
+
+// The printed list takes the marked books, the department, the number and the totals from the
+// window's list, not the rows it does not mark.
+void tst_WriteOffWindows::printedListShowsTheMarkedBooks()
+{
+    QTemporaryDir dir;
+    Settings::useFolder(dir.path());
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    Printer::setPdfOutput(pdf);
+    frm票据核销 window;
+    chooseD1(window);
+    clickCell(control<FlexGrid>(&window, "MSFlexGrid1"), 2, 3);
+    control<QPushButton>(&window, "Command1")->click();
+    Printer::setPdfOutput({});
+    const QString text = pdfPages(pdf).join(u'\n');
+    for (const QString &shown : QStringList{"D1 一部", "00001", "票据本（箱）编号", "未收款金额合计", "物业收据"})
+        QVERIFY2(text.contains(shown), qPrintable(shown));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\bB2\\b"))));
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\\bB1\\b"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\b5 +0 +0 +25\\.00 +0 +0\\.00"))));
 }
 
 void tst_WriteOffWindows::recordsDefaults_data()
@@ -182,18 +211,18 @@ void tst_WriteOffWindows::recordsDefaults()
     QFETCH(QString, message);
     frm票据核销记录 *window = frm票据核销记录::open(1, department);
     const QString year = QString::number(QDate::currentDate().year());
-    QCOMPARE(window->Text1_0->text(), year + QStringLiteral("/01/01"));
-    QCOMPARE(window->Text1_1->text(), year + QStringLiteral("/12/31"));
-    QCOMPARE(window->Check1->isChecked(), ticked);
-    QCOMPARE(window->Combo1->isEnabled(), ticked);
+    QCOMPARE(control<QLineEdit>(window, "Text1", 0)->text(), year + QStringLiteral("/01/01"));
+    QCOMPARE(control<QLineEdit>(window, "Text1", 1)->text(), year + QStringLiteral("/12/31"));
+    QCOMPARE(control<QCheckBox>(window, "Check1")->isChecked(), ticked);
+    QCOMPARE(control<QComboBox>(window, "Combo1")->isEnabled(), ticked);
     QStringList numbers;
-    for (const WriteOffRecord &r : window->records())
+    for (const WriteOffRecord &r : window->document().records())
         numbers << r.number;
     QCOMPARE(numbers, listed);
     QCOMPARE(m_responder->texts().join(u'|'), message);
     if (listed.contains(QStringLiteral("R2"))) // by the super-user: listed under the operator code
-        QCOMPARE(window->records().last().operatorName, QStringLiteral("超级用户"));
-    QVERIFY(!window->Command2->isEnabled());
+        QCOMPARE(window->document().records().last().operatorName, QStringLiteral("超级用户"));
+    QVERIFY(!control<QPushButton>(window, "Command2")->isEnabled());
     delete window;
 }
 
@@ -206,7 +235,7 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     frm票据核销记录 *window = frm票据核销记录::open(1, {});
     window->pick(0);
     QCOMPARE(window->picked().lines.size(), 2);
-    window->Command2->click();
+    control<QPushButton>(window, "Command2")->click();
     frm打印预览 *preview = frm打印预览::existing();
     QVERIFY(preview);
     window->pick(1); // another record picked after the preview was drawn
@@ -261,14 +290,14 @@ void tst_WriteOffWindows::detailCellOpensTheBook()
     if (records) {
         frm票据核销记录 *window = frm票据核销记录::open(1, {});
         window->pick(0);
-        QCOMPARE(bookOfDetailWindow([&] { clickCell(window->MSFlexGrid2, row, col); }), book);
+        QCOMPARE(bookOfDetailWindow([&] { clickCell(control<FlexGrid>(window, "MSFlexGrid2"), row, col); }), book);
         delete window;
         return;
     }
     frm票据核销 window;
     chooseD1(window);
-    QCOMPARE(bookOfDetailWindow([&] { clickCell(window.MSFlexGrid1, row, col); }), book);
-    QCOMPARE(window.Text1->text(), book.isEmpty() ? QStringLiteral("1") : QString());
+    QCOMPARE(bookOfDetailWindow([&] { clickCell(control<FlexGrid>(&window, "MSFlexGrid1"), row, col); }), book);
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), book.isEmpty() ? QStringLiteral("1") : QString());
 }
 
 void tst_WriteOffWindows::currentRowShowsItsTick_data()
@@ -282,19 +311,19 @@ void tst_WriteOffWindows::currentRowShowsItsTick()
     QFETCH(bool, ticked);
     frm票据核销 window;
     chooseD1(window);
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
     for (int i = 0; i < clicks; ++i)
-        clickCell(window.MSFlexGrid1, 1, 3);
-    QCOMPARE(window.MSFlexGrid1->row(), 1);
-    QCOMPARE(window.MSFlexGrid1->col(), 1);
-    QCOMPARE(paintedColor(window.MSFlexGrid1, 1, 1),
-             ticked ? kTickTint : window.MSFlexGrid1->palette().color(QPalette::Base));
+        clickCell(grid, 1, 3);
+    QCOMPARE(grid->row(), 1);
+    QCOMPARE(grid->col(), 1);
+    QCOMPARE(paintedColor(grid, 1, 1), ticked ? kTickTint : grid->palette().color(QPalette::Base));
 }
 
 // Opened before a group is chosen, the records window has no group to list.
 void tst_WriteOffWindows::recordsWithoutGroupSaySo()
 {
     frm票据核销 window;
-    window.Command3->click();
+    control<QPushButton>(&window, "Command3")->click();
     QCOMPARE(m_responder->texts(), QStringList{"请选择票据管理组"});
     frm票据核销记录 *records = nullptr;
     for (QWidget *w : QApplication::allWidgets()) {
@@ -302,8 +331,8 @@ void tst_WriteOffWindows::recordsWithoutGroupSaySo()
             records = found;
     }
     QVERIFY(records);
-    QVERIFY(records->records().isEmpty());
-    records->Command1->click();
+    QVERIFY(records->document().records().isEmpty());
+    control<QPushButton>(records, "Command1")->click();
     QCOMPARE(m_responder->texts(), (QStringList{"请选择票据管理组", "请选择票据管理组"}));
     delete records;
 }
@@ -313,14 +342,16 @@ void tst_WriteOffWindows::departmentTakesOneClick()
     frm票据核销 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Combo3->setCurrentIndex(0);
-    emit window.Combo3->activated(0);
-    window.Command6->click();
-    QVERIFY(window.TreeView1->isVisible());
-    QTreeWidgetItem *d2 = window.TreeView1->topLevelItem(1);
-    QTest::mouseClick(window.TreeView1->viewport(), Qt::LeftButton, {}, window.TreeView1->visualItemRect(d2).center());
-    QCOMPARE(window.Text10->text(), QStringLiteral("D2 二部"));
-    QVERIFY(!window.TreeView1->isVisible());
+    auto *groups = control<QComboBox>(&window, "Combo3");
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    control<QPushButton>(&window, "Command6")->click();
+    auto *departments = control<QTreeWidget>(&window, "TreeView1");
+    QVERIFY(departments->isVisible());
+    QTreeWidgetItem *d2 = departments->topLevelItem(1);
+    QTest::mouseClick(departments->viewport(), Qt::LeftButton, {}, departments->visualItemRect(d2).center());
+    QCOMPARE(control<QLineEdit>(&window, "Text10")->text(), QStringLiteral("D2 二部"));
+    QVERIFY(!departments->isVisible());
     QCOMPARE(window.desk().departmentCode(), QStringLiteral("D2"));
 }
 
