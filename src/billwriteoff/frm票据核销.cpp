@@ -131,7 +131,7 @@ frm票据核销::frm票据核销()
     fillGroups();
     datePicker->setDate(QDate::currentDate());
     prefixEdit->setText(m_desk.prefix());
-    present(m_desk.setPrefix(m_desk.prefix())); // the number the newest write-off's prefix proposes
+    m_presenter.show(m_desk.setPrefix(m_desk.prefix())); // the number the newest write-off's prefix proposes
     showNumber();
 }
 
@@ -271,7 +271,7 @@ void frm票据核销::showEvent(QShowEvent *event)
 void frm票据核销::fillGroups()
 {
     groupCombo->clear();
-    present(m_desk.loadGroups(LoginRecord.LoginPostCode));
+    m_presenter.show(m_desk.loadGroups(LoginRecord.LoginPostCode));
     for (const ManagerGroup &g : m_desk.groups())
         groupCombo->addItem(g.name, g.managerId);
     groupCombo->setCurrentIndex(-1);
@@ -281,7 +281,7 @@ void frm票据核销::chooseGroup(int index)
 {
     if (index < 0)
         return;
-    if (!present(m_desk.chooseGroup(groupCombo->itemData(index).toInt())))
+    if (!m_presenter.show(m_desk.chooseGroup(groupCombo->itemData(index).toInt())))
         return;
     typeCombo->clear();
     typeCombo->addItem(QStringLiteral("全部"), QString());
@@ -300,13 +300,13 @@ void frm票据核销::chooseGroup(int index)
 
 void frm票据核销::chooseType()
 {
-    if (present(m_desk.setTypeFilter(typeCombo->currentData().toString())))
+    if (m_presenter.show(m_desk.setTypeFilter(typeCombo->currentData().toString())))
         showBooks();
 }
 
 void frm票据核销::chooseUsedUpOnly(bool usedUpOnly)
 {
-    if (present(m_desk.setUsedUpOnly(usedUpOnly)))
+    if (m_presenter.show(m_desk.setUsedUpOnly(usedUpOnly)))
         showBooks();
 }
 
@@ -333,7 +333,7 @@ void frm票据核销::chooseDepartment()
     departmentEdit->setText(node->text(0));
     departmentTree->hide();
     markAllBox->setChecked(false);
-    if (present(m_desk.chooseDepartment(department)))
+    if (m_presenter.show(m_desk.chooseDepartment(department)))
         showBooks();
 }
 
@@ -405,7 +405,7 @@ void frm票据核销::editPrefix()
 
 void frm票据核销::applyPrefix()
 {
-    if (present(m_desk.setPrefix(prefixEdit->text().trimmed())))
+    if (m_presenter.show(m_desk.setPrefix(prefixEdit->text().trimmed())))
         showNumber();
     prefixPanel->hide();
 }
@@ -480,7 +480,3 @@ void frm票据核销::openRecords()
     frm票据核销记录::open(m_desk.managerId(), m_desk.departmentCode());
 }
 
-bool frm票据核销::present(const Outcome &outcome)
-{
-    return Presenter::show(outcome, this);
-}

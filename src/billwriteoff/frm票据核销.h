@@ -3,6 +3,7 @@
 #include "ModifiedRelease.h"
 #include "WriteOffDesk.h"
 #include "platform/TypedList.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -56,7 +57,6 @@ private:
     void printList();
     void writeOff();
     void openRecords();
-    bool present(const Outcome &outcome);
 
     QComboBox *groupCombo;             // Combo3
     QComboBox *typeCombo;              // Combo1
@@ -87,4 +87,5 @@ private:
     WriteOffDesk m_desk;
     std::shared_ptr<TypedList<HeldBook>> m_bookList;
     ModifiedRelease *m_rangeMark = nullptr;
+    const WindowPresenter m_presenter{this};
 };

@@ -250,7 +250,7 @@ void frm票据核销记录::connectControls()
 
 void frm票据核销记录::fillDepartments()
 {
-    present(m_document.loadDepartments());
+    m_presenter.show(m_document.loadDepartments());
     for (const GroupDepartment &d : m_document.departments())
         departmentCombo->addItem(d.name);
     departmentCombo->setCurrentIndex(-1);
@@ -278,7 +278,7 @@ void frm票据核销记录::handOver(const QString &department)
 
 void frm票据核销记录::refresh()
 {
-    if (!present(m_document.list(dateOf(fromEdit->text()), dateOf(toEdit->text()), byDepartmentBox->isChecked(),
+    if (!m_presenter.show(m_document.list(dateOf(fromEdit->text()), dateOf(toEdit->text()), byDepartmentBox->isChecked(),
                              departmentCombo->currentIndex())))
         return;
     m_recordList->show(recordGrid, 150);
@@ -292,7 +292,7 @@ void frm票据核销记录::pick(int row)
     if (row < 0 || row >= m_document.records().size())
         return;
     selectListRow(recordGrid, row);
-    if (!present(m_document.pick(row)))
+    if (!m_presenter.show(m_document.pick(row)))
         return;
     m_bookList->show(bookGrid, 120);
     previewButton->setEnabled(true);
@@ -360,7 +360,3 @@ void frm票据核销记录::openCalendar(int index)
     calendar->raise();
 }
 
-bool frm票据核销记录::present(const Outcome &outcome)
-{
-    return Presenter::show(outcome, this, Presenter::FailureForm::NumberAndDescription);
-}

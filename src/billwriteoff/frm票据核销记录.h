@@ -3,6 +3,7 @@
 #include "WriteOffRecordsDocument.h"
 #include "WriteOffSheets.h"
 #include "platform/TypedList.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -45,7 +46,6 @@ private:
     // A click on a book: its bill detail from the "查看" cell, the whole row selected.
     void lineClicked();
     void openCalendar(int index);
-    bool present(const Outcome &outcome);
 
     QLabel *recordsLabel;             // Label1(0)
     FlexGrid *recordGrid;             // MSFlexGrid1
@@ -67,4 +67,5 @@ private:
     std::shared_ptr<TypedList<WriteOffRecord>> m_recordList;
     std::shared_ptr<TypedList<WriteOffLine>> m_bookList;
     int m_calendarFor = 0;
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberAndDescription};
 };

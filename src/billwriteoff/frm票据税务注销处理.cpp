@@ -159,7 +159,7 @@ void frm票据税务注销处理::resizeEvent(QResizeEvent *event)
 
 void frm票据税务注销处理::fillTypes()
 {
-    present(m_desk.loadTypes());
+    m_presenter.show(m_desk.loadTypes());
     typeCombo->addItem(QStringLiteral("全部"), QString());
     for (const BillType &t : m_desk.types())
         typeCombo->addItem(t.code + u' ' + t.name, t.code);
@@ -169,7 +169,7 @@ void frm票据税务注销处理::fillTypes()
 void frm票据税务注销处理::list()
 {
     WaitCursor wait;
-    present(m_desk.list(typeCombo->currentData().toString()));
+    m_presenter.show(m_desk.list(typeCombo->currentData().toString()));
     showBooks();
     tickedCountEdit->clear();
     numberEdit->setText(m_desk.proposal().number);
@@ -206,13 +206,13 @@ void frm票据税务注销处理::showTickedCount()
 
 void frm票据税务注销处理::confirm()
 {
-    if (!present(m_desk.anythingTicked()))
+    if (!m_presenter.show(m_desk.anythingTicked()))
         return;
     if (Dialogs::message(QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Information, QStringLiteral("提醒"), this)
         != Dialogs::Answer::Yes)
         return;
-    if (!present(m_desk.cancel(numberEdit->text(), datePicker->date(), descriptionEdit->text(),
+    if (!m_presenter.show(m_desk.cancel(numberEdit->text(), datePicker->date(), descriptionEdit->text(),
                                LoginRecord.LoginUserID)))
         return;
     showBooks();
@@ -223,7 +223,3 @@ void frm票据税务注销处理::confirm()
                      QStringLiteral("提醒"), this);
 }
 
-bool frm票据税务注销处理::present(const Outcome &outcome)
-{
-    return Presenter::show(outcome, this, Presenter::FailureForm::NumberAndDescription);
-}

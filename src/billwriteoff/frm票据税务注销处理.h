@@ -3,6 +3,7 @@
 #include "ModifiedRelease.h"
 #include "TaxCancellationDesk.h"
 #include "platform/TypedList.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -40,7 +41,6 @@ private:
     void tickRange();
     void showTickedCount();
     void confirm();
-    bool present(const Outcome &outcome);
 
     QComboBox *typeCombo;          // Combo1
     FlexGrid *bookGrid;            // MSFlexGrid1
@@ -58,4 +58,5 @@ private:
     TaxCancellationDesk m_desk;
     std::shared_ptr<TypedList<CancellableBook>> m_bookList;
     ModifiedRelease *m_rangeTick = nullptr;
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberAndDescription};
 };

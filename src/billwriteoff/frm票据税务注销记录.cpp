@@ -133,7 +133,7 @@ void frm票据税务注销记录::changeEvent(QEvent *event)
 
 void frm票据税务注销记录::refresh()
 {
-    if (present(m_document.list(dateOf(fromEdit->text()), dateOf(toEdit->text()))))
+    if (m_presenter.show(m_document.list(dateOf(fromEdit->text()), dateOf(toEdit->text()))))
         m_recordList->show(recordGrid, 150);
 }
 
@@ -142,11 +142,7 @@ void frm票据税务注销记录::showLines(int row)
     if (row < 0 || row >= m_document.records().size())
         return;
     selectListRow(recordGrid, row);
-    if (present(m_document.pick(row)))
+    if (m_presenter.show(m_document.pick(row)))
         m_lineList->show(lineGrid, 120);
 }
 
-bool frm票据税务注销记录::present(const Outcome &outcome)
-{
-    return Presenter::show(outcome, this, Presenter::FailureForm::NumberAndDescription);
-}

@@ -2,6 +2,7 @@
 
 #include "TaxCancellationRecordsDocument.h"
 #include "platform/TypedList.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -31,7 +32,6 @@ private:
     void refresh();
     // The books of list row `row` (from 0).
     void showLines(int row);
-    bool present(const Outcome &outcome);
 
     QLineEdit *fromEdit;        // Text1(0)
     QLineEdit *toEdit;          // Text1(1)
@@ -44,4 +44,5 @@ private:
     TaxCancellationRecordsDocument m_document;
     std::shared_ptr<TypedList<TaxCancellationRecord>> m_recordList;
     std::shared_ptr<TypedList<TaxCancellationLine>> m_lineList;
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberAndDescription};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PayrollPresenter.h"
+#include "session/Presenter.h"
 #include "SheetTree.h"
 
 #include <QStringList>
@@ -20,7 +20,7 @@ protected:
     // The status bar shows `statusTexts`, then the date and the time.
     PayrollWindow(const QString &name, const QString &caption, const QStringList &statusTexts);
 
-    const PayrollPresenter &presenter() const { return m_presenter; }
+    const WindowPresenter &presenter() const { return m_presenter; }
 
     static QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &place);
     // A list grid named for its control, laid out from a format string, header cells centred.
@@ -40,7 +40,7 @@ protected:
     int placeStatusBar();
 
 private:
-    const PayrollPresenter m_presenter{this};
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberAndDescription};
     QCheckBox *m_tickAllBox = nullptr; // Check1
     QTreeWidget *m_sheetTree = nullptr; // TreeView1
     QStatusBar *m_statusBar;           // StatusBar1

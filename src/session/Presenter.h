@@ -42,3 +42,28 @@ bool run(const std::function<Outcome()> &operation, QWidget *parent = nullptr,
 bool fillSums(const std::function<void()> &fill, QWidget *parent = nullptr);
 
 } // namespace Presenter
+
+// How one window presents its document's outcomes: over the window, a database
+// failure in the window's form. A window keeps one as a member.
+struct WindowPresenter
+{
+    QWidget *window = nullptr;
+    Presenter::FailureForm failureForm = Presenter::FailureForm::Description;
+
+    // Runs a document operation under the hourglass and shows its outcome; true when done.
+    bool run(const std::function<Outcome()> &operation) const
+    {
+        return Presenter::run(operation, window, failureForm);
+    }
+
+    bool show(const Outcome &outcome) const { return Presenter::show(outcome, window, failureForm); }
+
+    // A read of the document, which fails only by throwing.
+    bool read(const std::function<void()> &read) const
+    {
+        return run([&] {
+            read();
+            return Outcome::done();
+        });
+    }
+};
