@@ -40,7 +40,8 @@ QList<ListColumn<IssueRecordRow>> recordColumns()
     return {
         Column::numbering(QStringLiteral("<序")),
         {QStringLiteral("<编号"), [](const IssueRecordRow &r) { return r.number; }},
-        {QStringLiteral("<领用日期"), [](const IssueRecordRow &r) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("<领用日期"),
+         [](const IssueRecordRow &r) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
         {QStringLiteral("<领用部门"), [](const IssueRecordRow &r) { return r.department; }},
         {QStringLiteral("<领用人"), [](const IssueRecordRow &r) { return r.recipient; }},
         {QStringLiteral(">数量"), [](const IssueRecordRow &r) { return QString::number(r.count); }, {}, {}, false},
@@ -186,8 +187,10 @@ QWidget *Frm票据领用记录::buildButtonPanel(QWidget *bar)
 void Frm票据领用记录::connectControls()
 {
     connect(m_departmentFilterBox, &QCheckBox::toggled, this, [this](bool on) { m_departmentButton->setEnabled(on); });
-    connect(m_departmentButton, &QPushButton::clicked, this, [this] { m_departmentList->toggleAbove(m_departmentEdit); });
-    connect(m_departmentList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { departmentClicked(node); });
+    connect(m_departmentButton, &QPushButton::clicked, this,
+            [this] { m_departmentList->toggleAbove(m_departmentEdit); });
+    connect(m_departmentList, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *node) { departmentClicked(node); });
     connect(m_refreshButton, &QPushButton::clicked, this, [this] { listRecords(); });
     connect(m_recordGrid, &FlexGrid::clicked, this, [this] { recordClicked(); });
     connect(m_printButton, &QPushButton::clicked, this, [this] { Command2_Click(); });

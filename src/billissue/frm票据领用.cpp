@@ -271,7 +271,8 @@ void frm票据领用::connectControls()
     });
     connect(m_moveButton, &QPushButton::clicked, this, [this] { moveMarked(); });
     connect(m_moveBackButton, &QPushButton::clicked, this, [this] { moveBack(); });
-    connect(m_departmentButton, &QPushButton::clicked, this, [this] { m_departmentList->toggleAbove(m_departmentEdit); });
+    connect(m_departmentButton, &QPushButton::clicked, this,
+            [this] { m_departmentList->toggleAbove(m_departmentEdit); });
     connect(m_departmentList, &QTreeWidget::itemClicked, this, [this] { departmentChosen(); });
     connect(m_autoNumberBox, &QCheckBox::clicked, this, [this] { numberSwitched(); });
     connect(m_newIssueButton, &QPushButton::clicked, this, [this] { newOrCancel(); });
