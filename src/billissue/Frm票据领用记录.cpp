@@ -1,12 +1,15 @@
 #include "Frm票据领用记录.h"
 
+#include "DepartmentDropList.h"
+#include "IssueListGrid.h"
 #include "IssueSlip.h"
-#include "IssueWindowParts.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/NamedWidgets.h"
 #include "platform/PagePicture.h"
 #include "platform/Twips.h"
+#include "platform/TypedList.h"
 #include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
 #include "reporting/frm打印预览.h"
@@ -15,8 +18,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,24 +25,43 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-using namespace IssueWindowParts;
 
 namespace {
 
 QPointer<Frm票据领用记录> g_window;
 
 const QFont kUiFont(QStringLiteral("宋体"), 9);
-const QString kRecordFormat = QStringLiteral("<序|<编号|<领用日期|<领用部门|<领用人|>数量|>票面金额");
-const QString kLineFormat =
-    QStringLiteral("^序|^票据类型|^票据本编号|^入库时间|^票据号码范围|>份数|^领用票据起始号码|>金额|^状态");
 const QString kExportTitle = QStringLiteral("票据领用记录列表");
 constexpr int kWidenTwips = 110;
+
+QList<ListColumn<IssueRecordRow>> recordColumns()
+{
+    using Column = ListColumn<IssueRecordRow>;
+    return {
+        Column::numbering(QStringLiteral("<序")),
+        {QStringLiteral("<编号"), [](const IssueRecordRow &r) { return r.number; }},
+        {QStringLiteral("<领用日期"),
+         [](const IssueRecordRow &r) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("<领用部门"), [](const IssueRecordRow &r) { return r.department; }},
+        {QStringLiteral("<领用人"), [](const IssueRecordRow &r) { return r.recipient; }},
+        {QStringLiteral(">数量"), [](const IssueRecordRow &r) { return QString::number(r.count); }, {}, {}, false},
+        {QStringLiteral(">票面金额"), [](const IssueRecordRow &r) { return r.total.toString(2); }, {}, {}, false},
+    };
+}
+
+QList<ListColumn<IssueLineRow>> lineColumns()
+{
+    const QStringList headings{QStringLiteral("^票据类型"), QStringLiteral("^票据本编号"), QStringLiteral("^入库时间"),
+                               QStringLiteral("^票据号码范围"), QStringLiteral(">份数"),
+                               QStringLiteral("^领用票据起始号码"), QStringLiteral(">金额"), QStringLiteral("^状态")};
+    QList<ListColumn<IssueLineRow>> columns{ListColumn<IssueLineRow>::numbering(QStringLiteral("^序"))};
+    for (int i = 0; i < headings.size(); ++i)
+        columns.append({headings.at(i), IssueRecordsDocument::lineTexts().at(i)});
+    return columns;
+}
 
 // A stored record's slip on paper; the printer's failure is shown over the window.
 void printRecordSlip(const IssueSlip::Content &slip, QWidget *window)
@@ -71,6 +91,8 @@ Frm票据领用记录 *Frm票据领用记录::open(int managerId)
 
 Frm票据领用记录::Frm票据领用记录(int managerId)
     : m_document(DBConnection())
+    , m_recordList(makeTypedList(m_document.records(), recordColumns()))
+    , m_lineList(makeTypedList(m_document.lines(), lineColumns()))
 {
     setObjectName(QStringLiteral("Frm票据领用记录"));
     setWindowTitle(QStringLiteral("票据领用记录"));
@@ -80,22 +102,22 @@ Frm票据领用记录::Frm票据领用记录(int managerId)
     connectControls();
     resize(twipsToPixels(14000), twipsToPixels(7800));
     const QDate today = QDate::currentDate();
-    DTPicker1[0]->setDate(QDate(today.year(), 1, 1));
-    DTPicker1[1]->setDate(QDate(today.year(), 12, 31));
+    m_periodPickers[0]->setDate(QDate(today.year(), 1, 1));
+    m_periodPickers[1]->setDate(QDate(today.year(), 12, 31));
     fillDepartments();
 }
 
 void Frm票据领用记录::buildControls()
 {
-    MSFlexGrid1 = listGrid(QStringLiteral("MSFlexGrid1"), kRecordFormat, this);
-    MSFlexGrid2 = listGrid(QStringLiteral("MSFlexGrid2"), kLineFormat, this);
+    m_recordGrid = issueListGrid(QStringLiteral("MSFlexGrid1"), m_recordList->formatString(), this);
+    m_lineGrid = issueListGrid(QStringLiteral("MSFlexGrid2"), m_lineList->formatString(), this);
     auto *lists = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("领用记录"), this));
-    left->addWidget(MSFlexGrid1, 1);
+    left->addWidget(m_recordGrid, 1);
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("领用记录明细"), this));
-    right->addWidget(MSFlexGrid2, 1);
+    right->addWidget(m_lineGrid, 1);
     lists->addLayout(left, 2);
     lists->addLayout(right, 3);
 
@@ -103,151 +125,149 @@ void Frm票据领用记录::buildControls()
     window->setContentsMargins(4, 4, 4, 0);
     window->addLayout(lists, 1);
     window->addWidget(buildBottomBar());
-    StatusBar2 = new QStatusBar(this);
-    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
-    StatusBar2->setSizeGripEnabled(false);
-    window->addWidget(StatusBar2);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar2"));
+    m_statusBar->setSizeGripEnabled(false);
+    window->addWidget(m_statusBar);
 
-    TreeView1 = departmentList(this);
+    m_departmentList = new DepartmentDropList(this);
 }
 
 QWidget *Frm票据领用记录::buildBottomBar()
 {
-    Picture2 = new QWidget(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Check1 = new QCheckBox(QStringLiteral("选择部门"), Picture2);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Text1 = new QLineEdit(Picture2);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setReadOnly(true); // the department always comes from the list
-    Text1->setMinimumWidth(twipsToPixels(2800));
-    Command5 = button(QStringLiteral("…"), QStringLiteral("Command5"), Picture2);
-    Command5->setFixedWidth(twipsToPixels(350));
-    Command5->setEnabled(false);
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setObjectName(QStringLiteral("Picture2"));
+    m_departmentFilterBox = new QCheckBox(QStringLiteral("选择部门"), m_bottomBar);
+    m_departmentFilterBox->setObjectName(QStringLiteral("Check1"));
+    m_departmentEdit = namedBox(m_bottomBar, QStringLiteral("Text1"));
+    m_departmentEdit->setReadOnly(true); // the department always comes from the list
+    m_departmentEdit->setMinimumWidth(twipsToPixels(2800));
+    m_departmentButton = namedButton(m_bottomBar, QStringLiteral("Command5"), QStringLiteral("…"));
+    m_departmentButton->setFixedWidth(twipsToPixels(350));
+    m_departmentButton->setEnabled(false);
     for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = new QDateEdit(Picture2);
-        DTPicker1[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
-        DTPicker1[i]->setCalendarPopup(true);
-        DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        m_periodPickers[i] = new QDateEdit(m_bottomBar);
+        m_periodPickers[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
+        m_periodPickers[i]->setCalendarPopup(true);
+        m_periodPickers[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    Command1 = button(QStringLiteral("刷新列表"), QStringLiteral("Command1"), Picture2);
+    m_refreshButton = namedButton(m_bottomBar, QStringLiteral("Command1"), QStringLiteral("刷新列表"));
+    m_buttonPanel = buildButtonPanel(m_bottomBar);
 
-    Picture1 = new QWidget(Picture2);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Command6 = button(QStringLiteral("打印预览"), QStringLiteral("Command6"), Picture1);
-    Command2 = button(QStringLiteral("打印领用清单"), QStringLiteral("Command2"), Picture1);
-    Command4 = button(QStringLiteral("导出至Excel"), QStringLiteral("Command4"), Picture1);
-    Command3 = button(QStringLiteral("退出"), QStringLiteral("Command3"), Picture1);
-    Command2->setEnabled(false);
-    Command6->setEnabled(false);
-    auto *buttons = new QHBoxLayout(Picture1);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton *b : {Command6, Command3, Command4, Command2})
-        buttons->addWidget(b);
-    Picture1->adjustSize();
-
-    auto *bar = new QHBoxLayout(Picture2);
+    auto *bar = new QHBoxLayout(m_bottomBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(Check1);
-    bar->addWidget(Text1);
-    bar->addWidget(Command5);
-    bar->addWidget(new QLabel(QStringLiteral("日期范围  从"), Picture2));
-    bar->addWidget(DTPicker1[0]);
-    bar->addWidget(new QLabel(QStringLiteral("到"), Picture2));
-    bar->addWidget(DTPicker1[1]);
-    bar->addWidget(Command1);
+    bar->addWidget(m_departmentFilterBox);
+    bar->addWidget(m_departmentEdit);
+    bar->addWidget(m_departmentButton);
+    bar->addWidget(new QLabel(QStringLiteral("日期范围  从"), m_bottomBar));
+    bar->addWidget(m_periodPickers[0]);
+    bar->addWidget(new QLabel(QStringLiteral("到"), m_bottomBar));
+    bar->addWidget(m_periodPickers[1]);
+    bar->addWidget(m_refreshButton);
     bar->addStretch(1);
-    bar->addSpacing(Picture1->width()); // the button panel is placed by hand, centred under the lines
-    return Picture2;
+    bar->addSpacing(m_buttonPanel->width()); // the button panel is placed by hand, centred under the lines
+    return m_bottomBar;
+}
+
+QWidget *Frm票据领用记录::buildButtonPanel(QWidget *bar)
+{
+    auto *panel = new QWidget(bar);
+    panel->setObjectName(QStringLiteral("Picture1"));
+    m_previewButton = namedButton(panel, QStringLiteral("Command6"), QStringLiteral("打印预览"));
+    m_printButton = namedButton(panel, QStringLiteral("Command2"), QStringLiteral("打印领用清单"));
+    m_excelButton = namedButton(panel, QStringLiteral("Command4"), QStringLiteral("导出至Excel"));
+    m_exitButton = namedButton(panel, QStringLiteral("Command3"), QStringLiteral("退出"));
+    m_printButton->setEnabled(false);
+    m_previewButton->setEnabled(false);
+    auto *buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {m_previewButton, m_exitButton, m_excelButton, m_printButton})
+        buttons->addWidget(b);
+    panel->adjustSize();
+    return panel;
 }
 
 void Frm票据领用记录::connectControls()
 {
-    connect(Check1, &QCheckBox::toggled, this, [this](bool on) { Command5->setEnabled(on); });
-    connect(Command5, &QPushButton::clicked, this, [this] { toggleDepartments(TreeView1, Text1); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
-        Text1->setText(node->text(0));
-        TreeView1->hide();
-    });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { recordClicked(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { preview(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { exportLines(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(m_departmentFilterBox, &QCheckBox::toggled, this, [this](bool on) { m_departmentButton->setEnabled(on); });
+    connect(m_departmentButton, &QPushButton::clicked, this,
+            [this] { m_departmentList->toggleAbove(m_departmentEdit); });
+    connect(m_departmentList, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *node) { departmentClicked(node); });
+    connect(m_refreshButton, &QPushButton::clicked, this, [this] { listRecords(); });
+    connect(m_recordGrid, &FlexGrid::clicked, this, [this] { recordClicked(); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { preview(); });
+    connect(m_excelButton, &QPushButton::clicked, this, [this] { exportLines(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void Frm票据领用记录::fillDepartments()
 {
     m_document.loadDepartments();
-    IssueWindowParts::fillDepartments(TreeView1, m_document.departments());
+    m_departmentList->fill(m_document.departments());
+}
+
+void Frm票据领用记录::departmentClicked(QTreeWidgetItem *node)
+{
+    m_document.chooseDepartment(m_departmentList->indexOfTopLevelItem(node));
+    m_departmentEdit->setText(m_document.departmentText());
+    m_departmentList->hide();
 }
 
 void Frm票据领用记录::chooseDepartment(const QString &code)
 {
-    m_departmentTag = code;
-    Check1->setChecked(true);
+    m_document.setOpenerDepartment(code);
+    m_departmentFilterBox->setChecked(true);
 }
 
 void Frm票据领用记录::activated()
 {
-    if (!m_departmentTag.isEmpty()) {
-        for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *node = TreeView1->topLevelItem(i);
-            if (node->data(0, Qt::UserRole).toString() == QStringLiteral("$") + m_departmentTag) {
-                TreeView1->setCurrentItem(node);
-                Text1->setText(node->text(0));
-                break;
-            }
+    if (!m_document.openerDepartment().isEmpty()) {
+        if (const int index = m_document.chooseOpenerDepartment(); index >= 0) {
+            m_departmentList->setCurrentItem(m_departmentList->topLevelItem(index));
+            m_departmentEdit->setText(m_document.departmentText());
         }
-        Check1->setChecked(true);
+        m_departmentFilterBox->setChecked(true);
     }
-    Command1_Click();
+    listRecords();
 }
 
-void Frm票据领用记录::Command1_Click()
+void Frm票据领用记录::listRecords()
 {
-    std::optional<QString> department;
-    if (QTreeWidgetItem *node = TreeView1->currentItem(); node && !Text1->text().isEmpty())
-        department = node->data(0, Qt::UserRole).toString().mid(1);
-    if (!present(m_document.list(Check1->isChecked(), department, DTPicker1[0]->date(), DTPicker1[1]->date())))
+    if (!present(m_document.list(m_departmentFilterBox->isChecked(), m_periodPickers[0]->date(),
+                                 m_periodPickers[1]->date())))
         return;
     showRecords();
     showLines();
-    Command2->setEnabled(false);
-    Command6->setEnabled(false);
+    m_printButton->setEnabled(false);
+    m_previewButton->setEnabled(false);
 }
 
 void Frm票据领用记录::showRecords()
 {
-    QList<QStringList> rows;
-    for (int i = 0; i < m_document.records().size(); ++i)
-        rows << IssueRecordsDocument::recordCells(i + 1, m_document.records()[i]);
-    fill(MSFlexGrid1, rows, 4, kWidenTwips);
+    m_recordList->show(m_recordGrid, kWidenTwips);
 }
 
 void Frm票据领用记录::showLines()
 {
-    QList<QStringList> rows;
-    for (int i = 0; i < m_document.lines().size(); ++i)
-        rows << IssueRecordsDocument::lineCells(i + 1, m_document.lines()[i]);
-    fill(MSFlexGrid2, rows, MSFlexGrid2->cols() - 1, kWidenTwips);
+    m_lineList->show(m_lineGrid, kWidenTwips);
 }
 
 void Frm票据领用记录::recordClicked()
 {
-    if (MSFlexGrid1->rows() <= 1)
+    if (m_recordGrid->rows() <= 1)
         return;
-    MSFlexGrid1->setCol(0);
-    MSFlexGrid1->setColSel(MSFlexGrid1->cols() - 1);
-    const int row = MSFlexGrid1->row();
+    m_recordGrid->setCol(0);
+    m_recordGrid->setColSel(m_recordGrid->cols() - 1);
+    const int row = m_recordGrid->row();
     if (!present(outcomeOf([&] {
             m_document.select(row);
             return Outcome::done();
         })))
         return;
-    Command2->setEnabled(true);
-    Command6->setEnabled(true);
+    m_printButton->setEnabled(true);
+    m_previewButton->setEnabled(true);
     showLines();
 }
 
@@ -283,9 +303,10 @@ void Frm票据领用记录::preview()
     // The preview prints the record it shows, even after another record is clicked here.
     const QPointer<Frm票据领用记录> self(this);
     const IssueSlip::Content shown = *slip;
-    window->setTag(QStringLiteral("票据领用记录"), this, [self, shown] {
+    const QList<IssueLineRow> lines = m_document.lines();
+    window->setTag(QStringLiteral("票据领用记录"), this, [self, shown, lines] {
         IssueSlip::Content printed = shown;
-        if (Presenter::fillSums([&] { printed.total = IssueSlip::printedTotal(printed.rows); }, self))
+        if (Presenter::fillSums([&] { printed.total = IssueRecordsDocument::printedTotal(lines); }, self))
             printRecordSlip(printed, self);
     });
 }
@@ -293,7 +314,7 @@ void Frm票据领用记录::preview()
 void Frm票据领用记录::exportLines()
 {
     frmToExcel *excel = frmToExcel::instance();
-    excel->Config(MSFlexGrid2, kExportTitle, kExportTitle);
+    excel->Config(m_lineGrid, kExportTitle, kExportTitle);
     excel->show();
     excel->raise();
 }
@@ -314,18 +335,18 @@ void Frm票据领用记录::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeButtonPanel();
-    if (TreeView1->isVisible())
-        placeDepartments(TreeView1, Text1);
+    if (m_departmentList->isVisible())
+        m_departmentList->placeAbove(m_departmentEdit);
 }
 
 void Frm票据领用记录::placeButtonPanel()
 {
     // Centred under the lines grid, level with 刷新列表, never over the bar's other controls.
-    const int gridLeft = Picture2->mapFrom(this, MSFlexGrid2->mapTo(this, QPoint(0, 0))).x();
-    const int centred = gridLeft + (MSFlexGrid2->width() - Picture1->width()) / 2;
-    const int rightmost = Picture2->width() - Picture1->width();
-    const int leftmost = Command1->geometry().right() + twipsToPixels(120);
-    Picture1->move(std::max(leftmost, std::min(centred, rightmost)), Command1->y());
+    const int gridLeft = m_bottomBar->mapFrom(this, m_lineGrid->mapTo(this, QPoint(0, 0))).x();
+    const int centred = gridLeft + (m_lineGrid->width() - m_buttonPanel->width()) / 2;
+    const int rightmost = m_bottomBar->width() - m_buttonPanel->width();
+    const int leftmost = m_refreshButton->geometry().right() + twipsToPixels(120);
+    m_buttonPanel->move(std::max(leftmost, std::min(centred, rightmost)), m_refreshButton->y());
 }
 
 bool Frm票据领用记录::present(const Outcome &outcome)

@@ -4,13 +4,18 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class DepartmentDropList;
 class FlexGrid;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
+class QTreeWidgetItem;
+template<class Row>
+class TypedList;
 
 // The issue records of one manager group by date range and department, the lines of the record
 // clicked, its slip printed or previewed, and the lines exported.
@@ -25,28 +30,12 @@ public:
     void chooseDepartment(const QString &code);
 
     int ManagerID() const { return m_document.managerId(); }
-    void Command1_Click(); // lists the records
+    void listRecords();    // 刷新列表
     void Command2_Click(); // prints the slip of the record clicked
     void preview();        // draws the slip on the print preview
     void exportLines();
 
     IssueRecordsDocument &document() { return m_document; }
-
-    QDateEdit *DTPicker1[2];
-    QCheckBox *Check1;
-    QLineEdit *Text1;
-    QPushButton *Command5;
-    QTreeWidget *TreeView1;
-    QPushButton *Command1; // 刷新列表
-    FlexGrid *MSFlexGrid1;
-    FlexGrid *MSFlexGrid2;
-    QPushButton *Command2; // 打印领用清单
-    QPushButton *Command6; // 打印预览
-    QPushButton *Command4; // 导出至Excel
-    QPushButton *Command3; // 退出
-    QWidget *Picture2;
-    QWidget *Picture1;
-    QStatusBar *StatusBar2;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,9 +45,11 @@ private:
     explicit Frm票据领用记录(int managerId);
     void buildControls();
     QWidget *buildBottomBar();
+    QWidget *buildButtonPanel(QWidget *bar);
     void placeButtonPanel();
     void connectControls();
     void fillDepartments();
+    void departmentClicked(QTreeWidgetItem *node);
     void activated();
     void recordClicked();
     void showRecords();
@@ -69,6 +60,23 @@ private:
     bool present(const Outcome &outcome);
 
     IssueRecordsDocument m_document;
-    QString m_departmentTag; // MSFlexGrid1's tag
+    std::shared_ptr<TypedList<IssueRecordRow>> m_recordList;
+    std::shared_ptr<TypedList<IssueLineRow>> m_lineList;
     QWidget *m_frame = nullptr;
+
+    FlexGrid *m_recordGrid;               // MSFlexGrid1
+    FlexGrid *m_lineGrid;                 // MSFlexGrid2
+    QWidget *m_bottomBar;                 // Picture2
+    QCheckBox *m_departmentFilterBox;     // Check1 选择部门
+    QLineEdit *m_departmentEdit;          // Text1
+    QPushButton *m_departmentButton;      // Command5
+    DepartmentDropList *m_departmentList; // TreeView1
+    QDateEdit *m_periodPickers[2];        // DTPicker1: from, to
+    QPushButton *m_refreshButton;         // Command1 刷新列表
+    QWidget *m_buttonPanel;               // Picture1
+    QPushButton *m_previewButton;         // Command6 打印预览
+    QPushButton *m_printButton;           // Command2 打印领用清单
+    QPushButton *m_excelButton;           // Command4 导出至Excel
+    QPushButton *m_exitButton;            // Command3 退出
+    QStatusBar *m_statusBar;              // StatusBar2
 };

@@ -43,7 +43,7 @@ std::optional<IssueHolder> holder(Connection &connection, const QString &conditi
     Recordset rows = connection.query(kHolder.arg(condition), {managerId, value});
     if (!rows.next())
         return std::nullopt;
-    return IssueHolder{rows.text(0), rows.text(1), rows.dateTime(QStringLiteral("领用日期"))};
+    return IssueHolder{rows.text(0), rows.text(1), rows.dateTime(2)};
 }
 
 } // namespace
@@ -71,13 +71,13 @@ QList<StockBook> inStock(Connection &connection, const StockFilter &filter)
         StockBook b;
         b.book = rows.text(0);
         b.typeCode = rows.text(1);
-        b.stockedIn = rows.dateTime(QStringLiteral("入库时间"));
+        b.stockedIn = rows.dateTime(2);
         b.firstNumber = rows.text(3);
         b.lastNumber = rows.text(4);
-        b.remaining = rows.integer(QStringLiteral("份数"));
+        b.remaining = rows.integer(5);
         b.firstRemaining = rows.text(6);
-        b.amount = rows.money(QStringLiteral("金额"));
-        b.fixedValue = rows.integer(QStringLiteral("定额")) != 0;
+        b.amount = rows.money(7);
+        b.fixedValue = rows.integer(8) != 0;
         books.append(b);
     }
     return books;

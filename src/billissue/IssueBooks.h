@@ -25,6 +25,9 @@ struct StockBook
     Money amount;           // face value of the remaining bills
     bool fixedValue = false; // 定额: settled at issue on request
     bool marked = false;
+
+    // 编号范围: the book's first and last bill numbers.
+    QString range() const { return firstNumber + u'-' + lastNumber; }
 };
 
 // Which books the in-stock list holds: every non-tax type, or one type (and its machine).

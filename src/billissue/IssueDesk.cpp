@@ -5,14 +5,19 @@
 
 #include <QSet>
 
-namespace {
-
-Outcome typedNumberTaken()
+const QList<IssueDesk::BookText> &IssueDesk::bookTexts()
 {
-    return Outcome::refused(QStringLiteral("领用记录编号已经存在，请输入新的编号"));
+    static const QList<BookText> texts{
+        [](const StockBook &b) { return b.typeName; },
+        [](const StockBook &b) { return b.book; },
+        [](const StockBook &b) { return defaultDateText(b.stockedIn); },
+        [](const StockBook &b) { return b.range(); },
+        [](const StockBook &b) { return QString::number(b.remaining); },
+        [](const StockBook &b) { return b.firstRemaining; },
+        [](const StockBook &b) { return b.amount.toString(2); },
+    };
+    return texts;
 }
-
-} // namespace
 
 void IssueDesk::获取管理人ID(const QString &postCode)
 {
@@ -55,7 +60,7 @@ Outcome IssueDesk::chooseType(int typeIndex)
     m_typeIndex = typeIndex;
     m_stock.clear();
     m_anchor = 0;
-    if (!m_issuing)
+    if (!issuing())
         m_issue.clear();
     m_taxType = needsMachine(typeIndex);
     if (m_taxType) {
@@ -199,7 +204,7 @@ void IssueDesk::startIssue(bool keepIssueList)
     clearMarks();
     if (!keepIssueList)
         m_issue.clear();
-    m_issuing = true;
+    m_mode = Mode::Issuing;
     if (!m_taxType)
         m_department.reset();
 }
@@ -226,9 +231,16 @@ Outcome IssueDesk::refusedBook() const
     return Outcome::done();
 }
 
+Outcome IssueDesk::refuseTypedNumber()
+{
+    m_typedNumberTaken = true;
+    return Outcome::refused(QStringLiteral("领用记录编号已经存在，请输入新的编号"));
+}
+
 Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &typedNumber, const QDate &date,
                            const QDate &today)
 {
+    m_typedNumberTaken = false;
     if (Outcome parties = checkParties(); !parties.isDone())
         return parties;
     if (m_issue.isEmpty())
@@ -247,7 +259,7 @@ Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &t
             entry.number = number.number;
             entry.serial = number.serial;
         } else if (IssueBooks::recordExists(m_connection, typed)) {
-            return typedNumberTaken();
+            return refuseTypedNumber();
         }
         if (const std::optional<QString> gone = IssueBooks::write(m_connection, entry, today))
             return Outcome::refused(QStringLiteral("票据本") + *gone
@@ -255,10 +267,10 @@ Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &t
         transaction.commit();
         m_lastNumber = entry.number;
         m_issue.clear();
-        m_issuing = false;
+        m_mode = Mode::Browsing;
         return Outcome::done();
     };
-    return numberedWrite(write, autoNumber ? numberTaken : typedNumberTaken);
+    return numberedWrite(write, [&] { return autoNumber ? numberTaken() : refuseTypedNumber(); });
 }
 
 std::optional<IssueHolder> IssueDesk::whoHolds(bool byBill, const QString &number)
@@ -271,21 +283,16 @@ std::optional<IssueHolder> IssueDesk::whoHolds(bool byBill, const QString &numbe
 
 QStringList IssueDesk::stockCells(int row, const StockBook &book)
 {
-    return {QString::number(row),
-            QString(),
-            book.typeName,
-            book.book,
-            defaultDateText(book.stockedIn),
-            book.firstNumber + u'-' + book.lastNumber,
-            QString::number(book.remaining),
-            book.firstRemaining,
-            book.amount.toString(2)};
+    QStringList cells = issueCells(row, book);
+    cells.insert(1, QString());
+    return cells;
 }
 
 QStringList IssueDesk::issueCells(int row, const StockBook &book)
 {
-    QStringList cells = stockCells(row, book);
-    cells.removeAt(1);
+    QStringList cells{QString::number(row)};
+    for (BookText text : bookTexts())
+        cells << text(book);
     return cells;
 }
 
@@ -294,10 +301,9 @@ std::optional<IssueSlip::Content> IssueDesk::slip(const QString &numberText, con
     if (m_issue.isEmpty())
         return std::nullopt;
     IssueSlip::Content content;
-    // The department box holds code, a blank and name: the slip shows " name".
-    const QString text = departmentText();
-    const qsizetype blank = text.indexOf(u' ');
-    content.department = blank < 0 ? text : text.mid(blank);
+    // The slip shows the department box's text from the blank after the code on.
+    if (m_department)
+        content.department = u' ' + m_department->name;
     if (m_recipient >= 0 && m_recipient < m_recipients.size())
         content.recipient = m_recipients[m_recipient].name;
     content.date = date.toString(QStringLiteral("yyyy-MM-dd"));

@@ -18,6 +18,13 @@ class Connection;
 class IssueDesk
 {
 public:
+    // Browsing: the lists only show; Issuing: an issue is being prepared (新增领用).
+    enum class Mode { Browsing, Issuing };
+
+    // How the lists and the slip show a book, column by column after 序 (and the in-stock mark).
+    using BookText = QString (*)(const StockBook &book);
+    static const QList<BookText> &bookTexts();
+
     explicit IssueDesk(Connection &connection) : m_connection(connection) {}
 
     // The groups of the post with the issue right and an open membership.
@@ -71,12 +78,13 @@ public:
     int count() const { return int(m_issue.size()); }
     Money total() const;
 
-    bool issuing() const { return m_issuing; }
+    Mode mode() const { return m_mode; }
+    bool issuing() const { return m_mode == Mode::Issuing; }
     // 新增领用: marks cleared, issue list emptied (unless kept), department emptied when
     // the type lets the user choose it.
     void startIssue(bool keepIssueList = false);
     // 取消新增: both lists keep their rows.
-    void cancelIssue() { m_issuing = false; }
+    void cancelIssue() { m_mode = Mode::Browsing; }
 
     // The checks before the question: "请确定领用部门", "请确定领用人".
     Outcome checkParties() const;
@@ -85,9 +93,11 @@ public:
                     const QDate &today);
     // The number of the last confirmed issue.
     const QString &lastNumber() const { return m_lastNumber; }
+    // Whether the last confirmation was refused because the typed number exists.
+    bool typedNumberTaken() const { return m_typedNumberTaken; }
 
-    // Grid cells: the in-stock list's columns 0..8 (column 1 holds the mark's picture), the
-    // issue list's columns 0..7.
+    // A book's texts under the in-stock list's columns 0..8 (column 1 is the mark's, empty), and
+    // under the issue list's columns 0..7, which the slip prints.
     static QStringList stockCells(int row, const StockBook &book);
     static QStringList issueCells(int row, const StockBook &book);
     // The slip of the issue being prepared, under the number box's text; no rows, no slip.
@@ -101,6 +111,7 @@ private:
     bool inIssue(const QString &book) const;
     void setMark(int row, bool marked);
     Outcome refusedBook() const;
+    Outcome refuseTypedNumber();
 
     Connection &m_connection;
     ManagerGroupChoice m_group;
@@ -113,6 +124,7 @@ private:
     QList<StockBook> m_stock;
     int m_anchor = 0;
     QList<StockBook> m_issue;
-    bool m_issuing = false;
+    Mode m_mode = Mode::Browsing;
     QString m_lastNumber;
+    bool m_typedNumberTaken = false;
 };

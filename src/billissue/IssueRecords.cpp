@@ -31,8 +31,8 @@ QList<IssueRecordRow> list(Connection &connection, int managerId, const QDate &f
     Recordset rows = connection.query(sql, params);
     QList<IssueRecordRow> records;
     while (rows.next())
-        records.append({rows.text(0), rows.dateTime(QStringLiteral("领用日期")), rows.text(2), rows.text(3),
-                        rows.integer(QStringLiteral("领用数量")), rows.money(QStringLiteral("领用票面金额合计"))});
+        records.append({rows.text(0), rows.dateTime(1), rows.text(2), rows.text(3),
+                        rows.integer(4), rows.money(5)});
     return records;
 }
 
@@ -54,15 +54,15 @@ QList<IssueLineRow> lines(Connection &connection, const QString &number)
         IssueLineRow line;
         line.typeName = rows.text(0);
         line.book = rows.text(1);
-        line.stockedIn = rows.dateTime(QStringLiteral("入库时间"));
+        line.stockedIn = rows.dateTime(2);
         line.firstNumber = rows.text(3);
         line.lastNumber = rows.text(4);
-        line.copies = rows.integer(QStringLiteral("领用份数"));
+        line.copies = rows.integer(5);
         line.firstIssued = rows.text(6);
-        if (!rows.isNull(QStringLiteral("金额")))
-            line.amount = rows.money(QStringLiteral("金额"));
-        line.writtenOff = rows.dateTime(QStringLiteral("核销日期"));
-        line.returned = rows.dateTime(QStringLiteral("归还日期"));
+        if (!rows.isNull(7))
+            line.amount = rows.money(7);
+        line.writtenOff = rows.dateTime(8);
+        line.returned = rows.dateTime(9);
         lines.append(line);
     }
     return lines;

@@ -38,6 +38,9 @@ struct IssueLineRow
 
     // "使用中" until the write-off closes the line and returns the book.
     QString state() const;
+    QString range() const { return firstNumber + u'-' + lastNumber; }
+    // The amount as the lines show it: plain, "0" when it has none.
+    QString amountText() const { return amount ? amount->toPlainString() : QStringLiteral("0"); }
 };
 
 namespace IssueRecords {

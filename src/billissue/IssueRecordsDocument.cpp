@@ -2,19 +2,62 @@
 
 #include "IssueBooks.h"
 
+namespace {
+
+constexpr int kSlipTexts = 7; // the slip prints no state
+
+} // namespace
+
+const QList<IssueRecordsDocument::LineText> &IssueRecordsDocument::lineTexts()
+{
+    static const QList<LineText> texts{
+        [](const IssueLineRow &l) { return l.typeName; },
+        [](const IssueLineRow &l) { return l.book; },
+        [](const IssueLineRow &l) { return defaultDateText(l.stockedIn); },
+        [](const IssueLineRow &l) { return l.range(); },
+        [](const IssueLineRow &l) { return QString::number(l.copies); },
+        [](const IssueLineRow &l) { return l.firstIssued; },
+        [](const IssueLineRow &l) { return l.amountText(); },
+        [](const IssueLineRow &l) { return l.state(); },
+    };
+    return texts;
+}
+
 void IssueRecordsDocument::loadDepartments()
 {
     m_departments = ManagerGroups::departments(m_connection, m_managerId);
 }
 
-Outcome IssueRecordsDocument::list(bool departmentFilter, const std::optional<QString> &department,
-                                   const QDate &from, const QDate &to)
+void IssueRecordsDocument::chooseDepartment(int index)
 {
-    if (departmentFilter && !department)
+    if (index >= 0 && index < m_departments.size())
+        m_department = m_departments[index];
+}
+
+QString IssueRecordsDocument::departmentText() const
+{
+    return m_department ? m_department->code + u' ' + m_department->name : QString();
+}
+
+int IssueRecordsDocument::chooseOpenerDepartment()
+{
+    for (int i = 0; i < m_departments.size(); ++i) {
+        if (m_departments[i].code == m_openerDepartment) {
+            chooseDepartment(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+Outcome IssueRecordsDocument::list(bool departmentFilter, const QDate &from, const QDate &to)
+{
+    if (departmentFilter && !m_department)
         return Outcome::refused(QStringLiteral("请选择部门"));
     return outcomeOf([&] {
-        m_records = IssueRecords::list(m_connection, m_managerId, from, to,
-                                       departmentFilter ? department : std::nullopt);
+        const std::optional<QString> department =
+            departmentFilter ? std::optional<QString>(m_department->code) : std::nullopt;
+        m_records = IssueRecords::list(m_connection, m_managerId, from, to, department);
         m_selected.reset();
         m_lines.clear();
         return Outcome::done();
@@ -29,24 +72,20 @@ void IssueRecordsDocument::select(int row)
     m_selected = row;
 }
 
-QStringList IssueRecordsDocument::recordCells(int row, const IssueRecordRow &record)
-{
-    return {QString::number(row),  record.number,        record.date.toString(QStringLiteral("yyyy/MM/dd")),
-            record.department,     record.recipient,     QString::number(record.count),
-            record.total.toString(2)};
-}
-
 QStringList IssueRecordsDocument::lineCells(int row, const IssueLineRow &line)
 {
-    return {QString::number(row),
-            line.typeName,
-            line.book,
-            defaultDateText(line.stockedIn),
-            line.firstNumber + u'-' + line.lastNumber,
-            QString::number(line.copies),
-            line.firstIssued,
-            line.amount ? line.amount->toPlainString() : QStringLiteral("0"),
-            line.state()};
+    QStringList cells{QString::number(row)};
+    for (int i = 0; i < kSlipTexts; ++i)
+        cells << lineTexts().at(i)(line);
+    return cells;
+}
+
+QString IssueRecordsDocument::printedTotal(const QList<IssueLineRow> &lines)
+{
+    Money sum;
+    for (const IssueLineRow &line : lines)
+        sum += line.amount.value_or(Money()).rounded(2);
+    return sum.toString(2);
 }
 
 std::optional<IssueSlip::Content> IssueRecordsDocument::slip(IssueSlip::Variant variant)
@@ -62,8 +101,7 @@ std::optional<IssueSlip::Content> IssueRecordsDocument::slip(IssueSlip::Variant 
     content.date = record.date.toString(QStringLiteral("yyyy/MM/dd"));
     content.number = record.number;
     for (int i = 0; i < m_lines.size(); ++i)
-        content.rows << lineCells(i + 1, m_lines[i]).mid(0, 8);
-    content.total = variant == IssueSlip::Variant::Preview ? record.total.toString(2)
-                                                            : IssueSlip::printedTotal(content.rows);
+        content.rows << lineCells(i + 1, m_lines[i]);
+    content.total = variant == IssueSlip::Variant::Preview ? record.total.toString(2) : printedTotal(m_lines);
     return content;
 }

@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class BillHolderLookup;
+class DepartmentDropList;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
@@ -15,7 +19,8 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QStatusBar;
-class QTreeWidget;
+template<class Row>
+class TypedList;
 
 // The issue of bill books: the group's books in stock are marked and moved into an issue for a
 // department and recipient, confirmed under a "PL-" record number, and printed as a slip.
@@ -30,43 +35,6 @@ public:
 
     IssueDesk &desk() { return m_desk; }
 
-    QComboBox *Combo4; // 票据管理组
-    QComboBox *Combo1; // 票据类型
-    QComboBox *Combo2; // 税控机
-    FlexGrid *MSFlexGrid1;
-    FlexGrid *MSFlexGrid2;
-    QPushButton *Command6; // ">"
-    QPushButton *Command7; // "<"
-    QGroupBox *Frame1;
-    QLineEdit *Text3; // 记录编号
-    QCheckBox *Check1; // 自动生成编号
-    QDateEdit *DTPicker1;
-    QLineEdit *Text5; // 领用部门
-    QPushButton *Command8;
-    QTreeWidget *TreeView1;
-    QComboBox *Combo3; // 领用人
-    QLineEdit *Text1;  // 领用数量
-    QLineEdit *Text2;  // 领用票面金额合计
-    QRadioButton *Option1[2];
-    QPushButton *Command5; // 新增领用 / 取消新增
-    QPushButton *Command2; // 领用确认
-    QPushButton *Command1; // 领用清单打印
-    QPushButton *Command3; // 领用记录查询
-    QPushButton *Command9; // 票据查询
-    QPushButton *Command4; // 退出
-    QGroupBox *Frame2;     // 票据查询
-    QRadioButton *Option2;
-    QRadioButton *Option3;
-    QLabel *Label6;
-    QLineEdit *Text4;
-    QLabel *Label7;
-    QLabel *Label8;
-    QLabel *Label9;
-    QPushButton *Command10;
-    QPushButton *Command11;
-    QLabel *Picture1; // wait panel
-    QStatusBar *StatusBar2;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -76,10 +44,10 @@ private:
     void buildControls();
     QWidget *buildChoices();
     QWidget *buildLists();
-    void buildFrame1();
-    void buildFrame2();
+    void buildIssuePanel();
+    void buildWaitPanel();
     void connectControls();
-    void connectLookup();
+    void connectStockGrid();
     void load();
     void groupChosen();
     void typeChosen();
@@ -94,7 +62,6 @@ private:
     void printSlip();
     void openRecords();
     void openLookup();
-    void lookup();
     void showStock();
     void showMarks();
     void showIssue();
@@ -103,6 +70,36 @@ private:
     bool present(const Outcome &outcome);
 
     IssueDesk m_desk;
-    QStackedWidget *m_bottom;
+    std::shared_ptr<TypedList<StockBook>> m_stockList;
+    std::shared_ptr<TypedList<StockBook>> m_issueList;
     bool m_wheelHooked = false;
+
+    QComboBox *m_groupCombo;           // Combo4 票据管理组
+    QComboBox *m_typeCombo;            // Combo1 票据类型
+    QComboBox *m_machineCombo;         // Combo2 税控机
+    FlexGrid *m_stockGrid;             // MSFlexGrid1
+    FlexGrid *m_issueGrid;             // MSFlexGrid2
+    QPushButton *m_moveButton;         // Command6 ">"
+    QPushButton *m_moveBackButton;     // Command7 "<"
+    QStackedWidget *m_bottom;          // the issue panel or the lookup
+    QGroupBox *m_issuePanel;           // Frame1
+    QLineEdit *m_numberEdit;           // Text3 记录编号
+    QCheckBox *m_autoNumberBox;        // Check1 自动生成编号
+    QDateEdit *m_issueDatePicker;      // DTPicker1
+    QLineEdit *m_departmentEdit;       // Text5 领用部门
+    QPushButton *m_departmentButton;   // Command8
+    DepartmentDropList *m_departmentList; // TreeView1
+    QComboBox *m_recipientCombo;       // Combo3 领用人
+    QLineEdit *m_countEdit;            // Text1 领用数量
+    QLineEdit *m_totalEdit;            // Text2 领用票面金额合计
+    QRadioButton *m_settleOptions[2];  // Option1: 领用时核销, 领用时不核销
+    QPushButton *m_newIssueButton;     // Command5 新增领用 / 取消新增
+    QPushButton *m_confirmButton;      // Command2 领用确认
+    QPushButton *m_printButton;        // Command1 领用清单打印
+    QPushButton *m_recordsButton;      // Command3 领用记录查询
+    QPushButton *m_lookupButton;       // Command9 票据查询
+    QPushButton *m_exitButton;         // Command4 退出
+    BillHolderLookup *m_lookupPanel;   // Frame2
+    QLabel *m_waitPanel;               // Picture1
+    QStatusBar *m_statusBar;           // StatusBar2
 };

@@ -6,6 +6,7 @@
 #include "reporting/frmToExcel.h"
 #include "reporting/frm打印预览.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -34,9 +35,15 @@ private slots:
     void previewPrintsTheRecordItShows();
     void exportTitle();
     void buttonsCentredUnderTheLines();
+    void printedTotal_data();
+    void printedTotal();
 
 private:
     QStringList column(FlexGrid *grid, int col) const;
+    template<class T>
+    T *find(const QString &name) const { return control<T>(m_window, name); }
+    FlexGrid *recordGrid() const { return find<FlexGrid>(QStringLiteral("MSFlexGrid1")); }
+    FlexGrid *lineGrid() const { return find<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
     void click(int row);
 
     std::unique_ptr<TestDatabase> m_db;
@@ -69,8 +76,8 @@ void tst_IssueRecords::init()
     m_responder = std::make_unique<TestResponder>();
     m_window = Frm票据领用记录::open(1);
     QVERIFY(m_window);
-    m_window->DTPicker1[0]->setDate(QDate(2024, 3, 2));
-    m_window->DTPicker1[1]->setDate(QDate(2024, 12, 31));
+    control<QDateEdit>(m_window, QStringLiteral("DTPicker1"), 0)->setDate(QDate(2024, 3, 2));
+    control<QDateEdit>(m_window, QStringLiteral("DTPicker1"), 1)->setDate(QDate(2024, 12, 31));
 }
 
 void tst_IssueRecords::cleanup()
@@ -93,8 +100,8 @@ QStringList tst_IssueRecords::column(FlexGrid *grid, int col) const
 
 void tst_IssueRecords::click(int row)
 {
-    m_window->MSFlexGrid1->setRow(row);
-    emit m_window->MSFlexGrid1->clicked();
+    recordGrid()->setRow(row);
+    emit recordGrid()->clicked();
 }
 
 void tst_IssueRecords::listing_data()
@@ -114,72 +121,73 @@ void tst_IssueRecords::listing()
     QFETCH(QStringList, numbers);
     QFETCH(QStringList, recipients);
     if (!department.isEmpty()) {
-        m_window->Check1->setChecked(true);
-        QVERIFY(m_window->Command5->isEnabled());
-        const QList<QTreeWidgetItem *> nodes =
-            m_window->TreeView1->findItems(department, Qt::MatchStartsWith);
+        find<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
+        QVERIFY(find<QPushButton>(QStringLiteral("Command5"))->isEnabled());
+        QTreeWidget *departments = find<QTreeWidget>(QStringLiteral("TreeView1"));
+        const QList<QTreeWidgetItem *> nodes = departments->findItems(department, Qt::MatchStartsWith);
         QCOMPARE(nodes.size(), 1);
-        emit m_window->TreeView1->itemClicked(nodes.first(), 0);
-        QCOMPARE(m_window->Text1->text(), QStringLiteral("03 二部"));
-        m_window->TreeView1->setCurrentItem(nodes.first());
+        emit departments->itemClicked(nodes.first(), 0);
+        QCOMPARE(find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("03 二部"));
+        departments->setCurrentItem(nodes.first());
     }
-    m_window->Command1_Click();
-    QCOMPARE(column(m_window->MSFlexGrid1, 1), numbers);
-    QCOMPARE(column(m_window->MSFlexGrid1, 4), recipients);
-    QCOMPARE(m_window->MSFlexGrid1->textMatrix(1, 2), QStringLiteral("2024/12/31"));
+    m_window->listRecords();
+    QCOMPARE(column(recordGrid(), 1), numbers);
+    QCOMPARE(column(recordGrid(), 4), recipients);
+    QCOMPARE(recordGrid()->textMatrix(1, 2), QStringLiteral("2024/12/31"));
 }
 
 void tst_IssueRecords::departmentNeeded()
 {
-    m_window->Check1->setChecked(true);
-    m_window->Command1_Click();
+    find<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
+    m_window->listRecords();
     QCOMPARE(m_responder->texts(), QStringList{"请选择部门"});
 }
 
 void tst_IssueRecords::lines()
 {
-    m_window->Command1_Click();
-    QVERIFY(!m_window->Command2->isEnabled());
+    m_window->listRecords();
+    QVERIFY(!find<QPushButton>(QStringLiteral("Command2"))->isEnabled());
     click(1);
-    QVERIFY(m_window->Command2->isEnabled() && m_window->Command6->isEnabled());
-    QCOMPARE(column(m_window->MSFlexGrid2, 2), (QStringList{"B-10", "B-12", "B-9"}));
-    QCOMPARE(column(m_window->MSFlexGrid2, 7), (QStringList{"0", "0", "12.5"}));
-    QCOMPARE(column(m_window->MSFlexGrid2, 8), (QStringList{"已核销并归还", "已核销并归还", "使用中"}));
-    QCOMPARE(m_window->MSFlexGrid1->textMatrix(1, 6), QStringLiteral("12.50"));
+    QVERIFY(find<QPushButton>(QStringLiteral("Command2"))->isEnabled()
+            && find<QPushButton>(QStringLiteral("Command6"))->isEnabled());
+    QCOMPARE(column(lineGrid(), 2), (QStringList{"B-10", "B-12", "B-9"}));
+    QCOMPARE(column(lineGrid(), 7), (QStringList{"0", "0", "12.5"}));
+    QCOMPARE(column(lineGrid(), 8), (QStringList{"已核销并归还", "已核销并归还", "使用中"}));
+    QCOMPARE(recordGrid()->textMatrix(1, 6), QStringLiteral("12.50"));
 }
 
 void tst_IssueRecords::refreshClearsTheLines()
 {
-    m_window->Command1_Click();
+    m_window->listRecords();
     click(1);
-    m_window->Command1_Click();
-    QCOMPARE(m_window->MSFlexGrid2->rows(), 1);
-    QVERIFY(!m_window->Command2->isEnabled());
-    QVERIFY(!m_window->Command6->isEnabled());
+    m_window->listRecords();
+    QCOMPARE(lineGrid()->rows(), 1);
+    QVERIFY(!find<QPushButton>(QStringLiteral("Command2"))->isEnabled());
+    QVERIFY(!find<QPushButton>(QStringLiteral("Command6"))->isEnabled());
 }
 
 void tst_IssueRecords::slipPrintsTheRecordItHeads()
 {
-    m_window->Command1_Click();
+    m_window->listRecords();
     click(2);
     // A line added since the click is printed: the slip reads the record's lines afresh.
     m_db->exec(QStringLiteral("INSERT INTO [票据领用清单] ([领用记录编号], [入库单编号], [领用份数], [金额]) "
                               "VALUES ('PL-2', 'A-1', 2, 20);"));
-    m_window->Command2->click();
+    find<QPushButton>(QStringLiteral("Command2"))->click();
     const QString page = pdfPages(m_pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("PL-2")) && page.contains(QStringLiteral("A-1"))
                  && page.contains(QStringLiteral("T-1")),
              qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("20.00")));
-    QCOMPARE(m_window->MSFlexGrid2->rows(), 3);
+    QCOMPARE(lineGrid()->rows(), 3);
     QVERIFY(m_responder->messages.isEmpty());
 }
 
 void tst_IssueRecords::previewPrintsTheRecordItShows()
 {
-    m_window->Command1_Click();
+    m_window->listRecords();
     click(1);
-    m_window->Command6->click();
+    find<QPushButton>(QStringLiteral("Command6"))->click();
     frm打印预览 *preview = frm打印预览::existing();
     QVERIFY(preview);
     QCOMPARE(preview->tag(), QStringLiteral("票据领用记录"));
@@ -191,9 +199,9 @@ void tst_IssueRecords::previewPrintsTheRecordItShows()
 
 void tst_IssueRecords::exportTitle()
 {
-    m_window->Command1_Click();
+    m_window->listRecords();
     click(1);
-    m_window->Command4->click();
+    find<QPushButton>(QStringLiteral("Command4"))->click();
     frmToExcel *excel = frmToExcel::instance();
     QCOMPARE(excel->Text1[1]->text(), QStringLiteral("票据领用记录列表"));
     QCOMPARE(excel->Text1[2]->text(), QStringLiteral("票据领用记录列表"));
@@ -206,10 +214,34 @@ void tst_IssueRecords::buttonsCentredUnderTheLines()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     const auto centre = [this](QWidget *w) { return w->mapTo(m_window, w->rect().center()).x(); };
-    QVERIFY(qAbs(centre(m_window->Picture1) - centre(m_window->MSFlexGrid2)) <= 1);
-    QCOMPARE(m_window->Picture1->y(), m_window->Command1->y());
+    QVERIFY(qAbs(centre(find<QWidget>(QStringLiteral("Picture1"))) - centre(lineGrid())) <= 1);
+    QCOMPARE(find<QWidget>(QStringLiteral("Picture1"))->y(), find<QPushButton>(QStringLiteral("Command1"))->y());
     m_window->resize(1600, 700);
-    QTRY_VERIFY(qAbs(centre(m_window->Picture1) - centre(m_window->MSFlexGrid2)) <= 1);
+    QTRY_VERIFY(qAbs(centre(find<QWidget>(QStringLiteral("Picture1"))) - centre(lineGrid())) <= 1);
+}
+
+void tst_IssueRecords::printedTotal_data()
+{
+    QTest::addColumn<QStringList>("amounts"); // empty: a line without an amount
+    QTest::addColumn<QString>("total");
+    // Each line counts as its row prints it, to two decimals.
+    QTest::newRow("rounded line by line") << QStringList{"0.005", "0.005"} << "0.02";
+    QTest::newRow("no amount counts nothing") << QStringList{"12.5", ""} << "12.50";
+    QTest::newRow("no lines") << QStringList{} << "0.00";
+}
+
+void tst_IssueRecords::printedTotal()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, total);
+    QList<IssueLineRow> lines;
+    for (const QString &amount : amounts) {
+        IssueLineRow line;
+        if (!amount.isEmpty())
+            line.amount = Money::parse(amount);
+        lines.append(line);
+    }
+    QCOMPARE(IssueRecordsDocument::printedTotal(lines), total);
 }
 
 QTEST_MAIN(tst_IssueRecords)

@@ -1,0 +1,18 @@
+#include "IssueListGrid.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/GridFormat.h"
+
+FlexGrid *issueListGrid(const QString &name, const QString &format, QWidget *parent)
+{
+    auto *g = new FlexGrid(parent);
+    g->setObjectName(name);
+    setFormatString(g, format);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    g->setRows(1);
+    g->setSelectionMode(FlexGrid::SelectionByRow);
+    for (int c = 0; c < g->cols(); ++c)
+        g->setFixedAlignment(c, FlexGrid::CenterCenter);
+    return g;
+}
