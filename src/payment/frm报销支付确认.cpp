@@ -270,9 +270,6 @@ void frm报销支付确认::buildPages()
         buildPage(m_pages[i], i);
         connectPage(m_pages[i]);
     }
-    cashGrid = m_pages[0].grid;
-    chequeGrid = m_pages[1].grid;
-    onlineBankGrid = m_pages[2].grid;
     m_bottomStrip = new QWidget(this);
     m_bottomStrip->setObjectName(QStringLiteral("Picture2(1)"));
     m_bottomStrip->setAutoFillBackground(true);
