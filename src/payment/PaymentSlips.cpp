@@ -26,8 +26,7 @@ std::optional<Header> readHeader(Connection &connection, const QString &keyColum
         {key});
     if (!rs.next())
         return std::nullopt;
-    return Header{rs.integer(QStringLiteral("ID")), text(rs, "报销支付单编号"), rs.dateTime(QStringLiteral("支付日期")),
-                  text(rs, "支付方式"), text(rs, "确认人"), optionalMoney(rs, QStringLiteral("金额"))};
+    return Header{rs.integer(0), rs.text(1), rs.dateTime(2), rs.text(3), rs.text(4), optionalMoney(rs, 5)};
 }
 
 } // namespace
@@ -71,7 +70,7 @@ QList<ListedSlip> find(Connection &connection, const Filter &filter)
     Recordset rs = connection.query(sql, params);
     QList<ListedSlip> slips;
     while (rs.next())
-        slips.append({rs.integer(QStringLiteral("ID")), text(rs, "报销支付单编号"), rs.dateTime(QStringLiteral("支付日期"))});
+        slips.append({rs.integer(0), rs.text(1), rs.dateTime(2)});
     return slips;
 }
 
@@ -99,8 +98,7 @@ QList<Line> lines(Connection &connection, const QString &slipNumber)
         {slipNumber});
     QList<Line> result;
     while (rs.next()) {
-        result.append({text(rs, "凭证编号"), text(rs, "银行"), text(rs, "卡号"), text(rs, "姓名"), text(rs, "单位"),
-                       text(rs, "用途"), optionalMoney(rs, QStringLiteral("金额")), text(rs, "职能部门名称")});
+        result.append({rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6), optionalMoney(rs, 7), rs.text(8)});
     }
     return result;
 }

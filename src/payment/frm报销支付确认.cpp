@@ -772,6 +772,6 @@ void frm报销支付确认::openSlipBrowser(PaymentPage kind)
         return; // the cheque page's button has no action
     frm报销支付确认单 *browser = frm报销支付确认单::instance();
     browser->setTag(kind == PaymentPage::Cash ? QStringLiteral("现金") : QStringLiteral("转账"));
-    browser->Option1[kind == PaymentPage::Cash ? 0 : 2]->setChecked(true);
+    browser->chooseKinds(kind == PaymentPage::Cash ? PaymentSlips::KindFilter::Cash : PaymentSlips::KindFilter::OnlineBank);
     showInHost(browser);
 }
