@@ -12,11 +12,6 @@ const QString kCheque = QStringLiteral("支票");
 const QString kOnline = QStringLiteral("网上银行");
 const QString kCredit = QStringLiteral("贷记凭证");
 
-QString text(const Recordset &rs, const char *column)
-{
-    return rs.text(QString::fromUtf8(column));
-}
-
 std::optional<Header> readHeader(Connection &connection, const QString &keyColumn, const QVariant &key)
 {
     Recordset rs = connection.query(
@@ -133,11 +128,11 @@ QList<PayeeGroup> payeeGroups(Connection &connection, const QString &slipNumber,
                        "ORDER BY MIN(L.[ID])")
             .arg(departmentName),
         {slipNumber});
+    const int amount = byDepartmentName ? 6 : 5; // the department name comes before it
     QList<PayeeGroup> groups;
     while (rs.next()) {
-        groups.append({optionalText(rs, QStringLiteral("卡号")), text(rs, "姓名"), text(rs, "单位"), text(rs, "银行"),
-                       optionalText(rs, QStringLiteral("帐号")),
-                       byDepartmentName ? text(rs, "职能部门名称") : QString(), optionalMoney(rs, QStringLiteral("金额"))});
+        groups.append({optionalText(rs, 1), rs.text(2), rs.text(3), rs.text(0), optionalText(rs, 4),
+                       byDepartmentName ? rs.text(5) : QString(), optionalMoney(rs, amount)});
     }
     return groups;
 }
@@ -153,8 +148,7 @@ std::optional<OrphanLine> firstOrphanLine(Connection &connection, const QString 
         {slipNumber});
     if (!rs.next())
         return std::nullopt;
-    return OrphanLine{text(rs, "凭证编号"), text(rs, "姓名"), text(rs, "单位"), !rs.isNull(QStringLiteral("报销单ID")),
-                      text(rs, "部门代号")};
+    return OrphanLine{rs.text(0), rs.text(1), rs.text(2), !rs.isNull(3), rs.text(4)};
 }
 
 QList<ChequeLine> chequeLines(Connection &connection, const QString &slipNumber)
@@ -164,7 +158,7 @@ QList<ChequeLine> chequeLines(Connection &connection, const QString &slipNumber)
         {slipNumber});
     QList<ChequeLine> result;
     while (rs.next())
-        result.append({text(rs, "单位"), text(rs, "用途"), optionalMoney(rs, QStringLiteral("金额"))});
+        result.append({rs.text(0), rs.text(1), optionalMoney(rs, 2)});
     return result;
 }
 

@@ -23,6 +23,11 @@ inline std::optional<QString> optionalText(const Recordset &rs, const QString &c
     return rs.isNull(column) ? std::nullopt : std::optional<QString>(rs.text(column));
 }
 
+inline std::optional<QString> optionalText(const Recordset &rs, int column)
+{
+    return rs.isNull(column) ? std::nullopt : std::optional<QString>(rs.text(column));
+}
+
 // An amount as the lists and files show it: two decimals, empty for Null.
 inline QString amountText(const std::optional<Money> &amount)
 {
