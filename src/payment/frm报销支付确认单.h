@@ -82,7 +82,7 @@ private:
     void exportLines();       // 导出支付凭证
 
     SlipBrowserDocument m_document;
-    QLabel *slipListCaption;          // Label1(0), above the slips
+    QLabel *slipListCaption;          // 支付确认单, above the slips
     QListWidget *slipList;            // List1
     QFrame *headerFrame;              // Frame2: the chosen slip's header
     QLabel *headerCaptions[5];        // Label1(1)..Label1(5)
