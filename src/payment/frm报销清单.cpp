@@ -47,7 +47,6 @@ constexpr int kRowExtraTwips = 90;
 constexpr int kTotalExtraTwips = 120;
 const QString kTotal = QStringLiteral("总计");
 
-
 int twips(int pixels)
 {
     return pixelsToTwips(pixels);

@@ -32,45 +32,19 @@
 namespace {
 
 // A page's controls by their control names, in page order: cash, cheque, online bank.
+using PageNames = std::array<const char *, 3>;
+const PageNames kGrids{"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"};
+const PageNames kUnpaidTotals{"Label2", "Label4", "Label3"};
+const PageNames kRunningTotals{"Text1", "Text2", "Text3"};
+const PageNames kConfirmButtons{"Command2", "Command4", "Command6"};
+const PageNames kPrintButtons{"Command7", "Command23", "Command8"};
+const PageNames kFileButtons{"Command1", "Command3", "Command5"};
+const PageNames kReturnButtons{"Command14", "Command15", "Command16"};
+
 template<class T>
-T *pageControl(const QWidget *w, PaymentPage page, const std::array<const char *, 3> &names)
+T *pageControl(const QWidget *w, PaymentPage page, const PageNames &names)
 {
     return control<T>(w, QLatin1String(names[int(page)]));
-}
-
-FlexGrid *pageGrid(const QWidget *w, PaymentPage page)
-{
-    return pageControl<FlexGrid>(w, page, {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"});
-}
-
-QLabel *unpaidTotalLabel(const QWidget *w, PaymentPage page)
-{
-    return pageControl<QLabel>(w, page, {"Label2", "Label4", "Label3"});
-}
-
-QLineEdit *runningTotalEdit(const QWidget *w, PaymentPage page)
-{
-    return pageControl<QLineEdit>(w, page, {"Text1", "Text2", "Text3"});
-}
-
-QPushButton *confirmButton(const QWidget *w, PaymentPage page)
-{
-    return pageControl<QPushButton>(w, page, {"Command2", "Command4", "Command6"});
-}
-
-QPushButton *printVouchersButton(const QWidget *w, PaymentPage page)
-{
-    return pageControl<QPushButton>(w, page, {"Command7", "Command23", "Command8"});
-}
-
-QPushButton *paymentFileButton(const QWidget *w, PaymentPage page)
-{
-    return pageControl<QPushButton>(w, page, {"Command1", "Command3", "Command5"});
-}
-
-QPushButton *cashierReturnButton(const QWidget *w, PaymentPage page)
-{
-    return pageControl<QPushButton>(w, page, {"Command14", "Command15", "Command16"});
 }
 
 // A claim row with everything a payment list asks for; `changes` overrides columns.
@@ -92,7 +66,7 @@ QStringList listedIds(frm报销支付确认 *w, PaymentPage page)
     QStringList ids;
     for (const ClaimRow &claim : w->desk().page(page).claims)
         ids << QString::number(claim.id);
-    if (pageGrid(w, page)->rows() != ids.size() + 1)
+    if (pageControl<FlexGrid>(w, page, kGrids)->rows() != ids.size() + 1)
         ids << QStringLiteral("(grid rows differ)");
     return ids;
 }
@@ -244,10 +218,10 @@ void tst_PaymentWindow::cellFormats()
     if (!lines.isEmpty())
         m_db->exec(QStringLiteral("INSERT INTO [报销单明细] ([报销单ID], [科目代号], [摘要], [金额], [税额]) VALUES ") + lines + u';');
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = pageGrid(w, PaymentPage(page));
+    FlexGrid *grid = pageControl<FlexGrid>(w, PaymentPage(page), kGrids);
     QCOMPARE(grid->rows(), 2);
     QCOMPARE((QStringList{grid->textMatrix(1, 7), grid->textMatrix(1, 8), grid->textMatrix(1, 9)}), amounts);
-    QCOMPARE(unpaidTotalLabel(w, PaymentPage(page))->text(), label);
+    QCOMPARE(pageControl<QLabel>(w, PaymentPage(page), kUnpaidTotals)->text(), label);
     QCOMPARE(grid->textMatrix(1, 0), QStringLiteral("1"));
     QCOMPARE(grid->textMatrix(1, 3), QStringLiteral("o20240100007"));
     QCOMPARE(grid->textMatrix(1, 4), lines.isEmpty() ? QString() : QStringLiteral("甲"));
@@ -284,14 +258,14 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
         grid->setRow(row);
         grid->setCol(col);
         w->gridClick(PaymentPage::Cash);
-        return runningTotalEdit(w, PaymentPage::Cash)->text();
+        return pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text();
     };
-    QCOMPARE(runningTotalEdit(w, PaymentPage::Cash)->text(), QStringLiteral("0.00"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
     QCOMPARE(click(1, 1), QStringLiteral("100"));
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOn().cacheKey());
     QCOMPARE(click(2, 1), QStringLiteral("112.5"));
-    QTest::keyClicks(runningTotalEdit(w, PaymentPage::Cash), QStringLiteral("9"));
-    QCOMPARE(runningTotalEdit(w, PaymentPage::Cash)->text(), QStringLiteral("112.5")); // only marks change it
+    QTest::keyClicks(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals), QStringLiteral("9"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("112.5")); // only marks change it
     QCOMPARE(click(1, 1), QStringLiteral("12.5"));
     QCOMPARE(click(2, 1), QStringLiteral("0"));
     QVERIFY(m_responder->messages.isEmpty());
@@ -307,7 +281,7 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
     click(1, 1);
     w->refreshAllPages();
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOff().cacheKey());
-    QCOMPARE(runningTotalEdit(w, PaymentPage::Cash)->text(), QStringLiteral("0.00"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
 }
 
 void tst_PaymentWindow::refreshNeedsADepartment()
@@ -351,8 +325,8 @@ void tst_PaymentWindow::cashierReturn()
     grid->setRow(3);
     grid->setCol(1);
     w->gridClick(PaymentPage::Cash); // marks claim 3 for payment: 100
-    QVERIFY(cashierReturnButton(w, PaymentPage::Cash)->isEnabled());
-    cashierReturnButton(w, PaymentPage::Cash)->click();
+    QVERIFY(pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->isEnabled());
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
     QVERIFY(control<QFrame>(w, "Picture1")->isVisible());
     control<QPlainTextEdit>(w, "Text4")->setPlainText(QStringLiteral("  发票抬头有误  "));
     grid->setRow(5); // the current row moves; the chosen claim stays
@@ -361,8 +335,8 @@ void tst_PaymentWindow::cashierReturn()
     QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2", "4", "5"}));
     QCOMPARE((QStringList{grid->textMatrix(1, 0), grid->textMatrix(2, 0), grid->textMatrix(3, 0), grid->textMatrix(4, 0)}),
              (QStringList{"1", "2", "3", "4"}));
-    QCOMPARE(runningTotalEdit(w, PaymentPage::Cash)->text(), QStringLiteral("0"));
-    QCOMPARE(unpaidTotalLabel(w, PaymentPage::Cash)->text(), QStringLiteral("合计未支付金额：400.00"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0"));
+    QCOMPARE(pageControl<QLabel>(w, PaymentPage::Cash, kUnpaidTotals)->text(), QStringLiteral("合计未支付金额：400.00"));
     Recordset rs = DBConnection().query(QStringLiteral("SELECT [出纳退回], [出纳退回原因], [出纳], [出纳退回日期] FROM [报销单表] WHERE [报销单ID] = 3"));
     QVERIFY(rs.next());
     QCOMPARE(rs.integer(QStringLiteral("出纳退回")), 1);
@@ -397,7 +371,7 @@ void tst_PaymentWindow::cashierReturnRefusals()
     w->gridClick(PaymentPage::Cheque);
     if (!choose)
         w->refreshAllPages();
-    cashierReturnButton(w, PaymentPage::Cheque)->click();
+    pageControl<QPushButton>(w, PaymentPage::Cheque, kReturnButtons)->click();
     control<QPlainTextEdit>(w, "Text4")->setPlainText(reason);
     if (!meanwhile.isEmpty())
         m_db->exec(QStringLiteral("UPDATE [报销单表] SET %1 WHERE [报销单ID] = 1;").arg(meanwhile));
@@ -478,14 +452,14 @@ void tst_PaymentWindow::confirmAndWriteTheFile()
                                 "UPDATE [报销单表] SET [银行卡号] = '6217001', [发卡银行] = '建行';"
                                 "INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
     frm报销支付确认 *w = openWindow();
-    QPushButton *paymentFile = paymentFileButton(w, PaymentPage::Cash);
+    QPushButton *paymentFile = pageControl<QPushButton>(w, PaymentPage::Cash, kFileButtons);
     QVERIFY(!paymentFile->isEnabled());
     control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
     control<FlexGrid>(w, "MSFlexGrid1")->setCol(1);
     w->gridClick(PaymentPage::Cash);
     control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
     m_responder->answers.enqueue(Dialogs::Answer::Yes); // the confirmation's question, if it asks
-    confirmButton(w, PaymentPage::Cash)->click();
+    pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
     const QString slip = w->desk().page(PaymentPage::Cash).lastSlip;
     QVERIFY2(slip.startsWith(QStringLiteral("现金-")), qPrintable(m_responder->texts().join(u'|')));
     QVERIFY(paymentFile->isEnabled());
@@ -526,7 +500,7 @@ void tst_PaymentWindow::confirmationPaysOnlyWhatWasMarked()
         w->refreshAllPages();
         refreshRan = true;
     }, Qt::QueuedConnection);
-    confirmButton(w, PaymentPage::Cash)->click();
+    pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
 
     QVERIFY(clickRan);
     QVERIFY(refreshRan);
@@ -556,7 +530,7 @@ void tst_PaymentWindow::confirmationBlocksInputToTheWindow()
                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     }
 
-    confirmButton(w, PaymentPage::Cash)->click();
+    pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
     QCoreApplication::processEvents();
 
     QVERIFY(!w->desk().page(PaymentPage::Cash).lastSlip.isEmpty());
@@ -583,7 +557,7 @@ void tst_PaymentWindow::voucherNumbering()
     w->gridClick(PaymentPage::Cash);
     m_responder->answers.enqueue(sayYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
 
-    const auto printed = claimsOfVoucherWindow([&] { printVouchersButton(w, PaymentPage::Cash)->click(); });
+    const auto printed = claimsOfVoucherWindow([&] { pageControl<QPushButton>(w, PaymentPage::Cash, kPrintButtons)->click(); });
 
     // Declining cancels the printing: the voucher window does not open.
     QCOMPARE(printed, sayYes ? std::optional<QList<qint64>>(QList<qint64>{1}) : std::nullopt);
@@ -607,7 +581,7 @@ void tst_PaymentWindow::printButtonOpensTheVoucherWindow()
     insertVoucherLayout(*m_db);
     frm报销支付确认 *w = openWindow();
     const QStringList listed = listedIds(w, PaymentPage::OnlineBank);
-    FlexGrid *grid = pageGrid(w, PaymentPage::OnlineBank);
+    FlexGrid *grid = pageControl<FlexGrid>(w, PaymentPage::OnlineBank, kGrids);
     QList<qint64> expected;
     for (int row : {3, 1}) {
         grid->setRow(row);
@@ -617,7 +591,7 @@ void tst_PaymentWindow::printButtonOpensTheVoucherWindow()
     for (int row : {1, 3})
         expected.append(listed[row - 1].toLongLong());
 
-    const auto printed = claimsOfVoucherWindow([&] { printVouchersButton(w, PaymentPage::OnlineBank)->click(); });
+    const auto printed = claimsOfVoucherWindow([&] { pageControl<QPushButton>(w, PaymentPage::OnlineBank, kPrintButtons)->click(); });
 
     QCOMPARE(printed, std::optional<QList<qint64>>(expected));
     QVERIFY(m_responder->messages.isEmpty());
