@@ -6,6 +6,7 @@
 #include "payment/ListWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/TypedList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,10 +119,12 @@ qint64 fillSlip(const QList<QStringList> &lines)
     FlexGrid grid;
     grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFormatString(&grid, QStringLiteral("序 |<凭证编号 |<开户银行 |<银行卡号 |<收款人 |>金额 |<部门 "));
-    const QFontMetrics metrics(grid.font());
+    QList<ListColumn<QStringList>> columns{ListColumn<QStringList>::numbering({})};
+    for (int c = 0; c < 6; ++c)
+        columns.append({{}, [c](const QStringList &line) { return line.at(c); }});
     QElapsedTimer timer;
     timer.start();
-    ListWindowParts::fillNumberedRows(&grid, lines, grid.cols() - 1, metrics, 90);
+    ListWindowParts::showList(&grid, *makeTypedList(lines, columns), 90);
     const qint64 ms = timer.elapsed();
     if (grid.rows() != lines.size() + 1 || grid.row() != lines.size())
         qFatal("slip fill lost lines");

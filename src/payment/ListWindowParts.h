@@ -1,21 +1,22 @@
 #pragma once
 
-#include <QFontMetrics>
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "platform/TypedList.h"
 
 class FlexGrid;
-class QStatusBar;
 
 // Pieces the payment lists, the slip browser and the paid-claim lists share.
 namespace ListWindowParts {
 
-// Replaces the rows below the heading with one row per entry, numbered in
-// column 0 with the entry's cells after it; widens columns 0..lastWidenedCol to
-// them and leaves the last row current. Redraw is off while it fills, so the
-// time grows with the rows, not their square.
-void fillNumberedRows(FlexGrid *grid, const QList<QStringList> &rows, int lastWidenedCol, const QFontMetrics &metrics,
-                      int extraTwips);
+// Leaves the grid's last row current, when it has a row below the headings.
+void makeLastRowCurrent(FlexGrid *grid);
+
+// Replaces the rows below the heading with the list's, widens its widened
+// columns to them plus `extraTwips` and leaves the last row current.
+template<class Row>
+void showList(FlexGrid *grid, const TypedList<Row> &list, int extraTwips)
+{
+    list.show(grid, extraTwips);
+    makeLastRowCurrent(grid);
+}
 
 } // namespace ListWindowParts

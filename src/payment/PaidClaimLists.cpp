@@ -39,14 +39,9 @@ QString paidClaimsWhere(const Request &request, Method method, QVariantList *par
     return kPaidClaims.arg(method == Method::Cash ? QStringLiteral("AND [报销单表].[报销人] = ? ") : QString());
 }
 
-QString text(const Recordset &rs, const char *column)
+QDate day(const Recordset &rs, int column)
 {
-    return rs.text(QString::fromUtf8(column));
-}
-
-QDate day(const Recordset &rs, const char *column)
-{
-    return rs.dateTime(QString::fromUtf8(column)).date();
+    return rs.dateTime(column).date();
 }
 
 // The contract numbers of the documents behind each claim's lines, one read for
@@ -64,8 +59,8 @@ QHash<int, QString> contractNumbers(Connection &connection, const Request &reque
         params);
     QHash<int, QString> contracts;
     while (groups.next()) {
-        QString &numbers = contracts[groups.integer(QStringLiteral("报销单ID"))];
-        const QString number = text(groups, "合同编号");
+        QString &numbers = contracts[groups.integer(0)];
+        const QString number = groups.text(1);
         numbers = numbers.isEmpty() ? number : numbers + u',' + number;
     }
     return contracts;
@@ -85,9 +80,8 @@ QList<CashClaim> cashClaims(Connection &connection, const Request &request)
         params);
     QList<CashClaim> claims;
     while (rs.next()) {
-        claims.append({rs.integer(QStringLiteral("报销单ID")), text(rs, "凭证编号"),
-                       optionalMoney(rs, QStringLiteral("明细金额")), text(rs, "制单人"), day(rs, "报销日期"),
-                       text(rs, "首行摘要"), day(rs, "财务支付确认日期"), text(rs, "报销人"), text(rs, "银行卡号")});
+        claims.append({rs.integer(0), rs.text(1), optionalMoney(rs, 8), rs.text(3), day(rs, 4), rs.text(9), day(rs, 5),
+                       rs.text(6), rs.text(7)});
     }
     return claims;
 }
@@ -103,9 +97,7 @@ QList<BankClaim> bankClaims(Connection &connection, const Request &request)
         params);
     QList<BankClaim> claims;
     while (rs.next()) {
-        claims.append({rs.integer(QStringLiteral("报销单ID")), text(rs, "凭证编号"), text(rs, "对方单位名称"),
-                       optionalMoney(rs, QStringLiteral("明细金额")), text(rs, "制单人"), QString(),
-                       day(rs, "财务支付确认日期")});
+        claims.append({rs.integer(0), rs.text(1), rs.text(2), optionalMoney(rs, 6), rs.text(3), QString(), day(rs, 5)});
     }
     const QHash<int, QString> contracts = contractNumbers(connection, request);
     for (BankClaim &claim : claims)

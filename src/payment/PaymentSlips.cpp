@@ -12,11 +12,6 @@ const QString kCheque = QStringLiteral("支票");
 const QString kOnline = QStringLiteral("网上银行");
 const QString kCredit = QStringLiteral("贷记凭证");
 
-QString text(const Recordset &rs, const char *column)
-{
-    return rs.text(QString::fromUtf8(column));
-}
-
 std::optional<Header> readHeader(Connection &connection, const QString &keyColumn, const QVariant &key)
 {
     Recordset rs = connection.query(
@@ -26,8 +21,7 @@ std::optional<Header> readHeader(Connection &connection, const QString &keyColum
         {key});
     if (!rs.next())
         return std::nullopt;
-    return Header{rs.integer(QStringLiteral("ID")), text(rs, "报销支付单编号"), rs.dateTime(QStringLiteral("支付日期")),
-                  text(rs, "支付方式"), text(rs, "确认人"), optionalMoney(rs, QStringLiteral("金额"))};
+    return Header{rs.integer(0), rs.text(1), rs.dateTime(2), rs.text(3), rs.text(4), optionalMoney(rs, 5)};
 }
 
 } // namespace
@@ -71,7 +65,7 @@ QList<ListedSlip> find(Connection &connection, const Filter &filter)
     Recordset rs = connection.query(sql, params);
     QList<ListedSlip> slips;
     while (rs.next())
-        slips.append({rs.integer(QStringLiteral("ID")), text(rs, "报销支付单编号"), rs.dateTime(QStringLiteral("支付日期"))});
+        slips.append({rs.integer(0), rs.text(1), rs.dateTime(2)});
     return slips;
 }
 
@@ -99,8 +93,7 @@ QList<Line> lines(Connection &connection, const QString &slipNumber)
         {slipNumber});
     QList<Line> result;
     while (rs.next()) {
-        result.append({text(rs, "凭证编号"), text(rs, "银行"), text(rs, "卡号"), text(rs, "姓名"), text(rs, "单位"),
-                       text(rs, "用途"), optionalMoney(rs, QStringLiteral("金额")), text(rs, "职能部门名称")});
+        result.append({rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6), optionalMoney(rs, 7), rs.text(8)});
     }
     return result;
 }
@@ -135,11 +128,11 @@ QList<PayeeGroup> payeeGroups(Connection &connection, const QString &slipNumber,
                        "ORDER BY MIN(L.[ID])")
             .arg(departmentName),
         {slipNumber});
+    const int amount = byDepartmentName ? 6 : 5; // the department name comes before it
     QList<PayeeGroup> groups;
     while (rs.next()) {
-        groups.append({optionalText(rs, QStringLiteral("卡号")), text(rs, "姓名"), text(rs, "单位"), text(rs, "银行"),
-                       optionalText(rs, QStringLiteral("帐号")),
-                       byDepartmentName ? text(rs, "职能部门名称") : QString(), optionalMoney(rs, QStringLiteral("金额"))});
+        groups.append({optionalText(rs, 1), rs.text(2), rs.text(3), rs.text(0), optionalText(rs, 4),
+                       byDepartmentName ? rs.text(5) : QString(), optionalMoney(rs, amount)});
     }
     return groups;
 }
@@ -155,8 +148,7 @@ std::optional<OrphanLine> firstOrphanLine(Connection &connection, const QString 
         {slipNumber});
     if (!rs.next())
         return std::nullopt;
-    return OrphanLine{text(rs, "凭证编号"), text(rs, "姓名"), text(rs, "单位"), !rs.isNull(QStringLiteral("报销单ID")),
-                      text(rs, "部门代号")};
+    return OrphanLine{rs.text(0), rs.text(1), rs.text(2), !rs.isNull(3), rs.text(4)};
 }
 
 QList<ChequeLine> chequeLines(Connection &connection, const QString &slipNumber)
@@ -166,7 +158,7 @@ QList<ChequeLine> chequeLines(Connection &connection, const QString &slipNumber)
         {slipNumber});
     QList<ChequeLine> result;
     while (rs.next())
-        result.append({text(rs, "单位"), text(rs, "用途"), optionalMoney(rs, QStringLiteral("金额"))});
+        result.append({rs.text(0), rs.text(1), optionalMoney(rs, 2)});
     return result;
 }
 

@@ -271,9 +271,6 @@ void frm报销支付确认::buildPages()
         buildPage(m_pages[i], i);
         connectPage(m_pages[i]);
     }
-    cashGrid = m_pages[0].grid;
-    chequeGrid = m_pages[1].grid;
-    onlineBankGrid = m_pages[2].grid;
     m_bottomStrip = new QWidget(this);
     m_bottomStrip->setObjectName(QStringLiteral("Picture2(1)"));
     m_bottomStrip->setAutoFillBackground(true);
@@ -776,6 +773,6 @@ void frm报销支付确认::openSlipBrowser(PaymentPage kind)
         return; // the cheque page's button has no action
     frm报销支付确认单 *browser = frm报销支付确认单::instance();
     browser->setTag(kind == PaymentPage::Cash ? QStringLiteral("现金") : QStringLiteral("转账"));
-    browser->Option1[kind == PaymentPage::Cash ? 0 : 2]->setChecked(true);
+    browser->chooseKinds(kind == PaymentPage::Cash ? PaymentSlips::KindFilter::Cash : PaymentSlips::KindFilter::OnlineBank);
     showInHost(browser);
 }

@@ -29,6 +29,39 @@ class QTreeWidget;
 class frm报销支付确认 : public QWidget
 {
 public:
+    frm报销支付确认();
+    ~frm报销支付确认() override;
+
+    void 现金();
+    void 支票();
+    void 转账();
+    void refreshAllPages(); // 刷新
+    void FillCounterAccounts(const QString &category);
+
+    PaymentDesk &desk() { return m_desk; }
+    PaymentPage currentPage() const;
+    void selectPage(PaymentPage kind);
+
+    // The handlers the grids and buttons run, public so that tests drive them as a user does.
+    void gridClick(PaymentPage kind);
+    void gridDblClick(PaymentPage kind);
+    void openCashierReturn(PaymentPage kind);
+    void returnChosenClaim();   // 确定 of the cashier return
+    void openCounterAccounts(); // 编辑
+    void exportPage(PaymentPage kind);
+    void confirmPayment(PaymentPage kind); // 支付确认
+    void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
+    bool numberVouchers(PaymentPage kind, const QList<qint64> &claimIds); // false: declined or failed
+    void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
+    void detailGridClick(); // a click on the claim's lines: the attachment column opens the documents
+    void OpenLineDocuments(const QString &lineId);
+    void ShowCostSharing();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // One page's controls.
     struct Page
     {
@@ -48,64 +81,7 @@ public:
         QPushButton *excel = nullptr;
     };
 
-    frm报销支付确认();
-    ~frm报销支付确认() override;
-
-    void 现金();
-    void 支票();
-    void 转账();
-    void refreshAllPages(); // 刷新
-    void FillCounterAccounts(const QString &category);
-
-    PaymentDesk &desk() { return m_desk; }
     Page &page(PaymentPage kind);
-    PaymentPage currentPage() const;
-    void selectPage(PaymentPage kind);
-
-    // The handlers the grids and buttons run, public so that tests drive them as a user does.
-    void gridClick(PaymentPage kind);
-    void gridDblClick(PaymentPage kind);
-    void openCashierReturn(PaymentPage kind);
-    void returnChosenClaim();   // 确定 of the cashier return
-    void openCounterAccounts(); // 编辑
-    void exportPage(PaymentPage kind);
-    void confirmPayment(PaymentPage kind); // 支付确认
-    void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
-    bool numberVouchers(PaymentPage kind, const QList<qint64> &claimIds); // false: declined or failed
-    void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
-    void detailGridClick(); // a click on the claim's lines: the attachment column opens the documents
-    void OpenLineDocuments(const QString &lineId);
-    void ShowCostSharing();
-
-    // Controls, with their object names.
-    QLineEdit *departmentEdit; // Text10
-    QPushButton *departmentDropButton; // Command11
-    QCheckBox *allDepartmentsBox; // Check1
-    QDateTimeEdit *cutOffPicker; // DTPicker4
-    QPushButton *refreshButton; // Command12
-    QComboBox *counterAccountCombo; // Combo1
-    QLabel *counterAccountEditLabel; // Label8
-    QPushButton *exitButton; // Command13
-    QTreeWidget *departmentTree; // TreeView1
-    QTabBar *pageTabs; // TabStrip1
-    FlexGrid *cashGrid; // MSFlexGrid1
-    FlexGrid *chequeGrid; // MSFlexGrid2
-    FlexGrid *onlineBankGrid; // MSFlexGrid3
-    ClaimDetailPanel *claimDetailPanel; // Picture5
-    AttachmentPicturePanel *picturePanel; // Picture14
-    CounterAccountPanel *counterAccountPanel; // Picture6
-    QFrame *returnPanel; // Picture1
-    QPlainTextEdit *returnReasonEdit; // Text4
-    QPushButton *returnOkButton; // Command18
-    QPushButton *returnCloseButton; // Command19
-    QLabel *waitPanel; // Picture7
-    QStatusBar *loginStatusBar; // StatusBar1
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void buildTopBar();
     void buildPages();
     void buildPage(Page &page, int index);
@@ -128,6 +104,27 @@ private:
     void centre(QWidget *panel);
 
     PaymentDesk m_desk;
+    // Controls, with their object names.
+    QLineEdit *departmentEdit; // Text10
+    QPushButton *departmentDropButton; // Command11
+    QCheckBox *allDepartmentsBox; // Check1
+    QDateTimeEdit *cutOffPicker; // DTPicker4
+    QPushButton *refreshButton; // Command12
+    QComboBox *counterAccountCombo; // Combo1
+    QLabel *counterAccountEditLabel; // Label8
+    QPushButton *exitButton; // Command13
+    QTreeWidget *departmentTree; // TreeView1
+    QTabBar *pageTabs; // TabStrip1
+    ClaimDetailPanel *claimDetailPanel; // Picture5
+    AttachmentPicturePanel *picturePanel; // Picture14
+    CounterAccountPanel *counterAccountPanel; // Picture6
+    QFrame *returnPanel; // Picture1
+    QPlainTextEdit *returnReasonEdit; // Text4
+    QPushButton *returnOkButton; // Command18
+    QPushButton *returnCloseButton; // Command19
+    QLabel *waitPanel; // Picture7
+    QStatusBar *loginStatusBar; // StatusBar1
+
     Page m_pages[3];
     QWidget *m_topBar;
     QWidget *m_bottomStrip;

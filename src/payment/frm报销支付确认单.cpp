@@ -8,6 +8,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/TypedList.h"
 #include "platform/WindowFrame.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +48,56 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     b->setObjectName(QLatin1String(name));
     b->setGeometry(geometry);
     return b;
+}
+
+using Line = PaymentSlips::Line;
+using LineColumn = ListColumn<Line>;
+using LineGrid = SlipBrowserDocument::LineGrid;
+
+LineColumn lineColumn(const QString &heading, std::function<QString(const Line &)> text)
+{
+    return {heading, std::move(text)};
+}
+
+LineColumn amountColumn(const QString &heading)
+{
+    return lineColumn(heading, [](const Line &l) { return amountText(l.amount); });
+}
+
+// Each kind's lines, as its grid shows them.
+QList<LineColumn> lineColumns(LineGrid kind)
+{
+    const LineColumn number = LineColumn::numbering(QStringLiteral("序 "));
+    const LineColumn voucher = lineColumn(QStringLiteral("凭证编号"), [](const Line &l) { return l.voucherNumber; });
+    const auto department = [](const QString &heading) {
+        return lineColumn(heading, [](const Line &l) { return l.departmentName; });
+    };
+    switch (kind) {
+    case LineGrid::Cash:
+        return {number, voucher,
+                lineColumn(QStringLiteral("银行              "), [](const Line &l) { return l.bank; }),
+                lineColumn(QStringLiteral("卡号                  "), [](const Line &l) { return l.cardNumber; }),
+                lineColumn(QStringLiteral("姓名          "), [](const Line &l) { return l.payeeName; }),
+                amountColumn(QStringLiteral("金额          ")), department(QStringLiteral("支付部门"))};
+    case LineGrid::OnlineBank:
+        return {number, voucher,
+                lineColumn(QStringLiteral("对方单位            "), [](const Line &l) { return l.unit; }),
+                lineColumn(QStringLiteral("账号            "), [](const Line &l) { return l.cardNumber; }),
+                lineColumn(QStringLiteral("银行       "), [](const Line &l) { return l.bank; }),
+                amountColumn(QStringLiteral("金额        ")), department(QStringLiteral("支付部门"))};
+    case LineGrid::Cheque:
+        return {number,
+                lineColumn(QStringLiteral("<凭证编号    "), [](const Line &l) { return l.voucherNumber; }),
+                lineColumn(QStringLiteral("<单位              "), [](const Line &l) { return l.unit; }),
+                lineColumn(QStringLiteral("<用途                  "), [](const Line &l) { return l.purpose; }),
+                amountColumn(QStringLiteral(">金额          ")), department(QStringLiteral("<支付部门"))};
+    }
+    return {};
+}
+
+std::shared_ptr<TypedList<Line>> lineList(LineGrid kind, const QList<Line> &lines)
+{
+    return makeTypedList(lines, lineColumns(kind));
 }
 
 } // namespace
@@ -84,134 +134,129 @@ frm报销支付确认单::~frm报销支付确认单()
 
 void frm报销支付确认单::buildControls()
 {
-    Label1[0] = new QLabel(QStringLiteral("支付确认单"), this);
-    Label1[0]->setGeometry(twipsRect(120, 60, 900, 255));
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(twipsRect(60, 300, 4215, 6690));
+    slipListCaption = new QLabel(QStringLiteral("支付确认单"), this);
+    slipListCaption->setGeometry(twipsRect(120, 60, 900, 255));
+    slipList = new QListWidget(this);
+    slipList->setObjectName(QStringLiteral("List1"));
+    slipList->setGeometry(twipsRect(60, 300, 4215, 6690));
 
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFrameShape(QFrame::StyledPanel);
-    Frame2->setGeometry(twipsRect(4320, 300, 7785, 945));
+    headerFrame = new QFrame(this);
+    headerFrame->setObjectName(QStringLiteral("Frame2"));
+    headerFrame->setFrameShape(QFrame::StyledPanel);
+    headerFrame->setGeometry(twipsRect(4320, 300, 7785, 945));
     const QStringList captions = {QStringLiteral("支付确认单编号"), QStringLiteral("支付日期"), QStringLiteral("支付方式"),
                                   QStringLiteral("支付确认人"), QStringLiteral("支付金额")};
     const QPoint captionAt[5] = {{120, 180}, {3900, 180}, {120, 560}, {2900, 560}, {5400, 560}};
     QFont bold = kUiFont;
     bold.setBold(true);
     for (int i = 0; i < 5; ++i) {
-        Label1[i + 1] = new QLabel(captions[i], Frame2);
-        Label1[i + 1]->setObjectName(QStringLiteral("Label1(%1)").arg(i + 1));
-        Label1[i + 1]->setFont(bold);
-        Label1[i + 1]->adjustSize();
-        Label1[i + 1]->move(twipsToPixels(captionAt[i].x()), twipsToPixels(captionAt[i].y()));
-        Label2[i] = new QLabel(Frame2);
-        Label2[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
-        Label2[i]->move(Label1[i + 1]->geometry().right() + 8, Label1[i + 1]->y());
-        Label2[i]->resize(0, Label1[i + 1]->height());
+        headerCaptions[i] = new QLabel(captions[i], headerFrame);
+        headerCaptions[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i + 1));
+        headerCaptions[i]->setFont(bold);
+        headerCaptions[i]->adjustSize();
+        headerCaptions[i]->move(twipsToPixels(captionAt[i].x()), twipsToPixels(captionAt[i].y()));
+        headerValues[i] = new QLabel(headerFrame);
+        headerValues[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        headerValues[i]->move(headerCaptions[i]->geometry().right() + 8, headerCaptions[i]->y());
+        headerValues[i]->resize(0, headerCaptions[i]->height());
     }
 
-    const QString formats[3] = {
-        QStringLiteral("序 |凭证编号|银行              |卡号                  |姓名          |金额          |支付部门"),
-        QStringLiteral("序 |凭证编号|对方单位            |账号            |银行       |金额        |支付部门"),
-        QStringLiteral("序 |<凭证编号    |<单位              |<用途                  |>金额          |<支付部门"),
-    };
-    FlexGrid *grids[3];
-    for (int i = 0; i < 3; ++i) {
-        grids[i] = new FlexGrid(this);
-        grids[i]->setObjectName(QStringLiteral("MSFlexGrid%1").arg(i + 1));
-        grids[i]->setFont(kUiFont);
-        setFormatString(grids[i], formats[i]);
-        grids[i]->setRows(4);
-        grids[i]->setGeometry(twipsRect(4320, 1320, 7785, 5865));
+    for (LineGrid kind : {LineGrid::Cash, LineGrid::OnlineBank, LineGrid::Cheque}) {
+        const int i = int(kind);
+        FlexGrid *grid = lineGrids[i] = new FlexGrid(this);
+        grid->setObjectName(QStringLiteral("MSFlexGrid%1").arg(i + 1));
+        grid->setFont(kUiFont);
+        setFormatString(grid, lineList(kind, m_document.lines(kind))->formatString());
+        grid->setRows(4);
+        grid->setGeometry(twipsRect(4320, 1320, 7785, 5865));
     }
-    MSFlexGrid1 = grids[0];
-    MSFlexGrid2 = grids[1];
-    MSFlexGrid3 = grids[2];
-    MSFlexGrid1->raise();
-    connect(MSFlexGrid1, &FlexGrid::clicked, this, [this] { selectWholeRow(MSFlexGrid1); });
-    connect(MSFlexGrid2, &FlexGrid::clicked, this, [this] { selectWholeRow(MSFlexGrid2); });
+    gridOf(LineGrid::Cash)->raise();
+    for (LineGrid kind : {LineGrid::Cash, LineGrid::OnlineBank}) {
+        FlexGrid *grid = gridOf(kind);
+        connect(grid, &FlexGrid::clicked, this, [this, grid] { selectWholeRow(grid); });
+    }
 
-    Frame1 = new QGroupBox(QStringLiteral("查询条件"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twipsRect(60, 7020, 7470, 1575));
+    filterBox = new QGroupBox(QStringLiteral("查询条件"), this);
+    filterBox->setObjectName(QStringLiteral("Frame1"));
+    filterBox->setGeometry(twipsRect(60, 7020, 7470, 1575));
     const struct {
         const char *caption;
         QRect geometry;
     } checks[3] = {{"日期范围", twipsRect(105, 345, 1020, 255)},
                    {"部门", twipsRect(105, 1155, 660, 255)},
                    {"支付确认单编号", twipsRect(105, 735, 1575, 255)}};
+    QCheckBox **conditions[3] = {&dateRangeCheck, &departmentCheck, &slipNumberCheck};
     for (int i = 0; i < 3; ++i) {
-        Check1[i] = new QCheckBox(QString::fromUtf8(checks[i].caption), Frame1);
-        Check1[i]->setObjectName(QStringLiteral("Check1(%1)").arg(i));
-        Check1[i]->setGeometry(checks[i].geometry);
+        QCheckBox *check = *conditions[i] = new QCheckBox(QString::fromUtf8(checks[i].caption), filterBox);
+        check->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        check->setGeometry(checks[i].geometry);
     }
-    Check1[0]->setChecked(true);
+    dateRangeCheck->setChecked(true);
     const QRect pickers[2] = {twipsRect(1185, 285, 1425, 375), twipsRect(2625, 285, 1470, 375)};
     for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = new QDateEdit(Frame1);
-        DTPicker1[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
-        DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DTPicker1[i]->setCalendarPopup(true);
-        DTPicker1[i]->setGeometry(pickers[i]);
+        rangePickers[i] = new QDateEdit(filterBox);
+        rangePickers[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
+        rangePickers[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        rangePickers[i]->setCalendarPopup(true);
+        rangePickers[i]->setGeometry(pickers[i]);
     }
-    Text1 = new QLineEdit(Frame1);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(1665, 690, 2415, 375));
-    Combo1 = new QComboBox(Frame1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setGeometry(twipsRect(780, 1095, 3315, 375));
+    slipNumberEdit = new QLineEdit(filterBox);
+    slipNumberEdit->setObjectName(QStringLiteral("Text1"));
+    slipNumberEdit->setGeometry(twipsRect(1665, 690, 2415, 375));
+    departmentCombo = new QComboBox(filterBox);
+    departmentCombo->setObjectName(QStringLiteral("Combo1"));
+    departmentCombo->setEditable(true);
+    departmentCombo->setInsertPolicy(QComboBox::NoInsert);
+    departmentCombo->setGeometry(twipsRect(780, 1095, 3315, 375));
     const char *options[4] = {"现金", "支票", "贷记凭证", "全部"};
     for (int i = 0; i < 4; ++i) {
-        Option1[i] = new QRadioButton(QString::fromUtf8(options[i]), Frame1);
-        Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        Option1[i]->setGeometry(twipsRect(4500, 225 + 335 * i, 1155, 255));
+        kindOptions[i] = new QRadioButton(QString::fromUtf8(options[i]), filterBox);
+        kindOptions[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        kindOptions[i]->setGeometry(twipsRect(4500, 225 + 335 * i, 1155, 255));
     }
-    Option1[3]->setChecked(true);
-    Command2 = button(Frame1, "Command2", QStringLiteral("刷新"), twipsRect(6000, 540, 1155, 435));
+    kindOptions[3]->setChecked(true);
+    refreshButton = button(filterBox, "Command2", QStringLiteral("刷新"), twipsRect(6000, 540, 1155, 435));
 
-    Frame3 = new QFrame(this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setFrameShape(QFrame::StyledPanel);
-    Frame3->setGeometry(twipsRect(8115, 7020, 3885, 1575));
-    Command4 = button(Frame3, "Command4", QStringLiteral("打印支付凭证"), twipsRect(150, 390, 1785, 375));
-    Command5 = button(Frame3, "Command5", QStringLiteral("导出支付凭证"), twipsRect(1980, 390, 1785, 375));
-    Command1 = button(Frame3, "Command1", QStringLiteral("打印支付确认单"), twipsRect(150, 930, 1785, 375));
-    Command3 = button(Frame3, "Command3", QStringLiteral("退出"), twipsRect(1980, 930, 1785, 375));
+    actionFrame = new QFrame(this);
+    actionFrame->setObjectName(QStringLiteral("Frame3"));
+    actionFrame->setFrameShape(QFrame::StyledPanel);
+    actionFrame->setGeometry(twipsRect(8115, 7020, 3885, 1575));
+    printVoucherButton = button(actionFrame, "Command4", QStringLiteral("打印支付凭证"), twipsRect(150, 390, 1785, 375));
+    exportButton = button(actionFrame, "Command5", QStringLiteral("导出支付凭证"), twipsRect(1980, 390, 1785, 375));
+    reissueButton = button(actionFrame, "Command1", QStringLiteral("打印支付确认单"), twipsRect(150, 930, 1785, 375));
+    exitButton = button(actionFrame, "Command3", QStringLiteral("退出"), twipsRect(1980, 930, 1785, 375));
 
     // The chosen item is the selected one: the list's focus may move its current row without choosing.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { showChosenSlip(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { reissueFile(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { refresh(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
-    connect(Command4, &QPushButton::clicked, this, [this] { printLineVoucher(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { exportLines(); });
+    connect(slipList, &QListWidget::itemSelectionChanged, this, [this] { showChosenSlip(); });
+    connect(reissueButton, &QPushButton::clicked, this, [this] { reissueFile(); });
+    connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(printVoucherButton, &QPushButton::clicked, this, [this] { printLineVoucher(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportLines(); });
 }
 
 void frm报销支付确认单::buildStatusBar()
 {
-    StatusBar1 = makeLoginStatusBar(this);
+    loginStatusBar = makeLoginStatusBar(this);
 }
 
 void frm报销支付确认单::load()
 {
     fillDepartments();
-    for (QDateEdit *picker : DTPicker1)
+    for (QDateEdit *picker : rangePickers)
         picker->setDate(QDate::currentDate());
 }
 
 void frm报销支付确认单::fillDepartments()
 {
-    Combo1->clear();
+    departmentCombo->clear();
     Presenter::run([this] {
         m_document.loadDepartments();
         return Outcome::done();
     }, this);
     for (const PaymentSlips::Department &department : m_document.departments())
-        Combo1->addItem(department.code + u' ' + department.name);
-    Combo1->setCurrentIndex(-1);
+        departmentCombo->addItem(department.code + u' ' + department.name);
+    departmentCombo->setCurrentIndex(-1);
 }
 
 bool frm报销支付确认单::event(QEvent *event)
@@ -224,31 +269,37 @@ void frm报销支付确认单::activate()
 {
     refresh();
     if (m_tag == QStringLiteral("现金"))
-        MSFlexGrid1->raise();
+        gridOf(LineGrid::Cash)->raise();
     else if (m_tag == QStringLiteral("转账"))
-        MSFlexGrid2->raise();
+        gridOf(LineGrid::OnlineBank)->raise();
+}
+
+// The options stand in the filter's order: cash, cheque, online bank, all.
+void frm报销支付确认单::chooseKinds(PaymentSlips::KindFilter kinds)
+{
+    kindOptions[int(kinds)]->setChecked(true);
 }
 
 // A department counts only when one of the list's items is chosen, not a typed text.
 PaymentSlips::Filter frm报销支付确认单::chosenFilter() const
 {
     PaymentSlips::Filter filter;
-    if (Option1[0]->isChecked())
+    if (kindOptions[0]->isChecked())
         filter.kinds = PaymentSlips::KindFilter::Cash;
-    else if (Option1[1]->isChecked())
+    else if (kindOptions[1]->isChecked())
         filter.kinds = PaymentSlips::KindFilter::Cheque;
-    else if (Option1[2]->isChecked())
+    else if (kindOptions[2]->isChecked())
         filter.kinds = PaymentSlips::KindFilter::OnlineBank;
-    if (Check1[0]->isChecked()) {
-        filter.from = DTPicker1[0]->date();
-        filter.to = DTPicker1[1]->date();
+    if (dateRangeCheck->isChecked()) {
+        filter.from = rangePickers[0]->date();
+        filter.to = rangePickers[1]->date();
     }
-    const int department = Combo1->currentIndex();
-    if (Check1[1]->isChecked() && department >= 0 && department < m_document.departments().size()
-        && Combo1->itemText(department) == Combo1->currentText())
+    const int department = departmentCombo->currentIndex();
+    if (departmentCheck->isChecked() && department >= 0 && department < m_document.departments().size()
+        && departmentCombo->itemText(department) == departmentCombo->currentText())
         filter.departmentCode = m_document.departments()[department].code;
-    if (Check1[2]->isChecked())
-        filter.slipNumber = Text1->text().trimmed();
+    if (slipNumberCheck->isChecked())
+        filter.slipNumber = slipNumberEdit->text().trimmed();
     return filter;
 }
 
@@ -261,35 +312,30 @@ void frm报销支付确认单::ShouNotesToList()
         }, this))
         return;
     // Hidden while it fills, so it is drawn once.
-    List1->blockSignals(true);
-    List1->clear();
-    List1->hide();
+    slipList->blockSignals(true);
+    slipList->clear();
+    slipList->hide();
     for (const PaymentSlips::ListedSlip &slip : m_document.slips())
-        List1->addItem(slip.number + QStringLiteral(" [") + slip.paidAt.toString(QStringLiteral("yyyy/MM/dd")) + u']');
-    List1->blockSignals(false);
-    List1->show();
+        slipList->addItem(slip.number + QStringLiteral(" [") + slip.paidAt.toString(QStringLiteral("yyyy/MM/dd")) + u']');
+    slipList->blockSignals(false);
+    slipList->show();
 }
 
 FlexGrid *frm报销支付确认单::gridOf(LineGrid grid) const
 {
-    switch (grid) {
-    case LineGrid::Cash: return MSFlexGrid1;
-    case LineGrid::OnlineBank: return MSFlexGrid2;
-    case LineGrid::Cheque: return MSFlexGrid3;
-    }
-    return MSFlexGrid3;
+    return lineGrids[int(grid)];
 }
 
 QListWidgetItem *frm报销支付确认单::chosenItem() const
 {
-    return List1->selectedItems().value(0);
+    return slipList->selectedItems().value(0);
 }
 
 // Clicking where no item is chooses nothing and changes nothing.
 void frm报销支付确认单::showChosenSlip()
 {
     const QListWidgetItem *item = chosenItem();
-    const int row = item ? List1->row(item) : -1;
+    const int row = item ? slipList->row(item) : -1;
     Presenter::run([&] {
         m_document.chooseSlip(row);
         return Outcome::done();
@@ -303,8 +349,8 @@ void frm报销支付确认单::showDocument()
         const QString values[5] = {header->number, shortDateTime(header->paidAt), header->method,
                                    header->confirmedBy, amountText(header->amount)};
         for (int i = 0; i < 5; ++i) {
-            Label2[i]->setText(values[i]);
-            Label2[i]->adjustSize();
+            headerValues[i]->setText(values[i]);
+            headerValues[i]->adjustSize();
         }
     }
     if (const auto visible = m_document.visibleGrid()) {
@@ -320,24 +366,7 @@ void frm报销支付确认单::showDocument()
 // The fill leaves the last line current.
 void frm报销支付确认单::showLines(LineGrid kind)
 {
-    FlexGrid *grid = gridOf(kind);
-    const QFontMetrics metrics(font());
-    QList<QStringList> rows;
-    for (const PaymentSlips::Line &line : m_document.lines(kind)) {
-        const QString amount = amountText(line.amount);
-        switch (kind) {
-        case LineGrid::Cash:
-            rows.append({line.voucherNumber, line.bank, line.cardNumber, line.payeeName, amount, line.departmentName});
-            break;
-        case LineGrid::OnlineBank:
-            rows.append({line.voucherNumber, line.unit, line.cardNumber, line.bank, amount, line.departmentName});
-            break;
-        case LineGrid::Cheque:
-            rows.append({line.voucherNumber, line.unit, line.purpose, amount, line.departmentName});
-            break;
-        }
-    }
-    ListWindowParts::fillNumberedRows(grid, rows, grid->cols() - 1, metrics, 90);
+    ListWindowParts::showList(gridOf(kind), *lineList(kind, m_document.lines(kind)), 90);
     m_shownRevisions[int(kind)] = m_document.revision(kind);
 }
 
@@ -407,7 +436,7 @@ void frm报销支付确认单::layoutControls()
     const int w = twips(width());
     const int h = twips(height());
     const int statusHeight = twipsToPixels(kStatusBarTwips);
-    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    loginStatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 
     const auto setHeight = [](QWidget *widget, int heightTwips) {
         if (heightTwips >= 0)
@@ -418,14 +447,15 @@ void frm报销支付确认单::layoutControls()
             widget->resize(twipsToPixels(widthTwips), widget->height());
     };
 
-    setHeight(List1, h - twips(List1->y()) - kStatusBarTwips - twips(Frame1->height()) - 120);
-    Frame1->move(Frame1->x(), List1->y() + twipsToPixels(twips(List1->height()) + 60));
-    Frame2->move(Frame2->x(), List1->y());
-    setWidth(Frame2, w - twips(Frame2->x()) - 45);
-    MSFlexGrid2->move(Frame2->x(), MSFlexGrid2->y());
-    setHeight(MSFlexGrid2, twips(Frame1->y()) - twips(MSFlexGrid2->y()) - 60);
-    setWidth(MSFlexGrid2, w - twips(MSFlexGrid2->x()) - 45);
-    for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid3})
-        grid->resize(MSFlexGrid2->size());
-    Frame3->move(MSFlexGrid2->x() + MSFlexGrid2->width() - Frame3->width() - twipsToPixels(120), Frame1->y());
+    setHeight(slipList, h - twips(slipList->y()) - kStatusBarTwips - twips(filterBox->height()) - 120);
+    filterBox->move(filterBox->x(), slipList->y() + twipsToPixels(twips(slipList->height()) + 60));
+    headerFrame->move(headerFrame->x(), slipList->y());
+    setWidth(headerFrame, w - twips(headerFrame->x()) - 45);
+    FlexGrid *bankGrid = gridOf(LineGrid::OnlineBank);
+    bankGrid->move(headerFrame->x(), bankGrid->y());
+    setHeight(bankGrid, twips(filterBox->y()) - twips(bankGrid->y()) - 60);
+    setWidth(bankGrid, w - twips(bankGrid->x()) - 45);
+    for (FlexGrid *grid : {gridOf(LineGrid::Cash), gridOf(LineGrid::Cheque)})
+        grid->resize(bankGrid->size());
+    actionFrame->move(bankGrid->x() + bankGrid->width() - actionFrame->width() - twipsToPixels(120), filterBox->y());
 }

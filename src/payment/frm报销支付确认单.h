@@ -38,38 +38,20 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
-    // Runs the slip query with the conditions of Frame1 and refills List1.
+    // Checks the kind option of the query's conditions.
+    void chooseKinds(PaymentSlips::KindFilter kinds);
+
+    // Runs the slip query with the conditions of Frame1 and refills the slip list (List1).
     void ShouNotesToList();
 
     const SlipBrowserDocument &document() const { return m_document; }
-    QListWidgetItem *chosenItem() const; // the slip chosen in List1, nullptr when none
+    QListWidgetItem *chosenItem() const; // the slip chosen in the list, nullptr when none
 
     // The claim on the current row of the grid the shown slip's kind names;
     // 0 when there is none. This is the claim whose voucher "打印支付凭证" prints.
     int chosenLineClaim();
     // The grid of the shown slip's kind as the export takes it.
     FlexGrid *exportGrid() const;
-
-    QLabel *Label1[6];
-    QLabel *Label2[5];
-    QListWidget *List1;
-    QFrame *Frame2;
-    FlexGrid *MSFlexGrid1; // cash lines
-    FlexGrid *MSFlexGrid2; // online-bank lines
-    FlexGrid *MSFlexGrid3; // cheque lines
-    QGroupBox *Frame1;
-    QCheckBox *Check1[3];
-    QDateEdit *DTPicker1[2];
-    QLineEdit *Text1;
-    QComboBox *Combo1;
-    QRadioButton *Option1[4];
-    QPushButton *Command2;
-    QFrame *Frame3;
-    QPushButton *Command4;
-    QPushButton *Command5;
-    QPushButton *Command1;
-    QPushButton *Command3;
-    QStatusBar *StatusBar1;
 
 protected:
     bool event(QEvent *event) override;
@@ -100,6 +82,27 @@ private:
     void exportLines();       // 导出支付凭证
 
     SlipBrowserDocument m_document;
+    QLabel *slipListCaption;          // 支付确认单, above the slips
+    QListWidget *slipList;            // List1
+    QFrame *headerFrame;              // Frame2: the chosen slip's header
+    QLabel *headerCaptions[5];        // Label1(1)..Label1(5)
+    QLabel *headerValues[5];          // Label2(0)..Label2(4)
+    std::array<FlexGrid *, 3> lineGrids; // MSFlexGrid1..3: cash, online-bank and cheque lines, as LineGrid
+    QGroupBox *filterBox;             // Frame1: the query's conditions
+    QCheckBox *dateRangeCheck;        // Check1(0)
+    QCheckBox *departmentCheck;       // Check1(1)
+    QCheckBox *slipNumberCheck;       // Check1(2)
+    QDateEdit *rangePickers[2];       // DTPicker1(0), DTPicker1(1): from, to
+    QLineEdit *slipNumberEdit;        // Text1
+    QComboBox *departmentCombo;       // Combo1
+    QRadioButton *kindOptions[4];     // Option1(0)..(3): cash, cheque, credit voucher, all
+    QPushButton *refreshButton;       // Command2
+    QFrame *actionFrame;              // Frame3
+    QPushButton *printVoucherButton;  // Command4
+    QPushButton *exportButton;        // Command5
+    QPushButton *reissueButton;       // Command1
+    QPushButton *exitButton;          // Command3
+    QStatusBar *loginStatusBar;       // StatusBar1
     std::array<int, 3> m_shownRevisions = {}; // the document's revisions the grids show
     QString m_tag;
     SubWindowActivation m_activation{this, [this] { activate(); }};

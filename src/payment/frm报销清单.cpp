@@ -10,6 +10,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/TypedList.h"
 #include "platform/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
@@ -47,11 +48,6 @@ constexpr int kExitLeftMost = 7590;
 constexpr int kRowExtraTwips = 90;
 constexpr int kTotalExtraTwips = 120;
 const QString kTotal = QStringLiteral("总计");
-
-const QString kCashFormat = QStringLiteral(
-    "序  |<凭证编号|>金额       |<制单人   |<报销日期     |<摘要             |<财务支付日期|<受款人     |<卡号                    |");
-const QString kBankFormat = QStringLiteral(
-    "序  |<凭证编号     |<对方单位名称          |>金额         |<制单人   |<合同编号   |<财务支付日期");
 
 int twips(int pixels)
 {
@@ -113,9 +109,45 @@ std::optional<QString> chosenDepartment(const QTreeWidget *tree)
     return node ? std::optional<QString>(DepartmentTree::codeOf(node)) : std::nullopt;
 }
 
+using CashClaim = PaidClaimLists::CashClaim;
+using BankClaim = PaidClaimLists::BankClaim;
+
 QString dayText(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The amount columns, where the total row shows the list's sum.
+enum { CashAmount = 2, BankAmount = 3 };
+
+// The cash list ends in an empty column, kept narrowed to nothing.
+QList<ListColumn<CashClaim>> cashColumns()
+{
+    return {
+        ListColumn<CashClaim>::numbering(QStringLiteral("序  ")),
+        {QStringLiteral("<凭证编号"), [](const CashClaim &c) { return c.voucherNumber; }},
+        {QStringLiteral(">金额       "), [](const CashClaim &c) { return amountText(c.lineSum); }},
+        {QStringLiteral("<制单人   "), [](const CashClaim &c) { return c.preparedBy; }},
+        {QStringLiteral("<报销日期     "), [](const CashClaim &c) { return dayText(c.claimDate); }},
+        {QStringLiteral("<摘要             "), [](const CashClaim &c) { return c.firstSummary; }},
+        {QStringLiteral("<财务支付日期"), [](const CashClaim &c) { return dayText(c.paidDate); }},
+        {QStringLiteral("<受款人     "), [](const CashClaim &c) { return c.claimant; }},
+        {QStringLiteral("<卡号                    "), [](const CashClaim &c) { return c.cardNumber; }},
+        ListColumn<CashClaim>::blank(),
+    };
+}
+
+QList<ListColumn<BankClaim>> bankColumns()
+{
+    return {
+        ListColumn<BankClaim>::numbering(QStringLiteral("序  ")),
+        {QStringLiteral("<凭证编号     "), [](const BankClaim &c) { return c.voucherNumber; }},
+        {QStringLiteral("<对方单位名称          "), [](const BankClaim &c) { return c.counterparty; }},
+        {QStringLiteral(">金额         "), [](const BankClaim &c) { return amountText(c.lineSum); }},
+        {QStringLiteral("<制单人   "), [](const BankClaim &c) { return c.preparedBy; }},
+        {QStringLiteral("<合同编号   "), [](const BankClaim &c) { return c.contractNumbers; }},
+        {QStringLiteral("<财务支付日期"), [](const BankClaim &c) { return dayText(c.paidDate); }},
+    };
 }
 
 // Closes a filled list with its total row.
@@ -139,14 +171,14 @@ frm报销清单::frm报销清单()
     setFont(kUiFont);
     m_tabBody = new QFrame(this);
     m_tabBody->setFrameShape(QFrame::StyledPanel);
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->addTab(QStringLiteral("现金报销确定"));
-    TabStrip1->addTab(QStringLiteral("银行报销确定"));
+    pageTabs = new QTabBar(this);
+    pageTabs->setObjectName(QStringLiteral("TabStrip1"));
+    pageTabs->setExpanding(false);
+    pageTabs->addTab(QStringLiteral("现金报销确定"));
+    pageTabs->addTab(QStringLiteral("银行报销确定"));
     buildPages();
     buildStatusBar();
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { showChosenPage(); });
+    connect(pageTabs, &QTabBar::currentChanged, this, [this] { showChosenPage(); });
     resize(twipsToPixels(15000), twipsToPixels(9000));
     load();
 }
@@ -154,95 +186,101 @@ frm报销清单::frm报销清单()
 void frm报销清单::buildPages()
 {
     for (int i = 0; i < 2; ++i) {
-        Picture1[i] = new QWidget(this);
-        Picture1[i]->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
-        Picture1[i]->installEventFilter(this);
+        m_pages[i].panel = new QWidget(this);
+        m_pages[i].panel->setObjectName(QStringLiteral("Picture1(%1)").arg(i));
+        m_pages[i].panel->installEventFilter(this);
     }
-    TreeView1 = departmentTree(Picture1[0], "TreeView1");
-    TreeView1->setGeometry(twipsRect(0, 0, kTreeWidth, 4000));
-    List1 = new QListWidget(Picture1[0]);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(twipsRect(0, 4045, kTreeWidth, kListHeight));
-    MSFlexGrid1 = listGrid(Picture1[0], "MSFlexGrid1", kCashFormat);
-    Picture2[0] = buildBar(0, Label1, DTPicker1, DTPicker2, {&Command1, &Command2, &Command7, &Command5});
+    Page &cash = m_pages[CashPage];
+    cash.departmentTree = departmentTree(cash.panel, "TreeView1");
+    cash.departmentTree->setGeometry(twipsRect(0, 0, kTreeWidth, 4000));
+    claimantList = new QListWidget(cash.panel);
+    claimantList->setObjectName(QStringLiteral("List1"));
+    claimantList->setGeometry(twipsRect(0, 4045, kTreeWidth, kListHeight));
+    cash.grid = listGrid(cash.panel, "MSFlexGrid1", makeTypedList(m_document.cashClaims(), cashColumns())->formatString());
+    buildBar(cash, CashPage);
 
-    TreeView2 = departmentTree(Picture1[1], "TreeView2");
-    TreeView2->setGeometry(twipsRect(0, 0, kTreeWidth, 6550));
-    MSFlexGrid2 = listGrid(Picture1[1], "MSFlexGrid2", kBankFormat);
-    Picture2[1] = buildBar(1, Label2, DTPicker3, DTPicker4, {&Command4, &Command3, &Command8, &Command6});
+    Page &bank = m_pages[BankPage];
+    bank.departmentTree = departmentTree(bank.panel, "TreeView2");
+    bank.departmentTree->setGeometry(twipsRect(0, 0, kTreeWidth, 6550));
+    bank.grid = listGrid(bank.panel, "MSFlexGrid2", makeTypedList(m_document.bankClaims(), bankColumns())->formatString());
+    buildBar(bank, BankPage);
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listClaimants(node); });
-    connect(Command1, &QPushButton::clicked, this, [this] { listCash(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { listBank(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { printList(MSFlexGrid1, kCashTitle, DTPicker1, DTPicker2); });
-    connect(Command3, &QPushButton::clicked, this, [this] { printList(MSFlexGrid2, kBankTitle, DTPicker3, DTPicker4); });
-    connect(Command7, &QPushButton::clicked, this, [this] { exportList(MSFlexGrid1, kCashTitle); });
-    connect(Command8, &QPushButton::clicked, this, [this] { exportList(MSFlexGrid2, kBankTitle); });
-    for (QPushButton *exit : {Command5, Command6})
-        connect(exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(cash.departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listClaimants(node); });
+    connect(cash.refreshButton, &QPushButton::clicked, this, [this] { listCash(); });
+    connect(bank.refreshButton, &QPushButton::clicked, this, [this] { listBank(); });
+    connect(cash.printButton, &QPushButton::clicked, this, [this] { printList(m_pages[CashPage], kCashTitle); });
+    connect(bank.printButton, &QPushButton::clicked, this, [this] { printList(m_pages[BankPage], kBankTitle); });
+    connect(cash.exportButton, &QPushButton::clicked, this, [this] { exportList(m_pages[CashPage].grid, kCashTitle); });
+    connect(bank.exportButton, &QPushButton::clicked, this, [this] { exportList(m_pages[BankPage].grid, kBankTitle); });
+    for (const Page &page : m_pages)
+        connect(page.exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 // A page's bottom bar: the claim date range, then 刷新, 打印, 导出EXCEL and 退出.
-QWidget *frm报销清单::buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, const BarButtons &buttons)
+void frm报销清单::buildBar(Page &page, int index)
 {
-    auto *bar = new QWidget(Picture1[page]);
-    bar->setObjectName(QStringLiteral("Picture2(%1)").arg(page));
+    auto *bar = new QWidget(page.panel);
+    bar->setObjectName(QStringLiteral("Picture2(%1)").arg(index));
     bar->setGeometry(twipsRect(kGridLeft, 5000, 8000, kBarHeight));
     bar->installEventFilter(this);
-    label = new QLabel(QStringLiteral("日期范围"), bar);
-    label->setObjectName(page == 0 ? QStringLiteral("Label1") : QStringLiteral("Label2"));
-    label->setGeometry(twipsRect(60, 180, 840, 255));
-    from = datePicker(bar, page == 0 ? "DTPicker1" : "DTPicker3", twipsRect(900, 120, 1500, 375));
-    to = datePicker(bar, page == 0 ? "DTPicker2" : "DTPicker4", twipsRect(2460, 120, 1500, 375));
+    page.bar = bar;
+    page.rangeLabel = new QLabel(QStringLiteral("日期范围"), bar);
+    page.rangeLabel->setObjectName(index == CashPage ? QStringLiteral("Label1") : QStringLiteral("Label2"));
+    page.rangeLabel->setGeometry(twipsRect(60, 180, 840, 255));
+    page.fromPicker = datePicker(bar, index == CashPage ? "DTPicker1" : "DTPicker3", twipsRect(900, 120, 1500, 375));
+    page.toPicker = datePicker(bar, index == CashPage ? "DTPicker2" : "DTPicker4", twipsRect(2460, 120, 1500, 375));
     const char *names[2][4] = {{"Command1", "Command2", "Command7", "Command5"},
                                {"Command4", "Command3", "Command8", "Command6"}};
     const QString captions[4] = {QStringLiteral("刷新"), QStringLiteral("打印"), QStringLiteral("导出EXCEL"),
                                  QStringLiteral("退出")};
     const QRect places[4] = {twipsRect(4080, 90, 1000, 435), twipsRect(5140, 90, 1000, 435),
                              twipsRect(6200, 90, 1300, 435), twipsRect(kExitLeftMost, 90, 1000, 435)};
+    QPushButton **buttons[4] = {&page.refreshButton, &page.printButton, &page.exportButton, &page.exitButton};
     for (int i = 0; i < 4; ++i) {
         QPushButton *button = *buttons[i] = new QPushButton(captions[i], bar);
-        button->setObjectName(QLatin1String(names[page][i]));
+        button->setObjectName(QLatin1String(names[index][i]));
         button->setGeometry(places[i]);
     }
-    return bar;
 }
 
 void frm报销清单::buildStatusBar()
 {
-    StatusBar1 = makeLoginStatusBar(this);
+    loginStatusBar = makeLoginStatusBar(this);
 }
 
 void frm报销清单::load()
 {
-    for (QDateEdit *picker : {DTPicker1, DTPicker2, DTPicker3, DTPicker4})
-        picker->setDate(QDate::currentDate());
+    for (const Page &page : m_pages) {
+        page.fromPicker->setDate(QDate::currentDate());
+        page.toPicker->setDate(QDate::currentDate());
+    }
     fillTrees();
-    TabStrip1->setFocus();
-    TabStrip1->setCurrentIndex(0);
-    Picture1[0]->show();
-    Picture1[0]->raise();
-    Picture1[1]->hide();
-    MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
-    for (FlexGrid *grid : {MSFlexGrid1, MSFlexGrid2}) {
-        for (int c = 0; c < grid->cols(); ++c)
-            grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    pageTabs->setFocus();
+    pageTabs->setCurrentIndex(0);
+    m_pages[CashPage].panel->show();
+    m_pages[CashPage].panel->raise();
+    m_pages[BankPage].panel->hide();
+    FlexGrid *cashGrid = m_pages[CashPage].grid;
+    cashGrid->setColWidth(cashGrid->cols() - 1, 0);
+    for (const Page &page : m_pages) {
+        for (int c = 0; c < page.grid->cols(); ++c)
+            page.grid->setFixedAlignment(c, FlexGrid::CenterCenter);
     }
 }
 
 // Both trees get the current departments under their latest parents, depth first.
 void frm报销清单::fillTrees()
 {
-    TreeView1->clear();
-    TreeView2->clear();
+    for (const Page &page : m_pages)
+        page.departmentTree->clear();
     run([this] {
         m_document.loadDepartments();
         return Outcome::done();
     }, this);
     const QIcon nodeIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const auto decorate = [&nodeIcon](QTreeWidgetItem *item, int) { item->setIcon(0, nodeIcon); };
-    DepartmentTree::fill(TreeView1, m_document.departments(), decorate);
-    DepartmentTree::fill(TreeView2, m_document.departments(), decorate);
+    for (const Page &page : m_pages)
+        DepartmentTree::fill(page.departmentTree, m_document.departments(), decorate);
 }
 
 void frm报销清单::listClaimants(QTreeWidgetItem *node)
@@ -251,72 +289,65 @@ void frm报销清单::listClaimants(QTreeWidgetItem *node)
         m_document.listClaimants(DepartmentTree::codeOf(node));
         return Outcome::done();
     }, this);
-    List1->clear();
+    claimantList->clear();
     for (const PaidClaimLists::Claimant &claimant : m_document.claimants())
-        List1->addItem(claimant.staffNumber + u' ' + claimant.name);
-    List1->setCurrentRow(-1);
+        claimantList->addItem(claimant.staffNumber + u' ' + claimant.name);
+    claimantList->setCurrentRow(-1);
 }
 
 void frm报销清单::showChosenPage()
 {
-    const int shown = TabStrip1->currentIndex() == 0 ? 0 : 1;
-    Picture1[shown]->show();
-    Picture1[shown]->raise();
-    Picture1[1 - shown]->hide();
+    const int shown = pageTabs->currentIndex() == 0 ? CashPage : BankPage;
+    m_pages[shown].panel->show();
+    m_pages[shown].panel->raise();
+    m_pages[1 - shown].panel->hide();
 }
 
 void frm报销清单::listCash()
 {
-    const QListWidgetItem *claimant = List1->selectedItems().value(0);
-    const std::optional<int> claimantRow = claimant ? std::optional<int>(List1->row(claimant)) : std::nullopt;
-    if (run([&] { return m_document.listCash(chosenDepartment(TreeView1), claimantRow, DTPicker1->date(), DTPicker2->date()); },
-            this))
+    const Page &page = m_pages[CashPage];
+    const QListWidgetItem *claimant = claimantList->selectedItems().value(0);
+    const std::optional<int> claimantRow = claimant ? std::optional<int>(claimantList->row(claimant)) : std::nullopt;
+    if (run([&] {
+            return m_document.listCash(chosenDepartment(page.departmentTree), claimantRow, page.fromPicker->date(),
+                                       page.toPicker->date());
+        }, this))
         showCash();
 }
 
 void frm报销清单::listBank()
 {
-    if (run([&] { return m_document.listBank(chosenDepartment(TreeView2), DTPicker3->date(), DTPicker4->date()); }, this))
+    const Page &page = m_pages[BankPage];
+    if (run([&] { return m_document.listBank(chosenDepartment(page.departmentTree), page.fromPicker->date(), page.toPicker->date()); },
+            this))
         showBank();
 }
 
 void frm报销清单::showCash()
 {
-    const QFontMetrics metrics(font());
-    FlexGrid *grid = MSFlexGrid1;
+    FlexGrid *grid = m_pages[CashPage].grid;
     grid->setRedraw(false);
-    QList<QStringList> rows;
-    for (const PaidClaimLists::CashClaim &claim : m_document.cashClaims()) {
-        rows.append({claim.voucherNumber, amountText(claim.lineSum), claim.preparedBy, dayText(claim.claimDate),
-                     claim.firstSummary, dayText(claim.paidDate), claim.claimant, claim.cardNumber});
-    }
-    ListWindowParts::fillNumberedRows(grid, rows, 8, metrics, kRowExtraTwips);
+    ListWindowParts::showList(grid, *makeTypedList(m_document.cashClaims(), cashColumns()), kRowExtraTwips);
     if (!m_document.cashClaims().isEmpty())
-        appendTotalRow(grid, 2, m_document.cashTotal(), metrics);
+        appendTotalRow(grid, CashAmount, m_document.cashTotal(), QFontMetrics(font()));
     grid->setRedraw(true);
 }
 
 void frm报销清单::showBank()
 {
-    const QFontMetrics metrics(font());
-    FlexGrid *grid = MSFlexGrid2;
+    FlexGrid *grid = m_pages[BankPage].grid;
     grid->setRedraw(false);
-    QList<QStringList> rows;
-    for (const PaidClaimLists::BankClaim &claim : m_document.bankClaims()) {
-        rows.append({claim.voucherNumber, claim.counterparty, amountText(claim.lineSum), claim.preparedBy,
-                     claim.contractNumbers, dayText(claim.paidDate)});
-    }
-    ListWindowParts::fillNumberedRows(grid, rows, 6, metrics, kRowExtraTwips);
+    ListWindowParts::showList(grid, *makeTypedList(m_document.bankClaims(), bankColumns()), kRowExtraTwips);
     if (!m_document.bankClaims().isEmpty())
-        appendTotalRow(grid, 3, m_document.bankTotal(), metrics);
+        appendTotalRow(grid, BankAmount, m_document.bankTotal(), QFontMetrics(font()));
     grid->setRedraw(true);
 }
 
-void frm报销清单::printList(FlexGrid *grid, const QString &title, const QDateEdit *from, const QDateEdit *to)
+void frm报销清单::printList(const Page &page, const QString &title)
 {
-    const QString subTitle = QStringLiteral("日期范围：") + shortDate(from->date()) + u'-'
-                             + shortDate(to->date());
-    PrintGrid(grid, Canvas::Twips, title, subTitle, true, 0);
+    const QString subTitle = QStringLiteral("日期范围：") + shortDate(page.fromPicker->date()) + u'-'
+                             + shortDate(page.toPicker->date());
+    PrintGrid(page.grid, Canvas::Twips, title, subTitle, true, 0);
 }
 
 void frm报销清单::exportList(FlexGrid *grid, const QString &title)
@@ -337,9 +368,9 @@ bool frm报销清单::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
         for (int i = 0; i < 2; ++i) {
-            if (watched == Picture1[i])
+            if (watched == m_pages[i].panel)
                 layoutPage(i);
-            else if (watched == Picture2[i])
+            else if (watched == m_pages[i].bar)
                 layoutBar(i);
         }
     }
@@ -350,34 +381,34 @@ bool frm报销清单::eventFilter(QObject *watched, QEvent *event)
 void frm报销清单::layoutWindow()
 {
     const int statusHeight = twipsToPixels(kStatusBarTwips);
-    StatusBar1->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    loginStatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     const int tabWidth = twips(width()) - kTabLeft - 60;
     const int tabHeight = twips(height()) - kTabTop - kStatusBarTwips - 45;
     const QRect tabStrip = twipsRect(kTabLeft, kTabTop, qMax(0, tabWidth), qMax(0, tabHeight));
-    TabStrip1->move(tabStrip.topLeft());
-    TabStrip1->resize(qMin(TabStrip1->sizeHint().width(), tabStrip.width()), TabStrip1->sizeHint().height());
-    m_tabBody->setGeometry(tabStrip.adjusted(0, TabStrip1->height() - 1, 0, 0));
+    pageTabs->move(tabStrip.topLeft());
+    pageTabs->resize(qMin(pageTabs->sizeHint().width(), tabStrip.width()), pageTabs->sizeHint().height());
+    m_tabBody->setGeometry(tabStrip.adjusted(0, pageTabs->height() - 1, 0, 0));
     const int pageWidth = tabWidth - 120;
     const int pageHeight = tabHeight - kPageTop;
-    for (QWidget *page : Picture1) {
-        page->move(twipsToPixels(kPageLeft), twipsToPixels(kPageTop));
-        setWidthTwips(page, pageWidth);
-        setHeightTwips(page, pageHeight);
+    for (const Page &page : m_pages) {
+        page.panel->move(twipsToPixels(kPageLeft), twipsToPixels(kPageTop));
+        setWidthTwips(page.panel, pageWidth);
+        setHeightTwips(page.panel, pageHeight);
     }
 }
 
 void frm报销清单::layoutPage(int i)
 {
-    QWidget *page = Picture1[i];
-    QWidget *bar = Picture2[i];
-    FlexGrid *grid = i == 0 ? MSFlexGrid1 : MSFlexGrid2;
-    const int pageHeight = twips(page->height());
-    const int pageWidth = twips(page->width());
-    if (i == 0) {
-        List1->move(List1->x(), twipsToPixels(pageHeight - twips(List1->height())));
-        setHeightTwips(TreeView1, twips(List1->y()) - 45);
+    const Page &page = m_pages[i];
+    QWidget *bar = page.bar;
+    FlexGrid *grid = page.grid;
+    const int pageHeight = twips(page.panel->height());
+    const int pageWidth = twips(page.panel->width());
+    if (i == CashPage) {
+        claimantList->move(claimantList->x(), twipsToPixels(pageHeight - twips(claimantList->height())));
+        setHeightTwips(page.departmentTree, twips(claimantList->y()) - 45);
     } else {
-        setHeightTwips(TreeView2, pageHeight);
+        setHeightTwips(page.departmentTree, pageHeight);
     }
     bar->move(bar->x(), twipsToPixels(pageHeight - twips(bar->height())));
     setWidthTwips(bar, pageWidth - twips(bar->x()));
@@ -388,7 +419,7 @@ void frm报销清单::layoutPage(int i)
 // The exit button keeps 120 twips from the bar's right edge, but never goes left of 7590.
 void frm报销清单::layoutBar(int i)
 {
-    QPushButton *exit = i == 0 ? Command5 : Command6;
-    const int x = twips(Picture2[i]->width()) - twips(exit->width()) - 120;
+    QPushButton *exit = m_pages[i].exitButton;
+    const int x = twips(m_pages[i].bar->width()) - twips(exit->width()) - 120;
     exit->move(twipsToPixels(qMax(x, kExitLeftMost)), exit->y());
 }

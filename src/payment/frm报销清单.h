@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <array>
-
 class FlexGrid;
 class QDateEdit;
 class QFrame;
@@ -27,38 +25,30 @@ public:
 
     const PaidListsDocument &document() const { return m_document; }
 
-    QTabBar *TabStrip1;
-    QWidget *Picture1[2]; // the pages
-    QWidget *Picture2[2]; // their bottom bars
-    QTreeWidget *TreeView1;
-    QListWidget *List1;
-    FlexGrid *MSFlexGrid1;
-    QLabel *Label1;
-    QDateEdit *DTPicker1;
-    QDateEdit *DTPicker2;
-    QPushButton *Command1;
-    QPushButton *Command2;
-    QPushButton *Command7;
-    QPushButton *Command5;
-    QTreeWidget *TreeView2;
-    FlexGrid *MSFlexGrid2;
-    QLabel *Label2;
-    QDateEdit *DTPicker3;
-    QDateEdit *DTPicker4;
-    QPushButton *Command4;
-    QPushButton *Command3;
-    QPushButton *Command8;
-    QPushButton *Command6;
-    QStatusBar *StatusBar1;
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One page's controls: the cash page (0) or the bank page (1).
+    struct Page
+    {
+        QWidget *panel = nullptr;        // Picture1(i)
+        QWidget *bar = nullptr;          // Picture2(i), below the grid
+        QTreeWidget *departmentTree = nullptr;
+        FlexGrid *grid = nullptr;
+        QLabel *rangeLabel = nullptr;    // 日期范围
+        QDateEdit *fromPicker = nullptr;
+        QDateEdit *toPicker = nullptr;
+        QPushButton *refreshButton = nullptr;
+        QPushButton *printButton = nullptr;
+        QPushButton *exportButton = nullptr;
+        QPushButton *exitButton = nullptr;
+    };
+    enum PageIndex { CashPage, BankPage };
+
     void buildPages();
-    using BarButtons = std::array<QPushButton **, 4>; // where the bar's buttons go, left to right
-    QWidget *buildBar(int page, QLabel *&label, QDateEdit *&from, QDateEdit *&to, const BarButtons &buttons);
+    void buildBar(Page &page, int index);
     void buildStatusBar();
     void load();
     void fillTrees();
@@ -68,12 +58,16 @@ private:
     void listBank();
     void showCash();
     void showBank();
-    void printList(FlexGrid *grid, const QString &title, const QDateEdit *from, const QDateEdit *to);
+    void printList(const Page &page, const QString &title);
     void exportList(FlexGrid *grid, const QString &title);
     void layoutWindow();
     void layoutPage(int page);
     void layoutBar(int page);
 
     PaidListsDocument m_document;
-    QFrame *m_tabBody; // the tab strip's client area, behind the pages
+    QTabBar *pageTabs;        // TabStrip1
+    QFrame *m_tabBody;        // the tab strip's client area, behind the pages
+    Page m_pages[2];
+    QListWidget *claimantList; // List1, the cash page's post holders
+    QStatusBar *loginStatusBar; // StatusBar1
 };

@@ -1,6 +1,9 @@
 #include "DepartmentTicks.h"
 
+#include "common/DepartmentTreeWidget.h"
+
 #include <QCheckBox>
+#include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -22,15 +25,17 @@ void DepartmentTicks::prepare()
     m_applying = false;
 }
 
-QList<VoucherExtraction::Department> DepartmentTicks::ticked() const
+QList<VoucherExtraction::Department> DepartmentTicks::ticked(const QList<DepartmentTree::Row> &rows) const
 {
+    QHash<QString, QString> names;
+    for (const DepartmentTree::Row &row : rows)
+        names.insert(row.code, row.name);
     QList<VoucherExtraction::Department> list;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
         if ((*it)->checkState(0) != Qt::Checked)
             continue;
-        const QString text = (*it)->text(0);
-        const qsizetype blank = text.indexOf(u' ');
-        list.append({blank < 0 ? text : text.left(blank), blank < 0 ? QString() : text.mid(blank + 1)});
+        const QString code = DepartmentTree::codeOf(*it);
+        list.append({code, names.value(code)});
     }
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VoucherExtraction.h"
+#include "common/DepartmentTree.h"
 
 #include <QList>
 #include <QString>
@@ -21,8 +22,8 @@ public:
 
     // Gives every node of the (newly filled) tree an empty tick box.
     void prepare();
-    // The ticked departments, in the tree's order.
-    QList<VoucherExtraction::Department> ticked() const;
+    // The ticked departments of the rows the tree shows, in the tree's order.
+    QList<VoucherExtraction::Department> ticked(const QList<DepartmentTree::Row> &rows) const;
     bool isExclusive() const { return m_exclusiveNode != nullptr; }
 
 private:

@@ -3,6 +3,8 @@
 #include "UploadDocument.h"
 #include "UploadRecords.h"
 
+#include <algorithm>
+
 OlderUploadDocument::OlderUploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
 
 void OlderUploadDocument::loadDepartments()
@@ -10,11 +12,11 @@ void OlderUploadDocument::loadDepartments()
     m_departments = UploadRecords::departments(m_connection);
 }
 
-void OlderUploadDocument::choose(const QString &nodeText)
+void OlderUploadDocument::choose(const QString &code)
 {
-    const qsizetype blank = nodeText.indexOf(u' ');
-    m_chosen = VoucherExtraction::Department{blank < 0 ? nodeText : nodeText.left(blank),
-                                             blank < 0 ? QString() : nodeText.mid(blank + 1)};
+    const auto row = std::find_if(m_departments.cbegin(), m_departments.cend(),
+                                  [&code](const DepartmentTree::Row &r) { return r.code == code; });
+    m_chosen = VoucherExtraction::Department{code, row != m_departments.cend() ? row->name : QString()};
     m_lines.clear();
     m_listed = false;
     m_batch.newList();

@@ -20,8 +20,8 @@ public:
     void loadDepartments();
     const QList<DepartmentTree::Row> &departments() const { return m_departments; }
 
-    // Chooses a department by its node text ("code name") and empties the list.
-    void choose(const QString &nodeText);
+    // Chooses a department by its code and empties the list.
+    void choose(const QString &code);
     const std::optional<VoucherExtraction::Department> &chosen() const { return m_chosen; }
     // "部门：" and the chosen name, with the count once listed.
     QString departmentLabel() const;

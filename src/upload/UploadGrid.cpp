@@ -1,10 +1,8 @@
 #include "UploadGrid.h"
 
+#include "platform/ColumnWidths.h"
 #include "platform/FlexGrid.h"
-#include "platform/Twips.h"
-
-#include <QFontMetrics>
-#include <QHash>
+#include "platform/TypedList.h"
 
 namespace UploadGrid {
 
@@ -12,101 +10,85 @@ namespace {
 
 const QColor kTint(208, 248, 255);
 const QColor kUnmapped(255, 0, 0);
+const QString kTotal = QStringLiteral("合计");
 constexpr int kExtraTwips = 90;
 
-// Widens each column to the widest text put in it; a column is never narrowed.
-class Widths
+using LineColumn = ListColumn<UploadLine>;
+
+LineColumn column(const QString &heading, std::function<QString(const UploadLine &)> text)
 {
-public:
-    Widths(FlexGrid *grid) : m_grid(grid), m_metrics(grid->font()), m_widths(grid->cols(), 0) {}
+    const auto tint = [](const UploadLine &, int index) { return index % 2 == 0 ? kTint : QColor(); };
+    return {heading, std::move(text), {}, tint};
+}
 
-    void fit(int col, const QString &text)
-    {
-        auto cached = m_measured.constFind(text);
-        const int width = cached != m_measured.constEnd() ? *cached : *m_measured.insert(text, m_metrics.horizontalAdvance(text));
-        m_widths[col] = std::max(m_widths[col], width);
+// All columns in order, each tinted on odd rows.
+QList<LineColumn> columns()
+{
+    return {
+        column(QStringLiteral("序"), [](const UploadLine &l) { return QString::number(l.number); }),
+        column(QStringLiteral("凭证类型"), [](const UploadLine &l) { return l.kind; }),
+        column(QStringLiteral("凭证编号"), [](const UploadLine &l) { return l.voucherNumber; }),
+        column(QStringLiteral("凭证日期"), [](const UploadLine &l) { return l.date; }),
+        column(QStringLiteral("摘要"), [](const UploadLine &l) { return l.summary; }),
+        column(QStringLiteral("科目代号"), [](const UploadLine &l) { return l.accountCode; }),
+        column(QStringLiteral("科目名称"), [](const UploadLine &l) { return l.accountName; }),
+        column(QStringLiteral("借方金额"), [](const UploadLine &l) { return l.debit.toString(2); }),
+        column(QStringLiteral("贷方金额"), [](const UploadLine &l) { return l.credit.toString(2); }),
+        column(QStringLiteral("部门名称"), [](const UploadLine &l) { return l.department; }),
+    };
+}
+
+// The totals row after the lines, its texts widening their columns.
+void appendTotals(FlexGrid *grid, const UploadTotals &totals)
+{
+    const int row = grid->rows();
+    grid->setRows(row + 1);
+    const QString texts[3] = {kTotal, totals.debit.toString(2), totals.credit.toString(2)};
+    const int cols[3] = {Kind, Debit, Credit};
+    ColumnWidths widths(grid, grid->cols(), QFontMetrics(grid->font()), kExtraTwips);
+    for (int i = 0; i < 3; ++i) {
+        grid->setTextMatrix(row, cols[i], texts[i]);
+        widths.fit(cols[i], texts[i]);
     }
-
-    void apply()
-    {
-        for (int col = 0; col < m_widths.size(); ++col) {
-            const int wanted = pixelsToTwips(m_widths[col]) + kExtraTwips;
-            if (m_widths[col] > 0 && wanted > m_grid->colWidth(col))
-                m_grid->setColWidth(col, wanted);
-        }
-    }
-
-private:
-    FlexGrid *m_grid;
-    QFontMetrics m_metrics;
-    QList<int> m_widths;
-    QHash<QString, int> m_measured;
-};
+    widths.apply();
+}
 
 } // namespace
 
-QStringList headings()
+void setUp(FlexGrid *grid, int columnCount)
 {
-    return {QStringLiteral("序"), QStringLiteral("凭证类型"), QStringLiteral("凭证编号"), QStringLiteral("凭证日期"),
-            QStringLiteral("摘要"), QStringLiteral("科目代号"), QStringLiteral("科目名称"), QStringLiteral("借方金额"),
-            QStringLiteral("贷方金额"), QStringLiteral("部门名称")};
-}
-
-void setUp(FlexGrid *grid, int columns)
-{
-    grid->setCols(columns);
+    grid->setCols(columnCount);
     grid->setFixedCols(0);
     grid->setRows(1);
     grid->setFixedRows(1);
-    const QStringList titles = headings();
-    for (int col = 0; col < columns; ++col) {
-        grid->setTextMatrix(0, col, titles[col]);
+    const QList<LineColumn> table = columns();
+    for (int col = 0; col < columnCount; ++col) {
+        grid->setTextMatrix(0, col, table[col].heading);
         grid->setFixedAlignment(col, FlexGrid::CenterCenter);
-        grid->setColAlignment(col, col == 7 || col == 8 ? FlexGrid::RightCenter : FlexGrid::LeftCenter);
+        grid->setColAlignment(col, col == Debit || col == Credit ? FlexGrid::RightCenter : FlexGrid::LeftCenter);
     }
     grid->setSelectionMode(FlexGrid::SelectionByRow);
 }
 
-QStringList cellsOf(const UploadLine &line, int columns)
-{
-    QStringList cells = {QString::number(line.number), line.kind, line.voucherNumber, line.date, line.summary,
-                         line.accountCode, line.accountName, line.debit.toString(2), line.credit.toString(2),
-                         line.department};
-    return cells.mid(0, columns);
-}
-
 void show(FlexGrid *grid, const QList<UploadLine> &lines, const std::optional<UploadTotals> &totals)
 {
-    const int columns = grid->cols();
-    const bool withTotals = totals && !lines.isEmpty();
     grid->setRedraw(false);
-    grid->setRows(1);
-    grid->setRows(int(lines.size()) + 1 + (withTotals ? 1 : 0));
-    Widths widths(grid);
+    makeTypedList(lines, columns().mid(0, grid->cols()))->show(grid, kExtraTwips);
     for (int i = 0; i < lines.size(); ++i) {
-        const int row = i + 1;
-        const QStringList cells = cellsOf(lines[i], columns);
-        for (int col = 0; col < columns; ++col) {
-            grid->setTextMatrix(row, col, cells[col]);
-            widths.fit(col, cells[col]);
-        }
-        if (row % 2 == 1)
-            grid->tintRow(row, 0, columns - 1, kTint);
         if (lines[i].isUnmapped()) {
-            for (int col = 0; col < columns; ++col)
-                grid->setCellForeColor(row, col, kUnmapped);
+            for (int col = 0; col < grid->cols(); ++col)
+                grid->setCellForeColor(i + 1, col, kUnmapped);
         }
     }
-    if (withTotals) {
-        const int row = grid->rows() - 1;
-        grid->setTextMatrix(row, 1, QStringLiteral("合计"));
-        grid->setTextMatrix(row, 7, totals->debit.toString(2));
-        grid->setTextMatrix(row, 8, totals->credit.toString(2));
-        for (int col : {1, 7, 8})
-            widths.fit(col, grid->textMatrix(row, col));
-    }
-    widths.apply();
+    if (totals && !lines.isEmpty())
+        appendTotals(grid, *totals);
     grid->setRedraw(true);
+}
+
+void clear(FlexGrid *grid)
+{
+    static const QList<UploadLine> none;
+    show(grid, none, std::nullopt);
 }
 
 } // namespace UploadGrid

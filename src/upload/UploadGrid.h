@@ -2,7 +2,7 @@
 
 #include "UploadLine.h"
 
-#include <QStringList>
+#include <QList>
 
 #include <optional>
 
@@ -13,16 +13,17 @@ class FlexGrid;
 // columns widened to their texts and never narrowed.
 namespace UploadGrid {
 
-// The headings of the upload window's list; the older window shows the first nine.
-QStringList headings();
+// The upload window's columns; the older window shows all but the last.
+enum Column { Number, Kind, VoucherNumber, Date, Summary, AccountCode, AccountName, Debit, Credit, Department, ColumnCount };
 
-// An empty list with its centred heading row and `columns` columns.
+// An empty list with its centred heading row and the first `columns` columns.
 void setUp(FlexGrid *grid, int columns);
 
-// Shows the lines, and the totals row when given and there is a line.
+// Shows the lines, and the totals row when given and there is a line. The grid
+// reads `lines` in place until its rows change again, so they must outlive that.
 void show(FlexGrid *grid, const QList<UploadLine> &lines, const std::optional<UploadTotals> &totals);
 
-// The shown texts of a line, in column order.
-QStringList cellsOf(const UploadLine &line, int columns);
+// Empties the list below its heading.
+void clear(FlexGrid *grid);
 
 } // namespace UploadGrid

@@ -158,7 +158,7 @@ void UploadPanel::startUpload()
         Dialogs::message(QStringLiteral("凭证接口程序连接失败！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                          kSystemHint, this);
     };
-    if (m_verdictBox->text() != VoucherLink::kConnectedVerdict)
+    if (!m_link.isConnected())
         return refuse();
     if (Dialogs::message(QStringLiteral("您确定要开始上传凭证吗?"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question,
                          kSystemHint, this)

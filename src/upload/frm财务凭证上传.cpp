@@ -21,7 +21,7 @@
 namespace {
 
 const QColor kChosenNode(0, 192, 192);
-constexpr int kShownColumns = 9;
+constexpr int kShownColumns = UploadGrid::Department; // all but 部门名称
 
 } // namespace
 
@@ -156,7 +156,7 @@ void frm财务凭证上传::chooseDepartment(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    m_document.choose(node->text(0));
+    m_document.choose(DepartmentTree::codeOf(node));
     m_departmentLabel->setText(m_document.departmentLabel());
     UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)

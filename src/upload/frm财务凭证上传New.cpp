@@ -133,7 +133,7 @@ QWidget *frm财务凭证上传New::buildListPanel()
     column->addLayout(head);
     m_grid = new FlexGrid(panel);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    UploadGrid::setUp(m_grid, 10);
+    UploadGrid::setUp(m_grid, UploadGrid::ColumnCount);
     column->addWidget(m_grid, 1);
     return panel;
 }
@@ -210,9 +210,9 @@ void frm财务凭证上传New::listVouchers()
     {
         WaitCursor wait;
         m_listStatus->setText(QStringLiteral("正在读取上传凭证明细数据,请稍等..."));
-        UploadGrid::show(m_grid, {}, std::nullopt);
+        UploadGrid::clear(m_grid);
         repaint();
-        outcome = m_document.list(m_ticks->ticked(), m_keepUnmapped->isChecked());
+        outcome = m_document.list(m_ticks->ticked(m_document.departments()), m_keepUnmapped->isChecked());
         UploadGrid::show(m_grid, m_document.lines(), m_document.totals());
         m_listStatus->setText(m_document.listStatus());
         m_listVerdict->setText(m_document.listVerdict());

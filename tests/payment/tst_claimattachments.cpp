@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -94,16 +95,16 @@ bool tst_ClaimAttachments::clickDetail(int claimId, int row, int col, const std:
         m_window = std::make_unique<frm报销支付确认>();
         m_window->show();
         m_window->desk().chooseDepartment(QStringLiteral("D1"));
-        m_window->cutOffPicker->setDate(QDate(2024, 1, 31));
+        control<QDateTimeEdit>(m_window.get(), "DTPicker4")->setDate(QDate(2024, 1, 31));
         m_window->refreshAllPages();
     }
     const QList<ClaimRow> &claims = m_window->desk().page(PaymentPage::Cash).claims;
     for (int i = 0; i < claims.size(); ++i) {
         if (claims[i].id == claimId)
-            m_window->page(PaymentPage::Cash).grid->setRow(i + 1);
+            control<FlexGrid>(m_window.get(), "MSFlexGrid1")->setRow(i + 1);
     }
     m_window->gridDblClick(PaymentPage::Cash);
-    FlexGrid *grid = m_window->claimDetailPanel->lineGrid;
+    FlexGrid *grid = control<ClaimDetailPanel>(m_window.get(), "Picture5")->lineGrid;
     grid->setRow(row);
     grid->setCol(col);
     bool opened = false;
@@ -148,7 +149,7 @@ void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments()
         viewer = w->isViewer() && w->documentsPanel->isVisible();
     });
     QCOMPARE(opened, opens);
-    const FlexGrid *grid = m_window->claimDetailPanel->lineGrid;
+    const FlexGrid *grid = control<ClaimDetailPanel>(m_window.get(), "Picture5")->lineGrid;
     QCOMPARE(grid->col(), 0); // the selection runs from 序 to 报销金额 in every case
     QCOMPARE(grid->colSel(), 7);
     if (opens) {
@@ -233,7 +234,7 @@ void tst_ClaimAttachments::picturePanelPages()
     DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([ID], [附件ID], [J图片], [后缀]) VALUES (1, 1, ?, 'Jpg'), (2, 1, NULL, 'Jpg')"),
                            {jpeg});
     frm报销支付确认 window;
-    AttachmentPicturePanel *panel = window.picturePanel;
+    AttachmentPicturePanel *panel = control<AttachmentPicturePanel>(&window, "Picture14");
     panel->setPictureIds({1, 2});
     panel->nextPicture();
     QCOMPARE(panel->position(), 1);

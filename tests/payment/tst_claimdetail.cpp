@@ -3,6 +3,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -60,7 +61,7 @@ private:
     frm报销支付确认 *openWindow();
     // Double-clicks the claim's row on its page grid, as the cashier does.
     void doubleClick(PaymentPage page, int claimId);
-    FlexGrid *detail() const { return m_window->claimDetailPanel->lineGrid; }
+    FlexGrid *detail() const { return control<ClaimDetailPanel>(m_window.get(), "Picture5")->lineGrid; }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
@@ -89,7 +90,7 @@ frm报销支付确认 *tst_ClaimDetail::openWindow()
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
     m_window->desk().chooseDepartment(QStringLiteral("D1"));
-    m_window->cutOffPicker->setDate(QDate(2024, 1, 31));
+    control<QDateTimeEdit>(m_window.get(), "DTPicker4")->setDate(QDate(2024, 1, 31));
     m_window->refreshAllPages();
     return m_window.get();
 }
@@ -99,7 +100,7 @@ void tst_ClaimDetail::doubleClick(PaymentPage page, int claimId)
     const QList<ClaimRow> &claims = m_window->desk().page(page).claims;
     for (int i = 0; i < claims.size(); ++i) {
         if (claims[i].id == claimId) {
-            m_window->page(page).grid->setRow(i + 1); // after the heading row
+            control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid%1").arg(int(page) + 1))->setRow(i + 1); // after the heading row
             m_window->gridDblClick(page);
             return;
         }
@@ -145,7 +146,7 @@ void tst_ClaimDetail::linesAndTotal()
         QCOMPARE(rowTexts(grid, r, 4, 7), shown[r - 1]);
         QVERIFY(grid->cellPictureKey(r, 8) != 0);
         QCOMPARE(grid->textMatrix(r, 8), QString());
-        QCOMPARE(m_window->claimDetailPanel->lines().at(r - 1).id, qint64(r)); // the line's id: lines were stored first
+        QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->lines().at(r - 1).id, qint64(r)); // the line's id: lines were stored first
     }
     const int last = grid->rows() - 1;
     QCOMPARE(rowTexts(grid, last, 0, 9),
@@ -176,9 +177,9 @@ void tst_ClaimDetail::claimColumnsComeFromThePageRow()
     QCOMPARE(grid->rows(), 4);
     for (int r = 1; r <= 2; ++r)
         QCOMPARE(rowTexts(grid, r, 1, 3), QStringList({"物业一部", claimant, "2024/1/15"}));
-    QCOMPARE(m_window->claimDetailPanel->claimId(), qint64(7));
-    QCOMPARE(m_window->claimDetailPanel->claimType(), QStringLiteral("日常报销"));
-    QVERIFY(m_window->claimDetailPanel->isVisible());
+    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimId(), qint64(7));
+    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimType(), QStringLiteral("日常报销"));
+    QVERIFY(control<ClaimDetailPanel>(m_window.get(), "Picture5")->isVisible());
 }
 
 void tst_ClaimDetail::anotherClaimReplacesTheLines()
@@ -196,13 +197,13 @@ void tst_ClaimDetail::anotherClaimReplacesTheLines()
     QCOMPARE(rowTexts(grid, 1, 0, 4), QStringList({"1", "物业一部", "甲2", "2024/1/15", "二甲"}));
     QCOMPARE(rowTexts(grid, 2, 0, 9), QStringList({"", "合计", "", "", "", "4.00", "0.00", "4.00", "", ""}));
     QCOMPARE(grid->cellPictureKey(2, 8), 0);
-    QCOMPARE(m_window->claimDetailPanel->claimId(), qint64(2));
+    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimId(), qint64(2));
 
     doubleClick(PaymentPage::Cash, 1); // back again: numbered from 1 once more
     QCOMPARE(grid->rows(), 5);
     QCOMPARE(rowTexts(grid, 3, 0, 4), QStringList({"3", "物业一部", "甲1", "2024/1/15", "一丙"}));
     QCOMPARE(rowTexts(grid, 4, 5, 7), QStringList({"6.00", "0.00", "6.00"}));
-    QCOMPARE(m_window->claimDetailPanel->claimId(), qint64(1));
+    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimId(), qint64(1));
 }
 
 void tst_ClaimDetail::layout()

@@ -1,5 +1,5 @@
-// The bulk fill of the payment lists and the widths it gives: a text is measured
-// only when it might not fit, so the shortcuts must never leave a text cut.
+// The payment lists shown through typed lists and the widths they get: a text is
+// measured only when it might not fit, so the shortcuts must never leave a text cut.
 #include "payment/ListWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -14,13 +14,29 @@ class tst_ListWindowParts : public QObject
 private slots:
     void widensEachColumnToItsWidestText_data();
     void widensEachColumnToItsWidestText();
-    void fillReplacesRowsNumbersThemAndLeavesTheLastCurrent();
-    void fillKeepsRedrawAsItWas();
+    void showReplacesRowsNumbersThemAndLeavesTheLastCurrent();
+    void showKeepsRedrawAsItWas();
 };
 
 namespace {
 
 constexpr int kExtra = 90;
+
+struct Entry
+{
+    QString first;
+    QString second;
+};
+
+// The number, then the entry's texts; the second column is not widened.
+std::shared_ptr<TypedList<Entry>> entryList(const QList<Entry> &entries)
+{
+    return makeTypedList(entries, QList<ListColumn<Entry>>{
+                                      ListColumn<Entry>::numbering({}),
+                                      {{}, [](const Entry &e) { return e.first; }},
+                                      {{}, [](const Entry &e) { return e.second; }, {}, {}, false},
+                                  });
+}
 
 void makeGrid(FlexGrid *grid, int rows)
 {
@@ -57,23 +73,23 @@ void tst_ListWindowParts::widensEachColumnToItsWidestText()
     FlexGrid grid;
     makeGrid(&grid, 1);
     const QFontMetrics metrics(grid.font());
-    QList<QStringList> rows;
+    QList<Entry> entries;
     int widest = 0;
     for (const QString &text : texts) {
-        rows.append({text});
+        entries.append({text, {}});
         widest = qMax(widest, neededTwips(metrics, text));
     }
-    ListWindowParts::fillNumberedRows(&grid, rows, 1, metrics, kExtra);
+    ListWindowParts::showList(&grid, *entryList(entries), kExtra);
     QCOMPARE(grid.colWidth(1), qMax(150, widest));
 }
 
-void tst_ListWindowParts::fillReplacesRowsNumbersThemAndLeavesTheLastCurrent()
+void tst_ListWindowParts::showReplacesRowsNumbersThemAndLeavesTheLastCurrent()
 {
     FlexGrid grid;
     makeGrid(&grid, 6);
     grid.setTextMatrix(5, 2, QStringLiteral("old"));
-    ListWindowParts::fillNumberedRows(&grid, {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d")}}, 2,
-                                      QFontMetrics(grid.font()), kExtra);
+    const QList<Entry> entries{{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d")}};
+    ListWindowParts::showList(&grid, *entryList(entries), kExtra);
     QCOMPARE(grid.rows(), 3);
     QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("1"));
     QCOMPARE(grid.textMatrix(2, 0), QStringLiteral("2"));
@@ -81,15 +97,16 @@ void tst_ListWindowParts::fillReplacesRowsNumbersThemAndLeavesTheLastCurrent()
     QCOMPARE(grid.row(), 2);
 }
 
-void tst_ListWindowParts::fillKeepsRedrawAsItWas()
+void tst_ListWindowParts::showKeepsRedrawAsItWas()
 {
     FlexGrid grid;
     makeGrid(&grid, 1);
+    const QList<Entry> entries{{QStringLiteral("a"), {}}};
     grid.setRedraw(false);
-    ListWindowParts::fillNumberedRows(&grid, {{QStringLiteral("a")}}, 1, QFontMetrics(grid.font()), kExtra);
+    ListWindowParts::showList(&grid, *entryList(entries), kExtra);
     QVERIFY(!grid.redraw());
     grid.setRedraw(true);
-    ListWindowParts::fillNumberedRows(&grid, {{QStringLiteral("a")}}, 1, QFontMetrics(grid.font()), kExtra);
+    ListWindowParts::showList(&grid, *entryList(entries), kExtra);
     QVERIFY(grid.redraw());
 }
 

@@ -8,6 +8,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/StatusPanels.h"
 #include "support/TestDatabase.h"
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -150,9 +152,9 @@ frm报销清单 *tst_PaidLists::openWindow()
 {
     m_window = std::make_unique<frm报销清单>();
     m_window->show();
-    for (QDateEdit *picker : {m_window->DTPicker1, m_window->DTPicker3})
+    for (QDateEdit *picker : {control<QDateEdit>(m_window.get(), "DTPicker1"), control<QDateEdit>(m_window.get(), "DTPicker3")})
         picker->setDate(QDate(2024, 3, 1));
-    for (QDateEdit *picker : {m_window->DTPicker2, m_window->DTPicker4})
+    for (QDateEdit *picker : {control<QDateEdit>(m_window.get(), "DTPicker2"), control<QDateEdit>(m_window.get(), "DTPicker4")})
         picker->setDate(QDate(2024, 3, 31));
     return m_window.get();
 }
@@ -162,15 +164,15 @@ void tst_PaidLists::chooseDepartment(QTreeWidget *tree, const QString &code)
     QTreeWidgetItem *node = findNode(tree, code);
     QVERIFY(node);
     tree->setCurrentItem(node);
-    if (tree == m_window->TreeView1)
+    if (tree == control<QTreeWidget>(m_window.get(), "TreeView1"))
         emit tree->itemClicked(node, 0);
 }
 
 void tst_PaidLists::chooseClaimant(const QString &item)
 {
-    const QList<QListWidgetItem *> found = m_window->List1->findItems(item, Qt::MatchExactly);
+    const QList<QListWidgetItem *> found = control<QListWidget>(m_window.get(), "List1")->findItems(item, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
-    m_window->List1->setCurrentItem(found.first());
+    control<QListWidget>(m_window.get(), "List1")->setCurrentItem(found.first());
 }
 
 QStringList tst_PaidLists::rowTexts(const FlexGrid *grid, int row) const
@@ -194,26 +196,26 @@ void tst_PaidLists::loadDefaults()
     m_window = std::make_unique<frm报销清单>();
     frm报销清单 *w = m_window.get();
     w->show();
-    for (QDateEdit *picker : {w->DTPicker1, w->DTPicker2, w->DTPicker3, w->DTPicker4})
+    for (QDateEdit *picker : {control<QDateEdit>(w, "DTPicker1"), control<QDateEdit>(w, "DTPicker2"), control<QDateEdit>(w, "DTPicker3"), control<QDateEdit>(w, "DTPicker4")})
         QCOMPARE(picker->date(), QDate::currentDate());
-    QCOMPARE(w->TabStrip1->count(), 2);
-    QCOMPARE(w->TabStrip1->tabText(0), QStringLiteral("现金报销确定"));
-    QCOMPARE(w->TabStrip1->tabText(1), QStringLiteral("银行报销确定"));
-    QVERIFY(w->Picture1[0]->isVisible());
-    QVERIFY(!w->Picture1[1]->isVisible());
-    QCOMPARE(w->MSFlexGrid1->cols(), 10);
-    QCOMPARE(w->MSFlexGrid1->colWidth(9), 0);
-    QCOMPARE(w->MSFlexGrid2->cols(), 7);
-    for (FlexGrid *grid : {w->MSFlexGrid1, w->MSFlexGrid2}) {
+    QCOMPARE(control<QTabBar>(w, "TabStrip1")->count(), 2);
+    QCOMPARE(control<QTabBar>(w, "TabStrip1")->tabText(0), QStringLiteral("现金报销确定"));
+    QCOMPARE(control<QTabBar>(w, "TabStrip1")->tabText(1), QStringLiteral("银行报销确定"));
+    QVERIFY(control<QWidget>(w, "Picture1", 0)->isVisible());
+    QVERIFY(!control<QWidget>(w, "Picture1", 1)->isVisible());
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->cols(), 10);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->colWidth(9), 0);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->cols(), 7);
+    for (FlexGrid *grid : {control<FlexGrid>(w, "MSFlexGrid1"), control<FlexGrid>(w, "MSFlexGrid2")}) {
         QCOMPARE(grid->rows(), 2); // the heading and one empty row until the first refresh
         for (int c = 0; c < grid->cols(); ++c)
             QCOMPARE(grid->fixedAlignment(c), FlexGrid::CenterCenter);
     }
-    QCOMPARE(w->MSFlexGrid1->textMatrix(0, 2).trimmed(), QStringLiteral("金额"));
-    QCOMPARE(w->MSFlexGrid1->colAlignment(2), FlexGrid::RightCenter);
-    QCOMPARE(w->MSFlexGrid2->textMatrix(0, 5).trimmed(), QStringLiteral("合同编号"));
-    QCOMPARE(w->MSFlexGrid2->colAlignment(3), FlexGrid::RightCenter);
-    QCOMPARE(statusPanelTexts(w->StatusBar1), (QStringList{"操作员", "张敏", "部门", "财务部", "岗位", "出纳"}));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->textMatrix(0, 2).trimmed(), QStringLiteral("金额"));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->colAlignment(2), FlexGrid::RightCenter);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->textMatrix(0, 5).trimmed(), QStringLiteral("合同编号"));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->colAlignment(3), FlexGrid::RightCenter);
+    QCOMPARE(statusPanelTexts(control<QStatusBar>(w, "StatusBar1")), (QStringList{"操作员", "张敏", "部门", "财务部", "岗位", "出纳"}));
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -221,37 +223,37 @@ void tst_PaidLists::departmentTrees()
 {
     frm报销清单 *w = openWindow();
     const QString expected = QStringLiteral("D0 总公司\n  D1 物业一部\n    D2 客服中心\n  D3 保安部\nD7 新部门\n");
-    QCOMPARE(treeText(w->TreeView1), expected);
-    QCOMPARE(treeText(w->TreeView2), expected);
-    QCOMPARE(findNode(w->TreeView2, QStringLiteral("D2"))->data(0, Qt::UserRole).toString(), QStringLiteral("$D2"));
-    QVERIFY(!findNode(w->TreeView1, QStringLiteral("D1"))->icon(0).isNull());
+    QCOMPARE(treeText(control<QTreeWidget>(w, "TreeView1")), expected);
+    QCOMPARE(treeText(control<QTreeWidget>(w, "TreeView2")), expected);
+    QCOMPARE(findNode(control<QTreeWidget>(w, "TreeView2"), QStringLiteral("D2"))->data(0, Qt::UserRole).toString(), QStringLiteral("$D2"));
+    QVERIFY(!findNode(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"))->icon(0).isNull());
 }
 
 void tst_PaidLists::claimantList()
 {
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"));
     QStringList claimants;
-    for (int i = 0; i < w->List1->count(); ++i)
-        claimants << w->List1->item(i)->text();
+    for (int i = 0; i < control<QListWidget>(w, "List1")->count(); ++i)
+        claimants << control<QListWidget>(w, "List1")->item(i)->text();
     QCOMPARE(claimants, (QStringList{"1001 张三", "1002 李四", "1001 张三", "1003 张三"}));
-    QVERIFY(w->List1->selectedItems().isEmpty());
+    QVERIFY(control<QListWidget>(w, "List1")->selectedItems().isEmpty());
     // The bank page's tree changes nothing but its own selection.
-    chooseDepartment(w->TreeView2, QStringLiteral("D3"));
-    QCOMPARE(w->List1->count(), 4);
-    chooseDepartment(w->TreeView1, QStringLiteral("D2")); // a department without posts
-    QCOMPARE(w->List1->count(), 0);
+    chooseDepartment(control<QTreeWidget>(w, "TreeView2"), QStringLiteral("D3"));
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 4);
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D2")); // a department without posts
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 0);
 }
 
 void tst_PaidLists::pageSwitch()
 {
     frm报销清单 *w = openWindow();
-    w->TabStrip1->setCurrentIndex(1);
-    QVERIFY(w->Picture1[1]->isVisible());
-    QVERIFY(!w->Picture1[0]->isVisible());
-    w->TabStrip1->setCurrentIndex(0);
-    QVERIFY(w->Picture1[0]->isVisible());
-    QVERIFY(!w->Picture1[1]->isVisible());
+    control<QTabBar>(w, "TabStrip1")->setCurrentIndex(1);
+    QVERIFY(control<QWidget>(w, "Picture1", 1)->isVisible());
+    QVERIFY(!control<QWidget>(w, "Picture1", 0)->isVisible());
+    control<QTabBar>(w, "TabStrip1")->setCurrentIndex(0);
+    QVERIFY(control<QWidget>(w, "Picture1", 0)->isVisible());
+    QVERIFY(!control<QWidget>(w, "Picture1", 1)->isVisible());
 }
 
 void tst_PaidLists::refusals_data()
@@ -272,12 +274,12 @@ void tst_PaidLists::refusals()
     m_db->exec(claimSql(1, cash ? QStringLiteral("现金") : QStringLiteral("银行-网上银行")));
     frm报销清单 *w = openWindow();
     if (department)
-        chooseDepartment(cash ? w->TreeView1 : w->TreeView2, QStringLiteral("D1"));
-    (cash ? w->Command1 : w->Command4)->click();
+        chooseDepartment(cash ? control<QTreeWidget>(w, "TreeView1") : control<QTreeWidget>(w, "TreeView2"), QStringLiteral("D1"));
+    (cash ? control<QPushButton>(w, "Command1") : control<QPushButton>(w, "Command4"))->click();
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
     QCOMPARE(m_responder->messages[0].title, Dialogs::programTitle());
-    QCOMPARE((cash ? w->MSFlexGrid1 : w->MSFlexGrid2)->rows(), 2);
+    QCOMPARE((cash ? control<FlexGrid>(w, "MSFlexGrid1") : control<FlexGrid>(w, "MSFlexGrid2"))->rows(), 2);
 }
 
 void tst_PaidLists::cashListing_data()
@@ -306,12 +308,12 @@ void tst_PaidLists::cashListing()
     QFETCH(bool, listed);
     m_db->exec(claimSql(1, QStringLiteral("现金"), changes));
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"));
     chooseClaimant(QStringLiteral("1002 李四"));
     chooseClaimant(QStringLiteral("1001 张三"));
-    w->Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     const QStringList expected = listed ? QStringList{"o1", "总计"} : QStringList();
-    QCOMPARE(column(w->MSFlexGrid1, 1), expected);
+    QCOMPARE(column(control<FlexGrid>(w, "MSFlexGrid1"), 1), expected);
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -326,10 +328,10 @@ void tst_PaidLists::cashColumns()
                + claimSql(3, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-03-25 00:00:00', [金额] = NULL, "
                                                                   "[报销人] = '张三'")));
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"));
     chooseClaimant(QStringLiteral("1003 张三")); // a namesake sees the same claims
-    w->Command1->click();
-    FlexGrid *grid = w->MSFlexGrid1;
+    control<QPushButton>(w, "Command1")->click();
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     QCOMPARE(grid->rows(), 5);
     // The rows show the lines' sums and the total adds what is shown, not the claims' own amounts.
     QCOMPARE(rowTexts(grid, 1), (QStringList{"1", "o1", "20.00", "王五", "2024-03-10", "第一行", "2024-03-12", "张三", "6217001", ""}));
@@ -341,7 +343,7 @@ void tst_PaidLists::cashColumns()
     QVERIFY(grid->isVisible());
 
     // Row numbers start again at every refresh.
-    w->Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     QCOMPARE(column(grid, 0), (QStringList{"1", "2", "3", ""}));
     QVERIFY(m_responder->messages.isEmpty());
 }
@@ -350,10 +352,10 @@ void tst_PaidLists::cashWithoutClaims()
 {
     m_db->exec(claimSql(1, QStringLiteral("现金")));
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"));
     chooseClaimant(QStringLiteral("1002 李四"));
-    w->Command1->click();
-    QCOMPARE(w->MSFlexGrid1->rows(), 1); // no total row either
+    control<QPushButton>(w, "Command1")->click();
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1); // no total row either
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -365,16 +367,16 @@ void tst_PaidLists::bankListing()
                + claimSql(6, QStringLiteral("银行-网上银行"), QStringLiteral("[财务支付确认日期] = NULL"))
                + claimSql(7, QStringLiteral("银行-网上银行"), QStringLiteral("[报销人] = '李四', [报销日期] = '2024-03-31 00:00:00'")));
     frm报销清单 *w = openWindow();
-    w->TabStrip1->setCurrentIndex(1);
-    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
-    w->Command4->click();
-    FlexGrid *grid = w->MSFlexGrid2;
+    control<QTabBar>(w, "TabStrip1")->setCurrentIndex(1);
+    chooseDepartment(control<QTreeWidget>(w, "TreeView2"), QStringLiteral("D1"));
+    control<QPushButton>(w, "Command4")->click();
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid2");
     QCOMPARE(column(grid, 1), (QStringList{"o1", "o7", "总计"}));
     QCOMPARE(rowTexts(grid, 1), (QStringList{"1", "o1", "单位1", "100.00", "王五", "", "2024-03-12"}));
     QCOMPARE(rowTexts(grid, 3), (QStringList{"", "总计", "", "200.00", "", "", ""}));
     QCOMPARE(grid->row(), 3);
     // The cash page's grid is left alone.
-    QCOMPARE(w->MSFlexGrid1->rows(), 2);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 2);
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -395,9 +397,9 @@ void tst_PaidLists::bankContractGroups()
         + claimSql(3, QStringLiteral("银行-网上银行"), QStringLiteral("[报销日期] = '2024-03-12 00:00:00'"))
         + QStringLiteral("DELETE FROM [报销单明细] WHERE [报销单ID] = 3;"));
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
-    w->Command4->click();
-    FlexGrid *grid = w->MSFlexGrid2;
+    chooseDepartment(control<QTreeWidget>(w, "TreeView2"), QStringLiteral("D1"));
+    control<QPushButton>(w, "Command4")->click();
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid2");
     QCOMPARE(column(grid, 1), (QStringList{"o1", "o2", "o3", "总计"}));
     QCOMPARE(column(grid, 3), (QStringList{"30.00", "12.00", "", "42.00"}));
     QCOMPARE(column(grid, 5), (QStringList{"A,B", "C", "", ""}));
@@ -408,34 +410,34 @@ void tst_PaidLists::columnsNeverNarrow()
     m_db->exec(claimSql(1, QStringLiteral("银行-网上银行"),
                         QStringLiteral("[对方单位名称] = '深圳市星河物业管理有限公司第一分公司客服中心'")));
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
-    const int design = w->MSFlexGrid2->colWidth(2);
-    w->Command4->click();
-    const int widened = w->MSFlexGrid2->colWidth(2);
+    chooseDepartment(control<QTreeWidget>(w, "TreeView2"), QStringLiteral("D1"));
+    const int design = control<FlexGrid>(w, "MSFlexGrid2")->colWidth(2);
+    control<QPushButton>(w, "Command4")->click();
+    const int widened = control<FlexGrid>(w, "MSFlexGrid2")->colWidth(2);
     QVERIFY(widened > design);
     m_db->exec(QStringLiteral("UPDATE [报销单表] SET [对方单位名称] = '甲' WHERE [报销单ID] = 1;"));
-    w->Command4->click();
-    QCOMPARE(w->MSFlexGrid2->colWidth(2), widened);
+    control<QPushButton>(w, "Command4")->click();
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->colWidth(2), widened);
     // The total row measures with 120 twips to spare.
     const QFontMetrics metrics(w->font());
-    QVERIFY(w->MSFlexGrid2->colWidth(1) >= pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("总计"))) + 120);
+    QVERIFY(control<FlexGrid>(w, "MSFlexGrid2")->colWidth(1) >= pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("总计"))) + 120);
 }
 
 void tst_PaidLists::failureKeepsTheGrid()
 {
     m_db->exec(claimSql(1, QStringLiteral("银行-网上银行")));
     frm报销清单 *w = openWindow();
-    w->TabStrip1->setCurrentIndex(1);
-    chooseDepartment(w->TreeView2, QStringLiteral("D1"));
-    w->Command4->click();
-    QCOMPARE(w->MSFlexGrid2->rows(), 3);
+    control<QTabBar>(w, "TabStrip1")->setCurrentIndex(1);
+    chooseDepartment(control<QTreeWidget>(w, "TreeView2"), QStringLiteral("D1"));
+    control<QPushButton>(w, "Command4")->click();
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 3);
     m_db->exec(QStringLiteral("DROP TABLE [报销附件];"));
-    w->Command4->click();
+    control<QPushButton>(w, "Command4")->click();
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(m_responder->messages[0].text.contains(DbError::userText(DbError::Kind::Failure)));
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
-    QCOMPARE(column(w->MSFlexGrid2, 1), (QStringList{"o1", "总计"}));
-    QVERIFY(w->MSFlexGrid2->isVisible());
+    QCOMPARE(column(control<FlexGrid>(w, "MSFlexGrid2"), 1), (QStringList{"o1", "总计"}));
+    QVERIFY(control<FlexGrid>(w, "MSFlexGrid2")->isVisible());
 }
 
 void tst_PaidLists::documentRefusals_data()
@@ -509,11 +511,11 @@ void tst_PaidLists::print()
     const QString pdf = m_db->folder() + QStringLiteral("/report.pdf");
     Printer::setPdfOutput(pdf);
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"));
     chooseClaimant(QStringLiteral("1001 张三"));
-    w->Command1->click();
-    w->DTPicker2->setDate(QDate(2024, 4, 30)); // the subtitle takes the pickers as they stand
-    w->Command2->click();
+    control<QPushButton>(w, "Command1")->click();
+    control<QDateEdit>(w, "DTPicker2")->setDate(QDate(2024, 4, 30)); // the subtitle takes the pickers as they stand
+    control<QPushButton>(w, "Command2")->click();
     QString page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("现金报销清单")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("日期范围：2024/3/1-2024/4/30")), qPrintable(page));
@@ -522,7 +524,7 @@ void tst_PaidLists::print()
     QVERIFY(page.contains(QStringLiteral("审核")));
 
     // Before any refresh the bank grid prints as designed.
-    w->Command3->click();
+    control<QPushButton>(w, "Command3")->click();
     page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("银行报销清单")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("合同编号")));
@@ -535,9 +537,9 @@ void tst_PaidLists::exportHandsOverTheGrid()
 {
     m_db->exec(claimSql(1, QStringLiteral("现金")));
     frm报销清单 *w = openWindow();
-    chooseDepartment(w->TreeView1, QStringLiteral("D1"));
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"));
     chooseClaimant(QStringLiteral("1001 张三"));
-    w->Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     const QString path = m_db->folder() + QStringLiteral("/清单.xlsx");
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -557,7 +559,7 @@ void tst_PaidLists::exportHandsOverTheGrid()
         if (window->isVisible())
             window->reject();
     });
-    w->Command7->click();
+    control<QPushButton>(w, "Command7")->click();
     QVERIFY(seen);
     QVERIFY(m_responder->messages.isEmpty());
     if (!openpyxlAvailable())
@@ -592,29 +594,29 @@ void tst_PaidLists::resizing()
     frm报销清单 *w = openWindow();
     w->resize(1200, 700);
     for (int i = 0; i < 2; ++i) {
-        w->TabStrip1->setCurrentIndex(i); // a hidden page is laid out when it shows
-        QWidget *page = w->Picture1[i];
+        control<QTabBar>(w, "TabStrip1")->setCurrentIndex(i); // a hidden page is laid out when it shows
+        QWidget *page = control<QWidget>(w, "Picture1", i);
         QCOMPARE(page->pos(), QPoint(6, 36));
         // 60 twips off the window's right edge for the strip, 120 less for the page.
         QCOMPARE(page->width(), 1200 - 2 - 4 - 8);
-        QWidget *bar = w->Picture2[i];
+        QWidget *bar = control<QWidget>(w, "Picture2", i);
         QCOMPARE(bar->geometry().bottom() + 1, page->height());
         QCOMPARE(bar->geometry().right() + 1, page->width());
-        FlexGrid *grid = i == 0 ? w->MSFlexGrid1 : w->MSFlexGrid2;
+        FlexGrid *grid = i == 0 ? control<FlexGrid>(w, "MSFlexGrid1") : control<FlexGrid>(w, "MSFlexGrid2");
         QCOMPARE(grid->height(), bar->y());
         QCOMPARE(grid->geometry().right() + 1, page->width());
-        QPushButton *exit = i == 0 ? w->Command5 : w->Command6;
+        QPushButton *exit = i == 0 ? control<QPushButton>(w, "Command5") : control<QPushButton>(w, "Command6");
         QCOMPARE(exit->geometry().right() + 1, bar->width() - 8);
     }
-    QCOMPARE(w->List1->geometry().bottom() + 1, w->Picture1[0]->height());
-    QCOMPARE(w->TreeView1->geometry().bottom() + 1, w->List1->y() - 3);
-    QCOMPARE(w->TreeView2->height(), w->Picture1[1]->height());
+    QCOMPARE(control<QListWidget>(w, "List1")->geometry().bottom() + 1, control<QWidget>(w, "Picture1", 0)->height());
+    QCOMPARE(control<QTreeWidget>(w, "TreeView1")->geometry().bottom() + 1, control<QListWidget>(w, "List1")->y() - 3);
+    QCOMPARE(control<QTreeWidget>(w, "TreeView2")->height(), control<QWidget>(w, "Picture1", 1)->height());
 
     // Narrow: the exit buttons stop at 7590 twips.
     w->resize(500, 300);
-    QCOMPARE(w->Command6->x(), twipsToPixels(7590));
-    w->TabStrip1->setCurrentIndex(0);
-    QCOMPARE(w->Command5->x(), twipsToPixels(7590));
+    QCOMPARE(control<QPushButton>(w, "Command6")->x(), twipsToPixels(7590));
+    control<QTabBar>(w, "TabStrip1")->setCurrentIndex(0);
+    QCOMPARE(control<QPushButton>(w, "Command5")->x(), twipsToPixels(7590));
     w->resize(30, 20); // too small for most steps; nothing fails
     QVERIFY(m_responder->messages.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "voucherprint/VoucherFixture.h"
@@ -13,6 +14,8 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QTabBar>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -24,7 +27,25 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <array>
+
 namespace {
+
+// A page's controls by their control names, in page order: cash, cheque, online bank.
+using PageNames = std::array<const char *, 3>;
+const PageNames kGrids{"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"};
+const PageNames kUnpaidTotals{"Label2", "Label4", "Label3"};
+const PageNames kRunningTotals{"Text1", "Text2", "Text3"};
+const PageNames kConfirmButtons{"Command2", "Command4", "Command6"};
+const PageNames kPrintButtons{"Command7", "Command23", "Command8"};
+const PageNames kFileButtons{"Command1", "Command3", "Command5"};
+const PageNames kReturnButtons{"Command14", "Command15", "Command16"};
+
+template<class T>
+T *pageControl(const QWidget *w, PaymentPage page, const PageNames &names)
+{
+    return control<T>(w, QLatin1String(names[int(page)]));
+}
 
 // A claim row with everything a payment list asks for; `changes` overrides columns.
 QString claimSql(int id, const QString &method, const QString &changes = {})
@@ -45,14 +66,12 @@ QStringList listedIds(frm报销支付确认 *w, PaymentPage page)
     QStringList ids;
     for (const ClaimRow &claim : w->desk().page(page).claims)
         ids << QString::number(claim.id);
-    if (w->page(page).grid->rows() != ids.size() + 1)
+    if (pageControl<FlexGrid>(w, page, kGrids)->rows() != ids.size() + 1)
         ids << QStringLiteral("(grid rows differ)");
     return ids;
 }
 
 } // namespace
-
-using Page = frm报销支付确认::Page;
 
 class tst_PaymentWindow : public QObject
 {
@@ -111,7 +130,7 @@ frm报销支付确认 *tst_PaymentWindow::openWindow(const QDate &cutOff)
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
     m_window->desk().chooseDepartment(QStringLiteral("D1"));
-    m_window->cutOffPicker->setDate(cutOff);
+    control<QDateTimeEdit>(m_window.get(), "DTPicker4")->setDate(cutOff);
     m_window->refreshAllPages();
     return m_window.get();
 }
@@ -128,8 +147,8 @@ void tst_PaymentWindow::controlsKeepTheirNames()
                                "Text5(1)", "Command28", "Command29", "Command30", "Command25", "Picture7"};
     for (const QString &name : names)
         QVERIFY2(w->findChild<QWidget *>(name), qPrintable(name));
-    QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("Command12")), w->refreshButton);
-    QCOMPARE(w->findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2")), w->page(PaymentPage::Cheque).grid);
+    QCOMPARE(control<QPushButton>(w, "Command12")->text(), QStringLiteral("刷新"));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->parentWidget(), control(w, "Picture3(1)")); // the cheque page's grid
 }
 
 void tst_PaymentWindow::listing_data()
@@ -199,10 +218,10 @@ void tst_PaymentWindow::cellFormats()
     if (!lines.isEmpty())
         m_db->exec(QStringLiteral("INSERT INTO [报销单明细] ([报销单ID], [科目代号], [摘要], [金额], [税额]) VALUES ") + lines + u';');
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->page(PaymentPage(page)).grid;
+    FlexGrid *grid = pageControl<FlexGrid>(w, PaymentPage(page), kGrids);
     QCOMPARE(grid->rows(), 2);
     QCOMPARE((QStringList{grid->textMatrix(1, 7), grid->textMatrix(1, 8), grid->textMatrix(1, 9)}), amounts);
-    QCOMPARE(w->page(PaymentPage(page)).totalLabel->text(), label);
+    QCOMPARE(pageControl<QLabel>(w, PaymentPage(page), kUnpaidTotals)->text(), label);
     QCOMPARE(grid->textMatrix(1, 0), QStringLiteral("1"));
     QCOMPARE(grid->textMatrix(1, 3), QStringLiteral("o20240100007"));
     QCOMPARE(grid->textMatrix(1, 4), lines.isEmpty() ? QString() : QStringLiteral("甲"));
@@ -218,7 +237,7 @@ void tst_PaymentWindow::cellFormats()
 void tst_PaymentWindow::oddRowsAreTinted()
 {
     m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金")) + claimSql(3, QStringLiteral("现金")));
-    FlexGrid *grid = openWindow()->cashGrid;
+    FlexGrid *grid = control<FlexGrid>(openWindow(), "MSFlexGrid1");
     const QColor tint(208, 248, 255);
     QCOMPARE(grid->cellBackColor(1, 3), tint);
     QCOMPARE(grid->cellBackColor(1, 15), tint);
@@ -234,19 +253,19 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
                + QStringLiteral("UPDATE [报销单明细] SET [金额] = 12.5 WHERE [报销单ID] = 2;")
                + claimSql(3, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL, [报销日期] = '2024-01-25'")));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->cashGrid;
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     const auto click = [&](int row, int col) {
         grid->setRow(row);
         grid->setCol(col);
         w->gridClick(PaymentPage::Cash);
-        return w->page(PaymentPage::Cash).runningTotal->text();
+        return pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text();
     };
-    QCOMPARE(w->page(PaymentPage::Cash).runningTotal->text(), QStringLiteral("0.00"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
     QCOMPARE(click(1, 1), QStringLiteral("100"));
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOn().cacheKey());
     QCOMPARE(click(2, 1), QStringLiteral("112.5"));
-    QTest::keyClicks(w->page(PaymentPage::Cash).runningTotal, QStringLiteral("9"));
-    QCOMPARE(w->page(PaymentPage::Cash).runningTotal->text(), QStringLiteral("112.5")); // only marks change it
+    QTest::keyClicks(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals), QStringLiteral("9"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("112.5")); // only marks change it
     QCOMPARE(click(1, 1), QStringLiteral("12.5"));
     QCOMPARE(click(2, 1), QStringLiteral("0"));
     QVERIFY(m_responder->messages.isEmpty());
@@ -262,7 +281,7 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
     click(1, 1);
     w->refreshAllPages();
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOff().cacheKey());
-    QCOMPARE(w->page(PaymentPage::Cash).runningTotal->text(), QStringLiteral("0.00"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
 }
 
 void tst_PaymentWindow::refreshNeedsADepartment()
@@ -271,10 +290,10 @@ void tst_PaymentWindow::refreshNeedsADepartment()
     m_window = std::make_unique<frm报销支付确认>();
     m_window->refreshAllPages();
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("请选择部门！")});
-    QCOMPARE(m_window->cashGrid->rows(), 1);
-    m_window->allDepartmentsBox->setChecked(true);
+    QCOMPARE(control<FlexGrid>(m_window.get(), "MSFlexGrid1")->rows(), 1);
+    control<QCheckBox>(m_window.get(), "Check1")->setChecked(true);
     m_window->refreshAllPages();
-    QCOMPARE(m_window->cashGrid->rows(), 2);
+    QCOMPARE(control<FlexGrid>(m_window.get(), "MSFlexGrid1")->rows(), 2);
 }
 
 void tst_PaymentWindow::eachPageShowsItsOwnHeading()
@@ -302,22 +321,22 @@ void tst_PaymentWindow::cashierReturn()
     for (int id = 1; id <= 5; ++id)
         m_db->exec(claimSql(id, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-01-1%1'").arg(id)));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->cashGrid;
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     grid->setRow(3);
     grid->setCol(1);
     w->gridClick(PaymentPage::Cash); // marks claim 3 for payment: 100
-    QVERIFY(w->page(PaymentPage::Cash).cashierReturn->isEnabled());
-    w->page(PaymentPage::Cash).cashierReturn->click();
-    QVERIFY(w->returnPanel->isVisible());
-    w->returnReasonEdit->setPlainText(QStringLiteral("  发票抬头有误  "));
+    QVERIFY(pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->isEnabled());
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
+    QVERIFY(control<QFrame>(w, "Picture1")->isVisible());
+    control<QPlainTextEdit>(w, "Text4")->setPlainText(QStringLiteral("  发票抬头有误  "));
     grid->setRow(5); // the current row moves; the chosen claim stays
-    w->returnOkButton->click();
-    QVERIFY(!w->returnPanel->isVisible());
+    control<QPushButton>(w, "Command18")->click();
+    QVERIFY(!control<QFrame>(w, "Picture1")->isVisible());
     QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2", "4", "5"}));
     QCOMPARE((QStringList{grid->textMatrix(1, 0), grid->textMatrix(2, 0), grid->textMatrix(3, 0), grid->textMatrix(4, 0)}),
              (QStringList{"1", "2", "3", "4"}));
-    QCOMPARE(w->page(PaymentPage::Cash).runningTotal->text(), QStringLiteral("0"));
-    QCOMPARE(w->page(PaymentPage::Cash).totalLabel->text(), QStringLiteral("合计未支付金额：400.00"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0"));
+    QCOMPARE(pageControl<QLabel>(w, PaymentPage::Cash, kUnpaidTotals)->text(), QStringLiteral("合计未支付金额：400.00"));
     Recordset rs = DBConnection().query(QStringLiteral("SELECT [出纳退回], [出纳退回原因], [出纳], [出纳退回日期] FROM [报销单表] WHERE [报销单ID] = 3"));
     QVERIFY(rs.next());
     QCOMPARE(rs.integer(QStringLiteral("出纳退回")), 1);
@@ -346,18 +365,18 @@ void tst_PaymentWindow::cashierReturnRefusals()
     QFETCH(QString, message);
     m_db->exec(claimSql(1, QStringLiteral("银行--支票")) + claimSql(2, QStringLiteral("银行--支票")));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->chequeGrid;
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid2");
     grid->setRow(1);
     grid->setCol(4);
     w->gridClick(PaymentPage::Cheque);
     if (!choose)
         w->refreshAllPages();
-    w->page(PaymentPage::Cheque).cashierReturn->click();
-    w->returnReasonEdit->setPlainText(reason);
+    pageControl<QPushButton>(w, PaymentPage::Cheque, kReturnButtons)->click();
+    control<QPlainTextEdit>(w, "Text4")->setPlainText(reason);
     if (!meanwhile.isEmpty())
         m_db->exec(QStringLiteral("UPDATE [报销单表] SET %1 WHERE [报销单ID] = 1;").arg(meanwhile));
-    if (w->returnPanel->isVisible())
-        w->returnOkButton->click();
+    if (control<QFrame>(w, "Picture1")->isVisible())
+        control<QPushButton>(w, "Command18")->click();
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(grid->rows(), 3);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳退回] = 1")).toInt(), 0);
@@ -369,14 +388,14 @@ void tst_PaymentWindow::counterAccounts()
                               "('银行存款', '100201', '工行'), ('银行存款', '1002', '银行存款'), ('现金', '1001', '现金');"));
     frm报销支付确认 *w = openWindow();
     w->selectPage(PaymentPage::Cheque);
-    QCOMPARE(w->counterAccountCombo->count(), 2);
-    QCOMPARE(w->counterAccountCombo->itemText(0), QStringLiteral("1002 银行存款")); // shorter codes first
-    QCOMPARE(w->counterAccountCombo->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>(w, "Combo1")->count(), 2);
+    QCOMPARE(control<QComboBox>(w, "Combo1")->itemText(0), QStringLiteral("1002 银行存款")); // shorter codes first
+    QCOMPARE(control<QComboBox>(w, "Combo1")->currentIndex(), -1);
 
     w->openCounterAccounts();
-    CounterAccountPanel *panel = w->counterAccountPanel;
+    CounterAccountPanel *panel = control<CounterAccountPanel>(w, "Picture6");
     QVERIFY(panel->isVisible());
-    QVERIFY(!w->pageTabs->isEnabled());
+    QVERIFY(!control<QTabBar>(w, "TabStrip1")->isEnabled());
     QCOMPARE(panel->accountGrid->rows(), 4);
     QCOMPARE(panel->codeEdit->text(), QStringLiteral("1001")); // first row chosen
 
@@ -420,8 +439,8 @@ void tst_PaymentWindow::counterAccounts()
 
     // Closing enables the pages again and refreshes the combo.
     panel->closeButton->click();
-    QVERIFY(w->pageTabs->isEnabled());
-    QCOMPARE(w->counterAccountCombo->count(), 2);
+    QVERIFY(control<QTabBar>(w, "TabStrip1")->isEnabled());
+    QCOMPARE(control<QComboBox>(w, "Combo1")->count(), 2);
 }
 
 void tst_PaymentWindow::confirmAndWriteTheFile()
@@ -433,22 +452,22 @@ void tst_PaymentWindow::confirmAndWriteTheFile()
                                 "UPDATE [报销单表] SET [银行卡号] = '6217001', [发卡银行] = '建行';"
                                 "INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
     frm报销支付确认 *w = openWindow();
-    Page &cash = w->page(PaymentPage::Cash);
-    QVERIFY(!cash.paymentFile->isEnabled());
-    w->cashGrid->setRow(1);
-    w->cashGrid->setCol(1);
+    QPushButton *paymentFile = pageControl<QPushButton>(w, PaymentPage::Cash, kFileButtons);
+    QVERIFY(!paymentFile->isEnabled());
+    control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
+    control<FlexGrid>(w, "MSFlexGrid1")->setCol(1);
     w->gridClick(PaymentPage::Cash);
-    w->counterAccountCombo->setCurrentIndex(0);
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
     m_responder->answers.enqueue(Dialogs::Answer::Yes); // the confirmation's question, if it asks
-    cash.confirm->click();
+    pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
     const QString slip = w->desk().page(PaymentPage::Cash).lastSlip;
     QVERIFY2(slip.startsWith(QStringLiteral("现金-")), qPrintable(m_responder->texts().join(u'|')));
-    QVERIFY(cash.paymentFile->isEnabled());
+    QVERIFY(paymentFile->isEnabled());
     QCOMPARE(listedIds(w, PaymentPage::Cash), QStringList{"2"});
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [用友对应科目] FROM [报销单表] WHERE [报销单ID] = 1")).toString(),
              QStringLiteral("1001 库存现金"));
     m_responder->clear();
-    cash.paymentFile->click();
+    paymentFile->click();
     QCOMPARE(m_responder->opened.size(), 1);
     QVERIFY(QFileInfo(m_responder->opened.first()).fileName().startsWith(QStringLiteral("现金_")));
 }
@@ -461,11 +480,11 @@ void tst_PaymentWindow::confirmationPaysOnlyWhatWasMarked()
     m_db->exec(QStringLiteral("UPDATE [报销单明细] SET [金额] = 10 * [报销单ID];"
                               "INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->cashGrid;
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     grid->setRow(2);
     grid->setCol(1);
     w->gridClick(PaymentPage::Cash); // claim 2, the only one marked
-    w->counterAccountCombo->setCurrentIndex(0);
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
 
     bool clickRan = false;
     bool refreshRan = false;
@@ -481,7 +500,7 @@ void tst_PaymentWindow::confirmationPaysOnlyWhatWasMarked()
         w->refreshAllPages();
         refreshRan = true;
     }, Qt::QueuedConnection);
-    w->page(PaymentPage::Cash).confirm->click();
+    pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
 
     QVERIFY(clickRan);
     QVERIFY(refreshRan);
@@ -501,21 +520,21 @@ void tst_PaymentWindow::confirmationBlocksInputToTheWindow()
     m_db->exec(claimSql(1, QStringLiteral("现金"))
                + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '库存现金');"));
     frm报销支付确认 *w = openWindow();
-    w->cashGrid->setRow(1);
-    w->cashGrid->setCol(1);
+    control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
+    control<FlexGrid>(w, "MSFlexGrid1")->setCol(1);
     w->gridClick(PaymentPage::Cash);
-    w->counterAccountCombo->setCurrentIndex(0);
-    const QPoint centre = w->refreshButton->rect().center();
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    const QPoint centre = control<QPushButton>(w, "Command12")->rect().center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(w->refreshButton, new QMouseEvent(type, centre, w->refreshButton->mapToGlobal(centre),
+        QCoreApplication::postEvent(control<QPushButton>(w, "Command12"), new QMouseEvent(type, centre, control<QPushButton>(w, "Command12")->mapToGlobal(centre),
                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     }
 
-    w->page(PaymentPage::Cash).confirm->click();
+    pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
     QCoreApplication::processEvents();
 
     QVERIFY(!w->desk().page(PaymentPage::Cash).lastSlip.isEmpty());
-    QCOMPARE(w->counterAccountCombo->currentIndex(), 0); // a refresh would have emptied the choice
+    QCOMPARE(control<QComboBox>(w, "Combo1")->currentIndex(), 0); // a refresh would have emptied the choice
 }
 
 void tst_PaymentWindow::voucherNumbering_data()
@@ -532,13 +551,13 @@ void tst_PaymentWindow::voucherNumbering()
     m_db->exec(claimSql(1, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL")));
     insertVoucherLayout(*m_db);
     frm报销支付确认 *w = openWindow();
-    FlexGrid *grid = w->cashGrid;
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     grid->setRow(1);
     grid->setCol(2);
     w->gridClick(PaymentPage::Cash);
     m_responder->answers.enqueue(sayYes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
 
-    const auto printed = claimsOfVoucherWindow([&] { w->page(PaymentPage::Cash).printVouchers->click(); });
+    const auto printed = claimsOfVoucherWindow([&] { pageControl<QPushButton>(w, PaymentPage::Cash, kPrintButtons)->click(); });
 
     // Declining cancels the printing: the voucher window does not open.
     QCOMPARE(printed, sayYes ? std::optional<QList<qint64>>(QList<qint64>{1}) : std::nullopt);
@@ -562,7 +581,7 @@ void tst_PaymentWindow::printButtonOpensTheVoucherWindow()
     insertVoucherLayout(*m_db);
     frm报销支付确认 *w = openWindow();
     const QStringList listed = listedIds(w, PaymentPage::OnlineBank);
-    FlexGrid *grid = w->page(PaymentPage::OnlineBank).grid;
+    FlexGrid *grid = pageControl<FlexGrid>(w, PaymentPage::OnlineBank, kGrids);
     QList<qint64> expected;
     for (int row : {3, 1}) {
         grid->setRow(row);
@@ -572,7 +591,7 @@ void tst_PaymentWindow::printButtonOpensTheVoucherWindow()
     for (int row : {1, 3})
         expected.append(listed[row - 1].toLongLong());
 
-    const auto printed = claimsOfVoucherWindow([&] { w->page(PaymentPage::OnlineBank).printVouchers->click(); });
+    const auto printed = claimsOfVoucherWindow([&] { pageControl<QPushButton>(w, PaymentPage::OnlineBank, kPrintButtons)->click(); });
 
     QCOMPARE(printed, std::optional<QList<qint64>>(expected));
     QVERIFY(m_responder->messages.isEmpty());

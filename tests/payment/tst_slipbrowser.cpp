@@ -8,6 +8,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
+#include "support/Controls.h"
 #include "support/StatusPanels.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -148,24 +149,24 @@ frm报销支付确认单 *tst_SlipBrowser::browser()
 // Every kind, every date: the slips that reach a claim.
 void tst_SlipBrowser::listEverything(frm报销支付确认单 *w)
 {
-    w->Check1[0]->setChecked(false);
+    control<QCheckBox>(w, "Check1", 0)->setChecked(false);
     w->ShouNotesToList();
 }
 
 QStringList tst_SlipBrowser::items(const frm报销支付确认单 *w) const
 {
     QStringList texts;
-    for (int i = 0; i < w->List1->count(); ++i)
-        texts << w->List1->item(i)->text();
+    for (int i = 0; i < control<QListWidget>(w, "List1")->count(); ++i)
+        texts << control<QListWidget>(w, "List1")->item(i)->text();
     return texts;
 }
 
 // Chooses the list item of a slip, as a click does; returns its row.
 int tst_SlipBrowser::chooseSlip(frm报销支付确认单 *w, int slipId)
 {
-    for (int i = 0; i < w->List1->count(); ++i) {
+    for (int i = 0; i < control<QListWidget>(w, "List1")->count(); ++i) {
         if (w->document().slips().at(i).id == slipId) {
-            w->List1->setCurrentRow(i);
+            control<QListWidget>(w, "List1")->setCurrentRow(i);
             return i;
         }
     }
@@ -195,25 +196,25 @@ void tst_SlipBrowser::loadDefaults()
 {
     frm报销支付确认单 *w = browser();
     QCOMPARE(w->windowTitle(), QStringLiteral("报销支付确认单"));
-    QVERIFY(w->Option1[3]->isChecked());
-    QCOMPARE(w->Option1[2]->text(), QStringLiteral("贷记凭证"));
-    QVERIFY(w->Check1[0]->isChecked());
-    QVERIFY(!w->Check1[1]->isChecked());
-    QVERIFY(!w->Check1[2]->isChecked());
-    QCOMPARE(w->DTPicker1[0]->date(), QDate::currentDate());
-    QCOMPARE(w->DTPicker1[1]->date(), QDate::currentDate());
+    QVERIFY(control<QRadioButton>(w, "Option1", 3)->isChecked());
+    QCOMPARE(control<QRadioButton>(w, "Option1", 2)->text(), QStringLiteral("贷记凭证"));
+    QVERIFY(control<QCheckBox>(w, "Check1", 0)->isChecked());
+    QVERIFY(!control<QCheckBox>(w, "Check1", 1)->isChecked());
+    QVERIFY(!control<QCheckBox>(w, "Check1", 2)->isChecked());
+    QCOMPARE(control<QDateEdit>(w, "DTPicker1", 0)->date(), QDate::currentDate());
+    QCOMPARE(control<QDateEdit>(w, "DTPicker1", 1)->date(), QDate::currentDate());
     QStringList departments;
-    for (int i = 0; i < w->Combo1->count(); ++i)
-        departments << w->Combo1->itemText(i);
+    for (int i = 0; i < control<QComboBox>(w, "Combo1")->count(); ++i)
+        departments << control<QComboBox>(w, "Combo1")->itemText(i);
     QCOMPARE(departments, (QStringList{"01 总公司", "02 物业一部", "03 保安部", "09 原三部"}));
-    QCOMPARE(w->Combo1->currentIndex(), -1);
-    QCOMPARE(statusPanelTexts(w->StatusBar1), (QStringList{"操作员", "张敏", "部门", "财务部", "岗位", "出纳"}));
+    QCOMPARE(control<QComboBox>(w, "Combo1")->currentIndex(), -1);
+    QCOMPARE(statusPanelTexts(control<QStatusBar>(w, "StatusBar1")), (QStringList{"操作员", "张敏", "部门", "财务部", "岗位", "出纳"}));
     QCOMPARE(w->tag(), QString());
-    for (FlexGrid *grid : {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3}) {
+    for (FlexGrid *grid : {control<FlexGrid>(w, "MSFlexGrid1"), control<FlexGrid>(w, "MSFlexGrid2"), control<FlexGrid>(w, "MSFlexGrid3")}) {
         QCOMPARE(grid->rows(), 4);
         QVERIFY(grid->isVisible());
     }
-    QCOMPARE(rowTexts(w->MSFlexGrid3, 0),
+    QCOMPARE(rowTexts(control<FlexGrid>(w, "MSFlexGrid3"), 0),
              (QStringList{"序 ", "凭证编号    ", "单位              ", "用途                  ", "金额          ", "支付部门"}));
     QVERIFY(m_responder->messages.isEmpty());
 }
@@ -258,30 +259,30 @@ void tst_SlipBrowser::listing()
     QFETCH(QString, slipNumber);
     QFETCH(QList<int>, slips);
     frm报销支付确认单 *w = browser();
-    w->Option1[option]->setChecked(true);
-    w->Check1[0]->setChecked(from.isValid());
+    control<QRadioButton>(w, "Option1", option)->setChecked(true);
+    control<QCheckBox>(w, "Check1", 0)->setChecked(from.isValid());
     if (from.isValid()) {
-        w->DTPicker1[0]->setDate(from);
-        w->DTPicker1[1]->setDate(to);
+        control<QDateEdit>(w, "DTPicker1", 0)->setDate(from);
+        control<QDateEdit>(w, "DTPicker1", 1)->setDate(to);
     }
-    w->Check1[1]->setChecked(!department.isEmpty());
+    control<QCheckBox>(w, "Check1", 1)->setChecked(!department.isEmpty());
     if (department.startsWith(QLatin1String("typed:"))) {
-        w->Combo1->setCurrentIndex(1);
-        w->Combo1->setEditText(department.mid(6));
+        control<QComboBox>(w, "Combo1")->setCurrentIndex(1);
+        control<QComboBox>(w, "Combo1")->setEditText(department.mid(6));
     } else if (!department.isEmpty()) {
-        w->Combo1->setCurrentIndex(w->Combo1->findText(department));
+        control<QComboBox>(w, "Combo1")->setCurrentIndex(control<QComboBox>(w, "Combo1")->findText(department));
     }
-    w->Check1[2]->setChecked(!slipNumber.isNull());
-    w->Text1->setText(slipNumber);
+    control<QCheckBox>(w, "Check1", 2)->setChecked(!slipNumber.isNull());
+    control<QLineEdit>(w, "Text1")->setText(slipNumber);
     w->ShouNotesToList();
 
     QList<int> listed;
     for (const PaymentSlips::ListedSlip &slip : w->document().slips())
         listed << slip.id;
     QCOMPARE(listed, slips);
-    QCOMPARE(w->List1->count(), slips.size());
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), slips.size());
     QCOMPARE(w->chosenItem(), nullptr);
-    QVERIFY(w->List1->isVisible());
+    QVERIFY(control<QListWidget>(w, "List1")->isVisible());
     QVERIFY(m_responder->messages.isEmpty());
     if (slips.contains(11))
         QVERIFY(items(w).contains(QStringLiteral("现金-2024-00001 [2024/03/15]")));
@@ -369,10 +370,10 @@ void tst_SlipBrowser::failedReadKeepsTheSlipShown()
     chooseSlip(w, 14);
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(m_responder->messages[0].text.contains(DbError::userText(DbError::Kind::Failure)));
-    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
-    QVERIFY(w->MSFlexGrid1->isVisible());
-    QVERIFY(!w->MSFlexGrid3->isVisible());
-    QCOMPARE(rowTexts(w->MSFlexGrid1, 2), (QStringList{"2", "o2", "工商银行", "6217002", "李四", "34.50", "物业一部"}));
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("现金-2024-00001"));
+    QVERIFY(control<FlexGrid>(w, "MSFlexGrid1")->isVisible());
+    QVERIFY(!control<FlexGrid>(w, "MSFlexGrid3")->isVisible());
+    QCOMPARE(rowTexts(control<FlexGrid>(w, "MSFlexGrid1"), 2), (QStringList{"2", "o2", "工商银行", "6217002", "李四", "34.50", "物业一部"}));
     QCOMPARE(w->document().shownHeader()->id, 11);
     QCOMPARE(w->document().visibleGrid(), SlipBrowserDocument::LineGrid::Cash);
 }
@@ -382,12 +383,12 @@ void tst_SlipBrowser::failedQueryKeepsTheList()
     frm报销支付确认单 *w = browser();
     listEverything(w);
     m_db->exec(QStringLiteral("DROP TABLE [报销单表];"));
-    w->Command2->click();
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::None);
-    QCOMPARE(w->List1->count(), 5);
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
     QCOMPARE(w->document().slips().size(), 5);
-    QVERIFY(w->List1->isVisible());
+    QVERIFY(control<QListWidget>(w, "List1")->isVisible());
 }
 
 void tst_SlipBrowser::openedFromTheOnlineBankPage()
@@ -397,26 +398,26 @@ void tst_SlipBrowser::openedFromTheOnlineBankPage()
     // What the online-bank page's picture button does.
     frm报销支付确认单 *w = frm报销支付确认单::instance();
     w->setTag(QStringLiteral("转账"));
-    w->Option1[2]->setChecked(true);
+    control<QRadioButton>(w, "Option1", 2)->setChecked(true);
     MDIForm1::instance()->showChild(w);
 
     QCOMPARE(items(w), (QStringList{"贷记凭证-T-1 [" + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + ']',
                                     "网上银行-T-1 [" + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + ']'}));
-    QVERIFY(stackIndex(w->MSFlexGrid2) > stackIndex(w->MSFlexGrid1));
-    QVERIFY(stackIndex(w->MSFlexGrid2) > stackIndex(w->MSFlexGrid3));
-    QCOMPARE(w->MSFlexGrid2->rows(), 1);
-    QCOMPARE(w->MSFlexGrid1->rows(), 1);
+    QVERIFY(stackIndex(control<FlexGrid>(w, "MSFlexGrid2")) > stackIndex(control<FlexGrid>(w, "MSFlexGrid1")));
+    QVERIFY(stackIndex(control<FlexGrid>(w, "MSFlexGrid2")) > stackIndex(control<FlexGrid>(w, "MSFlexGrid3")));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 1);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
 
     // The cash page's button: the next activation lists cash slips with the cash grid in front.
     auto *other = MDIForm1::instance()->clientArea()->addSubWindow(new QWidget);
     other->show();
     MDIForm1::instance()->clientArea()->setActiveSubWindow(other);
     w->setTag(QStringLiteral("现金"));
-    w->Option1[0]->setChecked(true);
+    control<QRadioButton>(w, "Option1", 0)->setChecked(true);
     MDIForm1::instance()->showChild(w);
     QCOMPARE(items(w), QStringList{"现金-T-1 [" + QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) + ']'});
-    QVERIFY(stackIndex(w->MSFlexGrid1) > stackIndex(w->MSFlexGrid2));
-    QVERIFY(stackIndex(w->MSFlexGrid1) > stackIndex(w->MSFlexGrid3));
+    QVERIFY(stackIndex(control<FlexGrid>(w, "MSFlexGrid1")) > stackIndex(control<FlexGrid>(w, "MSFlexGrid2")));
+    QVERIFY(stackIndex(control<FlexGrid>(w, "MSFlexGrid1")) > stackIndex(control<FlexGrid>(w, "MSFlexGrid3")));
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -424,33 +425,33 @@ void tst_SlipBrowser::activationListsAgain()
 {
     MDIForm1::instance()->show();
     frm报销支付确认单 *w = frm报销支付确认单::instance();
-    w->Check1[0]->setChecked(false);
+    control<QCheckBox>(w, "Check1", 0)->setChecked(false);
     MDIForm1::instance()->showChild(w);
-    QCOMPARE(w->List1->count(), 5);
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
     chooseSlip(w, 14); // cheque
     chooseSlip(w, 11); // cash
-    QCOMPARE(w->MSFlexGrid1->rows(), 3);
-    QCOMPARE(w->MSFlexGrid3->rows(), 4);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 3);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 4);
 
     // Only the main window's child becoming active lists again, not a mere repaint or focus change.
     addTodaysSlips();
     w->update();
     QApplication::processEvents();
-    QCOMPARE(w->List1->count(), 5);
-    QCOMPARE(w->chosenItem(), w->List1->item(0)); // still chosen: slip 11 is the first item
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
+    QCOMPARE(w->chosenItem(), control<QListWidget>(w, "List1")->item(0)); // still chosen: slip 11 is the first item
 
     auto *other = MDIForm1::instance()->clientArea()->addSubWindow(new QWidget);
     other->show();
     MDIForm1::instance()->clientArea()->setActiveSubWindow(other);
-    QCOMPARE(w->List1->count(), 5);
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
     MDIForm1::instance()->clientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
-    QCOMPARE(w->List1->count(), 9);
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 9);
     QCOMPARE(w->chosenItem(), nullptr);
-    QCOMPARE(w->MSFlexGrid1->rows(), 1);
-    QCOMPARE(w->MSFlexGrid2->rows(), 1);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 1);
     // The cheque grid and the header keep the slip shown before.
-    QCOMPARE(w->MSFlexGrid3->rows(), 4);
-    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 4);
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("现金-2024-00001"));
 }
 
 void tst_SlipBrowser::menuOpensTheOneBrowser()
@@ -465,7 +466,7 @@ void tst_SlipBrowser::menuOpensTheOneBrowser()
     QVERIFY(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
     QCOMPARE(main->clientArea()->activeSubWindow(), w->parentWidget());
     // Today's slips of every kind.
-    QCOMPARE(w->List1->count(), 4);
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 4);
 
     // A tag an earlier opening set stays; the menu sets nothing.
     w->setTag(QStringLiteral("转账"));
@@ -512,10 +513,10 @@ void tst_SlipBrowser::slipDetail()
     QVERIFY(chooseSlip(w, slip) >= 0);
 
     QStringList shown;
-    for (QLabel *label : w->Label2)
-        shown << label->text();
+    for (int i = 0; i < 5; ++i)
+        shown << control<QLabel>(w, "Label2", i)->text();
     QCOMPARE(shown, header);
-    FlexGrid *grids[3] = {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3};
+    FlexGrid *grids[3] = {control<FlexGrid>(w, "MSFlexGrid1"), control<FlexGrid>(w, "MSFlexGrid2"), control<FlexGrid>(w, "MSFlexGrid3")};
     for (int i = 0; i < 3; ++i)
         QCOMPARE(grids[i]->isVisible(), i + 1 == visibleGrid);
     FlexGrid *grid = grids[visibleGrid - 1];
@@ -534,19 +535,19 @@ void tst_SlipBrowser::gridsKeepTheirSlips()
     listEverything(w);
     chooseSlip(w, 11);
     chooseSlip(w, 14);
-    QVERIFY(w->MSFlexGrid3->isVisible());
-    QVERIFY(!w->MSFlexGrid1->isVisible());
-    QCOMPARE(w->MSFlexGrid1->rows(), 3); // hidden, still holding the cash lines
+    QVERIFY(control<FlexGrid>(w, "MSFlexGrid3")->isVisible());
+    QVERIFY(!control<FlexGrid>(w, "MSFlexGrid1")->isVisible());
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 3); // hidden, still holding the cash lines
     chooseSlip(w, 11);
-    QCOMPARE(w->MSFlexGrid1->rows(), 3); // filled afresh, not twice
-    QCOMPARE(w->MSFlexGrid3->rows(), 4);
-    QVERIFY(!w->MSFlexGrid3->isVisible());
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 3); // filled afresh, not twice
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 4);
+    QVERIFY(!control<FlexGrid>(w, "MSFlexGrid3")->isVisible());
 
     // Clicking where no item is: nothing chosen, nothing changes.
-    w->List1->clearSelection();
+    control<QListWidget>(w, "List1")->clearSelection();
     QCOMPARE(w->chosenItem(), nullptr);
-    QCOMPARE(w->MSFlexGrid1->rows(), 3);
-    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 3);
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("现金-2024-00001"));
 }
 
 void tst_SlipBrowser::deletedSlipEmptiesTheGrids()
@@ -557,10 +558,10 @@ void tst_SlipBrowser::deletedSlipEmptiesTheGrids()
     chooseSlip(w, 11);
     m_db->exec(QStringLiteral("DELETE FROM [报销支付确认单] WHERE [ID] = 12;"));
     chooseSlip(w, 12);
-    for (FlexGrid *grid : {w->MSFlexGrid1, w->MSFlexGrid2, w->MSFlexGrid3})
+    for (FlexGrid *grid : {control<FlexGrid>(w, "MSFlexGrid1"), control<FlexGrid>(w, "MSFlexGrid2"), control<FlexGrid>(w, "MSFlexGrid3")})
         QCOMPARE(grid->rows(), 1);
-    QCOMPARE(w->Label2[0]->text(), QStringLiteral("现金-2024-00001"));
-    QVERIFY(w->MSFlexGrid1->isVisible());
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("现金-2024-00001"));
+    QVERIFY(control<FlexGrid>(w, "MSFlexGrid1")->isVisible());
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -569,17 +570,17 @@ void tst_SlipBrowser::columnsWidenButNeverNarrow()
     m_db->exec(QStringLiteral("UPDATE [报销支付确认清单] SET [银行] = '中国工商银行股份有限公司深圳市分行营业部' "
                               "WHERE [凭证编号] = 'o1' AND [报销支付单编号] = '现金-2024-00001';"));
     frm报销支付确认单 *w = browser();
-    const int designWidth = w->MSFlexGrid1->colWidth(2);
+    const int designWidth = control<FlexGrid>(w, "MSFlexGrid1")->colWidth(2);
     listEverything(w);
     chooseSlip(w, 11);
-    const int widened = w->MSFlexGrid1->colWidth(2);
+    const int widened = control<FlexGrid>(w, "MSFlexGrid1")->colWidth(2);
     QVERIFY(widened > designWidth);
     chooseSlip(w, 16);
     m_db->exec(QStringLiteral("UPDATE [报销单表] SET [部门代号] = '01' WHERE [报销单ID] = 4;"));
     chooseSlip(w, 11);
     chooseSlip(w, 16);
-    QCOMPARE(w->MSFlexGrid1->rows(), 2);
-    QCOMPARE(w->MSFlexGrid1->colWidth(2), widened);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 2);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->colWidth(2), widened);
 }
 
 void tst_SlipBrowser::clickSelectsTheWholeRow()
@@ -588,7 +589,7 @@ void tst_SlipBrowser::clickSelectsTheWholeRow()
     listEverything(w);
     for (int slip : {11, 12}) {
         chooseSlip(w, slip);
-        FlexGrid *grid = slip == 11 ? w->MSFlexGrid1 : w->MSFlexGrid2;
+        FlexGrid *grid = slip == 11 ? control<FlexGrid>(w, "MSFlexGrid1") : control<FlexGrid>(w, "MSFlexGrid2");
         grid->setRow(1);
         grid->setCol(3);
         emit grid->clicked();
@@ -605,9 +606,9 @@ void tst_SlipBrowser::voucherOfTheChosenLine()
     listEverything(w);
     chooseSlip(w, 11);
     QCOMPARE(w->chosenLineClaim(), 2); // the fill left the last line current
-    w->MSFlexGrid1->setRow(1);
+    control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
     QCOMPARE(w->chosenLineClaim(), 1);
-    w->MSFlexGrid1->setRow(0); // the title row names no claim
+    control<FlexGrid>(w, "MSFlexGrid1")->setRow(0); // the title row names no claim
     QCOMPARE(w->chosenLineClaim(), 0);
     chooseSlip(w, 14);
     QCOMPARE(w->chosenLineClaim(), 3);
@@ -616,10 +617,10 @@ void tst_SlipBrowser::voucherOfTheChosenLine()
     chooseSlip(w, 12);
     QCOMPARE(w->chosenLineClaim(), 3);
     insertVoucherLayout(*m_db);
-    QCOMPARE(claimsOfVoucherWindow([&] { w->Command4->click(); }), std::optional<QList<qint64>>(QList<qint64>{3}));
-    w->Command2->click(); // the online-bank grid is emptied
+    QCOMPARE(claimsOfVoucherWindow([&] { control<QPushButton>(w, "Command4")->click(); }), std::optional<QList<qint64>>(QList<qint64>{3}));
+    control<QPushButton>(w, "Command2")->click(); // the online-bank grid is emptied
     QCOMPARE(w->chosenLineClaim(), 0);
-    QCOMPARE(claimsOfVoucherWindow([&] { w->Command4->click(); }), std::nullopt);
+    QCOMPARE(claimsOfVoucherWindow([&] { control<QPushButton>(w, "Command4")->click(); }), std::nullopt);
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -630,18 +631,18 @@ void tst_SlipBrowser::reissue()
     const auto files = [] { return QDir(ProgramFolder::path()).entryList({QStringLiteral("*.TXT")}, QDir::Files); };
     frm报销支付确认单 *w = browser();
     listEverything(w);
-    w->Command1->click(); // no slip chosen
+    control<QPushButton>(w, "Command1")->click(); // no slip chosen
     QCOMPARE(files(), QStringList());
     chooseSlip(w, 13);
-    w->Command1->click(); // credit voucher: no file
+    control<QPushButton>(w, "Command1")->click(); // credit voucher: no file
     QCOMPARE(files(), QStringList());
     chooseSlip(w, 11);
-    w->Command1->click();
+    control<QPushButton>(w, "Command1")->click();
     QCOMPARE(files(), QStringList{QStringLiteral("现金_20240315.TXT")});
     QCOMPARE(m_responder->opened, QStringList{ProgramFolder::filePath(QStringLiteral("现金_20240315.TXT"))});
     QVERIFY(m_responder->messages.isEmpty());
-    w->Command2->click(); // the refresh leaves no slip chosen
-    w->Command1->click();
+    control<QPushButton>(w, "Command2")->click(); // the refresh leaves no slip chosen
+    control<QPushButton>(w, "Command1")->click();
     QCOMPARE(m_responder->opened.size(), 1);
 }
 
@@ -665,7 +666,7 @@ void tst_SlipBrowser::exportTakesTheKindsGrid()
     listEverything(w);
     if (slip)
         chooseSlip(w, slip);
-    FlexGrid *expected = grid == 1 ? w->MSFlexGrid1 : grid == 2 ? w->MSFlexGrid2 : w->MSFlexGrid3;
+    FlexGrid *expected = grid == 1 ? control<FlexGrid>(w, "MSFlexGrid1") : grid == 2 ? control<FlexGrid>(w, "MSFlexGrid2") : control<FlexGrid>(w, "MSFlexGrid3");
     QCOMPARE(w->exportGrid(), expected);
 
     const QString path = m_db->folder() + QStringLiteral("/支付凭证.xlsx");
@@ -683,7 +684,7 @@ void tst_SlipBrowser::exportTakesTheKindsGrid()
         if (window->isVisible())
             window->reject();
     });
-    w->Command5->click();
+    control<QPushButton>(w, "Command5")->click();
     QVERIFY(seen);
     QVERIFY(m_responder->messages.isEmpty());
     if (!openpyxlAvailable())
@@ -704,14 +705,14 @@ void tst_SlipBrowser::refreshKeepsTheChequeGrid()
     chooseSlip(w, 14);
     chooseSlip(w, 12);
     m_db->exec(QStringLiteral("UPDATE [报销支付确认单] SET [支付日期] = '2024-03-16 08:00:00' WHERE [ID] = 14;"));
-    w->Command2->click();
-    QCOMPARE(w->MSFlexGrid1->rows(), 1);
-    QCOMPARE(w->MSFlexGrid2->rows(), 1);
-    QCOMPARE(w->MSFlexGrid3->rows(), 4);
+    control<QPushButton>(w, "Command2")->click();
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 1);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 4);
     QCOMPARE(w->chosenItem(), nullptr);
     QCOMPARE(w->document().slips().at(0).id, 14); // listed afresh
-    QCOMPARE(w->List1->item(0)->text(), QStringLiteral("支票-2024-00001 [2024/03/16]"));
-    QCOMPARE(w->Label2[0]->text(), QStringLiteral("网上银行-2024-00001"));
+    QCOMPARE(control<QListWidget>(w, "List1")->item(0)->text(), QStringLiteral("支票-2024-00001 [2024/03/16]"));
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("网上银行-2024-00001"));
 }
 
 void tst_SlipBrowser::exitUnloads()
@@ -719,11 +720,11 @@ void tst_SlipBrowser::exitUnloads()
     MDIForm1::instance()->show();
     frm报销支付确认单 *w = frm报销支付确认单::instance();
     w->setTag(QStringLiteral("现金"));
-    w->Option1[0]->setChecked(true);
+    control<QRadioButton>(w, "Option1", 0)->setChecked(true);
     MDIForm1::instance()->showChild(w);
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
     QVERIFY(sub);
-    w->Command3->click();
+    control<QPushButton>(w, "Command3")->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sub);
     QVERIFY(!frm报销支付确认单::existing());
@@ -732,32 +733,32 @@ void tst_SlipBrowser::exitUnloads()
     // The next opening starts from the design defaults, with no tag.
     frm报销支付确认单 *again = frm报销支付确认单::instance();
     QCOMPARE(again->tag(), QString());
-    QVERIFY(again->Option1[3]->isChecked());
+    QVERIFY(control<QRadioButton>(again, "Option1", 3)->isChecked());
 }
 
 void tst_SlipBrowser::resizing()
 {
     frm报销支付确认单 *w = browser();
     w->resize(1200, 800);
-    const int statusTop = w->StatusBar1->y();
+    const int statusTop = control<QStatusBar>(w, "StatusBar1")->y();
     QCOMPARE(statusTop, 800 - 21);
     // The query frame stands 60 twips above the status bar.
-    QVERIFY(qAbs(w->Frame1->geometry().bottom() + 1 + 4 - statusTop) <= 1);
-    QCOMPARE(w->Frame2->geometry().right() + 1, 1200 - 3);
-    QCOMPARE(w->MSFlexGrid2->geometry().right() + 1, 1200 - 3);
-    QCOMPARE(w->MSFlexGrid1->size(), w->MSFlexGrid2->size());
-    QCOMPARE(w->MSFlexGrid3->size(), w->MSFlexGrid2->size());
-    QCOMPARE(w->Frame3->y(), w->Frame1->y());
-    QCOMPARE(w->Frame3->geometry().right() + 1, w->MSFlexGrid2->geometry().right() + 1 - 8);
-    QVERIFY(qAbs(w->MSFlexGrid2->geometry().bottom() + 1 + 4 - w->Frame1->y()) <= 1);
+    QVERIFY(qAbs(control<QGroupBox>(w, "Frame1")->geometry().bottom() + 1 + 4 - statusTop) <= 1);
+    QCOMPARE(control<QFrame>(w, "Frame2")->geometry().right() + 1, 1200 - 3);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->geometry().right() + 1, 1200 - 3);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->size(), control<FlexGrid>(w, "MSFlexGrid2")->size());
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->size(), control<FlexGrid>(w, "MSFlexGrid2")->size());
+    QCOMPARE(control<QFrame>(w, "Frame3")->y(), control<QGroupBox>(w, "Frame1")->y());
+    QCOMPARE(control<QFrame>(w, "Frame3")->geometry().right() + 1, control<FlexGrid>(w, "MSFlexGrid2")->geometry().right() + 1 - 8);
+    QVERIFY(qAbs(control<FlexGrid>(w, "MSFlexGrid2")->geometry().bottom() + 1 + 4 - control<QGroupBox>(w, "Frame1")->y()) <= 1);
 
     // Too small for some steps: those keep what they had, the rest still runs.
-    const QSize listBefore = w->List1->size();
+    const QSize listBefore = control<QListWidget>(w, "List1")->size();
     w->resize(60, 40);
-    QCOMPARE(w->List1->size(), listBefore);
-    QCOMPARE(w->StatusBar1->y(), 40 - 21);
+    QCOMPARE(control<QListWidget>(w, "List1")->size(), listBefore);
+    QCOMPARE(control<QStatusBar>(w, "StatusBar1")->y(), 40 - 21);
     w->resize(1000, 700);
-    QCOMPARE(w->Frame2->geometry().right() + 1, 1000 - 3);
+    QCOMPARE(control<QFrame>(w, "Frame2")->geometry().right() + 1, 1000 - 3);
 }
 
 QTEST_MAIN(tst_SlipBrowser)
