@@ -14,12 +14,12 @@ public:
     void StartSysInfo();
 
 private:
-    QLabel *banner;              // Picture1
-    QLabel *versionLabel;        // Label7
-    QLabel *titleLabel;          // lblTitle
-    QLabel *companyLabel;        // Label4
-    QLabel *companyEnglishLabel; // Label5
-    QPushButton *okButton;       // cmdOK
+    QLabel *banner;                // Picture1
+    QLabel *versionLabel;          // Label7
+    QLabel *titleLabel;            // lblTitle
+    QLabel *companyLabel;          // Label4
+    QLabel *companyEnglishLabel;   // Label5
+    QPushButton *okButton;         // cmdOK
     QPushButton *systemInfoButton; // cmdSysInfo
 };
 

@@ -29,8 +29,6 @@ public:
     // What the log-off does before showing the window modally.
     void prepareRelogin();
 
-    const SignInDocument &document() const { return m_document; }
-
     // The handlers the buttons and the list run, public so that tests drive them as a user does.
     void signIn();     // cmdOK
     void cancel();     // cmdCancel
@@ -48,13 +46,13 @@ private:
     void showPosts();
     void showVersion();
 
-    QLineEdit *userEdit;     // TxtUser
-    QLineEdit *passwordEdit; // txtPassword
-    QListWidget *postList;   // List1
+    QLineEdit *userEdit;       // TxtUser
+    QLineEdit *passwordEdit;   // txtPassword
+    QListWidget *postList;     // List1
     QPushButton *signInButton; // cmdOK
     QPushButton *cancelButton; // cmdCancel
-    QLabel *postPrompt;      // Label2
-    QLabel *versionLabel;    // Label1
+    QLabel *postPrompt;        // Label2
+    QLabel *versionLabel;      // Label1
 
     SignInDocument m_document;
     QString m_tag;
