@@ -14,7 +14,6 @@
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
 
-#include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -342,14 +341,13 @@ void frm票据核销记录::preview()
     if (m_sheet.number.isEmpty())
         return;
     frm打印预览 *page = frm打印预览::open();
-    WriteOffSheets::drawPreview(*page->Picture2, m_sheet);
+    WriteOffSheets::drawPreview(page->page(), m_sheet);
     const WriteOffSheets::RecordSheet shown = m_sheet;
     page->setTag(kTag, this, [shown] {
         WriteOffSheets::printRecord(Printer::instance(), shown);
     });
-    page->printButton->setEnabled(true);
-    QAction *printButton = page->printButton;
-    connect(this, &QObject::destroyed, printButton, [printButton] { printButton->setEnabled(false); });
+    page->setPrintEnabled(true);
+    connect(this, &QObject::destroyed, page, [page] { page->setPrintEnabled(false); });
     page->showPreview();
 }
 

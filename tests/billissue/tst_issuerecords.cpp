@@ -6,6 +6,7 @@
 #include "reporting/frmToExcel.h"
 #include "reporting/frm打印预览.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -184,7 +185,7 @@ void tst_IssueRecords::previewPrintsTheRecordItShows()
     QVERIFY(preview);
     QCOMPARE(preview->tag(), QStringLiteral("票据领用记录"));
     click(2);
-    preview->printButton->trigger();
+    control<QAction>(preview, "打印")->trigger();
     const QString page = pdfPages(m_pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("PL-1")) && !page.contains(QStringLiteral("PL-2")), qPrintable(page));
 }
@@ -195,8 +196,8 @@ void tst_IssueRecords::exportTitle()
     click(1);
     m_window->Command4->click();
     frmToExcel *excel = frmToExcel::instance();
-    QCOMPARE(excel->Text1[1]->text(), QStringLiteral("票据领用记录列表"));
-    QCOMPARE(excel->Text1[2]->text(), QStringLiteral("票据领用记录列表"));
+    QCOMPARE(control<QLineEdit>(excel, "Text1", 1)->text(), QStringLiteral("票据领用记录列表"));
+    QCOMPARE(control<QLineEdit>(excel, "Text1", 2)->text(), QStringLiteral("票据领用记录列表"));
     excel->hide();
 }
 

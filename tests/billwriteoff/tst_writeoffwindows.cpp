@@ -8,6 +8,7 @@
 #include "reporting/frm打印预览.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -210,13 +211,13 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     frm打印预览 *preview = frm打印预览::existing();
     QVERIFY(preview);
     window->pick(1); // another record picked after the preview was drawn
-    preview->printButton->trigger();
+    control<QAction>(preview, "打印")->trigger();
     const QStringList pages = pdfPages(pdf);
     QVERIFY(!pages.isEmpty());
     QVERIFY(pages.join(u'\n').contains(QStringLiteral("R1")));
     QVERIFY(!pages.join(u'\n').contains(QStringLiteral("R2")));
     delete window;
-    QVERIFY(!preview->printButton->isEnabled());
+    QVERIFY(!control<QAction>(preview, "打印")->isEnabled());
     Printer::setPdfOutput({});
 }
 

@@ -7,6 +7,7 @@
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -369,13 +370,13 @@ void tst_SalaryPayment::exportTitleIsTheBatchNumber()
     tick(window, "S1");
     window->Command1->click();
     window->Command5->click();
-    QCOMPARE(frmToExcel::instance()->Text1[1]->text(), QString());
-    QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "入卡清单");
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 1)->text(), QString());
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 2)->text(), "入卡清单");
     window->Command6->click();
     window->Command3->click();
     window->Command5->click();
-    QCOMPARE(frmToExcel::instance()->Text1[1]->text(), window->document().batchNumber());
-    QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "现金清单");
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 1)->text(), window->document().batchNumber());
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 2)->text(), "现金清单");
     frmToExcel::instance()->hide();
 }
 
