@@ -33,6 +33,7 @@ private slots:
     void dialogLogin();
     void twoPostsOfferTheList();
     void clickingBackIntoTheNameHidesTheList();
+    void aRefusedPasswordWithdrawsTheListedPosts();
     void enterInThePasswordSignsIn();
     void superUser_data();
     void superUser();
@@ -215,6 +216,25 @@ void tst_Login::clickingBackIntoTheNameHidesTheList()
     QVERIFY(!control<QLabel>(login.get(), "Label2")->isVisible());
     login->signIn();
     QCOMPARE(control<QListWidget>(login.get(), "List1")->count(), 2);
+}
+
+void tst_Login::aRefusedPasswordWithdrawsTheListedPosts()
+{
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    auto *password = control<QLineEdit>(login.get(), "txtPassword");
+    auto *posts = control<QListWidget>(login.get(), "List1");
+    control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1001"));
+    password->setText(QStringLiteral("123456"));
+    login->signIn();
+    QVERIFY(posts->isVisible());
+    password->setText(QStringLiteral("654321"));
+    login->signIn();
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("用户名或密码不正确,请重新输入!")});
+    // The posts still shown belong to the earlier check: choosing one signs nobody in.
+    posts->setCurrentRow(0);
+    login->choosePost();
+    QCOMPARE(LoginRecord, LoginRecordFields());
+    QCOMPARE(MDIForm1::existing(), nullptr);
 }
 
 void tst_Login::enterInThePasswordSignsIn()
