@@ -28,7 +28,7 @@ bool ContractCardDocument::shouldLoad(const QString &number) const
     return m_failedNumber != number;
 }
 
-Outcome ContractCardDocument::remembered(const QString &number, Outcome outcome)
+Outcome ContractCardDocument::rememberFailure(const QString &number, Outcome outcome)
 {
     m_failedNumber.reset();
     if (!outcome.isDone())
@@ -38,10 +38,11 @@ Outcome ContractCardDocument::remembered(const QString &number, Outcome outcome)
 
 Outcome ContractCardDocument::loadLists(const QString &number)
 {
-    return remembered(number, read([&] {
-                          m_types = ContractCard::types(m_connection);
-                          m_suppliers = ContractCard::suppliersOf(m_connection, m_department);
-                      }));
+    const Outcome outcome = read([&] {
+        m_types = ContractCard::types(m_connection);
+        m_suppliers = ContractCard::suppliersOf(m_connection, m_department);
+    });
+    return rememberFailure(number, outcome);
 }
 
 Outcome ContractCardDocument::loadContract(const QString &number)
@@ -68,6 +69,6 @@ Outcome ContractCardDocument::loadContract(const QString &number)
         m_planTotals = totals;
     });
     if (outcome.isDone() && !contract)
-        return remembered(number, Outcome::refused(QStringLiteral("未找到") + number + QStringLiteral("编号的合同信息")));
-    return remembered(number, outcome);
+        return rememberFailure(number, Outcome::refused(QStringLiteral("未找到") + number + QStringLiteral("编号的合同信息")));
+    return rememberFailure(number, outcome);
 }

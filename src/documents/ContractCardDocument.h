@@ -23,7 +23,8 @@ public:
     // back, which would ask again without end. Anything else is loaded anew.
     bool shouldLoad(const QString &number) const;
 
-    // The types and the department's current suppliers.
+    // The types and the department's current suppliers; a failure is held against
+    // the number the card was opened on.
     Outcome loadLists(const QString &number);
     const QList<ContractCard::CodeAndName> &types() const { return m_types; }
     const QList<ContractCard::CodeAndName> &suppliers() const { return m_suppliers; }
@@ -39,7 +40,7 @@ public:
     const QList<ContractCard::Milestone> &milestones() const { return m_milestones; }
 
 private:
-    Outcome remembered(const QString &number, Outcome outcome);
+    Outcome rememberFailure(const QString &number, Outcome outcome);
 
     Connection &m_connection;
     QString m_department;
