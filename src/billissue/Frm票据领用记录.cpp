@@ -298,7 +298,7 @@ void Frm票据领用记录::preview()
     if (!slip)
         return;
     frm打印预览 *window = frm打印预览::open(); // a cleared page
-    IssueSlip::draw(*window->Picture2, IssueSlip::Variant::Preview, *slip, QDate::currentDate());
+    IssueSlip::draw(window->page(), IssueSlip::Variant::Preview, *slip, QDate::currentDate());
     window->showPreview();
     // The preview prints the record it shows, even after another record is clicked here.
     const QPointer<Frm票据领用记录> self(this);

@@ -16,7 +16,6 @@
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
 
-#include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,13 +334,12 @@ void frm票据核销记录::preview()
         return;
     frm打印预览 *page = frm打印预览::open();
     const WriteOffSheets::RecordSheet shown = picked();
-    WriteOffSheets::drawPreview(*page->Picture2, shown);
+    WriteOffSheets::drawPreview(page->page(), shown);
     page->setTag(kTag, this, [shown] {
         WriteOffSheets::printRecord(Printer::instance(), shown);
     });
-    page->printButton->setEnabled(true);
-    QAction *pagePrint = page->printButton;
-    connect(this, &QObject::destroyed, pagePrint, [pagePrint] { pagePrint->setEnabled(false); });
+    page->setPrintEnabled(true);
+    connect(this, &QObject::destroyed, page, [page] { page->setPrintEnabled(false); });
     page->showPreview();
 }
 

@@ -1,6 +1,5 @@
 #include "Frm物资采购报销详细信息.h"
 
-#include "NumericText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -47,15 +46,16 @@ void appendRow(FlexGrid *grid, const QStringList &cells)
 
 Frm物资采购报销详细信息::Frm物资采购报销详细信息(QWidget *parent)
     : QDialog(parent, Qt::Window)
+    , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("Frm物资采购报销详细信息"));
     setWindowTitle(QStringLiteral("物资采购报销/支付详细信息"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     resize(twipsToPixels(15000), twipsToPixels(7500));
-    Label1 = new QLabel(QStringLiteral("物资采购报销/支付详细信息"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 6, 400, 24);
-    Label1->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+    titleLabel = new QLabel(QStringLiteral("物资采购报销/支付详细信息"), this);
+    titleLabel->setObjectName(QStringLiteral("Label1"));
+    titleLabel->setGeometry(8, 6, 400, 24);
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 12pt;"));
     lineGrid = listGrid(this, "MSFlexGrid1",
                         QStringLiteral("^序  |<采购单编号    |<物品              |<单位  |>单价      |>数量    |>金额       "
                                        "|>计划金额   |>报支金额   |<报支日期    |<发票编号      |供应商          ||"));
@@ -95,18 +95,14 @@ Frm物资采购报销详细信息::Frm物资采购报销详细信息(QWidget *pa
 void Frm物资采购报销详细信息::activate()
 {
     lineGrid->setRows(1);
-    m_lines.clear();
+    m_document.clearLines();
     m_highlighted = 0;
-    if (m_claimTag.isEmpty() || m_failed)
+    if (!m_document.canList())
         return;
-    const qint64 claimId = leadingNumber(m_claimTag).units() / Money::kScale;
     // A failure is shown once; its box hands the activation back, which would ask again without end.
-    m_failed = !Presenter::run([&] {
-        m_lines = PurchasePayments::paidLinesOf(DBConnection(), claimId);
-        return Outcome::done();
-    }, this);
+    Presenter::run([this] { return m_document.listLines(); }, this);
     lineGrid->setRedraw(false);
-    for (const PurchasePayments::PaidLine &line : m_lines)
+    for (const PurchasePayments::PaidLine &line : m_document.lines())
         appendRow(lineGrid, line.cells);
     stretchLastColumn();
     lineGrid->setRedraw(true);
@@ -127,30 +123,21 @@ void Frm物资采购报销详细信息::chooseRow(int row)
 
 void Frm物资采购报销详细信息::showPlan()
 {
-    const int row = lineGrid->row();
-    if (row < 1 || row > m_lines.size())
+    // The grid shows line i in row i + 1.
+    if (!m_document.chooseLine(lineGrid->row() - 1))
         return;
-    // Every amount is worked out with the read, so one beyond Money's range refuses the plan whole.
-    QList<QStringList> cells;
-    Money total;
-    if (!Presenter::run([&] {
-            const QList<PurchasePayments::PlanRow> rows = PurchasePayments::planOf(DBConnection(), m_lines.at(row - 1).lineId);
-            for (const PurchasePayments::PlanRow &r : rows)
-                cells << r.cells();
-            total = PurchasePayments::balanceTotal(rows);
-            return Outcome::done();
-        }, this))
+    if (!Presenter::run([this] { return m_document.readPlan(); }, this))
         return;
     planGrid->setRedraw(false);
     planGrid->setRows(1);
-    for (const QStringList &c : cells)
-        appendRow(planGrid, c);
+    for (const PurchasePayments::PlanRow &r : m_document.plan())
+        appendRow(planGrid, r.cells());
     planGrid->setMergeCells(FlexGrid::MergeRestrictColumns);
     for (int c = 1; c <= 6; ++c)
         planGrid->setMergeCol(c, c == 1 || c == 2 || c == 6);
     planGrid->applyMerges();
     planGrid->setRedraw(true);
-    totalLabel->setText(QStringLiteral("余额合计：") + total.toString(2));
+    totalLabel->setText(QStringLiteral("余额合计：") + m_document.planBalance().toString(2));
     planPanel->show();
     planPanel->raise();
 }

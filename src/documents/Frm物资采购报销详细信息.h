@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PurchasePayments.h"
+#include "PurchaseDetailsDocument.h"
 
 #include <QDialog>
 
@@ -15,24 +15,11 @@ class Frm物资采购报销详细信息 : public QDialog
 public:
     explicit Frm物资采购报销详细信息(QWidget *parent = nullptr);
 
-    void setClaimTag(const QString &claimId)
-    {
-        m_claimTag = claimId;
-        m_failed = false;
-    }
+    void setClaimTag(const QString &claimId) { m_document.setClaimTag(claimId); }
     // Fills the list again, as every activation does.
     void activate();
     void chooseRow(int row); // a click on the list
     void showPlan();         // 查看支付计划
-
-    QLabel *Label1;
-    FlexGrid *lineGrid;      // MSFlexGrid1
-    QPushButton *planButton; // Command2
-    QPushButton *closeButton; // Command1
-    QWidget *planPanel;      // Picture1
-    FlexGrid *planGrid;      // MSFlexGrid2
-    QLabel *totalLabel;      // Label2(1)
-    QPushButton *panelCloseButton; // Command3
 
 protected:
     bool event(QEvent *event) override;
@@ -42,8 +29,15 @@ private:
     void layoutWindow();
     void stretchLastColumn();
 
-    QString m_claimTag;
-    QList<PurchasePayments::PaidLine> m_lines;
+    QLabel *titleLabel;      // Label1
+    FlexGrid *lineGrid;      // MSFlexGrid1
+    QPushButton *planButton; // Command2
+    QPushButton *closeButton; // Command1
+    QWidget *planPanel;      // Picture1
+    FlexGrid *planGrid;      // MSFlexGrid2
+    QLabel *totalLabel;      // Label2(1)
+    QPushButton *panelCloseButton; // Command3
+
+    PurchaseDetailsDocument m_document;
     int m_highlighted = 0; // the row chosen before; 0 for none
-    bool m_failed = false;
 };

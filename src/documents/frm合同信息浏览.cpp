@@ -1,16 +1,14 @@
 #include "frm合同信息浏览.h"
 
 #include "platform/DateText.h"
-#include "platform/DbError.h"
-#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
+#include "session/Presenter.h"
 #include "session/Utilities.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -31,9 +29,10 @@ const QString kReceiptHeadings = QStringLiteral("序|计划收款日期|计划�
 const QString kMilestoneHeadings = QStringLiteral(
     "<序|<阶段      |<要求                     |<时间节点   |完成情况             |检查人     |检查日期|");
 
-QDateEdit *datePicker()
+QDateEdit *datePicker(const char *name)
 {
     auto *picker = new QDateEdit;
+    picker->setObjectName(QLatin1String(name));
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);
     picker->setDateRange(kNoDate, QDate(9999, 12, 31));
@@ -46,20 +45,25 @@ void setPicker(QDateEdit *picker, const std::optional<QDate> &date)
     picker->setDate(date.value_or(kNoDate));
 }
 
-// The item whose code, the text before its first blank, is `code`; -1 when none.
-int itemWithCode(const QComboBox *box, const QString &code, int from = 0)
+void addCodedItems(QComboBox *box, const QList<ContractCard::CodeAndName> &items)
 {
-    for (int i = from; i < box->count(); ++i) {
-        if (box->itemText(i).section(u' ', 0, 0) == code)
-            return i;
-    }
-    return -1;
+    for (const ContractCard::CodeAndName &item : items)
+        box->addItem(item.itemText(), item.code);
+}
+
+// Chooses the item that shows `code`; the choice stays when there is none.
+void chooseCode(QComboBox *box, const std::optional<QString> &code)
+{
+    const int index = code ? box->findData(*code) : -1;
+    if (index >= 0)
+        box->setCurrentIndex(index);
 }
 
 } // namespace
 
 frm合同信息浏览::frm合同信息浏览(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm合同信息浏览"));
     setWindowTitle(QStringLiteral("合同信息浏览"));
@@ -103,68 +107,73 @@ QWidget *frm合同信息浏览::buildBasicPage()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    auto line = [page](const char *name = nullptr) {
+    // Fields without a control name are named as their members, for the tests to find them.
+    auto line = [page](const char *name) {
         auto *edit = new QLineEdit(page);
-        if (name)
-            edit->setObjectName(QLatin1String(name));
+        edit->setObjectName(QLatin1String(name));
         return edit;
+    };
+    auto comboBox = [](QWidget *parent, const char *name) {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QLatin1String(name));
+        return box;
     };
     auto put = [grid, page](int row, int col, const QString &label, QWidget *field, int span = 1) {
         grid->addWidget(new QLabel(label, page), row, col * 2);
         grid->addWidget(field, row, col * 2 + 1, 1, span);
     };
-    Text1 = line("Text1");
-    nameEdit = line();
-    put(0, 0, QStringLiteral("合同编号"), Text1);
+    numberEdit = line("Text1");
+    nameEdit = line("nameEdit");
+    put(0, 0, QStringLiteral("合同编号"), numberEdit);
     put(0, 1, QStringLiteral("合同名称"), nameEdit, 3);
-    typeBox = new QComboBox(page);
-    signedPicker = datePicker();
-    effectivePicker = datePicker();
+    typeBox = comboBox(page, "typeBox");
+    signedPicker = datePicker("signedPicker");
+    effectivePicker = datePicker("effectivePicker");
     put(1, 0, QStringLiteral("合同类别"), typeBox);
     put(1, 1, QStringLiteral("合同签订日期"), signedPicker);
     put(1, 2, QStringLiteral("合同生效日期"), effectivePicker);
     auto *termRow = new QWidget(page);
     auto *termLayout = new QHBoxLayout(termRow);
     termLayout->setContentsMargins(0, 0, 0, 0);
-    termEdit = line();
-    unitBox = new QComboBox(termRow);
+    termEdit = line("termEdit");
+    unitBox = comboBox(termRow, "unitBox");
     unitBox->setEditable(true);
     unitBox->addItems({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")});
     unitBox->setCurrentText(QString());
     termLayout->addWidget(termEdit);
     termLayout->addWidget(unitBox);
-    endPicker = datePicker();
-    suspendedPicker = datePicker();
+    endPicker = datePicker("endPicker");
+    suspendedPicker = datePicker("suspendedPicker");
     put(2, 0, QStringLiteral("合同期限"), termRow);
     put(2, 1, QStringLiteral("合同终止日期"), endPicker);
     put(2, 2, QStringLiteral("合同中止日期"), suspendedPicker);
-    stateBox = new QComboBox(page);
+    stateBox = comboBox(page, "stateBox");
     stateBox->addItems({QStringLiteral("签约中"), QStringLiteral("履行中"), QStringLiteral("中止"), QStringLiteral("履行完成")});
     qualifiedBox = new QCheckBox(QStringLiteral("合格供方"), page);
-    supplierBox = new QComboBox(page);
+    supplierBox = comboBox(page, "supplierBox");
     supplierBox->setEditable(true);
     put(3, 0, QStringLiteral("合同状态"), stateBox);
     grid->addWidget(qualifiedBox, 3, 2, 1, 2);
     put(3, 2, QStringLiteral("合格供方名称"), supplierBox);
-    partyEdit = line();
-    partyBankEdit = line();
+    partyEdit = line("partyEdit");
+    partyBankEdit = line("partyBankEdit");
     put(4, 0, QStringLiteral("对方单位"), partyEdit, 3);
     put(4, 2, QStringLiteral("对方开户行"), partyBankEdit);
-    partyAccountEdit = line();
-    departmentEdit = line();
+    partyAccountEdit = line("partyAccountEdit");
+    departmentEdit = line("departmentEdit");
     put(5, 0, QStringLiteral("对方帐号"), partyAccountEdit, 3);
     put(5, 2, QStringLiteral("对应部门"), departmentEdit);
-    signatoryEdit = line();
-    partySignatoryEdit = line();
-    Text10 = line("Text10");
-    Text10->setAlignment(Qt::AlignRight);
+    signatoryEdit = line("signatoryEdit");
+    partySignatoryEdit = line("partySignatoryEdit");
+    amountEdit = line("Text10");
+    amountEdit->setAlignment(Qt::AlignRight);
     put(6, 0, QStringLiteral("本方签约人"), signatoryEdit);
     put(6, 1, QStringLiteral("对方签约人"), partySignatoryEdit);
-    put(6, 2, QStringLiteral("合同金额"), Text10);
+    put(6, 2, QStringLiteral("合同金额"), amountEdit);
     termsEdit = new QPlainTextEdit(page);
     termsEdit->setTabChangesFocus(true);
     put(7, 0, QStringLiteral("主要条款"), termsEdit, 5);
-    renewalEdit = line();
+    renewalEdit = line("renewalEdit");
     put(8, 0, QStringLiteral("对应续约合同编号"), renewalEdit, 3);
 
     connect(qualifiedBox, &QCheckBox::toggled, supplierBox, &QWidget::setEnabled);
@@ -179,77 +188,45 @@ QWidget *frm合同信息浏览::buildBasicPage()
     return page;
 }
 
-bool frm合同信息浏览::report(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        Dialogs::message(e.description(), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                         QCoreApplication::applicationName(), this);
-        return false;
-    } catch (const MoneyOverflow &) {
-        Dialogs::message(MoneyOverflow::message(), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                         QCoreApplication::applicationName(), this);
-        return false;
-    }
-}
-
 void frm合同信息浏览::activate()
 {
-    // A number that just failed is not looked up again until it is changed: the box that said
-    // so hands the activation back, which would ask again without end.
-    if (m_hasFailed && m_failedNumber == Text1->text())
+    if (!m_document.shouldLoad(numberEdit->text()))
         return;
-    m_hasFailed = false;
     LoadContractLists();
-    if (!m_hasFailed)
+    if (m_document.shouldLoad(numberEdit->text()))
         LoadContract();
 }
 
 void frm合同信息浏览::LoadContractLists()
 {
-    m_hasFailed = !report([this] {
-        Connection &db = DBConnection();
-        const QList<ContractCard::CodeAndName> types = ContractCard::types(db);
-        typeBox->clear();
-        for (const ContractCard::CodeAndName &t : types)
-            typeBox->addItem(t.itemText());
-        supplierBox->clear();
-        supplierBox->addItem(QStringLiteral("无"));
-        for (const ContractCard::CodeAndName &s : ContractCard::suppliersOf(db, m_department))
-            supplierBox->addItem(s.itemText());
-    });
-    if (m_hasFailed)
-        m_failedNumber = Text1->text();
+    if (Presenter::show(m_document.loadLists(numberEdit->text()), this, Presenter::FailureForm::InformedDescription))
+        showLists();
+}
+
+void frm合同信息浏览::showLists()
+{
+    typeBox->clear();
+    addCodedItems(typeBox, m_document.types());
+    supplierBox->clear();
+    supplierBox->addItem(QStringLiteral("无"));
+    addCodedItems(supplierBox, m_document.suppliers());
 }
 
 void frm合同信息浏览::LoadContract()
 {
-    const QString number = Text1->text();
-    std::optional<ContractCard::Contract> contract;
-    bool ok = report([&] {
-        contract = ContractCard::contractOf(DBConnection(), number);
-        if (!contract)
-            return;
-        showContract(*contract);
-        if (contract->category == ContractCard::kPaymentContract || contract->category == ContractCard::kReceiptContract)
-            showPlan(number, contract->category == ContractCard::kReceiptContract);
-        showMilestones(number);
-    });
-    if (ok && !contract)
-        Dialogs::message(QStringLiteral("未找到") + number + QStringLiteral("编号的合同信息"), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::None, {}, this);
-    m_hasFailed = !ok || !contract;
-    if (m_hasFailed)
-        m_failedNumber = number;
+    if (!Presenter::show(m_document.loadContract(numberEdit->text()), this, Presenter::FailureForm::InformedDescription))
+        return;
+    showContract(m_document.contract());
+    if (m_document.hasPlan())
+        showPlan();
+    showMilestones();
 }
 
 void frm合同信息浏览::showContract(const ContractCard::Contract &c)
 {
     // Every field is cleared first, so nothing of an earlier contract stays.
     for (QLineEdit *edit : {nameEdit, termEdit, partyEdit, partyBankEdit, partyAccountEdit, signatoryEdit,
-                            partySignatoryEdit, Text10, departmentEdit, renewalEdit})
+                            partySignatoryEdit, amountEdit, departmentEdit, renewalEdit})
         edit->clear();
     termsEdit->clear();
     nameEdit->setText(c.name);
@@ -265,11 +242,7 @@ void frm合同信息浏览::showContract(const ContractCard::Contract &c)
     setPicker(effectivePicker, c.effectiveOn);
     setPicker(endPicker, c.endsOn);
     setPicker(suspendedPicker, c.suspendedOn);
-    if (c.typeCode) {
-        const int index = itemWithCode(typeBox, *c.typeCode);
-        if (index >= 0)
-            typeBox->setCurrentIndex(index);
-    }
+    chooseCode(typeBox, c.typeCode);
     if (c.state) {
         const int index = stateBox->findText(*c.state);
         if (index >= 0)
@@ -277,23 +250,19 @@ void frm合同信息浏览::showContract(const ContractCard::Contract &c)
     }
     qualifiedBox->setChecked(c.qualifiedSupplier);
     supplierBox->setCurrentIndex(0);
-    if (c.qualifiedSupplier && c.supplierCode) {
-        const int index = itemWithCode(supplierBox, *c.supplierCode, 1);
-        if (index >= 0)
-            supplierBox->setCurrentIndex(index);
-    }
-    Text10->setText(ContractCard::hashAmount(c.amount));
+    if (c.qualifiedSupplier)
+        chooseCode(supplierBox, c.supplierCode);
+    amountEdit->setText(ContractCard::hashAmount(c.amount));
 }
 
-void frm合同信息浏览::showPlan(const QString &number, bool receipts)
+void frm合同信息浏览::showPlan()
 {
-    const QList<ContractCard::PlanRow> rows = ContractCard::planOf(DBConnection(), number, receipts);
     FlexGrid *grid = planGrid;
-    setFormatString(grid, receipts ? kReceiptHeadings : kPaymentHeadings);
+    setFormatString(grid, m_document.receipts() ? kReceiptHeadings : kPaymentHeadings);
     grid->setRows(1);
     const QFontMetrics metrics(font());
     const QDate today = QDate::currentDate();
-    for (const ContractCard::PlanRow &r : rows) {
+    for (const ContractCard::PlanRow &r : m_document.plan()) {
         const int row = grid->rows();
         grid->setRows(row + 1);
         const QStringList cells = {QString::number(row), shortDateText(r.due),
@@ -308,17 +277,16 @@ void frm合同信息浏览::showPlan(const QString &number, bool receipts)
     }
     grid->setColAlignment(1, FlexGrid::LeftBottom);
     grid->setColWidth(6, 0);
-    totalsLabel->setText(ContractCard::totalsText(rows, receipts));
+    totalsLabel->setText(m_document.planTotals());
 }
 
-void frm合同信息浏览::showMilestones(const QString &number)
+void frm合同信息浏览::showMilestones()
 {
-    const QList<ContractCard::Milestone> milestones = ContractCard::milestonesOf(DBConnection(), number);
     FlexGrid *grid = milestoneGrid;
     grid->setRows(1);
     grid->setColWidth(7, 0);
     const QFontMetrics metrics(font());
-    for (const ContractCard::Milestone &m : milestones) {
+    for (const ContractCard::Milestone &m : m_document.milestones()) {
         const int row = grid->rows();
         grid->setRows(row + 1);
         const QStringList cells = QStringList{QString::number(row)} + m.cells;
@@ -367,7 +335,7 @@ bool frm合同信息浏览::eventFilter(QObject *watched, QEvent *event)
         focusNextChild();
         return true;
     }
-    if ((watched == termEdit || watched == Text10) && !key->text().isEmpty() && key->text().at(0).unicode() >= 32)
+    if ((watched == termEdit || watched == amountEdit) && !key->text().isEmpty() && key->text().at(0).unicode() >= 32)
         return NumericKeyFilter(key->text().at(0).unicode(), static_cast<QLineEdit *>(watched)) == 0;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ContractCard.h"
+#include "ContractCardDocument.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class FlexGrid;
 class QCheckBox;
@@ -24,7 +22,7 @@ class frm合同信息浏览 : public QDialog
 public:
     explicit frm合同信息浏览(QWidget *parent = nullptr);
 
-    void setDepartment(const QString &code) { m_department = code; } // the tag of Text10
+    void setDepartment(const QString &code) { m_document.setDepartment(code); } // the tag of Text10
     // Refills both lists and reloads the contract, as every activation does.
     void activate();
     void LoadContractLists();
@@ -32,8 +30,19 @@ public:
     // The unit box's choice: the end date from the term.
     void computeEndDate();
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildBasicPage();
+    void showLists();
+    void showContract(const ContractCard::Contract &contract);
+    void showPlan();
+    void showMilestones();
+
     QTabWidget *pages;
-    QLineEdit *Text1;          // contract number
+    QLineEdit *numberEdit;     // Text1
     QLineEdit *nameEdit;
     QComboBox *typeBox;
     QDateEdit *signedPicker, *effectivePicker, *endPicker, *suspendedPicker;
@@ -44,26 +53,13 @@ public:
     QComboBox *supplierBox;
     QLineEdit *partyEdit, *partyBankEdit, *partyAccountEdit, *departmentEdit;
     QLineEdit *signatoryEdit, *partySignatoryEdit;
-    QLineEdit *Text10;         // contract amount
+    QLineEdit *amountEdit;     // Text10
     QPlainTextEdit *termsEdit;
     QLineEdit *renewalEdit;
     FlexGrid *planGrid;
     QLabel *totalsLabel;
     FlexGrid *milestoneGrid;
-    QPushButton *closeButton;
+    QPushButton *closeButton;  // Command1
 
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QWidget *buildBasicPage();
-    void showContract(const ContractCard::Contract &contract);
-    void showPlan(const QString &number, bool receipts);
-    void showMilestones(const QString &number);
-    bool report(const std::function<void()> &work);
-
-    QString m_department;
-    QString m_failedNumber; // a number whose loading failed: not tried again until it changes
-    bool m_hasFailed = false;
+    ContractCardDocument m_document;
 };

@@ -43,6 +43,27 @@ public:
     void openSharingFile(int row);
     DocumentFields typedFields() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+
+private:
+    void buildDocumentsPanel();
+    void buildSharingPanel();
+    void activate();
+    void applyMode();
+    void showDocument(int position);
+    void clearDocumentFields();
+    void showFields(const DocumentFields &fields);
+    void showStrip();
+    void setActionsEnabled(bool addEnabled);
+    void enterNewDocument();
+    // The question before a move; false when the move is to stop.
+    bool settleChanges();
+    void focusMissing(DocumentBrowser::Missing missing);
+    bool filterKey(QWidget *box, QKeyEvent *event);
+
     QFrame *documentsPanel;     // Frame1
     QLabel *counterLabel;       // labCount
     QComboBox *typeBox;         // Combo1
@@ -71,27 +92,6 @@ public:
     FlexGrid *splitGrid;        // MSFlexGrid2
     FlexGrid *sharingFilesGrid; // MSFlexGrid4
     QPushButton *sharingExitButton; // Command7
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void done(int result) override;
-
-private:
-    void buildDocumentsPanel();
-    void buildSharingPanel();
-    void activate();
-    void applyMode();
-    void showDocument(int position);
-    void clearDocumentFields();
-    void showFields(const DocumentFields &fields);
-    void showStrip();
-    void setActionsEnabled(bool addEnabled);
-    void enterNewDocument();
-    // The question before a move; false when the move is to stop.
-    bool settleChanges();
-    void focusMissing(DocumentBrowser::Missing missing);
-    bool filterKey(QWidget *box, QKeyEvent *event);
 
     DocumentBrowser m_browser;
     QString m_tag;

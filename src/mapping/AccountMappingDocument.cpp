@@ -99,7 +99,14 @@ QString AccountMappingDocument::packageDepartment() const
 {
     if (!m_departmentMapping)
         return {};
-    return CodeAndName{m_departmentMapping->packageDepartmentCode, m_departmentMapping->packageDepartmentName}.text();
+    return packageDepartmentEntry().text();
+}
+
+CodeAndName AccountMappingDocument::packageDepartmentEntry() const
+{
+    if (!m_departmentMapping)
+        return {};
+    return {m_departmentMapping->packageDepartmentCode, m_departmentMapping->packageDepartmentName};
 }
 
 QString AccountMappingDocument::itemId() const
@@ -235,7 +242,7 @@ Outcome AccountMappingDocument::insertMapping()
     if (AccountMappingTable::hasAccount(m_connection, m_package, m_department->code, m_account.code))
         return m_refused.refuse(QStringLiteral("Ostrel软件会计科目【%1】已经有对应科目，不能再新增！").arg(m_account.code),
                       Field::AccountTree);
-    const CodeAndName packageDepartment = CodeAndName::split(this->packageDepartment());
+    const CodeAndName packageDepartment = packageDepartmentEntry();
     const AccountMapping row{m_package,
                              m_department->code,
                              m_department->name,
@@ -361,7 +368,7 @@ Outcome AccountMappingDocument::saveNewAccount(const NewAccountInput &input)
     if (!outcome.isDone())
         return outcome;
     const CodeAndName department = departmentOrNone();
-    const CodeAndName packageDepartment = CodeAndName::split(this->packageDepartment());
+    const CodeAndName packageDepartment = packageDepartmentEntry();
     const AccountMapping row{m_package,
                              department.code,
                              department.name,

@@ -155,6 +155,9 @@ public:
     Field takeRefusedField() { return m_refused.take(); }
 
 private:
+    // The package department of the department mapping; empty without one.
+    CodeAndName packageDepartmentEntry() const;
+
     Outcome checkSaving();
     Outcome insertMapping();
     Outcome updatePackageAccount();

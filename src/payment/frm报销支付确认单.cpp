@@ -405,8 +405,6 @@ FlexGrid *frm报销支付确认单::exportGrid() const
 void frm报销支付确认单::exportLines()
 {
     frmToExcel *window = frmToExcel::instance();
-    window->Text1[1]->setText(kExportTitle);
-    window->Text1[2]->setText(kExportTitle);
     window->Config(exportGrid(), kExportTitle, kExportTitle);
     window->exec();
 }

@@ -353,8 +353,6 @@ void frm报销清单::printList(const Page &page, const QString &title)
 void frm报销清单::exportList(FlexGrid *grid, const QString &title)
 {
     frmToExcel *window = frmToExcel::instance();
-    window->Text1[1]->setText(title);
-    window->Text1[2]->setText(title);
     window->Config(grid, title, title);
     window->exec();
 }

@@ -38,33 +38,33 @@ frmTest1::frmTest1(QWidget *parent)
     setWindowTitle(QStringLiteral("打印预览"));
     setAutoFillBackground(true);
 
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    Picture1->setBackgroundRole(QPalette::Mid);
-    Picture3 = new QWidget(Picture1);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    Picture3->setAutoFillBackground(true);
-    Picture3->setPalette(QPalette(Qt::white));
-    VScroll1 = new QScrollBar(Qt::Vertical, Picture1);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    HScroll1 = new QScrollBar(Qt::Horizontal, Picture1);
-    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    viewport = new QWidget(this);
+    viewport->setObjectName(QStringLiteral("Picture1"));
+    viewport->setAutoFillBackground(true);
+    viewport->setBackgroundRole(QPalette::Mid);
+    page = new QWidget(viewport);
+    page->setObjectName(QStringLiteral("Picture3"));
+    page->setAutoFillBackground(true);
+    page->setPalette(QPalette(Qt::white));
+    verticalBar = new QScrollBar(Qt::Vertical, viewport);
+    verticalBar->setObjectName(QStringLiteral("VScroll1"));
+    horizontalBar = new QScrollBar(Qt::Horizontal, viewport);
+    horizontalBar->setObjectName(QStringLiteral("HScroll1"));
 
-    Picture2 = new QWidget(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setFixedHeight(twipsToPixels(525));
+    buttonStrip = new QWidget(this);
+    buttonStrip->setObjectName(QStringLiteral("Picture2"));
+    buttonStrip->setFixedHeight(twipsToPixels(525));
     const QStringList arrows = {QStringLiteral("<<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">>")};
     for (int i = 0; i < 4; ++i)
-        stripButton(Picture2, QStringLiteral("Command4(%1)").arg(i), arrows[i], 330 + 360 * i, 90, 345, 315);
-    Label1 = new QLabel(QStringLiteral("Label1"), Picture2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(twipsToPixels(2160), twipsToPixels(180));
-    Command2 = stripButton(Picture2, QStringLiteral("Command2"), QStringLiteral("打印设置"), 8190, 60, 1035, 345);
-    Command1 = stripButton(Picture2, QStringLiteral("Command1"), QStringLiteral("打印"), 9240, 60, 1035, 345);
-    Command3 = stripButton(Picture2, QStringLiteral("Command3"), QStringLiteral("取消"), 10440, 60, 1035, 345);
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { close(); });
+        stripButton(buttonStrip, QStringLiteral("Command4(%1)").arg(i), arrows[i], 330 + 360 * i, 90, 345, 315);
+    pageLabel = new QLabel(QStringLiteral("Label1"), buttonStrip);
+    pageLabel->setObjectName(QStringLiteral("Label1"));
+    pageLabel->move(twipsToPixels(2160), twipsToPixels(180));
+    printSetupButton = stripButton(buttonStrip, QStringLiteral("Command2"), QStringLiteral("打印设置"), 8190, 60, 1035, 345);
+    printButton = stripButton(buttonStrip, QStringLiteral("Command1"), QStringLiteral("打印"), 9240, 60, 1035, 345);
+    cancelButton = stripButton(buttonStrip, QStringLiteral("Command3"), QStringLiteral("取消"), 10440, 60, 1035, 345);
+    connect(printSetupButton, &QPushButton::clicked, this, [this] { setUpPrinter(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { close(); });
 
     resize(twipsToPixels(11910), twipsToPixels(8415));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -76,45 +76,45 @@ void frmTest1::sizePageToPrinter()
 {
     Printer &printer = Printer::instance();
     printer.setScaleMode(Canvas::Millimeters);
-    Picture3->resize(millimetresToPixels(printer.scaleWidth()), millimetresToPixels(printer.scaleHeight()));
+    page->resize(millimetresToPixels(printer.scaleWidth()), millimetresToPixels(printer.scaleHeight()));
 }
 
 void frmTest1::resizeEvent(QResizeEvent *)
 {
-    Picture2->setGeometry(0, height() - Picture2->height(), width(), Picture2->height());
-    Picture1->setGeometry(0, 0, width(), qMax(0, height() - Picture2->height()));
+    buttonStrip->setGeometry(0, height() - buttonStrip->height(), width(), buttonStrip->height());
+    viewport->setGeometry(0, 0, width(), qMax(0, height() - buttonStrip->height()));
     fitPage();
 }
 
 void frmTest1::fitPage()
 {
-    const int u = Picture1->width();
-    const int v = Picture1->height();
-    const int barWidth = VScroll1->sizeHint().width();
-    const int barHeight = HScroll1->sizeHint().height();
-    const bool tall = Picture3->height() > v;
-    const bool wide = Picture3->width() > u;
+    const int u = viewport->width();
+    const int v = viewport->height();
+    const int barWidth = verticalBar->sizeHint().width();
+    const int barHeight = horizontalBar->sizeHint().height();
+    const bool tall = page->height() > v;
+    const bool wide = page->width() > u;
     if (tall) {
-        Picture3->move(Picture3->x(), 0);
-        VScroll1->setGeometry(u - barWidth, 0, barWidth, wide ? v - barHeight : v);
-        VScroll1->setRange(0, Picture3->height() - v);
-        VScroll1->setValue(0);
+        page->move(page->x(), 0);
+        verticalBar->setGeometry(u - barWidth, 0, barWidth, wide ? v - barHeight : v);
+        verticalBar->setRange(0, page->height() - v);
+        verticalBar->setValue(0);
     } else {
-        Picture3->move(Picture3->x(), (v - Picture3->height()) / 2);
+        page->move(page->x(), (v - page->height()) / 2);
     }
-    VScroll1->setVisible(tall);
+    verticalBar->setVisible(tall);
     if (wide) {
-        Picture3->move(0, Picture3->y());
-        HScroll1->setGeometry(0, v - barHeight, tall ? u - barWidth : u, barHeight);
-        HScroll1->setRange(0, Picture3->width() - u);
-        HScroll1->setValue(0);
+        page->move(0, page->y());
+        horizontalBar->setGeometry(0, v - barHeight, tall ? u - barWidth : u, barHeight);
+        horizontalBar->setRange(0, page->width() - u);
+        horizontalBar->setValue(0);
     } else {
-        Picture3->move((u - Picture3->width()) / 2, Picture3->y());
+        page->move((u - page->width()) / 2, page->y());
     }
-    HScroll1->setVisible(wide);
+    horizontalBar->setVisible(wide);
 }
 
-void frmTest1::Command2_Click()
+void frmTest1::setUpPrinter()
 {
     try {
         Printer::instance().setUp();

@@ -23,23 +23,23 @@ public:
     void 网格打印(FlexGrid *grid, int scaleMode, const QString &title, const QString &subTitle, bool withSignLine,
               int skipLastCols);
 
-    void Command2_Click(); // 打印设置
+    void setUpPrinter(); // 打印设置
     // Lays the page and the scroll bars out in the viewport.
     void fitPage();
-
-    QWidget *Picture1;
-    QWidget *Picture3;
-    QScrollBar *VScroll1;
-    QScrollBar *HScroll1;
-    QWidget *Picture2;
-    QPushButton *Command2;
-    QPushButton *Command1;
-    QPushButton *Command3;
-    QLabel *Label1;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void sizePageToPrinter();
+
+    QWidget *viewport;             // Picture1
+    QWidget *page;                 // Picture3, the printer's page
+    QScrollBar *verticalBar;       // VScroll1
+    QScrollBar *horizontalBar;     // HScroll1
+    QWidget *buttonStrip;          // Picture2
+    QPushButton *printSetupButton; // Command2
+    QPushButton *printButton;      // Command1
+    QPushButton *cancelButton;     // Command3
+    QLabel *pageLabel;             // Label1
 };

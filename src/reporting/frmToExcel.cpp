@@ -148,15 +148,15 @@ void frmToExcel::buildControls()
     const QList<QPoint> labelAt = {{30, 105}, {30, 450}, {2910, 450}};
     const QList<QRect> boxAt = {twipsRect(1770, 45, 4755, 300), twipsRect(780, 390, 2055, 300),
                                 twipsRect(3840, 390, 2685, 300)};
-    for (int i = 0; i < 3; ++i) {
-        Label1[i] = new QLabel(captions[i], panel);
-        Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
-        Label1[i]->setFont(uiFont);
-        Label1[i]->setStyleSheet(green);
-        Label1[i]->move(twipsToPixels(labelAt[i].x()), twipsToPixels(labelAt[i].y()) - 4);
-        Text1[i] = new QLineEdit(panel);
-        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        Text1[i]->setGeometry(boxAt[i]);
+    for (int i = 0; i < FieldCount; ++i) {
+        fieldCaptions[i] = new QLabel(captions[i], panel);
+        fieldCaptions[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        fieldCaptions[i]->setFont(uiFont);
+        fieldCaptions[i]->setStyleSheet(green);
+        fieldCaptions[i]->move(twipsToPixels(labelAt[i].x()), twipsToPixels(labelAt[i].y()) - 4);
+        fieldEdits[i] = new QLineEdit(panel);
+        fieldEdits[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        fieldEdits[i]->setGeometry(boxAt[i]);
     }
 
     auto *browse = new QPushButton(panel);
@@ -164,34 +164,34 @@ void frmToExcel::buildControls()
     browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     browse->setGeometry(twipsRect(6240, 68, 255, 255));
     browse->raise(); // it lies over the path box, as designed
-    connect(browse, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(browse, &QPushButton::clicked, this, [this] { chooseWorkbook(); });
 
-    Check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), panel);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setFont(uiFont);
-    Check1->setStyleSheet(green);
-    Check1->setGeometry(twipsRect(30, 780, 2925, 225));
-    Check1->setChecked(true);
+    openExcelBox = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), panel);
+    openExcelBox->setObjectName(QStringLiteral("Check1"));
+    openExcelBox->setFont(uiFont);
+    openExcelBox->setStyleSheet(green);
+    openExcelBox->setGeometry(twipsRect(30, 780, 2925, 225));
+    openExcelBox->setChecked(true);
 
-    Toolbar1 = new QToolBar(panel);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setGeometry(twipsRect(4140, 720, 2985, 405));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    exportButton = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral(" 输  出 "));
+    toolbar = new QToolBar(panel);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setGeometry(twipsRect(4140, 720, 2985, 405));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral(" 输  出 "));
     exportButton->setObjectName(QStringLiteral("输出"));
-    quitButton = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral(" 退  出 "));
+    quitButton = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral(" 退  出 "));
     quitButton->setObjectName(QStringLiteral("退出"));
-    connect(exportButton, &QAction::triggered, this, [this] { exportClicked(); });
+    connect(exportButton, &QAction::triggered, this, [this] { exportList(); });
     connect(quitButton, &QAction::triggered, this, [this] { close(); });
 
-    Grid1 = new FlexGrid(panel);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setFont(uiFont);
-    Grid1->setGeometry(twipsRect(60, 1170, 6435, 945));
-    Grid1->setRows(2);
-    Grid1->setFixedCols(0);
-    connect(Grid1, &FlexGrid::clicked, this, [this] { Grid1_Click(); });
-    connect(Grid1, &FlexGrid::doubleClicked, this, [this] { Grid1_DblClick(); });
+    columnGrid = new FlexGrid(panel);
+    columnGrid->setObjectName(QStringLiteral("Grid1"));
+    columnGrid->setFont(uiFont);
+    columnGrid->setGeometry(twipsRect(60, 1170, 6435, 945));
+    columnGrid->setRows(2);
+    columnGrid->setFixedCols(0);
+    connect(columnGrid, &FlexGrid::clicked, this, [this] { chooseColumn(); });
+    connect(columnGrid, &FlexGrid::doubleClicked, this, [this] { leaveOutColumn(); });
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -201,59 +201,72 @@ void frmToExcel::buildControls()
 void frmToExcel::Config(FlexGrid *grid, const QString &sheetName, const QString &title)
 {
     m_source = grid;
-    Grid1->setCols(grid->cols());
+    columnGrid->setCols(grid->cols());
+    QStringList headings;
     for (int c = 0; c < grid->cols(); ++c) {
-        Grid1->setTextMatrix(0, c, grid->textMatrix(0, c));
-        Grid1->setFixedAlignment(c, grid->fixedAlignment(c));
-        Grid1->setTextMatrix(1, c, kMark);
-    }
-    if (grid->fixedRows() == 2) {
-        for (int c = 0; c < grid->cols(); ++c) {
+        QString heading = grid->textMatrix(0, c);
+        if (grid->fixedRows() == 2) {
             const QString second = grid->textMatrix(1, c);
-            if (second.trimmed() != Grid1->textMatrix(0, c).trimmed())
-                Grid1->setTextMatrix(0, c, Grid1->textMatrix(0, c) + u'(' + second + u')');
+            if (second.trimmed() != heading.trimmed())
+                heading += u'(' + second + u')';
+        }
+        headings << heading;
+        columnGrid->setTextMatrix(0, c, heading);
+        columnGrid->setFixedAlignment(c, grid->fixedAlignment(c));
+        columnGrid->setTextMatrix(1, c, kMark);
+    }
+    AutoSizeColumns(columnGrid, this);
+    // A column without a heading is neither offered nor written.
+    m_chosen = QList<bool>(grid->cols(), true);
+    m_offered = QList<bool>(grid->cols(), true);
+    for (int c = 0; c < headings.size(); ++c) {
+        if (headings[c].isEmpty()) {
+            m_offered[c] = false;
+            columnGrid->setColWidth(c, 0);
+            setColumnChosen(c, false);
         }
     }
-    AutoSizeColumns(Grid1, this);
-    for (int c = 0; c < Grid1->cols(); ++c) {
-        if (Grid1->textMatrix(0, c).isEmpty()) {
-            Grid1->setColWidth(c, 0);
-            Grid1->setTextMatrix(1, c, QString());
-        }
-    }
-    Text1[1]->setText(title);
-    Text1[2]->setText(sheetName);
+    fieldEdits[TitleField]->setText(title);
+    fieldEdits[SheetField]->setText(sheetName);
 }
 
-void frmToExcel::Grid1_Click()
+void frmToExcel::setColumnChosen(int column, bool chosen)
 {
-    const int c = Grid1->col();
-    if (c < 0 || c >= Grid1->cols() || Grid1->textMatrix(0, c).isEmpty())
+    m_chosen[column] = chosen;
+    columnGrid->setTextMatrix(1, column, chosen ? kMark : QString());
+}
+
+void frmToExcel::chooseColumn()
+{
+    const int c = columnGrid->col();
+    if (c < 0 || c >= m_offered.size() || !m_offered[c])
         return; // a column without a heading cannot be chosen
-    Grid1->setTextMatrix(1, c, kMark);
-    Grid1->setColAlignment(c, FlexGrid::CenterCenter);
+    setColumnChosen(c, true);
+    columnGrid->setColAlignment(c, FlexGrid::CenterCenter);
 }
 
-void frmToExcel::Grid1_DblClick()
+void frmToExcel::leaveOutColumn()
 {
-    const int c = Grid1->col();
-    if (c >= 0 && c < Grid1->cols())
-        Grid1->setTextMatrix(1, c, QString());
+    const int c = columnGrid->col();
+    if (c >= 0 && c < m_chosen.size())
+        setColumnChosen(c, false);
 }
 
-void frmToExcel::Command1_Click()
+void frmToExcel::chooseWorkbook()
 {
     // A save dialog, so that a new workbook can be named; an existing one is not replaced
     // but gets a sheet, so the dialog does not ask to overwrite it.
     const QString file = Dialogs::saveFileName(QString(), QStringLiteral("Excel Flie (*.xlsx);;Excel Flie (*.xls);;All flie (*)"),
                                                ProgramFolder::path(), this);
     if (!file.isEmpty())
-        Text1[0]->setText(file);
+        fieldEdits[PathField]->setText(file);
 }
 
-void frmToExcel::exportClicked()
+void frmToExcel::exportList()
 {
-    if (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty()) {
+    const QString title = fieldEdits[TitleField]->text();
+    const QString sheetName = fieldEdits[SheetField]->text();
+    if (title.isEmpty() || sheetName.isEmpty()) {
         Dialogs::message(QStringLiteral("请输入标题内容"));
         return;
     }
@@ -262,7 +275,7 @@ void frmToExcel::exportClicked()
                          Dialogs::Icon::Information);
         return;
     }
-    if (To_Execl(m_source, Text1[1]->text(), Text1[2]->text())) {
+    if (To_Execl(m_source, title, sheetName)) {
         close();
         return;
     }
@@ -272,8 +285,8 @@ void frmToExcel::exportClicked()
 QList<int> frmToExcel::chosenColumns() const
 {
     QList<int> columns;
-    for (int c = 0; c < Grid1->cols(); ++c) {
-        if (!Grid1->textMatrix(1, c).isEmpty())
+    for (int c = 0; c < m_chosen.size(); ++c) {
+        if (m_chosen[c])
             columns << c;
     }
     return columns;
@@ -282,7 +295,7 @@ QList<int> frmToExcel::chosenColumns() const
 bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &sheetName)
 {
     m_lastError.clear();
-    const QString path = Text1[0]->text();
+    const QString path = fieldEdits[PathField]->text();
     if (path.isEmpty()) {
         Dialogs::message(QStringLiteral("请确定输出的文件名"), Dialogs::Buttons::Ok, Dialogs::Icon::None, programFileName());
         return false;
@@ -290,7 +303,7 @@ bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &s
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = writeSheet(grid, title, sheetName, &m_lastError);
     QApplication::restoreOverrideCursor();
-    if (ok && Check1->isChecked() && !Dialogs::openWithProgram(path))
+    if (ok && openExcelBox->isChecked() && !Dialogs::openWithProgram(path))
         Dialogs::message(Dialogs::savedButNotOpened(QStringLiteral("工作簿"), path), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Information);
     return ok;
@@ -304,7 +317,7 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
         return false;
     }
     Workbook book;
-    if (!book.open(Text1[0]->text(), error))
+    if (!book.open(fieldEdits[PathField]->text(), error))
         return false;
     Worksheet *sheet = book.sheetToWrite(sheetName, error);
     if (!sheet)

@@ -28,26 +28,33 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
-    void Command1_Click();
-    void exportClicked(); // the toolbar's " 输  出 "
-    void Grid1_Click();
-    void Grid1_DblClick();
-
-    QLineEdit *Text1[3];
-    QLabel *Label1[3];
-    QCheckBox *Check1;
-    QToolBar *Toolbar1;
-    QAction *exportButton; // key "输出"
-    QAction *quitButton;   // key "退出"
-    FlexGrid *Grid1;
+    // The handlers, public so that tests drive them as a user does.
+    void chooseWorkbook();  // the button beside the path
+    void exportList();      // the toolbar's " 输  出 "
+    void chooseColumn();    // a click on the column grid
+    void leaveOutColumn();  // a double click on it
 
 private:
+    // The boxes and their captions, Text1(i) and Label1(i).
+    enum Field { PathField, TitleField, SheetField, FieldCount };
+
     frmToExcel();
     void buildControls();
     QList<int> chosenColumns() const;
+    void setColumnChosen(int column, bool chosen);
     bool writeSheet(FlexGrid *grid, const QString &title, const QString &sheetName, QString *error);
 
+    QLineEdit *fieldEdits[FieldCount];
+    QLabel *fieldCaptions[FieldCount];
+    QCheckBox *openExcelBox; // Check1
+    QToolBar *toolbar;       // Toolbar1
+    QAction *exportButton;   // key "输出"
+    QAction *quitButton;     // key "退出"
+    FlexGrid *columnGrid;    // Grid1: the list's headings over the marks of the columns written
+
     QPointer<FlexGrid> m_source;
+    QList<bool> m_offered; // per column of the list: it has a heading
+    QList<bool> m_chosen;  // per column of the list: written to the sheet
     QString m_tag;
     QString m_lastError;
 };

@@ -28,7 +28,7 @@ frm打印预览 *frm打印预览::open()
 {
     if (!g_preview)
         g_preview = new frm打印预览;
-    g_preview->Picture2->clear(); // a new page never shows the last one beneath it
+    g_preview->m_page->clear(); // a new page never shows the last one beneath it
     return g_preview;
 }
 
@@ -43,28 +43,28 @@ frm打印预览::frm打印预览()
     setWindowTitle(QStringLiteral("打印预览"));
     resize(twipsToPixels(11910), twipsToPixels(8250));
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    printButton = Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("打印"));
-    printButton->setObjectName(QStringLiteral("打印"));
-    closeButton = Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
-    closeButton->setObjectName(QStringLiteral("CLOSE"));
-    connect(printButton, &QAction::triggered, this, [this] { printPage(); });
-    connect(closeButton, &QAction::triggered, this, [this] { closeWithFrame(this); });
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_printButton = m_toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("打印"));
+    m_printButton->setObjectName(QStringLiteral("打印"));
+    m_closeButton = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
+    m_closeButton->setObjectName(QStringLiteral("CLOSE"));
+    connect(m_printButton, &QAction::triggered, this, [this] { printPage(); });
+    connect(m_closeButton, &QAction::triggered, this, [this] { closeWithFrame(this); });
 
-    Picture1 = new QWidget(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, twipsToPixels(kViewportTop), twipsToPixels(10335), twipsToPixels(6765));
-    Picture1->setAutoFillBackground(true);
-    Picture1->setBackgroundRole(QPalette::Dark);
-    Picture1->installEventFilter(this);
-    Picture2 = new PagePicture(kPageWidth, kPageHeight, Picture1);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    VScroll1 = new QScrollBar(Qt::Vertical, Picture1);
-    VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setTracking(false); // the page follows the thumb when it is released
-    VScroll1->setSingleStep(twipsToPixels(300));
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) { Picture2->move(Picture2->x(), -value); });
+    m_viewport = new QWidget(this);
+    m_viewport->setObjectName(QStringLiteral("Picture1"));
+    m_viewport->setGeometry(0, twipsToPixels(kViewportTop), twipsToPixels(10335), twipsToPixels(6765));
+    m_viewport->setAutoFillBackground(true);
+    m_viewport->setBackgroundRole(QPalette::Dark);
+    m_viewport->installEventFilter(this);
+    m_page = new PagePicture(kPageWidth, kPageHeight, m_viewport);
+    m_page->setObjectName(QStringLiteral("Picture2"));
+    m_verticalBar = new QScrollBar(Qt::Vertical, m_viewport);
+    m_verticalBar->setObjectName(QStringLiteral("VScroll1"));
+    m_verticalBar->setTracking(false); // the page follows the thumb when it is released
+    m_verticalBar->setSingleStep(twipsToPixels(300));
+    connect(m_verticalBar, &QScrollBar::valueChanged, this, [this](int value) { m_page->move(m_page->x(), -value); });
 }
 
 void frm打印预览::setTag(const QString &tag, QWidget *opener, std::function<void()> print)
@@ -72,6 +72,11 @@ void frm打印预览::setTag(const QString &tag, QWidget *opener, std::function<
     m_tag = tag;
     m_opener = opener;
     m_print = std::move(print);
+}
+
+void frm打印预览::setPrintEnabled(bool enabled)
+{
+    m_printButton->setEnabled(enabled);
 }
 
 void frm打印预览::showPreview()
@@ -106,31 +111,31 @@ void frm打印预览::fitViewport()
 {
     const int top = twipsToPixels(kViewportTop);
     const int edge = twipsToPixels(kEdge);
-    Picture1->resize(qMax(0, width() - Picture1->x() - edge), qMax(0, height() - top - edge));
+    m_viewport->resize(qMax(0, width() - m_viewport->x() - edge), qMax(0, height() - top - edge));
 }
 
 bool frm打印预览::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Picture1 && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         placePage();
     return QWidget::eventFilter(watched, event);
 }
 
 void frm打印预览::placePage()
 {
-    const QSize viewport = Picture1->size();
-    Picture2->move((viewport.width() - Picture2->width()) / 2, 0);
-    VScroll1->setGeometry(viewport.width() - VScroll1->sizeHint().width(), 0, VScroll1->sizeHint().width(),
+    const QSize viewport = m_viewport->size();
+    m_page->move((viewport.width() - m_page->width()) / 2, 0);
+    m_verticalBar->setGeometry(viewport.width() - m_verticalBar->sizeHint().width(), 0, m_verticalBar->sizeHint().width(),
                           viewport.height());
-    if (Picture2->height() > viewport.height()) {
-        VScroll1->blockSignals(true);
-        VScroll1->setRange(0, Picture2->height() - viewport.height());
-        VScroll1->setValue(0);
-        VScroll1->setPageStep(viewport.height());
-        VScroll1->blockSignals(false);
-        VScroll1->show();
-        VScroll1->raise();
+    if (m_page->height() > viewport.height()) {
+        m_verticalBar->blockSignals(true);
+        m_verticalBar->setRange(0, m_page->height() - viewport.height());
+        m_verticalBar->setValue(0);
+        m_verticalBar->setPageStep(viewport.height());
+        m_verticalBar->blockSignals(false);
+        m_verticalBar->show();
+        m_verticalBar->raise();
     } else {
-        VScroll1->hide();
+        m_verticalBar->hide();
     }
 }

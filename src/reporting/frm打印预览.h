@@ -24,15 +24,12 @@ public:
     void setTag(const QString &tag, QWidget *opener, std::function<void()> print);
     QString tag() const { return m_tag; }
 
+    // The page the opener draws on.
+    PagePicture &page() { return *m_page; }
+    void setPrintEnabled(bool enabled);
+
     void showPreview(); // modeless, in front
     void printPage();   // the toolbar's print button
-
-    QToolBar *Toolbar1;
-    QAction *printButton; // key "打印"
-    QAction *closeButton; // key "CLOSE"
-    QWidget *Picture1;
-    PagePicture *Picture2;
-    QScrollBar *VScroll1;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -42,6 +39,13 @@ private:
     frm打印预览();
     void fitViewport();
     void placePage();
+
+    QToolBar *m_toolbar;       // Toolbar1
+    QAction *m_printButton;    // key "打印"
+    QAction *m_closeButton;    // key "CLOSE"
+    QWidget *m_viewport;       // Picture1
+    PagePicture *m_page;       // Picture2
+    QScrollBar *m_verticalBar; // VScroll1
 
     QString m_tag;
     QPointer<QWidget> m_opener;

@@ -72,64 +72,64 @@ SealingForm::SealingForm(Kind kind, const QString &name, const QString &caption)
 
 void SealingForm::buildControls()
 {
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setMinimumWidth(twipsToPixels(3600));
+    m_departmentTree = new QTreeWidget(this);
+    m_departmentTree->setObjectName(QStringLiteral("TreeView1"));
+    m_departmentTree->setHeaderHidden(true);
+    m_departmentTree->setMinimumWidth(twipsToPixels(3600));
 
-    MSFlexGrid1 = new FlexGrid(this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    setFormatString(MSFlexGrid1, m_kind == Kind::Combined ? kCombinedFormat : kSealingFormat);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(1); // no rows until a department is chosen
-    MSFlexGrid1->setSelectionMode(FlexGrid::SelectionByRow);
+    m_sealingGrid = new FlexGrid(this);
+    m_sealingGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    setFormatString(m_sealingGrid, m_kind == Kind::Combined ? kCombinedFormat : kSealingFormat);
+    m_sealingGrid->setFixedRows(1);
+    m_sealingGrid->setFixedCols(1);
+    m_sealingGrid->setRows(1); // no rows until a department is chosen
+    m_sealingGrid->setSelectionMode(FlexGrid::SelectionByRow);
 
     buildFrame();
-    StatusBar1 = buildStatusBar();
+    m_statusBar = buildStatusBar();
     auto *right = new QVBoxLayout;
-    right->addWidget(MSFlexGrid1, 1);
-    right->addWidget(Frame1);
+    right->addWidget(m_sealingGrid, 1);
+    right->addWidget(m_sealingFrame);
     auto *work = new QHBoxLayout;
-    work->addWidget(TreeView1);
+    work->addWidget(m_departmentTree);
     work->addLayout(right, 1);
     auto *window = new QVBoxLayout(this);
     window->setContentsMargins(4, 4, 4, 0);
     window->addLayout(work, 1);
-    window->addWidget(StatusBar1);
+    window->addWidget(m_statusBar);
     connectControls();
 }
 
 // The sealing date, the department and the sealer, over the buttons.
 void SealingForm::buildFrame()
 {
-    Frame1 = new QGroupBox(QStringLiteral("封帐信息"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Label1 = new QLabel(QStringLiteral("封帐日期"), Frame1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    dtDate = new QDateEdit(Frame1);
-    dtDate->setObjectName(QStringLiteral("dtDate"));
-    dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtDate->setCalendarPopup(true);
-    Label2 = new QLabel(kDepartmentCaption, Frame1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(kSealerCaption, Frame1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Command2 = button(QStringLiteral("封帐"), "Command2", Frame1);
-    Command1 = button(QStringLiteral("解帐"), "Command1", Frame1);
-    Command4 = button(QStringLiteral("关闭"), "Command4", Frame1);
-    Command2->setVisible(m_kind != Kind::Unsealing);
-    Command1->setVisible(m_kind != Kind::Sealing);
+    m_sealingFrame = new QGroupBox(QStringLiteral("封帐信息"), this);
+    m_sealingFrame->setObjectName(QStringLiteral("Frame1"));
+    m_dateCaption = new QLabel(QStringLiteral("封帐日期"), m_sealingFrame);
+    m_dateCaption->setObjectName(QStringLiteral("Label1"));
+    m_datePicker = new QDateEdit(m_sealingFrame);
+    m_datePicker->setObjectName(QStringLiteral("dtDate"));
+    m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_datePicker->setCalendarPopup(true);
+    m_departmentLabel = new QLabel(kDepartmentCaption, m_sealingFrame);
+    m_departmentLabel->setObjectName(QStringLiteral("Label2"));
+    m_sealerLabel = new QLabel(kSealerCaption, m_sealingFrame);
+    m_sealerLabel->setObjectName(QStringLiteral("Label3"));
+    m_sealButton = button(QStringLiteral("封帐"), "Command2", m_sealingFrame);
+    m_unsealButton = button(QStringLiteral("解帐"), "Command1", m_sealingFrame);
+    m_closeButton = button(QStringLiteral("关闭"), "Command4", m_sealingFrame);
+    m_sealButton->setVisible(m_kind != Kind::Unsealing);
+    m_unsealButton->setVisible(m_kind != Kind::Sealing);
 
-    auto *fields = new QGridLayout(Frame1);
-    fields->addWidget(Label1, 0, 0);
-    fields->addWidget(dtDate, 0, 1);
-    fields->addWidget(Label2, 1, 0, 1, 2);
-    fields->addWidget(Label3, 2, 0, 1, 2);
+    auto *fields = new QGridLayout(m_sealingFrame);
+    fields->addWidget(m_dateCaption, 0, 0);
+    fields->addWidget(m_datePicker, 0, 1);
+    fields->addWidget(m_departmentLabel, 1, 0, 1, 2);
+    fields->addWidget(m_sealerLabel, 2, 0, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton *b : {Command2, Command1, Command4}) {
-        if (b->isVisibleTo(Frame1))
+    for (QPushButton *b : {m_sealButton, m_unsealButton, m_closeButton}) {
+        if (b->isVisibleTo(m_sealingFrame))
             buttons->addWidget(b);
     }
     fields->addLayout(buttons, 3, 0, 1, 3);
@@ -138,15 +138,15 @@ void SealingForm::buildFrame()
 
 void SealingForm::connectControls()
 {
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listDepartment(node); });
+    connect(m_departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listDepartment(node); });
     // A department chosen with the keys is listed as a click would list it.
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
+    connect(m_departmentTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
         if (!m_filling && node && QApplication::mouseButtons() == Qt::NoButton)
             listDepartment(node);
     });
-    connect(Command2, &QPushButton::clicked, this, [this] { seal(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { unseal(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(m_sealButton, &QPushButton::clicked, this, [this] { seal(); });
+    connect(m_unsealButton, &QPushButton::clicked, this, [this] { unseal(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 // The combined window shows department and post only, each followed by a blank.
@@ -170,16 +170,16 @@ void SealingForm::showEvent(QShowEvent *event)
 
 void SealingForm::load()
 {
-    Label3->setText(kSealerCaption + LoginRecord.LoginUserName);
-    MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
-    dtDate->setDate(QDate::currentDate());
+    m_sealerLabel->setText(kSealerCaption + LoginRecord.LoginUserName);
+    m_sealingGrid->setColWidth(m_sealingGrid->cols() - 1, 0);
+    m_datePicker->setDate(QDate::currentDate());
     fillTree();
 }
 
 void SealingForm::fillTree()
 {
     m_filling = true;
-    TreeView1->clear();
+    m_departmentTree->clear();
     const bool loaded = present(outcomeOf([this] {
         m_document.loadDepartments();
         return Outcome::done();
@@ -188,21 +188,21 @@ void SealingForm::fillTree()
         const bool checkable = m_kind == Kind::Combined;
         const QIcon other = picture(style(), checkable ? 1 : 3);
         const QIcon top = checkable ? other : picture(style(), 2);
-        DepartmentTree::fill(TreeView1, m_document.departments(), [&](QTreeWidgetItem *item, int depth) {
+        DepartmentTree::fill(m_departmentTree, m_document.departments(), [&](QTreeWidgetItem *item, int depth) {
             item->setIcon(0, depth == 0 ? top : other);
             if (checkable)
                 item->setCheckState(0, Qt::Unchecked);
         });
         // Chosen, not clicked: nothing is listed yet.
-        if (QTreeWidgetItem *first = TreeView1->topLevelItem(0))
-            TreeView1->setCurrentItem(first);
+        if (QTreeWidgetItem *first = m_departmentTree->topLevelItem(0))
+            m_departmentTree->setCurrentItem(first);
     }
     m_filling = false;
 }
 
 void SealingForm::listDepartment(QTreeWidgetItem *node)
 {
-    Label2->setText(kDepartmentCaption + node->text(0));
+    m_departmentLabel->setText(kDepartmentCaption + node->text(0));
     const bool listed = present(m_document.list(departmentOf(node)));
     if (listed)
         showRows();
@@ -214,9 +214,9 @@ void SealingForm::listDepartment(QTreeWidgetItem *node)
 void SealingForm::markChosenNode()
 {
     const QBrush plain = palette().brush(QPalette::Base);
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+    for (QTreeWidgetItemIterator it(m_departmentTree); *it; ++it)
         (*it)->setBackground(0, plain);
-    if (QTreeWidgetItem *chosen = TreeView1->currentItem())
+    if (QTreeWidgetItem *chosen = m_departmentTree->currentItem())
         chosen->setBackground(0, kChosenNode);
 }
 
@@ -224,26 +224,26 @@ void SealingForm::showRows()
 {
     const QList<Sealings::Listed> &rows = m_document.rows();
     const QString dateFormat = m_kind == Kind::Combined ? QStringLiteral("yyyy/M/d") : QStringLiteral("yyyy-MM-dd");
-    MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->setRows(1 + int(rows.size()));
-    const QFontMetrics metrics(MSFlexGrid1->font());
+    m_sealingGrid->setRedraw(false);
+    m_sealingGrid->setRows(1 + int(rows.size()));
+    const QFontMetrics metrics(m_sealingGrid->font());
     QList<int> widths(kLastWidenedCol + 1, 0);
     for (int i = 0; i < rows.size(); ++i) {
         const Sealings::Listed &row = rows[i];
         const QStringList texts = {QString::number(i + 1), row.department, row.date.toString(dateFormat), row.sealer};
         for (int c = 0; c < texts.size(); ++c) {
-            MSFlexGrid1->setTextMatrix(i + 1, c, texts[c]);
+            m_sealingGrid->setTextMatrix(i + 1, c, texts[c]);
             widths[c] = std::max(widths[c], pixelsToTwips(metrics.horizontalAdvance(texts[c])) + kWidenTwips);
         }
     }
     for (int c = 0; c <= kLastWidenedCol; ++c)
-        MSFlexGrid1->setColWidth(c, std::max(MSFlexGrid1->colWidth(c), widths[c]));
-    MSFlexGrid1->setRedraw(true);
+        m_sealingGrid->setColWidth(c, std::max(m_sealingGrid->colWidth(c), widths[c]));
+    m_sealingGrid->setRedraw(true);
 }
 
 void SealingForm::seal()
 {
-    QTreeWidgetItem *node = TreeView1->currentItem();
+    QTreeWidgetItem *node = m_departmentTree->currentItem();
     if (!node)
         return;
     if (Dialogs::message(question(node->text(0), QStringLiteral("封帐")), Dialogs::Buttons::YesNo,
@@ -252,7 +252,7 @@ void SealingForm::seal()
         return;
     // The super-user has no name; the list shows such a sealing under the operator code.
     const QString sealer = LoginRecord.LoginUserName.isEmpty() ? LoginRecord.LoginUserID : LoginRecord.LoginUserName;
-    if (present(m_document.seal(departmentOf(node), dtDate->date(), LoginRecord.LoginUserID, sealer)))
+    if (present(m_document.seal(departmentOf(node), m_datePicker->date(), LoginRecord.LoginUserID, sealer)))
         showRows();
 }
 
@@ -285,6 +285,11 @@ SealingDocument::Department SealingForm::departmentOf(const QTreeWidgetItem *nod
 {
     const QString code = DepartmentTree::codeOf(node);
     return {code.trimmed(), node->text(0), m_document.nameOf(code)};
+}
+
+QDate SealingForm::sealingDate() const
+{
+    return m_datePicker->date();
 }
 
 bool SealingForm::present(const Outcome &outcome)

@@ -29,18 +29,6 @@ public:
 
     const SealingDocument &document() const { return m_document; }
 
-    QTreeWidget *TreeView1;
-    FlexGrid *MSFlexGrid1;
-    QGroupBox *Frame1;
-    QLabel *Label1;
-    QDateEdit *dtDate;
-    QLabel *Label2;
-    QLabel *Label3;
-    QPushButton *Command2; // 封帐
-    QPushButton *Command1; // 解帐
-    QPushButton *Command4; // 关闭
-    QStatusBar *StatusBar1;
-
 protected:
     void showEvent(QShowEvent *event) override;
     SealingDocument &document() { return m_document; }
@@ -52,6 +40,8 @@ protected:
     SealingDocument::Department departmentOf(const QTreeWidgetItem *node) const;
     // Shows a database failure in the sealing windows' form; returns whether it was done.
     bool present(const Outcome &outcome);
+    QTreeWidget *departmentTree() const { return m_departmentTree; }
+    QDate sealingDate() const;
 
 private:
     void buildControls();
@@ -64,6 +54,18 @@ private:
     void markChosenNode();
     void unseal();
     QString question(const QString &subject, const QString &verb) const;
+
+    QTreeWidget *m_departmentTree;  // TreeView1
+    FlexGrid *m_sealingGrid;        // MSFlexGrid1
+    QGroupBox *m_sealingFrame;      // Frame1
+    QLabel *m_dateCaption;          // Label1
+    QDateEdit *m_datePicker;        // dtDate
+    QLabel *m_departmentLabel;      // Label2
+    QLabel *m_sealerLabel;          // Label3
+    QPushButton *m_sealButton;      // Command2
+    QPushButton *m_unsealButton;    // Command1
+    QPushButton *m_closeButton;     // Command4
+    QStatusBar *m_statusBar;        // StatusBar1
 
     Kind m_kind;
     SealingDocument m_document;

@@ -3,16 +3,15 @@
 #include "platform/Dialogs.h"
 #include "session/LoginRecord.h"
 
-#include <QDateEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 frm解封帐处理::frm解封帐处理()
     : SealingForm(Kind::Combined, QStringLiteral("frm解封帐处理"), QStringLiteral("解封帐处理"))
 {
-    connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int) {
+    connect(departmentTree(), &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int) {
         if (!m_following && node->childCount() > 0)
-            子节点联动(node, TreeView1);
+            子节点联动(node, departmentTree());
     });
 }
 
@@ -36,7 +35,7 @@ void frm解封帐处理::子节点联动(QTreeWidgetItem *node, QTreeWidget *tre
 QList<SealingDocument::Department> frm解封帐处理::checkedDepartments() const
 {
     QList<SealingDocument::Department> departments;
-    for (QTreeWidgetItemIterator it(TreeView1, QTreeWidgetItemIterator::Checked); *it; ++it)
+    for (QTreeWidgetItemIterator it(departmentTree(), QTreeWidgetItemIterator::Checked); *it; ++it)
         departments.append(departmentOf(*it));
     return departments;
 }
@@ -49,7 +48,7 @@ void frm解封帐处理::seal()
     if (Dialogs::message(QStringLiteral("您确定要封帐吗？"), Dialogs::Buttons::YesNo, Dialogs::Icon::Warning, {}, this)
         != Dialogs::Answer::Yes)
         return;
-    if (!present(document().sealEach(departments, dtDate->date(), LoginRecord.LoginUserID)))
+    if (!present(document().sealEach(departments, sealingDate(), LoginRecord.LoginUserID)))
         return;
     showRows();
     if (const std::optional<Dialogs::Message> report = document().skippedReport())

@@ -48,40 +48,40 @@ frmAbout::frmAbout(QWidget *parent)
     setFixedSize(twipsToPixels(8640), twipsToPixels(7080));
 
     // A picture of the window's own width: the main window's stretching would cut the system's name.
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(Artwork::aboutBanner());
-    Picture1->setGeometry(QRect(QPoint(0, 0), Picture1->pixmap().size()));
+    banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("Picture1"));
+    banner->setPixmap(Artwork::aboutBanner());
+    banner->setGeometry(QRect(QPoint(0, 0), banner->pixmap().size()));
 
-    Label7 = label(this, "Label7", twipsRect(240, 1080, 4935, 255));
-    lblTitle = label(this, "lblTitle", twipsRect(240, 1320, 4515, 255));
+    versionLabel = label(this, "Label7", twipsRect(240, 1080, 4935, 255));
+    titleLabel = label(this, "lblTitle", twipsRect(240, 1320, 4515, 255));
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Picture2"));
     panel->setGeometry(twipsRect(60, 3030, 8535, 1155));
-    Label4 = label(panel, "Label4", twipsRect(60, 120, 8400, 255));
-    Label5 = label(panel, "Label5", twipsRect(60, 420, 8400, 255));
+    companyLabel = label(panel, "Label4", twipsRect(60, 120, 8400, 255));
+    companyEnglishLabel = label(panel, "Label5", twipsRect(60, 420, 8400, 255));
     etchedLine(this, 5760, QColor(0x80, 0x80, 0x80));
     etchedLine(this, 5790, Qt::white);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twipsRect(7395, 6075, 1140, 345));
-    cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(QStringLiteral("系统信息"), this);
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    cmdSysInfo->setGeometry(twipsRect(7410, 6525, 1125, 345));
-    cmdSysInfo->setAutoDefault(false);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName(QStringLiteral("cmdOK"));
+    okButton->setGeometry(twipsRect(7395, 6075, 1140, 345));
+    okButton->setDefault(true);
+    systemInfoButton = new QPushButton(QStringLiteral("系统信息"), this);
+    systemInfoButton->setObjectName(QStringLiteral("cmdSysInfo"));
+    systemInfoButton->setGeometry(twipsRect(7410, 6525, 1125, 345));
+    systemInfoButton->setAutoDefault(false);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(systemInfoButton, &QPushButton::clicked, this, [this] { StartSysInfo(); });
 
     CenterInMDI(this);
-    Label7->setText(QStringLiteral("Finora系统%1.%2.%3")
-                        .arg(FINORA_VERSION_MAJOR)
-                        .arg(FINORA_VERSION_MINOR)
-                        .arg(FINORA_VERSION_PATCH));
-    lblTitle->setText(QStringLiteral("Corvanta系统2011版的一部分"));
-    Label4->setText(UserCompanyName);
-    Label5->setText(UserCompanyNameEng);
+    versionLabel->setText(QStringLiteral("Finora系统%1.%2.%3")
+                              .arg(FINORA_VERSION_MAJOR)
+                              .arg(FINORA_VERSION_MINOR)
+                              .arg(FINORA_VERSION_PATCH));
+    titleLabel->setText(QStringLiteral("Corvanta系统2011版的一部分"));
+    companyLabel->setText(UserCompanyName);
+    companyEnglishLabel->setText(UserCompanyNameEng);
 }
 
 void frmAbout::StartSysInfo()

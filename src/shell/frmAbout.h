@@ -13,13 +13,14 @@ public:
 
     void StartSysInfo();
 
-    QLabel *Picture1; // the banner
-    QLabel *Label7;
-    QLabel *lblTitle;
-    QLabel *Label4;
-    QLabel *Label5;
-    QPushButton *cmdOK;
-    QPushButton *cmdSysInfo;
+private:
+    QLabel *banner;                // Picture1
+    QLabel *versionLabel;          // Label7
+    QLabel *titleLabel;            // lblTitle
+    QLabel *companyLabel;          // Label4
+    QLabel *companyEnglishLabel;   // Label5
+    QPushButton *okButton;         // cmdOK
+    QPushButton *systemInfoButton; // cmdSysInfo
 };
 
 // Reads one value of the registry layer; false and an empty text when absent.

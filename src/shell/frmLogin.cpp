@@ -4,7 +4,6 @@
 #include "ConnectDB.h"
 #include "ProgramExit.h"
 #include "platform/DbError.h"
-#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -64,43 +63,43 @@ void frmLogin::buildControls()
     background->setPixmap(Artwork::loginBackground());
     background->setGeometry(rect());
 
-    TxtUser = flatBox(this, "TxtUser", twipsRect(2070, 1050, 1755, 254));
-    txtPassword = flatBox(this, "txtPassword", twipsRect(2070, 1440, 1755, 254));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    userEdit = flatBox(this, "TxtUser", twipsRect(2070, 1050, 1755, 254));
+    passwordEdit = flatBox(this, "txtPassword", twipsRect(2070, 1440, 1755, 254));
+    passwordEdit->setEchoMode(QLineEdit::Password);
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(twipsRect(2070, 1710, 2895, 930));
-    List1->hide();
+    postList = new QListWidget(this);
+    postList->setObjectName(QStringLiteral("List1"));
+    postList->setGeometry(twipsRect(2070, 1710, 2895, 930));
+    postList->hide();
 
-    cmdOK = pictureButton(this, "cmdOK", Artwork::loginButton(QStringLiteral("登录")), twipsRect(2130, 1860, 746, 300));
-    cmdCancel = pictureButton(this, "cmdCancel", Artwork::loginButton(QStringLiteral("取消")),
-                              twipsRect(3060, 1860, 746, 300));
-    cmdOK->setDefault(true);
+    signInButton = pictureButton(this, "cmdOK", Artwork::loginButton(QStringLiteral("登录")), twipsRect(2130, 1860, 746, 300));
+    cancelButton = pictureButton(this, "cmdCancel", Artwork::loginButton(QStringLiteral("取消")),
+                                 twipsRect(3060, 1860, 746, 300));
+    signInButton->setDefault(true);
 
-    Label2 = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(1035, 1740, 990, 585));
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label2->setWordWrap(true);
-    Label2->setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    Label2->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0); background: transparent;"));
-    Label2->hide();
+    postPrompt = new QLabel(QStringLiteral("请您选择要登录的岗位"), this);
+    postPrompt->setObjectName(QStringLiteral("Label2"));
+    postPrompt->setGeometry(twipsRect(1035, 1740, 990, 585));
+    postPrompt->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    postPrompt->setWordWrap(true);
+    postPrompt->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    postPrompt->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0); background: transparent;"));
+    postPrompt->hide();
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(4260, 600, 750, 300));
-    Label1->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    versionLabel = new QLabel(this);
+    versionLabel->setObjectName(QStringLiteral("Label1"));
+    versionLabel->setGeometry(twipsRect(4260, 600, 750, 300));
+    versionLabel->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
 
     // The list is drawn over the buttons while it is shown.
-    List1->raise();
-    Label2->raise();
+    postList->raise();
+    postPrompt->raise();
 
-    for (QLineEdit *box : {TxtUser, txtPassword})
+    for (QLineEdit *box : {userEdit, passwordEdit})
         box->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    connect(signInButton, &QPushButton::clicked, this, [this] { signIn(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(postList, &QListWidget::itemDoubleClicked, this, [this] { choosePost(); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -110,8 +109,13 @@ void frmLogin::Form_Load()
 {
     if (tryHandOver())
         return;
-    Label1->setText(QStringLiteral("V%1.%2版").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR));
+    showVersion();
     show();
+}
+
+void frmLogin::showVersion()
+{
+    versionLabel->setText(QStringLiteral("V%1.%2版").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR));
 }
 
 bool frmLogin::tryHandOver()
@@ -121,18 +125,14 @@ bool frmLogin::tryHandOver()
     const QStringList fields = CommandLine.split(u',');
     if (fields.size() < LoginRecordFields::kFieldCount || !SignIn::ConnectDB())
         return false;
-    try {
-        const auto record = SignIn::handOver(DBConnection(), fields);
-        if (!record)
-            return false;
-        LoginRecord = *record;
-    } catch (const DbError &e) {
-        // A failed check shows the dialog without a message; a busy database is said, or the
-        // user would not know why the hand-over was refused nor that trying again helps.
-        if (e.isBusy())
-            showDatabaseError(e);
+    const Outcome outcome = m_document.handOver(DBConnection(), fields);
+    // A failed check shows the dialog without a message; a busy database is said, or the
+    // user would not know why the hand-over was refused nor that trying again helps.
+    if (outcome.error() && outcome.error()->isBusy())
+        showDatabaseError(*outcome.error());
+    if (m_document.state() != SignInDocument::State::SignedIn)
         return false;
-    }
+    LoginRecord = m_document.record();
     signedIn();
     close();
     return true;
@@ -146,83 +146,71 @@ void frmLogin::signedIn()
 
 void frmLogin::prepareRelogin()
 {
-    Label2->hide();
-    List1->hide();
-    txtPassword->clear();
-    TxtUser->clear();
-    m_posts.clear();
-    List1->clear();
-    Label1->setText(QStringLiteral("V%1.%2版").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR));
+    postPrompt->hide();
+    postList->hide();
+    passwordEdit->clear();
+    userEdit->clear();
+    m_document.reset();
+    postList->clear();
+    showVersion();
     setTag(QStringLiteral("切换"));
 }
 
-void frmLogin::cmdOK_Click()
+void frmLogin::signIn()
 {
-    using Dialogs::Buttons;
-    using Dialogs::Icon;
-    if (TxtUser->text().isEmpty()) {
-        Dialogs::message(QStringLiteral("用户名不能为空!"), Buttons::Ok, Icon::Information);
+    if (!Presenter::show(SignInDocument::checkFilled(userEdit->text(), passwordEdit->text())))
         return;
-    }
-    if (txtPassword->text().isEmpty()) {
-        Dialogs::message(QStringLiteral("密码不能为空!"), Buttons::Ok, Icon::Information);
-        return;
-    }
     LoginRecord.clear();
     if (!SignIn::ConnectDB()) {
         EndProgram();
         QDialog::reject();
         return;
     }
-    try {
-        if (SignIn::isSuperUser(TxtUser->text(), txtPassword->text())) {
-            LoginRecord.LoginUserID = kSuperUserId;
-            finishLogin();
-            return;
-        }
-        if (!SignIn::staffMatches(DBConnection(), TxtUser->text(), txtPassword->text())) {
-            Dialogs::message(QStringLiteral("用户名或密码不正确,请重新输入!"), Buttons::Ok, Icon::Information);
-            txtPassword->clear(); // the next try starts on an empty box
-            txtPassword->setFocus();
-            return;
-        }
-        m_posts = SignIn::posts(DBConnection(), TxtUser->text());
-        if (m_posts.isEmpty()) {
-            Dialogs::message(QStringLiteral("对不起，您没有岗位，请选择系统管理员"));
-            return;
-        }
-        List1->clear();
-        for (const SignIn::PostEntry &entry : m_posts)
-            List1->addItem(entry.caption);
-        if (m_posts.size() == 1) {
-            List1->setCurrentRow(0);
-            List1_DblClick();
-            return;
-        }
-        Label2->show();
-        List1->show();
-    } catch (const DbError &e) {
-        showDatabaseError(e);
+    const Outcome outcome = m_document.signIn(DBConnection(), userEdit->text(), passwordEdit->text());
+    Presenter::show(outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
+    switch (m_document.state()) {
+    case SignInDocument::State::PasswordRefused:
+        passwordEdit->clear(); // the next try starts on an empty box
+        passwordEdit->setFocus();
+        break;
+    case SignInDocument::State::ChoosingPost:
+        showPosts();
+        postPrompt->show();
+        postList->show();
+        break;
+    case SignInDocument::State::SignedIn:
+        if (!m_document.posts().isEmpty())
+            showPosts();
+        finishLogin();
+        break;
+    case SignInDocument::State::Typing:
+        break;
     }
 }
 
-void frmLogin::List1_DblClick()
+void frmLogin::showPosts()
 {
-    const int row = List1->currentRow();
-    if (row < 0 || row >= m_posts.size())
+    postList->clear();
+    for (const SignIn::PostEntry &entry : m_document.posts())
+        postList->addItem(entry.caption);
+}
+
+void frmLogin::choosePost()
+{
+    if (!m_document.choosePost(postList->currentRow()))
         return; // nothing chosen yet
-    LoginRecord = m_posts[row].record.trimmed();
     finishLogin();
 }
 
 void frmLogin::finishLogin()
 {
+    LoginRecord = m_document.record();
     if (m_tag.isEmpty())
         signedIn();
     accept();
 }
 
-void frmLogin::cmdCancel_Click()
+void frmLogin::cancel()
 {
     EndProgram();
     QDialog::reject();
@@ -230,7 +218,7 @@ void frmLogin::cmdCancel_Click()
 
 void frmLogin::reject()
 {
-    cmdCancel_Click(); // Esc ends the program as Cancel does
+    cancel(); // Esc ends the program as Cancel does
 }
 
 bool frmLogin::eventFilter(QObject *watched, QEvent *event)
@@ -238,16 +226,16 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (event->type() == QEvent::FocusIn) {
         QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        if (box == TxtUser) {
-            Label2->hide();
-            List1->hide();
+        if (box == userEdit) {
+            postPrompt->hide();
+            postList->hide();
         }
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter after the password signs in; in the name it moves on as Tab does.
-            if (box == txtPassword)
-                cmdOK->click();
+            if (box == passwordEdit)
+                signInButton->click();
             else
                 focusNextChild();
             return true;

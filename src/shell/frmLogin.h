@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SignIn.h"
+#include "SignInDocument.h"
 
 #include <QDialog>
 
@@ -29,17 +29,10 @@ public:
     // What the log-off does before showing the window modally.
     void prepareRelogin();
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void List1_DblClick();
-
-    QLineEdit *TxtUser;
-    QLineEdit *txtPassword;
-    QListWidget *List1;
-    QPushButton *cmdOK;
-    QPushButton *cmdCancel;
-    QLabel *Label2;
-    QLabel *Label1;
+    // The handlers the buttons and the list run, public so that tests drive them as a user does.
+    void signIn();     // cmdOK
+    void cancel();     // cmdCancel
+    void choosePost(); // a double click on the posts
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,8 +43,18 @@ private:
     void finishLogin();
     void signedIn();
     bool tryHandOver();
+    void showPosts();
+    void showVersion();
 
+    QLineEdit *userEdit;       // TxtUser
+    QLineEdit *passwordEdit;   // txtPassword
+    QListWidget *postList;     // List1
+    QPushButton *signInButton; // cmdOK
+    QPushButton *cancelButton; // cmdCancel
+    QLabel *postPrompt;        // Label2
+    QLabel *versionLabel;      // Label1
+
+    SignInDocument m_document;
     QString m_tag;
-    QList<SignIn::PostEntry> m_posts;
     std::function<void()> m_onSignedIn;
 };

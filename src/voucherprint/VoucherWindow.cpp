@@ -26,82 +26,82 @@ VoucherWindow::VoucherWindow(const QString &caption, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Picture1 = new QScrollArea(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAlignment(Qt::AlignCenter);
-    Picture1->setBackgroundRole(QPalette::Dark);
-    Picture1->horizontalScrollBar()->setObjectName(QStringLiteral("HScroll1"));
-    Picture1->verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
+    m_viewport = new QScrollArea(this);
+    m_viewport->setObjectName(QStringLiteral("Picture1"));
+    m_viewport->setAlignment(Qt::AlignCenter);
+    m_viewport->setBackgroundRole(QPalette::Dark);
+    m_viewport->horizontalScrollBar()->setObjectName(QStringLiteral("HScroll1"));
+    m_viewport->verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
     auto *sheet = new QWidget;
     auto *sheetColumn = new QVBoxLayout(sheet);
     sheetColumn->setContentsMargins(0, 0, 0, 0);
     sheetColumn->setSpacing(0);
-    Picture2 = new VoucherPageView(sheet);
-    sheetColumn->addWidget(Picture2);
-    Picture4 = new QWidget(sheet);
-    Picture4->setObjectName(QStringLiteral("Picture4"));
-    Picture4->setAutoFillBackground(true);
-    Picture4->setBackgroundRole(QPalette::Window);
-    sheetColumn->addWidget(Picture4);
-    Picture1->setWidget(sheet);
-    column->addWidget(Picture1, 1);
+    m_pageView = new VoucherPageView(sheet);
+    sheetColumn->addWidget(m_pageView);
+    m_pageStrip = new QWidget(sheet);
+    m_pageStrip->setObjectName(QStringLiteral("Picture4"));
+    m_pageStrip->setAutoFillBackground(true);
+    m_pageStrip->setBackgroundRole(QPalette::Window);
+    sheetColumn->addWidget(m_pageStrip);
+    m_viewport->setWidget(sheet);
+    column->addWidget(m_viewport, 1);
     buildNavigation();
     buildButtons();
-    column->addWidget(Picture3);
-    StatusBar1 = makeLoginStatusBar(this);
-    column->addWidget(StatusBar1);
+    column->addWidget(m_buttonBar);
+    m_statusBar = makeLoginStatusBar(this);
+    column->addWidget(m_statusBar);
 }
 
 void VoucherWindow::buildNavigation()
 {
-    auto *stripRow = new QHBoxLayout(Picture4);
+    auto *stripRow = new QHBoxLayout(m_pageStrip);
     stripRow->setContentsMargins(0, 4, 0, 4);
-    Picture5 = new QWidget(Picture4);
-    Picture5->setObjectName(QStringLiteral("Picture5"));
+    m_navigationGroup = new QWidget(m_pageStrip);
+    m_navigationGroup->setObjectName(QStringLiteral("Picture5"));
     stripRow->addStretch();
-    stripRow->addWidget(Picture5);
+    stripRow->addWidget(m_navigationGroup);
     stripRow->addStretch();
-    auto *row = new QHBoxLayout(Picture5);
+    auto *row = new QHBoxLayout(m_navigationGroup);
     row->setContentsMargins(0, 0, 0, 0);
     const char *captions[] = {"<", ">", "|<", ">|"};
     for (int i = 0; i < 4; ++i) {
-        Command4[i] = new QPushButton(QString::fromLatin1(captions[i]), Picture5);
-        Command4[i]->setObjectName(QStringLiteral("Command4(%1)").arg(i));
-        Command4[i]->setFixedWidth(40);
-        connect(Command4[i], &QPushButton::clicked, this, [this, i] { navigate(i); });
+        m_navigationButtons[i] = new QPushButton(QString::fromLatin1(captions[i]), m_navigationGroup);
+        m_navigationButtons[i]->setObjectName(QStringLiteral("Command4(%1)").arg(i));
+        m_navigationButtons[i]->setFixedWidth(40);
+        connect(m_navigationButtons[i], &QPushButton::clicked, this, [this, i] { navigate(i); });
     }
-    Label1 = new QLabel(QStringLiteral("第 0 张 共 0 张"), Picture5);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setForegroundRole(QPalette::WindowText);
-    Label1->setMinimumWidth(130);
-    for (QWidget *w : {static_cast<QWidget *>(Command4[2]), static_cast<QWidget *>(Command4[0]),
-                       static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command4[1]),
-                       static_cast<QWidget *>(Command4[3])})
+    m_counterLabel = new QLabel(QStringLiteral("第 0 张 共 0 张"), m_navigationGroup);
+    m_counterLabel->setObjectName(QStringLiteral("Label1"));
+    m_counterLabel->setAlignment(Qt::AlignCenter);
+    m_counterLabel->setForegroundRole(QPalette::WindowText);
+    m_counterLabel->setMinimumWidth(130);
+    for (QWidget *w : {static_cast<QWidget *>(m_navigationButtons[2]), static_cast<QWidget *>(m_navigationButtons[0]),
+                       static_cast<QWidget *>(m_counterLabel), static_cast<QWidget *>(m_navigationButtons[1]),
+                       static_cast<QWidget *>(m_navigationButtons[3])})
         row->addWidget(w);
 }
 
 void VoucherWindow::buildButtons()
 {
-    Picture3 = new QWidget(this);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    auto *row = new QHBoxLayout(Picture3);
+    m_buttonBar = new QWidget(this);
+    m_buttonBar->setObjectName(QStringLiteral("Picture3"));
+    auto *row = new QHBoxLayout(m_buttonBar);
     row->addStretch();
     const QFont font(QStringLiteral("微软雅黑"), 10);
     const auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, Picture3);
+        auto *b = new QPushButton(caption, m_buttonBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(font);
         b->setAutoDefault(false);
         row->addWidget(b);
         return b;
     };
-    Command2 = button("Command2", QStringLiteral("打印机设置"));
-    Command1 = button("Command1", QStringLiteral("打印"));
-    Command3 = button("Command3", QStringLiteral("退出"));
-    connect(Command2, &QPushButton::clicked, this, [this] { setUpPrinter(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { printSheet(); });
-    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
+    m_printerSetupButton = button("Command2", QStringLiteral("打印机设置"));
+    m_printButton = button("Command1", QStringLiteral("打印"));
+    m_exitButton = button("Command3", QStringLiteral("退出"));
+    connect(m_printerSetupButton, &QPushButton::clicked, this, [this] { setUpPrinter(); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { printSheet(); });
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void VoucherWindow::prepareIfNeeded()
@@ -114,9 +114,9 @@ void VoucherWindow::prepareIfNeeded()
 
 void VoucherWindow::showPage(const VoucherPage &page)
 {
-    Picture2->showPage(&page);
-    Picture4->setFixedWidth(Picture2->width());
-    Picture1->widget()->adjustSize();
+    m_pageView->showPage(&page);
+    m_pageStrip->setFixedWidth(m_pageView->width());
+    m_viewport->widget()->adjustSize();
 }
 
 bool VoucherWindow::showLayout(const Outcome &loaded, const VoucherPage &page)
@@ -127,18 +127,23 @@ bool VoucherWindow::showLayout(const Outcome &loaded, const VoucherPage &page)
         return false;
     }
     showPage(page);
-    Picture2->repaint();
+    m_pageView->repaint();
     return true;
 }
 
 void VoucherWindow::setCounter(const QString &text)
 {
-    Label1->setText(text);
+    m_counterLabel->setText(text);
+}
+
+void VoucherWindow::hideCounter()
+{
+    m_counterLabel->hide();
 }
 
 void VoucherWindow::setNavigationEnabled(bool enabled)
 {
-    for (QPushButton *b : Command4)
+    for (QPushButton *b : m_navigationButtons)
         b->setEnabled(enabled);
 }
 

@@ -19,18 +19,6 @@ class VoucherWindow : public QDialog
 public:
     VoucherWindow(const QString &caption, QWidget *parent);
 
-    QScrollArea *Picture1;  // viewport
-    VoucherPageView *Picture2; // page
-    QWidget *Picture4;      // strip under the page
-    QWidget *Picture5;      // navigation group
-    QPushButton *Command4[4]; // previous, next, first, last
-    QLabel *Label1;         // sheet counter
-    QWidget *Picture3;      // button bar
-    QPushButton *Command2;  // 打印机设置
-    QPushButton *Command1;  // 打印
-    QPushButton *Command3;  // 退出
-    QStatusBar *StatusBar1;
-
     // Runs the preparation now if the window has not been prepared in this opening.
     void prepareIfNeeded();
 
@@ -45,6 +33,8 @@ protected:
     // why and closes the window. Returns whether it loaded.
     bool showLayout(const Outcome &loaded, const VoucherPage &page);
     void setCounter(const QString &text);
+    void hideCounter();
+    VoucherPageView *pageView() const { return m_pageView; }
     void setNavigationEnabled(bool enabled);
     void setUpPrinter();
 
@@ -54,6 +44,18 @@ protected:
 private:
     void buildNavigation();
     void buildButtons();
+
+    QScrollArea *m_viewport;           // Picture1
+    VoucherPageView *m_pageView;       // Picture2
+    QWidget *m_pageStrip;              // Picture4, under the page
+    QWidget *m_navigationGroup;        // Picture5
+    QPushButton *m_navigationButtons[4]; // Command4(i): previous, next, first, last
+    QLabel *m_counterLabel;            // Label1, the sheet counter
+    QWidget *m_buttonBar;              // Picture3
+    QPushButton *m_printerSetupButton; // Command2, 打印机设置
+    QPushButton *m_printButton;        // Command1, 打印
+    QPushButton *m_exitButton;         // Command3, 退出
+    QStatusBar *m_statusBar;           // StatusBar1
 
     bool m_preparationStarted = false;
 };

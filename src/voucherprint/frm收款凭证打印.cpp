@@ -25,24 +25,25 @@ frm收款凭证打印::frm收款凭证打印(QWidget *parent)
         return label;
     };
     for (int i = 0; i < 6; ++i)
-        Label5[i] = hiddenLabel(QStringLiteral("Label5(%1)").arg(i), captions5[i]);
-    Label6[0] = hiddenLabel(QStringLiteral("Label6(0)"), QStringLiteral("贷方总计"));
-    Label6[1] = hiddenLabel(QStringLiteral("Label6(1)"), QStringLiteral("借方总计"));
-    Label7 = hiddenLabel(QStringLiteral("Label7"), QStringLiteral("制单人"));
-    Label3 = hiddenLabel(QStringLiteral("Label3"), QStringLiteral("审批人"));
+        m_headerLabels[i] = hiddenLabel(QStringLiteral("Label5(%1)").arg(i), captions5[i]);
+    m_totalLabels[0] = hiddenLabel(QStringLiteral("Label6(0)"), QStringLiteral("贷方总计"));
+    m_totalLabels[1] = hiddenLabel(QStringLiteral("Label6(1)"), QStringLiteral("借方总计"));
+    m_preparerLabel = hiddenLabel(QStringLiteral("Label7"), QStringLiteral("制单人"));
+    m_approverLabel = hiddenLabel(QStringLiteral("Label3"), QStringLiteral("审批人"));
 }
 
 ReceiptHeader frm收款凭证打印::header() const
 {
-    return {Label5[1]->text(), Label5[2]->text(), Label5[3]->text(), Label5[5]->text(), m_kindTag,
-            Label7->text(),    Label3->text(),    Label6[1]->text(), Label6[0]->text()};
+    return {m_headerLabels[1]->text(), m_headerLabels[2]->text(), m_headerLabels[3]->text(),
+            m_headerLabels[5]->text(), m_kindTag,                  m_preparerLabel->text(),
+            m_approverLabel->text(),   m_totalLabels[1]->text(),   m_totalLabels[0]->text()};
 }
 
 void frm收款凭证打印::prepare()
 {
     if (!showLayout(m_document.layoutLoaded() ? Outcome::done() : m_document.loadLayout(), m_document.page()))
         return;
-    const Outcome prepared = m_document.prepare(m_tag, Label5[0]->text(), header());
+    const Outcome prepared = m_document.prepare(m_tag, m_headerLabels[0]->text(), header());
     setCounter(m_document.counterText());
     setNavigationEnabled(m_document.sheetCount() > 1);
     showPage(m_document.page());

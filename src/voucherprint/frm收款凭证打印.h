@@ -16,13 +16,6 @@ public:
     void setTag(const QString &voucherId) { m_tag = voucherId; }
     QString tag() const { return m_tag; }
 
-    // Voucher number, creation date, department, method, submission date, attachments.
-    QLabel *Label5[6];
-    // Credit total text, debit total text; the debit label's tag names the kind.
-    QLabel *Label6[2];
-    QLabel *Label7; // preparer
-    QLabel *Label3; // approver
-
     // The kind of Label6(1): empty or 0 for a receipt voucher, another number for a transfer.
     void setKindTag(const QString &kind) { m_kindTag = kind; }
 
@@ -35,6 +28,14 @@ protected:
 
 private:
     ReceiptHeader header() const;
+
+    // Hidden labels the opener fills, by their control names.
+    // Label5(i): voucher number, creation date, department, method, submission date, attachments.
+    QLabel *m_headerLabels[6];
+    // Label6(i): credit total text, debit total text; the debit label's tag names the kind.
+    QLabel *m_totalLabels[2];
+    QLabel *m_preparerLabel; // Label7
+    QLabel *m_approverLabel; // Label3
 
     ReceiptVoucherDocument m_document;
     QString m_tag;

@@ -26,7 +26,7 @@ frm财务凭证打印::frm财务凭证打印(QWidget *parent)
     , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm财务凭证打印"));
-    connect(Picture2->attachmentIcon(), &QToolButton::clicked, this, [this] { openAttachments(); });
+    connect(pageView()->attachmentIcon(), &QToolButton::clicked, this, [this] { openAttachments(); });
 }
 
 void frm财务凭证打印::setTag(const QString &tag)
@@ -79,7 +79,7 @@ void frm财务凭证打印::prepare()
         return;
     const Outcome prepared = m_document.prepare();
     if (m_document.singleMode()) {
-        Label1->hide();
+        hideCounter();
         setNavigationEnabled(false);
     } else {
         setCounter(m_document.counterText());

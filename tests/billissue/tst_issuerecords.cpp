@@ -192,7 +192,7 @@ void tst_IssueRecords::previewPrintsTheRecordItShows()
     QVERIFY(preview);
     QCOMPARE(preview->tag(), QStringLiteral("票据领用记录"));
     click(2);
-    preview->printButton->trigger();
+    control<QAction>(preview, "打印")->trigger();
     const QString page = pdfPages(m_pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("PL-1")) && !page.contains(QStringLiteral("PL-2")), qPrintable(page));
 }
@@ -203,8 +203,8 @@ void tst_IssueRecords::exportTitle()
     click(1);
     find<QPushButton>(QStringLiteral("Command4"))->click();
     frmToExcel *excel = frmToExcel::instance();
-    QCOMPARE(excel->Text1[1]->text(), QStringLiteral("票据领用记录列表"));
-    QCOMPARE(excel->Text1[2]->text(), QStringLiteral("票据领用记录列表"));
+    QCOMPARE(control<QLineEdit>(excel, "Text1", 1)->text(), QStringLiteral("票据领用记录列表"));
+    QCOMPARE(control<QLineEdit>(excel, "Text1", 2)->text(), QStringLiteral("票据领用记录列表"));
     excel->hide();
 }
 

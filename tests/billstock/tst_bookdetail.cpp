@@ -1,6 +1,7 @@
 #include "common/frm票据详细.h"
 #include "platform/FlexGrid.h"
 #include "reporting/frmToExcel.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -305,9 +306,9 @@ void tst_BookDetail::exportsDetailSheet()
     m_window->showDetailList();
     m_window->exportDetail();
     frmToExcel *excel = frmToExcel::instance();
-    excel->Text1[0]->setText(path);
-    excel->Check1->setChecked(false);
-    excel->exportButton->trigger();
+    control<QLineEdit>(excel, "Text1", 0)->setText(path);
+    control<QCheckBox>(excel, "Check1")->setChecked(false);
+    control<QAction>(excel, "输出")->trigger();
     const QJsonObject sheet =
         readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("票据开票明细")].toObject();
     const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();

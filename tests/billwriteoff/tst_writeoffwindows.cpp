@@ -239,13 +239,13 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     frm打印预览 *preview = frm打印预览::existing();
     QVERIFY(preview);
     window->pick(1); // another record picked after the preview was drawn
-    preview->printButton->trigger();
+    control<QAction>(preview, "打印")->trigger();
     const QStringList pages = pdfPages(pdf);
     QVERIFY(!pages.isEmpty());
     QVERIFY(pages.join(u'\n').contains(QStringLiteral("R1")));
     QVERIFY(!pages.join(u'\n').contains(QStringLiteral("R2")));
     delete window;
-    QVERIFY(!preview->printButton->isEnabled());
+    QVERIFY(!control<QAction>(preview, "打印")->isEnabled());
     Printer::setPdfOutput({});
 }
 

@@ -2,6 +2,7 @@
 #include "documents/frm合同信息浏览.h"
 #include "platform/FlexGrid.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -83,7 +84,7 @@ frm合同信息浏览 *tst_ContractWindows::card(const QString &number)
     if (!m_card)
         m_card = std::make_unique<frm合同信息浏览>();
     m_card->setDepartment(QStringLiteral("02"));
-    m_card->Text1->setText(number);
+    control<QLineEdit>(m_card.get(), "Text1")->setText(number);
     m_card->activate();
     return m_card.get();
 }
@@ -92,21 +93,21 @@ void tst_ContractWindows::paymentContract()
 {
     card(QStringLiteral("HT-1"));
     QVERIFY(m_responder->messages.isEmpty());
-    QCOMPARE(m_card->nameEdit->text(), QStringLiteral("保洁合同"));
-    QCOMPARE(m_card->typeBox->currentText(), QStringLiteral("FK 服务合同"));
-    QCOMPARE(m_card->Text10->text(), QStringLiteral(".50"));
-    QCOMPARE(m_card->supplierBox->count(), 2); // "无" and the current supplier
-    QCOMPARE(m_card->supplierBox->currentText(), QStringLiteral("S1 绿洁保洁"));
-    QCOMPARE(m_card->stateBox->currentText(), QStringLiteral("履行中"));
-    const FlexGrid *plan = m_card->planGrid;
+    QCOMPARE(control<QLineEdit>(m_card.get(), "nameEdit")->text(), QStringLiteral("保洁合同"));
+    QCOMPARE(control<QComboBox>(m_card.get(), "typeBox")->currentText(), QStringLiteral("FK 服务合同"));
+    QCOMPARE(control<QLineEdit>(m_card.get(), "Text10")->text(), QStringLiteral(".50"));
+    QCOMPARE(control<QComboBox>(m_card.get(), "supplierBox")->count(), 2); // "无" and the current supplier
+    QCOMPARE(control<QComboBox>(m_card.get(), "supplierBox")->currentText(), QStringLiteral("S1 绿洁保洁"));
+    QCOMPARE(control<QComboBox>(m_card.get(), "stateBox")->currentText(), QStringLiteral("履行中"));
+    const FlexGrid *plan = control<FlexGrid>(m_card.get(), "MSFlexGrid1");
     QCOMPARE(plan->rows(), 4); // instalment 1 once per valid record, instalment 2 without its void one
     QCOMPARE(rowTexts(plan, 1).mid(2), QStringList({"1000.00", "700.00", "300.00", "6602", "1"}));
     QCOMPARE(rowTexts(plan, 3).mid(2), QStringList({"200.00", "200.00", "0.00", "", "2"}));
-    QCOMPARE(m_card->totalsLabel->text(), QStringLiteral("合同总金额：1200.00   应付余额：300.00"));
+    QCOMPARE(control<QLabel>(m_card.get(), "Label20")->text(), QStringLiteral("合同总金额：1200.00   应付余额：300.00"));
     QVERIFY(plan->cellBackColor(1, 1).isValid()); // overdue
     QVERIFY(!plan->cellBackColor(3, 1).isValid());
-    QCOMPARE(m_card->milestoneGrid->rows(), 2);
-    QVERIFY(m_card->milestoneGrid->rowHeight(1) > m_card->milestoneGrid->rowHeight(0));
+    QCOMPARE(control<FlexGrid>(m_card.get(), "MSFlexGrid2")->rows(), 2);
+    QVERIFY(control<FlexGrid>(m_card.get(), "MSFlexGrid2")->rowHeight(1) > control<FlexGrid>(m_card.get(), "MSFlexGrid2")->rowHeight(0));
 }
 
 void tst_ContractWindows::receiptContractAndOtherCategory_data()
@@ -127,10 +128,10 @@ void tst_ContractWindows::receiptContractAndOtherCategory()
     QFETCH(QString, amount);
     card(number);
     QVERIFY(m_responder->messages.isEmpty());
-    QCOMPARE(m_card->planGrid->textMatrix(0, 1), heading);
-    QCOMPARE(m_card->totalsLabel->text(), totals);
-    QCOMPARE(m_card->Text10->text(), amount);
-    QCOMPARE(m_card->supplierBox->currentText(), QStringLiteral("无"));
+    QCOMPARE(control<FlexGrid>(m_card.get(), "MSFlexGrid1")->textMatrix(0, 1), heading);
+    QCOMPARE(control<QLabel>(m_card.get(), "Label20")->text(), totals);
+    QCOMPARE(control<QLineEdit>(m_card.get(), "Text10")->text(), amount);
+    QCOMPARE(control<QComboBox>(m_card.get(), "supplierBox")->currentText(), QStringLiteral("无"));
 }
 
 void tst_ContractWindows::notFound()
@@ -138,7 +139,7 @@ void tst_ContractWindows::notFound()
     card(QStringLiteral("HT-1"));
     card(QStringLiteral("HT-404"));
     QCOMPARE(m_responder->texts(), QStringList{"未找到HT-404编号的合同信息"});
-    QCOMPARE(m_card->nameEdit->text(), QStringLiteral("保洁合同")); // every field keeps what it showed
+    QCOMPARE(control<QLineEdit>(m_card.get(), "nameEdit")->text(), QStringLiteral("保洁合同")); // every field keeps what it showed
     m_card->activate(); // the same number is not asked for again
     QCOMPARE(m_responder->messages.size(), 1);
 }
@@ -146,22 +147,22 @@ void tst_ContractWindows::notFound()
 void tst_ContractWindows::everyFieldIsClearedBeforeALoad()
 {
     card(QStringLiteral("HT-1"));
-    m_card->renewalEdit->setText(QStringLiteral("HT-0"));
-    m_card->departmentEdit->setText(QStringLiteral("物业一部"));
+    control<QLineEdit>(m_card.get(), "renewalEdit")->setText(QStringLiteral("HT-0"));
+    control<QLineEdit>(m_card.get(), "departmentEdit")->setText(QStringLiteral("物业一部"));
     card(QStringLiteral("HT-2"));
-    QCOMPARE(m_card->nameEdit->text(), QStringLiteral("租赁合同"));
-    QCOMPARE(m_card->renewalEdit->text(), QString());
-    QCOMPARE(m_card->departmentEdit->text(), QString());
-    QCOMPARE(m_card->termEdit->text(), QString());
-    QCOMPARE(m_card->effectivePicker->date(), QDate(1000, 1, 1));
+    QCOMPARE(control<QLineEdit>(m_card.get(), "nameEdit")->text(), QStringLiteral("租赁合同"));
+    QCOMPARE(control<QLineEdit>(m_card.get(), "renewalEdit")->text(), QString());
+    QCOMPARE(control<QLineEdit>(m_card.get(), "departmentEdit")->text(), QString());
+    QCOMPARE(control<QLineEdit>(m_card.get(), "termEdit")->text(), QString());
+    QCOMPARE(control<QDateEdit>(m_card.get(), "effectivePicker")->date(), QDate(1000, 1, 1));
 }
 
 void tst_ContractWindows::unitChoiceComputesTheEndDate()
 {
     card(QStringLiteral("HT-1"));
-    QCOMPARE(m_card->endPicker->date(), QDate(1000, 1, 1));
+    QCOMPARE(control<QDateEdit>(m_card.get(), "endPicker")->date(), QDate(1000, 1, 1));
     m_card->computeEndDate();
-    QCOMPARE(m_card->endPicker->date(), QDate(2010, 4, 30));
+    QCOMPARE(control<QDateEdit>(m_card.get(), "endPicker")->date(), QDate(2010, 4, 30));
 }
 
 void tst_ContractWindows::purchaseDetails()
@@ -177,7 +178,7 @@ void tst_ContractWindows::purchaseDetails()
     Frm物资采购报销详细信息 window;
     window.setClaimTag(QStringLiteral("9"));
     window.activate();
-    const FlexGrid *list = window.lineGrid;
+    const FlexGrid *list = control<FlexGrid>(&window, "MSFlexGrid1");
     QCOMPARE(list->rows(), 3); // the line is listed once per payment of the claim
     QCOMPARE(rowTexts(list, 1).mid(0, 12), QStringList({"1", "CG-1", "A1 打印纸", "箱", "160.00", "20", "3200.00", "2000.00",
                                                          "1000.00", "2026-02-01", "FP1", "晨光"}));
@@ -185,22 +186,22 @@ void tst_ContractWindows::purchaseDetails()
     window.chooseRow(2);
     QVERIFY(!list->cellBackColor(1, 3).isValid());
     QCOMPARE(list->cellBackColor(2, 3), QColor(190, 222, 228));
-    QVERIFY(window.planButton->isEnabled());
+    QVERIFY(control<QPushButton>(&window, "Command2")->isEnabled());
     window.showPlan();
-    const FlexGrid *plan = window.planGrid;
+    const FlexGrid *plan = control<FlexGrid>(&window, "MSFlexGrid2");
     QCOMPARE(plan->rows(), 5);
     QCOMPARE(rowTexts(plan, 3).mid(1), QStringList({"2026-01-31", "2000.00", "2026-02-06", "1.00", " 已退回", "500.00"}));
     QCOMPARE(rowTexts(plan, 4).mid(1), QStringList({"2026-03-31", "1200.00", "", "", "", "1200.00"}));
-    QCOMPARE(window.totalLabel->text(), QStringLiteral("余额合计：1700.00"));
-    QVERIFY(!window.planPanel->isHidden());
+    QCOMPARE(control<QLabel>(&window, "Label2(1)")->text(), QStringLiteral("余额合计：1700.00"));
+    QVERIFY(!control<QWidget>(&window, "Picture1")->isHidden());
 }
 
 void tst_ContractWindows::purchaseDetailsWithoutClaim()
 {
     Frm物资采购报销详细信息 window;
     window.activate();
-    QCOMPARE(window.lineGrid->rows(), 1);
-    QVERIFY(!window.planButton->isEnabled());
+    QCOMPARE(control<FlexGrid>(&window, "MSFlexGrid1")->rows(), 1);
+    QVERIFY(!control<QPushButton>(&window, "Command2")->isEnabled());
 }
 
 QTEST_MAIN(tst_ContractWindows)

@@ -2,6 +2,7 @@
 #include "platform/Connection.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -236,12 +237,12 @@ void tst_DocumentsWindow::counterAtOpening()
     if (!documents.isEmpty())
         m_db->exec(documentsSql(documents));
     open(QStringLiteral("审核"));
-    QCOMPARE(m_window->counterLabel->text(), counter);
-    QCOMPARE(m_window->amountEdit->text(), amount);
-    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("发票"));
-    QVERIFY(m_window->amountEdit->isReadOnly());
-    QVERIFY(m_window->saveButton->isHidden());
-    QVERIFY(m_window->addPictureLabel->isHidden());
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), counter);
+    QCOMPARE(control<QLineEdit>(m_window.get(), "Text1", 0)->text(), amount);
+    QCOMPARE(control<QComboBox>(m_window.get(), "Combo1")->currentText(), QStringLiteral("发票"));
+    QVERIFY(control<QLineEdit>(m_window.get(), "Text1", 0)->isReadOnly());
+    QVERIFY(control<QPushButton>(m_window.get(), "Command3")->isHidden());
+    QVERIFY(control<QPushButton>(m_window.get(), "Label1", 1)->isHidden());
 }
 
 void tst_DocumentsWindow::steppingThroughInTheViewer()
@@ -249,14 +250,14 @@ void tst_DocumentsWindow::steppingThroughInTheViewer()
     m_db->exec(documentsSql(kThreeDocuments));
     open(QStringLiteral("审核"));
     m_window->previousDocument();
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
     m_window->nextDocument();
-    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
-    QVERIFY(m_window->purchaseRow->isVisibleTo(m_window.get())); // the purchase row covers the contract row
+    QCOMPARE(control<QComboBox>(m_window.get(), "Combo1")->currentText(), QStringLiteral("收据"));
+    QVERIFY(control<QWidget>(m_window.get(), "Picture1")->isVisibleTo(m_window.get())); // the purchase row covers the contract row
     m_window->nextDocument();
     m_window->nextDocument();
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 3 份  共 3 份  票据张数合计：3"));
-    QVERIFY(!m_window->purchaseRow->isVisibleTo(m_window.get()));
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 3 份  共 3 份  票据张数合计：3"));
+    QVERIFY(!control<QWidget>(m_window.get(), "Picture1")->isVisibleTo(m_window.get()));
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -267,11 +268,11 @@ void tst_DocumentsWindow::viewerNeverAsksNorWrites()
     QVERIFY(before.first().contains(QStringLiteral("第一行\r\n第二行")));
     open(QStringLiteral("审核"));
     m_window->nextDocument();
-    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    QCOMPARE(control<QComboBox>(m_window.get(), "Combo1")->currentText(), QStringLiteral("收据"));
     m_window->nextDocument(); // the last one, without an amount
     m_window->previousDocument();
     m_window->previousDocument();
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：3.5"));
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：3.5"));
     QCOMPARE(m_responder->texts(), QStringList());
     QCOMPARE(storedDocuments(), before);
 }
@@ -314,7 +315,7 @@ void tst_DocumentsWindow::storedTextIsNotAChange()
     open(QString());
     m_window->nextDocument();
     QCOMPARE(m_responder->texts(), QStringList());
-    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    QCOMPARE(control<QComboBox>(m_window.get(), "Combo1")->currentText(), QStringLiteral("收据"));
     QCOMPARE(storedDocuments(), before);
 }
 
@@ -322,10 +323,10 @@ void tst_DocumentsWindow::saveKeepsWhatWasNotChanged()
 {
     storeDocumentsOfOthers();
     open(QString());
-    m_window->billNumberEdit->setText(QStringLiteral("FP-9"));
+    control<QLineEdit>(m_window.get(), "Text1", 2)->setText(QStringLiteral("FP-9"));
     m_window->nextDocument();
     QCOMPARE(m_responder->texts(), QStringList{"是否要保存修改后的数据？"});
-    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("收据"));
+    QCOMPARE(control<QComboBox>(m_window.get(), "Combo1")->currentText(), QStringLiteral("收据"));
     const QStringList first = storedDocuments().first().split(u'|');
     QCOMPARE(first.at(4), QStringLiteral("FP-9"));
     QCOMPARE(first.at(2), QStringLiteral("12.345"));
@@ -341,19 +342,19 @@ void tst_DocumentsWindow::previousKeepsAListWhoseFirstTypeIsEmpty()
     m_db->exec(documentsSql({"NULL, 5, 1, NULL", "'收据', 6, 1, NULL"}));
     open(QStringLiteral("审核"));
     m_window->previousDocument();
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：2"));
-    QCOMPARE(m_window->amountEdit->text(), QStringLiteral("5.00"));
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：2"));
+    QCOMPARE(control<QLineEdit>(m_window.get(), "Text1", 0)->text(), QStringLiteral("5.00"));
 }
 
 void tst_DocumentsWindow::savingANewDocument()
 {
     open(QString());
-    m_window->amountEdit->setText(QStringLiteral("88.8"));
-    m_window->billNumberEdit->setText(QStringLiteral("  FP-1 "));
+    control<QLineEdit>(m_window.get(), "Text1", 0)->setText(QStringLiteral("88.8"));
+    control<QLineEdit>(m_window.get(), "Text1", 2)->setText(QStringLiteral("  FP-1 "));
     m_window->saveDocument();
     QCOMPARE(m_responder->texts(), QStringList{"请添加票据图片"});
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：0"));
-    QVERIFY(m_window->addPictureLabel->isEnabled());
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 1 份  共 1 份  票据张数合计：0"));
+    QVERIFY(control<QPushButton>(m_window.get(), "Label1", 1)->isEnabled());
     Recordset rs = DBConnection().query(
         QStringLiteral("SELECT [报销单明细ID], [附件类型], [金额], [附件数量], [票据编号], [签报号], [CzyDH] FROM [报销附件]"));
     QVERIFY(rs.next());
@@ -371,9 +372,9 @@ void tst_DocumentsWindow::newDocumentState()
     m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
     open(QString());
     m_window->nextDocument();
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("您可以输入新的附件内容"));
-    QVERIFY(!m_window->addPictureLabel->isEnabled());
-    QVERIFY(!m_window->addFileLabel->isEnabled());
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("您可以输入新的附件内容"));
+    QVERIFY(!control<QPushButton>(m_window.get(), "Label1", 1)->isEnabled());
+    QVERIFY(!control<QPushButton>(m_window.get(), "Label1", 6)->isEnabled());
     m_window->nextDocument(); // stays there
     QCOMPARE(m_window->browser().position(), 2);
     m_window->deleteDocument(); // asks, then has nothing to delete
@@ -382,8 +383,8 @@ void tst_DocumentsWindow::newDocumentState()
     m_window->previousDocument();
     m_window->deleteDocument(); // the only document: the new-document state again
     QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), 0);
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("您可以输入新的附件内容"));
-    QCOMPARE(m_window->strip->count(), 0);
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("您可以输入新的附件内容"));
+    QCOMPARE(control<QListWidget>(m_window.get(), "MSFlexGrid3")->count(), 0);
 }
 
 void tst_DocumentsWindow::updatedateText()
@@ -411,11 +412,11 @@ void tst_DocumentsWindow::moveAsksForWhatIsMissing()
     m_db->exec(documentsSql(kThreeDocuments));
     open(QString());
     QApplication::setActiveWindow(m_window.get());
-    m_window->amountEdit->setText(amount);
-    m_window->billCountEdit->setText(billCount);
+    control<QLineEdit>(m_window.get(), "Text1", 0)->setText(amount);
+    control<QLineEdit>(m_window.get(), "Text1", 1)->setText(billCount);
     m_window->nextDocument();
     QCOMPARE(m_responder->texts(), (QStringList{"是否要保存修改后的数据？", message}));
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
     QCOMPARE(QApplication::focusWidget()->objectName(), focused);
 }
 
@@ -431,12 +432,12 @@ void tst_DocumentsWindow::failedSaveKeepsTheTypingAndTheDocument()
     QFETCH(QString, fault);
     m_db->exec(documentsSql(kThreeDocuments));
     open(QString());
-    m_window->remarksEdit->setPlainText(QStringLiteral("改过的备注"));
+    control<QPlainTextEdit>(m_window.get(), "Text1", 5)->setPlainText(QStringLiteral("改过的备注"));
     DBConnection().execute(fault);
     m_window->nextDocument();
     QCOMPARE(m_responder->messages.size(), 2); // the question, then why nothing was stored
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
-    QCOMPARE(m_window->remarksEdit->toPlainText(), QStringLiteral("改过的备注"));
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 1 份  共 3 份  票据张数合计：3"));
+    QCOMPARE(control<QPlainTextEdit>(m_window.get(), "Text1", 5)->toPlainText(), QStringLiteral("改过的备注"));
     QVERIFY(m_window->browser().isChanged(m_window->typedFields()));
 }
 
@@ -448,8 +449,8 @@ void tst_DocumentsWindow::deletingTheMiddleDocumentDeletesItsPictures()
     m_window->nextDocument();
     m_window->deleteDocument();
     QCOMPARE(m_responder->texts(), QStringList{"是否要删除当前的附件？"});
-    QCOMPARE(m_window->counterLabel->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：2"));
-    QCOMPARE(m_window->typeBox->currentText(), QStringLiteral("发票"));
+    QCOMPARE(control<QLabel>(m_window.get(), "labCount")->text(), QStringLiteral("第 1 份  共 2 份  票据张数合计：2"));
+    QCOMPARE(control<QComboBox>(m_window.get(), "Combo1")->currentText(), QStringLiteral("发票"));
     QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), 2);
     QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片] WHERE [附件ID] = 2"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), 1);
@@ -459,17 +460,17 @@ void tst_DocumentsWindow::refusedKeyStaysInItsBox()
 {
     open(QString());
     QApplication::setActiveWindow(m_window.get());
-    m_window->amountEdit->setFocus();
-    QTest::keyClicks(m_window->amountEdit, QStringLiteral("12.3.4x"));
-    QCOMPARE(m_window->amountEdit->text(), QStringLiteral("12.34"));
-    QCOMPARE(QApplication::focusWidget(), m_window->amountEdit);
-    QTest::keyClick(m_window->amountEdit, Qt::Key_Return);
-    QVERIFY(QApplication::focusWidget() != m_window->amountEdit);
-    QCOMPARE(m_window->amountEdit->text(), QStringLiteral("12.34"));
-    m_window->billCountEdit->setFocus();
-    QTest::keyClicks(m_window->billCountEdit, QStringLiteral("a3"));
-    QCOMPARE(m_window->billCountEdit->text(), QStringLiteral("3"));
-    QCOMPARE(QApplication::focusWidget(), m_window->billCountEdit);
+    control<QLineEdit>(m_window.get(), "Text1", 0)->setFocus();
+    QTest::keyClicks(control<QLineEdit>(m_window.get(), "Text1", 0), QStringLiteral("12.3.4x"));
+    QCOMPARE(control<QLineEdit>(m_window.get(), "Text1", 0)->text(), QStringLiteral("12.34"));
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_window.get(), "Text1", 0));
+    QTest::keyClick(control<QLineEdit>(m_window.get(), "Text1", 0), Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != control<QLineEdit>(m_window.get(), "Text1", 0));
+    QCOMPARE(control<QLineEdit>(m_window.get(), "Text1", 0)->text(), QStringLiteral("12.34"));
+    control<QLineEdit>(m_window.get(), "Text1", 1)->setFocus();
+    QTest::keyClicks(control<QLineEdit>(m_window.get(), "Text1", 1), QStringLiteral("a3"));
+    QCOMPARE(control<QLineEdit>(m_window.get(), "Text1", 1)->text(), QStringLiteral("3"));
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_window.get(), "Text1", 1));
 }
 
 void tst_DocumentsWindow::pastedTextFollowsTheKeyRule_data()
@@ -513,8 +514,8 @@ void tst_DocumentsWindow::purchaseOrderNumberIsReadOnly()
 {
     m_db->exec(documentsSql(kThreeDocuments));
     open(QString());
-    QVERIFY(m_window->purchaseEdit->isReadOnly());
-    QVERIFY(!m_window->amountEdit->isReadOnly());
+    QVERIFY(control<QLineEdit>(m_window.get(), "Text1", 6)->isReadOnly());
+    QVERIFY(!control<QLineEdit>(m_window.get(), "Text1", 0)->isReadOnly());
 }
 
 void tst_DocumentsWindow::readOnlyBoxesLookReadOnly_data()
@@ -550,9 +551,9 @@ void tst_DocumentsWindow::stripDeletion()
     m_db->exec(documentsSql({"'发票', 1, 1, NULL"})
                + "INSERT INTO [报销附件图片] ([附件ID], [J图片], [后缀]) VALUES (1, X'01', 'Pdf'), (1, X'02', 'Pdf'), (1, X'03', 'Pdf');");
     open(QString());
-    QListWidget *strip = m_window->strip;
+    QListWidget *strip = control<QListWidget>(m_window.get(), "MSFlexGrid3");
     QCOMPARE(strip->count(), 3);
-    QVERIFY(!m_window->deletePictureLabel->isEnabled());
+    QVERIFY(!control<QPushButton>(m_window.get(), "Label1", 2)->isEnabled());
     strip->setCurrentRow(1);
     m_window->deletePicture();
     QCOMPARE(strip->count(), 2);
@@ -603,7 +604,7 @@ void tst_DocumentsWindow::addedFileKeepsItsSuffix()
     m_window->addFile();
     m_window->addPicture();
     QCOMPARE(m_responder->texts(), QStringList(2, "票据图片上传完成"));
-    QCOMPARE(m_window->strip->count(), 2);
+    QCOMPARE(control<QListWidget>(m_window.get(), "MSFlexGrid3")->count(), 2);
     Recordset rs = DBConnection().query(QStringLiteral("SELECT [后缀], [J图片], [J图标] FROM [报销附件图片] ORDER BY [ID]"));
     QVERIFY(rs.next());
     QCOMPARE(rs.text(0), QStringLiteral("Xlsx"));
@@ -711,7 +712,7 @@ void tst_DocumentsWindow::openingChecksTheSuffix()
     DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([附件ID], [J图片], [后缀]) VALUES (1, ?, ?)"),
                            {QByteArray("content"), suffix});
     open(QStringLiteral("审核"));
-    m_window->strip->setCurrentRow(0);
+    control<QListWidget>(m_window.get(), "MSFlexGrid3")->setCurrentRow(0);
     m_window->openStripItem();
     if (opened.isEmpty()) {
         QVERIFY(m_responder->opened.isEmpty());

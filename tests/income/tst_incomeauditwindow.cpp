@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "shell/WindowCatalog.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
@@ -557,8 +558,8 @@ void tst_IncomeAuditWindow::printAndExportBills()
     w->Command8->click();
     frmToExcel *excel = frmToExcel::instance();
     QVERIFY(excel->isVisible());
-    QCOMPARE(excel->Text1[1]->text(), QStringLiteral("收入凭证附件列表"));
-    QCOMPARE(excel->Text1[2]->text(), QStringLiteral("收入凭证附件列表"));
+    QCOMPARE(control<QLineEdit>(excel, "Text1", 1)->text(), QStringLiteral("收入凭证附件列表"));
+    QCOMPARE(control<QLineEdit>(excel, "Text1", 2)->text(), QStringLiteral("收入凭证附件列表"));
     excel->close();
 }
 

@@ -145,8 +145,8 @@ void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments()
     QString counter;
     bool viewer = false;
     const bool opened = clickDetail(7, row, col, [&](frm报销单附件 *w) {
-        counter = w->counterLabel->text();
-        viewer = w->isViewer() && w->documentsPanel->isVisible();
+        counter = control<QLabel>(w, "labCount")->text();
+        viewer = w->isViewer() && control<QFrame>(w, "Frame1")->isVisible();
     });
     QCOMPARE(opened, opens);
     const FlexGrid *grid = control<ClaimDetailPanel>(m_window.get(), "Picture5")->lineGrid;
@@ -186,11 +186,11 @@ void tst_ClaimAttachments::costSharingView()
     bool covered = false;
     QColor link;
     QVERIFY(clickDetail(7, 1, 8, [&](frm报销单附件 *w) {
-        split = rowTexts(w->splitGrid, 0) + rowTexts(w->splitGrid, 1) + QStringList{QString::number(w->splitGrid->rows())};
-        files = rowTexts(w->sharingFilesGrid, 0).mid(0, 6) + rowTexts(w->sharingFilesGrid, 1).mid(0, 6);
-        texts = w->sharingExplanation->toPlainText() + u'|' + w->sharingSummary->toPlainText();
-        covered = w->sharingPanel->isVisible() && !w->documentsPanel->isVisible();
-        link = w->sharingFilesGrid->cellForeColor(1, 5);
+        split = rowTexts(control<FlexGrid>(w, "MSFlexGrid2"), 0) + rowTexts(control<FlexGrid>(w, "MSFlexGrid2"), 1) + QStringList{QString::number(control<FlexGrid>(w, "MSFlexGrid2")->rows())};
+        files = rowTexts(control<FlexGrid>(w, "MSFlexGrid4"), 0).mid(0, 6) + rowTexts(control<FlexGrid>(w, "MSFlexGrid4"), 1).mid(0, 6);
+        texts = control<QPlainTextEdit>(w, "Text2")->toPlainText() + u'|' + control<QPlainTextEdit>(w, "Text3")->toPlainText();
+        covered = control<QFrame>(w, "Frame2")->isVisible() && !control<QFrame>(w, "Frame1")->isVisible();
+        link = control<FlexGrid>(w, "MSFlexGrid4")->cellForeColor(1, 5);
     }));
     QCOMPARE(split, QStringList({"序", "部门", heading, "金额", "税额", "1", "D2 物业二部", share, "0.00", "1.50", "2"}));
     QCOMPARE(files, QStringList({"序", "附件类型", "附件文件", "上传日期", "上传人", "操作", "1", "依据", "分摊依据.pdf",

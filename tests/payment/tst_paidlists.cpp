@@ -546,16 +546,16 @@ void tst_PaidLists::exportHandsOverTheGrid()
         auto *window = dynamic_cast<frmToExcel *>(QApplication::activeModalWidget());
         QVERIFY(window);
         seen = true;
-        QCOMPARE(window->Text1[1]->text(), QStringLiteral("现金报销清单"));
-        QCOMPARE(window->Text1[2]->text(), QStringLiteral("现金报销清单"));
+        QCOMPARE(control<QLineEdit>(window, "Text1", 1)->text(), QStringLiteral("现金报销清单"));
+        QCOMPARE(control<QLineEdit>(window, "Text1", 2)->text(), QStringLiteral("现金报销清单"));
         QCOMPARE(window->tag(), QString());
         // The cash grid's empty last column is neither offered nor exported.
-        QCOMPARE(window->Grid1->cols(), 10);
-        QCOMPARE(window->Grid1->colWidth(9), 0);
-        QCOMPARE(window->Grid1->textMatrix(1, 9), QString());
-        QCOMPARE(window->Grid1->textMatrix(1, 1), QStringLiteral("√"));
-        window->Text1[0]->setText(path);
-        window->exportButton->trigger();
+        QCOMPARE(control<FlexGrid>(window, "Grid1")->cols(), 10);
+        QCOMPARE(control<FlexGrid>(window, "Grid1")->colWidth(9), 0);
+        QCOMPARE(control<FlexGrid>(window, "Grid1")->textMatrix(1, 9), QString());
+        QCOMPARE(control<FlexGrid>(window, "Grid1")->textMatrix(1, 1), QStringLiteral("√"));
+        control<QLineEdit>(window, "Text1", 0)->setText(path);
+        control<QAction>(window, "输出")->trigger();
         if (window->isVisible())
             window->reject();
     });

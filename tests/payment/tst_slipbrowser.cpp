@@ -675,12 +675,12 @@ void tst_SlipBrowser::exportTakesTheKindsGrid()
         auto *window = dynamic_cast<frmToExcel *>(QApplication::activeModalWidget());
         QVERIFY(window);
         seen = true;
-        QCOMPARE(window->Text1[1]->text(), QStringLiteral("支付凭证列表"));
-        QCOMPARE(window->Text1[2]->text(), QStringLiteral("支付凭证列表"));
-        QCOMPARE(window->Grid1->cols(), expected->cols());
+        QCOMPARE(control<QLineEdit>(window, "Text1", 1)->text(), QStringLiteral("支付凭证列表"));
+        QCOMPARE(control<QLineEdit>(window, "Text1", 2)->text(), QStringLiteral("支付凭证列表"));
+        QCOMPARE(control<FlexGrid>(window, "Grid1")->cols(), expected->cols());
         QCOMPARE(window->tag(), QString());
-        window->Text1[0]->setText(path);
-        window->exportButton->trigger();
+        control<QLineEdit>(window, "Text1", 0)->setText(path);
+        control<QAction>(window, "输出")->trigger();
         if (window->isVisible())
             window->reject();
     });

@@ -385,13 +385,13 @@ void tst_SalaryPayment::exportTitleIsTheBatchNumber()
     tick(window, "S1");
     button(window, 1)->click();
     button(window, 5)->click();
-    QCOMPARE(frmToExcel::instance()->Text1[1]->text(), QString());
-    QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "入卡清单");
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 1)->text(), QString());
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 2)->text(), "入卡清单");
     button(window, 6)->click();
     button(window, 3)->click();
     button(window, 5)->click();
-    QCOMPARE(frmToExcel::instance()->Text1[1]->text(), window->document().batchNumber());
-    QCOMPARE(frmToExcel::instance()->Text1[2]->text(), "现金清单");
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 1)->text(), window->document().batchNumber());
+    QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 2)->text(), "现金清单");
     frmToExcel::instance()->hide();
 }
 

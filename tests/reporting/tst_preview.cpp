@@ -3,6 +3,7 @@
 #include "platform/PagePicture.h"
 #include "platform/Printer.h"
 #include "platform/Settings.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 
@@ -82,7 +83,7 @@ void tst_Preview::printsTheRecordShownThroughItsOpener()
     QWidget opener;
     QString selected = QStringLiteral("LY-0001");
     frm打印预览 *preview = frm打印预览::open();
-    drawSlip(*preview->Picture2, selected);
+    drawSlip(preview->page(), selected);
     // The page shows LY-0001; the opener's selection moves on afterwards.
     const QString shown = selected;
     preview->setTag(QStringLiteral("票据领用记录"), &opener, [shown] {
@@ -90,10 +91,10 @@ void tst_Preview::printsTheRecordShownThroughItsOpener()
         Printer::instance().endDoc();
     });
     preview->showPreview();
-    QVERIFY(!isBlank(preview->Picture2->image()));
+    QVERIFY(!isBlank(preview->page().image()));
     selected = QStringLiteral("LY-0002");
 
-    preview->printButton->trigger();
+    control<QAction>(preview, "打印")->trigger();
     const QStringList pages = pdfPages(m_pdf);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.first().contains(QStringLiteral("票据领用清单")));
@@ -140,10 +141,10 @@ void tst_Preview::printButton()
 void tst_Preview::newPageStartsBlank()
 {
     frm打印预览 *preview = frm打印预览::open();
-    drawSlip(*preview->Picture2, QStringLiteral("A"));
-    QVERIFY(!isBlank(preview->Picture2->image()));
+    drawSlip(preview->page(), QStringLiteral("A"));
+    QVERIFY(!isBlank(preview->page().image()));
     QCOMPARE(frm打印预览::open(), preview);
-    QVERIFY(isBlank(preview->Picture2->image()));
+    QVERIFY(isBlank(preview->page().image()));
 }
 
 void tst_Preview::scrolling_data()
@@ -161,19 +162,19 @@ void tst_Preview::scrolling()
     frm打印预览 *preview = frm打印预览::open();
     preview->show();
     preview->resize(800, (450 + viewportTwips + 45) / 15);
-    QCOMPARE(preview->Picture1->height(), viewportTwips / 15);
-    QCOMPARE(preview->VScroll1->isVisible(), bar);
-    QCOMPARE(preview->Picture2->y(), 0);
-    QCOMPARE(preview->Picture2->x(), (preview->Picture1->width() - preview->Picture2->width()) / 2);
+    QCOMPARE(control<QWidget>(preview, "Picture1")->height(), viewportTwips / 15);
+    QCOMPARE(control<QScrollBar>(preview, "VScroll1")->isVisible(), bar);
+    QCOMPARE(control<PagePicture>(preview, "Picture2")->y(), 0);
+    QCOMPARE(control<PagePicture>(preview, "Picture2")->x(), (control<QWidget>(preview, "Picture1")->width() - control<PagePicture>(preview, "Picture2")->width()) / 2);
     if (!bar)
         return;
-    QCOMPARE(preview->VScroll1->maximum(), (16441 - viewportTwips) / 15);
-    preview->VScroll1->setValue(5000 / 15);
-    QCOMPARE(preview->Picture2->y(), -5000 / 15);
+    QCOMPARE(control<QScrollBar>(preview, "VScroll1")->maximum(), (16441 - viewportTwips) / 15);
+    control<QScrollBar>(preview, "VScroll1")->setValue(5000 / 15);
+    QCOMPARE(control<PagePicture>(preview, "Picture2")->y(), -5000 / 15);
     // Resizing shows the top of the page again.
     preview->resize(820, preview->height());
-    QCOMPARE(preview->VScroll1->value(), 0);
-    QCOMPARE(preview->Picture2->y(), 0);
+    QCOMPARE(control<QScrollBar>(preview, "VScroll1")->value(), 0);
+    QCOMPARE(control<PagePicture>(preview, "Picture2")->y(), 0);
 }
 
 void tst_Preview::secondPreviewFitsThePage_data()
@@ -195,19 +196,19 @@ void tst_Preview::secondPreviewFitsThePage()
     frmTest1 preview;
     preview.show();
     preview.resize(window);
-    QCOMPARE(preview.VScroll1->isVisible(), vertical);
-    QCOMPARE(preview.HScroll1->isVisible(), horizontal);
-    const QRect viewport = preview.Picture1->rect();
+    QCOMPARE(control<QScrollBar>(&preview, "VScroll1")->isVisible(), vertical);
+    QCOMPARE(control<QScrollBar>(&preview, "HScroll1")->isVisible(), horizontal);
+    const QRect viewport = control<QWidget>(&preview, "Picture1")->rect();
     if (vertical)
-        QCOMPARE(preview.VScroll1->geometry().bottom(), horizontal ? preview.HScroll1->y() - 1 : viewport.bottom());
+        QCOMPARE(control<QScrollBar>(&preview, "VScroll1")->geometry().bottom(), horizontal ? control<QScrollBar>(&preview, "HScroll1")->y() - 1 : viewport.bottom());
     if (horizontal)
-        QCOMPARE(preview.HScroll1->geometry().right(), vertical ? preview.VScroll1->x() - 1 : viewport.right());
+        QCOMPARE(control<QScrollBar>(&preview, "HScroll1")->geometry().right(), vertical ? control<QScrollBar>(&preview, "VScroll1")->x() - 1 : viewport.right());
     if (!vertical)
-        QCOMPARE(preview.Picture3->y(), (viewport.height() - preview.Picture3->height()) / 2);
+        QCOMPARE(control<QWidget>(&preview, "Picture3")->y(), (viewport.height() - control<QWidget>(&preview, "Picture3")->height()) / 2);
     // The set-up dialog, answered either way, leaves the page the printer's size.
-    const QSize page = preview.Picture3->size();
-    preview.Command2->click();
-    QCOMPARE(preview.Picture3->size(), page);
+    const QSize page = control<QWidget>(&preview, "Picture3")->size();
+    control<QPushButton>(&preview, "Command2")->click();
+    QCOMPARE(control<QWidget>(&preview, "Picture3")->size(), page);
     QVERIFY(m_responder->messages.isEmpty());
 }
 

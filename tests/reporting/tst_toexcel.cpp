@@ -2,6 +2,7 @@
 #include "shell/MDIForm1.h"
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
+#include "support/Controls.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
 
@@ -119,9 +120,9 @@ frmToExcel *tst_ToExcel::exportTo(FlexGrid *grid, const QString &path, const QSt
 {
     frmToExcel *window = frmToExcel::instance();
     window->Config(grid, sheet, sheet);
-    window->Text1[0]->setText(path);
-    window->Check1->setChecked(false);
-    window->exportButton->trigger();
+    control<QLineEdit>(window, "Text1", 0)->setText(path);
+    control<QCheckBox>(window, "Check1")->setChecked(false);
+    control<QAction>(window, "输出")->trigger();
     return window;
 }
 
@@ -132,8 +133,8 @@ void tst_ToExcel::writesTheTitleBlockAndTable()
     frmToExcel *window = frmToExcel::instance();
     window->setTag(QStringLiteral("票据本编号00012"));
     window->Config(grid.get(), QStringLiteral("现金报销清单"), QStringLiteral("现金报销清单"));
-    window->Text1[0]->setText(path);
-    window->exportButton->trigger();
+    control<QLineEdit>(window, "Text1", 0)->setText(path);
+    control<QAction>(window, "输出")->trigger();
     QVERIFY(m_responder->messages.isEmpty());
     QCOMPARE(m_responder->opened, QStringList{path}); // "start Excel" opens the saved file
     QVERIFY(!frmToExcel::instance()->isVisible());
@@ -170,8 +171,8 @@ void tst_ToExcel::twoRowHeadings()
     const QString path = m_dir->filePath(QStringLiteral("two.xlsx"));
     frmToExcel *window = frmToExcel::instance();
     window->Config(grid.get(), QStringLiteral("表"), QStringLiteral("表"));
-    QCOMPARE(window->Grid1->textMatrix(0, 0), QStringLiteral("日期"));
-    QCOMPARE(window->Grid1->textMatrix(0, 1), QStringLiteral("金额(借方)"));
+    QCOMPARE(control<FlexGrid>(window, "Grid1")->textMatrix(0, 0), QStringLiteral("日期"));
+    QCOMPARE(control<FlexGrid>(window, "Grid1")->textMatrix(0, 1), QStringLiteral("金额(借方)"));
     exportTo(grid.get(), path, QStringLiteral("表"));
     QVERIFY2(m_responder->messages.isEmpty(), qPrintable(m_responder->texts().join(u'|')));
     const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("表")].toObject();
@@ -373,17 +374,17 @@ void tst_ToExcel::columnChoice()
     const QString path = m_dir->filePath(QStringLiteral("choice.xlsx"));
     frmToExcel *window = frmToExcel::instance();
     window->Config(grid.get(), QStringLiteral("表"), QStringLiteral("表"));
-    QCOMPARE(window->Grid1->colWidth(3), 0);
-    QCOMPARE(window->Grid1->textMatrix(1, 3), QString());
-    QCOMPARE(window->Grid1->textMatrix(1, 2), QStringLiteral("√"));
+    QCOMPARE(control<FlexGrid>(window, "Grid1")->colWidth(3), 0);
+    QCOMPARE(control<FlexGrid>(window, "Grid1")->textMatrix(1, 3), QString());
+    QCOMPARE(control<FlexGrid>(window, "Grid1")->textMatrix(1, 2), QStringLiteral("√"));
     // Unmark 名称 by double-click (a click comes first), then mark it again.
-    window->Grid1->setCol(1);
-    window->Grid1_Click();
-    window->Grid1_DblClick();
-    QCOMPARE(window->Grid1->textMatrix(1, 1), QString());
-    window->Text1[0]->setText(path);
-    window->Check1->setChecked(false);
-    window->exportButton->trigger();
+    control<FlexGrid>(window, "Grid1")->setCol(1);
+    window->chooseColumn();
+    window->leaveOutColumn();
+    QCOMPARE(control<FlexGrid>(window, "Grid1")->textMatrix(1, 1), QString());
+    control<QLineEdit>(window, "Text1", 0)->setText(path);
+    control<QCheckBox>(window, "Check1")->setChecked(false);
+    control<QAction>(window, "输出")->trigger();
     const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("表")].toObject();
     QCOMPARE(cell(sheet, "A4")[QStringLiteral("v")].toString(), QStringLiteral("序"));
     QCOMPARE(cell(sheet, "B4")[QStringLiteral("v")].toString(), QStringLiteral("备注"));
@@ -398,7 +399,7 @@ void tst_ToExcel::fileButtonNamesANewWorkbook()
     frmToExcel *window = frmToExcel::instance();
     window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     QCOMPARE(m_responder->fileDialogs, QStringList{QStringLiteral("save")});
-    QCOMPARE(window->Text1[0]->text(), path);
+    QCOMPARE(control<QLineEdit>(window, "Text1", 0)->text(), path);
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -446,11 +447,13 @@ void tst_ToExcel::refusals()
     auto grid = listGrid({{"名称"}, {"甲"}});
     frmToExcel *window = frmToExcel::instance();
     window->Config(grid.get(), sheet, title);
-    if (unmarkAll)
-        window->Grid1->setTextMatrix(1, 0, QString());
-    window->Text1[0]->setText(file);
-    window->Check1->setChecked(false);
-    window->exportButton->trigger();
+    if (unmarkAll) {
+        control<FlexGrid>(window, "Grid1")->setCol(0);
+        window->leaveOutColumn();
+    }
+    control<QLineEdit>(window, "Text1", 0)->setText(file);
+    control<QCheckBox>(window, "Check1")->setChecked(false);
+    control<QAction>(window, "输出")->trigger();
     QCOMPARE(m_responder->texts().size(), messages.size());
     for (int i = 0; i < messages.size(); ++i) {
         const QRegularExpression expected(u'^' + messages[i]);

@@ -7,6 +7,7 @@
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/WindowCatalog.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -89,7 +90,7 @@ SealingForm *tst_SealingWindows::open(const QString &name)
 
 QTreeWidgetItem *tst_SealingWindows::node(const QString &code) const
 {
-    for (QTreeWidgetItemIterator it(m_window->TreeView1); *it; ++it) {
+    for (QTreeWidgetItemIterator it(control<QTreeWidget>(m_window.get(), "TreeView1")); *it; ++it) {
         if ((*it)->data(0, Qt::UserRole).toString() == u'$' + code)
             return *it;
     }
@@ -100,15 +101,15 @@ void tst_SealingWindows::click(const QString &code)
 {
     QTreeWidgetItem *item = node(code);
     QVERIFY(item);
-    m_window->TreeView1->setCurrentItem(item);
-    emit m_window->TreeView1->itemClicked(item, 0);
+    control<QTreeWidget>(m_window.get(), "TreeView1")->setCurrentItem(item);
+    emit control<QTreeWidget>(m_window.get(), "TreeView1")->itemClicked(item, 0);
 }
 
 // The grid's data rows, cells joined by "|".
 QStringList tst_SealingWindows::gridRows() const
 {
     QStringList rows;
-    const FlexGrid *grid = m_window->MSFlexGrid1;
+    const FlexGrid *grid = control<FlexGrid>(m_window.get(), "MSFlexGrid1");
     for (int r = 1; r < grid->rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid->cols(); ++c)
@@ -153,21 +154,21 @@ void tst_SealingWindows::opening()
     SealingForm *w = open(name);
     QCOMPARE(w->objectName(), name);
     QCOMPARE(w->windowTitle(), caption);
-    QCOMPARE(w->Command2->isVisible(), sealShown);
-    QCOMPARE(w->Command1->isVisible(), unsealShown);
-    QVERIFY(w->Command4->isVisible());
-    QCOMPARE(w->Frame1->title(), QStringLiteral("封帐信息"));
-    QCOMPARE(w->Label2->text(), QStringLiteral("封帐部门："));
-    QCOMPARE(w->Label3->text(), QStringLiteral("封帐人：张三"));
-    QCOMPARE(w->dtDate->date(), QDate::currentDate());
+    QCOMPARE(control<QPushButton>(w, "Command2")->isVisible(), sealShown);
+    QCOMPARE(control<QPushButton>(w, "Command1")->isVisible(), unsealShown);
+    QVERIFY(control<QPushButton>(w, "Command4")->isVisible());
+    QCOMPARE(control<QGroupBox>(w, "Frame1")->title(), QStringLiteral("封帐信息"));
+    QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门："));
+    QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("封帐人：张三"));
+    QCOMPARE(control<QDateEdit>(w, "dtDate")->date(), QDate::currentDate());
     for (int i = 0; i < panels.size(); ++i) {
-        const auto *panel = w->StatusBar1->findChild<QLabel *>(QStringLiteral("panel%1").arg(i + 1));
+        const auto *panel = control<QStatusBar>(w, "StatusBar1")->findChild<QLabel *>(QStringLiteral("panel%1").arg(i + 1));
         QCOMPARE(panel ? panel->text() : QString(), panels[i]);
     }
-    QCOMPARE(w->MSFlexGrid1->cols(), 5);
-    QCOMPARE(w->MSFlexGrid1->colWidth(4), 0);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->cols(), 5);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->colWidth(4), 0);
     QVERIFY(gridRows().isEmpty()); // nothing listed before a department is chosen
-    QCOMPARE(w->TreeView1->currentItem(), node("A"));
+    QCOMPARE(control<QTreeWidget>(w, "TreeView1")->currentItem(), node("A"));
     QVERIFY(!node("G")); // under an ended department
     QVERIFY(m_responder->messages.isEmpty());
 }
@@ -228,20 +229,20 @@ void tst_SealingWindows::sealShowsTheNewRowFirst()
     m_db->exec(sealingSql("B", "2024-01-31"));
     SealingForm *w = open("frm封帐处理");
     click("B");
-    QCOMPARE(w->Label2->text(), QStringLiteral("封帐部门：B 一部"));
+    QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门：B 一部"));
     QCOMPARE(node("B")->background(0).color(), QColor(0, 192, 192));
     for (const QDate &day : {QDate(2024, 2, 29), QDate(2024, 3, 31)}) {
-        w->dtDate->setDate(day);
-        w->Command2->click();
+        control<QDateEdit>(w, "dtDate")->setDate(day);
+        control<QPushButton>(w, "Command2")->click();
     }
     QCOMPARE(gridRows(), (QStringList{"1|一部|2024-03-31|张三|", "2|一部|2024-02-29|张三|", "3|一部|2024-01-31|李四|"}));
-    w->Command1->click(); // stored hidden here; the unsealing window shares it
+    control<QPushButton>(w, "Command1")->click(); // stored hidden here; the unsealing window shares it
     QCOMPARE(gridRows(), (QStringList{"1|一部|2024-02-29|张三|", "2|一部|2024-01-31|李四|"}));
     QCOMPARE(storedDays("B"), (QStringList{"2024-01-31", "2024-02-29"}));
 
     m_responder->clear();
-    w->Command2->click(); // 2024-03-31 again is later than 2024-02-29
-    w->Command2->click();
+    control<QPushButton>(w, "Command2")->click(); // 2024-03-31 again is later than 2024-02-29
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！"));
     QCOMPARE(m_responder->messages.last().icon, Dialogs::Icon::Information);
     QCOMPARE(gridRows().size(), 3);
@@ -253,7 +254,7 @@ void tst_SealingWindows::unsealRemovesTheParentsOwnRow()
     open("frm解帐处理");
     click("B");
     QCOMPARE(gridRows().first(), QStringLiteral("1|客服|2024-03-31|李四|"));
-    m_window->Command1->click();
+    control<QPushButton>(m_window.get(), "Command1")->click();
     QCOMPARE(storedDays("B"), QStringList{"2023-12-31"});
     QCOMPARE(storedDays("C"), QStringList{"2024-03-31"});
     QCOMPARE(gridRows(), (QStringList{"1|客服|2024-03-31|李四|", "2|一部|2023-12-31|李四|"}));
@@ -263,7 +264,7 @@ void tst_SealingWindows::unsealBeforeAnyClickDoesNothing()
 {
     m_db->exec(sealingSql("A", "2024-01-31"));
     open("frm解帐处理");
-    m_window->Command1->click();
+    control<QPushButton>(m_window.get(), "Command1")->click();
     QVERIFY(m_responder->messages.isEmpty());
     QCOMPARE(storedDays("A"), QStringList{"2024-01-31"});
 }
@@ -272,8 +273,8 @@ void tst_SealingWindows::unsealBeforeAnyClickDoesNothing()
 void tst_SealingWindows::sealBeforeAnyClickListsTheNewRowAlone()
 {
     SealingForm *w = open("frm封帐处理");
-    w->dtDate->setDate(QDate(2024, 1, 31));
-    w->Command2->click();
+    control<QDateEdit>(w, "dtDate")->setDate(QDate(2024, 1, 31));
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts(), QStringList{"确定【A 总部】封帐吗？"});
     QCOMPARE(gridRows(), QStringList{"1|总部|2024-01-31|张三|"});
 }
@@ -283,12 +284,12 @@ void tst_SealingWindows::superUserSealingStaysListed()
     LoginRecord = LoginRecordFields::fromFields({kSuperUserId});
     SealingForm *w = open("frm封帐处理");
     click("B");
-    w->dtDate->setDate(QDate(2024, 1, 31));
-    w->Command2->click();
+    control<QDateEdit>(w, "dtDate")->setDate(QDate(2024, 1, 31));
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|超级用户|"});
     click("B");
     QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|超级用户|"});
-    w->Command2->click();
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！"));
 }
 
@@ -298,8 +299,8 @@ void tst_SealingWindows::failureIsShownWithItsNumber()
     open("frm封帐处理");
     click("B");
     m_db->exec(QStringLiteral("DROP TABLE [封帐];"));
-    m_window->dtDate->setDate(QDate(2024, 2, 29));
-    m_window->Command2->click();
+    control<QDateEdit>(m_window.get(), "dtDate")->setDate(QDate(2024, 2, 29));
+    control<QPushButton>(m_window.get(), "Command2")->click();
     QCOMPARE(m_responder->messages.size(), 2); // the question, then the failure
     QVERIFY(m_responder->texts().last().startsWith(QStringLiteral("错误号：")));
     QVERIFY(m_responder->texts().last().contains(QStringLiteral("\n错误描述：")));
@@ -323,7 +324,7 @@ void tst_SealingWindows::subtreeFollowsItsRoot()
     open("frm解封帐处理");
     const auto checkedCodes = [this] {
         QStringList codes;
-        for (QTreeWidgetItemIterator it(m_window->TreeView1, QTreeWidgetItemIterator::Checked); *it; ++it)
+        for (QTreeWidgetItemIterator it(control<QTreeWidget>(m_window.get(), "TreeView1"), QTreeWidgetItemIterator::Checked); *it; ++it)
             codes << (*it)->data(0, Qt::UserRole).toString().mid(1);
         return codes;
     };
@@ -338,15 +339,15 @@ void tst_SealingWindows::combinedSealing()
     m_db->exec(sealingSql("B", "2024-01-31"));
     SealingForm *w = open("frm解封帐处理");
     click("B");
-    w->Command2->click();
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts(), QStringList{"请选择封账部门"});
     QCOMPARE(m_responder->messages.first().icon, Dialogs::Icon::None);
     QCOMPARE(m_responder->messages.first().buttons, Dialogs::Buttons::Ok);
 
     m_responder->clear();
     node("B")->setCheckState(0, Qt::Checked);
-    w->dtDate->setDate(QDate(2024, 1, 31));
-    w->Command2->click();
+    control<QDateEdit>(w, "dtDate")->setDate(QDate(2024, 1, 31));
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts(),
              (QStringList{"您确定要封帐吗？", "下列部门没有封帐：\nB 一部：封帐日期必须大于最后封帐日期（最后封帐日期 2024-01-31）"}));
     QCOMPARE(storedDays("B"), QStringList{"2024-01-31"});

@@ -3,6 +3,7 @@
 #include "shell/frmAbout.h"
 #include "platform/Registry.h"
 #include "platform/Settings.h"
+#include "support/Controls.h"
 #include "support/TestResponder.h"
 
 #include <QFile>
@@ -54,10 +55,10 @@ void tst_About::showsNameVersionAndCompany()
     UserCompanyNameEng = companyEng;
     frmAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("关于Corvanta系统2011版"));
-    QCOMPARE(about.Label7->text(), QStringLiteral("Finora系统1.0.0"));
-    QCOMPARE(about.lblTitle->text(), QStringLiteral("Corvanta系统2011版的一部分"));
-    QCOMPARE(about.Label4->text(), company);
-    QCOMPARE(about.Label5->text(), companyEng);
+    QCOMPARE(control<QLabel>(&about, "Label7")->text(), QStringLiteral("Finora系统1.0.0"));
+    QCOMPARE(control<QLabel>(&about, "lblTitle")->text(), QStringLiteral("Corvanta系统2011版的一部分"));
+    QCOMPARE(control<QLabel>(&about, "Label4")->text(), company);
+    QCOMPARE(control<QLabel>(&about, "Label5")->text(), companyEng);
 }
 
 void tst_About::bannerShowsTheSystemNameWhole()

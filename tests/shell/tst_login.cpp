@@ -6,6 +6,7 @@
 #include "shell/frmLogin.h"
 #include "platform/Connection.h"
 #include "platform/Settings.h"
+#include "support/Controls.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -32,6 +33,7 @@ private slots:
     void dialogLogin();
     void twoPostsOfferTheList();
     void clickingBackIntoTheNameHidesTheList();
+    void aRefusedPasswordWithdrawsTheListedPosts();
     void enterInThePasswordSignsIn();
     void superUser_data();
     void superUser();
@@ -89,7 +91,7 @@ void tst_Login::handOver()
     QVERIFY(m_responder->messages.isEmpty());
     if (!accepted) {
         QCOMPARE(LoginRecord, LoginRecordFields());
-        QCOMPARE(login->Label1->text(), QStringLiteral("V1.0版"));
+        QCOMPARE(control<QLabel>(login.get(), "Label1")->text(), QStringLiteral("V1.0版"));
         return;
     }
     // Only who and which post come from the parent; the rest is what the database holds.
@@ -123,9 +125,9 @@ void tst_Login::missingCategoriesStayEmpty()
     m_db->exec(removed);
     const std::unique_ptr<frmLogin> login = StartUp::begin(handedOver ? QStringLiteral("1002,李强,0101,财务部,P002,会计,02,职能部门,CW,财务类") : QString());
     if (!handedOver) {
-        login->TxtUser->setText(QStringLiteral("1002"));
-        login->txtPassword->setText(QStringLiteral("123456"));
-        login->cmdOK_Click();
+        control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1002"));
+        control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+        login->signIn();
     }
     QVERIFY(m_responder->messages.isEmpty());
     QVERIFY(MDIForm1::existing());
@@ -165,33 +167,33 @@ void tst_Login::dialogLogin()
         "INSERT INTO [岗位员工new] VALUES ('ZS01', 'P005', 1, '2020-01-01 00:00:00', NULL), "
         "('1005', 'P006', 1, '2019-01-01 00:00:00', NULL);"));
     const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
-    login->TxtUser->setText(user);
-    login->txtPassword->setText(password);
-    login->cmdOK_Click();
+    control<QLineEdit>(login.get(), "TxtUser")->setText(user);
+    control<QLineEdit>(login.get(), "txtPassword")->setText(password);
+    login->signIn();
     QCOMPARE(m_responder->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(LoginRecord.LoginUserID, userId);
     QCOMPARE(LoginRecord.LoginPostCode, postCode);
     QCOMPARE(MDIForm1::existing() != nullptr, !userId.isEmpty());
-    QCOMPARE(login->List1->isVisible(), false);
+    QCOMPARE(control<QListWidget>(login.get(), "List1")->isVisible(), false);
     if (!message.isEmpty())
-        QCOMPARE(login->TxtUser->text(), user); // typed values stay
+        QCOMPARE(control<QLineEdit>(login.get(), "TxtUser")->text(), user); // typed values stay
 }
 
 void tst_Login::twoPostsOfferTheList()
 {
     const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
-    login->TxtUser->setText(QStringLiteral("1001"));
-    login->txtPassword->setText(QStringLiteral("123456"));
-    login->cmdOK_Click();
-    QVERIFY(login->List1->isVisible());
-    QVERIFY(login->Label2->isVisible());
-    QCOMPARE(login->List1->count(), 2);
-    QCOMPARE(login->List1->item(0)->text(), QStringLiteral("财务部 出纳(主要)"));
-    QCOMPARE(login->List1->item(1)->text(), QStringLiteral("物业一部 票据管理员(兼职)"));
+    control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1001"));
+    control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+    login->signIn();
+    QVERIFY(control<QListWidget>(login.get(), "List1")->isVisible());
+    QVERIFY(control<QLabel>(login.get(), "Label2")->isVisible());
+    QCOMPARE(control<QListWidget>(login.get(), "List1")->count(), 2);
+    QCOMPARE(control<QListWidget>(login.get(), "List1")->item(0)->text(), QStringLiteral("财务部 出纳(主要)"));
+    QCOMPARE(control<QListWidget>(login.get(), "List1")->item(1)->text(), QStringLiteral("物业一部 票据管理员(兼职)"));
     QCOMPARE(MDIForm1::existing(), nullptr);
 
-    login->List1->setCurrentRow(1);
-    login->List1_DblClick();
+    control<QListWidget>(login.get(), "List1")->setCurrentRow(1);
+    login->choosePost();
     QCOMPARE(LoginRecord.LoginUserID, QStringLiteral("1001"));
     QCOMPARE(LoginRecord.LoginPostCode, QStringLiteral("P003"));
     QCOMPARE(LoginRecord.LoginDeptCode, QStringLiteral("02"));
@@ -204,33 +206,52 @@ void tst_Login::clickingBackIntoTheNameHidesTheList()
 {
     const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
     login->activateWindow();
-    login->TxtUser->setText(QStringLiteral("1001"));
-    login->txtPassword->setText(QStringLiteral("123456"));
-    login->cmdOK_Click();
-    QVERIFY(login->List1->isVisible());
-    login->TxtUser->setFocus();
-    QApplication::sendEvent(login->TxtUser, new QFocusEvent(QEvent::FocusIn));
-    QVERIFY(!login->List1->isVisible());
-    QVERIFY(!login->Label2->isVisible());
-    login->cmdOK_Click();
-    QCOMPARE(login->List1->count(), 2);
+    control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1001"));
+    control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+    login->signIn();
+    QVERIFY(control<QListWidget>(login.get(), "List1")->isVisible());
+    control<QLineEdit>(login.get(), "TxtUser")->setFocus();
+    QApplication::sendEvent(control<QLineEdit>(login.get(), "TxtUser"), new QFocusEvent(QEvent::FocusIn));
+    QVERIFY(!control<QListWidget>(login.get(), "List1")->isVisible());
+    QVERIFY(!control<QLabel>(login.get(), "Label2")->isVisible());
+    login->signIn();
+    QCOMPARE(control<QListWidget>(login.get(), "List1")->count(), 2);
+}
+
+void tst_Login::aRefusedPasswordWithdrawsTheListedPosts()
+{
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    auto *password = control<QLineEdit>(login.get(), "txtPassword");
+    auto *posts = control<QListWidget>(login.get(), "List1");
+    control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1001"));
+    password->setText(QStringLiteral("123456"));
+    login->signIn();
+    QVERIFY(posts->isVisible());
+    password->setText(QStringLiteral("654321"));
+    login->signIn();
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("用户名或密码不正确,请重新输入!")});
+    // The posts still shown belong to the earlier check: choosing one signs nobody in.
+    posts->setCurrentRow(0);
+    login->choosePost();
+    QCOMPARE(LoginRecord, LoginRecordFields());
+    QCOMPARE(MDIForm1::existing(), nullptr);
 }
 
 void tst_Login::enterInThePasswordSignsIn()
 {
     const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
-    QVERIFY(login->cmdOK->isDefault());
-    QTest::keyClicks(login->TxtUser, QStringLiteral("1002"));
-    QTest::keyClick(login->TxtUser, Qt::Key_Return);
-    QCOMPARE(login->TxtUser->text(), QStringLiteral("1002")); // Enter in the name is not typed
-    QTest::keyClicks(login->txtPassword, QStringLiteral("654321"));
-    QTest::keyClick(login->txtPassword, Qt::Key_Return);
+    QVERIFY(control<QPushButton>(login.get(), "cmdOK")->isDefault());
+    QTest::keyClicks(control<QLineEdit>(login.get(), "TxtUser"), QStringLiteral("1002"));
+    QTest::keyClick(control<QLineEdit>(login.get(), "TxtUser"), Qt::Key_Return);
+    QCOMPARE(control<QLineEdit>(login.get(), "TxtUser")->text(), QStringLiteral("1002")); // Enter in the name is not typed
+    QTest::keyClicks(control<QLineEdit>(login.get(), "txtPassword"), QStringLiteral("654321"));
+    QTest::keyClick(control<QLineEdit>(login.get(), "txtPassword"), Qt::Key_Return);
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("用户名或密码不正确,请重新输入!")});
     // The next try starts on an empty box, not after the wrong password.
-    QCOMPARE(login->txtPassword->text(), QString());
-    QCOMPARE(login->TxtUser->text(), QStringLiteral("1002"));
-    QTest::keyClicks(login->txtPassword, QStringLiteral("123456"));
-    QTest::keyClick(login->txtPassword, Qt::Key_Enter);
+    QCOMPARE(control<QLineEdit>(login.get(), "txtPassword")->text(), QString());
+    QCOMPARE(control<QLineEdit>(login.get(), "TxtUser")->text(), QStringLiteral("1002"));
+    QTest::keyClicks(control<QLineEdit>(login.get(), "txtPassword"), QStringLiteral("123456"));
+    QTest::keyClick(control<QLineEdit>(login.get(), "txtPassword"), Qt::Key_Enter);
     QCOMPARE(LoginRecord.LoginPostCode, QStringLiteral("P002"));
     QVERIFY(MDIForm1::existing());
 }
@@ -266,9 +287,9 @@ void tst_Login::superUser()
     Settings::setValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(typedPassword));
 
     const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
-    login->TxtUser->setText(typedName.isEmpty() ? QStringLiteral(" ") : typedName);
-    login->txtPassword->setText(typedPassword);
-    login->cmdOK_Click();
+    control<QLineEdit>(login.get(), "TxtUser")->setText(typedName.isEmpty() ? QStringLiteral(" ") : typedName);
+    control<QLineEdit>(login.get(), "txtPassword")->setText(typedPassword);
+    login->signIn();
     QCOMPARE(LoginRecord.isSuperUser(), superUser);
     if (superUser) {
         QCOMPARE(LoginRecord.fields().mid(1), QStringList(9, QString()));
@@ -280,9 +301,9 @@ void tst_Login::failedConnectionEndsTheProgram()
 {
     Settings::setValue(QStringLiteral("DBConfig"), QStringLiteral("DBname"), m_db->folder() + QStringLiteral("/gone.sqlite"));
     const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
-    login->TxtUser->setText(QStringLiteral("1002"));
-    login->txtPassword->setText(QStringLiteral("123456"));
-    login->cmdOK_Click();
+    control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1002"));
+    control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+    login->signIn();
     QCOMPARE(m_responder->messages.size(), 2);
     QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("错误信息：")));
     QCOMPARE(m_responder->messages[0].title, QStringLiteral("信息文本"));
@@ -306,9 +327,9 @@ void tst_Login::busyDatabaseIsSaid()
     QVERIFY(other.holds());
     const std::unique_ptr<frmLogin> login = StartUp::begin(commandLine);
     if (commandLine.isEmpty()) {
-        login->TxtUser->setText(QStringLiteral("1002"));
-        login->txtPassword->setText(QStringLiteral("123456"));
-        login->cmdOK_Click();
+        control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1002"));
+        control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+        login->signIn();
     }
     QCOMPARE(m_responder->messages.size(), 1);
     const QString text = m_responder->messages[0].text;

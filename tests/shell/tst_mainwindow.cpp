@@ -7,6 +7,7 @@
 #include "platform/ForeignWindow.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -50,15 +51,15 @@ void answerRelogin(const QString &user, const QString &password, int postRow = -
         auto *login = dynamic_cast<frmLogin *>(QApplication::activeModalWidget());
         QVERIFY(login);
         if (user.isEmpty()) {
-            login->cmdCancel->click();
+            control<QPushButton>(login, "cmdCancel")->click();
             return;
         }
-        login->TxtUser->setText(user);
-        login->txtPassword->setText(password);
-        login->cmdOK_Click();
+        control<QLineEdit>(login, "TxtUser")->setText(user);
+        control<QLineEdit>(login, "txtPassword")->setText(password);
+        login->signIn();
         if (postRow >= 0) {
-            login->List1->setCurrentRow(postRow);
-            login->List1_DblClick();
+            control<QListWidget>(login, "List1")->setCurrentRow(postRow);
+            login->choosePost();
         }
     });
 }

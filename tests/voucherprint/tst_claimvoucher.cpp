@@ -3,6 +3,7 @@
 #include "session/AmountInCapitals.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 #include "voucherprint/ClaimVoucherDocument.h"
@@ -226,8 +227,8 @@ void tst_ClaimVoucher::attachmentsOfAllLines()
     qint64 opened = 0;
     frm财务凭证打印::setDocumentsOpener([&](qint64 line, QWidget *) { opened = line; });
     frm财务凭证打印 *w = openWindow({1});
-    QVERIFY(w->Picture2->attachmentIcon()->isVisibleTo(w));
-    w->Picture2->attachmentIcon()->click();
+    QVERIFY(control<VoucherPageView>(w, "Picture2")->attachmentIcon()->isVisibleTo(w));
+    control<VoucherPageView>(w, "Picture2")->attachmentIcon()->click();
     frm财务凭证打印::setDocumentsOpener({});
     QCOMPARE(opened, qint64(11));
 }
@@ -280,24 +281,24 @@ void tst_ClaimVoucher::holderOnTheApprovalDate()
 void tst_ClaimVoucher::counter()
 {
     frm财务凭证打印 *w = openWindow({});
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 0 张 共 0 张"));
-    QTest::mouseClick(w->Command4[1], Qt::LeftButton);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 0 张 共 0 张"));
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 0 张 共 0 张"));
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 1), Qt::LeftButton);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 0 张 共 0 张"));
 
     w = openWindow({3, 1, 2});
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 3 张"));
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 1 张 共 3 张"));
     QCOMPARE(w->document().claimIds(), (QList<qint64>{3, 1, 2}));
-    QTest::mouseClick(w->Command4[0], Qt::LeftButton); // "<" on the first
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 3 张"));
-    QTest::mouseClick(w->Command4[1], Qt::LeftButton);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 2 张 共 3 张"));
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 0), Qt::LeftButton); // "<" on the first
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 1 张 共 3 张"));
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 1), Qt::LeftButton);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 2 张 共 3 张"));
     QCOMPARE(caption(w->document().page(), QStringLiteral("凭证编号")), QStringLiteral("凭证编号:o202401000001"));
-    QTest::mouseClick(w->Command4[3], Qt::LeftButton);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 3 张 共 3 张"));
-    QTest::mouseClick(w->Command4[1], Qt::LeftButton); // ">" on the last
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 3 张 共 3 张"));
-    QTest::mouseClick(w->Command4[2], Qt::LeftButton);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 3 张"));
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 3), Qt::LeftButton);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 3 张 共 3 张"));
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 1), Qt::LeftButton); // ">" on the last
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 3 张 共 3 张"));
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 2), Qt::LeftButton);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 1 张 共 3 张"));
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -308,9 +309,9 @@ void tst_ClaimVoucher::singleMode()
     m_window->setClaimIdText(QStringLiteral("2"));
     m_window->show();
     m_window->prepareIfNeeded();
-    QVERIFY(m_window->Label1->isHidden());
-    for (QPushButton *b : m_window->Command4)
-        QVERIFY(!b->isEnabled());
+    QVERIFY(control<QLabel>(m_window.get(), "Label1")->isHidden());
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!control<QPushButton>(m_window.get(), "Command4", i)->isEnabled());
     QCOMPARE(caption(m_window->document().page(), QStringLiteral("凭证编号")), QStringLiteral("凭证编号:o202402000002"));
 }
 
@@ -347,8 +348,8 @@ void tst_ClaimVoucher::printedVoucher()
     const QStringList files = {dir.filePath("1.pdf"), dir.filePath("2.pdf")};
     for (const QString &file : files) {
         Printer::setPdfOutput(file);
-        QTest::mouseClick(w->Command1, Qt::LeftButton);
-        QTest::mouseClick(w->Command4[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Command4", 1), Qt::LeftButton);
     }
     QVERIFY(m_responder->messages.isEmpty());
     const QStringList first = pdfPages(files[0]);
@@ -366,7 +367,7 @@ void tst_ClaimVoucher::printFailureIsShown()
 {
     frm财务凭证打印 *w = openWindow({1});
     Printer::setPdfOutput(QStringLiteral("/nonexistent-folder/voucher.pdf"));
-    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("打印失败：")));
 }
@@ -379,7 +380,7 @@ void tst_ClaimVoucher::printerSetUpCancelled()
     };
     m_responder.reset();
     m_responder = std::make_unique<Cancelling>();
-    QTest::mouseClick(openWindow({1})->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(openWindow({1}), "Command2"), Qt::LeftButton);
     QCOMPARE(m_responder->texts(), QStringList{"取消打印机设置!"});
     QCOMPARE(m_responder->messages[0].title, QStringLiteral("系统提示"));
 }

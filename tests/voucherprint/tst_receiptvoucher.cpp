@@ -2,6 +2,7 @@
 #include "session/AmountInCapitals.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/IncomeLinesWithoutKey.h"
 #include "support/TestResponder.h"
 #include "voucherprint/ReceiptSheets.h"
@@ -70,13 +71,13 @@ frm收款凭证打印 *tst_ReceiptVoucher::openWindow(int voucherId, const QStri
 {
     m_window = std::make_unique<frm收款凭证打印>();
     m_window->setTag(QString::number(voucherId));
-    m_window->Label5[0]->setText(voucherNumber);
-    m_window->Label5[1]->setText(QStringLiteral("2024-03-05"));
-    m_window->Label5[2]->setText(QStringLiteral("物业一部"));
-    m_window->Label5[3]->setText(QStringLiteral("现金"));
-    m_window->Label5[5]->setText(QStringLiteral("2"));
-    m_window->Label7->setText(QStringLiteral("制单人"));
-    m_window->Label3->setText(QStringLiteral("陈经理"));
+    control<QLabel>(m_window.get(), "Label5", 0)->setText(voucherNumber);
+    control<QLabel>(m_window.get(), "Label5", 1)->setText(QStringLiteral("2024-03-05"));
+    control<QLabel>(m_window.get(), "Label5", 2)->setText(QStringLiteral("物业一部"));
+    control<QLabel>(m_window.get(), "Label5", 3)->setText(QStringLiteral("现金"));
+    control<QLabel>(m_window.get(), "Label5", 5)->setText(QStringLiteral("2"));
+    control<QLabel>(m_window.get(), "Label7")->setText(QStringLiteral("制单人"));
+    control<QLabel>(m_window.get(), "Label3")->setText(QStringLiteral("陈经理"));
     m_window->setKindTag(kind);
     m_window->show();
     m_window->prepareIfNeeded();
@@ -139,11 +140,11 @@ void tst_ReceiptVoucher::window()
     QFETCH(bool, navigation);
     addVoucher(5, lines);
     frm收款凭证打印 *w = openWindow(5, QStringLiteral("SK-5"));
-    QCOMPARE(w->Label1->text(), counter);
-    QCOMPARE(w->Command4[1]->isEnabled(), navigation);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), counter);
+    QCOMPARE(control<QPushButton>(w, "Command4", 1)->isEnabled(), navigation);
     QCOMPARE(caption(w->document().page(), QStringLiteral("凭证编号")), QStringLiteral("凭证编号:SK-01"));
-    QTest::mouseClick(w->Command4[3], Qt::LeftButton);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 %1 张 共 %1 张").arg(w->document().sheetCount()));
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 3), Qt::LeftButton);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 %1 张 共 %1 张").arg(w->document().sheetCount()));
 }
 
 // Sheet 2 of ten lines: lines 8 to 10 in rows 1 to 3, the totals of its own rows only.
@@ -151,7 +152,7 @@ void tst_ReceiptVoucher::sheetDrawing()
 {
     addVoucher(5, 10);
     frm收款凭证打印 *w = openWindow(5, QStringLiteral("SK-5"));
-    QTest::mouseClick(w->Command4[1], Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 1), Qt::LeftButton);
     const VoucherPage &page = w->document().page();
     QCOMPARE(caption(page, QStringLiteral("凭证编号")), QStringLiteral("凭证编号:SK-02"));
     const QStringList cells = cellTexts(page);
@@ -225,7 +226,7 @@ void tst_ReceiptVoucher::sheetsOfTheLayoutRows()
     insertVoucherLayout(*m_db, 1, detailRows);
     addVoucher(5, lines);
     frm收款凭证打印 *w = openWindow(5, QStringLiteral("SK-5"));
-    QCOMPARE(w->Label1->text(), counter);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), counter);
     QCOMPARE(m_responder->texts(), messages);
     const double totalsTop = 47 + 7 * detailRows;
     for (int sheet = 1; sheet <= w->document().sheetCount(); ++sheet) {
@@ -235,7 +236,7 @@ void tst_ReceiptVoucher::sheetsOfTheLayoutRows()
             QVERIFY2(c.text.top < totalsTop, qPrintable(c.text.text));
         for (const VoucherText &a : page.amounts)
             QVERIFY2(a.top < totalsTop, qPrintable(a.text));
-        QTest::mouseClick(w->Command4[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Command4", 1), Qt::LeftButton);
     }
     // Every line is on a sheet once a row can take it.
     int shown = 0;
