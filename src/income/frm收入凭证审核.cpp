@@ -888,7 +888,7 @@ void frm收入凭证审核::printVoucher()
     const auto &shown = m_document.shown();
     inputs.kindFlag = shown && shown->header.transfer == true ? QStringLiteral("1") : QStringLiteral("0");
     frm收款凭证打印Old window(this);
-    window.setInputs(inputs);
+    window.document().setInputs(inputs);
     window.exec();
 }
 

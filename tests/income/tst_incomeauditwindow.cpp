@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "shell/WindowCatalog.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
@@ -616,9 +617,9 @@ void tst_IncomeAuditWindow::handOverToTheReceiptPrint()
     QTimer::singleShot(0, this, [&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *print = dynamic_cast<frm收款凭证打印Old *>(top); print && print->isVisible()) {
-                handed = print->inputs();
-                sheets = int(print->sheets().size());
-                print->Command3->click();
+                handed = print->document().inputs();
+                sheets = print->document().sheetCount();
+                control<QPushButton>(print, "Command3")->click();
             }
         }
     });
