@@ -116,7 +116,7 @@ struct ListedPage
         timer.start();
         claims = ClaimLists::read(DBConnection(), kRequest);
         const qint64 readMs = timer.elapsed();
-        ClaimPageGrid::show(&grid, PaymentPage::Cash, claims, grid.font());
+        ClaimPageGrid::show(&grid, PaymentPage::Cash, claims);
         return readMs;
     }
 };

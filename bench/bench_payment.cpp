@@ -218,7 +218,7 @@ NumberingTimes numberingRun(const QList<ClaimRow> &claims)
     FlexGrid grid;
     grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
-    ClaimPageGrid::show(&grid, PaymentPage::Cash, desk.page(PaymentPage::Cash).claims, grid.font());
+    ClaimPageGrid::show(&grid, PaymentPage::Cash, desk.page(PaymentPage::Cash).claims);
 
     NumberingTimes times;
     const QList<qint64> claimIds = desk.claimsToNumber(PaymentPage::Cash);

@@ -2,7 +2,7 @@
 
 #include "AuditControls.h"
 #include "CompactMonths.h"
-#include "payment/ListWindowParts.h"
+#include "platform/ColumnWidths.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
@@ -35,7 +35,7 @@ QString dayText(const QDateTime &value)
 
 void widenRow(FlexGrid *grid, int row, int first, int last, const QFontMetrics &metrics)
 {
-    ListWindowParts::widenToRow(grid, row, first, last, metrics, kExtraTwips);
+    widenToRow(grid, row, first, last, metrics, kExtraTwips);
 }
 
 void fillRow(FlexGrid *grid, int row, const QStringList &cells)

@@ -2,8 +2,9 @@
 
 #include "ListWindowParts.h"
 #include "MarkPictures.h"
+#include "platform/ColumnWidths.h"
 #include "platform/FlexGrid.h"
-#include "platform/FlexGridRows.h"
+#include "platform/TypedList.h"
 
 #include <QFontMetrics>
 
@@ -13,7 +14,7 @@ namespace {
 
 const QColor kTint(208, 248, 255);
 const QString kMore = QStringLiteral("…");
-// The spec's layout ends in three untitled columns; they stay hidden and empty.
+// The layout ends in three untitled columns; they stay hidden and empty.
 constexpr int kTrailingColumns = 3;
 
 // Column 9 as the page writes it: two decimals on the cash page, plain on the others.
@@ -38,70 +39,36 @@ QList<TextField> payeeFields(PaymentPage page)
     return {};
 }
 
-// The page's claims as the grid shows them, each cell made when it is shown.
-// The claims stay the caller's: the grid reads them in place.
-class ClaimRows : public FlexGridRows
+// The page's columns: marks drawn from the claim's booleans, odd rows tinted
+// from the voucher number to the last shown column.
+QList<ListColumn<ClaimRow>> columns(PaymentPage page)
 {
-public:
-    ClaimRows(PaymentPage page, const QList<ClaimRow> &claims, int lastShown)
-        : m_page(page)
-        , m_claims(claims)
-        , m_payeeFields(payeeFields(page))
-        , m_lastShown(lastShown)
-    {}
-
-    int count() const override { return int(m_claims.size()); }
-
-    QString text(int row, int col) const override
-    {
-        if (row < 0 || row >= m_claims.size())
-            return {};
-        const ClaimRow &c = m_claims.at(row);
-        switch (col) {
-        case 0: return QString::number(row + 1);
-        case ClaimColumn::PayMark: return m_page == PaymentPage::Cheque && c.payMark ? kChequePayMark : QString();
-        case ClaimColumn::PrintMark: return {};
-        case ClaimColumn::VoucherNumber: return c.voucherNumber;
-        case ClaimColumn::Summary: return c.summary;
-        case ClaimColumn::Summary + 1: return ListWindowParts::shortDateTime(c.claimDate);
-        case ClaimColumn::Summary + 2: return c.approvalDate.toString(QStringLiteral("yyyy/MM/dd"));
-        case ClaimColumn::AmountWithoutTax: return c.amountWithoutTax.toString(2);
-        case ClaimColumn::Tax: return c.tax.toString(2);
-        case ClaimColumn::Amount: return amountText(m_page, c.amount);
-        case ClaimColumn::Department: return c.department;
-        default: break;
-        }
-        const int payee = col - ClaimColumn::Department - 1;
-        if (payee < m_payeeFields.size())
-            return c.*m_payeeFields.at(payee);
-        return payee == m_payeeFields.size() ? kMore : QString();
-    }
-
-    QPixmap picture(int row, int col) const override
-    {
-        if (row < 0 || row >= m_claims.size())
-            return {};
-        const ClaimRow &c = m_claims.at(row);
-        if (col == ClaimColumn::PayMark && m_page != PaymentPage::Cheque)
-            return c.payMark ? MarkPictures::payOn() : MarkPictures::payOff();
-        if (col == ClaimColumn::PrintMark)
-            return c.printMark ? MarkPictures::printOn() : MarkPictures::printOff();
-        return {};
-    }
-
-    // Odd grid rows are tinted from the voucher number to the last shown column.
-    QColor backColor(int row, int col) const override
-    {
-        const bool tinted = row % 2 == 0 && col >= ClaimColumn::VoucherNumber && col <= m_lastShown;
-        return tinted && row < m_claims.size() ? kTint : QColor();
-    }
-
-private:
-    PaymentPage m_page;
-    const QList<ClaimRow> &m_claims;
-    QList<TextField> m_payeeFields;
-    int m_lastShown;
-};
+    using Column = ListColumn<ClaimRow>;
+    const auto tint = [](const ClaimRow &, int index) { return index % 2 == 0 ? kTint : QColor(); };
+    const auto shown = [&tint](std::function<QString(const ClaimRow &)> text) {
+        return Column{{}, std::move(text), {}, tint};
+    };
+    QList<Column> list{Column::numbering({})};
+    if (page == PaymentPage::Cheque)
+        list.append({{}, [](const ClaimRow &c) { return c.payMark ? kChequePayMark : QString(); }, {}, {}, false});
+    else
+        list.append({{}, {}, [](const ClaimRow &c) { return c.payMark ? MarkPictures::payOn() : MarkPictures::payOff(); }, {}, false});
+    list.append({{}, {}, [](const ClaimRow &c) { return c.printMark ? MarkPictures::printOn() : MarkPictures::printOff(); }, {}, false});
+    list.append(shown([](const ClaimRow &c) { return c.voucherNumber; }));
+    list.append(shown([](const ClaimRow &c) { return c.summary; }));
+    list.append(shown([](const ClaimRow &c) { return ListWindowParts::shortDateTime(c.claimDate); }));
+    list.append(shown([](const ClaimRow &c) { return c.approvalDate.toString(QStringLiteral("yyyy/MM/dd")); }));
+    list.append(shown([](const ClaimRow &c) { return c.amountWithoutTax.toString(2); }));
+    list.append(shown([](const ClaimRow &c) { return c.tax.toString(2); }));
+    list.append(shown([page](const ClaimRow &c) { return amountText(page, c.amount); }));
+    list.append(shown([](const ClaimRow &c) { return c.department; }));
+    for (TextField field : payeeFields(page))
+        list.append(shown([field](const ClaimRow &c) { return c.*field; }));
+    list.append(shown([](const ClaimRow &) { return kMore; }));
+    for (int i = 0; i < kTrailingColumns; ++i)
+        list.append(Column::blank());
+    return list;
+}
 
 } // namespace
 
@@ -118,19 +85,10 @@ QString formatString(PaymentPage page)
     return {};
 }
 
-void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims, const QFont &font)
+void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims)
 {
     grid->setRedraw(false);
-    const int lastShown = grid->cols() - kTrailingColumns - 1;
-    const auto rows = std::make_shared<ClaimRows>(page, claims, lastShown);
-    grid->showRows(rows);
-    ListWindowParts::ColumnWidths widths(grid, lastShown + 1, QFontMetrics(font), 90);
-    for (int i = 0; i < claims.size(); ++i) {
-        widths.fit(0, rows->text(i, 0));
-        for (int col = ClaimColumn::VoucherNumber; col <= lastShown; ++col)
-            widths.fit(col, rows->text(i, col));
-    }
-    widths.apply();
+    makeTypedList(claims, columns(page))->show(grid);
     grid->setRow(grid->rows() - 1);
     grid->setRedraw(true);
 }
@@ -148,7 +106,7 @@ void showVoucherNumber(FlexGrid *grid, int gridRow, const QString &number)
 {
     grid->setTextMatrix(gridRow, ClaimColumn::VoucherNumber, number);
     const QFontMetrics metrics(grid->font());
-    ListWindowParts::widenToRow(grid, gridRow, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
+    widenToRow(grid, gridRow, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
 }
 
 } // namespace ClaimPageGrid

@@ -3,7 +3,6 @@
 #include "ClaimLists.h"
 
 class FlexGrid;
-class QFont;
 
 // How a payment page's grid shows its claims: grid row r shows list row r - 1.
 // The grid only shows; the list is the window document's.
@@ -13,9 +12,9 @@ namespace ClaimPageGrid {
 QString formatString(PaymentPage page);
 
 // Replaces the grid's rows with the claims: texts, both marks, odd rows tinted,
-// columns widened to their texts in `font`. The grid reads `claims` in place
-// until its rows change again, so they must outlive that.
-void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims, const QFont &font);
+// columns widened to their texts. The grid reads `claims` in place until its
+// rows change again, so they must outlive that.
+void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims);
 
 // Draws one row's pay and print marks from the claim's booleans.
 void showMarks(FlexGrid *grid, PaymentPage page, int gridRow, const ClaimRow &claim);

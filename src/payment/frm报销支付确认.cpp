@@ -449,7 +449,7 @@ void frm报销支付确认::showClaims(PaymentPage kind)
 {
     Page &p = page(kind);
     const PaymentDesk::Page &listed = m_desk.page(kind);
-    ClaimPageGrid::show(p.grid, kind, listed.claims, font());
+    ClaimPageGrid::show(p.grid, kind, listed.claims);
     p.totalLabel->setText(kUnpaidCaption + (listed.unpaidTotal ? listed.unpaidTotal->toString(2) : QString()));
     showRunningTotal(kind);
 }

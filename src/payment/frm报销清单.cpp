@@ -3,6 +3,7 @@
 #include "ListWindowParts.h"
 #include "RowValues.h"
 #include "common/LoginStatusBar.h"
+#include "platform/ColumnWidths.h"
 #include "platform/Canvas.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -123,7 +124,7 @@ void appendTotalRow(FlexGrid *grid, int amountColumn, const Money &total, const 
     grid->setTextMatrix(row, 1, kTotal);
     grid->setTextMatrix(row, amountColumn, total.toString(2));
     grid->setRow(row);
-    ListWindowParts::widenToRow(grid, row, 0, 6, metrics, kTotalExtraTwips);
+    widenToRow(grid, row, 0, 6, metrics, kTotalExtraTwips);
 }
 
 } // namespace

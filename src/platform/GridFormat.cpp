@@ -1,5 +1,6 @@
 #include "GridFormat.h"
 
+#include "ColumnWidths.h"
 #include "FlexGrid.h"
 #include "Twips.h"
 
@@ -36,10 +37,10 @@ void widenToText(FlexGrid *grid, int row, int col, const QFontMetrics &metrics)
 
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)
 {
-    int widest = grid->colWidth(col);
+    ColumnWidths widths(grid, col + 1, metrics, 90);
     for (int r = 0; r < grid->rows(); ++r)
-        widest = std::max(widest, pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(r, col))) + 90);
-    grid->setColWidth(col, widest);
+        widths.fit(col, grid->textMatrix(r, col));
+    widths.apply();
 }
 
 void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin)

@@ -49,9 +49,14 @@ QVariant Recordset::value(const QString &column) const
     return m_query->value(indexOf(column));
 }
 
+bool Recordset::isNull(int column) const
+{
+    return m_query->isNull(column);
+}
+
 bool Recordset::isNull(const QString &column) const
 {
-    return m_query->isNull(indexOf(column));
+    return isNull(indexOf(column));
 }
 
 QString Recordset::text(int column) const
@@ -65,17 +70,32 @@ QString Recordset::text(const QString &column) const
     return text(indexOf(column));
 }
 
-Money Recordset::money(const QString &column) const
+Money Recordset::money(int column) const
 {
     return Money::fromVariant(value(column));
 }
 
-int Recordset::integer(const QString &column) const
+Money Recordset::money(const QString &column) const
+{
+    return money(indexOf(column));
+}
+
+int Recordset::integer(int column) const
 {
     return value(column).toInt();
 }
 
+int Recordset::integer(const QString &column) const
+{
+    return integer(indexOf(column));
+}
+
 bool Recordset::truth(const QString &column) const
+{
+    return truth(indexOf(column));
+}
+
+bool Recordset::truth(int column) const
 {
     const QVariant v = value(column);
     if (v.typeId() == QMetaType::QString)
@@ -84,9 +104,14 @@ bool Recordset::truth(const QString &column) const
     return v.toBool();
 }
 
-QDateTime Recordset::dateTime(const QString &column) const
+QDateTime Recordset::dateTime(int column) const
 {
     return toDateTime(value(column));
+}
+
+QDateTime Recordset::dateTime(const QString &column) const
+{
+    return dateTime(indexOf(column));
 }
 
 QDateTime toDateTime(const QVariant &value)

@@ -30,14 +30,19 @@ public:
 
     QVariant value(int column) const;
     QVariant value(const QString &column) const;
+    bool isNull(int column) const;
     bool isNull(const QString &column) const;
     // Null reads as empty text, the way the windows show it.
     QString text(int column) const;
     QString text(const QString &column) const;
+    Money money(int column) const;
     Money money(const QString &column) const;
+    int integer(int column) const;
     int integer(const QString &column) const;
+    bool truth(int column) const;
     bool truth(const QString &column) const;
     // Dates come back as QDateTime whichever engine stored them; invalid when null.
+    QDateTime dateTime(int column) const;
     QDateTime dateTime(const QString &column) const;
 
 private:

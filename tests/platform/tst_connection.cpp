@@ -92,6 +92,7 @@ void tst_Connection::datesCompareAsDates()
     Recordset rs = m_connection->query(QStringLiteral("SELECT [日期] FROM [记录] ORDER BY [日期]"));
     QVERIFY(rs.next());
     QCOMPARE(rs.dateTime(QStringLiteral("日期")), QDateTime(QDate(2023, 6, 9), QTime(8, 0)));
+    QCOMPARE(rs.dateTime(0), QDateTime(QDate(2023, 6, 9), QTime(8, 0)));
 }
 
 void tst_Connection::boundTextIsNeverSql()

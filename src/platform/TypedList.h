@@ -1,0 +1,111 @@
+#pragma once
+
+#include "FlexGridRows.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class FlexGrid;
+
+// How one column of a list shows a row. `heading` is the column's item of the
+// grid's format string: an alignment mark, the heading, trailing blanks for width.
+template<class Row>
+struct ListColumn
+{
+    QString heading;
+    std::function<QString(const Row &row)> text = {};
+    std::function<QPixmap(const Row &row)> picture = {};
+    std::function<QColor(const Row &row, int index)> tint = {};
+    bool widened = true;   // widened to its texts when the list is shown
+    bool numbers = false;  // shows the row's number from 1 instead of a text
+
+    static ListColumn numbering(const QString &heading) { return {heading, {}, {}, {}, true, true}; }
+    static ListColumn blank(const QString &heading = {}) { return {heading, {}, {}, {}, false, false}; }
+};
+
+// Shows rows on the grid and widens the given columns to their texts plus
+// `extraTwips` in the grid's font, measuring only texts that may not fit.
+void showTypedRows(FlexGrid *grid, const std::shared_ptr<const FlexGridRows> &rows, const QList<int> &widenedColumns,
+                   int extraTwips);
+
+// Typed rows a grid shows through a column table; the only way a window shows a
+// list. The rows stay their owner's (a document's list, read in place), and the
+// grid asks for a cell only when it shows it, so a long list costs nothing per
+// row beyond widening. Keys, amounts and marks are read from the rows, never
+// from the grid. Each list names its columns with an enum in the table's order.
+template<class Row>
+class TypedList final : public FlexGridRows, public std::enable_shared_from_this<TypedList<Row>>
+{
+public:
+    TypedList(const QList<Row> &rows, QList<ListColumn<Row>> columns)
+        : m_rows(rows)
+        , m_columns(std::move(columns))
+    {}
+
+    // The grid's layout: the columns' headings joined as a format string.
+    QString formatString() const
+    {
+        QStringList items;
+        for (const ListColumn<Row> &column : m_columns)
+            items.append(column.heading);
+        return items.join(u'|');
+    }
+
+    // Shows the rows on the grid (laid out beforehand) and widens the widened columns.
+    void show(FlexGrid *grid, int extraTwips = 90) const
+    {
+        QList<int> widened;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (m_columns.at(c).widened)
+                widened.append(c);
+        }
+        showTypedRows(grid, this->shared_from_this(), widened, extraTwips);
+    }
+
+    const Row &row(int index) const { return m_rows.at(index); }
+
+    int count() const override { return int(m_rows.size()); }
+
+    QString text(int row, int col) const override
+    {
+        const ListColumn<Row> *column = columnOf(row, col);
+        if (!column)
+            return {};
+        if (column->numbers)
+            return QString::number(row + 1);
+        return column->text ? column->text(m_rows.at(row)) : QString();
+    }
+
+    QPixmap picture(int row, int col) const override
+    {
+        const ListColumn<Row> *column = columnOf(row, col);
+        return column && column->picture ? column->picture(m_rows.at(row)) : QPixmap();
+    }
+
+    QColor backColor(int row, int col) const override
+    {
+        const ListColumn<Row> *column = columnOf(row, col);
+        return column && column->tint ? column->tint(m_rows.at(row), row) : QColor();
+    }
+
+private:
+    const ListColumn<Row> *columnOf(int row, int col) const
+    {
+        if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_columns.size())
+            return nullptr;
+        return &m_columns.at(col);
+    }
+
+    const QList<Row> &m_rows;
+    QList<ListColumn<Row>> m_columns;
+};
+
+// Makes a list of `rows`, to be kept by the grid that shows it.
+template<class Row>
+std::shared_ptr<TypedList<Row>> makeTypedList(const QList<Row> &rows, QList<ListColumn<Row>> columns)
+{
+    return std::make_shared<TypedList<Row>>(rows, std::move(columns));
+}
