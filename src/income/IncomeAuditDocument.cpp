@@ -73,6 +73,7 @@ void IncomeAuditDocument::clear()
     m_itemised.clear();
     m_billsLayout = BillsLayout::Bills;
     m_attachmentCount.reset();
+    m_items.clear();
 }
 
 bool IncomeAuditDocument::canDecide() const
@@ -154,6 +155,22 @@ QList<IncomeVouchers::InvoiceItem> IncomeAuditDocument::itemsOf(const QString &b
     if (bill.runBounds(&first, &last))
         return IncomeVouchers::itemsOfRun(m_connection, book, first, last);
     return IncomeVouchers::itemsOfBill(m_connection, book, bill.isRun() ? bill.number + u'-' + bill.last : bill.number);
+}
+
+void IncomeAuditDocument::readItems(int row)
+{
+    const IncomeVouchers::AttachedBill &bill = listedBill(row);
+    m_items = itemsOf(bill.book, bill.billText);
+}
+
+IncomeAuditDocument::ItemSums IncomeAuditDocument::itemSums() const
+{
+    ItemSums sums;
+    for (const IncomeVouchers::InvoiceItem &item : m_items) {
+        sums.amount += item.amount.value_or(Money());
+        sums.tax += item.tax.value_or(Money());
+    }
+    return sums;
 }
 
 namespace {

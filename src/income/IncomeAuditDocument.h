@@ -47,8 +47,12 @@ public:
         Money income;
     };
 
-    // Which read last filled the attached-bills list.
-    enum class BillsLayout { Bills, Itemised };
+    // Sums of a bill's items, a missing amount counting 0.
+    struct ItemSums
+    {
+        Money amount;
+        Money tax;
+    };
 
     explicit IncomeAuditDocument(Connection &connection);
 
@@ -72,7 +76,7 @@ public:
 
     // Reads the voucher; nothing is on display when it has no line.
     void show(int id, const QString &number, const QString &department);
-    // Nothing on display, no bill listed, no attachment counted; the chosen voucher stays.
+    // Nothing on display, no bill or item listed, no attachment counted; the chosen voucher stays.
     void clear();
     const std::optional<Shown> &shown() const { return m_shown; }
     // Neither void, nor rejected, nor uploaded.
@@ -93,6 +97,10 @@ public:
     std::optional<qint64> attachmentCount() const { return m_attachmentCount; }
     // The item lines of one attached bill, a run's items grouped.
     QList<IncomeVouchers::InvoiceItem> itemsOf(const QString &book, const QString &billText);
+    // The items of the listed bill at `row`, kept for the invoice's list.
+    void readItems(int row);
+    const QList<IncomeVouchers::InvoiceItem> &items() const { return m_items; }
+    ItemSums itemSums() const;
 
     // An attached bill with one of its items, amounts signed by the bill's state:
     // returned or exchanged bills count negative (or zero), pre-issued ones zero.
@@ -113,7 +121,6 @@ public:
 
     // The rows of the list the last read filled: the bill behind each and whether its
     // receipt day shows, and the sums its totals row shows.
-    BillsLayout billsLayout() const { return m_billsLayout; }
     int listedBillCount() const;
     const IncomeVouchers::AttachedBill &listedBill(int row) const;
     bool showsReceipt(int row) const;
@@ -129,6 +136,9 @@ public:
     Outcome reject();
 
 private:
+    // Which read last filled the attached-bills list.
+    enum class BillsLayout { Bills, Itemised };
+
     Outcome nothingChanged() const;
     bool decidedElsewhere();
     Outcome decidedMeanwhile() const;
@@ -143,4 +153,5 @@ private:
     QList<ItemisedBill> m_itemised;
     BillsLayout m_billsLayout = BillsLayout::Bills;
     std::optional<qint64> m_attachmentCount;
+    QList<IncomeVouchers::InvoiceItem> m_items;
 };

@@ -6,6 +6,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/TypedList.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,10 +39,79 @@ void widenRow(FlexGrid *grid, int row, int first, int last, const QFontMetrics &
     widenToRow(grid, row, first, last, metrics, kExtraTwips);
 }
 
-void fillRow(FlexGrid *grid, int row, const QStringList &cells)
+using AttachedBill = IncomeVouchers::AttachedBill;
+using ItemisedBill = IncomeAuditDocument::ItemisedBill;
+using InvoiceItem = IncomeVouchers::InvoiceItem;
+
+// The attached bills, one a row, the bill number tinted; the last column stays hidden.
+namespace BillColumn {
+enum { Number, Book, Bill, Payer, Summary, Issued, Amount, Tax, Income, Issuer, Receiver, Received, Hidden };
+}
+
+QList<ListColumn<AttachedBill>> billColumns()
 {
-    for (int c = 0; c < cells.size(); ++c)
-        grid->setTextMatrix(row, c, cells[c]);
+    using Column = ListColumn<AttachedBill>;
+    const auto text = [](std::function<QString(const AttachedBill &)> text) { return Column{{}, std::move(text)}; };
+    const auto tint = [](const AttachedBill &, int) { return kBillTint; };
+    return {Column::numbering({}),
+            text([](const AttachedBill &b) { return b.book; }),
+            Column{{}, [](const AttachedBill &b) { return b.billText; }, {}, tint},
+            text([](const AttachedBill &b) { return b.payer; }),
+            text([](const AttachedBill &b) { return b.voucherSummary; }),
+            text([](const AttachedBill &b) { return dayText(b.issued); }),
+            text([](const AttachedBill &b) { return b.amount.toString(2); }),
+            text([](const AttachedBill &b) { return b.tax.toString(2); }),
+            text([](const AttachedBill &b) { return IncomeAuditDocument::shownIncome(b.amount, b.tax).toString(2); }),
+            text([](const AttachedBill &b) { return b.issuer; }),
+            text([](const AttachedBill &b) { return b.receiver; }),
+            text([](const AttachedBill &b) { return dayText(b.received); }),
+            Column::blank()};
+}
+
+// The bills with their items, one item a row; the last column stays hidden.
+namespace ItemisedColumn {
+enum { Number, Book, Bill, Payer, Item, Summary, Issued, Amount, Tax, Income, Issuer, Receiver, Received, Hidden };
+}
+
+QList<ListColumn<ItemisedBill>> itemisedColumns()
+{
+    using Column = ListColumn<ItemisedBill>;
+    const auto text = [](std::function<QString(const ItemisedBill &)> text) { return Column{{}, std::move(text)}; };
+    return {Column::numbering({}),
+            text([](const ItemisedBill &r) { return r.bill.book; }),
+            text([](const ItemisedBill &r) { return r.bill.billText; }),
+            text([](const ItemisedBill &r) { return r.bill.payer; }),
+            text([](const ItemisedBill &r) { return r.item; }),
+            text([](const ItemisedBill &r) { return r.summary; }),
+            text([](const ItemisedBill &r) { return dayText(r.bill.issued); }),
+            text([](const ItemisedBill &r) { return r.amount.toString(2); }),
+            text([](const ItemisedBill &r) { return r.tax.toString(2); }),
+            text([](const ItemisedBill &r) { return IncomeAuditDocument::shownIncome(r.amount, r.tax).toString(2); }),
+            text([](const ItemisedBill &r) { return r.bill.issuer; }),
+            text([](const ItemisedBill &r) { return r.bill.receiver; }),
+            text([](const ItemisedBill &r) { return r.showsReceipt ? dayText(r.bill.received) : QString(); }),
+            Column::blank()};
+}
+
+// A bill's item lines; the untitled column stays empty, the account is tinted.
+namespace ItemColumn {
+enum { Item, Summary, Unit, Quantity, UnitPrice, Amount, Tax, Gap, Account };
+}
+
+QList<ListColumn<InvoiceItem>> itemColumns()
+{
+    using Column = ListColumn<InvoiceItem>;
+    const auto text = [](std::function<QString(const InvoiceItem &)> text) { return Column{{}, std::move(text)}; };
+    const auto tint = [](const InvoiceItem &, int) { return kAccountTint; };
+    return {text([](const InvoiceItem &i) { return i.item; }),
+            text([](const InvoiceItem &i) { return joinSummaryMonths(i.summary); }),
+            text([](const InvoiceItem &i) { return i.unit; }),
+            text([](const InvoiceItem &i) { return i.quantity ? i.quantity->toPlainString() : QStringLiteral("0"); }),
+            text([](const InvoiceItem &i) { return VoucherPages::amountText(i.unitPrice); }),
+            text([](const InvoiceItem &i) { return VoucherPages::amountText(i.amount); }),
+            text([](const InvoiceItem &i) { return VoucherPages::amountText(i.tax); }),
+            Column::blank(),
+            Column{{}, [](const InvoiceItem &i) { return i.account; }, {}, tint}};
 }
 
 } // namespace
@@ -121,7 +191,6 @@ void IncomeBillsFrame::formatBills()
     billsGrid->setMergeCells(FlexGrid::MergeRestrictColumns);
     billsGrid->setMergeCol(1, true);
     billsGrid->setMergeCol(2, true);
-    m_amountColumn = 6;
 }
 
 void IncomeBillsFrame::formatItems()
@@ -131,64 +200,43 @@ void IncomeBillsFrame::formatItems()
         itemsGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
 }
 
-void IncomeBillsFrame::showBills(const QList<IncomeVouchers::AttachedBill> &bills,
+void IncomeBillsFrame::showBills(const QList<AttachedBill> &bills,
                                  const std::optional<IncomeAuditDocument::BillSums> &sums)
 {
-    FlexGrid *grid = billsGrid;
-    const QFontMetrics metrics(font());
-    grid->setRedraw(false);
-    grid->setRows(1);
+    billsGrid->setRedraw(false);
     m_highlightedRow = 0;
-    for (const IncomeVouchers::AttachedBill &bill : bills) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        grid->setRow(row);
-        fillRow(grid, row, {QString::number(row), bill.book, bill.billText, bill.payer, bill.voucherSummary,
-                            dayText(bill.issued), bill.amount.toString(2), bill.tax.toString(2),
-                            IncomeAuditDocument::shownIncome(bill.amount, bill.tax).toString(2), bill.issuer,
-                            bill.receiver, dayText(bill.received)});
-        grid->setCellBackColor(row, 2, kBillTint);
-        widenRow(grid, row, 0, 11, metrics);
+    makeTypedList(bills, billColumns())->show(billsGrid, kExtraTwips);
+    if (!bills.isEmpty()) {
+        billsGrid->setRow(int(bills.size()));
+        appendTotal(BillColumn::Amount, sums);
     }
-    if (!bills.isEmpty())
-        appendTotal(sums);
-    grid->applyMerges();
-    grid->setRedraw(true);
+    billsGrid->applyMerges();
+    billsGrid->setRedraw(true);
 }
 
-void IncomeBillsFrame::showItemisedBills(const QList<IncomeAuditDocument::ItemisedBill> &rows,
+void IncomeBillsFrame::showItemisedBills(const QList<ItemisedBill> &rows,
                                          const std::optional<IncomeAuditDocument::BillSums> &sums)
 {
-    FlexGrid *grid = billsGrid;
-    const QFontMetrics metrics(font());
     m_highlightedRow = 0;
-    grid->setRedraw(false);
+    billsGrid->setRedraw(false);
     layBillsOut(kItemisedFormat);
-    m_amountColumn = 7;
-    for (const IncomeAuditDocument::ItemisedBill &r : rows) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        fillRow(grid, row, {QString::number(row), r.bill.book, r.bill.billText, r.bill.payer, r.item, r.summary,
-                            dayText(r.bill.issued), r.amount.toString(2), r.tax.toString(2),
-                            IncomeAuditDocument::shownIncome(r.amount, r.tax).toString(2), r.bill.issuer,
-                            r.bill.receiver, r.showsReceipt ? dayText(r.bill.received) : QString()});
-        widenRow(grid, row, 0, 12, metrics);
-    }
+    makeTypedList(rows, itemisedColumns())->show(billsGrid, kExtraTwips);
     if (!rows.isEmpty())
-        appendTotal(sums);
-    grid->setRedraw(true);
+        appendTotal(ItemisedColumn::Amount, sums);
+    billsGrid->setRedraw(true);
 }
 
-void IncomeBillsFrame::appendTotal(const std::optional<IncomeAuditDocument::BillSums> &sums)
+// The totals row below the listed rows: "合计", and the amount, tax and income sums from `amountColumn` on.
+void IncomeBillsFrame::appendTotal(int amountColumn, const std::optional<IncomeAuditDocument::BillSums> &sums)
 {
     FlexGrid *grid = billsGrid;
     const int row = grid->rows();
     grid->setRows(row + 1);
     grid->setTextMatrix(row, 1, kTotal);
     if (sums) {
-        grid->setTextMatrix(row, m_amountColumn, sums->amount.toString(2));
-        grid->setTextMatrix(row, m_amountColumn + 1, sums->tax.toString(2));
-        grid->setTextMatrix(row, m_amountColumn + 2, sums->income.toString(2));
+        grid->setTextMatrix(row, amountColumn, sums->amount.toString(2));
+        grid->setTextMatrix(row, amountColumn + 1, sums->tax.toString(2));
+        grid->setTextMatrix(row, amountColumn + 2, sums->income.toString(2));
     }
     widenRow(grid, row, 0, grid->cols() - 2, QFontMetrics(font()));
 }
@@ -225,37 +273,25 @@ void IncomeBillsFrame::showInvoice(int row, const IncomeVouchers::AttachedBill &
     billNumberLabel->setText(bill.billText);
 }
 
-void IncomeBillsFrame::showItems(const QList<IncomeVouchers::InvoiceItem> &items)
+void IncomeBillsFrame::showItems(const QList<InvoiceItem> &items,
+                                 const std::optional<IncomeAuditDocument::ItemSums> &sums)
 {
     FlexGrid *grid = itemsGrid;
     const QFontMetrics metrics(font());
     grid->setRows(1);
     // Narrow again for every bill, never narrower than its heading.
-    grid->setColWidth(1, qMax(700, twips(metrics.horizontalAdvance(grid->textMatrix(0, 1))) + kExtraTwips));
-    Money amountSum;
-    Money taxSum;
-    const auto widen = [&](int row) {
-        widenRow(grid, row, 0, 6, metrics);
-        widenRow(grid, row, 8, 8, metrics);
-    };
-    for (const IncomeVouchers::InvoiceItem &item : items) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        fillRow(grid, row, {item.item, joinSummaryMonths(item.summary), item.unit,
-                            item.quantity ? item.quantity->toPlainString() : QStringLiteral("0"),
-                            VoucherPages::amountText(item.unitPrice), VoucherPages::amountText(item.amount),
-                            VoucherPages::amountText(item.tax), QString(), item.account});
-        grid->setCellBackColor(row, 8, kAccountTint);
-        amountSum += item.amount.value_or(Money());
-        taxSum += item.tax.value_or(Money());
-        widen(row);
-    }
+    grid->setColWidth(ItemColumn::Summary,
+                      qMax(700, twips(metrics.horizontalAdvance(grid->textMatrix(0, ItemColumn::Summary))) + kExtraTwips));
+    makeTypedList(items, itemColumns())->show(grid, kExtraTwips);
     const int total = grid->rows();
     grid->setRows(total + 1);
-    grid->setTextMatrix(total, 0, kTotal);
-    grid->setTextMatrix(total, 5, amountSum.toString(2));
-    grid->setTextMatrix(total, 6, taxSum.toString(2));
-    widen(total);
+    grid->setTextMatrix(total, ItemColumn::Item, kTotal);
+    if (sums) {
+        grid->setTextMatrix(total, ItemColumn::Amount, sums->amount.toString(2));
+        grid->setTextMatrix(total, ItemColumn::Tax, sums->tax.toString(2));
+    }
+    widenRow(grid, total, ItemColumn::Item, ItemColumn::Tax, metrics);
+    widenRow(grid, total, ItemColumn::Account, ItemColumn::Account, metrics);
 }
 
 void IncomeBillsFrame::layoutInside()

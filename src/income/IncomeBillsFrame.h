@@ -20,7 +20,8 @@ public:
     // Called when the bills list is clicked.
     std::function<void()> onBillClicked;
 
-    // The bills list, for its print and its export.
+    // The bills list, for its print and its export. The lists show the rows they are
+    // given in place: those must stay until the lists change again.
     FlexGrid *billsList() const { return billsGrid; }
     // Empties both lists and the invoice's fields.
     void clear();
@@ -36,7 +37,9 @@ public:
     std::optional<int> highlightClickedRow(int listedCount);
     int highlightedRow() const { return m_highlightedRow; }
     void showInvoice(int row, const IncomeVouchers::AttachedBill &bill, bool showsReceipt);
-    void showItems(const QList<IncomeVouchers::InvoiceItem> &items);
+    // The items, then a totals row: "合计", and the sums when they could be made.
+    void showItems(const QList<IncomeVouchers::InvoiceItem> &items,
+                   const std::optional<IncomeAuditDocument::ItemSums> &sums);
     // Fits the lists to the frame's width; a double-click on the splitter restores that split.
     void layoutInside();
 
@@ -46,7 +49,7 @@ protected:
 private:
     void buildInvoicePanel();
     void layBillsOut(const QString &format);
-    void appendTotal(const std::optional<IncomeAuditDocument::BillSums> &sums);
+    void appendTotal(int amountColumn, const std::optional<IncomeAuditDocument::BillSums> &sums);
     void splitterEvent(QEvent *event);
 
     FlexGrid *billsGrid; // MSFlexGrid1
@@ -59,7 +62,6 @@ private:
     QLabel *issuerLabel; // Label8(4)
     QLabel *billNumberLabel; // Label8(5)
     FlexGrid *itemsGrid; // MSFlexGrid3
-    int m_amountColumn = 6; // the first of the three summed columns
     int m_highlightedRow = 0;
     bool m_splitterDragging = false;
     int m_splitterStartX = 0;

@@ -460,9 +460,11 @@ void frm收入凭证审核::billClicked()
     if (bill.billText.isEmpty())
         return;
     billsFrame->showInvoice(*row, bill, m_document.showsReceipt(*row));
-    QList<IncomeVouchers::InvoiceItem> items;
-    if (run([&] { items = m_document.itemsOf(bill.book, bill.billText); }))
-        Presenter::fillSums([&] { billsFrame->showItems(items); }, this);
+    if (!run([&] { m_document.readItems(*row); }))
+        return;
+    std::optional<IncomeAuditDocument::ItemSums> sums;
+    Presenter::fillSums([&] { sums = m_document.itemSums(); }, this);
+    billsFrame->showItems(m_document.items(), sums);
 }
 
 int frm收入凭证审核::highlightedBillRow() const
