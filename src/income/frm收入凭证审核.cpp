@@ -6,6 +6,7 @@
 #include "frm收款凭证打印Old.h"
 #include "common/LoginStatusBar.h"
 #include "platform/Canvas.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
