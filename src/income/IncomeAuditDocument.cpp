@@ -66,6 +66,16 @@ void IncomeAuditDocument::show(int id, const QString &number, const QString &dep
     }
 }
 
+void IncomeAuditDocument::clear()
+{
+    m_shown.reset();
+    m_bills.clear();
+    m_itemised.clear();
+    m_billsLayout = BillsLayout::Bills;
+    m_attachmentCount.reset();
+    m_items.clear();
+}
+
 bool IncomeAuditDocument::canDecide() const
 {
     if (!m_shown)
@@ -122,8 +132,11 @@ Money IncomeAuditDocument::shownIncome(const Money &amount, const Money &tax)
 
 void IncomeAuditDocument::readBills(int voucherId)
 {
+    m_billsLayout = BillsLayout::Bills;
     m_bills.clear();
     m_bills = IncomeVouchers::attachedBills(m_connection, voucherId);
+    if (!m_bills.isEmpty())
+        m_attachmentCount = billCount();
 }
 
 qint64 IncomeAuditDocument::billCount() const
@@ -142,6 +155,22 @@ QList<IncomeVouchers::InvoiceItem> IncomeAuditDocument::itemsOf(const QString &b
     if (bill.runBounds(&first, &last))
         return IncomeVouchers::itemsOfRun(m_connection, book, first, last);
     return IncomeVouchers::itemsOfBill(m_connection, book, bill.isRun() ? bill.number + u'-' + bill.last : bill.number);
+}
+
+void IncomeAuditDocument::readItems(int row)
+{
+    const IncomeVouchers::AttachedBill &bill = listedBill(row);
+    m_items = itemsOf(bill.book, bill.billText);
+}
+
+IncomeAuditDocument::ItemSums IncomeAuditDocument::itemSums() const
+{
+    ItemSums sums;
+    for (const IncomeVouchers::InvoiceItem &item : m_items) {
+        sums.amount += item.amount.value_or(Money());
+        sums.tax += item.tax.value_or(Money());
+    }
+    return sums;
 }
 
 namespace {
@@ -197,7 +226,7 @@ QList<ItemisedBill> runItems(Connection &connection, const IncomeVouchers::Attac
 
 } // namespace
 
-QList<IncomeAuditDocument::ItemisedBill> IncomeAuditDocument::itemisedBills(int voucherId)
+void IncomeAuditDocument::readItemisedBills(int voucherId)
 {
     QList<ItemisedBill> rows;
     for (const IncomeVouchers::AttachedBill &bill : IncomeVouchers::attachedBills(m_connection, voucherId)) {
@@ -208,7 +237,49 @@ QList<IncomeAuditDocument::ItemisedBill> IncomeAuditDocument::itemisedBills(int 
         return a.bill.issued.isValid() != b.bill.issued.isValid() ? !a.bill.issued.isValid()
                                                                   : a.bill.issued < b.bill.issued;
     });
-    return rows;
+    m_itemised = rows;
+    m_billsLayout = BillsLayout::Itemised;
+    if (rows.isEmpty())
+        return;
+    qint64 count = m_attachmentCount.value_or(0);
+    for (const ItemisedBill &row : rows) {
+        if (row.firstOfBill)
+            count += BillNumberText::parse(row.bill.billText).billCount();
+    }
+    m_attachmentCount = count;
+}
+
+int IncomeAuditDocument::listedBillCount() const
+{
+    return int(m_billsLayout == BillsLayout::Itemised ? m_itemised.size() : m_bills.size());
+}
+
+const IncomeVouchers::AttachedBill &IncomeAuditDocument::listedBill(int row) const
+{
+    return m_billsLayout == BillsLayout::Itemised ? m_itemised.at(row).bill : m_bills.at(row);
+}
+
+bool IncomeAuditDocument::showsReceipt(int row) const
+{
+    return m_billsLayout == BillsLayout::Bills || m_itemised.at(row).showsReceipt;
+}
+
+IncomeAuditDocument::BillSums IncomeAuditDocument::listedSums() const
+{
+    BillSums sums;
+    const auto add = [&sums](const Money &amount, const Money &tax) {
+        sums.amount += amount.rounded(2);
+        sums.tax += tax.rounded(2);
+        sums.income += shownIncome(amount, tax);
+    };
+    if (m_billsLayout == BillsLayout::Itemised) {
+        for (const ItemisedBill &row : m_itemised)
+            add(row.amount, row.tax);
+    } else {
+        for (const IncomeVouchers::AttachedBill &bill : m_bills)
+            add(bill.amount, bill.tax);
+    }
+    return sums;
 }
 
 QList<CounterAccounts::Account> IncomeAuditDocument::counterAccounts(const QString &receiptMethod)

@@ -30,6 +30,30 @@ public:
         bool fromQuery = false; // a decided voucher found by the query may be decided again
     };
 
+    // The voucher node last clicked: its bills and its receipt print follow it, even
+    // when it has no line to show.
+    struct Chosen
+    {
+        int id = 0;
+        QString number;
+        QString department;
+    };
+
+    // Sums of a bills list as it shows its amounts, each to the cent.
+    struct BillSums
+    {
+        Money amount;
+        Money tax;
+        Money income;
+    };
+
+    // Sums of a bill's items, a missing amount counting 0.
+    struct ItemSums
+    {
+        Money amount;
+        Money tax;
+    };
+
     explicit IncomeAuditDocument(Connection &connection);
 
     Mode mode() const { return m_mode; }
@@ -47,9 +71,13 @@ public:
     QList<IncomeVouchers::Listed> vouchersOf(const QString &departmentName);
     static QString nodeText(const IncomeVouchers::Listed &voucher, Mode mode);
 
+    void choose(const std::optional<Chosen> &voucher) { m_chosen = voucher; }
+    const std::optional<Chosen> &chosen() const { return m_chosen; }
+
     // Reads the voucher; nothing is on display when it has no line.
     void show(int id, const QString &number, const QString &department);
-    void clear() { m_shown.reset(); }
+    // Nothing on display, no bill or item listed, no attachment counted; the chosen voucher stays.
+    void clear();
     const std::optional<Shown> &shown() const { return m_shown; }
     // Neither void, nor rejected, nor uploaded.
     bool canDecide() const;
@@ -60,12 +88,19 @@ public:
 
     // A bill's income as the list shows it: the shown amount less the shown tax, each rounded once.
     static Money shownIncome(const Money &amount, const Money &tax);
-    // The attached bills of a voucher and how many bills they stand for.
+    // The attached bills of a voucher and how many bills they stand for; listing
+    // any sets the attachment count to it.
     void readBills(int voucherId);
     const QList<IncomeVouchers::AttachedBill> &bills() const { return m_bills; }
     qint64 billCount() const;
+    // Nothing until a read lists a bill.
+    std::optional<qint64> attachmentCount() const { return m_attachmentCount; }
     // The item lines of one attached bill, a run's items grouped.
     QList<IncomeVouchers::InvoiceItem> itemsOf(const QString &book, const QString &billText);
+    // The items of the listed bill at `row`, kept for the invoice's list.
+    void readItems(int row);
+    const QList<IncomeVouchers::InvoiceItem> &items() const { return m_items; }
+    ItemSums itemSums() const;
 
     // An attached bill with one of its items, amounts signed by the bill's state:
     // returned or exchanged bills count negative (or zero), pre-issued ones zero.
@@ -79,8 +114,17 @@ public:
         bool showsReceipt = true; // not for a pre-issued bill
         bool firstOfBill = true;  // a run's amounts and its count go with its first item only
     };
-    // The voucher's bills with their items, by issue date.
-    QList<ItemisedBill> itemisedBills(int voucherId);
+    // The voucher's bills with their items, by issue date; listing any adds the bills
+    // they stand for to the attachment count.
+    void readItemisedBills(int voucherId);
+    const QList<ItemisedBill> &itemisedBills() const { return m_itemised; }
+
+    // The rows of the list the last read filled: the bill behind each and whether its
+    // receipt day shows, and the sums its totals row shows.
+    int listedBillCount() const;
+    const IncomeVouchers::AttachedBill &listedBill(int row) const;
+    bool showsReceipt(int row) const;
+    BillSums listedSums() const;
 
     // The package accounts offered for a receipt method: cash for "现金", else bank.
     QList<CounterAccounts::Account> counterAccounts(const QString &receiptMethod);
@@ -92,6 +136,9 @@ public:
     Outcome reject();
 
 private:
+    // Which read last filled the attached-bills list.
+    enum class BillsLayout { Bills, Itemised };
+
     Outcome nothingChanged() const;
     bool decidedElsewhere();
     Outcome decidedMeanwhile() const;
@@ -100,6 +147,11 @@ private:
     Mode m_mode = Mode::Pending;
     IncomeVouchers::DateRange m_range;
     QStringList m_managed;
+    std::optional<Chosen> m_chosen;
     std::optional<Shown> m_shown;
     QList<IncomeVouchers::AttachedBill> m_bills;
+    QList<ItemisedBill> m_itemised;
+    BillsLayout m_billsLayout = BillsLayout::Bills;
+    std::optional<qint64> m_attachmentCount;
+    QList<IncomeVouchers::InvoiceItem> m_items;
 };

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class Canvas;
-
 // What the audit window hands to the receipt print: the voucher's id and the
 // captions of its display, printed exactly as handed over.
 struct ReceiptInputs
@@ -35,12 +33,3 @@ struct ReceiptSheet
 
 // ceil(n / 7) sheets, and one empty sheet for a voucher without lines.
 QList<ReceiptSheet> receiptSheets(const ReceiptInputs &inputs, const QList<IncomeVouchers::Line> &lines);
-
-// The fixed layout in millimetres on a printer or a preview page; `onPrinter`
-// narrows the account code cell as the printed sheet has it.
-void drawReceiptSheet(Canvas &canvas, const QString &companyName, const ReceiptInputs &inputs,
-                      const ReceiptSheet &sheet, bool onPrinter);
-
-// One table cell: 10.5 pt, else 8 pt, and a left-aligned text that still does
-// not fit goes on two lines; a right-aligned one drops to 7 pt.
-void writeCell(Canvas &canvas, const QString &text, double rowTop, double left, double width, bool rightAligned);

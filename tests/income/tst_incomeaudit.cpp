@@ -397,7 +397,8 @@ void tst_IncomeAudit::itemisedBills()
                + attachment(1, "B", "0000125(退票)", "0", "0", "'2026-03-06 00:00:00'")
                + item("B", "0000123", "物业费", "50", "3", "'201501,201502,'") + item("B", "0000124", "物业费", "30", "0")
                + item("B", "0000125", "物业费", "40", "0") + parkingRun() + item("B", "0000119", "夜间停车", "5", "0"));
-    const QList<IncomeAuditDocument::ItemisedBill> rows = m_document->itemisedBills(1);
+    m_document->readItemisedBills(1);
+    const QList<IncomeAuditDocument::ItemisedBill> rows = m_document->itemisedBills();
     QStringList seen;
     for (const IncomeAuditDocument::ItemisedBill &r : rows)
         seen << QStringLiteral("%1|%2|%3|%4|%5|%6")

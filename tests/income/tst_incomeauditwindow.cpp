@@ -67,6 +67,7 @@ private slots:
 
 private:
     frm收入凭证审核 *openWindow();
+    QTreeWidget *tree() const;
     QTreeWidgetItem *node(const QString &key);
     void click(const QString &key);
     QStringList children(const QString &key);
@@ -101,9 +102,14 @@ frm收入凭证审核 *tst_IncomeAuditWindow::openWindow()
     return m_window.get();
 }
 
+QTreeWidget *tst_IncomeAuditWindow::tree() const
+{
+    return control<QTreeWidget>(m_window.get(), "TreeView1");
+}
+
 QTreeWidgetItem *tst_IncomeAuditWindow::node(const QString &key)
 {
-    for (QTreeWidgetItemIterator it(m_window->TreeView1); *it; ++it) {
+    for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
         if ((*it)->data(0, Qt::UserRole).toString() == key)
             return *it;
     }
@@ -114,8 +120,8 @@ void tst_IncomeAuditWindow::click(const QString &key)
 {
     QTreeWidgetItem *item = node(key);
     QVERIFY2(item, qPrintable(key));
-    m_window->TreeView1->setCurrentItem(item);
-    emit m_window->TreeView1->itemClicked(item, 0);
+    tree()->setCurrentItem(item);
+    emit tree()->itemClicked(item, 0);
 }
 
 QStringList tst_IncomeAuditWindow::children(const QString &key)
@@ -146,44 +152,44 @@ void tst_IncomeAuditWindow::treesOfBothModes()
                + voucher(3, "SZ-3", "03", "[审批日期] = '2026-03-10 15:00:00', [审批同意] = 1"));
     frm收入凭证审核 *w = openWindow();
     QCOMPARE(w->windowTitle(), QStringLiteral("收入凭证审核"));
-    QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(tree()->topLevelItemCount(), 1);
     click("L物业一部");
     QCOMPARE(children("L物业一部"), QStringList({"SZ-2 【】", "SZ-1 【100.00】"}));
     click("L物业一部");
     QCOMPARE(children("L物业一部").size(), 2);
 
-    w->Check1->setChecked(true);
-    QCOMPARE(w->TreeView1->topLevelItemCount(), 0);
-    QVERIFY(w->Command6->isEnabled());
-    QVERIFY(!w->Command2->isEnabled());
-    w->DTPicker1[0]->setDate(QDate(2026, 3, 10));
-    w->DTPicker1[1]->setDate(QDate(2026, 3, 10));
-    w->Command6->click();
-    QCOMPARE(w->TreeView1->topLevelItemCount(), 2);
+    control<QCheckBox>(w, "Check1")->setChecked(true);
+    QCOMPARE(tree()->topLevelItemCount(), 0);
+    QVERIFY(control<QPushButton>(w, "Command6")->isEnabled());
+    QVERIFY(!control<QPushButton>(w, "Command2")->isEnabled());
+    control<QDateEdit>(w, "DTPicker1", 0)->setDate(QDate(2026, 3, 10));
+    control<QDateEdit>(w, "DTPicker1", 1)->setDate(QDate(2026, 3, 10));
+    control<QPushButton>(w, "Command6")->click();
+    QCOMPARE(tree()->topLevelItemCount(), 2);
     click("L物业二部");
     QCOMPARE(children("L物业二部"), QStringList({"SZ-3 【审批日期：2026-03-10 审批通过】"}));
     click("L物业一部");
     QCOMPARE(children("L物业一部"), QStringList({"SZ-2 【已交审未审批】", "SZ-1 【已交审未审批】"}));
 
-    w->Check1->setChecked(false);
-    QVERIFY(!w->Command6->isEnabled());
-    QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
+    control<QCheckBox>(w, "Check1")->setChecked(false);
+    QVERIFY(!control<QPushButton>(w, "Command6")->isEnabled());
+    QCOMPARE(tree()->topLevelItemCount(), 1);
 }
 
 void tst_IncomeAuditWindow::reversedRangeIsRefused()
 {
     m_db->exec(voucher(1, "SZ-1"));
     frm收入凭证审核 *w = openWindow();
-    w->Check1->setChecked(true);
-    w->DTPicker1[0]->setDate(QDate(2026, 3, 11));
-    w->DTPicker1[1]->setDate(QDate(2026, 3, 10));
-    w->Command6->click();
+    control<QCheckBox>(w, "Check1")->setChecked(true);
+    control<QDateEdit>(w, "DTPicker1", 0)->setDate(QDate(2026, 3, 11));
+    control<QDateEdit>(w, "DTPicker1", 1)->setDate(QDate(2026, 3, 10));
+    control<QPushButton>(w, "Command6")->click();
     QCOMPARE(m_responder->texts(), QStringList({"提交日期范围的开始日期晚于结束日期，请重新选择日期范围！"}));
-    QCOMPARE(w->TreeView1->topLevelItemCount(), 0);
-    w->DTPicker1[0]->setDate(QDate(2026, 3, 10));
-    w->Command6->click();
-    QCOMPARE(w->TreeView1->topLevelItemCount(), 1);
-    w->DTPicker1[0]->setDate(QDate(2026, 3, 12)); // reversed again before the department is opened
+    QCOMPARE(tree()->topLevelItemCount(), 0);
+    control<QDateEdit>(w, "DTPicker1", 0)->setDate(QDate(2026, 3, 10));
+    control<QPushButton>(w, "Command6")->click();
+    QCOMPARE(tree()->topLevelItemCount(), 1);
+    control<QDateEdit>(w, "DTPicker1", 0)->setDate(QDate(2026, 3, 12)); // reversed again before the department is opened
     click("L物业一部");
     QCOMPARE(m_responder->texts().size(), 2);
     QCOMPARE(node("L物业一部")->childCount(), 0);
@@ -206,7 +212,7 @@ void tst_IncomeAuditWindow::oneClickOpensADepartment()
     frm收入凭证审核 *w = openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QTreeWidgetItem *department = node("L物业一部");
-    QTreeWidget *tree = w->TreeView1;
+    QTreeWidget *tree = this->tree();
     const QRect rect = tree->visualItemRect(department);
     const QPoint at = onTheArrow ? QPoint(rect.left() - tree->indentation() / 2, rect.center().y()) : rect.center();
     QVERIFY(onTheArrow == (tree->itemAt(at) == department && at.x() < rect.left()));
@@ -230,18 +236,20 @@ void tst_IncomeAuditWindow::panelTextsFitTheirBoxes()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    for (QLabel *label : {w->Label5[1], w->Label5[4], w->Label10}) {
+    QLabel *kind = control<QLabel>(w, "Label10");
+    for (QLabel *label : {control<QLabel>(w, "Label5", 1), control<QLabel>(w, "Label5", 4), kind}) {
         const QFontMetrics metrics(label->font());
         QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(), qPrintable(label->text()));
         QVERIFY(metrics.height() <= label->height());
     }
-    for (QWidget *other : w->Picture1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other != w->Label10 && other->isVisibleTo(w->Picture1))
-            QVERIFY2(!other->geometry().intersects(w->Label10->geometry()), qPrintable(other->objectName()));
+    QWidget *panel = control<QWidget>(w, "Picture1");
+    for (QWidget *other : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != kind && other->isVisibleTo(panel))
+            QVERIFY2(!other->geometry().intersects(kind->geometry()), qPrintable(other->objectName()));
     }
-    w->MSFlexGrid1->setRow(1);
+    control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
     w->billClicked();
-    const FlexGrid *items = w->MSFlexGrid3;
+    const FlexGrid *items = control<FlexGrid>(w, "MSFlexGrid3");
     QCOMPARE(items->textMatrix(1, 1), QString()); // nothing of its own widens the summary column
     for (int c = 0; c < items->cols(); ++c) {
         if (items->textMatrix(0, c).isEmpty())
@@ -272,24 +280,24 @@ void tst_IncomeAuditWindow::pageLabels()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    QTEST(w->Label5[0]->text(), "firstNumber");
-    QTEST(w->Label3->text(), "firstCounter");
-    QCOMPARE(w->Text5[7]->text(), QStringLiteral("700.00"));
-    QCOMPARE(w->Text1[7]->text(), QStringLiteral("合计：柒佰圆整"));
-    QCOMPARE(w->Label6[0]->text(), QStringLiteral("贷方总计：%1.00元").arg(100 * lines));
-    QCOMPARE(w->Label6[1]->text(), QStringLiteral("借方总计：0.00元"));
-    QCOMPARE(w->Text4[0]->text(), QStringLiteral("0.00")); // a missing debit
-    w->Command1[3]->click();
-    QTEST(w->Label5[0]->text(), "lastNumber");
-    QTEST(w->Text5[7]->text(), "lastCredit");
+    QTEST(control<QLabel>(w, "Label5", 0)->text(), "firstNumber");
+    QTEST(control<QLabel>(w, "Label3")->text(), "firstCounter");
+    QCOMPARE(control<QLineEdit>(w, "Text5", 7)->text(), QStringLiteral("700.00"));
+    QCOMPARE(control<QLineEdit>(w, "Text1", 7)->text(), QStringLiteral("合计：柒佰圆整"));
+    QCOMPARE(control<QLabel>(w, "Label6", 0)->text(), QStringLiteral("贷方总计：%1.00元").arg(100 * lines));
+    QCOMPARE(control<QLabel>(w, "Label6", 1)->text(), QStringLiteral("借方总计：0.00元"));
+    QCOMPARE(control<QLineEdit>(w, "Text4", 0)->text(), QStringLiteral("0.00")); // a missing debit
+    control<QPushButton>(w, "Command1", 3)->click();
+    QTEST(control<QLabel>(w, "Label5", 0)->text(), "lastNumber");
+    QTEST(control<QLineEdit>(w, "Text5", 7)->text(), "lastCredit");
     if (lines == 8) {
-        QCOMPARE(w->Text5[1]->text(), QString()); // free rows stay empty
-        QCOMPARE(w->Text1[7]->text(), QStringLiteral("合计：壹佰圆整"));
+        QCOMPARE(control<QLineEdit>(w, "Text5", 1)->text(), QString()); // free rows stay empty
+        QCOMPARE(control<QLineEdit>(w, "Text1", 7)->text(), QStringLiteral("合计：壹佰圆整"));
     }
-    w->Command1[2]->click(); // ">" on the last page keeps it
-    QTEST(w->Label5[0]->text(), "lastNumber");
-    w->Command1[0]->click();
-    QTEST(w->Label5[0]->text(), "firstNumber");
+    control<QPushButton>(w, "Command1", 2)->click(); // ">" on the last page keeps it
+    QTEST(control<QLabel>(w, "Label5", 0)->text(), "lastNumber");
+    control<QPushButton>(w, "Command1", 0)->click();
+    QTEST(control<QLabel>(w, "Label5", 0)->text(), "firstNumber");
 }
 
 void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher_data()
@@ -314,14 +322,14 @@ void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    QVERIFY(w->Command2->isEnabled() && w->Command3->isEnabled());
+    QVERIFY(control<QPushButton>(w, "Command2")->isEnabled() && control<QPushButton>(w, "Command3")->isEnabled());
     click("X2");
-    QTEST(w->Command2->isEnabled(), "enabled");
-    QTEST(w->Command3->isEnabled(), "enabled");
-    QTEST(w->Label9->isHidden() ? QString() : w->Label9->text(), "state");
-    QVERIFY(w->Command5->isEnabled());
+    QTEST(control<QPushButton>(w, "Command2")->isEnabled(), "enabled");
+    QTEST(control<QPushButton>(w, "Command3")->isEnabled(), "enabled");
+    QTEST(control<QLabel>(w, "Label9")->isHidden() ? QString() : control<QLabel>(w, "Label9")->text(), "state");
+    QVERIFY(control<QPushButton>(w, "Command5")->isEnabled());
     click("L物业一部");
-    QVERIFY(!w->Command2->isEnabled() && !w->Command5->isEnabled());
+    QVERIFY(!control<QPushButton>(w, "Command2")->isEnabled() && !control<QPushButton>(w, "Command5")->isEnabled());
 }
 
 void tst_IncomeAuditWindow::approvalNeedsAnAccount()
@@ -330,7 +338,7 @@ void tst_IncomeAuditWindow::approvalNeedsAnAccount()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    w->Command2->click();
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts(), QStringList({"请选择用友对应科目!"}));
     QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
     QVERIFY(node("X1"));
@@ -342,18 +350,18 @@ void tst_IncomeAuditWindow::approvalActsOnTheVoucherOnDisplay()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    w->TreeView1->setCurrentItem(node("X2")); // current, but not clicked: not on display
-    w->Combo1->setCurrentIndex(0);
-    w->Command2->click();
+    tree()->setCurrentItem(node("X2")); // current, but not clicked: not on display
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts(), QStringList({"是否确认同意？"}));
     QCOMPARE(value("SELECT [用友对应科目] FROM [收入凭证] WHERE [ID] = 1").toString(), QStringLiteral("1001 库存现金"));
     QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 2").isNull());
     QVERIFY(!node("X1"));
     QVERIFY(node("X2"));
-    QCOMPARE(w->Label5[0]->text(), QString());
-    QCOMPARE(w->Label3->text(), QStringLiteral("第 0 张 共 0 张"));
-    w->Command1[3]->click(); // paging after the decision changes nothing
-    QCOMPARE(w->Label3->text(), QStringLiteral("第 0 张 共 0 张"));
+    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QString());
+    QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("第 0 张 共 0 张"));
+    control<QPushButton>(w, "Command1", 3)->click(); // paging after the decision changes nothing
+    QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("第 0 张 共 0 张"));
 }
 
 void tst_IncomeAuditWindow::rejectionReleasesBills()
@@ -363,7 +371,7 @@ void tst_IncomeAuditWindow::rejectionReleasesBills()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    w->Command3->click();
+    control<QPushButton>(w, "Command3")->click();
     QCOMPARE(m_responder->texts(), QStringList({"是否确认不同意？"}));
     QCOMPARE(value("SELECT [审批同意] FROM [收入凭证] WHERE [ID] = 1").toInt(), 0);
     QVERIFY(value("SELECT [收款凭证编号] FROM [票据]").isNull());
@@ -377,12 +385,12 @@ void tst_IncomeAuditWindow::answeringNoChangesNothing()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    w->Combo1->setCurrentIndex(0);
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
     m_responder->answers << Dialogs::Answer::No << Dialogs::Answer::No;
-    w->Command2->click();
-    w->Command3->click();
+    control<QPushButton>(w, "Command2")->click();
+    control<QPushButton>(w, "Command3")->click();
     QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
-    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-1-01"));
+    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QStringLiteral("SZ-1-01"));
 }
 
 void tst_IncomeAuditWindow::decisionClearsTheWholePanel_data()
@@ -399,16 +407,16 @@ void tst_IncomeAuditWindow::decisionClearsTheWholePanel()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    QCOMPARE(w->Text1[7]->text(), QStringLiteral("合计：壹仟贰佰圆整"));
-    QCOMPARE(w->Label10->text(), QStringLiteral("该凭证为：收入凭证"));
-    w->Combo1->setCurrentIndex(0);
-    (approve ? w->Command2 : w->Command3)->click();
+    QCOMPARE(control<QLineEdit>(w, "Text1", 7)->text(), QStringLiteral("合计：壹仟贰佰圆整"));
+    QCOMPARE(control<QLabel>(w, "Label10")->text(), QStringLiteral("该凭证为：收入凭证"));
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    control<QPushButton>(w, approve ? "Command2" : "Command3")->click();
     QVERIFY(!node("X1"));
-    QVERIFY(!w->Command2->isEnabled() && !w->Command3->isEnabled()); // nothing left to decide
-    QCOMPARE(w->Text1[7]->text(), QString());
-    QCOMPARE(w->Text5[7]->text(), QStringLiteral("0.00"));
-    QCOMPARE(w->Label10->text(), QString());
-    QVERIFY(w->Label9->isHidden());
+    QVERIFY(!control<QPushButton>(w, "Command2")->isEnabled() && !control<QPushButton>(w, "Command3")->isEnabled()); // nothing left to decide
+    QCOMPARE(control<QLineEdit>(w, "Text1", 7)->text(), QString());
+    QCOMPARE(control<QLineEdit>(w, "Text5", 7)->text(), QStringLiteral("0.00"));
+    QCOMPARE(control<QLabel>(w, "Label10")->text(), QString());
+    QVERIFY(control<QLabel>(w, "Label9")->isHidden());
 }
 
 void tst_IncomeAuditWindow::counterAccountsFollowTheReceiptMethod()
@@ -417,13 +425,13 @@ void tst_IncomeAuditWindow::counterAccountsFollowTheReceiptMethod()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    QCOMPARE(w->Combo1->count(), 1);
-    QCOMPARE(w->Combo1->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>(w, "Combo1")->count(), 1);
+    QCOMPARE(control<QComboBox>(w, "Combo1")->currentIndex(), -1);
     click("X2");
-    QCOMPARE(w->Label10->text(), QStringLiteral("该凭证为：转帐凭证"));
-    QCOMPARE(w->Label5[3]->text(), QString());
-    QCOMPARE(w->Combo1->itemText(0), QStringLiteral("10021 建设银行"));
-    QCOMPARE(w->Combo1->itemText(1), QStringLiteral("100201 工商银行"));
+    QCOMPARE(control<QLabel>(w, "Label10")->text(), QStringLiteral("该凭证为：转帐凭证"));
+    QCOMPARE(control<QLabel>(w, "Label5", 3)->text(), QString());
+    QCOMPARE(control<QComboBox>(w, "Combo1")->itemText(0), QStringLiteral("10021 建设银行"));
+    QCOMPARE(control<QComboBox>(w, "Combo1")->itemText(1), QStringLiteral("100201 工商银行"));
 }
 
 void tst_IncomeAuditWindow::attachedBills()
@@ -434,13 +442,13 @@ void tst_IncomeAuditWindow::attachedBills()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    const FlexGrid *grid = w->MSFlexGrid1;
+    const FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     QCOMPARE(grid->rows(), 5);
     QCOMPARE(rowTexts(grid, 1, 1, 8), QStringList({"B", "1001", "业主", "收物业费", "2026-03-01", "100.00", "5.66", "94.34"}));
     QCOMPARE(grid->textMatrix(3, 5), QString());
     QCOMPARE(rowTexts(grid, 4, 1, 8), QStringList({"合计", "", "", "", "", "150.00", "5.66", "144.34"}));
     QCOMPARE(grid->colWidth(12), 0);
-    QCOMPARE(w->Label5[5]->text(), QStringLiteral("6"));
+    QCOMPARE(control<QLabel>(w, "Label5", 5)->text(), QStringLiteral("6"));
     m_db->exec(attachment(2, "B", "2001", "100.005", "0.004") + attachment(2, "B", "2002", "10.0049", "0.0051")
                + item("B", "2001", "物业费", "100.005", "0.004"));
     click("X2"); // four decimals: the income is what the two shown amounts leave
@@ -451,8 +459,8 @@ void tst_IncomeAuditWindow::attachedBills()
     QCOMPARE(rowTexts(grid, 1, 7, 9), QStringList({"100.01", "0.00", "100.01"}));
     m_db->exec("DELETE FROM [收入凭证附件清单] WHERE [凭证ID] = 2; DELETE FROM [票据开票数据];");
     click("X2");
-    QCOMPARE(w->MSFlexGrid1->rows(), 1);
-    QCOMPARE(w->Label5[5]->text(), QString());
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
+    QCOMPARE(control<QLabel>(w, "Label5", 5)->text(), QString());
 }
 
 void tst_IncomeAuditWindow::billItems()
@@ -463,13 +471,13 @@ void tst_IncomeAuditWindow::billItems()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    FlexGrid *grid = w->MSFlexGrid1;
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     grid->setRow(1);
     w->billClicked();
     QCOMPARE(w->highlightedBillRow(), 1);
-    QCOMPARE(w->Label8[5]->text(), QStringLiteral("0000100-0000119"));
-    QCOMPARE(w->Label8[0]->text(), QStringLiteral("业主"));
-    const FlexGrid *items = w->MSFlexGrid3;
+    QCOMPARE(control<QLabel>(w, "Label8", 5)->text(), QStringLiteral("0000100-0000119"));
+    QCOMPARE(control<QLabel>(w, "Label8", 0)->text(), QStringLiteral("业主"));
+    const FlexGrid *items = control<FlexGrid>(w, "MSFlexGrid3");
     QCOMPARE(items->rows(), 3);
     QCOMPARE(rowTexts(items, 1, 0, 6), QStringList({"停车费", "202603", "月", "20", "10.00", "200.00", "12.00"}));
     QCOMPARE(rowTexts(items, 2, 0, 6), QStringList({"合计", "", "", "", "", "200.00", "12.00"}));
@@ -491,32 +499,32 @@ void tst_IncomeAuditWindow::itemisedBills()
     click("L物业一部");
     click("X1");
     w->ShouNotesNew();
-    const FlexGrid *grid = w->MSFlexGrid1;
+    const FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     QCOMPARE(grid->cols(), 14);
     QCOMPARE(rowTexts(grid, 1, 1, 9), QStringList({"B", "0000123(退票)", "业主", "物业费", "", "2026-03-01", "-50.00",
                                                    "-3.00", "-47.00"}));
     QCOMPARE(rowTexts(grid, 2, 7, 9), QStringList({"-50.00", "-3.00", "-47.00"}));
-    QCOMPARE(w->Label5[5]->text(), QStringLiteral("2")); // ShouNotes counted 1, the itemised list adds its bill
-    w->MSFlexGrid1->setRow(1);
+    QCOMPARE(control<QLabel>(w, "Label5", 5)->text(), QStringLiteral("2")); // ShouNotes counted 1, the itemised list adds its bill
+    control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
     w->billClicked();
-    QCOMPARE(w->Label8[1]->text(), QStringLiteral("2026-03-01"));
-    QCOMPARE(w->Label8[3]->text(), QStringLiteral("2026-03-02"));
+    QCOMPARE(control<QLabel>(w, "Label8", 1)->text(), QStringLiteral("2026-03-01"));
+    QCOMPARE(control<QLabel>(w, "Label8", 3)->text(), QStringLiteral("2026-03-02"));
 }
 
 void tst_IncomeAuditWindow::departmentSearch()
 {
     m_db->exec(voucher(1, "SZ-1", "03"));
     frm收入凭证审核 *w = openWindow();
-    w->Text6->setText(QStringLiteral("物业"));
-    QVERIFY(w->List1->isVisible());
-    QCOMPARE(w->List1->count(), 3); // ended departments too
-    w->Text6->setText(QStringLiteral("没有"));
-    QVERIFY(w->List1->isVisible());
-    QCOMPARE(w->List1->count(), 0);
-    w->Text6->setText(QStringLiteral("二部"));
-    emit w->List1->itemDoubleClicked(w->List1->item(0));
-    QVERIFY(!w->List1->isVisible());
-    QCOMPARE(w->TreeView1->currentItem(), node("L物业二部"));
+    control<QLineEdit>(w, "Text6")->setText(QStringLiteral("物业"));
+    QVERIFY(control<QListWidget>(w, "List1")->isVisible());
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 3); // ended departments too
+    control<QLineEdit>(w, "Text6")->setText(QStringLiteral("没有"));
+    QVERIFY(control<QListWidget>(w, "List1")->isVisible());
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 0);
+    control<QLineEdit>(w, "Text6")->setText(QStringLiteral("二部"));
+    emit control<QListWidget>(w, "List1")->itemDoubleClicked(control<QListWidget>(w, "List1")->item(0));
+    QVERIFY(!control<QListWidget>(w, "List1")->isVisible());
+    QCOMPARE(tree()->currentItem(), node("L物业二部"));
     QCOMPARE(node("L物业二部")->childCount(), 0); // not a click: no voucher read
 }
 
@@ -528,13 +536,13 @@ void tst_IncomeAuditWindow::survivesAReopenedConnection()
     click("L物业一部");
     click("X1");
     ReopenConnection(); // as the rejection does: nothing the window holds was reading on the old one
-    w->Command1[2]->click();
-    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-1-02"));
-    w->MSFlexGrid1->setRow(1);
+    control<QPushButton>(w, "Command1", 2)->click();
+    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QStringLiteral("SZ-1-02"));
+    control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
     w->billClicked();
-    QCOMPARE(w->MSFlexGrid3->textMatrix(1, 0), QStringLiteral("物业费"));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->textMatrix(1, 0), QStringLiteral("物业费"));
     click("X2");
-    QCOMPARE(w->Label5[0]->text(), QStringLiteral("SZ-2-01"));
+    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QStringLiteral("SZ-2-01"));
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -547,15 +555,15 @@ void tst_IncomeAuditWindow::printAndExportBills()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X2");
-    w->Command7->click(); // only the header row: nothing printed
+    control<QPushButton>(w, "Command7")->click(); // only the header row: nothing printed
     QVERIFY(!QFile::exists(pdf));
     click("X1");
-    w->Command7->click();
+    control<QPushButton>(w, "Command7")->click();
     Printer::setPdfOutput({});
     const QString page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("SR001凭证附件清单")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("94.34")));
-    w->Command8->click();
+    control<QPushButton>(w, "Command8")->click();
     frmToExcel *excel = frmToExcel::instance();
     QVERIFY(excel->isVisible());
     QCOMPARE(control<QLineEdit>(excel, "Text1", 1)->text(), QStringLiteral("收入凭证附件列表"));
@@ -567,23 +575,25 @@ void tst_IncomeAuditWindow::splitter()
 {
     frm收入凭证审核 *w = openWindow();
     w->resize(1200, 800);
-    const auto send = [w](QEvent::Type type, int x) {
-        QMouseEvent event(type, QPointF(x, 2), w->Picture5->mapToGlobal(QPointF(x, 2)), Qt::LeftButton, Qt::LeftButton,
+    QWidget *splitter = control<QWidget>(w, "Picture5");
+    const auto send = [splitter](QEvent::Type type, int x) {
+        QMouseEvent event(type, QPointF(x, 2), splitter->mapToGlobal(QPointF(x, 2)), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        QApplication::sendEvent(w->Picture5, &event);
+        QApplication::sendEvent(splitter, &event);
     };
-    const int gridWidth = w->MSFlexGrid1->width();
+    const FlexGrid *bills = control<FlexGrid>(w, "MSFlexGrid1");
+    const int gridWidth = bills->width();
     send(QEvent::MouseButtonPress, 0);
     send(QEvent::MouseMove, -5000);
-    QCOMPARE(w->Picture5->x(), twipsToPixels(500));
+    QCOMPARE(splitter->x(), twipsToPixels(500));
     send(QEvent::MouseMove, 5000);
-    QCOMPARE(w->Picture5->x(), twipsToPixels(pixelsToTwips(w->Frame1->width()) - 1000));
-    QCOMPARE(w->Picture2->x(), w->Picture5->x() + w->Picture5->width());
+    QCOMPARE(splitter->x(), twipsToPixels(pixelsToTwips(control<QWidget>(w, "Frame1")->width()) - 1000));
+    QCOMPARE(control<QWidget>(w, "Picture2")->x(), splitter->x() + splitter->width());
     send(QEvent::MouseButtonRelease, 0);
     send(QEvent::MouseMove, -5000); // no longer dragging
-    QVERIFY(w->Picture5->x() > twipsToPixels(500));
+    QVERIFY(splitter->x() > twipsToPixels(500));
     send(QEvent::MouseButtonDblClick, 0);
-    QCOMPARE(w->MSFlexGrid1->width(), gridWidth);
+    QCOMPARE(bills->width(), gridWidth);
 }
 
 void tst_IncomeAuditWindow::exitAndMenuCommand()
@@ -593,7 +603,7 @@ void tst_IncomeAuditWindow::exitAndMenuCommand()
     created.reset();
     m_db->exec(voucher(1, "SZ-1"));
     frm收入凭证审核 *w = openWindow();
-    w->Command4->click();
+    control<QPushButton>(w, "Command4")->click();
     QVERIFY(!w->isVisible());
 }
 
@@ -617,13 +627,13 @@ void tst_IncomeAuditWindow::handOverToTheReceiptPrint()
     QTimer::singleShot(0, this, [&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *print = dynamic_cast<frm收款凭证打印Old *>(top); print && print->isVisible()) {
-                handed = print->inputs();
-                sheets = int(print->sheets().size());
-                print->Command3->click();
+                handed = print->document().inputs();
+                sheets = print->document().sheetCount();
+                control<QPushButton>(print, "Command3")->click();
             }
         }
     });
-    w->Command5->click();
+    control<QPushButton>(w, "Command5")->click();
     QCOMPARE(handed.voucherId, 1);
     QCOMPARE(handed.numberCaption, QStringLiteral("SZ-1-01"));
     QCOMPARE(handed.unit, QStringLiteral("物业一部"));

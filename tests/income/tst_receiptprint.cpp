@@ -3,6 +3,7 @@
 #include "platform/PagePicture.h"
 #include "platform/Printer.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -71,14 +72,14 @@ frm收款凭证打印Old *tst_ReceiptPrint::open(int voucherId, const QString &k
     inputs.debitTotal = QStringLiteral("借方总计：0.00元");
     inputs.kindFlag = kindFlag;
     m_window = std::make_unique<frm收款凭证打印Old>();
-    m_window->setInputs(inputs);
+    m_window->document().setInputs(inputs);
     m_window->show();
     return m_window.get();
 }
 
 QStringList tst_ReceiptPrint::print()
 {
-    m_window->Command1->click();
+    control<QPushButton>(m_window.get(), "Command1")->click();
     return pdfPages(m_pdf);
 }
 
@@ -137,8 +138,8 @@ void tst_ReceiptPrint::voucherWithoutLines()
 {
     m_db->exec(voucher(1, "SZ-2026-0001"));
     frm收款凭证打印Old *w = open(1);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 1张"));
-    QVERIFY(!w->Command4[1]->isEnabled());
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 1 张 共 1张"));
+    QVERIFY(!control<QPushButton>(w, "Command4", 1)->isEnabled());
     const QStringList pages = print();
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages[0].contains(QStringLiteral("大写：")));
@@ -151,20 +152,20 @@ void tst_ReceiptPrint::paging()
 {
     m_db->exec(voucher(1, "SZ-2026-0001") + lines(1, 15));
     frm收款凭证打印Old *w = open(1);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 1 张 共 3张"));
-    QVERIFY(w->Command4[3]->isEnabled());
-    const QImage first = w->Picture1->image();
-    w->Command4[3]->click();
-    QCOMPARE(w->currentSheet(), 3);
-    QCOMPARE(w->Label1->text(), QStringLiteral("第 3 张 共 3 张"));
-    QVERIFY(w->Picture1->image() != first);
-    w->Command4[1]->click();
-    QCOMPARE(w->currentSheet(), 3);
-    w->Command4[0]->click();
-    QCOMPARE(w->currentSheet(), 2);
-    w->Command4[2]->click();
-    QCOMPARE(w->currentSheet(), 1);
-    QCOMPARE(w->Picture1->image(), first);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 1 张 共 3张"));
+    QVERIFY(control<QPushButton>(w, "Command4", 3)->isEnabled());
+    const QImage first = control<PagePicture>(w, "Picture1")->image();
+    control<QPushButton>(w, "Command4", 3)->click();
+    QCOMPARE(w->document().currentSheet(), 3);
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 3 张 共 3 张"));
+    QVERIFY(control<PagePicture>(w, "Picture1")->image() != first);
+    control<QPushButton>(w, "Command4", 1)->click();
+    QCOMPARE(w->document().currentSheet(), 3);
+    control<QPushButton>(w, "Command4", 0)->click();
+    QCOMPARE(w->document().currentSheet(), 2);
+    control<QPushButton>(w, "Command4", 2)->click();
+    QCOMPARE(w->document().currentSheet(), 1);
+    QCOMPARE(control<PagePicture>(w, "Picture1")->image(), first);
 }
 
 void tst_ReceiptPrint::printerFailureStopsTheJob()
