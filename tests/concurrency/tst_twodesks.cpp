@@ -1,7 +1,7 @@
 #include "billadmin/TaxMachineDesk.h"
 #include "billissue/IssueDesk.h"
 #include "billissue/IssueFixture.h"
-#include "billstock/BatchStockIn.h"
+#include "billstock/BatchStockInDesk.h"
 #include "billstock/BookRegister.h"
 #include "billstock/StockInDesk.h"
 #include "billwriteoff/TaxCancellationDesk.h"
@@ -299,9 +299,10 @@ Act stockInBatch(Connection &connection, Desk)
     entry.end = QStringLiteral("0104");
     entry.books = QStringLiteral("2");
     entry.stockDate = kIssueDay;
-    return [&connection, entry] {
+    auto document = open<BatchStockInDesk>(connection, entry.managerId);
+    return [document, entry] {
         QStringList made;
-        return BatchStockIn::run(connection, entry, {}, made);
+        return document->run(entry, {}, made);
     };
 }
 
