@@ -1,10 +1,11 @@
 #include "frm票据详细.h"
 
+#include "PlainColumns.h"
+
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
-#include "platform/TypedList.h"
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
@@ -56,20 +57,14 @@ QColor markColour(Mark mark)
     return {};
 }
 
-// The number column of the lists, widened with the others after they are shown.
-ListColumn<Bill> numberColumn()
-{
-    ListColumn<Bill> column = ListColumn<Bill>::numbering({});
-    column.widened = false;
-    return column;
-}
-
 ListColumn<Bill> textColumn(std::function<QString(const Bill &)> text)
 {
-    ListColumn<Bill> column;
-    column.text = std::move(text);
-    column.widened = false;
-    return column;
+    return PlainColumns::text<Bill>(std::move(text));
+}
+
+ListColumn<Bill> numberColumn()
+{
+    return PlainColumns::numbering<Bill>();
 }
 
 QList<ListColumn<Bill>> billColumns()
