@@ -34,6 +34,11 @@ int ManagerGroupDesk::chosenGroup() const
     return m_chosenGroup < 0 ? 0 : m_groups.at(m_chosenGroup).id;
 }
 
+QString ManagerGroupDesk::chosenGroupName() const
+{
+    return m_chosenGroup < 0 ? QString() : m_groups.at(m_chosenGroup).name;
+}
+
 Outcome ManagerGroupDesk::chooseGroup(int position)
 {
     m_chosenGroup = position >= 0 && position < m_groups.size() ? position : -1;

@@ -37,6 +37,7 @@ public:
     // leaves the rows as they are. Listing the groups clears them.
     Outcome chooseGroup(int position);
     int chosenGroup() const; // its id; 0 for none
+    QString chosenGroupName() const;
 
     // The group panel: renaming the chosen group, or naming a new one when none is chosen.
     void openGroupPanel();

@@ -329,7 +329,7 @@ void frm票据管理人员设置::openGroupPanel()
 {
     m_desk.openGroupPanel();
     showGroupMode();
-    m_groupNameEdit->setText(m_desk.panelGroup() != 0 ? m_groupCombo->currentText() : QString());
+    m_groupNameEdit->setText(m_desk.chosenGroupName());
     m_groupPanel->adjustSize();
     const QRect button = placeOf(m_editGroupsButton);
     m_groupPanel->move(qMax(0, qMin(button.left(), width() - m_groupPanel->width())), button.bottom() + 1);
@@ -355,7 +355,7 @@ void frm票据管理人员设置::toggleGroupMode()
         m_groupNameEdit->clear();
         m_groupNameEdit->setFocus();
     } else {
-        m_groupNameEdit->setText(m_groupCombo->currentText());
+        m_groupNameEdit->setText(m_desk.chosenGroupName());
     }
 }
 
