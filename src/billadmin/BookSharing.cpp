@@ -31,17 +31,12 @@ QList<GroupDepartment> sharingOf(Connection &connection, const QString &receivin
         {receiving}));
 }
 
-Outcome save(Connection &connection, const QString &receiving, const QStringList &sharing)
+void replace(Connection &connection, const QString &receiving, const QStringList &sharing)
 {
-    return outcomeOf([&] {
-        Transaction transaction(connection);
-        connection.execute(QStringLiteral("DELETE FROM [票据共用设置] WHERE [领用部门编号] = ?"), {receiving});
-        for (const QString &code : sharing)
-            connection.execute(QStringLiteral("INSERT INTO [票据共用设置] ([领用部门编号], [共用部门编号]) VALUES (?, ?)"),
-                               {receiving, code});
-        transaction.commit();
-        return Outcome::done();
-    });
+    connection.execute(QStringLiteral("DELETE FROM [票据共用设置] WHERE [领用部门编号] = ?"), {receiving});
+    for (const QString &code : sharing)
+        connection.execute(QStringLiteral("INSERT INTO [票据共用设置] ([领用部门编号], [共用部门编号]) VALUES (?, ?)"),
+                           {receiving, code});
 }
 
 } // namespace BookSharing

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/ManagerGroups.h"
-#include "session/Outcome.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +14,7 @@ namespace BookSharing {
 QList<GroupDepartment> receivingDepartments(Connection &connection);
 // The saved sharing departments of a receiving department that have a department row.
 QList<GroupDepartment> sharingOf(Connection &connection, const QString &receiving);
-// Replaces the receiving department's rows by these codes, all or nothing.
-Outcome save(Connection &connection, const QString &receiving, const QStringList &sharing);
+// Replaces the receiving department's rows by these codes.
+void replace(Connection &connection, const QString &receiving, const QStringList &sharing);
 
 } // namespace BookSharing

@@ -8,6 +8,11 @@ QString PostEntry::text() const
     return code + u' ' + name + u'[' + holder + u']';
 }
 
+QString GroupMember::line() const
+{
+    return department.section(u' ', 1, 1) + u' ' + postName + u'[' + holder + u']';
+}
+
 namespace ManagerGroupTable {
 
 namespace {
@@ -32,13 +37,13 @@ QVariant holderOrNull(const QString &holder)
 GroupMember readMember(const Recordset &r)
 {
     GroupMember m;
-    m.id = r.integer(QStringLiteral("ID"));
-    m.department = r.text(QStringLiteral("部门"));
-    m.post = r.text(QStringLiteral("岗位"));
-    m.postName = r.text(QStringLiteral("岗位名称"));
-    m.holder = r.text(QStringLiteral("姓名"));
+    m.id = r.integer(0);
+    m.department = r.text(1);
+    m.post = r.text(2);
+    m.postName = r.text(3);
+    m.holder = r.text(4);
     for (int i = 0; i < 4; ++i)
-        m.flags[i] = r.value(QString::fromUtf8(kFlags[i])).toInt() == 1;
+        m.flags[i] = r.integer(5 + i) == 1;
     return m;
 }
 
@@ -52,44 +57,35 @@ const QString kOpenOfGroup =
 
 } // namespace
 
-QList<std::pair<int, QString>> groups(Connection &connection)
+QList<Group> groups(Connection &connection)
 {
-    QList<std::pair<int, QString>> list;
+    QList<Group> list;
     Recordset r = connection.query(QStringLiteral("SELECT [管理人ID], [名称] FROM [票据管理人组]"));
     while (r.next())
-        list.append({r.integer(QStringLiteral("管理人ID")), r.text(QStringLiteral("名称"))});
+        list.append({r.integer(0), r.text(1)});
     return list;
 }
 
-Outcome addGroup(Connection &connection, const QString &name, int *managerId)
+int addGroup(Connection &connection, const QString &name)
 {
-    return outcomeOf([&] {
-        *managerId = connection.insert(QStringLiteral("票据管理人组"), {{QStringLiteral("名称"), name}}).toInt();
-        return Outcome::done();
-    });
+    return connection.insert(QStringLiteral("票据管理人组"), {{QStringLiteral("名称"), name}}).toInt();
 }
 
-Outcome renameGroup(Connection &connection, int managerId, const QString &name)
+void renameGroup(Connection &connection, int managerId, const QString &name)
 {
-    return outcomeOf([&] {
-        connection.execute(QStringLiteral("UPDATE [票据管理人组] SET [名称] = ? WHERE [管理人ID] = ?"), {name, managerId});
-        return Outcome::done();
-    });
+    connection.execute(QStringLiteral("UPDATE [票据管理人组] SET [名称] = ? WHERE [管理人ID] = ?"), {name, managerId});
 }
 
-Outcome removeGroup(Connection &connection, int managerId)
+bool hasOpenMembers(Connection &connection, int managerId)
 {
-    return outcomeOf([&] {
-        Transaction transaction(connection);
-        // Only the members the window lists stand in the way; the ended ones go with the group.
-        if (connection.exists(kMembers + kOpenOfGroup, {managerId}))
-            return Outcome::refused(QStringLiteral("该组还有票据管理人，请先删除组内人员"));
-        for (const QString &table : {tableOf(Entries::Departments), tableOf(Entries::BillTypes), QStringLiteral("票据管理人员")})
-            connection.execute(QStringLiteral("DELETE FROM [%1] WHERE [管理人ID] = ?").arg(table), {managerId});
-        connection.execute(QStringLiteral("DELETE FROM [票据管理人组] WHERE [管理人ID] = ?"), {managerId});
-        transaction.commit();
-        return Outcome::done();
-    });
+    return connection.exists(kMembers + kOpenOfGroup, {managerId});
+}
+
+void removeGroup(Connection &connection, int managerId)
+{
+    for (const QString &table : {tableOf(Entries::Departments), tableOf(Entries::BillTypes), QStringLiteral("票据管理人员")})
+        connection.execute(QStringLiteral("DELETE FROM [%1] WHERE [管理人ID] = ?").arg(table), {managerId});
+    connection.execute(QStringLiteral("DELETE FROM [票据管理人组] WHERE [管理人ID] = ?"), {managerId});
 }
 
 QList<GroupMember> members(Connection &connection, int managerId)
@@ -163,24 +159,19 @@ QList<GroupEntry> entries(Connection &connection, Entries kind, int managerId)
     QList<GroupEntry> list;
     Recordset r = connection.query(sql, {managerId});
     while (r.next())
-        list.append({r.value(0).toInt(), r.text(1), r.text(1) + u' ' + r.text(2)});
+        list.append({r.integer(0), r.text(1), r.text(1) + u' ' + r.text(2)});
     return list;
 }
 
-Outcome saveEntries(Connection &connection, Entries kind, int managerId, const QList<GroupEntry> &rows)
+void saveEntries(Connection &connection, Entries kind, int managerId, const QList<GroupEntry> &rows)
 {
-    return outcomeOf([&] {
-        Transaction transaction(connection);
-        for (const GroupEntry &row : rows) {
-            if (row.id != 0)
-                connection.execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [ID] = ?").arg(tableOf(kind), columnOf(kind)),
-                                   {row.code, row.id});
-            else if (!row.code.isEmpty())
-                connection.insert(tableOf(kind), {{QStringLiteral("管理人ID"), managerId}, {columnOf(kind), row.code}});
-        }
-        transaction.commit();
-        return Outcome::done();
-    });
+    for (const GroupEntry &row : rows) {
+        if (row.id != 0)
+            connection.execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [ID] = ?").arg(tableOf(kind), columnOf(kind)),
+                               {row.code, row.id});
+        else if (!row.code.isEmpty())
+            connection.insert(tableOf(kind), {{QStringLiteral("管理人ID"), managerId}, {columnOf(kind), row.code}});
+    }
 }
 
 void removeEntry(Connection &connection, Entries kind, int id)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "session/Outcome.h"
-
 #include <QList>
 #include <QString>
 
@@ -18,6 +16,10 @@ struct GroupMember
     QString postName;
     QString holder;     // 姓名
     bool flags[4] = {}; // 入库, 领用, 核销, 凭证审核
+
+    QString departmentCode() const { return department.section(u' ', 0, 0); }
+    // The line the member list shows: department name, post name and holder.
+    QString line() const;
 };
 
 struct PostEntry
@@ -40,12 +42,19 @@ namespace ManagerGroupTable {
 
 enum class Entries { Departments, BillTypes };
 
-QList<std::pair<int, QString>> groups(Connection &connection);
-Outcome addGroup(Connection &connection, const QString &name, int *managerId);
-Outcome renameGroup(Connection &connection, int managerId, const QString &name);
-// Refused while the group has members that `members` lists; otherwise the group goes with its
-// departments, types and remaining (ended) member rows.
-Outcome removeGroup(Connection &connection, int managerId);
+struct Group
+{
+    int id = 0;
+    QString name;
+};
+
+QList<Group> groups(Connection &connection);
+int addGroup(Connection &connection, const QString &name);
+void renameGroup(Connection &connection, int managerId, const QString &name);
+// Whether the group has members that `members` lists.
+bool hasOpenMembers(Connection &connection, int managerId);
+// Deletes the group with its departments, types and remaining member rows.
+void removeGroup(Connection &connection, int managerId);
 
 // Open members whose post still exists.
 QList<GroupMember> members(Connection &connection, int managerId);
@@ -57,8 +66,8 @@ void saveMember(Connection &connection, const GroupMember &member);
 void removeMember(Connection &connection, int id);
 
 QList<GroupEntry> entries(Connection &connection, Entries kind, int managerId);
-// Updates the stored rows and adds the new ones, all or nothing.
-Outcome saveEntries(Connection &connection, Entries kind, int managerId, const QList<GroupEntry> &rows);
+// Updates the stored rows and adds the new ones.
+void saveEntries(Connection &connection, Entries kind, int managerId, const QList<GroupEntry> &rows);
 void removeEntry(Connection &connection, Entries kind, int id);
 
 } // namespace ManagerGroupTable

@@ -15,28 +15,7 @@ const QString kSelect = QStringLiteral(
 TaxMachine read(const Recordset &r)
 {
     return {r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7),
-            toDateTime(r.value(8)).date(), toDateTime(r.value(9)).date()};
-}
-
-Outcome informed(const QString &text)
-{
-    return Outcome::refused(text, Dialogs::Icon::Information, Dialogs::programTitle());
-}
-
-std::optional<Outcome> checkEntry(const TaxMachine &m)
-{
-    if (m.number.trimmed().isEmpty())
-        return informed(QStringLiteral("税控机编号不能为空，请输入税控机编号！"));
-    if (m.department.isEmpty())
-        return informed(QStringLiteral("请选择税控机对应部门！"));
-    if (m.billType.isEmpty())
-        return informed(QStringLiteral("请选择对应票据类型！"));
-    return std::nullopt;
-}
-
-bool exists(Connection &connection, const QString &number)
-{
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据税控机] WHERE [税控机编号] = ?"), {number});
+            r.dateTime(8).date(), r.dateTime(9).date()};
 }
 
 } // namespace
@@ -75,95 +54,53 @@ QList<DepartmentTree::Row> departmentsValidOn(Connection &connection, const QDat
     return rows;
 }
 
-Outcome add(Connection &connection, const TaxMachine &m)
+bool exists(Connection &connection, const QString &number)
 {
-    if (auto refusal = checkEntry(m))
-        return *refusal;
-    return outcomeOf([&] {
-        const QString number = m.number.trimmed();
-        const Outcome taken = informed(QStringLiteral("已存在相同编号的税控机，请重新设置！"));
-        if (exists(connection, number))
-            return taken;
-        try {
-            connection.insert(QStringLiteral("票据税控机"), {{QStringLiteral("税控机编号"), number},
-                                                             {QStringLiteral("对应票据类型"), m.billType},
-                                                             {QStringLiteral("使用单位"), m.department},
-                                                             {QStringLiteral("税控码"), m.taxCode.trimmed()},
-                                                             {QStringLiteral("税务登记号"), m.taxRegistration.trimmed()},
-                                                             {QStringLiteral("开户银行"), m.bank.trimmed()},
-                                                             {QStringLiteral("银行帐号"), m.account.trimmed()}});
-        } catch (const DbError &error) {
-            // Another desk added the same number after the check.
-            if (error.isDuplicate())
-                return taken;
-            throw;
-        }
-        return Outcome::done();
-    });
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据税控机] WHERE [税控机编号] = ?"), {number});
 }
 
-Outcome change(Connection &connection, const TaxMachine &m)
+void add(Connection &connection, const TaxMachine &m)
 {
-    if (auto refusal = checkEntry(m))
-        return *refusal;
-    return outcomeOf([&] {
-        connection.execute(QStringLiteral("UPDATE [票据税控机] SET [使用单位] = ?, [对应票据类型] = ?, [税控码] = ?, "
-                                          "[税务登记号] = ?, [开户银行] = ?, [银行帐号] = ? WHERE [税控机编号] = ?"),
-                           {m.department, m.billType, m.taxCode.trimmed(), m.taxRegistration.trimmed(),
-                            m.bank.trimmed(), m.account.trimmed(), m.number.trimmed()});
-        return Outcome::done();
-    });
+    connection.insert(QStringLiteral("票据税控机"), {{QStringLiteral("税控机编号"), m.number.trimmed()},
+                                                     {QStringLiteral("对应票据类型"), m.billType},
+                                                     {QStringLiteral("使用单位"), m.department},
+                                                     {QStringLiteral("税控码"), m.taxCode.trimmed()},
+                                                     {QStringLiteral("税务登记号"), m.taxRegistration.trimmed()},
+                                                     {QStringLiteral("开户银行"), m.bank.trimmed()},
+                                                     {QStringLiteral("银行帐号"), m.account.trimmed()}});
 }
 
-Outcome remove(Connection &connection, const QString &typed, const QDate &day)
+void change(Connection &connection, const TaxMachine &m)
 {
-    const QString number = typed.trimmed();
-    if (number.isEmpty())
-        return informed(QStringLiteral("请选择要删除的税控机编号！"));
-    return outcomeOf([&] {
-        Transaction transaction(connection);
-        if (connection.exists(QStringLiteral("SELECT [ID] FROM [票据税控机] WHERE [税控机编号] = ? AND [启用日期] IS NOT NULL "
-                                             "AND [启用日期] <= ? AND ([终止日期] IS NULL OR [终止日期] > ?)"),
-                              {number, day, day}))
-            return informed(QStringLiteral("编号为 '") + number + QStringLiteral("'的税控机正在使用，不能删除！"));
-        if (connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [税控机编号] = ?"), {number}))
-            return informed(QStringLiteral("编号为 '") + number + QStringLiteral("'的税控机已有票据本使用，不能删除！"));
-        const int deleted =
-            connection.execute(QStringLiteral("DELETE FROM [票据税控机] WHERE [税控机编号] = ?"), {number});
-        transaction.commit();
-        if (deleted == 0)
-            return Outcome::refused(QStringLiteral("没有编号为 '") + number + QStringLiteral("'的税控机！"));
-        return Outcome::done();
-    });
+    connection.execute(QStringLiteral("UPDATE [票据税控机] SET [使用单位] = ?, [对应票据类型] = ?, [税控码] = ?, "
+                                      "[税务登记号] = ?, [开户银行] = ?, [银行帐号] = ? WHERE [税控机编号] = ?"),
+                       {m.department, m.billType, m.taxCode.trimmed(), m.taxRegistration.trimmed(), m.bank.trimmed(),
+                        m.account.trimmed(), m.number.trimmed()});
 }
 
-Outcome setDate(Connection &connection, const QString &typed, const QString &department, bool start,
-                const QDate &date)
+bool inUseOn(Connection &connection, const QString &number, const QDate &day)
 {
-    return outcomeOf([&] {
-        const QString number = typed.trimmed();
-        Transaction transaction(connection);
-        const auto machine = find(connection, number);
-        if (!machine || machine->department != department)
-            return Outcome::done();
-        if (start && machine->started.isValid())
-            return informed(QStringLiteral("该税控机已经启用！"));
-        if (!start && !machine->started.isValid())
-            return informed(QStringLiteral("该税控机尚未启用，不能停用！"));
-        if (!start && machine->stopped.isValid())
-            return informed(QStringLiteral("该税控机已经停用！"));
-        if (!start && date < machine->started)
-            return informed(QStringLiteral("停用日期不能早于启用日期！"));
-        // Another desk may have started or stopped the machine since it was read.
-        const QString column = start ? QStringLiteral("启用日期") : QStringLiteral("终止日期");
-        const int changed = connection.execute(
-            QStringLiteral("UPDATE [票据税控机] SET [%1] = ? WHERE [税控机编号] = ? AND [使用单位] = ? AND [%1] IS NULL").arg(column),
-            {date, number, department});
-        if (changed == 0)
-            return informed(QStringLiteral("该税控机已被他人修改，请重新选择！"));
-        transaction.commit();
-        return Outcome::done();
-    });
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据税控机] WHERE [税控机编号] = ? AND [启用日期] IS NOT NULL "
+                                            "AND [启用日期] <= ? AND ([终止日期] IS NULL OR [终止日期] > ?)"),
+                             {number, day, day});
+}
+
+bool namedByBook(Connection &connection, const QString &number)
+{
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [税控机编号] = ?"), {number});
+}
+
+int remove(Connection &connection, const QString &number)
+{
+    return connection.execute(QStringLiteral("DELETE FROM [票据税控机] WHERE [税控机编号] = ?"), {number});
+}
+
+int setDate(Connection &connection, const QString &number, const QString &department, bool start, const QDate &date)
+{
+    const QString column = start ? QStringLiteral("启用日期") : QStringLiteral("终止日期");
+    return connection.execute(
+        QStringLiteral("UPDATE [票据税控机] SET [%1] = ? WHERE [税控机编号] = ? AND [使用单位] = ? AND [%1] IS NULL").arg(column),
+        {date, number, department});
 }
 
 } // namespace TaxMachineTable

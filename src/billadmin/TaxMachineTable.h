@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/DepartmentTree.h"
-#include "session/Outcome.h"
 
 #include <QDate>
 #include <QList>
@@ -36,16 +35,18 @@ std::optional<TaxMachine> find(Connection &connection, const QString &number);
 // Departments valid on the day that have a parent link valid on the day, by code.
 QList<DepartmentTree::Row> departmentsValidOn(Connection &connection, const QDate &day);
 
-// Adds a machine (number and particulars trimmed); refused when the number exists.
-Outcome add(Connection &connection, const TaxMachine &machine);
+bool exists(Connection &connection, const QString &number);
+// Adds a machine, its number and particulars trimmed.
+void add(Connection &connection, const TaxMachine &machine);
 // Changes department, type and particulars of the machine of that number.
-Outcome change(Connection &connection, const TaxMachine &machine);
-// Deletes a machine that is not in use on the day and that no book names; done only when a
-// row was deleted.
-Outcome remove(Connection &connection, const QString &number, const QDate &day);
-// Sets the start date of a machine not started, or the stop date of a started one, not before
-// its start; a machine of another department is left as it is.
-Outcome setDate(Connection &connection, const QString &number, const QString &department, bool start,
-                const QDate &date);
+void change(Connection &connection, const TaxMachine &machine);
+// Started on or before the day and not stopped by then.
+bool inUseOn(Connection &connection, const QString &number, const QDate &day);
+bool namedByBook(Connection &connection, const QString &number);
+// The rows deleted.
+int remove(Connection &connection, const QString &number);
+// Sets the start (or stop) date of the machine where that department uses it and the date is
+// still unset; the rows changed.
+int setDate(Connection &connection, const QString &number, const QString &department, bool start, const QDate &date);
 
 } // namespace TaxMachineTable

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ManagerGroupTable.h"
-#include "common/BillTypes.h"
+#include "ManagerGroupDesk.h"
 
 #include <QWidget>
 
@@ -25,76 +24,76 @@ public:
     void 保存数据();
     void 岗位列表();
 
+    ManagerGroupDesk &desk() { return m_desk; }
+
 private:
-    struct EntryGrid
+    using Entries = ManagerGroupTable::Entries;
+    // The controls of the departments' or the bill types' rows.
+    struct EntryControls
     {
-        ManagerGroupTable::Entries kind;
-        FlexGrid *grid;
-        QList<GroupEntry> rows;
-        QPushButton *add;
-        QPushButton *remove;
-        QPushButton *save;
-        QPushButton *pick;
+        Entries kind;
+        FlexGrid *grid = nullptr;
+        QPushButton *addButton = nullptr;
+        QPushButton *removeButton = nullptr;
+        QPushButton *saveButton = nullptr;
+        QPushButton *pickButton = nullptr;
     };
 
     void buildControls();
     void buildGroupPanel();
     QWidget *buildMemberPanel();
-    QWidget *buildEntryGrid(EntryGrid &entry, const QString &title, const QStringList &names);
+    QWidget *buildEntryGrid(EntryControls &entry, const QString &title, const QStringList &names);
     void connectControls();
     QRect placeOf(const QWidget *control) const;
     void dropOver(QWidget *popup, const QRect &area);
     void dropBelow(QWidget *popup, const QWidget *box, int heightTwips);
     void loadGroups();
+    void showGroups();
     void groupChosen();
     void clearGroupView();
-    int chosenGroup() const;
     void openGroupPanel();
+    void showGroupMode();
     void toggleGroupMode();
     void saveGroup();
     void removeGroup();
+    void showMembers();
     void newMember();
     void memberChosen();
+    void showDraft();
+    void postPicked();
     void saveMemberPanel();
     void removeMember();
     void treePicked();
     void typePicked();
-    void showEntries(EntryGrid &entry);
-    void addEntryRow(EntryGrid &entry);
-    void removeEntryRow(EntryGrid &entry);
-    void saveEntries(EntryGrid &entry);
-    GroupMember memberFromPanel() const;
-    static QString memberLine(const QString &department, const QString &postName, const QString &holder);
+    void showEntries(EntryControls &entry);
+    void addEntryRow(EntryControls &entry);
+    void removeEntryRow(EntryControls &entry);
+    void saveEntries(EntryControls &entry);
+    int entryRow(const EntryControls &entry) const;
 
-    QList<BillType> m_types;
-    QComboBox *m_groups;
-    QPushButton *m_editGroups;
+    ManagerGroupDesk m_desk;
+    QComboBox *m_groupCombo;
+    QPushButton *m_editGroupsButton;
     QGroupBox *m_groupPanel;
-    QLineEdit *m_groupName;
-    QPushButton *m_groupNew;
-    QPushButton *m_groupSave;
-    QPushButton *m_groupDelete;
-    QPushButton *m_groupClose;
-    int m_groupTag = 0; // the group being renamed or deleted
-    QListWidget *m_members;
+    QLineEdit *m_groupNameEdit;
+    QPushButton *m_groupNewButton;
+    QPushButton *m_groupSaveButton;
+    QPushButton *m_groupDeleteButton;
+    QPushButton *m_groupCloseButton;
+    QListWidget *m_memberList;
     QLabel *m_departmentLabel;
-    QLineEdit *m_department;
-    QPushButton *m_dropDepartments;
-    QLineEdit *m_post;
-    QPushButton *m_dropPosts;
-    QListWidget *m_posts;
-    QList<PostEntry> m_postEntries;
-    QCheckBox *m_flags[4];
-    QPushButton *m_addMember;
-    QPushButton *m_saveMember;
-    QPushButton *m_removeMember;
-    bool m_newMember = false;
-    QString m_postCode;
-    QString m_holder;
-    QString m_postName;
-    EntryGrid m_entries[2];
+    QLineEdit *m_departmentEdit;
+    QPushButton *m_dropDepartmentsButton;
+    QLineEdit *m_postEdit;
+    QPushButton *m_dropPostsButton;
+    QListWidget *m_postList;
+    QCheckBox *m_rightChecks[4]; // 入库, 领用, 核销, 凭证审核
+    QPushButton *m_addMemberButton;
+    QPushButton *m_saveMemberButton;
+    QPushButton *m_removeMemberButton;
+    EntryControls m_entries[2]; // departments, bill types
     QListWidget *m_typeList;
-    QTreeWidget *m_tree;
-    QString m_treeTarget; // "text1" or "text2"
-    QPushButton *m_exit;
+    QTreeWidget *m_departmentTree;
+    bool m_treePicksMemberDepartment = false; // else a row of the departments grid
+    QPushButton *m_exitButton;
 };

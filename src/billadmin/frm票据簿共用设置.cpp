@@ -1,6 +1,7 @@
 #include "frm票据簿共用设置.h"
 
 #include "BookSharing.h"
+#include "common/DepartmentTree.h"
 #include "common/DepartmentTreeWidget.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -17,140 +18,135 @@
 #include <QTreeWidget>
 
 frm票据簿共用设置::frm票据簿共用设置()
+    : m_desk(DBConnection())
 {
     setObjectName(QStringLiteral("frm票据簿共用设置"));
     setWindowTitle(QStringLiteral("票据簿共用设置"));
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
+    connectControls();
     setFixedSize(twipsToPixels(9000), twipsToPixels(7200));
     CenterInMDIWhenShown(this);
-    QList<DepartmentTree::Row> departments;
-    Presenter::run([&] {
-        departments = DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::BySequence);
-        return Outcome::done();
-    }, this);
-    DepartmentTree::fill(m_tree, departments);
-    if (m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    Presenter::run([&] { return m_desk.loadDepartments(); }, this);
+    DepartmentTree::fill(m_departmentTree, m_desk.departments());
+    if (m_departmentTree->topLevelItemCount() > 0)
+        m_departmentTree->setCurrentItem(m_departmentTree->topLevelItem(0));
     DataToCombo();
 }
 
 void frm票据簿共用设置::buildControls()
 {
-    m_receiving = new QComboBox(this);
-    m_receiving->setObjectName(QStringLiteral("Combo1"));
-    m_receiving->setEditable(true);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
-    m_tree->setHeaderHidden(true);
-    m_sharing = new QListWidget(this);
-    m_sharing->setObjectName(QStringLiteral("List1"));
+    m_receivingCombo = new QComboBox(this);
+    m_receivingCombo->setObjectName(QStringLiteral("Combo1"));
+    m_receivingCombo->setEditable(true);
+    m_departmentTree = new QTreeWidget(this);
+    m_departmentTree->setObjectName(QStringLiteral("TreeView1"));
+    m_departmentTree->setHeaderHidden(true);
+    m_sharingList = new QListWidget(this);
+    m_sharingList->setObjectName(QStringLiteral("List1"));
     const QString captions[3] = {QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("<<")};
-    auto *moves = new QVBoxLayout;
-    moves->addStretch();
+    QPushButton *moves[3];
+    auto *moveColumn = new QVBoxLayout;
+    moveColumn->addStretch();
     for (int i = 0; i < 3; ++i) {
-        m_moves[i] = new QPushButton(captions[i], this);
-        m_moves[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        moves->addWidget(m_moves[i]);
+        moves[i] = new QPushButton(captions[i], this);
+        moves[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        moveColumn->addWidget(moves[i]);
     }
-    moves->addStretch();
-    m_save = new QPushButton(QStringLiteral("确定"), this);
-    m_save->setObjectName(QStringLiteral("Command2"));
-    m_exit = new QPushButton(QStringLiteral("退出"), this);
-    m_exit->setObjectName(QStringLiteral("Command3"));
+    moveColumn->addStretch();
+    m_addButton = moves[0];
+    m_removeButton = moves[1];
+    m_clearButton = moves[2];
+    m_saveButton = new QPushButton(QStringLiteral("确定"), this);
+    m_saveButton->setObjectName(QStringLiteral("Command2"));
+    m_exitButton = new QPushButton(QStringLiteral("退出"), this);
+    m_exitButton->setObjectName(QStringLiteral("Command3"));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("领用部门"), this), 0, 0);
-    grid->addWidget(m_receiving, 0, 1, 1, 3);
+    grid->addWidget(m_receivingCombo, 0, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("选择部门"), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("共用部门"), this), 1, 2);
-    grid->addWidget(m_tree, 2, 0, 1, 1);
-    grid->addLayout(moves, 2, 1);
-    grid->addWidget(m_sharing, 2, 2, 1, 2);
+    grid->addWidget(m_departmentTree, 2, 0, 1, 1);
+    grid->addLayout(moveColumn, 2, 1);
+    grid->addWidget(m_sharingList, 2, 2, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_exit);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_exitButton);
     grid->addLayout(buttons, 3, 0, 1, 4);
+}
 
-    connect(m_receiving, &QComboBox::activated, this, [this] { receivingChosen(); });
-    connect(m_moves[0], &QPushButton::clicked, this, [this] { addSelected(); });
+void frm票据簿共用设置::connectControls()
+{
+    connect(m_receivingCombo, &QComboBox::activated, this, [this] { receivingChosen(); });
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addSelected(); });
     // The view would toggle a branch after the double-click; here the double-click alone decides.
-    m_tree->setExpandsOnDoubleClick(false);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
+    m_departmentTree->setExpandsOnDoubleClick(false);
+    connect(m_departmentTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
         // A double-click on an open branch only keeps it open; on any other node it adds.
         if (node->childCount() > 0 && node->isExpanded())
             return;
         node->setExpanded(true);
         addSelected();
     });
-    connect(m_moves[1], &QPushButton::clicked, this, [this] {
-        if (QListWidgetItem *item = m_sharing->currentItem())
-            delete item;
+    connect(m_removeButton, &QPushButton::clicked, this, [this] {
+        m_desk.removeSharing(m_sharingList->currentRow());
+        showSharing();
     });
-    connect(m_moves[2], &QPushButton::clicked, this, [this] { m_sharing->clear(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(m_clearButton, &QPushButton::clicked, this, [this] {
+        m_desk.clearSharing();
+        showSharing();
+    });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm票据簿共用设置::DataToCombo()
 {
-    QList<GroupDepartment> departments;
-    Presenter::run([&] {
-        departments = BookSharing::receivingDepartments(DBConnection());
-        return Outcome::done();
-    }, this);
-    m_receiving->clear();
-    for (const GroupDepartment &d : departments)
-        m_receiving->addItem(d.code + u' ' + d.name, d.code);
-    m_receiving->setCurrentIndex(-1);
-    m_receiving->setEditText(QString());
+    Presenter::run([&] { return m_desk.loadReceiving(); }, this);
+    m_receivingCombo->clear();
+    for (const GroupDepartment &d : m_desk.receiving())
+        m_receivingCombo->addItem(d.code + u' ' + d.name);
+    m_receivingCombo->setCurrentIndex(-1);
+    m_receivingCombo->setEditText(QString());
 }
 
-QString frm票据簿共用设置::receivingCode() const
+int frm票据簿共用设置::receivingIndex() const
 {
-    const int i = m_receiving->currentIndex();
-    if (i < 0 || m_receiving->currentText() != m_receiving->itemText(i))
-        return {};
-    return m_receiving->itemData(i).toString();
+    const int i = m_receivingCombo->currentIndex();
+    if (i < 0 || m_receivingCombo->currentText() != m_receivingCombo->itemText(i))
+        return -1;
+    return i;
 }
 
 void frm票据簿共用设置::receivingChosen()
 {
-    const QString code = receivingCode();
-    if (code.isEmpty())
+    const int index = receivingIndex();
+    if (index < 0)
         return;
-    QList<GroupDepartment> sharing;
-    if (!Presenter::run([&] {
-            sharing = BookSharing::sharingOf(DBConnection(), code);
-            return Outcome::done();
-        }, this))
-        return;
-    m_sharing->clear();
-    for (const GroupDepartment &d : sharing)
-        m_sharing->addItem(d.code + u' ' + d.name);
+    m_desk.chooseReceiving(index);
+    if (Presenter::run([&] { return m_desk.listSharing(); }, this))
+        showSharing();
+}
+
+void frm票据簿共用设置::showSharing()
+{
+    const int current = m_sharingList->currentRow();
+    m_sharingList->clear();
+    for (const GroupDepartment &d : m_desk.sharing())
+        m_sharingList->addItem(d.code + u' ' + d.name);
+    m_sharingList->setCurrentRow(qMin(current, m_sharingList->count() - 1));
 }
 
 void frm票据簿共用设置::addSelected()
 {
-    QTreeWidgetItem *node = m_tree->currentItem();
-    if (!node)
-        return;
-    const QString text = node->text(0);
-    if (!m_sharing->findItems(text, Qt::MatchExactly).isEmpty() || text == m_receiving->currentText())
-        return;
-    m_sharing->addItem(text);
+    QTreeWidgetItem *node = m_departmentTree->currentItem();
+    if (node && m_desk.addSharing(DepartmentTree::codeOf(node)))
+        showSharing();
 }
 
 void frm票据簿共用设置::save()
 {
-    const QString code = receivingCode();
-    if (code.isEmpty()) {
-        Dialogs::message(QStringLiteral("请选择领用部门"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                         Dialogs::programTitle(), this);
-        return;
-    }
-    QStringList sharing;
-    for (int i = 0; i < m_sharing->count(); ++i)
-        sharing << m_sharing->item(i)->text().section(u' ', 0, 0);
-    Presenter::run([&] { return BookSharing::save(DBConnection(), code, sharing); }, this);
+    m_desk.chooseReceiving(receivingIndex());
+    Presenter::run([&] { return m_desk.save(); }, this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ManagerGroups.h"
+#include "BookSharingDesk.h"
 
 #include <QWidget>
 
@@ -17,18 +17,25 @@ public:
 
     void DataToCombo();
 
+    BookSharingDesk &desk() { return m_desk; }
+
 private:
     void buildControls();
+    void connectControls();
     void receivingChosen();
     void addSelected();
+    void showSharing();
     void save();
-    // The chosen entry's code; empty when the combo's text is not one of its entries.
-    QString receivingCode() const;
+    // The entry the combo shows; -1 when its text is not one of its entries.
+    int receivingIndex() const;
 
-    QComboBox *m_receiving;
-    QTreeWidget *m_tree;
-    QListWidget *m_sharing;
-    QPushButton *m_moves[3];
-    QPushButton *m_save;
-    QPushButton *m_exit;
+    BookSharingDesk m_desk;
+    QComboBox *m_receivingCombo;
+    QTreeWidget *m_departmentTree;
+    QListWidget *m_sharingList;
+    QPushButton *m_addButton;
+    QPushButton *m_removeButton;
+    QPushButton *m_clearButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_exitButton;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaxMachineTable.h"
+#include "TaxMachineDesk.h"
 
 #include <QWidget>
 
@@ -20,34 +20,39 @@ class frm税控机设置 : public QWidget
 public:
     frm税控机设置();
 
+    TaxMachineDesk &desk() { return m_desk; }
+
 private:
     void buildControls();
+    void connectControls();
     void loadList();
     void machineClicked();
+    void showChosenMachine();
     void departmentChosen();
     void switchMode();
+    void showMode();
     void save();
     void removeMachine();
     void openDatePanel();
     void storeDate();
     TaxMachine panelMachine() const;
-    bool entering() const;
 
-    QTreeWidget *m_list;
-    QLineEdit *m_boxes[8]; // Text1..Text8
-    QComboBox *m_type;
-    QPushButton *m_dropTree;
-    QTreeWidget *m_departments;
-    QCheckBox *m_withStopped;
-    QPushButton *m_new;
-    QPushButton *m_save;
-    QPushButton *m_delete;
-    QPushButton *m_startStop;
-    QPushButton *m_close;
+    TaxMachineDesk m_desk;
+    QTreeWidget *m_machineList;
+    QLineEdit *m_machineEdits[8]; // number, department, tax code, registration, bank, account, start, stop
+    QComboBox *m_billTypeCombo;
+    QPushButton *m_dropDepartmentsButton;
+    QTreeWidget *m_departmentTree;
+    QCheckBox *m_withStoppedCheck;
+    QPushButton *m_newButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_startStopButton;
+    QPushButton *m_closeButton;
     QGroupBox *m_datePanel;
     QLabel *m_dateLabel;
     QDateEdit *m_datePicker;
-    QPushButton *m_dateOk;
-    QPushButton *m_dateCancel;
-    QString m_departmentCode; // the tag of Text2
+    QPushButton *m_dateOkButton;
+    QPushButton *m_dateCancelButton;
+    QString m_departmentCode; // of the department shown in the panel
 };

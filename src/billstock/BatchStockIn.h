@@ -1,14 +1,12 @@
 #pragma once
 
 #include "common/BillTypes.h"
-#include "session/Outcome.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class Connection;
@@ -50,12 +48,11 @@ QString proposedFirstSerial(Connection &connection);
 // The books of a run, as the generation numbers them; the entry must have passed check().
 QList<PlannedBook> plan(const BatchEntry &entry);
 
-// Every check of the entry and the lookup of the new book numbers; nothing when all pass.
-std::optional<Outcome> check(Connection &connection, const BatchEntry &entry, BatchField *field = nullptr);
-
-// Writes the books, each whole with its bills, reporting each book before it is written. On
-// a failure the books made before it stay, and `made` lists them.
-Outcome run(Connection &connection, const BatchEntry &entry, const std::function<void(int book)> &progress,
-            QStringList &made);
+// The numbers a run would give twice, each once, in order.
+QStringList repeatedNumbers(const QList<PlannedBook> &books);
+// The numbers of stored books among these, by number.
+QStringList storedNumbers(Connection &connection, const QStringList &numbers);
+// Writes one book with all its bills.
+void writeBook(Connection &connection, const BatchEntry &entry, const PlannedBook &book);
 
 } // namespace BatchStockIn

@@ -59,12 +59,12 @@ void BillUseQuery::appendIssue(Connection &connection, const QString &book, cons
         {book, bill});
     if (!rs.next())
         return;
-    const QDateTime issued = rs.dateTime(QStringLiteral("开票日期"));
+    const QDateTime issued = rs.dateTime(0);
     if (!issued.isValid() && rs.value(1).isNull()) {
         m_text += QStringLiteral("开票信息：\n未开票据");
         return;
     }
-    const QString amount = rs.value(2).isNull() ? QString() : rs.money(QStringLiteral("金额")).toPlainString();
+    const QString amount = rs.value(2).isNull() ? QString() : rs.money(2).toPlainString();
     m_text += QStringLiteral("开票信息：\n开票部门：") + rs.text(1) + u' ' + rs.text(4)
               + QStringLiteral("\n开票日期：")
               + shortDateText(issued.date())

@@ -2,6 +2,7 @@
 
 #include "common/LoginStatusBar.h"
 #include "platform/FlexGrid.h"
+#include "platform/TypedList.h"
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 
@@ -14,29 +15,18 @@
 
 namespace CountGrid {
 
-void appendRow(FlexGrid *grid, const QString &label, const std::optional<QList<int>> &counts,
-               const QString &emptyText)
+void show(FlexGrid *grid, const QList<CountRow> &rows, const QString &emptyText)
 {
-    QStringList cells = {QString::number(grid->rows() - grid->fixedRows() + 1), label};
-    for (int col = 2; col < grid->cols(); ++col)
-        cells << (counts ? QString::number(counts->value(col - 2)) : emptyText);
-    grid->addItem(cells.join(u'\t'));
-}
-
-void appendTotals(FlexGrid *grid, const QString &label)
-{
-    QStringList cells = {QString(), label};
-    for (int col = 2; col < grid->cols(); ++col) {
-        qint64 sum = 0;
-        for (int row = grid->fixedRows(); row < grid->rows(); ++row) {
-            bool number = false;
-            const qint64 value = grid->textMatrix(row, col).toLongLong(&number);
-            if (number)
-                sum += value;
-        }
-        cells << QString::number(sum);
+    using Column = ListColumn<CountRow>;
+    QList<Column> columns{
+        {{}, [](const CountRow &row) { return row.number > 0 ? QString::number(row.number) : QString(); }, {}, {}, false},
+        {{}, [](const CountRow &row) { return row.label; }, {}, {}, false}};
+    for (int c = 0; c < grid->cols() - 2; ++c) {
+        columns.append({{}, [c, emptyText](const CountRow &row) {
+                            return row.counts ? QString::number(row.counts->value(c)) : emptyText;
+                        }, {}, {}, false});
     }
-    grid->addItem(cells.join(u'\t'));
+    makeTypedList(rows, columns)->show(grid);
 }
 
 void exportGrid(FlexGrid *grid, const QString &title)

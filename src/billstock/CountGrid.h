@@ -1,9 +1,9 @@
 #pragma once
 
+#include "CountRows.h"
+
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 class FlexGrid;
 class QLayout;
@@ -14,11 +14,10 @@ class QWidget;
 // The count reports' grids: a row number, a label, one count per type column, and a totals row.
 namespace CountGrid {
 
-// Appends a row numbered after the rows above; without counts every type column reads `emptyText`.
-void appendRow(FlexGrid *grid, const QString &label, const std::optional<QList<int>> &counts,
-               const QString &emptyText);
-// Appends the totals: each type column sums the numbers above, skipping cells that are no number.
-void appendTotals(FlexGrid *grid, const QString &label);
+// Shows the rows on the grid, laid out with its type columns beforehand; a row without counts
+// reads `emptyText` in every type column. The grid reads `rows` in place until its rows change
+// again, so they must outlive that.
+void show(FlexGrid *grid, const QList<CountRow> &rows, const QString &emptyText);
 // Hands the grid to the export window with the title as sheet name and title, no text under it.
 void exportGrid(FlexGrid *grid, const QString &title);
 // The result area of a count report: the centred title, "单位：本" and the grid, stacked.

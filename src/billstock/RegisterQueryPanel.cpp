@@ -1,9 +1,11 @@
 #include "RegisterQueryPanel.h"
 
+
+#include "platform/ColumnWidths.h"
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
+#include "platform/PlainColumns.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -24,6 +26,26 @@ using namespace BookRegister;
 namespace {
 
 constexpr int kStateColumn = 12;
+
+QList<ListColumn<Row>> registerColumns()
+{
+    const auto shown = PlainColumns::text<Row>;
+    return {PlainColumns::numbering<Row>(),
+            shown([](const Row &r) { return r.stock.typeName; }),
+            shown([](const Row &r) { return r.stock.book.number; }),
+            shown([](const Row &r) { return r.stock.book.machine; }),
+            shown([](const Row &r) { return QString::number(r.stock.book.copies); }),
+            shown([](const Row &r) { return r.stock.book.start + QStringLiteral(" - ") + r.stock.book.end; }),
+            shown([](const Row &r) { return shortDateText(r.stock.book.stockDate); }),
+            shown([](const Row &r) { return r.stock.issueDate; }),
+            shown([](const Row &r) { return r.writeOffDate; }),
+            shown([](const Row &r) {
+                return r.taxCancelled.isValid() ? r.taxCancelled.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+            }),
+            shown([](const Row &) { return QStringLiteral("…"); }),
+            shown([](const Row &r) { return r.stock.book.remark; }),
+            shown([](const Row &r) { return r.shownState(); })};
+}
 
 } // namespace
 
@@ -60,36 +82,36 @@ QWidget *RegisterQueryPanel::buildConditions()
     const QStringList captions = {QStringLiteral("按入库时间"), QStringLiteral("按税控机"), QStringLiteral("按票据号码范围"),
                                   QStringLiteral("按票据号码"), QStringLiteral("按票据本状态")};
     for (int i = 0; i < 5; ++i) {
-        m_conditions[i] = new QCheckBox(captions[i], frame);
-        m_conditions[i]->setObjectName(QStringLiteral("Check2(%1)").arg(i));
-        grid->addWidget(m_conditions[i], i, 0);
+        m_conditionChecks[i] = new QCheckBox(captions[i], frame);
+        m_conditionChecks[i]->setObjectName(QStringLiteral("Check2(%1)").arg(i));
+        grid->addWidget(m_conditionChecks[i], i, 0);
     }
     for (int i = 0; i < 2; ++i) {
-        m_days[i] = new QDateEdit(QDate::currentDate(), frame);
-        m_days[i]->setObjectName(QStringLiteral("DTPicker%1").arg(i + 1));
-        m_days[i]->setCalendarPopup(true);
-        m_days[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        m_dayEdits[i] = new QDateEdit(QDate::currentDate(), frame);
+        m_dayEdits[i]->setObjectName(QStringLiteral("DTPicker%1").arg(i + 1));
+        m_dayEdits[i]->setCalendarPopup(true);
+        m_dayEdits[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         grid->addWidget(new QLabel(QStringLiteral("入库时间"), frame), 0, 1 + 2 * i);
-        grid->addWidget(m_days[i], 0, 2 + 2 * i);
+        grid->addWidget(m_dayEdits[i], 0, 2 + 2 * i);
     }
-    m_machines = new QComboBox(frame);
-    m_machines->setObjectName(QStringLiteral("Combo1"));
+    m_machineCombo = new QComboBox(frame);
+    m_machineCombo->setObjectName(QStringLiteral("Combo1"));
     grid->addWidget(new QLabel(QStringLiteral("税控机"), frame), 1, 1);
-    grid->addWidget(m_machines, 1, 2, 1, 3);
-    m_start = namedBox(frame, QStringLiteral("Text6"));
-    m_end = namedBox(frame, QStringLiteral("Text7"));
+    grid->addWidget(m_machineCombo, 1, 2, 1, 3);
+    m_rangeStartEdit = namedBox(frame, QStringLiteral("Text6"));
+    m_rangeEndEdit = namedBox(frame, QStringLiteral("Text7"));
     grid->addWidget(new QLabel(QStringLiteral("起始号码"), frame), 2, 1);
-    grid->addWidget(m_start, 2, 2);
+    grid->addWidget(m_rangeStartEdit, 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("终止号码"), frame), 2, 3);
-    grid->addWidget(m_end, 2, 4);
-    m_bill = namedBox(frame, QStringLiteral("Text8"));
+    grid->addWidget(m_rangeEndEdit, 2, 4);
+    m_billEdit = namedBox(frame, QStringLiteral("Text8"));
     grid->addWidget(new QLabel(QStringLiteral("票据号码"), frame), 3, 1);
-    grid->addWidget(m_bill, 3, 2);
-    m_state = new QComboBox(frame);
-    m_state->setObjectName(QStringLiteral("Combo3"));
-    m_state->addItems({QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销"), kTaxCancelled});
+    grid->addWidget(m_billEdit, 3, 2);
+    m_stateCombo = new QComboBox(frame);
+    m_stateCombo->setObjectName(QStringLiteral("Combo3"));
+    m_stateCombo->addItems({QStringLiteral("在库"), QStringLiteral("领用"), QStringLiteral("核销"), kTaxCancelled});
     grid->addWidget(new QLabel(QStringLiteral("票据本状态"), frame), 4, 1);
-    grid->addWidget(m_state, 4, 2);
+    grid->addWidget(m_stateCombo, 4, 2);
     return frame;
 }
 
@@ -101,21 +123,21 @@ QWidget *RegisterQueryPanel::buildSorts()
     const QStringList captions = {QStringLiteral("按票据本编号"), QStringLiteral("按入库时间"), QStringLiteral("按领用时间"),
                                   QStringLiteral("按核销时间")};
     for (int i = 0; i < 4; ++i) {
-        m_sorts[i] = new QRadioButton(captions[i], frame);
-        m_sorts[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        row->addWidget(m_sorts[i]);
+        m_sortOptions[i] = new QRadioButton(captions[i], frame);
+        m_sortOptions[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        row->addWidget(m_sortOptions[i]);
     }
-    m_sorts[0]->setChecked(true);
+    m_sortOptions[0]->setChecked(true);
     return frame;
 }
 
 void RegisterQueryPanel::showOver(QWidget *grid)
 {
-    const QString shown = m_machines->currentText();
-    m_machines->clear();
+    const QString shown = m_machineCombo->currentData().toString();
+    m_machineCombo->clear();
     for (const MachineInUse &m : m_desk.machines())
-        m_machines->addItem(m.caption());
-    m_machines->setCurrentIndex(m_machines->findText(shown));
+        m_machineCombo->addItem(m.caption(), m.number);
+    m_machineCombo->setCurrentIndex(shown.isEmpty() ? -1 : m_machineCombo->findData(shown));
     adjustSize();
     const QWidget *window = parentWidget();
     const QPoint gridLeft = grid->mapTo(window, QPoint(0, 0));
@@ -151,32 +173,32 @@ Outcome RegisterQueryPanel::query(QList<Row> &rows)
         return Outcome::refused(QStringLiteral("请选择票据类型！"));
     Sort sort = Sort::ByNumber;
     for (int i = 0; i < 4; ++i) {
-        if (m_sorts[i]->isChecked())
+        if (m_sortOptions[i]->isChecked())
             sort = Sort(i);
     }
-    if (m_conditions[3]->isChecked()) {
-        if (m_bill->text().isEmpty())
+    if (m_conditionChecks[3]->isChecked()) {
+        if (m_billEdit->text().isEmpty())
             return Outcome::refused(QStringLiteral("请输入查询的票据编号"));
-        rows = booksHoldingBill(DBConnection(), m_desk.managerId(), m_bill->text(), sort);
+        rows = booksHoldingBill(DBConnection(), m_desk.managerId(), m_billEdit->text(), sort);
         return Outcome::done();
     }
     Conditions c;
     c.managerId = m_desk.managerId();
-    c.typeCode = type->first.code;
-    c.typeName = type->second.section(u' ', 1, 1);
+    c.typeCode = type->code;
+    c.typeName = type->name;
     c.sort = sort;
-    if (m_conditions[0]->isChecked())
-        c.stockDays = std::pair{m_days[0]->date(), m_days[1]->date()};
-    if (m_conditions[1]->isChecked()) {
+    if (m_conditionChecks[0]->isChecked())
+        c.stockDays = std::pair{m_dayEdits[0]->date(), m_dayEdits[1]->date()};
+    if (m_conditionChecks[1]->isChecked()) {
         // No machine shown: the query stops without a word.
-        if (m_machines->currentIndex() < 0)
+        if (m_machineCombo->currentIndex() < 0)
             return Outcome::refused(Dialogs::Message{});
-        c.machine = m_machines->currentText().section(u' ', 0, 0);
+        c.machine = m_machineCombo->currentData().toString();
     }
-    if (m_conditions[2]->isChecked())
-        c.range = std::pair{m_start->text(), m_end->text()};
-    if (m_conditions[4]->isChecked())
-        c.state = m_state->currentText();
+    if (m_conditionChecks[2]->isChecked())
+        c.range = std::pair{m_rangeStartEdit->text(), m_rangeEndEdit->text()};
+    if (m_conditionChecks[4]->isChecked())
+        c.state = m_stateCombo->currentText();
     rows = books(DBConnection(), c);
     return Outcome::done();
 }
@@ -184,21 +206,15 @@ Outcome RegisterQueryPanel::query(QList<Row> &rows)
 void fillRegisterGrid(FlexGrid *grid, const QList<Row> &rows, QWidget *window)
 {
     grid->setRedraw(false);
-    grid->setRows(1);
-    const QFontMetrics metrics(window->font());
-    int line = 0;
-    for (const Row &r : rows) {
-        const BillBook &b = r.stock.book;
-        const QStringList cells = {QString::number(++line), r.stock.typeName, b.number, b.machine,
-                                   QString::number(b.copies), b.start + QStringLiteral(" - ") + b.end,
-                                   shortDateText(b.stockDate), r.stock.issueDate,
-                                   r.writeOffDate,
-                                   r.taxCancelled.isValid() ? r.taxCancelled.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
-                                   QStringLiteral("…"), b.remark, r.shownState()};
-        grid->addItem(cells.join(u'\t'));
+    const auto list = makeTypedList(rows, registerColumns());
+    list->show(grid);
+    // The columns up to the write-off date, and the state, "税务注销" read in full.
+    ColumnWidths widths(grid, kStateColumn + 1, QFontMetrics(window->font()), 90);
+    for (int i = 0; i < list->count(); ++i) {
         for (int c = 0; c <= 8; ++c)
-            widenToText(grid, grid->rows() - 1, c, metrics);
-        widenToText(grid, grid->rows() - 1, kStateColumn, metrics); // "税务注销" is read in full
+            widths.fit(c, list->text(i, c));
+        widths.fit(kStateColumn, list->text(i, kStateColumn));
     }
+    widths.apply();
     grid->setRedraw(true);
 }

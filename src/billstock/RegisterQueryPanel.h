@@ -21,8 +21,8 @@ class RegisterQueryPanel : public QFrame
 public:
     RegisterQueryPanel(StockInDesk &desk, QWidget *parent);
 
-    // The chosen type node: the type and the node's text; nothing when no node is chosen.
-    std::function<std::optional<std::pair<BillType, QString>>()> chosenType;
+    // The type of the chosen type node; nothing when no node is chosen.
+    std::function<std::optional<BillType>()> chosenType;
     // Receives the books found.
     std::function<void(const QList<BookRegister::Row> &)> listed;
 
@@ -33,31 +33,24 @@ public:
     // "查询确定": runs the query, then hides the panel whatever came of it.
     void runQuery();
 
-    QCheckBox *condition(int index) const { return m_conditions[index]; }
-    QDateEdit *day(int index) const { return m_days[index]; }
-    QComboBox *machines() const { return m_machines; }
-    QLineEdit *rangeStart() const { return m_start; }
-    QLineEdit *rangeEnd() const { return m_end; }
-    QLineEdit *billNumber() const { return m_bill; }
-    QComboBox *state() const { return m_state; }
-    QRadioButton *sort(int index) const { return m_sorts[index]; }
-
 private:
     QWidget *buildConditions();
     QWidget *buildSorts();
     Outcome query(QList<BookRegister::Row> &rows);
 
     StockInDesk &m_desk;
-    QCheckBox *m_conditions[5];
-    QDateEdit *m_days[2];
-    QComboBox *m_machines;
-    QLineEdit *m_start;
-    QLineEdit *m_end;
-    QLineEdit *m_bill;
-    QComboBox *m_state;
-    QRadioButton *m_sorts[4];
+    QCheckBox *m_conditionChecks[5]; // stock-in days, machine, range, bill number, state
+    QDateEdit *m_dayEdits[2];        // from, to
+    QComboBox *m_machineCombo;       // the desk's machines, in order
+    QLineEdit *m_rangeStartEdit;
+    QLineEdit *m_rangeEndEdit;
+    QLineEdit *m_billEdit;
+    QComboBox *m_stateCombo;
+    QRadioButton *m_sortOptions[4];
     QLabel *m_typeLabel;
 };
 
-// Fills the stock-in grid with the books listed: one row each, the columns widened to their texts.
+// Shows the books listed on the stock-in grid, one row each, the columns widened to their texts
+// in the window's font. The grid reads `rows` in place until its rows change again, so they
+// must outlive that.
 void fillRegisterGrid(FlexGrid *grid, const QList<BookRegister::Row> &rows, QWidget *window);

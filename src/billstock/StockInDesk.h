@@ -22,7 +22,13 @@ struct StockInRow
 class StockInDesk
 {
 public:
+    // Browsing the rows, or entering a new book.
+    enum class Mode { Browsing, New };
+
     explicit StockInDesk(Connection &connection) : m_connection(connection) {}
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode) { m_mode = mode; }
 
     // The groups of the post with the stock-in right.
     void 获取管理人ID(const QString &postCode) { m_group.load(m_connection, postCode, BillTask::StockIn); }
@@ -49,4 +55,5 @@ private:
     Connection &m_connection;
     ManagerGroupChoice m_group;
     QList<StockInRow> m_rows;
+    Mode m_mode = Mode::Browsing;
 };

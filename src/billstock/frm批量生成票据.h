@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchStockIn.h"
+#include "BatchStockInDesk.h"
 
 #include <QDialog>
 
@@ -24,29 +24,31 @@ public:
     bool 票据编号核对();
     void generate();
 
+    BatchStockInDesk &desk() { return m_desk; }
+
 private:
     void buildControls();
+    void connectControls();
     void loadLists();
     void typeChosen();
     void ruleClicked();
     BatchEntry entry() const;
 
-    int m_managerId;
-    QList<BillType> m_types;
-    QGroupBox *m_frame;
-    QComboBox *m_type;
-    QComboBox *m_machine;
-    QLineEdit *m_prefix;
-    QRadioButton *m_rules[2];
-    QLineEdit *m_serial[2]; // first serial, pattern
+    BatchStockInDesk m_desk;
+    QGroupBox *m_entryFrame;
+    QComboBox *m_typeCombo;
+    QComboBox *m_machineCombo;
+    QLineEdit *m_prefixEdit;
+    QRadioButton *m_ruleOptions[2]; // serial numbers, first bill's number
+    QLineEdit *m_serialEdits[2];    // first serial, pattern
     QLabel *m_serialLabels[2];
-    QLineEdit *m_copies;
-    QLineEdit *m_start;
-    QLineEdit *m_books;
-    QLineEdit *m_end;
-    QDateEdit *m_date;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
-    QLabel *m_progressText;
-    QProgressBar *m_progress;
+    QLineEdit *m_copiesEdit;
+    QLineEdit *m_startEdit;
+    QLineEdit *m_booksEdit;
+    QLineEdit *m_endEdit;
+    QDateEdit *m_stockDateEdit;
+    QPushButton *m_okButton;
+    QPushButton *m_cancelButton;
+    QLabel *m_progressLabel;
+    QProgressBar *m_progressBar;
 };

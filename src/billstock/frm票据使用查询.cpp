@@ -16,13 +16,13 @@ frm票据使用查询::frm票据使用查询()
 {
     setObjectName(QStringLiteral("frm票据使用查询"));
     setWindowTitle(QStringLiteral("票据使用查询"));
-    m_book = new QLineEdit(this);
-    m_book->setObjectName(QStringLiteral("Text2"));
-    m_bill = new QLineEdit(this);
-    m_bill->setObjectName(QStringLiteral("Text1"));
-    m_result = new QPlainTextEdit(BillUseQuery::kHeading, this);
-    m_result->setObjectName(QStringLiteral("Text3"));
-    m_result->setReadOnly(true);
+    m_bookEdit = new QLineEdit(this);
+    m_bookEdit->setObjectName(QStringLiteral("Text2"));
+    m_billEdit = new QLineEdit(this);
+    m_billEdit->setObjectName(QStringLiteral("Text1"));
+    m_resultText = new QPlainTextEdit(BillUseQuery::kHeading, this);
+    m_resultText->setObjectName(QStringLiteral("Text3"));
+    m_resultText->setReadOnly(true);
     auto *look = new QPushButton(QStringLiteral("查询"), this);
     look->setObjectName(QStringLiteral("Command1"));
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
@@ -33,12 +33,12 @@ frm票据使用查询::frm票据使用查询()
     billLabel->setObjectName(QStringLiteral("Label1"));
     auto *layout = new QGridLayout(this);
     layout->addWidget(bookLabel, 0, 0);
-    layout->addWidget(m_book, 0, 1);
+    layout->addWidget(m_bookEdit, 0, 1);
     layout->addWidget(look, 0, 2);
     layout->addWidget(billLabel, 1, 0);
-    layout->addWidget(m_bill, 1, 1);
+    layout->addWidget(m_billEdit, 1, 1);
     layout->addWidget(close, 1, 2);
-    layout->addWidget(m_result, 2, 0, 1, 3);
+    layout->addWidget(m_resultText, 2, 0, 1, 3);
     connect(look, &QPushButton::clicked, this, [this] { lookUp(); });
     connect(close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     resize(twipsToPixels(6000), twipsToPixels(6000));
@@ -47,12 +47,12 @@ frm票据使用查询::frm票据使用查询()
 
 void frm票据使用查询::lookUp()
 {
-    m_result->setPlainText(BillUseQuery::kHeading);
-    Outcome outcome = outcomeOf([&] { return m_query.lookup(DBConnection(), m_book->text(), m_bill->text()); });
-    m_result->setPlainText(m_query.text());
+    m_resultText->setPlainText(BillUseQuery::kHeading);
+    Outcome outcome = outcomeOf([&] { return m_query.lookup(DBConnection(), m_bookEdit->text(), m_billEdit->text()); });
+    m_resultText->setPlainText(m_query.text());
     Presenter::show(outcome, this, Presenter::FailureForm::InformedDescription);
     if (m_query.focus() == BillUseQuery::Focus::BookNumber)
-        m_book->setFocus();
+        m_bookEdit->setFocus();
     else if (m_query.focus() == BillUseQuery::Focus::BillNumber)
-        m_bill->setFocus();
+        m_billEdit->setFocus();
 }

@@ -15,13 +15,9 @@ public:
 
     void lookUp(); // "查询"
 
-    QLineEdit *bookNumber() const { return m_book; }
-    QLineEdit *billNumber() const { return m_bill; }
-    QPlainTextEdit *result() const { return m_result; }
-
 private:
     BillUseQuery m_query;
-    QLineEdit *m_book;
-    QLineEdit *m_bill;
-    QPlainTextEdit *m_result;
+    QLineEdit *m_bookEdit;
+    QLineEdit *m_billEdit;
+    QPlainTextEdit *m_resultText;
 };

@@ -3,6 +3,7 @@
 #include "RegisterQueryPanel.h"
 #include "common/frm票据详细.h"
 #include "platform/Dialogs.h"
+#include "platform/PlainColumns.h"
 
 #include "BillNumbers.h"
 #include "frm批量生成票据.h"
@@ -45,9 +46,24 @@ const QStringList kHeadings = {QStringLiteral("序"),       QStringLiteral("票�
                                QStringLiteral("税务注销时间"), QStringLiteral("查看"),     QStringLiteral("备注"),
                                QStringLiteral("状态")};
 
-QString firstWord(const QString &text)
+// The list's columns over the desk's rows; the write-off and cancellation days only a register query shows.
+QList<ListColumn<StockInRow>> stockColumns()
 {
-    return text.section(u' ', 0, 0);
+    using Column = ListColumn<StockInRow>;
+    const auto shown = PlainColumns::text<StockInRow>;
+    return {PlainColumns::numbering<StockInRow>(),
+            shown([](const StockInRow &r) { return r.typeName; }),
+            shown([](const StockInRow &r) { return r.book.number; }),
+            shown([](const StockInRow &r) { return r.book.machine; }),
+            shown([](const StockInRow &r) { return QString::number(r.book.copies); }),
+            shown([](const StockInRow &r) { return r.book.start + QStringLiteral(" - ") + r.book.end; }),
+            shown([](const StockInRow &r) { return r.book.stockDate.toString(QStringLiteral("yyyy-MM-dd")); }),
+            shown([](const StockInRow &r) { return r.issueDate; }),
+            Column::blank(),
+            Column::blank(),
+            shown([](const StockInRow &) { return QStringLiteral("…"); }),
+            shown([](const StockInRow &r) { return r.book.remark; }),
+            shown([](const StockInRow &r) { return r.book.state; })};
 }
 
 } // namespace
@@ -60,10 +76,10 @@ frm票据入库::frm票据入库() : m_desk(DBConnection())
     resize(twipsToPixels(15000), twipsToPixels(9000));
     buildControls();
     connectControls();
-    m_date->setDate(QDate::currentDate());
+    m_stockDateEdit->setDate(QDate::currentDate());
     获取管理人ID();
     if (m_desk.groups().size() == 1) {
-        m_groups->setCurrentIndex(0);
+        m_groupCombo->setCurrentIndex(0);
         groupChosen();
     }
 }
@@ -72,50 +88,50 @@ void frm票据入库::buildControls()
 {
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("票据管理组"), this));
-    m_groups = new QComboBox(this);
-    m_groups->setObjectName(QStringLiteral("Combo4"));
-    m_groups->setMinimumWidth(twipsToPixels(3000));
-    top->addWidget(m_groups);
+    m_groupCombo = new QComboBox(this);
+    m_groupCombo->setObjectName(QStringLiteral("Combo4"));
+    m_groupCombo->setMinimumWidth(twipsToPixels(3000));
+    top->addWidget(m_groupCombo);
     top->addStretch();
-    m_exit = namedButton(this, QStringLiteral("Command4"), QStringLiteral("退出"));
-    top->addWidget(m_exit);
+    m_exitButton = namedButton(this, QStringLiteral("Command4"), QStringLiteral("退出"));
+    top->addWidget(m_exitButton);
 
-    m_types = new QTreeWidget(this);
-    m_types->setObjectName(QStringLiteral("TreeView1"));
-    m_types->setHeaderHidden(true);
-    m_grid = new FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setCols(kHeadings.size());
-    m_grid->setFixedCols(1);
-    m_grid->setRows(1);
-    m_grid->setFixedRows(1);
+    m_typeTree = new QTreeWidget(this);
+    m_typeTree->setObjectName(QStringLiteral("TreeView1"));
+    m_typeTree->setHeaderHidden(true);
+    m_bookGrid = new FlexGrid(this);
+    m_bookGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_bookGrid->setCols(kHeadings.size());
+    m_bookGrid->setFixedCols(1);
+    m_bookGrid->setRows(1);
+    m_bookGrid->setFixedRows(1);
     for (int c = 0; c < kHeadings.size(); ++c) {
-        m_grid->setTextMatrix(0, c, kHeadings[c]);
-        m_grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+        m_bookGrid->setTextMatrix(0, c, kHeadings[c]);
+        m_bookGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
     }
-    m_grid->setSelectionMode(FlexGrid::SelectionByRow);
+    m_bookGrid->setSelectionMode(FlexGrid::SelectionByRow);
 
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(m_grid, 1);
+    rightLayout->addWidget(m_bookGrid, 1);
     rightLayout->addWidget(buildPanel());
     auto *split = new QSplitter(this);
-    split->addWidget(m_types);
+    split->addWidget(m_typeTree);
     split->addWidget(right);
     split->setSizes({twipsToPixels(2800), twipsToPixels(12000)});
 
-    m_status = new QStatusBar(this);
-    m_status->setObjectName(QStringLiteral("StatusBar2"));
-    m_progress = new QLabel(this);
-    m_status->addWidget(m_progress, 2);
-    m_status->addWidget(new QLabel(LoginRecord.LoginDeptName + u' ', this), 1);
-    m_status->addWidget(new QLabel(LoginRecord.LoginPostName + u' ', this), 1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar2"));
+    m_progressPanel = new QLabel(this);
+    m_statusBar->addWidget(m_progressPanel, 2);
+    m_statusBar->addWidget(new QLabel(LoginRecord.LoginDeptName + u' ', this), 1);
+    m_statusBar->addWidget(new QLabel(LoginRecord.LoginPostName + u' ', this), 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(split, 1);
-    layout->addWidget(m_status);
+    layout->addWidget(m_statusBar);
 }
 
 QWidget *frm票据入库::buildPanel()
@@ -123,44 +139,44 @@ QWidget *frm票据入库::buildPanel()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(panel);
-    m_number = namedBox(panel, QStringLiteral("Text1"));
-    m_autoNumber = new QCheckBox(QStringLiteral("自动生成编号"), panel);
-    m_autoNumber->setObjectName(QStringLiteral("Check1"));
-    m_autoNumber->setChecked(true);
-    m_machines = new QComboBox(panel);
-    m_machines->setObjectName(QStringLiteral("Combo2"));
-    m_copies = namedBox(panel, QStringLiteral("Text2"));
-    m_date = new QDateEdit(panel);
-    m_date->setObjectName(QStringLiteral("dtDate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_start = namedBox(panel, QStringLiteral("Text3"));
-    m_end = namedBox(panel, QStringLiteral("Text4"));
-    m_remark = namedBox(panel, QStringLiteral("Text5"));
+    m_numberEdit = namedBox(panel, QStringLiteral("Text1"));
+    m_autoNumberCheck = new QCheckBox(QStringLiteral("自动生成编号"), panel);
+    m_autoNumberCheck->setObjectName(QStringLiteral("Check1"));
+    m_autoNumberCheck->setChecked(true);
+    m_machineCombo = new QComboBox(panel);
+    m_machineCombo->setObjectName(QStringLiteral("Combo2"));
+    m_copiesEdit = namedBox(panel, QStringLiteral("Text2"));
+    m_stockDateEdit = new QDateEdit(panel);
+    m_stockDateEdit->setObjectName(QStringLiteral("dtDate"));
+    m_stockDateEdit->setCalendarPopup(true);
+    m_stockDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_startEdit = namedBox(panel, QStringLiteral("Text3"));
+    m_endEdit = namedBox(panel, QStringLiteral("Text4"));
+    m_remarkEdit = namedBox(panel, QStringLiteral("Text5"));
     grid->addWidget(new QLabel(QStringLiteral("票据本编号"), panel), 0, 0);
-    grid->addWidget(m_number, 0, 1);
-    grid->addWidget(m_autoNumber, 0, 2);
+    grid->addWidget(m_numberEdit, 0, 1);
+    grid->addWidget(m_autoNumberCheck, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("税控机"), panel), 0, 3);
-    grid->addWidget(m_machines, 0, 4);
+    grid->addWidget(m_machineCombo, 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("每本份数"), panel), 0, 5);
-    grid->addWidget(m_copies, 0, 6);
+    grid->addWidget(m_copiesEdit, 0, 6);
     grid->addWidget(new QLabel(QStringLiteral("入库时间"), panel), 0, 7);
-    grid->addWidget(m_date, 0, 8);
+    grid->addWidget(m_stockDateEdit, 0, 8);
     grid->addWidget(new QLabel(QStringLiteral("票据起始号码"), panel), 1, 0);
-    grid->addWidget(m_start, 1, 1);
+    grid->addWidget(m_startEdit, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("终止号码"), panel), 1, 3);
-    grid->addWidget(m_end, 1, 4);
+    grid->addWidget(m_endEdit, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("备注"), panel), 1, 5);
-    grid->addWidget(m_remark, 1, 6, 1, 3);
+    grid->addWidget(m_remarkEdit, 1, 6, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_batch = namedButton(panel, QStringLiteral("Command5"), QStringLiteral("批量生成"));
-    m_new = namedButton(panel, QStringLiteral("Command1"), kNew);
-    m_save = namedButton(panel, QStringLiteral("Command2"), QStringLiteral("确定"));
-    m_delete = namedButton(panel, QStringLiteral("Command3"), QStringLiteral("删除"));
-    m_export = namedButton(panel, QStringLiteral("Command9"), QStringLiteral("输出EXCEL"));
-    m_query = namedButton(panel, QStringLiteral("Command7"), QStringLiteral("票据查询"));
-    for (QPushButton *b : {m_batch, m_new, m_save, m_delete, m_export, m_query}) {
+    m_batchButton = namedButton(panel, QStringLiteral("Command5"), QStringLiteral("批量生成"));
+    m_newButton = namedButton(panel, QStringLiteral("Command1"), kNew);
+    m_saveButton = namedButton(panel, QStringLiteral("Command2"), QStringLiteral("确定"));
+    m_deleteButton = namedButton(panel, QStringLiteral("Command3"), QStringLiteral("删除"));
+    m_exportButton = namedButton(panel, QStringLiteral("Command9"), QStringLiteral("输出EXCEL"));
+    m_queryButton = namedButton(panel, QStringLiteral("Command7"), QStringLiteral("票据查询"));
+    for (QPushButton *b : {m_batchButton, m_newButton, m_saveButton, m_deleteButton, m_exportButton, m_queryButton}) {
         buttons->addWidget(b);
         b->setEnabled(false);
     }
@@ -170,45 +186,45 @@ QWidget *frm票据入库::buildPanel()
 
 void frm票据入库::connectControls()
 {
-    connect(m_exit, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
-    connect(m_groups, &QComboBox::activated, this, [this] { groupChosen(); });
-    connect(m_types, &QTreeWidget::itemClicked, this, [this] { typeClicked(); });
-    connect(m_new, &QPushButton::clicked, this, [this] { newOrCancel(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { removeBook(); });
-    connect(m_batch, &QPushButton::clicked, this, [this] { openBatch(); });
-    connect(m_export, &QPushButton::clicked, this, [this] { exportList(); });
-    connect(m_grid, &FlexGrid::clicked, this, [this] { gridClicked(); });
-    connect(m_grid, &FlexGrid::lostFocus, this, [this] {
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(m_groupCombo, &QComboBox::activated, this, [this] { groupChosen(); });
+    connect(m_typeTree, &QTreeWidget::itemClicked, this, [this] { typeClicked(); });
+    connect(m_newButton, &QPushButton::clicked, this, [this] { newOrCancel(); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeBook(); });
+    connect(m_batchButton, &QPushButton::clicked, this, [this] { openBatch(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportList(); });
+    connect(m_bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
+    connect(m_bookGrid, &FlexGrid::lostFocus, this, [this] {
         if (m_wheelHooked)
-            UnhookWheel(m_grid);
+            UnhookWheel(m_bookGrid);
         m_wheelHooked = false;
     });
-    connect(m_autoNumber, &QCheckBox::toggled, this, [this](bool on) {
-        m_number->setReadOnly(on);
-        m_number->setText(on ? kGenerated : QString());
+    connect(m_autoNumberCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_numberEdit->setReadOnly(on);
+        m_numberEdit->setText(on ? kGenerated : QString());
     });
-    for (QLineEdit *b : {m_start, m_end, m_copies})
+    for (QLineEdit *b : {m_startEdit, m_endEdit, m_copiesEdit})
         b->installEventFilter(this);
     connectRegisterQuery();
 }
 
 void frm票据入库::connectRegisterQuery()
 {
-    m_register = new RegisterQueryPanel(m_desk, this);
-    m_register->chosenType = [this]() -> std::optional<std::pair<BillType, QString>> {
+    m_registerPanel = new RegisterQueryPanel(m_desk, this);
+    m_registerPanel->chosenType = [this]() -> std::optional<BillType> {
         const int i = typeIndex();
         if (i < 0)
             return std::nullopt;
-        return std::pair{m_desk.types()[i], m_types->currentItem()->text(0)};
+        return m_desk.types()[i];
     };
-    m_register->listed = [this](const QList<BookRegister::Row> &rows) { registerListed(rows); };
-    connect(m_query, &QPushButton::clicked, this, [this] { m_register->showOver(m_grid); });
-    connect(m_types, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *node) { m_register->typeClicked(node->text(0)); });
-    connect(m_grid, &FlexGrid::clicked, this, [this] {
-        const int row = m_grid->row() - 1;
-        if (m_grid->col() == kLookColumn && row >= 0 && row < m_desk.rows().size())
+    m_registerPanel->listed = [this](const QList<BookRegister::Row> &rows) { registerListed(rows); };
+    connect(m_queryButton, &QPushButton::clicked, this, [this] { m_registerPanel->showOver(m_bookGrid); });
+    connect(m_typeTree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *node) { m_registerPanel->typeClicked(node->text(0)); });
+    connect(m_bookGrid, &FlexGrid::clicked, this, [this] {
+        const int row = m_bookGrid->row() - 1;
+        if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_desk.rows().size())
             查询(m_desk.rows()[row].book.number);
     });
 }
@@ -226,12 +242,14 @@ void frm票据入库::registerListed(const QList<BookRegister::Row> &rows)
     for (const BookRegister::Row &r : rows)
         shown << r.stock;
     m_desk.showRows(shown);
-    fillRegisterGrid(m_grid, rows, this);
-    for (QPushButton *b : {m_new, m_delete, m_batch})
+    m_registerRows = rows;
+    m_registerShown = true;
+    fillRegisterGrid(m_bookGrid, m_registerRows, this);
+    for (QPushButton *b : {m_newButton, m_deleteButton, m_batchButton})
         b->setEnabled(false);
-    for (QLineEdit *b : {m_number, m_copies, m_start, m_end, m_remark})
+    for (QLineEdit *b : {m_numberEdit, m_copiesEdit, m_startEdit, m_endEdit, m_remarkEdit})
         b->clear();
-    m_machines->setCurrentIndex(-1);
+    m_machineCombo->setCurrentIndex(-1);
 }
 
 void frm票据入库::获取管理人ID()
@@ -240,15 +258,15 @@ void frm票据入库::获取管理人ID()
         m_desk.获取管理人ID(LoginRecord.LoginPostCode);
         return Outcome::done();
     }, this);
-    m_groups->clear();
+    m_groupCombo->clear();
     for (const ManagerGroup &g : m_desk.groups())
-        m_groups->addItem(g.name, g.managerId);
-    m_groups->setCurrentIndex(-1);
+        m_groupCombo->addItem(g.name, g.managerId);
+    m_groupCombo->setCurrentIndex(-1);
 }
 
 void frm票据入库::groupChosen()
 {
-    const int index = m_groups->currentIndex();
+    const int index = m_groupCombo->currentIndex();
     if (index < 0)
         return;
     if (!Presenter::run([&] {
@@ -256,12 +274,12 @@ void frm票据入库::groupChosen()
             return Outcome::done();
         }, this))
         return;
-    for (QPushButton *b : {m_new, m_batch, m_query, m_export})
+    for (QPushButton *b : {m_newButton, m_batchButton, m_queryButton, m_exportButton})
         b->setEnabled(true);
-    m_types->clear();
+    m_typeTree->clear();
     QTreeWidgetItem *lastTax = nullptr;
     for (const BillType &t : m_desk.types()) {
-        auto *node = new QTreeWidgetItem(m_types, {t.code + u' ' + t.name});
+        auto *node = new QTreeWidgetItem(m_typeTree, {t.code + u' ' + t.name});
         node->setIcon(0, style()->standardIcon(t.taxControl ? QStyle::SP_DriveHDIcon : QStyle::SP_FileIcon));
         if (t.taxControl) {
             node->setForeground(0, kTaxBlue);
@@ -269,18 +287,18 @@ void frm票据入库::groupChosen()
         }
     }
     if (lastTax)
-        m_types->setCurrentItem(lastTax);
-    m_machines->clear();
-    m_machines->addItem(kNoMachine);
+        m_typeTree->setCurrentItem(lastTax);
+    m_machineCombo->clear();
+    m_machineCombo->addItem(kNoMachine);
     for (const MachineInUse &m : m_desk.machines())
-        m_machines->addItem(m.caption());
-    m_machines->setCurrentIndex(0);
+        m_machineCombo->addItem(m.caption());
+    m_machineCombo->setCurrentIndex(0);
 }
 
 int frm票据入库::typeIndex() const
 {
-    QTreeWidgetItem *node = m_types->currentItem();
-    return node ? m_types->indexOfTopLevelItem(node) : -1;
+    QTreeWidgetItem *node = m_typeTree->currentItem();
+    return node ? m_typeTree->indexOfTopLevelItem(node) : -1;
 }
 
 bool frm票据入库::isTaxNode() const
@@ -300,64 +318,78 @@ void frm票据入库::typeClicked()
     if (i < 0)
         return;
     // "新增" is off after a register query: its rows give way to the new type.
-    if (!m_new->isEnabled()) {
+    if (!m_newButton->isEnabled()) {
         m_desk.showRows({});
-        m_grid->setRows(1);
+        showRows();
     }
-    m_number->setReadOnly(m_autoNumber->isChecked());
-    m_number->setText(m_autoNumber->isChecked() ? kGenerated : QString());
-    m_copies->setText(QString::number(m_desk.types()[i].copies));
-    m_start->clear();
-    m_end->clear();
-    m_date->setDate(QDate::currentDate());
-    m_new->setText(kNew);
-    m_new->setEnabled(true);
-    m_save->setEnabled(false);
-    m_delete->setEnabled(false);
-    m_batch->setEnabled(true);
-    m_machines->setEnabled(isTaxNode());
+    m_numberEdit->setReadOnly(m_autoNumberCheck->isChecked());
+    m_numberEdit->setText(m_autoNumberCheck->isChecked() ? kGenerated : QString());
+    m_copiesEdit->setText(QString::number(m_desk.types()[i].copies));
+    m_startEdit->clear();
+    m_endEdit->clear();
+    m_stockDateEdit->setDate(QDate::currentDate());
+    m_desk.setMode(StockInDesk::Mode::Browsing);
+    showMode();
+    m_newButton->setEnabled(true);
+    m_saveButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
+    m_batchButton->setEnabled(true);
+    m_machineCombo->setEnabled(isTaxNode());
     if (!isTaxNode())
-        m_machines->setCurrentIndex(0);
+        m_machineCombo->setCurrentIndex(0);
+}
+
+void frm票据入库::showMode()
+{
+    m_newButton->setText(m_desk.mode() == StockInDesk::Mode::New ? kCancelNew : kNew);
 }
 
 void frm票据入库::newOrCancel()
 {
-    if (m_new->text() == kCancelNew) {
-        m_new->setText(kNew);
-        m_save->setEnabled(false);
-        m_delete->setEnabled(false);
+    if (m_desk.mode() == StockInDesk::Mode::New) {
+        m_desk.setMode(StockInDesk::Mode::Browsing);
+        showMode();
+        m_saveButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
         return;
     }
-    m_new->setText(kCancelNew);
-    m_save->setEnabled(true);
-    m_delete->setEnabled(false);
+    m_desk.setMode(StockInDesk::Mode::New);
+    showMode();
+    m_saveButton->setEnabled(true);
+    m_deleteButton->setEnabled(false);
     const int i = typeIndex();
     if (i < 0) {
         Dialogs::message(QStringLiteral("请选择票据类型！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                          Dialogs::programTitle(), this);
         return;
     }
-    m_copies->setText(QString::number(m_desk.types()[i].copies));
-    if (m_autoNumber->isChecked()) {
-        m_number->setText(kGenerated);
-        m_number->setReadOnly(true);
-        (m_machines->isEnabled() ? static_cast<QWidget *>(m_machines) : m_copies)->setFocus();
+    m_copiesEdit->setText(QString::number(m_desk.types()[i].copies));
+    if (m_autoNumberCheck->isChecked()) {
+        m_numberEdit->setText(kGenerated);
+        m_numberEdit->setReadOnly(true);
+        (m_machineCombo->isEnabled() ? static_cast<QWidget *>(m_machineCombo) : m_copiesEdit)->setFocus();
     } else {
         QString proposed;
         Presenter::run([&] {
             proposed = m_desk.proposedNumber();
             return Outcome::done();
         }, this);
-        m_number->setReadOnly(false);
-        m_number->setText(proposed);
-        m_number->setFocus();
-        m_number->selectAll();
+        m_numberEdit->setReadOnly(false);
+        m_numberEdit->setText(proposed);
+        m_numberEdit->setFocus();
+        m_numberEdit->selectAll();
     }
-    const QString next = BillNumbers::add(BillNumbers::valueOf(m_end->text()), 1);
-    m_start->setText(BillNumbers::padded(next, 8));
-    m_end->clear();
-    m_remark->clear();
-    m_date->setDate(QDate::currentDate());
+    const QString next = BillNumbers::add(BillNumbers::valueOf(m_endEdit->text()), 1);
+    m_startEdit->setText(BillNumbers::padded(next, 8));
+    m_endEdit->clear();
+    m_remarkEdit->clear();
+    m_stockDateEdit->setDate(QDate::currentDate());
+}
+
+QString frm票据入库::chosenMachine() const
+{
+    const int i = m_machineCombo->currentIndex() - 1;
+    return i >= 0 && i < m_desk.machines().size() ? m_desk.machines().at(i).number : QString();
 }
 
 StockInEntry frm票据入库::entryFromPanel() const
@@ -366,48 +398,48 @@ StockInEntry frm票据入库::entryFromPanel() const
     const int i = typeIndex();
     if (i >= 0)
         e.type = m_desk.types()[i];
-    e.machineChosen = m_machines->currentIndex() >= 0;
-    if (m_machines->currentIndex() > 0)
-        e.machine = firstWord(m_machines->currentText());
-    e.autoNumber = m_autoNumber->isChecked();
-    e.number = m_autoNumber->isChecked() ? QString() : m_number->text();
-    e.copies = m_copies->text();
-    e.start = m_start->text();
-    e.end = m_end->text();
-    e.stockDate = m_date->date();
-    e.remark = m_remark->text();
+    e.machineChosen = m_machineCombo->currentIndex() >= 0;
+    e.machine = chosenMachine();
+    e.autoNumber = m_autoNumberCheck->isChecked();
+    e.number = m_autoNumberCheck->isChecked() ? QString() : m_numberEdit->text();
+    e.copies = m_copiesEdit->text();
+    e.start = m_startEdit->text();
+    e.end = m_endEdit->text();
+    e.stockDate = m_stockDateEdit->date();
+    e.remark = m_remarkEdit->text();
     return e;
 }
 
 void frm票据入库::save()
 {
-    const bool adding = m_new->text() == kCancelNew;
+    const bool adding = m_desk.mode() == StockInDesk::Mode::New;
     StockInEntry entry = entryFromPanel();
     if (adding) {
-        m_progress->setText(QStringLiteral("正在生成票据..."));
-        m_progress->repaint();
+        m_progressPanel->setText(QStringLiteral("正在生成票据..."));
+        m_progressPanel->repaint();
         const bool saved = Presenter::run(
             [&] { return m_desk.saveNew(entry, QDate::currentDate().year(), typeNameOf(typeIndex())); }, this,
             Presenter::FailureForm::NumberAndDescription);
-        m_progress->clear();
+        m_progressPanel->clear();
         if (!saved)
             return;
         const int row = int(m_desk.rows().size()) - 1;
         showRow(row);
-        m_number->setText(m_desk.rows()[row].book.number);
-        m_number->setReadOnly(true);
-        m_progress->setText(m_desk.rows()[row].book.state);
-        m_new->setText(kNew);
-        m_new->setEnabled(true);
-        m_save->setEnabled(false);
-        m_delete->setEnabled(true);
+        m_numberEdit->setText(m_desk.rows()[row].book.number);
+        m_numberEdit->setReadOnly(true);
+        m_progressPanel->setText(m_desk.rows()[row].book.state);
+        m_desk.setMode(StockInDesk::Mode::Browsing);
+        showMode();
+        m_newButton->setEnabled(true);
+        m_saveButton->setEnabled(false);
+        m_deleteButton->setEnabled(true);
         if (isTaxNode()
             && Dialogs::message(QStringLiteral("税控发票是否要立即做领用处理"), Dialogs::Buttons::YesNo,
                                 Dialogs::Icon::None, {}, this) == Dialogs::Answer::Yes)
             领用处理();
         return;
     }
-    const int row = m_grid->row() - 1;
+    const int row = m_bookGrid->row() - 1;
     if (row < 0 || row >= m_desk.rows().size())
         return;
     if (Presenter::run([&] { return m_desk.saveChange(row, entry, typeNameOf(typeIndex())); }, this,
@@ -420,34 +452,39 @@ void frm票据入库::领用处理()
     const int row = int(m_desk.rows().size()) - 1;
     if (row < 0)
         return;
-    const QString machine = m_machines->currentIndex() > 0 ? firstWord(m_machines->currentText()) : QString();
+    const QString machine = chosenMachine();
     if (!Presenter::run([&] { return m_desk.issueDirectly(row, machine, QDate::currentDate()); }, this,
                         Presenter::FailureForm::NumberAndDescription))
         return;
     showRow(row);
-    m_progress->setText(m_desk.rows()[row].book.state);
+    m_progressPanel->setText(m_desk.rows()[row].book.state);
     Dialogs::message(QStringLiteral("直接领用处理完成"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
+}
+
+// The grid shows the register query's rows once one listed them, else the desk's.
+void frm票据入库::showRows()
+{
+    if (m_registerShown && m_registerRows.size() == m_desk.rows().size()) {
+        fillRegisterGrid(m_bookGrid, m_registerRows, this);
+        return;
+    }
+    m_registerShown = false;
+    m_registerRows.clear();
+    makeTypedList(m_desk.rows(), stockColumns())->show(m_bookGrid);
+    AutoSizeColumns(m_bookGrid, this);
 }
 
 void frm票据入库::showRow(int row)
 {
-    const StockInRow &r = m_desk.rows()[row];
-    const int gridRow = row + 1;
-    if (m_grid->rows() <= gridRow)
-        m_grid->setRows(gridRow + 1);
-    const QStringList texts = {QString::number(gridRow), r.typeName, r.book.number, r.book.machine,
-                               QString::number(r.book.copies), r.book.start + QStringLiteral(" - ") + r.book.end,
-                               r.book.stockDate.toString(QStringLiteral("yyyy-MM-dd")), r.issueDate, QString(),
-                               QString(), QStringLiteral("…"), r.book.remark, r.book.state};
-    for (int c = 0; c < texts.size(); ++c)
-        m_grid->setTextMatrix(gridRow, c, texts[c]);
-    m_grid->setRow(gridRow);
-    AutoSizeColumns(m_grid, this);
+    if (m_registerShown && row < m_registerRows.size())
+        m_registerRows[row].stock = m_desk.rows()[row];
+    showRows();
+    m_bookGrid->setRow(row + 1);
 }
 
 void frm票据入库::removeBook()
 {
-    const int row = m_grid->row() - 1;
+    const int row = m_bookGrid->row() - 1;
     if (row < 0 || row >= m_desk.rows().size())
         return;
     const StockInRow &r = m_desk.rows()[row];
@@ -455,37 +492,38 @@ void frm票据入库::removeBook()
         Presenter::show(m_desk.remove(row), this);
         return;
     }
-    if (Dialogs::message(QStringLiteral("确认是否要删除") + m_number->text() + QStringLiteral("票据本?"),
+    if (Dialogs::message(QStringLiteral("确认是否要删除") + r.book.number + QStringLiteral("票据本?"),
                          Dialogs::Buttons::YesNo, Dialogs::Icon::Information, {}, this) != Dialogs::Answer::Yes)
         return;
     if (!Presenter::run([&] { return m_desk.remove(row); }, this, Presenter::FailureForm::NumberAndDescription))
         return;
-    m_grid->removeItem(row + 1);
+    if (m_registerShown && row < m_registerRows.size())
+        m_registerRows.removeAt(row);
+    showRows();
     if (m_desk.rows().isEmpty()) {
-        m_grid->setRows(1);
-        m_new->setText(kCancelNew);
-        m_new->setEnabled(false);
-        m_delete->setEnabled(false);
+        m_desk.setMode(StockInDesk::Mode::New);
+        showMode();
+        m_newButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
         return;
     }
-    for (int i = row; i < m_desk.rows().size(); ++i)
-        m_grid->setTextMatrix(i + 1, 0, QString::number(i + 1));
     const int current = qMin(row, int(m_desk.rows().size()) - 1);
-    m_grid->setRow(current + 1);
+    m_bookGrid->setRow(current + 1);
     loadRow(current);
 }
 
 void frm票据入库::gridClicked()
 {
     if (!m_wheelHooked) {
-        HookWheel(m_grid);
+        HookWheel(m_bookGrid);
         m_wheelHooked = true;
     }
-    WheelGrid = m_grid;
-    m_delete->setEnabled(false);
-    m_save->setEnabled(false);
-    m_new->setText(kNew);
-    const int row = m_grid->row() - 1;
+    WheelGrid = m_bookGrid;
+    m_deleteButton->setEnabled(false);
+    m_saveButton->setEnabled(false);
+    m_desk.setMode(StockInDesk::Mode::Browsing);
+    showMode();
+    const int row = m_bookGrid->row() - 1;
     if (row < 0 || row >= m_desk.rows().size())
         return;
     loadRow(row);
@@ -494,30 +532,30 @@ void frm票据入库::gridClicked()
 void frm票据入库::loadRow(int row)
 {
     const StockInRow &r = m_desk.rows()[row];
-    m_number->setText(r.book.number);
-    m_number->setReadOnly(true);
+    m_numberEdit->setText(r.book.number);
+    m_numberEdit->setReadOnly(true);
     for (int i = 0; i < m_desk.types().size(); ++i) {
         if (m_desk.types()[i].code.compare(r.book.typeCode, Qt::CaseInsensitive) != 0)
             continue;
-        m_types->setCurrentItem(m_types->topLevelItem(i));
+        m_typeTree->setCurrentItem(m_typeTree->topLevelItem(i));
         if (!m_desk.types()[i].taxControl) {
-            m_machines->setCurrentIndex(0);
+            m_machineCombo->setCurrentIndex(0);
         } else {
-            for (int m = 1; m < m_machines->count(); ++m)
-                if (firstWord(m_machines->itemText(m)) == r.book.machine)
-                    m_machines->setCurrentIndex(m);
+            for (int m = 0; m < m_desk.machines().size(); ++m)
+                if (m_desk.machines().at(m).number == r.book.machine)
+                    m_machineCombo->setCurrentIndex(m + 1);
         }
         break;
     }
-    m_copies->setText(QString::number(r.book.copies));
-    m_start->setText(r.book.start);
-    m_end->setText(r.book.end);
-    m_date->setDate(r.book.stockDate.isValid() ? r.book.stockDate : QDate::currentDate());
-    m_remark->setText(r.book.remark);
-    m_progress->setText(r.book.state);
+    m_copiesEdit->setText(QString::number(r.book.copies));
+    m_startEdit->setText(r.book.start);
+    m_endEdit->setText(r.book.end);
+    m_stockDateEdit->setDate(r.book.stockDate.isValid() ? r.book.stockDate : QDate::currentDate());
+    m_remarkEdit->setText(r.book.remark);
+    m_progressPanel->setText(r.book.state);
     const bool changeable = r.issueDate.isEmpty() && r.book.state == BillBooks::kInStock && !r.book.used;
-    m_save->setEnabled(changeable);
-    m_delete->setEnabled(changeable);
+    m_saveButton->setEnabled(changeable);
+    m_deleteButton->setEnabled(changeable);
 }
 
 void frm票据入库::openBatch()
@@ -530,36 +568,36 @@ void frm票据入库::exportList()
 {
     frmToExcel *window = frmToExcel::instance();
     window->setTag(QString());
-    window->Config(m_grid, QStringLiteral("票据清单"), QStringLiteral("票据清单"));
+    window->Config(m_bookGrid, QStringLiteral("票据清单"), QStringLiteral("票据清单"));
     window->show();
     window->raise();
 }
 
 void frm票据入库::proposeEnd()
 {
-    if (m_start->text().isEmpty())
+    if (m_startEdit->text().isEmpty())
         return;
     bool ok = false;
-    const qint64 copies = m_copies->text().trimmed().toLongLong(&ok);
+    const qint64 copies = m_copiesEdit->text().trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    const QString start = BillNumbers::valueOf(m_start->text());
+    const QString start = BillNumbers::valueOf(m_startEdit->text());
     const QString end = copies >= 1 ? BillNumbers::add(start, copies - 1) : start;
-    m_end->setText(BillNumbers::padded(end, int(qMin<qsizetype>(m_start->text().size(), 69))));
+    m_endEdit->setText(BillNumbers::padded(end, int(qMin<qsizetype>(m_startEdit->text().size(), 69))));
 }
 
 bool frm票据入库::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == m_start || watched == m_copies))
+    if (event->type() == QEvent::FocusOut && (watched == m_startEdit || watched == m_copiesEdit))
         proposeEnd();
     // Typing replaces the proposed start; after the click that placed the cursor.
-    if (event->type() == QEvent::FocusIn && watched == m_start)
-        QTimer::singleShot(0, m_start, &QLineEdit::selectAll);
-    if (event->type() != QEvent::KeyPress || (watched != m_start && watched != m_end))
+    if (event->type() == QEvent::FocusIn && watched == m_startEdit)
+        QTimer::singleShot(0, m_startEdit, &QLineEdit::selectAll);
+    if (event->type() != QEvent::KeyPress || (watched != m_startEdit && watched != m_endEdit))
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        (watched == m_start ? static_cast<QWidget *>(m_end) : m_date)->setFocus();
+        (watched == m_startEdit ? static_cast<QWidget *>(m_endEdit) : m_stockDateEdit)->setFocus();
         return true;
     }
     const QString text = key->text();

@@ -31,8 +31,6 @@ public:
     void 查询(const QString &bookNumber);
 
     StockInDesk &desk() { return m_desk; }
-    RegisterQueryPanel *registerQuery() const { return m_register; }
-    FlexGrid *grid() const { return m_grid; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,34 +51,40 @@ private:
     void connectRegisterQuery();
     void registerListed(const QList<BookRegister::Row> &rows);
     void proposeEnd();
+    void showMode();
+    void showRows();
     void showRow(int row);
     void loadRow(int row);
     bool isTaxNode() const;
     int typeIndex() const;
+    // The number of the machine chosen; empty for "[无]" or none.
+    QString chosenMachine() const;
     StockInEntry entryFromPanel() const;
     QString typeNameOf(int index) const;
 
     StockInDesk m_desk;
-    QComboBox *m_groups;
-    QPushButton *m_exit;
-    QTreeWidget *m_types;
-    FlexGrid *m_grid;
-    QLineEdit *m_number;
-    QCheckBox *m_autoNumber;
-    QComboBox *m_machines;
-    QLineEdit *m_copies;
-    QDateEdit *m_date;
-    QLineEdit *m_start;
-    QLineEdit *m_end;
-    QLineEdit *m_remark;
-    QPushButton *m_batch;
-    QPushButton *m_new;
-    QPushButton *m_save;
-    QPushButton *m_delete;
-    QPushButton *m_export;
-    QPushButton *m_query;
-    QStatusBar *m_status;
-    QLabel *m_progress;
+    QList<BookRegister::Row> m_registerRows; // the grid's rows after a register query
+    bool m_registerShown = false;            // the grid shows m_registerRows, else the desk's rows
+    QComboBox *m_groupCombo;
+    QPushButton *m_exitButton;
+    QTreeWidget *m_typeTree;
+    FlexGrid *m_bookGrid;
+    QLineEdit *m_numberEdit;
+    QCheckBox *m_autoNumberCheck;
+    QComboBox *m_machineCombo; // "[无]", then the desk's machines
+    QLineEdit *m_copiesEdit;
+    QDateEdit *m_stockDateEdit;
+    QLineEdit *m_startEdit;
+    QLineEdit *m_endEdit;
+    QLineEdit *m_remarkEdit;
+    QPushButton *m_batchButton;
+    QPushButton *m_newButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_exportButton;
+    QPushButton *m_queryButton;
+    QStatusBar *m_statusBar;
+    QLabel *m_progressPanel;
     bool m_wheelHooked = false;
-    RegisterQueryPanel *m_register = nullptr;
+    RegisterQueryPanel *m_registerPanel = nullptr;
 };

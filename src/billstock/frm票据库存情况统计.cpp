@@ -35,14 +35,14 @@ frm票据库存情况统计::frm票据库存情况统计()
 
 void frm票据库存情况统计::buildControls()
 {
-    QWidget *bar = CountGrid::makeButtonBar(this, &m_run, &m_export, &m_close);
+    QWidget *bar = CountGrid::makeButtonBar(this, &m_runButton, &m_exportButton, &m_closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(CountGrid::makeResultArea(this, kTitle, &m_grid));
+    layout->addLayout(CountGrid::makeResultArea(this, kTitle, &m_countGrid));
     layout->addWidget(bar, 0, Qt::AlignRight);
     layout->addWidget(CountGrid::makeReportStatusBar(this, LoginRecord.LoginDeptName, LoginRecord.LoginPostName));
-    connect(m_run, &QPushButton::clicked, this, [this] { runStatistics(); });
-    connect(m_export, &QPushButton::clicked, this, [this] { exportGrid(); });
-    connect(m_close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(m_runButton, &QPushButton::clicked, this, [this] { runStatistics(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportGrid(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm票据库存情况统计::loadTypes()
@@ -54,15 +54,16 @@ void frm票据库存情况统计::loadTypes()
     QString format = QStringLiteral("<序  |<票据状态   ");
     for (const BillType &type : m_types)
         format += u'|' + type.code + u' ' + type.name;
-    m_grid->setRows(1);
-    setFormatString(m_grid, format);
-    m_grid->setFixedRows(1);
-    m_grid->setFixedCols(2);
+    m_countGrid->setRows(1);
+    setFormatString(m_countGrid, format);
+    m_countGrid->setFixedRows(1);
+    m_countGrid->setFixedCols(2);
 }
 
 void frm票据库存情况统计::runStatistics()
 {
-    m_grid->setRows(1);
+    m_counts.clear();
+    CountGrid::show(m_countGrid, m_counts, {});
     if (m_types.isEmpty()) {
         // Without types there is nothing to count by.
         Presenter::show(Outcome::refused(QStringLiteral("没有票据类型，无法统计！"), Dialogs::Icon::Information), this);
@@ -71,22 +72,25 @@ void frm票据库存情况统计::runStatistics()
     QStringList codes;
     for (const BillType &type : m_types)
         codes << type.code;
+    QList<CountRow> counts;
     const bool counted = Presenter::run([&] {
         for (const QString &state : StockStatistics::kStates)
-            CountGrid::appendRow(m_grid, state, StockStatistics::countsOf(DBConnection(), state, codes), QString());
+            CountRows::append(counts, state, StockStatistics::countsOf(DBConnection(), state, codes));
         return Outcome::done();
     }, this, kFailure);
     if (counted)
-        CountGrid::appendTotals(m_grid, QStringLiteral("合计"));
+        CountRows::appendTotals(counts, QStringLiteral("合计"), int(codes.size()));
+    m_counts = counts;
+    CountGrid::show(m_countGrid, m_counts, {});
 }
 
 void frm票据库存情况统计::exportGrid()
 {
-    CountGrid::exportGrid(m_grid, kTitle);
+    CountGrid::exportGrid(m_countGrid, kTitle);
 }
 
 void frm票据库存情况统计::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    spreadColumns(m_grid, 1, m_grid->cols() - 1, 40);
+    spreadColumns(m_countGrid, 1, m_countGrid->cols() - 1, 40);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountRows.h"
 #include "common/BillTypes.h"
 
 #include <QWidget>
@@ -24,8 +25,9 @@ private:
     void loadTypes();
 
     QList<BillType> m_types;
-    FlexGrid *m_grid;
-    QPushButton *m_run;
-    QPushButton *m_export;
-    QPushButton *m_close;
+    QList<CountRow> m_counts; // the grid's rows
+    FlexGrid *m_countGrid;
+    QPushButton *m_runButton;
+    QPushButton *m_exportButton;
+    QPushButton *m_closeButton;
 };

@@ -4,6 +4,7 @@
 #include "DepartmentHoldings.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/TypedList.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
@@ -11,7 +12,6 @@
 #include "session/Utilities.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,11 +20,25 @@
 namespace {
 
 const QString kSheet = QStringLiteral("票据信息列表");
-constexpr int kDataCols = 7;
 
 QString dayText(const QDate &day)
 {
     return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// The grid's columns after the number; the last one stays hidden and empty.
+QList<ListColumn<DepartmentHoldings::HeldBook>> bookColumns()
+{
+    using Book = DepartmentHoldings::HeldBook;
+    using Column = ListColumn<Book>;
+    return {Column::numbering({}),
+            {{}, [](const Book &b) { return b.typeName; }},
+            {{}, [](const Book &b) { return b.number; }},
+            {{}, [](const Book &b) { return dayText(b.stockDate); }},
+            {{}, [](const Book &b) { return dayText(b.issueDate); }},
+            {{}, [](const Book &b) { return b.start + u'-' + b.end; }},
+            {{}, [](const Book &b) { return QString::number(b.copies); }},
+            Column::blank()};
 }
 
 } // namespace
@@ -36,36 +50,35 @@ frm管理处现有票据查询::frm管理处现有票据查询()
     buildControls();
     resize(twipsToPixels(10500), twipsToPixels(6600));
     CenterInMDI(this);
-    QList<DepartmentHoldings::Department> departments;
     Presenter::run([&] {
-        departments = DepartmentHoldings::receivingDepartments(DBConnection());
+        m_departments = DepartmentHoldings::receivingDepartments(DBConnection());
         return Outcome::done();
     }, this, Presenter::FailureForm::InformedDescription);
-    for (const DepartmentHoldings::Department &d : departments)
-        m_departments->addItem(d.code + u' ' + d.name);
-    m_departments->setCurrentIndex(-1);
-    m_grid->setColWidth(m_grid->cols() - 1, 0);
+    for (const DepartmentHoldings::Department &d : std::as_const(m_departments))
+        m_departmentCombo->addItem(d.code + u' ' + d.name, d.code);
+    m_departmentCombo->setCurrentIndex(-1);
+    m_bookGrid->setColWidth(m_bookGrid->cols() - 1, 0);
 }
 
 void frm管理处现有票据查询::buildControls()
 {
-    m_departments = new QComboBox(this);
-    m_departments->setObjectName(QStringLiteral("Combo1"));
-    m_departments->setEditable(true);
-    m_departments->setMinimumWidth(twipsToPixels(3600));
+    m_departmentCombo = new QComboBox(this);
+    m_departmentCombo->setObjectName(QStringLiteral("Combo1"));
+    m_departmentCombo->setEditable(true);
+    m_departmentCombo->setMinimumWidth(twipsToPixels(3600));
     auto *label = new QLabel(QStringLiteral("部门"), this);
     label->setObjectName(QStringLiteral("Label1"));
-    m_grid = new FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("MSFlexGrid2"));
-    setFormatString(m_grid, QStringLiteral("序|票据类型|票据本编号|<入库时间|<领用时间|^票据号码范围|>份数|"));
-    m_grid->setFixedCols(1);
+    m_bookGrid = new FlexGrid(this);
+    m_bookGrid->setObjectName(QStringLiteral("MSFlexGrid2"));
+    setFormatString(m_bookGrid, QStringLiteral("序|票据类型|票据本编号|<入库时间|<领用时间|^票据号码范围|>份数|"));
+    m_bookGrid->setFixedCols(1);
     auto *exportButton = new QPushButton(QStringLiteral("导出至Excel"), this);
     exportButton->setObjectName(QStringLiteral("Command1"));
     auto *close = new QPushButton(QStringLiteral("退出"), this);
     close->setObjectName(QStringLiteral("Command3"));
     auto *top = new QHBoxLayout;
     top->addWidget(label);
-    top->addWidget(m_departments);
+    top->addWidget(m_departmentCombo);
     top->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -73,36 +86,28 @@ void frm管理处现有票据查询::buildControls()
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_bookGrid, 1);
     layout->addLayout(buttons);
     // Only a choice from the list queries; typed text does not.
-    connect(m_departments, &QComboBox::activated, this, [this] { listBooks(); });
+    connect(m_departmentCombo, &QComboBox::activated, this, [this] { listBooks(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(); });
     connect(close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm管理处现有票据查询::listBooks()
 {
-    if (m_departments->currentIndex() < 0)
+    if (m_departmentCombo->currentIndex() < 0)
         return;
-    const QString department = m_departments->itemText(m_departments->currentIndex()).section(u' ', 0, 0);
-    m_grid->setRows(1);
-    const QFontMetrics metrics(m_grid->font());
+    const QString department = m_departmentCombo->currentData().toString();
+    m_books.clear();
     Presenter::run([&] {
-        int line = 0;
-        for (const DepartmentHoldings::HeldBook &book : DepartmentHoldings::booksOf(DBConnection(), department)) {
-            const QStringList cells = {QString::number(++line), book.typeName, book.number, dayText(book.stockDate),
-                                       dayText(book.issueDate), book.start + u'-' + book.end,
-                                       QString::number(book.copies)};
-            m_grid->addItem(cells.join(u'\t'));
-            for (int col = 0; col < kDataCols; ++col)
-                widenToText(m_grid, m_grid->rows() - 1, col, metrics);
-        }
+        m_books = DepartmentHoldings::booksOf(DBConnection(), department);
         return Outcome::done();
     }, this, Presenter::FailureForm::InformedDescription);
+    makeTypedList(m_books, bookColumns())->show(m_bookGrid);
 }
 
 void frm管理处现有票据查询::exportGrid()
 {
-    CountGrid::exportGrid(m_grid, kSheet);
+    CountGrid::exportGrid(m_bookGrid, kSheet);
 }

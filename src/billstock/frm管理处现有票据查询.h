@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DepartmentHoldings.h"
+
 #include <QWidget>
 
 class FlexGrid;
@@ -15,12 +17,11 @@ public:
     void listBooks();
     void exportGrid();
 
-    QComboBox *departments() const { return m_departments; }
-    FlexGrid *grid() const { return m_grid; }
-
 private:
     void buildControls();
 
-    QComboBox *m_departments;
-    FlexGrid *m_grid;
+    QList<DepartmentHoldings::Department> m_departments; // the combo's entries
+    QList<DepartmentHoldings::HeldBook> m_books;         // the grid's rows
+    QComboBox *m_departmentCombo;
+    FlexGrid *m_bookGrid;
 };

@@ -52,11 +52,6 @@ QList<QTreeWidgetItem *> ticked(QTreeWidget *tree)
     return items;
 }
 
-QString afterFirstBlank(const QString &text)
-{
-    return text.section(u' ', 1);
-}
-
 } // namespace
 
 frm部门票据领用汇总::frm部门票据领用汇总()
@@ -73,24 +68,24 @@ QWidget *frm部门票据领用汇总::buildFrame()
 {
     auto *frame = new QGroupBox(QStringLiteral("选择部门"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    m_allDepartments = new QCheckBox(QStringLiteral("全选"), frame);
-    m_allDepartments->setObjectName(QStringLiteral("Check1"));
-    m_departments = checkTree(frame, QStringLiteral("TreeView1"));
+    m_allDepartmentsCheck = new QCheckBox(QStringLiteral("全选"), frame);
+    m_allDepartmentsCheck->setObjectName(QStringLiteral("Check1"));
+    m_departmentTree = checkTree(frame, QStringLiteral("TreeView1"));
     auto *typeCaption = new QLabel(QStringLiteral("选择票据类型"), frame);
     typeCaption->setObjectName(QStringLiteral("Label4"));
-    m_allTypes = new QCheckBox(QStringLiteral("全选"), frame);
-    m_allTypes->setObjectName(QStringLiteral("Check2"));
-    m_types = checkTree(frame, QStringLiteral("TreeView2"));
-    QWidget *bar = CountGrid::makeButtonBar(frame, &m_run, &m_export, &m_close);
+    m_allTypesCheck = new QCheckBox(QStringLiteral("全选"), frame);
+    m_allTypesCheck->setObjectName(QStringLiteral("Check2"));
+    m_typeTree = checkTree(frame, QStringLiteral("TreeView2"));
+    QWidget *bar = CountGrid::makeButtonBar(frame, &m_runButton, &m_exportButton, &m_closeButton);
     auto *layout = new QVBoxLayout(frame);
-    layout->addWidget(m_allDepartments, 0, Qt::AlignRight);
-    layout->addWidget(m_departments, 3);
+    layout->addWidget(m_allDepartmentsCheck, 0, Qt::AlignRight);
+    layout->addWidget(m_departmentTree, 3);
     auto *typeRow = new QHBoxLayout;
     typeRow->addWidget(typeCaption);
-    typeRow->addWidget(m_allTypes);
+    typeRow->addWidget(m_allTypesCheck);
     typeRow->addStretch();
     layout->addLayout(typeRow);
-    layout->addWidget(m_types, 2);
+    layout->addWidget(m_typeTree, 2);
     layout->addWidget(bar);
     frame->setFixedWidth(twipsToPixels(4200));
     return frame;
@@ -98,47 +93,46 @@ QWidget *frm部门票据领用汇总::buildFrame()
 
 void frm部门票据领用汇总::buildControls()
 {
-    QLayout *result = CountGrid::makeResultArea(this, kTitle, &m_grid);
-    setFormatString(m_grid, QStringLiteral("<序  |<部门名称           "));
-    m_grid->setFixedCols(2);
+    QLayout *result = CountGrid::makeResultArea(this, kTitle, &m_countGrid);
+    setFormatString(m_countGrid, QStringLiteral("<序  |<部门名称           "));
+    m_countGrid->setFixedCols(2);
     auto *body = new QHBoxLayout;
     body->addWidget(buildFrame());
     body->addLayout(result, 1);
     QStatusBar *status = CountGrid::makeReportStatusBar(this, LoginRecord.LoginDeptName + u' ',
                                                         LoginRecord.LoginPostName + u' ');
-    m_message = status->findChild<QLabel *>(QStringLiteral("panel5"));
+    m_messagePanel = status->findChild<QLabel *>(QStringLiteral("panel5"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addWidget(status);
-    connect(m_allDepartments, &QCheckBox::clicked, this,
-            [this](bool on) { markAll(m_departments, on ? Qt::Checked : Qt::Unchecked); });
-    connect(m_allTypes, &QCheckBox::clicked, this,
-            [this](bool on) { markAll(m_types, on ? Qt::Checked : Qt::Unchecked); });
-    connect(m_departments, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { nodeChecked(item); });
-    connect(m_run, &QPushButton::clicked, this, [this] { runStatistics(); });
-    connect(m_export, &QPushButton::clicked, this, [this] { exportGrid(); });
-    connect(m_close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
+    connect(m_allDepartmentsCheck, &QCheckBox::clicked, this,
+            [this](bool on) { markAll(m_departmentTree, on ? Qt::Checked : Qt::Unchecked); });
+    connect(m_allTypesCheck, &QCheckBox::clicked, this,
+            [this](bool on) { markAll(m_typeTree, on ? Qt::Checked : Qt::Unchecked); });
+    connect(m_departmentTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { nodeChecked(item); });
+    connect(m_runButton, &QPushButton::clicked, this, [this] { runStatistics(); });
+    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportGrid(); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
 void frm部门票据领用汇总::loadTrees()
 {
-    QList<DepartmentTree::Row> departments;
     QList<BillType> types;
     Presenter::run([&] {
-        departments = DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByDisplayPosition);
+        m_departments = DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByDisplayPosition);
         types = BillTypes::stockTypes(DBConnection());
         return Outcome::done();
     }, this, Presenter::FailureForm::NumberedHint);
-    DepartmentTree::fill(m_departments, departments);
-    for (QTreeWidgetItemIterator it(m_departments); *it; ++it)
+    DepartmentTree::fill(m_departmentTree, m_departments);
+    for (QTreeWidgetItemIterator it(m_departmentTree); *it; ++it)
         (*it)->setCheckState(0, Qt::Unchecked);
-    if (QTreeWidgetItem *first = m_departments->topLevelItem(0)) {
-        m_departments->setCurrentItem(first);
+    if (QTreeWidgetItem *first = m_departmentTree->topLevelItem(0)) {
+        m_departmentTree->setCurrentItem(first);
         first->setExpanded(true);
     }
     std::sort(types.begin(), types.end(), [](const BillType &a, const BillType &b) { return a.code < b.code; });
     for (const BillType &type : types) {
-        auto *node = new QTreeWidgetItem(m_types, {type.code + u' ' + type.name});
+        auto *node = new QTreeWidgetItem(m_typeTree, {type.code + u' ' + type.name});
         node->setData(0, Qt::UserRole, QString(u'P' + type.code));
         node->setCheckState(0, Qt::Unchecked);
     }
@@ -158,13 +152,13 @@ void frm部门票据领用汇总::nodeChecked(QTreeWidgetItem *item)
 
 void frm部门票据领用汇总::runStatistics()
 {
-    const QList<QTreeWidgetItem *> departments = ticked(m_departments);
+    const QList<QTreeWidgetItem *> departments = ticked(m_departmentTree);
     if (departments.isEmpty()) {
         Presenter::show(Outcome::refused(QStringLiteral("请选择要统计的部门！"), Dialogs::Icon::Information,
                                          QStringLiteral("提示")), this);
         return;
     }
-    const QList<QTreeWidgetItem *> types = ticked(m_types);
+    const QList<QTreeWidgetItem *> types = ticked(m_typeTree);
     if (types.isEmpty()) {
         Presenter::show(Outcome::refused(QStringLiteral("请选择收费项目!"), Dialogs::Icon::Information,
                                          QStringLiteral("提示！")), this);
@@ -174,17 +168,18 @@ void frm部门票据领用汇总::runStatistics()
     {
         // The hourglass stays until the grid is filled and spread.
         WaitCursor wait;
-        m_message->setText(QStringLiteral("正在进行统计，请稍候... "));
+        m_messagePanel->setText(QStringLiteral("正在进行统计，请稍候... "));
         QString format = QStringLiteral("<序|部门名称");
         QStringList codes;
         for (QTreeWidgetItem *type : types) {
             format += u'|' + type->text(0);
             codes << type->data(0, Qt::UserRole).toString().mid(1);
         }
-        m_grid->setRows(1);
-        m_grid->setCols(2);
-        setFormatString(m_grid, format);
-        m_grid->setFixedCols(2);
+        m_counts.clear();
+        CountGrid::show(m_countGrid, m_counts, {});
+        m_countGrid->setCols(2);
+        setFormatString(m_countGrid, format);
+        m_countGrid->setFixedCols(2);
         QHash<QString, QList<int>> held;
         const Outcome counted = outcomeOf([&] {
             held = DepartmentHoldings::countsByDepartment(DBConnection(), codes);
@@ -199,24 +194,30 @@ void frm部门票据领用汇总::runStatistics()
         Presenter::show(*failure, this, Presenter::FailureForm::NumberAndDescription);
         return;
     }
-    m_message->setText(QStringLiteral("统计完成！ "));
+    m_messagePanel->setText(QStringLiteral("统计完成！ "));
 }
 
 void frm部门票据领用汇总::fillCounts(const QList<QTreeWidgetItem *> &departments,
                                     const QHash<QString, QList<int>> &held)
 {
+    QHash<QString, QString> names;
+    for (const DepartmentTree::Row &row : std::as_const(m_departments))
+        names.insert(row.code, row.name);
+    QList<CountRow> counts;
     for (QTreeWidgetItem *department : departments) {
-        const auto counts = held.constFind(DepartmentTree::codeOf(department));
-        CountGrid::appendRow(m_grid, afterFirstBlank(department->text(0)),
-                             counts == held.cend() ? std::nullopt : std::optional<QList<int>>(*counts),
-                             QStringLiteral("-"));
+        const QString code = DepartmentTree::codeOf(department);
+        const auto found = held.constFind(code);
+        CountRows::append(counts, names.value(code),
+                          found == held.cend() ? std::nullopt : std::optional<QList<int>>(*found));
     }
-    CountGrid::appendTotals(m_grid, QStringLiteral("合计："));
-    widenToTexts(m_grid, 1, QFontMetrics(m_grid->font())); // department names are read in full
-    spreadColumns(m_grid, 2, m_grid->cols() - 1, 200);
+    CountRows::appendTotals(counts, QStringLiteral("合计："), m_countGrid->cols() - 2);
+    m_counts = counts;
+    CountGrid::show(m_countGrid, m_counts, QStringLiteral("-"));
+    widenToTexts(m_countGrid, 1, QFontMetrics(m_countGrid->font())); // department names are read in full
+    spreadColumns(m_countGrid, 2, m_countGrid->cols() - 1, 200);
 }
 
 void frm部门票据领用汇总::exportGrid()
 {
-    CountGrid::exportGrid(m_grid, kTitle);
+    CountGrid::exportGrid(m_countGrid, kTitle);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CountRows.h"
+#include "common/DepartmentTree.h"
+
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -20,10 +23,6 @@ public:
     void runStatistics(); // "统计"
     void exportGrid();    // "输出EXCEL"
 
-    QTreeWidget *departmentTree() const { return m_departments; }
-    QTreeWidget *typeTree() const { return m_types; }
-    FlexGrid *grid() const { return m_grid; }
-
 private:
     void buildControls();
     QWidget *buildFrame();
@@ -32,13 +31,15 @@ private:
     // One row per department, then the totals, with the type columns spread.
     void fillCounts(const QList<QTreeWidgetItem *> &departments, const QHash<QString, QList<int>> &held);
 
-    QCheckBox *m_allDepartments;
-    QTreeWidget *m_departments;
-    QCheckBox *m_allTypes;
-    QTreeWidget *m_types;
-    FlexGrid *m_grid;
-    QLabel *m_message;
-    QPushButton *m_run;
-    QPushButton *m_export;
-    QPushButton *m_close;
+    QList<DepartmentTree::Row> m_departments; // the tree's
+    QList<CountRow> m_counts;                 // the grid's rows
+    QCheckBox *m_allDepartmentsCheck;
+    QTreeWidget *m_departmentTree;
+    QCheckBox *m_allTypesCheck;
+    QTreeWidget *m_typeTree;
+    FlexGrid *m_countGrid;
+    QLabel *m_messagePanel;
+    QPushButton *m_runButton;
+    QPushButton *m_exportButton;
+    QPushButton *m_closeButton;
 };

@@ -200,7 +200,7 @@ Preview preview(Connection &connection, int billId)
     while (rs.next()) {
         if (first) {
             shown.payer = rs.text(0);
-            shown.issued = shortDateText(rs.dateTime(QStringLiteral("开票日期")).date());
+            shown.issued = shortDateText(rs.dateTime(1).date());
             shown.department = rs.text(2);
             shown.issuer = rs.text(3);
             shown.total = amountText(rs.value(4));

@@ -1,15 +1,17 @@
 #include "frm票据详细.h"
 
+
+#include "common/LoginStatusBar.h"
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/NamedWidgets.h"
+#include "platform/PlainColumns.h"
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
-#include "common/LoginStatusBar.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -37,6 +39,55 @@ const int kHeadingBlanks[] = {23, 5, 5, 5, 0, 2, 2, 6};
 const FlexGrid::Alignment kItemAlignment[] = {FlexGrid::CenterCenter, FlexGrid::LeftCenter, FlexGrid::LeftCenter,
                                               FlexGrid::LeftCenter,   FlexGrid::CenterCenter, FlexGrid::RightCenter,
                                               FlexGrid::RightCenter,  FlexGrid::RightCenter};
+
+const QColor kWrittenOffColour(255, 224, 192);
+const QColor kAuditedColour(192, 255, 192);
+const QColor kVoidColour(255, 255, 0);
+const QString kSummary = QStringLiteral("摘要");
+
+// The tint of a bill list line, as the legend shows it.
+QColor markColour(Mark mark)
+{
+    switch (mark) {
+    case Mark::WrittenOff: return kWrittenOffColour;
+    case Mark::VoucherAudited: return kAuditedColour;
+    case Mark::Void: return kVoidColour;
+    case Mark::None: break;
+    }
+    return {};
+}
+
+ListColumn<Bill> textColumn(std::function<QString(const Bill &)> text)
+{
+    return PlainColumns::text<Bill>(std::move(text));
+}
+
+ListColumn<Bill> numberColumn()
+{
+    return PlainColumns::numbering<Bill>();
+}
+
+QList<ListColumn<Bill>> billColumns()
+{
+    ListColumn<Bill> line = textColumn([](const Bill &b) { return listLine(b).text; });
+    line.tint = [](const Bill &b, int) { return markColour(listLine(b).mark); };
+    return {numberColumn(), line};
+}
+
+QList<ListColumn<Bill>> detailColumns()
+{
+    return {numberColumn(),
+            textColumn([](const Bill &b) { return b.number; }),
+            textColumn([](const Bill &b) { return b.payer; }),
+            textColumn([](const Bill &b) { return b.amount; }),
+            textColumn([](const Bill &b) { return shortDateText(b.use.issued.date()); }),
+            textColumn([](const Bill &b) { return shortDateText(b.use.paid.date()); }),
+            textColumn([](const Bill &b) { return b.department; }),
+            textColumn([](const Bill &b) { return b.receiver; }),
+            textColumn([](const Bill &b) { return shortDateText(b.refunded.date()); }),
+            textColumn([](const Bill &b) { return shortDateText(b.use.voided.date()); }),
+            textColumn([](const Bill &b) { return statusText(b); })};
+}
 
 QLabel *legendLabel(QWidget *parent, int index, const QString &text, const QColor &colour)
 {
@@ -72,70 +123,59 @@ frm票据详细::frm票据详细()
     resize(twipsToPixels(17400), twipsToPixels(9600)); // room for the detail list's eleven columns
 }
 
-QLabel *frm票据详细::legend(Mark mark) const
-{
-    switch (mark) {
-    case Mark::WrittenOff: return m_legend[0];
-    case Mark::VoucherAudited: return m_legend[1];
-    case Mark::Void: return m_legend[2];
-    case Mark::None: break;
-    }
-    return nullptr;
-}
-
 QWidget *frm票据详细::buildOrdinaryPreview()
 {
-    m_ordinary = new QWidget(this);
-    m_ordinary->setObjectName(QStringLiteral("Picture1"));
-    auto *grid = new QGridLayout(m_ordinary);
+    m_ordinaryPreview = new QWidget(this);
+    m_ordinaryPreview->setObjectName(QStringLiteral("Picture1"));
+    auto *grid = new QGridLayout(m_ordinaryPreview);
     const QStringList captions = {QStringLiteral("付款人（单位）"), QStringLiteral("开票日期"), QStringLiteral("合计金额"),
                                   QStringLiteral("开票部门"), QStringLiteral("开票人")};
     for (int i = 0; i < 5; ++i) {
-        m_boxes[i] = new QLineEdit(m_ordinary);
-        m_boxes[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
-        m_boxes[i]->setReadOnly(true);
+        m_previewEdits[i] = new QLineEdit(m_ordinaryPreview);
+        m_previewEdits[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
+        m_previewEdits[i]->setReadOnly(true);
     }
-    grid->addWidget(new QLabel(captions[0], m_ordinary), 0, 0);
-    grid->addWidget(m_boxes[0], 0, 1);
-    grid->addWidget(new QLabel(captions[1], m_ordinary), 0, 2);
-    grid->addWidget(m_boxes[1], 0, 3);
-    m_items = new FlexGrid(m_ordinary);
-    m_items->setObjectName(QStringLiteral("MSFlexGrid1"));
-    grid->addWidget(m_items, 1, 0, 1, 4);
+    grid->addWidget(new QLabel(captions[0], m_ordinaryPreview), 0, 0);
+    grid->addWidget(m_previewEdits[0], 0, 1);
+    grid->addWidget(new QLabel(captions[1], m_ordinaryPreview), 0, 2);
+    grid->addWidget(m_previewEdits[1], 0, 3);
+    m_itemGrid = new FlexGrid(m_ordinaryPreview);
+    m_itemGrid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    grid->addWidget(m_itemGrid, 1, 0, 1, 4);
     grid->setRowStretch(1, 1);
-    grid->addWidget(new QLabel(captions[2], m_ordinary), 2, 0);
-    grid->addWidget(m_boxes[2], 2, 1);
-    grid->addWidget(new QLabel(captions[3], m_ordinary), 3, 0);
-    grid->addWidget(m_boxes[3], 3, 1);
-    grid->addWidget(new QLabel(captions[4], m_ordinary), 3, 2);
-    grid->addWidget(m_boxes[4], 3, 3);
-    return m_ordinary;
+    grid->addWidget(new QLabel(captions[2], m_ordinaryPreview), 2, 0);
+    grid->addWidget(m_previewEdits[2], 2, 1);
+    grid->addWidget(new QLabel(captions[3], m_ordinaryPreview), 3, 0);
+    grid->addWidget(m_previewEdits[3], 3, 1);
+    grid->addWidget(new QLabel(captions[4], m_ordinaryPreview), 3, 2);
+    grid->addWidget(m_previewEdits[4], 3, 3);
+    return m_ordinaryPreview;
 }
 
 QWidget *frm票据详细::buildFixedPreview()
 {
-    m_fixed = new QWidget(this);
-    m_fixed->setObjectName(QStringLiteral("Picture2"));
+    m_fixedPreview = new QWidget(this);
+    m_fixedPreview->setObjectName(QStringLiteral("Picture2"));
     const auto label = [this](int index) {
-        auto *l = new QLabel(QStringLiteral("定额"), m_fixed);
+        auto *l = new QLabel(QStringLiteral("定额"), m_fixedPreview);
         l->setObjectName(QStringLiteral("Label1(%1)").arg(index));
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
     m_fixedCaption = label(10);
     m_fixedCaption->setFont(QFont(font().family(), 16, QFont::Bold));
-    auto *area = new QLabel(m_fixed);
+    auto *area = new QLabel(m_fixedPreview);
     area->setObjectName(QStringLiteral("Label1(11)"));
     area->setFrameShape(QFrame::Box);
     m_faceValue = label(12);
     m_faceValue->setFont(QFont(font().family(), 20, QFont::Bold));
     m_fixedNumber = label(13);
-    auto *column = new QVBoxLayout(m_fixed);
+    auto *column = new QVBoxLayout(m_fixedPreview);
     column->addWidget(m_fixedCaption);
     column->addWidget(area, 1);
     column->addWidget(m_faceValue);
     column->addWidget(m_fixedNumber);
-    return m_fixed;
+    return m_fixedPreview;
 }
 
 QWidget *frm票据详细::buildDetailPanel()
@@ -143,11 +183,11 @@ QWidget *frm票据详细::buildDetailPanel()
     m_detailPanel = new QWidget(this);
     m_detailPanel->setObjectName(QStringLiteral("Picture3"));
     m_detailPanel->setAutoFillBackground(true); // it lies over the preview, which must not show through
-    m_detail = new FlexGrid(m_detailPanel);
-    m_detail->setObjectName(QStringLiteral("MSFlexGrid2"));
-    setFormatString(m_detail, QStringLiteral("<序|<票据号码|<付款人|>付款金额|<开票日期|<收款日期|<收款部门|<收款人|"
+    m_detailGrid = new FlexGrid(m_detailPanel);
+    m_detailGrid->setObjectName(QStringLiteral("MSFlexGrid2"));
+    setFormatString(m_detailGrid, QStringLiteral("<序|<票据号码|<付款人|>付款金额|<开票日期|<收款日期|<收款部门|<收款人|"
                                              "<退票日期|<作废日期|<票据状态"));
-    m_detail->setRows(1);
+    m_detailGrid->setRows(1);
     auto *exportButton = namedButton(m_detailPanel, QStringLiteral("Command6"), QStringLiteral("输出EXCEL"));
     auto *close = namedButton(m_detailPanel, QStringLiteral("Command4"), QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
@@ -155,7 +195,7 @@ QWidget *frm票据详细::buildDetailPanel()
     buttons->addWidget(exportButton);
     buttons->addWidget(close);
     auto *column = new QVBoxLayout(m_detailPanel);
-    column->addWidget(m_detail, 1);
+    column->addWidget(m_detailGrid, 1);
     column->addLayout(buttons);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportDetail(); });
     connect(close, &QPushButton::clicked, this, [this] { m_detailPanel->hide(); });
@@ -170,20 +210,20 @@ QWidget *frm票据详细::buildRangeFrame()
     const QStringList captions = {QStringLiteral("全部"), QStringLiteral("全部已开"), QStringLiteral("全部未开"),
                                   QStringLiteral("全部作废"), QStringLiteral("全部预开"), QStringLiteral("按开票日期")};
     for (int i = 0; i < 6; ++i) {
-        m_options[i] = new QRadioButton(captions[i], frame);
-        m_options[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        grid->addWidget(m_options[i], i / 3, i % 3);
+        m_filterOptions[i] = new QRadioButton(captions[i], frame);
+        m_filterOptions[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+        grid->addWidget(m_filterOptions[i], i / 3, i % 3);
     }
-    m_options[0]->setChecked(true);
+    m_filterOptions[0]->setChecked(true);
     for (int i = 0; i < 2; ++i) {
-        m_dates[i] = new QLineEdit(frame);
-        m_dates[i]->setObjectName(QStringLiteral("Text2(%1)").arg(i));
+        m_dateEdits[i] = new QLineEdit(frame);
+        m_dateEdits[i]->setObjectName(QStringLiteral("Text2(%1)").arg(i));
     }
     auto *dates = new QHBoxLayout;
     dates->addWidget(new QLabel(QStringLiteral("从"), frame));
-    dates->addWidget(m_dates[0]);
+    dates->addWidget(m_dateEdits[0]);
     dates->addWidget(new QLabel(QStringLiteral("至"), frame));
-    dates->addWidget(m_dates[1]);
+    dates->addWidget(m_dateEdits[1]);
     grid->addLayout(dates, 2, 0, 1, 3);
     auto *refresh = namedButton(frame, QStringLiteral("Command2"), QStringLiteral("刷新"));
     auto *detail = namedButton(frame, QStringLiteral("Command3"), QStringLiteral("显示票据明细"));
@@ -196,29 +236,29 @@ QWidget *frm票据详细::buildRangeFrame()
 
 void frm票据详细::buildControls()
 {
-    m_book = new QLineEdit(this);
-    m_book->setObjectName(QStringLiteral("Text1"));
-    m_bills = new FlexGrid(this);
-    m_bills->setObjectName(QStringLiteral("MSFlexGrid3"));
-    setFormatString(m_bills, QStringLiteral("<序  |<票据编号                     "));
-    m_bills->setRows(1);
-    m_bills->setSelectionMode(FlexGrid::SelectionByRow);
+    m_bookEdit = new QLineEdit(this);
+    m_bookEdit->setObjectName(QStringLiteral("Text1"));
+    m_billGrid = new FlexGrid(this);
+    m_billGrid->setObjectName(QStringLiteral("MSFlexGrid3"));
+    setFormatString(m_billGrid, QStringLiteral("<序  |<票据编号                     "));
+    m_billGrid->setRows(1);
+    m_billGrid->setSelectionMode(FlexGrid::SelectionByRow);
     auto *legendRow = new QHBoxLayout;
     auto *legendCaption = new QLabel(QStringLiteral("图例："), this);
     legendCaption->setObjectName(QStringLiteral("Label1(14)"));
     legendRow->addWidget(legendCaption);
-    m_legend[0] = legendLabel(this, 15, QStringLiteral("已核销"), QColor(255, 224, 192));
-    m_legend[1] = legendLabel(this, 16, QStringLiteral("凭证已获取"), QColor(192, 255, 192));
-    m_legend[2] = legendLabel(this, 17, QStringLiteral("票据已作废"), QColor(255, 255, 0));
-    for (QLabel *l : m_legend)
+    m_legendLabels[0] = legendLabel(this, 15, QStringLiteral("已核销"), kWrittenOffColour);
+    m_legendLabels[1] = legendLabel(this, 16, QStringLiteral("凭证已获取"), kAuditedColour);
+    m_legendLabels[2] = legendLabel(this, 17, QStringLiteral("票据已作废"), kVoidColour);
+    for (QLabel *l : m_legendLabels)
         legendRow->addWidget(l);
     auto *left = new QVBoxLayout;
     auto *bookRow = new QHBoxLayout;
     bookRow->addWidget(new QLabel(QStringLiteral("票据本编号"), this));
-    bookRow->addWidget(m_book);
+    bookRow->addWidget(m_bookEdit);
     left->addLayout(bookRow);
     left->addWidget(new QLabel(QStringLiteral("票据列表"), this));
-    left->addWidget(m_bills, 1);
+    left->addWidget(m_billGrid, 1);
     left->addLayout(legendRow);
     auto *place = new QStackedLayout;
     place->setStackingMode(QStackedLayout::StackAll);
@@ -226,7 +266,7 @@ void frm票据详细::buildControls()
     place->addWidget(buildFixedPreview());
     place->addWidget(buildDetailPanel());
     m_detailPanel->hide();
-    m_fixed->hide();
+    m_fixedPreview->hide();
     auto *exit = namedButton(this, QStringLiteral("Command1"), QStringLiteral("退出"));
     auto *foot = new QHBoxLayout;
     foot->addWidget(buildRangeFrame(), 1);
@@ -241,7 +281,7 @@ void frm票据详细::buildControls()
     layout->addLayout(body, 1);
     layout->addWidget(makePanelStatusBar(this, {QStringLiteral("部门"), LoginRecord.LoginDeptName,
                                                 QStringLiteral("岗位"), LoginRecord.LoginPostName}));
-    connect(m_bills, &FlexGrid::clicked, this, [this] { previewCurrent(); });
+    connect(m_billGrid, &FlexGrid::clicked, this, [this] { previewCurrent(); });
     connect(exit, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -267,7 +307,7 @@ void frm票据详细::tell(const QString &text)
 Filter frm票据详细::filter() const
 {
     for (int i = 0; i < 6; ++i) {
-        if (m_options[i]->isChecked())
+        if (m_filterOptions[i]->isChecked())
             return static_cast<Filter>(i);
     }
     return Filter::All;
@@ -278,8 +318,8 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
     QDate from;
     QDate to;
     if (filter() == Filter::ByIssueDate) {
-        const std::optional<QDate> first = typedDate(m_dates[0]->text());
-        const std::optional<QDate> last = typedDate(m_dates[1]->text());
+        const std::optional<QDate> first = typedDate(m_dateEdits[0]->text());
+        const std::optional<QDate> last = typedDate(m_dateEdits[1]->text());
         if (!first || !last) {
             tell(QStringLiteral("你输入了非法日期"));
             return false;
@@ -296,11 +336,11 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
     const bool read = Presenter::run([&] {
         // The refresh reads the book's type first; without one there is no book to list.
         if (type) {
-            *type = typeOf(DBConnection(), m_book->text());
+            *type = typeOf(DBConnection(), m_bookEdit->text());
             if (!*type)
                 return Outcome::done();
         }
-        bills = BookDetail::bills(DBConnection(), m_book->text(), filter(), from, to);
+        bills = BookDetail::bills(DBConnection(), m_bookEdit->text(), filter(), from, to);
         return Outcome::done();
     }, this, kFailure);
     if (read)
@@ -310,37 +350,51 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
 
 void frm票据详细::layItemColumns(const QStringList &columns)
 {
-    m_items->setRows(1);
-    m_items->setFixedCols(0);
-    m_items->setCols(columns.size());
-    m_items->setFixedRows(1);
+    m_itemColumns = columns;
+    m_itemLines.clear();
+    showItemLines();
+    m_itemGrid->setFixedCols(0);
+    m_itemGrid->setCols(columns.size());
+    m_itemGrid->setFixedRows(1);
     const QFontMetrics metrics(font());
-    m_summaryCol = 0;
+    m_summaryCol = columns.indexOf(kSummary);
     for (int c = 0; c < columns.size(); ++c) {
         const int k = kItemColumns.indexOf(columns[c]);
         const QString heading = columns[c] + QString(kHeadingBlanks[k], u' ');
-        m_items->setTextMatrix(0, c, columns[c]);
-        m_items->setFixedAlignment(c, FlexGrid::CenterCenter);
-        m_items->setColAlignment(c, kItemAlignment[k]);
-        m_items->setColWidth(c, pixelsToTwips(metrics.horizontalAdvance(heading)));
-        if (columns[c] == QStringLiteral("摘要"))
-            m_summaryCol = c;
+        m_itemGrid->setTextMatrix(0, c, columns[c]);
+        m_itemGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
+        m_itemGrid->setColAlignment(c, kItemAlignment[k]);
+        m_itemGrid->setColWidth(c, pixelsToTwips(metrics.horizontalAdvance(heading)));
     }
     fitSummaryColumn();
+}
+
+// Shows the item lines, each column but the summary widened to its texts.
+void frm票据详细::showItemLines()
+{
+    QList<ListColumn<QStringList>> columns;
+    for (const QString &column : std::as_const(m_itemColumns)) {
+        const int k = kItemColumns.indexOf(column);
+        ListColumn<QStringList> shown;
+        shown.text = [k](const QStringList &cells) { return cells.value(k); };
+        shown.widened = column != kSummary;
+        columns.append(shown);
+    }
+    makeTypedList(m_itemLines, columns)->show(m_itemGrid);
 }
 
 void frm票据详细::fitSummaryColumn()
 {
     const int col = m_summaryCol;
-    if (m_items->cols() == 0 || m_items->textMatrix(0, col) != QStringLiteral("摘要"))
+    if (col < 0 || col >= m_itemGrid->cols())
         return;
     int others = 0;
-    for (int c = 0; c < m_items->cols(); ++c) {
+    for (int c = 0; c < m_itemGrid->cols(); ++c) {
         if (c != col)
-            others += m_items->colWidth(c);
+            others += m_itemGrid->colWidth(c);
     }
     // Never narrower than a pixel: the line count divides by this width.
-    m_items->setColWidth(col, qMax(kTwipsPerPixel, pixelsToTwips(m_items->width()) - others - 300));
+    m_itemGrid->setColWidth(col, qMax(kTwipsPerPixel, pixelsToTwips(m_itemGrid->width()) - others - 300));
 }
 
 void frm票据详细::showType(const BookType &type)
@@ -352,8 +406,8 @@ void frm票据详细::showType(const BookType &type)
     } else {
         layItemColumns(type.itemColumns);
     }
-    QWidget *shown = type.fixedValue ? m_fixed : m_ordinary;
-    (type.fixedValue ? m_ordinary : m_fixed)->hide();
+    QWidget *shown = type.fixedValue ? m_fixedPreview : m_ordinaryPreview;
+    (type.fixedValue ? m_ordinaryPreview : m_fixedPreview)->hide();
     shown->show();
     shown->raise();
     // An open detail list stays in front until it is closed, also over a refresh.
@@ -361,22 +415,13 @@ void frm票据详细::showType(const BookType &type)
         m_detailPanel->raise();
 }
 
-void frm票据详细::fillList(const QList<Bill> &bills)
+void frm票据详细::fillList()
 {
-    m_bills->setRedraw(false);
-    m_bills->setRows(1);
-    m_bills->setRows(1 + bills.size());
-    for (int i = 0; i < bills.size(); ++i) {
-        const ListLine line = listLine(bills[i]);
-        const int row = i + 1;
-        m_bills->setTextMatrix(row, 0, QString::number(row));
-        m_bills->setTextMatrix(row, 1, line.text);
-        if (QLabel *mark = legend(line.mark))
-            m_bills->setCellBackColor(row, 1, mark->palette().color(QPalette::Window));
-    }
+    m_billGrid->setRedraw(false);
+    makeTypedList(m_bills, billColumns())->show(m_billGrid);
     // Lines annotated with their voucher state are read in full.
-    widenToTexts(m_bills, 1, m_bills->fontMetrics());
-    m_bills->setRedraw(true);
+    widenToTexts(m_billGrid, 1, m_billGrid->fontMetrics());
+    m_billGrid->setRedraw(true);
 }
 
 void frm票据详细::Command2_Click()
@@ -386,77 +431,74 @@ void frm票据详细::Command2_Click()
     if (!readBills(bills, &type))
         return;
     if (!type) {
-        m_bills->setRows(1);
+        m_bills.clear();
+        fillList();
         tell(QStringLiteral("未找到对应票据入库单"));
         return;
     }
     showType(*type);
-    m_billIds.clear();
-    m_billIds.reserve(bills.size());
-    for (const Bill &bill : bills)
-        m_billIds << bill.id;
-    fillList(bills);
+    m_bills = bills;
+    fillList();
 }
 
 void frm票据详细::previewCurrent()
 {
-    const int row = m_bills->row();
-    if (m_bills->rows() <= 1 || row < 1 || row > m_billIds.size())
+    const int row = m_billGrid->row();
+    if (row < 1 || row > m_bills.size())
         return;
-    const QString number = m_bills->textMatrix(row, 1).section(u' ', 0, 0);
+    const Bill &bill = m_bills.at(row - 1);
     if (m_fixedType) {
-        m_fixedNumber->setText(number);
+        m_fixedNumber->setText(bill.number);
         return;
     }
-    for (QLineEdit *box : m_boxes)
+    for (QLineEdit *box : m_previewEdits)
         box->clear();
-    m_items->setRows(1);
-    m_items->hide();
+    m_itemLines.clear();
+    showItemLines();
+    m_itemGrid->hide();
     Preview shown;
     Presenter::run([&] {
-        shown = preview(DBConnection(), m_billIds[row - 1]);
+        shown = preview(DBConnection(), bill.id);
         return Outcome::done();
     }, this, kFailure);
     const QStringList values = {shown.payer, shown.issued, shown.total, shown.department, shown.issuer};
     for (int i = 0; i < 5; ++i)
-        m_boxes[i]->setText(values[i]);
-    const QFontMetrics metrics(font());
-    for (const QStringList &cells : shown.items) {
-        const int line = m_items->rows();
-        m_items->setRows(line + 1);
-        for (int c = 0; c < m_items->cols(); ++c) {
-            const QString text = cells.value(kItemColumns.indexOf(m_items->textMatrix(0, c)));
-            m_items->setTextMatrix(line, c, text);
-            if (m_items->textMatrix(0, c) != QStringLiteral("摘要"))
-                widenToText(m_items, line, c, metrics);
-        }
-    }
+        m_previewEdits[i]->setText(values[i]);
+    m_itemLines = shown.items;
+    showItemLines();
     fitSummaryColumn();
     wrapSummaries();
-    m_items->show();
-    if (m_items->rows() == 1)
-        m_items->setRows(2);
+    m_itemGrid->show();
+    if (m_itemLines.isEmpty()) {
+        // The grid keeps one empty line below its headings.
+        m_itemLines.append(QStringList());
+        showItemLines();
+    }
 }
 
+// A summary wider than its column has its commas widened, so that it breaks, and its row heightened.
 void frm票据详细::wrapSummaries()
 {
     const int col = m_summaryCol;
-    if (m_items->cols() == 0 || m_items->textMatrix(0, col) != QStringLiteral("摘要"))
+    if (col < 0 || col >= m_itemGrid->cols())
         return;
+    const int k = kItemColumns.indexOf(kSummary);
     const QFontMetrics metrics(font());
-    const int width = qMax(1, m_items->colWidth(col));
+    const int width = qMax(1, m_itemGrid->colWidth(col));
     const int lineHeight = pixelsToTwips(metrics.boundingRect(QStringLiteral("涛")).height());
-    for (int row = 1; row < m_items->rows(); ++row) {
-        QString text = m_items->textMatrix(row, col);
+    for (int line = 0; line < m_itemLines.size(); ++line) {
+        if (m_itemLines.at(line).size() <= k)
+            continue;
+        QString &text = m_itemLines[line][k];
         const int textWidth = pixelsToTwips(metrics.horizontalAdvance(text));
         if (textWidth <= width - 90)
             continue;
         text.replace(u',', QStringLiteral("，"));
-        m_items->setTextMatrix(row, col, text);
         const int lines = int(std::ceil(double(textWidth) / width));
         if (lines > 1)
-            m_items->setRowHeight(row, lineHeight * lines + lineHeight / 2);
+            m_itemGrid->setRowHeight(line + 1, lineHeight * lines + lineHeight / 2);
     }
+    m_itemGrid->viewport()->update();
 }
 
 void frm票据详细::showDetailList()
@@ -464,19 +506,12 @@ void frm票据详细::showDetailList()
     QList<Bill> bills;
     if (!readBills(bills, nullptr))
         return;
-    m_detail->setRedraw(false);
-    m_detail->setRows(1);
-    int line = 0;
-    for (const Bill &bill : bills) {
-        const QStringList cells = {QString::number(++line), bill.number, bill.payer, bill.amount,
-                                   shortDateText(bill.use.issued.date()), shortDateText(bill.use.paid.date()),
-                                   bill.department, bill.receiver, shortDateText(bill.refunded.date()),
-                                   shortDateText(bill.use.voided.date()), statusText(bill)};
-        m_detail->addItem(cells.join(u'\t'));
-    }
-    for (int c = 0; c < m_detail->cols(); ++c)
-        widenToTexts(m_detail, c, m_detail->fontMetrics());
-    m_detail->setRedraw(true);
+    m_detailGrid->setRedraw(false);
+    m_detailBills = bills;
+    makeTypedList(m_detailBills, detailColumns())->show(m_detailGrid);
+    for (int c = 0; c < m_detailGrid->cols(); ++c)
+        widenToTexts(m_detailGrid, c, m_detailGrid->fontMetrics());
+    m_detailGrid->setRedraw(true);
     m_detailPanel->show();
     m_detailPanel->raise();
 }
@@ -484,8 +519,8 @@ void frm票据详细::showDetailList()
 void frm票据详细::exportDetail()
 {
     frmToExcel *excel = frmToExcel::instance();
-    excel->Config(m_detail, kDetailTitle, kDetailTitle);
-    excel->setTag(QStringLiteral("票据本编号") + m_book->text());
+    excel->Config(m_detailGrid, kDetailTitle, kDetailTitle);
+    excel->setTag(QStringLiteral("票据本编号") + m_bookEdit->text());
     excel->setWindowModality(Qt::ApplicationModal);
     excel->show();
     excel->raise();

@@ -23,14 +23,8 @@ public:
     void exportDetail();   // "输出EXCEL"
     void previewCurrent(); // a click on the bill list
 
-    QLineEdit *bookNumber() const { return m_book; }
-    FlexGrid *billList() const { return m_bills; }
-    FlexGrid *itemGrid() const { return m_items; }
-    FlexGrid *detailGrid() const { return m_detail; }
-    QRadioButton *option(int index) const { return m_options[index]; }
-    QLineEdit *dateBox(int index) const { return m_dates[index]; }
-    QLineEdit *previewBox(int index) const { return m_boxes[index]; }
-    QLabel *legend(BookDetail::Mark mark) const;
+    // The book to show, set before the dialog opens.
+    QLineEdit *bookNumber() const { return m_bookEdit; }
 
 protected:
     bool event(QEvent *event) override;
@@ -45,28 +39,32 @@ private:
     bool readBills(QList<BookDetail::Bill> &bills, std::optional<BookDetail::BookType> *type);
     BookDetail::Filter filter() const;
     void layItemColumns(const QStringList &columns);
+    void showItemLines();
     void showType(const BookDetail::BookType &type);
-    void fillList(const QList<BookDetail::Bill> &bills);
+    void fillList();
     void fitSummaryColumn();
     void wrapSummaries();
     void tell(const QString &text);
 
-    QLineEdit *m_book;
-    FlexGrid *m_bills;
-    QLabel *m_legend[3];
-    QWidget *m_ordinary;
-    QLineEdit *m_boxes[5];
-    FlexGrid *m_items;
-    QWidget *m_fixed;
+    QList<BookDetail::Bill> m_bills;       // the bill list's rows
+    QList<BookDetail::Bill> m_detailBills; // the detail list's rows
+    QStringList m_itemColumns;             // the preview's item columns
+    QList<QStringList> m_itemLines;        // the preview's rows, cells in kItemColumns order
+    QLineEdit *m_bookEdit;
+    FlexGrid *m_billGrid;
+    QLabel *m_legendLabels[3]; // written off, voucher audited, void
+    QWidget *m_ordinaryPreview;
+    QLineEdit *m_previewEdits[5]; // payer, issue date, total, department, issuer
+    FlexGrid *m_itemGrid;
+    QWidget *m_fixedPreview;
     QLabel *m_fixedCaption;
     QLabel *m_faceValue;
     QLabel *m_fixedNumber;
     QWidget *m_detailPanel;
-    FlexGrid *m_detail;
-    QRadioButton *m_options[6];
-    QLineEdit *m_dates[2];
-    QList<int> m_billIds; // 票据.ID of each list line
-    int m_summaryCol = 0;
+    FlexGrid *m_detailGrid;
+    QRadioButton *m_filterOptions[6];
+    QLineEdit *m_dateEdits[2]; // from, to
+    int m_summaryCol = -1;
     bool m_fixedType = false; // the preview panel follows the book last refreshed
     bool m_skipActivation = false;
 };

@@ -7,13 +7,12 @@ namespace MappingReport {
 
 namespace {
 
-// The report's columns: unmapped accounts in red, every second row tinted after the number.
+// The report's columns: every second row tinted after the number.
 QList<ListColumn<Row>> columns()
 {
-    const auto ink = [](const Row &row) { return row.mapped ? QColor() : kUnmapped; };
     const auto tint = [](const Row &, int index) { return index % 2 == 1 ? kEvenRowTint : QColor(); };
     const auto column = [&](std::function<QString(const Row &)> text) {
-        return ListColumn<Row>{{}, std::move(text), {}, tint, true, false, ink};
+        return ListColumn<Row>{{}, std::move(text), {}, tint};
     };
     const auto mappedOnly = [](QString Row::*field) {
         return [field](const Row &row) { return row.mapped ? row.*field : QString(); };
@@ -30,7 +29,10 @@ QList<ListColumn<Row>> columns()
 
 void fill(FlexGrid *grid, const QList<Row> &rows)
 {
-    makeTypedList(rows, columns())->show(grid);
+    const auto list = makeTypedList(rows, columns());
+    // Unmapped accounts in red, all but the number.
+    list->setInk([](const Row &row, int col) { return col > 0 && !row.mapped ? kUnmapped : QColor(); });
+    list->show(grid);
 }
 
 } // namespace MappingReport

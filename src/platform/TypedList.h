@@ -16,16 +16,33 @@ template<class Row>
 struct ListColumn
 {
     QString heading;
-    std::function<QString(const Row &row)> text = {};
-    std::function<QPixmap(const Row &row)> picture = {};
-    std::function<QColor(const Row &row, int index)> tint = {};
+    std::function<QString(const Row &row)> text = nullptr;
+    std::function<QPixmap(const Row &row)> picture = nullptr;
+    std::function<QColor(const Row &row, int index)> tint = nullptr;
     bool widened = true;   // widened to its texts when the list is shown
     bool numbers = false;  // shows the row's number from 1 instead of a text
-    std::function<QColor(const Row &row)> ink = {}; // the text's colour, when not the grid's
 
-    static ListColumn numbering(const QString &heading) { return {heading, {}, {}, {}, true, true}; }
-    static ListColumn blank(const QString &heading = {}) { return {heading, {}, {}, {}, false, false}; }
+    static ListColumn numbering(const QString &heading);
+    static ListColumn blank(const QString &heading = {});
 };
+
+template<class Row>
+ListColumn<Row> ListColumn<Row>::numbering(const QString &heading)
+{
+    ListColumn column;
+    column.heading = heading;
+    column.numbers = true;
+    return column;
+}
+
+template<class Row>
+ListColumn<Row> ListColumn<Row>::blank(const QString &heading)
+{
+    ListColumn column;
+    column.heading = heading;
+    column.widened = false;
+    return column;
+}
 
 // Shows rows on the grid and widens the given columns to their texts plus
 // `extraTwips` in the grid's font, measuring only texts that may not fit.
@@ -68,6 +85,9 @@ public:
 
     const Row &row(int index) const { return m_rows.at(index); }
 
+    // Colours the texts of a cell, where it gives a colour; the grid's colour elsewhere.
+    void setInk(std::function<QColor(const Row &row, int col)> ink) { m_ink = std::move(ink); }
+
     int count() const override { return int(m_rows.size()); }
 
     QString text(int row, int col) const override
@@ -94,8 +114,7 @@ public:
 
     QColor foreColor(int row, int col) const override
     {
-        const ListColumn<Row> *column = columnOf(row, col);
-        return column && column->ink ? column->ink(m_rows.at(row)) : QColor();
+        return m_ink && columnOf(row, col) ? m_ink(m_rows.at(row), col) : QColor();
     }
 
 private:
@@ -108,6 +127,7 @@ private:
 
     const QList<Row> &m_rows;
     QList<ListColumn<Row>> m_columns;
+    std::function<QColor(const Row &row, int col)> m_ink;
 };
 
 // Makes a list of `rows`, to be kept by the grid that shows it.

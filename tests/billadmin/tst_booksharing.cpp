@@ -1,5 +1,6 @@
 #include "billadmin/frm票据簿共用设置.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -53,7 +54,7 @@ QStringList tst_BookSharing::saved(const QString &receiving) const
 
 void tst_BookSharing::choose(const QString &text)
 {
-    auto *combo = m_window->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *combo = control<QComboBox>(m_window.get(), QStringLiteral("Combo1"));
     const int i = combo->findText(text);
     combo->setCurrentIndex(i);
     emit combo->activated(i);
@@ -61,9 +62,9 @@ void tst_BookSharing::choose(const QString &text)
 
 void tst_BookSharing::editAndSave()
 {
-    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("List1"));
-    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    auto *add = m_window->findChild<QPushButton *>(QStringLiteral("Command1(0)"));
+    auto *list = control<QListWidget>(m_window.get(), QStringLiteral("List1"));
+    auto *tree = control<QTreeWidget>(m_window.get(), QStringLiteral("TreeView1"));
+    auto *add = control<QPushButton>(m_window.get(), QStringLiteral("Command1(0)"));
     choose(QStringLiteral("02 物业一部"));
     QCOMPARE(list->count(), 1);
     const QList<QTreeWidgetItem *> own = tree->findItems(QStringLiteral("02 物业一部"), Qt::MatchExactly | Qt::MatchRecursive);
@@ -74,11 +75,11 @@ void tst_BookSharing::editAndSave()
     add->click();
     add->click(); // not twice
     QCOMPARE(list->count(), 2);
-    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
-    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command2"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command2"))->click();
     QCOMPARE(saved(QStringLiteral("02")), (QStringList{"0201", "03"}));
-    m_window->findChild<QPushButton *>(QStringLiteral("Command1(2)"))->click();
-    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command1(2)"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command2"))->click();
     QVERIFY(saved(QStringLiteral("02")).isEmpty());
     choose(QStringLiteral("03 物业二部"));
     QCOMPARE(list->count(), 0);
@@ -87,10 +88,10 @@ void tst_BookSharing::editAndSave()
 void tst_BookSharing::typedReceivingDepartmentSavesNothing()
 {
     TestResponder responder;
-    auto *combo = m_window->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *combo = control<QComboBox>(m_window.get(), QStringLiteral("Combo1"));
     combo->setEditText(QStringLiteral("02 随便"));
-    m_window->findChild<QPushButton *>(QStringLiteral("Command1(2)"))->click();
-    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command1(2)"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts(), QStringList{"请选择领用部门"});
     QCOMPARE(saved(QStringLiteral("02")), QStringList{"0201"});
 }
@@ -114,8 +115,8 @@ void tst_BookSharing::doubleClickOnTree()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     choose(QStringLiteral("03 物业二部"));
-    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("List1"));
-    auto *tree = m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    auto *list = control<QListWidget>(m_window.get(), QStringLiteral("List1"));
+    auto *tree = control<QTreeWidget>(m_window.get(), QStringLiteral("TreeView1"));
     const QList<QTreeWidgetItem *> found = tree->findItems(node, Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(found.size(), 1);
     QTreeWidgetItem *item = found[0];

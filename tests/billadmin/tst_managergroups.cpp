@@ -1,8 +1,9 @@
-#include "billadmin/ManagerGroupTable.h"
+#include "billadmin/ManagerGroupDesk.h"
 #include "billadmin/frm票据管理人员设置.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -58,10 +59,10 @@ void tst_ManagerGroups::removeMemberOnly()
 
 void tst_ManagerGroups::removeGroup()
 {
-    QCOMPARE(ManagerGroupTable::removeGroup(DBConnection(), 2).message().text,
+    QCOMPARE(ManagerGroupDesk(DBConnection()).removeGroup(2).message().text,
              QStringLiteral("该组还有票据管理人，请先删除组内人员"));
     m_db->exec(QStringLiteral("DELETE FROM [票据管理人员] WHERE [管理人ID] = 2;"));
-    QVERIFY(ManagerGroupTable::removeGroup(DBConnection(), 2).isDone());
+    QVERIFY(ManagerGroupDesk(DBConnection()).removeGroup(2).isDone());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人组] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人票据类型] WHERE [管理人ID] = 2")), 0);
@@ -85,7 +86,7 @@ void tst_ManagerGroups::removeGroupOfEndedMembers()
         m_db->exec(change);
     const bool listed = !ManagerGroupTable::members(DBConnection(), 2).isEmpty();
     QCOMPARE(listed, !removed);
-    const Outcome outcome = ManagerGroupTable::removeGroup(DBConnection(), 2);
+    const Outcome outcome = ManagerGroupDesk(DBConnection()).removeGroup(2);
     QCOMPARE(outcome.isDone(), removed);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人组] WHERE [管理人ID] = 2")), removed ? 0 : 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人员] WHERE [管理人ID] = 2")) == 0, removed);
@@ -95,22 +96,22 @@ void tst_ManagerGroups::choosingMemberLeavesNewMode()
 {
     TestResponder responder;
     frm票据管理人员设置 window;
-    auto *groups = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
     groups->setCurrentIndex(0);
     emit groups->activated(0);
-    auto *members = window.findChild<QListWidget *>(QStringLiteral("List1"));
+    auto *members = control<QListWidget>(&window, QStringLiteral("List1"));
     QCOMPARE(members->count(), 2);
-    window.findChild<QPushButton *>(QStringLiteral("Command3"))->click(); // new member
+    control<QPushButton>(&window, QStringLiteral("Command3"))->click(); // new member
     members->setCurrentRow(1);
     emit members->itemClicked(members->item(1));
     // A new department picked from the tree for the chosen member is stored with it.
-    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    auto *tree = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
     QTreeWidgetItem *node = tree->findItems(QStringLiteral("03 物业二部"), Qt::MatchExactly | Qt::MatchRecursive)[0];
     tree->setCurrentItem(node);
     emit tree->itemClicked(node, 0);
-    window.findChild<QCheckBox *>(QStringLiteral("Check1(3)"))->setChecked(true);
-    window.findChild<QPushButton *>(QStringLiteral("Command5"))->click();
+    control<QCheckBox>(&window, QStringLiteral("Check1(3)"))->setChecked(true);
+    control<QPushButton>(&window, QStringLiteral("Command5"))->click();
     QVERIFY(responder.texts().isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人员] WHERE [管理人ID] = 1")), 2);
     QCOMPARE(DBConnection()
@@ -122,12 +123,18 @@ void tst_ManagerGroups::choosingMemberLeavesNewMode()
 
 void tst_ManagerGroups::entriesSavedTogether()
 {
-    QList<GroupEntry> rows = ManagerGroupTable::entries(DBConnection(), ManagerGroupTable::Entries::Departments, 2);
-    QCOMPARE(rows.size(), 2);
-    rows[0].code = QStringLiteral("03");
-    rows.append(GroupEntry{0, QStringLiteral("0101"), {}});
-    rows.append(GroupEntry{});
-    QVERIFY(ManagerGroupTable::saveEntries(DBConnection(), ManagerGroupTable::Entries::Departments, 2, rows).isDone());
+    using Entries = ManagerGroupTable::Entries;
+    ManagerGroupDesk desk(DBConnection());
+    QVERIFY(desk.listGroups().isDone());
+    int group = 0;
+    while (desk.groups().at(group).id != 2)
+        ++group;
+    QVERIFY(desk.chooseGroup(group).isDone());
+    QCOMPARE(desk.entries(Entries::Departments).size(), 2);
+    desk.pickEntry(Entries::Departments, 0, QStringLiteral("03"), {});
+    desk.pickEntry(Entries::Departments, 2, QStringLiteral("0101"), {});
+    QCOMPARE(desk.entries(Entries::Departments).size(), 4);
+    QVERIFY(desk.saveEntries(Entries::Departments).isDone());
     QStringList codes;
     for (const GroupEntry &e : ManagerGroupTable::entries(DBConnection(), ManagerGroupTable::Entries::Departments, 2))
         codes << e.code;
@@ -142,39 +149,39 @@ void tst_ManagerGroups::controlsKeepAUsableSize()
     frm票据管理人员设置 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *groups = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
     groups->setCurrentIndex(0);
     emit groups->activated(0);
-    auto *departments = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
-    auto *types = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid2"));
+    auto *departments = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    auto *types = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid2"));
     for (FlexGrid *grid : {departments, types})
         QVERIFY(grid->columnWidth(0) * 5 < grid->viewport()->width());
 
-    window.findChild<QPushButton *>(QStringLiteral("Command13"))->click();
-    auto *name = window.findChild<QLineEdit *>(QStringLiteral("Text5"));
+    control<QPushButton>(&window, QStringLiteral("Command13"))->click();
+    auto *name = control<QLineEdit>(&window, QStringLiteral("Text5"));
     QVERIFY(name->width() >= twipsToPixels(2000));
-    QVERIFY(name->geometry().right() < window.findChild<QPushButton *>(QStringLiteral("Command16"))->geometry().left());
+    QVERIFY(name->geometry().right() < control<QPushButton>(&window, QStringLiteral("Command16"))->geometry().left());
 
     const QRect gridPlace = departments->geometry();
     const QRect typesPlace = types->geometry();
-    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    auto *department = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
-    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    auto *tree = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
+    auto *department = control<QLineEdit>(&window, QStringLiteral("Text1"));
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
     QVERIFY(tree->isVisible());
     QVERIFY(tree->width() >= department->width());
     QVERIFY(tree->height() >= twipsToPixels(2000));
     QCOMPARE(departments->geometry(), gridPlace);
     QCOMPARE(types->geometry(), typesPlace);
-    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QVERIFY(tree->isVisible());
     QCOMPARE(tree->geometry(), QRect(departments->mapTo(&window, QPoint(0, 0)), departments->size()));
     QCOMPARE(departments->geometry(), gridPlace);
 
-    auto *flag = window.findChild<QCheckBox *>(QStringLiteral("Check1(0)"));
+    auto *flag = control<QCheckBox>(&window, QStringLiteral("Check1(0)"));
     const QRect flagPlace = flag->geometry();
-    window.findChild<QPushButton *>(QStringLiteral("Command9"))->click();
-    QVERIFY(window.findChild<QListWidget *>(QStringLiteral("List2"))->isVisible());
+    control<QPushButton>(&window, QStringLiteral("Command9"))->click();
+    QVERIFY(control<QListWidget>(&window, QStringLiteral("List2"))->isVisible());
     QCOMPARE(flag->geometry(), flagPlace);
 }
 

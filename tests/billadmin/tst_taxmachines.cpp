@@ -1,6 +1,7 @@
-#include "billadmin/TaxMachineTable.h"
+#include "billadmin/TaxMachineDesk.h"
 #include "billadmin/frm税控机设置.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -85,7 +86,7 @@ void tst_TaxMachines::add()
     m.department = department;
     m.billType = QStringLiteral("FP");
     m.taxCode = QStringLiteral(" 123 ");
-    const Outcome outcome = TaxMachineTable::add(DBConnection(), m);
+    const Outcome outcome = TaxMachineDesk(DBConnection()).add(m);
     QCOMPARE(outcome.message().text, message);
     if (message.isEmpty())
         QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("B7"))->taxCode, QStringLiteral("123"));
@@ -117,19 +118,19 @@ void tst_TaxMachines::remove()
                    .arg(date(started), date(stopped)));
     if (book)
         m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [税控机编号]) VALUES ('B1', 'A1');"));
-    const Outcome outcome = TaxMachineTable::remove(DBConnection(), number, m_today);
+    const Outcome outcome = TaxMachineDesk(DBConnection()).remove(number, m_today);
     QCOMPARE(outcome.message().text, message);
     QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1")).has_value(), !message.isEmpty());
 }
 
 void tst_TaxMachines::stopBeforeStart()
 {
-    QVERIFY(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), true, m_today).isDone());
-    QCOMPARE(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), false, m_today.addDays(-1))
+    QVERIFY(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), true, m_today).isDone());
+    QCOMPARE(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today.addDays(-1))
                  .message()
                  .text,
              QStringLiteral("停用日期不能早于启用日期！"));
-    QVERIFY(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), false, m_today).isDone());
+    QVERIFY(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today).isDone());
     QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped, m_today);
 }
 
@@ -137,8 +138,8 @@ void tst_TaxMachines::typeMatchingNothingClearsChoice()
 {
     TestResponder responder;
     frm税控机设置 window;
-    auto *list = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    auto *type = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *list = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
+    auto *type = control<QComboBox>(&window, QStringLiteral("Combo1"));
     QTreeWidgetItem *root = list->topLevelItem(0);
     auto click = [&](int i) {
         list->setCurrentItem(root->child(i));
@@ -146,7 +147,7 @@ void tst_TaxMachines::typeMatchingNothingClearsChoice()
     };
     click(1); // 10, of type FP
     QCOMPARE(type->currentText(), QStringLiteral("FP 发票"));
-    QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("Text1"))->isReadOnly());
+    QVERIFY(control<QLineEdit>(&window, QStringLiteral("Text1"))->isReadOnly());
     click(0); // 2, of a type that is not listed
     QCOMPARE(type->currentIndex(), -1);
 }
@@ -160,23 +161,23 @@ void tst_TaxMachines::startStopFollowsTheChosenMachine()
                               "VALUES ('02', '', '2000-01-01 00:00:00');"));
     TestResponder responder;
     frm税控机设置 window;
-    auto *list = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-    auto *startStop = window.findChild<QPushButton *>(QStringLiteral("Command5"));
+    auto *list = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
+    auto *startStop = control<QPushButton>(&window, QStringLiteral("Command5"));
     QTreeWidgetItem *started = list->findItems(QStringLiteral("A1"), Qt::MatchExactly | Qt::MatchRecursive)[0];
     list->setCurrentItem(started);
     emit list->itemClicked(started, 0);
     QCOMPARE(startStop->text(), QStringLiteral("停用"));
     QVERIFY(startStop->isEnabled());
 
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
-    window.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("B2"));
-    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    auto *departments = window.findChild<QTreeWidget *>(QStringLiteral("TreeView2"));
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text1"))->setText(QStringLiteral("B2"));
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    auto *departments = control<QTreeWidget>(&window, QStringLiteral("TreeView2"));
     QTreeWidgetItem *department = departments->findItems(QStringLiteral("02 一部"), Qt::MatchExactly | Qt::MatchRecursive)[0];
     departments->setCurrentItem(department);
     emit departments->itemClicked(department, 0);
-    window.findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentIndex(0);
-    window.findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+    control<QComboBox>(&window, QStringLiteral("Combo1"))->setCurrentIndex(0);
+    control<QPushButton>(&window, QStringLiteral("Command3"))->click();
     QCOMPARE(responder.texts(), QStringList());
     QVERIFY(TaxMachineTable::find(DBConnection(), QStringLiteral("B2")).has_value());
     QVERIFY(startStop->text() != QStringLiteral("停用") || !startStop->isEnabled());
@@ -190,7 +191,7 @@ void tst_TaxMachines::startStopFollowsTheChosenMachine()
 
 void tst_TaxMachines::neverStartedCannotStop()
 {
-    QCOMPARE(TaxMachineTable::setDate(DBConnection(), QStringLiteral("A1"), QStringLiteral("02"), false, m_today)
+    QCOMPARE(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today)
                  .message()
                  .text,
              QStringLiteral("该税控机尚未启用，不能停用！"));

@@ -1,4 +1,4 @@
-#include "billstock/BatchStockIn.h"
+#include "billstock/BatchStockInDesk.h"
 #include "billstock/BillBooks.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
@@ -141,7 +141,7 @@ void tst_BatchStockIn::checks()
     if (change == u"exists")
         m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号]) VALUES ('0201'), ('0101');"));
     BatchField at = BatchField::None;
-    const auto refusal = BatchStockIn::check(DBConnection(), e, &at);
+    const auto refusal = BatchStockInDesk(DBConnection(), e.managerId).check(e, &at);
     QVERIFY(refusal);
     QCOMPARE(refusal->message().text, message);
     QCOMPARE(int(at), field);
@@ -174,7 +174,7 @@ void tst_BatchStockIn::writesBooksWithBills()
     e.machine = QStringLiteral("SK9"); // any type given a machine is a tax-control book
     QList<int> progress;
     QStringList made;
-    QVERIFY(BatchStockIn::run(DBConnection(), e, [&](int i) { progress << i; }, made).isDone());
+    QVERIFY(BatchStockInDesk(DBConnection(), e.managerId).run(e, [&](int i) { progress << i; }, made).isDone());
     QCOMPARE(progress, (QList<int>{1, 2, 3}));
     QCOMPARE(made, (QStringList{"0101", "0151", "0201"}));
     const auto book = BillBooks::find(DBConnection(), QStringLiteral("0151"));
@@ -191,7 +191,7 @@ void tst_BatchStockIn::failureKeepsEarlierBooks()
     // The third book's fifth bill is already there under its number.
     m_db->exec(QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号]) VALUES ('0201', '0205');"));
     QStringList made;
-    const Outcome outcome = BatchStockIn::run(DBConnection(), entry(), {}, made);
+    const Outcome outcome = BatchStockInDesk(DBConnection(), entry().managerId).run(entry(), {}, made);
     QCOMPARE(outcome.kind(), Outcome::Kind::Failed);
     QCOMPARE(made, (QStringList{"0101", "0151"}));
     QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("0201")));
@@ -205,7 +205,7 @@ void tst_BatchStockIn::numberStockedInMeanwhileIsRefused()
                               "AND NEW.[管理人ID] = 3 BEGIN INSERT INTO [票据入库单] ([入库单编号], [管理人ID]) "
                               "VALUES (NEW.[入库单编号], 9); END;"));
     QStringList made;
-    const Outcome outcome = BatchStockIn::run(DBConnection(), entry(), {}, made);
+    const Outcome outcome = BatchStockInDesk(DBConnection(), entry().managerId).run(entry(), {}, made);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text, QStringLiteral("下列编号已经存在，请核对！\n0151"));
     QCOMPARE(made, QStringList{"0101"});
@@ -235,7 +235,7 @@ void tst_BatchStockIn::rangeHeldByAnotherBook()
                               "VALUES ('SJ-7', 9, '%1', '%2', '%3');")
                    .arg(type, start, end));
     BatchField at = BatchField::None;
-    const auto refusal = BatchStockIn::check(DBConnection(), entry(), &at);
+    const auto refusal = BatchStockInDesk(DBConnection(), entry().managerId).check(entry(), &at);
     QCOMPARE(bool(refusal), refused);
     if (!refused)
         return;

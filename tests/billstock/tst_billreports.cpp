@@ -3,6 +3,7 @@
 #include "billstock/frm票据库存情况统计.h"
 #include "billstock/frm部门票据领用汇总.h"
 #include "platform/FlexGrid.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -109,7 +110,7 @@ void tst_BillReports::stockStatistics()
     // whatever department; cancelled, custom and unknown-state books count nowhere.
     m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [票据类型编号], [状态]) VALUES ('A11', '2', '丢失')"));
     frm票据库存情况统计 window;
-    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
     window.runStatistics();
     window.runStatistics();
     QCOMPARE(gridRows(grid), QStringList({QStringLiteral("序  |票据状态   |2 收据|10 发票"),
@@ -124,7 +125,7 @@ void tst_BillReports::stockStatisticsWithoutTypes()
     frm票据库存情况统计 window;
     window.runStatistics();
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("没有票据类型，无法统计！")});
-    QCOMPARE(window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"))->rows(), 1);
+    QCOMPARE(control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"))->rows(), 1);
 }
 
 void tst_BillReports::summary_data()
@@ -152,25 +153,26 @@ void tst_BillReports::summary()
     QFETCH(QStringList, expected);
     // 二部 holds A8 (type 10) and A9 (type 2, issued again after 三部 returned it).
     frm部门票据领用汇总 window;
-    tick(window.departmentTree(), {QStringLiteral("01 一部"), QStringLiteral("02 二部"), QStringLiteral("03 三部")});
-    tick(window.typeTree(), types);
+    tick(control<QTreeWidget>(&window, QStringLiteral("TreeView1")), {QStringLiteral("01 一部"), QStringLiteral("02 二部"), QStringLiteral("03 三部")});
+    tick(control<QTreeWidget>(&window, QStringLiteral("TreeView2")), types);
     window.runStatistics();
-    QCOMPARE(gridRows(window.grid()), expected);
+    QCOMPARE(gridRows(control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"))), expected);
 }
 
 void tst_BillReports::summaryWaitCursorUntilFilled()
 {
     frm部门票据领用汇总 window;
-    tick(window.departmentTree(), {QStringLiteral("01 一部"), QStringLiteral("02 二部")});
-    tick(window.typeTree(), {QStringLiteral("2 收据")});
+    tick(control<QTreeWidget>(&window, QStringLiteral("TreeView1")), {QStringLiteral("01 一部"), QStringLiteral("02 二部")});
+    tick(control<QTreeWidget>(&window, QStringLiteral("TreeView2")), {QStringLiteral("2 收据")});
     QList<bool> waiting;
     const auto note = [&] {
         const QCursor *cursor = QApplication::overrideCursor();
         waiting << (cursor && cursor->shape() == Qt::WaitCursor);
     };
-    QAbstractItemModel *model = window.grid()->model();
+    QAbstractItemModel *model = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"))->model();
     connect(model, &QAbstractItemModel::dataChanged, this, note);
     connect(model, &QAbstractItemModel::rowsInserted, this, note);
+    connect(model, &QAbstractItemModel::modelReset, this, note); // typed rows arrive as a reset
     window.runStatistics();
     QVERIFY(!waiting.isEmpty());
     QVERIFY(!waiting.contains(false));
@@ -195,11 +197,11 @@ void tst_BillReports::summaryRefusals()
     QFETCH(QString, message);
     TestResponder responder;
     frm部门票据领用汇总 window;
-    tick(window.departmentTree(), departments);
-    tick(window.typeTree(), types);
+    tick(control<QTreeWidget>(&window, QStringLiteral("TreeView1")), departments);
+    tick(control<QTreeWidget>(&window, QStringLiteral("TreeView2")), types);
     window.runStatistics();
     QCOMPARE(responder.texts(), QStringList{message});
-    QCOMPARE(window.grid()->rows(), 1);
+    QCOMPARE(control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"))->rows(), 1);
 }
 
 void tst_BillReports::booksHeld_data()
@@ -218,14 +220,14 @@ void tst_BillReports::booksHeld()
     QFETCH(QString, department);
     QFETCH(QStringList, expected);
     frm管理处现有票据查询 window;
-    QComboBox *box = window.departments();
+    auto *box = control<QComboBox>(&window, QStringLiteral("Combo1"));
     QCOMPARE(box->count(), 3); // 四部 receives no books
     box->setCurrentIndex(box->findText(QStringLiteral("02 二部")));
     window.listBooks();
     box->setCurrentIndex(box->findText(department));
     window.listBooks();
-    QCOMPARE(gridRows(window.grid()).mid(1), expected);
-    QCOMPARE(window.grid()->colWidth(7), 0);
+    QCOMPARE(gridRows(control<FlexGrid>(&window, QStringLiteral("MSFlexGrid2"))).mid(1), expected);
+    QCOMPARE(control<FlexGrid>(&window, QStringLiteral("MSFlexGrid2"))->colWidth(7), 0);
 }
 
 void tst_BillReports::singleBill_data()
@@ -263,11 +265,11 @@ void tst_BillReports::singleBill()
     QFETCH(QString, text);
     TestResponder responder;
     frm票据使用查询 window;
-    window.bookNumber()->setText(book);
-    window.billNumber()->setText(bill);
+    control<QLineEdit>(&window, QStringLiteral("Text2"))->setText(book);
+    control<QLineEdit>(&window, QStringLiteral("Text1"))->setText(bill);
     window.lookUp();
     QCOMPARE(responder.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
-    QString shown = window.result()->toPlainText();
+    QString shown = control<QPlainTextEdit>(&window, QStringLiteral("Text3"))->toPlainText();
     QCOMPARE(shown, text);
 }
 

@@ -74,7 +74,7 @@ void tst_BookDetail::init()
         "('0001234', 'B1', '物业费', '三月', 12.5);"));
     QVERIFY(m_db->connect());
     m_window = std::make_unique<frm票据详细>();
-    m_window->bookNumber()->setText(QStringLiteral("B1"));
+    control<QLineEdit>(m_window.get(), QStringLiteral("Text1"))->setText(QStringLiteral("B1"));
 }
 
 void tst_BookDetail::cleanup()
@@ -85,7 +85,7 @@ void tst_BookDetail::cleanup()
 
 int tst_BookDetail::rowOf(const QString &number) const
 {
-    const FlexGrid *list = m_window->billList();
+    const FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
     for (int row = 1; row < list->rows(); ++row) {
         if (list->textMatrix(row, 1).startsWith(number))
             return row;
@@ -115,10 +115,12 @@ void tst_BookDetail::billList()
     QFETCH(int, mark);
     m_window->Command2_Click();
     const int row = rowOf(number);
-    QCOMPARE(m_window->billList()->textMatrix(row, 1), text);
-    QLabel *legend = m_window->legend(Mark(mark));
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->textMatrix(row, 1), text);
+    // The legend labels of written-off, voucher-audited and void lines.
+    const int legendIndex[] = {0, 15, 17, 16};
+    QLabel *legend = mark == int(Mark::None) ? nullptr : control<QLabel>(m_window.get(), QStringLiteral("Label1"), legendIndex[mark]);
     const QColor expected = legend ? legend->palette().color(QPalette::Window) : QColor();
-    QCOMPARE(m_window->billList()->cellBackColor(row, 1), expected);
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->cellBackColor(row, 1), expected);
 }
 
 void tst_BookDetail::detailList_data()
@@ -136,7 +138,7 @@ void tst_BookDetail::detailList()
     QFETCH(QString, number);
     QFETCH(QString, status);
     m_window->showDetailList();
-    const FlexGrid *detail = m_window->detailGrid();
+    const FlexGrid *detail = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid2"));
     QCOMPARE(detail->rows(), 9);
     for (int row = 1; row < detail->rows(); ++row) {
         if (detail->textMatrix(row, 1) == number)
@@ -160,16 +162,16 @@ void tst_BookDetail::refusals()
     QFETCH(QString, message);
     m_window->Command2_Click();
     TestResponder responder;
-    m_window->bookNumber()->setText(book);
+    control<QLineEdit>(m_window.get(), QStringLiteral("Text1"))->setText(book);
     if (!from.isEmpty()) {
-        m_window->option(5)->setChecked(true);
-        m_window->dateBox(0)->setText(from);
-        m_window->dateBox(1)->setText(QStringLiteral("2024-03-31"));
+        control<QRadioButton>(m_window.get(), QStringLiteral("Option1"), 5)->setChecked(true);
+        control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 0)->setText(from);
+        control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 1)->setText(QStringLiteral("2024-03-31"));
     }
     m_window->Command2_Click();
     QCOMPARE(responder.texts(), QStringList{message});
     // An unknown book empties the list; a bad date leaves it as it was.
-    QCOMPARE(m_window->billList()->rows(), from.isEmpty() ? 1 : 9);
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->rows(), from.isEmpty() ? 1 : 9);
 }
 
 void tst_BookDetail::boxIsShownOnce_data()
@@ -189,9 +191,9 @@ void tst_BookDetail::boxIsShownOnce()
     QApplication::setActiveWindow(m_window.get());
     TestResponder responder;
     if (!from.isEmpty()) {
-        m_window->option(5)->setChecked(true);
-        m_window->dateBox(0)->setText(from);
-        m_window->dateBox(1)->setText(QStringLiteral("2024-03-31"));
+        control<QRadioButton>(m_window.get(), QStringLiteral("Option1"), 5)->setChecked(true);
+        control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 0)->setText(from);
+        control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 1)->setText(QStringLiteral("2024-03-31"));
     }
     if (!sql.isEmpty())
         m_db->exec(sql);
@@ -205,42 +207,42 @@ void tst_BookDetail::boxIsShownOnce()
 
 void tst_BookDetail::byIssueDate()
 {
-    m_window->option(5)->setChecked(true);
-    m_window->dateBox(0)->setText(QStringLiteral("2024-03-02"));
-    m_window->dateBox(1)->setText(QStringLiteral("2024-03-02"));
+    control<QRadioButton>(m_window.get(), QStringLiteral("Option1"), 5)->setChecked(true);
+    control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 0)->setText(QStringLiteral("2024-03-02"));
+    control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 1)->setText(QStringLiteral("2024-03-02"));
     m_window->Command2_Click();
-    QCOMPARE(m_window->billList()->rows(), 4); // 0001239, 0001240, 0001241
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->rows(), 4); // 0001239, 0001240, 0001241
 }
 
 void tst_BookDetail::reversedDatesRefused()
 {
-    FlexGrid *list = m_window->billList();
+    FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
     m_window->Command2_Click();
     m_window->showDetailList();
     TestResponder responder;
-    m_window->option(5)->setChecked(true);
-    m_window->dateBox(0)->setText(QStringLiteral("2024-03-31"));
-    m_window->dateBox(1)->setText(QStringLiteral("2024-03-01"));
+    control<QRadioButton>(m_window.get(), QStringLiteral("Option1"), 5)->setChecked(true);
+    control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 0)->setText(QStringLiteral("2024-03-31"));
+    control<QLineEdit>(m_window.get(), QStringLiteral("Text2"), 1)->setText(QStringLiteral("2024-03-01"));
     m_window->Command2_Click();
     m_window->showDetailList();
     QCOMPARE(responder.texts(), QStringList(2, QStringLiteral("开票日期的起始日期不能晚于终止日期")));
     QCOMPARE(list->rows(), 9);
-    QCOMPARE(m_window->detailGrid()->rows(), 9);
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid2"))->rows(), 9);
 }
 
 void tst_BookDetail::amountsShowDecimals()
 {
     m_window->showDetailList();
-    const FlexGrid *detail = m_window->detailGrid();
+    const FlexGrid *detail = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid2"));
     QStringList amounts;
     for (int row = 1; row <= 2; ++row)
         amounts << detail->textMatrix(row, 3);
     QCOMPARE(amounts, (QStringList{"12.50", "20.00"}));
     m_window->Command2_Click();
-    m_window->billList()->setRow(rowOf(QStringLiteral("0001234")));
+    control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->setRow(rowOf(QStringLiteral("0001234")));
     m_window->previewCurrent();
-    QCOMPARE(m_window->previewBox(2)->text(), QStringLiteral("12.50"));
-    QCOMPARE(m_window->itemGrid()->textMatrix(1, 2), QStringLiteral("12.50"));
+    QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 2)->text(), QStringLiteral("12.50"));
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->textMatrix(1, 2), QStringLiteral("12.50"));
 }
 
 void tst_BookDetail::detailListStaysOverPreview()
@@ -248,12 +250,12 @@ void tst_BookDetail::detailListStaysOverPreview()
     // Returning from the export activates the window, which refreshes the bill list.
     m_window->showDetailList();
     m_window->Command2_Click();
-    QWidget *detail = m_window->findChild<QWidget *>(QStringLiteral("Picture3"));
-    QWidget *preview = m_window->findChild<QWidget *>(QStringLiteral("Picture1"));
+    QWidget *detail = control<QWidget>(m_window.get(), QStringLiteral("Picture3"));
+    QWidget *preview = control<QWidget>(m_window.get(), QStringLiteral("Picture1"));
     QVERIFY(detail->isVisibleTo(m_window.get()));
     const QObjectList stack = detail->parentWidget()->children();
     QVERIFY(stack.indexOf(detail) > stack.indexOf(preview));
-    m_window->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command4"))->click();
     m_window->Command2_Click();
     QVERIFY(!detail->isVisibleTo(m_window.get()));
 }
@@ -261,39 +263,39 @@ void tst_BookDetail::detailListStaysOverPreview()
 void tst_BookDetail::previewWithoutItemsOrDepartment()
 {
     m_window->Command2_Click();
-    FlexGrid *list = m_window->billList();
+    FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
     list->setRow(rowOf(QStringLiteral("0001239"))); // department 99 does not exist, no item lines
     m_window->previewCurrent();
-    QCOMPARE(m_window->previewBox(0)->text(), QStringLiteral("丙"));
-    QCOMPARE(m_window->previewBox(2)->text(), QStringLiteral("8.00"));
-    QCOMPARE(m_window->previewBox(3)->text(), QString());
-    QCOMPARE(m_window->itemGrid()->rows(), 2);
+    QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 0)->text(), QStringLiteral("丙"));
+    QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 2)->text(), QStringLiteral("8.00"));
+    QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 3)->text(), QString());
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->rows(), 2);
     list->setRow(rowOf(QStringLiteral("0001234")));
     m_window->previewCurrent();
-    QCOMPARE(m_window->previewBox(3)->text(), QStringLiteral("一部"));
-    QCOMPARE(m_window->itemGrid()->textMatrix(0, 1), QStringLiteral("摘要"));
-    QCOMPARE(m_window->itemGrid()->textMatrix(1, 1), QStringLiteral("三月"));
+    QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 3)->text(), QStringLiteral("一部"));
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->textMatrix(0, 1), QStringLiteral("摘要"));
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->textMatrix(1, 1), QStringLiteral("三月"));
 }
 
 void tst_BookDetail::fixedValuePreview()
 {
-    m_window->bookNumber()->setText(QStringLiteral("F1"));
+    control<QLineEdit>(m_window.get(), QStringLiteral("Text1"))->setText(QStringLiteral("F1"));
     m_window->Command2_Click();
-    m_window->billList()->setRow(1);
+    control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->setRow(1);
     m_window->previewCurrent();
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label1(10)"))->text(), QStringLiteral("定额发票"));
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label1(12)"))->text(), QStringLiteral("10元"));
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label1(13)"))->text(), QStringLiteral("0000001"));
+    QCOMPARE(control<QLabel>(m_window.get(), QStringLiteral("Label1(10)"))->text(), QStringLiteral("定额发票"));
+    QCOMPARE(control<QLabel>(m_window.get(), QStringLiteral("Label1(12)"))->text(), QStringLiteral("10元"));
+    QCOMPARE(control<QLabel>(m_window.get(), QStringLiteral("Label1(13)"))->text(), QStringLiteral("0000001"));
 }
 
 void tst_BookDetail::narrowWindowKeepsSummaryColumn()
 {
-    m_window->itemGrid()->resize(10, 10);
+    control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->resize(10, 10);
     m_window->Command2_Click();
-    QVERIFY(m_window->itemGrid()->colWidth(1) >= 1);
-    m_window->billList()->setRow(rowOf(QStringLiteral("0001234")));
+    QVERIFY(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->colWidth(1) >= 1);
+    control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->setRow(rowOf(QStringLiteral("0001234")));
     m_window->previewCurrent();
-    QVERIFY(m_window->itemGrid()->colWidth(1) >= 1);
+    QVERIFY(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->colWidth(1) >= 1);
 }
 
 void tst_BookDetail::exportsDetailSheet()
@@ -315,7 +317,7 @@ void tst_BookDetail::exportsDetailSheet()
     QCOMPARE(cells[QStringLiteral("A1")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("票据开票明细"));
     QCOMPARE(cells[QStringLiteral("A2")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("票据本编号B1"));
     // Bill 0001234 lands in row 5; its issue date is a date cell, not text.
-    QCOMPARE(m_window->detailGrid()->textMatrix(1, 4), QStringLiteral("2024/03/01"));
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid2"))->textMatrix(1, 4), QStringLiteral("2024/03/01"));
     const QJsonObject issued = cells[QStringLiteral("E5")].toObject();
     QCOMPARE(issued[QStringLiteral("t")].toString(), QStringLiteral("d"));
     QCOMPARE(issued[QStringLiteral("v")].toString(), QStringLiteral("2024-03-01 00:00:00"));

@@ -4,11 +4,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
 #include <QCheckBox>
 
+#include <QPushButton>
 #include <QTest>
 
 using namespace BookRegister;
@@ -169,8 +171,8 @@ void tst_BookRegister::noTypeChosen()
 {
     TestResponder responder;
     frm票据入库 window;
-    window.registerQuery()->condition(3)->setChecked(true);
-    window.registerQuery()->runQuery();
+    control<QCheckBox>(&window, QStringLiteral("Check2(3)"))->setChecked(true);
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click(); // 查询确定
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("请选择票据类型！")});
 }
 
@@ -184,7 +186,8 @@ void tst_BookRegister::stateColumnHoldsItsText()
     c.state = QStringLiteral("税务注销");
     QWidget window;
     window.setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    fillRegisterGrid(&grid, books(DBConnection(), c), &window);
+    const QList<Row> rows = books(DBConnection(), c); // the grid reads them in place
+    fillRegisterGrid(&grid, rows, &window);
     QCOMPARE(grid.textMatrix(1, 12), QStringLiteral("税务注销"));
     const QFontMetrics metrics(window.font());
     QVERIFY(grid.colWidth(12) >= pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("税务注销"))) + 90);

@@ -3,6 +3,7 @@
 #include "platform/FlexGrid.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -42,7 +43,7 @@ namespace {
 // Clicks the demo's receipt type SJ01 in the type tree, as the user does before 新增.
 QTreeWidget *clickReceiptType(frm票据入库 &window)
 {
-    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    auto *types = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
     QTreeWidgetItem *receipt = types->findItems(QStringLiteral("SJ01 收款收据"), Qt::MatchExactly)[0];
     types->setCurrentItem(receipt);
     emit types->itemClicked(receipt, 0);
@@ -68,30 +69,30 @@ void tst_StockInWindow::stocksInAndIssuesTaxBook()
 {
     TestResponder responder;
     frm票据入库 window;
-    auto *groups = window.findChild<QComboBox *>(QStringLiteral("Combo4"));
+    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo4"));
     QCOMPARE(groups->currentText(), QStringLiteral("财务部票据组")); // the only group is chosen at once
     for (const char *name : {"Command1", "Command5", "Command7", "Command9"}) // 新增 批量生成 票据查询 输出EXCEL
-        QVERIFY2(window.findChild<QPushButton *>(QLatin1String(name))->isEnabled(), name);
-    window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
-    QVERIFY(window.findChild<QWidget *>(QStringLiteral("Picture1"))->isVisibleTo(&window));
-    auto *types = window.findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        QVERIFY2(control<QPushButton>(&window, QLatin1String(name))->isEnabled(), name);
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    QVERIFY(control<QWidget>(&window, QStringLiteral("Picture1"))->isVisibleTo(&window));
+    auto *types = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
     QCOMPARE(types->currentItem()->text(0), QStringLiteral("FP02 增值税专用发票")); // the last tax type
     QTreeWidgetItem *fp01 = types->topLevelItem(1);
     QCOMPARE(fp01->text(0), QStringLiteral("FP01 增值税普通发票"));
     types->setCurrentItem(fp01);
     emit types->itemClicked(fp01, 0);
-    auto *machines = window.findChild<QComboBox *>(QStringLiteral("Combo2"));
+    auto *machines = control<QComboBox>(&window, QStringLiteral("Combo2"));
     QCOMPARE(machines->count(), 2); // "[无]" and the machine in use; the stopped one is not offered
     machines->setCurrentIndex(1);
-    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    window.findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("00020001"));
-    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("00020025"));
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text3"))->setText(QStringLiteral("00020001"));
+    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("00020025"));
     responder.answers.enqueue(Dialogs::Answer::Yes);
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts(), (QStringList{"税控发票是否要立即做领用处理", "直接领用处理完成"}));
     const QString number = QStringLiteral("%1-00000006").arg(QDate::currentDate().year());
-    QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), number);
-    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text1"))->text(), number);
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
     QCOMPARE(grid->textMatrix(1, 2), number);
     QCOMPARE(grid->textMatrix(1, 12), QStringLiteral("领用"));
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = ?"), {number}).toInt(), 25);
@@ -100,8 +101,8 @@ void tst_StockInWindow::stocksInAndIssuesTaxBook()
                  .toString(),
              QStringLiteral("PL-00000004"));
     // The register lists the new book with its stock-in day year first.
-    window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
-    window.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
     QStringList days;
     for (int row = 1; row < grid->rows(); ++row) {
         if (grid->textMatrix(row, 2) == number)
@@ -130,19 +131,19 @@ void tst_StockInWindow::batchWindowWritesSeries()
 {
     TestResponder responder;
     frm批量生成票据 window(1);
-    auto *type = window.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    auto *type = control<QComboBox>(&window, QStringLiteral("Combo1"));
     const int receipt = type->findText(QStringLiteral("收款收据"));
     type->setCurrentIndex(receipt);
     emit type->activated(receipt);
-    window.findChild<QLineEdit *>(QStringLiteral("Text6"))->setText(QStringLiteral("PJ"));
-    window.findChild<QRadioButton *>(QStringLiteral("Option1(1)"))->click();
-    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("5001"));
-    window.findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(QStringLiteral("2"));
-    QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("Text3"))->text(), QStringLiteral("5100"));
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text6"))->setText(QStringLiteral("PJ"));
+    control<QRadioButton>(&window, QStringLiteral("Option1(1)"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("5001"));
+    control<QLineEdit>(&window, QStringLiteral("Text5"))->setText(QStringLiteral("2"));
+    QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text3"))->text(), QStringLiteral("5100"));
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts(), QStringList{"票据生成完毕！"});
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'PJ%'")).toInt(), 100);
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts().last(), QStringLiteral("下列编号已经存在，请核对！\nPJ5001\nPJ5051"));
 }
 
@@ -151,9 +152,9 @@ void tst_StockInWindow::numberBoxesAndDelete()
     TestResponder responder;
     frm票据入库 window;
     clickReceiptType(window);
-    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
-    auto *end = window.findChild<QLineEdit *>(QStringLiteral("Text4"));
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    auto *start = control<QLineEdit>(&window, QStringLiteral("Text3"));
+    auto *end = control<QLineEdit>(&window, QStringLiteral("Text4"));
     start->clear();
     QTest::keyClicks(start, QStringLiteral("0a301")); // the demo books hold SJ01 0001-0100
     QCOMPARE(responder.texts(), QStringList{"只能输入数字"});
@@ -161,16 +162,16 @@ void tst_StockInWindow::numberBoxesAndDelete()
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(start, &out); // copies 50 from the type
     QCOMPARE(end->text(), QStringLiteral("0350"));
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
-    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
     const QString number = grid->textMatrix(1, 2);
     responder.clear();
     responder.answers.enqueue(Dialogs::Answer::Yes);
-    window.findChild<QPushButton *>(QStringLiteral("Command3"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command3"))->click();
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("确认是否要删除") + number + QStringLiteral("票据本?")});
     QVERIFY(!DBConnection().exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number}));
     QCOMPARE(grid->rows(), 1);
-    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("取消新增"));
+    QCOMPARE(control<QPushButton>(&window, QStringLiteral("Command1"))->text(), QStringLiteral("取消新增"));
 }
 
 void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()
@@ -178,19 +179,19 @@ void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()
     TestResponder responder;
     frm票据入库 window;
     clickReceiptType(window);
-    window.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    auto *start = window.findChild<QLineEdit *>(QStringLiteral("Text3"));
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    auto *start = control<QLineEdit>(&window, QStringLiteral("Text3"));
     QCOMPARE(start->text(), QStringLiteral("00000001"));
     QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(start, &in);
     QCoreApplication::processEvents();
     QTest::keyClicks(start, QStringLiteral("0401"));
     QCOMPARE(start->text(), QStringLiteral("0401"));
-    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("0450"));
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("0450"));
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QVERIFY(responder.texts().isEmpty());
     QStringList panels;
-    for (QLabel *panel : window.findChild<QStatusBar *>(QStringLiteral("StatusBar2"))->findChildren<QLabel *>())
+    for (QLabel *panel : control<QStatusBar>(&window, QStringLiteral("StatusBar2"))->findChildren<QLabel *>())
         panels << panel->text();
     QVERIFY2(!panels.contains(QStringLiteral("正在生成票据...")), qPrintable(panels.join(u'|')));
     QVERIFY(panels.contains(QStringLiteral("在库")));
@@ -201,11 +202,11 @@ void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()
     TestResponder responder;
     frm票据入库 window;
     QTreeWidget *types = clickReceiptType(window);
-    window.findChild<QPushButton *>(QStringLiteral("Command7"))->click();
-    window.findChild<QPushButton *>(QStringLiteral("Command6"))->click();
-    auto *grid = window.findChild<FlexGrid *>(QStringLiteral("MSFlexGrid1"));
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
     QVERIFY(grid->rows() > 1);
-    auto *newBook = window.findChild<QPushButton *>(QStringLiteral("Command1"));
+    auto *newBook = control<QPushButton>(&window, QStringLiteral("Command1"));
     QVERIFY(!newBook->isEnabled());
     QTreeWidgetItem *other = types->topLevelItem(0);
     types->setCurrentItem(other);
@@ -214,10 +215,10 @@ void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()
     QVERIFY(newBook->isEnabled());
     // A new book saved now is the grid's only row.
     newBook->click();
-    window.findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("88880001"));
-    window.findChild<QLineEdit *>(QStringLiteral("Text4"))->setText(QStringLiteral("88880002"));
+    control<QLineEdit>(&window, QStringLiteral("Text3"))->setText(QStringLiteral("88880001"));
+    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("88880002"));
     responder.answers.enqueue(Dialogs::Answer::No);
-    window.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(grid->rows(), 2);
 }
 

@@ -1,7 +1,7 @@
-#include "billadmin/TaxMachineTable.h"
+#include "billadmin/TaxMachineDesk.h"
 #include "billissue/IssueDesk.h"
 #include "billissue/IssueFixture.h"
-#include "billstock/BatchStockIn.h"
+#include "billstock/BatchStockInDesk.h"
 #include "billstock/BookRegister.h"
 #include "billstock/StockInDesk.h"
 #include "billwriteoff/TaxCancellationDesk.h"
@@ -299,9 +299,10 @@ Act stockInBatch(Connection &connection, Desk)
     entry.end = QStringLiteral("0104");
     entry.books = QStringLiteral("2");
     entry.stockDate = kIssueDay;
-    return [&connection, entry] {
+    auto document = open<BatchStockInDesk>(connection, entry.managerId);
+    return [document, entry] {
         QStringList made;
-        return BatchStockIn::run(connection, entry, {}, made);
+        return document->run(entry, {}, made);
     };
 }
 
@@ -348,9 +349,8 @@ Act startMachine(Connection &connection, Desk desk)
     if (listed.size() != 1 || listed.first().started.isValid())
         qFatal("the machine is not listed as not started");
     const QDate day = desk == Desk::A ? QDate(2024, 5, 1) : QDate(2024, 5, 2);
-    return [&connection, day] {
-        return TaxMachineTable::setDate(connection, QStringLiteral("M1"), QStringLiteral("02"), true, day);
-    };
+    auto document = open<TaxMachineDesk>(connection);
+    return [document, day] { return document->setDate(QStringLiteral("M1"), QStringLiteral("02"), true, day); };
 }
 
 const QString kSealings = kSealingFixture + sealingSql(QStringLiteral("B"), QStringLiteral("2023-12-31"))

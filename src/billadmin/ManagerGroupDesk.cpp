@@ -1,0 +1,265 @@
+#include "ManagerGroupDesk.h"
+
+#include "platform/Connection.h"
+
+ManagerGroupDesk::ManagerGroupDesk(Connection &connection)
+    : m_connection(connection)
+{}
+
+Outcome ManagerGroupDesk::loadChoices()
+{
+    return outcomeOf([&] {
+        m_departments = DepartmentTree::readCurrent(m_connection, DepartmentTree::Order::ByCode);
+        m_types = BillTypes::all(m_connection);
+        return Outcome::done();
+    });
+}
+
+Outcome ManagerGroupDesk::listGroups()
+{
+    m_chosenGroup = -1;
+    m_members.clear();
+    for (QList<GroupEntry> &rows : m_entries)
+        rows.clear();
+    m_memberMode = Mode::Browsing;
+    m_draft = GroupMember{};
+    return outcomeOf([&] {
+        m_groups = ManagerGroupTable::groups(m_connection);
+        return Outcome::done();
+    });
+}
+
+int ManagerGroupDesk::chosenGroup() const
+{
+    return m_chosenGroup < 0 ? 0 : m_groups.at(m_chosenGroup).id;
+}
+
+QString ManagerGroupDesk::chosenGroupName() const
+{
+    return m_chosenGroup < 0 ? QString() : m_groups.at(m_chosenGroup).name;
+}
+
+Outcome ManagerGroupDesk::chooseGroup(int position)
+{
+    m_chosenGroup = position >= 0 && position < m_groups.size() ? position : -1;
+    const int group = chosenGroup();
+    if (group == 0)
+        return Outcome::done();
+    QList<GroupMember> members;
+    QList<GroupEntry> entries[2];
+    const Outcome read = outcomeOf([&] {
+        members = ManagerGroupTable::members(m_connection, group);
+        for (Entries kind : {Entries::Departments, Entries::BillTypes})
+            entries[index(kind)] = ManagerGroupTable::entries(m_connection, kind, group);
+        return Outcome::done();
+    });
+    if (!read.isDone())
+        return read;
+    m_members = members;
+    for (int i = 0; i < 2; ++i)
+        m_entries[i] = entries[i];
+    m_memberMode = Mode::Browsing;
+    return read;
+}
+
+void ManagerGroupDesk::openGroupPanel()
+{
+    m_panelGroup = chosenGroup();
+    m_groupMode = m_panelGroup != 0 ? Mode::Editing : Mode::New;
+}
+
+void ManagerGroupDesk::toggleGroupNew()
+{
+    if (chosenGroup() == 0)
+        return;
+    m_groupMode = m_groupMode == Mode::New ? Mode::Editing : Mode::New;
+}
+
+Outcome ManagerGroupDesk::saveGroup(const QString &name)
+{
+    if (name.isEmpty())
+        return Outcome::refused(QStringLiteral("请输入组名称"));
+    for (const ManagerGroupTable::Group &group : std::as_const(m_groups)) {
+        if (group.name == name)
+            return Outcome::refused(name + QStringLiteral(" 组名称已经存在，请重新输入新的名称"));
+    }
+    return outcomeOf([&] {
+        if (m_groupMode == Mode::New) {
+            m_groups.append({ManagerGroupTable::addGroup(m_connection, name), name});
+        } else {
+            ManagerGroupTable::renameGroup(m_connection, m_panelGroup, name);
+            for (ManagerGroupTable::Group &group : m_groups) {
+                if (group.id == m_panelGroup)
+                    group.name = name;
+            }
+        }
+        m_groupMode = Mode::Browsing;
+        return Outcome::done();
+    });
+}
+
+Outcome ManagerGroupDesk::removeGroup(int managerId)
+{
+    return outcomeOf([&] {
+        Transaction transaction(m_connection);
+        // Only the members the window lists stand in the way; the ended ones go with the group.
+        if (ManagerGroupTable::hasOpenMembers(m_connection, managerId))
+            return Outcome::refused(QStringLiteral("该组还有票据管理人，请先删除组内人员"));
+        ManagerGroupTable::removeGroup(m_connection, managerId);
+        transaction.commit();
+        m_groupMode = Mode::Browsing;
+        return Outcome::done();
+    });
+}
+
+void ManagerGroupDesk::newMember()
+{
+    m_draft.id = 0;
+    m_draft.department.clear();
+    m_draft.post.clear();
+    m_draft.flags[0] = m_draft.flags[1] = m_draft.flags[2] = m_draft.flags[3] = false;
+    m_posts.clear();
+    m_memberMode = Mode::New;
+}
+
+Outcome ManagerGroupDesk::chooseMember(int id)
+{
+    std::optional<GroupMember> member;
+    const Outcome read = outcomeOf([&] {
+        member = ManagerGroupTable::member(m_connection, id);
+        return Outcome::done();
+    });
+    if (!read.isDone() || !member)
+        return read;
+    m_draft = *member;
+    // Choosing a member means working on that member, no longer on a new one.
+    m_memberMode = Mode::Editing;
+    return read;
+}
+
+Outcome ManagerGroupDesk::listPosts()
+{
+    return outcomeOf([&] {
+        m_posts = ManagerGroupTable::postsOf(m_connection, m_draft.departmentCode());
+        return Outcome::done();
+    });
+}
+
+void ManagerGroupDesk::pickPost(int position)
+{
+    if (position < 0 || position >= m_posts.size())
+        return;
+    const PostEntry &post = m_posts.at(position);
+    m_draft.post = post.code;
+    m_draft.postName = post.name;
+    m_draft.holder = post.holder;
+}
+
+QString ManagerGroupDesk::departmentText(const QString &code) const
+{
+    for (const DepartmentTree::Row &row : m_departments) {
+        if (row.code == code)
+            return row.code + u' ' + row.name;
+    }
+    return {};
+}
+
+void ManagerGroupDesk::pickDepartment(const QString &code)
+{
+    m_draft.department = departmentText(code);
+}
+
+Outcome ManagerGroupDesk::saveMember(const Flags &flags)
+{
+    if (m_draft.department.isEmpty())
+        return Outcome::refused(QStringLiteral("请确定票据管理人所在部门"));
+    if (m_draft.post.isEmpty())
+        return Outcome::refused(QStringLiteral("请确定票据管理人的岗位"));
+    if (m_memberMode == Mode::New && chosenGroup() == 0)
+        return Outcome::refused(QStringLiteral("请选择票据管理组"));
+    if (m_memberMode == Mode::Browsing)
+        return Outcome::done();
+    GroupMember member = m_draft;
+    std::copy(flags.begin(), flags.end(), member.flags);
+    return outcomeOf([&] {
+        if (m_memberMode == Mode::New) {
+            member.id = ManagerGroupTable::addMember(m_connection, chosenGroup(), member);
+            m_members.append(member);
+        } else {
+            ManagerGroupTable::saveMember(m_connection, member);
+            for (GroupMember &listed : m_members) {
+                if (listed.id == member.id)
+                    listed = member;
+            }
+        }
+        m_draft = member;
+        m_memberMode = Mode::Editing;
+        return Outcome::done();
+    });
+}
+
+Outcome ManagerGroupDesk::removeMember()
+{
+    if (m_memberMode != Mode::Editing)
+        return Outcome::done();
+    return outcomeOf([&] {
+        ManagerGroupTable::removeMember(m_connection, m_draft.id);
+        m_members.removeIf([this](const GroupMember &m) { return m.id == m_draft.id; });
+        m_draft = GroupMember{};
+        m_memberMode = Mode::Browsing;
+        return Outcome::done();
+    });
+}
+
+void ManagerGroupDesk::addEntryRow(Entries kind)
+{
+    // At most one empty row stands at the end.
+    QList<GroupEntry> &rows = m_entries[index(kind)];
+    if (rows.isEmpty() || !rows.last().code.isEmpty())
+        rows.append(GroupEntry{});
+}
+
+void ManagerGroupDesk::pickEntry(Entries kind, int row, const QString &code, const QString &text)
+{
+    QList<GroupEntry> &rows = m_entries[index(kind)];
+    if (rows.isEmpty())
+        addEntryRow(kind);
+    GroupEntry &entry = rows[qBound(0, row, int(rows.size()) - 1)];
+    entry.code = code;
+    entry.text = text;
+    addEntryRow(kind);
+}
+
+Outcome ManagerGroupDesk::removeEntry(Entries kind, int row)
+{
+    QList<GroupEntry> &rows = m_entries[index(kind)];
+    if (row < 0 || row >= rows.size() || rows.at(row).code.isEmpty())
+        return Outcome::done();
+    return outcomeOf([&] {
+        if (rows.at(row).id != 0)
+            ManagerGroupTable::removeEntry(m_connection, kind, rows.at(row).id);
+        rows.removeAt(row);
+        addEntryRow(kind);
+        return Outcome::done();
+    });
+}
+
+Outcome ManagerGroupDesk::saveEntries(Entries kind)
+{
+    const int group = chosenGroup();
+    if (group == 0)
+        return Outcome::done();
+    QList<GroupEntry> &rows = m_entries[index(kind)];
+    const Outcome saved = outcomeOf([&] {
+        Transaction transaction(m_connection);
+        ManagerGroupTable::saveEntries(m_connection, kind, group, rows);
+        transaction.commit();
+        return Outcome::done();
+    });
+    if (!saved.isDone())
+        return saved;
+    return outcomeOf([&] {
+        rows = ManagerGroupTable::entries(m_connection, kind, group);
+        return Outcome::done();
+    });
+}

@@ -1,0 +1,183 @@
+#include "BatchStockInDesk.h"
+
+#include "BillBooks.h"
+#include "BillNumbers.h"
+#include "common/RecordNumber.h"
+#include "platform/Connection.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr qint64 kSliceMs = 200;
+
+Outcome informed(const QString &text)
+{
+    return Outcome::refused(text, Dialogs::Icon::Information, Dialogs::programTitle());
+}
+
+// A positive whole number, as the count boxes need.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok && value > 0 ? std::optional<qint64>(value) : std::nullopt;
+}
+
+bool isWholeText(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toLongLong(&ok);
+    return ok && !text.contains(u'.');
+}
+
+std::optional<Outcome> fail(BatchField *field, BatchField at, Outcome outcome)
+{
+    if (field)
+        *field = at;
+    return outcome;
+}
+
+Outcome alreadyStored(const QStringList &numbers)
+{
+    return Outcome::refused(QStringLiteral("下列编号已经存在，请核对！\n") + numbers.join(u'\n'));
+}
+
+} // namespace
+
+BatchStockInDesk::BatchStockInDesk(Connection &connection, int managerId)
+    : m_connection(connection)
+    , m_managerId(managerId)
+{}
+
+Outcome BatchStockInDesk::loadLists(const QDate &day)
+{
+    return outcomeOf([&] {
+        m_types = BillTypes::ofGroup(m_connection, m_managerId);
+        m_machines = TaxMachines::ofGroup(m_connection, m_managerId, day);
+        return Outcome::done();
+    });
+}
+
+Outcome BatchStockInDesk::chooseType(int index)
+{
+    if (index < 0 || index >= m_types.size())
+        return Outcome::done();
+    m_type = m_types.at(index);
+    m_proposedSerial.clear();
+    return outcomeOf([&] {
+        m_proposedSerial = BatchStockIn::proposedFirstSerial(m_connection);
+        return Outcome::done();
+    });
+}
+
+void BatchStockInDesk::chooseMachine(int index)
+{
+    m_machine = index >= 0 && index < m_machines.size() ? m_machines.at(index).number : QString();
+}
+
+BatchEntry BatchStockInDesk::entry() const
+{
+    BatchEntry e;
+    e.managerId = m_managerId;
+    e.type = m_type;
+    e.machine = m_machine;
+    return e;
+}
+
+std::optional<Outcome> BatchStockInDesk::check(const BatchEntry &entry, BatchField *field)
+{
+    using F = BatchField;
+    if (!entry.type)
+        return fail(field, F::Type, informed(QStringLiteral("请选择票据类型！")));
+    if (entry.copies.trimmed().isEmpty())
+        return fail(field, F::Copies, informed(QStringLiteral("请输入每本份数！")));
+    if (!isWholeText(entry.copies))
+        return fail(field, F::Copies, informed(QStringLiteral("请输入整数！")));
+    const auto copies = wholeNumber(entry.copies);
+    if (!copies || *copies > BillNumbers::kMaxBillsPerBook)
+        return fail(field, F::Copies,
+                    informed(QStringLiteral("每本份数应在1到%1之间！").arg(BillNumbers::kMaxBillsPerBook)));
+    // A blank or letter inside a number would shift its width and value.
+    if (!BillNumbers::isDigits(entry.start.trimmed()))
+        return fail(field, F::Start, informed(QStringLiteral("请输入起始编号！")));
+    if (!BillNumbers::isDigits(entry.end.trimmed()))
+        return fail(field, F::End, informed(QStringLiteral("请输入终止编号！")));
+    if (entry.books.trimmed().isEmpty())
+        return fail(field, F::Books, informed(QStringLiteral("请输入本数！")));
+    if (!isWholeText(entry.books))
+        return fail(field, F::Books, informed(QStringLiteral("请输入整数！")));
+    const auto books = wholeNumber(entry.books);
+    if (!books || *books > 100000)
+        return fail(field, F::Books, informed(QStringLiteral("本数应在1到100000之间！")));
+    if (entry.type->taxControl && entry.machine.isEmpty())
+        return fail(field, F::Machine, Outcome::refused(QStringLiteral("请选择对应的税控机")));
+    if (entry.rule == BatchEntry::Rule::None)
+        return fail(field, F::None, Outcome::refused(QStringLiteral("请选择票据本编号规则")));
+    if (entry.rule == BatchEntry::Rule::Serial) {
+        if (!isWholeText(entry.firstSerial) || entry.firstSerial.trimmed().startsWith(u'-'))
+            return fail(field, F::None, Outcome::refused(QStringLiteral("请输入票据本起始编号")));
+        if (entry.pattern.isEmpty() || entry.pattern.count(u'0') != entry.pattern.size())
+            return fail(field, F::None, Outcome::refused(QStringLiteral("格式只能由0组成，例如00000000")));
+    }
+    const QList<PlannedBook> planned = BatchStockIn::plan(entry);
+    const QStringList twice = BatchStockIn::repeatedNumbers(planned);
+    if (!twice.isEmpty())
+        return fail(field, F::None,
+                    Outcome::refused(QStringLiteral("下列编号重复，请核对！\n") + twice.join(u'\n')));
+    QStringList numbers;
+    for (const PlannedBook &b : planned)
+        numbers << b.number;
+    const QStringList taken = BatchStockIn::storedNumbers(m_connection, numbers);
+    if (!taken.isEmpty())
+        return fail(field, F::None, alreadyStored(taken));
+    const QString first = planned.first().first;
+    const QString last = planned.last().last;
+    if (const auto holder = BillBooks::holderOfRange(m_connection, entry.type->code, first, last))
+        return fail(field, F::Start, Outcome::refused(BillBooks::rangeHeldText(first, last, *holder)));
+    return std::nullopt;
+}
+
+Outcome BatchStockInDesk::run(const BatchEntry &entry, const std::function<void(int book)> &progress, QStringList &made)
+{
+    if (auto refusal = check(entry))
+        return *refusal;
+    const QList<PlannedBook> planned = BatchStockIn::plan(entry);
+    const auto write = [&](int i) { BatchStockIn::writeBook(m_connection, entry, planned[i]); };
+    return outcomeOf([&] {
+        for (int i = 0; i < planned.size();) {
+            const int first = i;
+            try {
+                // Books go in transactions of a short slice each: a commit per book would cost
+                // a disk flush per book, a single one would hold the database for the whole run.
+                Transaction transaction(m_connection);
+                QElapsedTimer slice;
+                slice.start();
+                do {
+                    if (progress)
+                        progress(i + 1);
+                    write(i++);
+                } while (i < planned.size() && slice.elapsed() < kSliceMs);
+                transaction.commit();
+            } catch (const DbError &) {
+                // The slice is undone: its books before the failing one are written again one
+                // by one, so each book is kept whole and the failing one stops the run.
+                for (int j = first; j < i; ++j) {
+                    try {
+                        Transaction transaction(m_connection);
+                        write(j);
+                        transaction.commit();
+                    } catch (const NumberClash &) {
+                        // Another desk stocked in this number after the check.
+                        return alreadyStored({planned[j].number});
+                    }
+                    made << planned[j].number;
+                }
+                continue;
+            }
+            for (int j = first; j < i; ++j)
+                made << planned[j].number;
+        }
+        return Outcome::done();
+    });
+}
