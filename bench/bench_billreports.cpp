@@ -12,6 +12,7 @@
 #include "platform/FlexGrid.h"
 
 #include "BenchDatabase.h"
+#include "support/Controls.h"
 #include "NoDialogs.h"
 
 #include <QApplication>
@@ -185,11 +186,12 @@ void summary(sqlite3 *bare, QTextStream &out)
     });
     const double gateway = medianMs([&] { DepartmentHoldings::countsByDepartment(DBConnection(), codes); });
     frm部门票据领用汇总 window;
-    tickAll(window.departmentTree());
-    tickAll(window.typeTree());
+    tickAll(control<QTreeWidget>(&window, QStringLiteral("TreeView1")));
+    tickAll(control<QTreeWidget>(&window, QStringLiteral("TreeView2")));
     const double shown = medianMs([&] { window.runStatistics(); });
-    if (window.grid()->rows() != kDepartments + 2)
-        qFatal("the summary shows %d rows", window.grid()->rows());
+    const FlexGrid *summary = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    if (summary->rows() != kDepartments + 2)
+        qFatal("the summary shows %d rows", summary->rows());
     out << "Department summary, " << kDepartments << " departments x " << kTypes << " types, median of " << kRuns
         << " runs\n"
         << "  bare GROUP BY through the C API:     " << QString::number(engine, 'f', 2) << " ms\n"
@@ -219,8 +221,9 @@ void bookDetail(sqlite3 *bare, QTextStream &out)
         frm票据详细 window;
         window.bookNumber()->setText(book);
         const double shown = medianMs([&] { window.Command2_Click(); });
-        if (window.billList()->rows() != size + 1)
-            qFatal("the detail lists %d bills", window.billList()->rows() - 1);
+        const FlexGrid *bills = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid3"));
+        if (bills->rows() != size + 1)
+            qFatal("the detail lists %d bills", bills->rows() - 1);
         const auto perBill = [size](double ms) { return QString::number(ms * 1000.0 / size, 'f', 2) + QStringLiteral(" us"); };
         out << "  " << size << " bills: bare " << QString::number(engine, 'f', 1) << " ms (" << perBill(engine)
             << "), bills read " << QString::number(gateway, 'f', 1) << " ms (" << perBill(gateway) << ", "

@@ -7,6 +7,7 @@
 #include "NoDialogs.h"
 #include "SheetDeflate.h"
 #include "Spread.h"
+#include "support/Controls.h"
 
 #include "platform/FlexGrid.h"
 
@@ -60,11 +61,11 @@ double exportOnce(FlexGrid *report, const QString &path)
     QFile::remove(path); // an existing workbook would get a further sheet
     frmToExcel *window = frmToExcel::instance();
     window->Config(report, QStringLiteral("Sheet1"), QStringLiteral("收支明细表"));
-    window->Text1[0]->setText(path);
-    window->Check1->setChecked(false);
+    control<QLineEdit>(window, QStringLiteral("Text1"), 0)->setText(path);
+    control<QCheckBox>(window, QStringLiteral("Check1"))->setChecked(false);
     QElapsedTimer timer;
     timer.start();
-    window->exportClicked();
+    window->exportList();
     return timer.nsecsElapsed() / 1e6;
 }
 

@@ -8,6 +8,7 @@
 #include "shell/MDIForm1.h"
 
 #include "SheetDeflate.h"
+#include "support/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,8 +58,8 @@ int main(int argc, char *argv[])
     const qint64 exportMs = timed([&] {
         frmToExcel *window = frmToExcel::instance();
         window->Config(exportGrid.get(), QStringLiteral("清单"), QStringLiteral("清单"));
-        window->Text1[0]->setText(dir.filePath(QStringLiteral("export.xlsx")));
-        window->Check1->setChecked(false);
+        control<QLineEdit>(window, QStringLiteral("Text1"), 0)->setText(dir.filePath(QStringLiteral("export.xlsx")));
+        control<QCheckBox>(window, QStringLiteral("Check1"))->setChecked(false);
         if (!window->To_Execl(exportGrid.get(), QStringLiteral("清单"), QStringLiteral("清单")))
             out << "export failed\n";
     });

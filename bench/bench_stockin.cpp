@@ -2,7 +2,7 @@
 // routine, against the bare SQLite C API writing the same rows with one prepared statement
 // in one transaction. Each side runs several times; the median and the spread are reported.
 
-#include "billstock/BatchStockIn.h"
+#include "billstock/BatchStockInDesk.h"
 #include "platform/Connection.h"
 
 #include "BenchDatabase.h"
@@ -57,7 +57,8 @@ qint64 throughBatch(const QString &file)
     QStringList made;
     QElapsedTimer timer;
     timer.start();
-    const Outcome outcome = BatchStockIn::run(db, entry(), nullptr, made);
+    BatchStockInDesk desk(db, 1);
+    const Outcome outcome = desk.run(entry(), nullptr, made);
     if (!outcome.isDone())
         qFatal("the batch failed");
     return timer.elapsed();
