@@ -15,7 +15,6 @@ namespace {
 
 const QColor kChosen(190, 222, 228);
 constexpr int kMinRowHeight = 300;
-constexpr int kLineCells = 11;
 constexpr int kPlanCells = 6;
 
 FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
@@ -45,11 +44,21 @@ void showList(FlexGrid *grid, const QList<Row> &rows, QList<ListColumn<Row>> col
 QList<ListColumn<PurchasePayments::PaidLine>> lineColumns()
 {
     using Row = PurchasePayments::PaidLine;
-    QList<ListColumn<Row>> columns{PlainColumns::numbering<Row>()};
-    for (int i = 0; i < kLineCells; ++i)
-        columns.append({{}, [i](const Row &line) { return line.cells.value(i); }});
-    columns.append({ListColumn<Row>::blank(), ListColumn<Row>::blank()});
-    return columns;
+    using PurchasePayments::amountText;
+    return {PlainColumns::numbering<Row>(),
+            {{}, [](const Row &line) { return line.orderNumber; }},
+            {{}, [](const Row &line) { return line.itemCode + u' ' + line.itemName; }},
+            {{}, [](const Row &line) { return line.unit; }},
+            {{}, [](const Row &line) { return amountText(line.price); }},
+            {{}, [](const Row &line) { return line.quantity ? line.quantity->toPlainString() : QString(); }},
+            {{}, [](const Row &line) { return amountText(line.amount); }},
+            {{}, [](const Row &line) { return amountText(line.planned); }},
+            {{}, [](const Row &line) { return amountText(line.paid); }},
+            {{}, [](const Row &line) { return line.paidOn.toString(QStringLiteral("yyyy-MM-dd")); }},
+            {{}, [](const Row &line) { return line.invoiceNumber; }},
+            {{}, [](const Row &line) { return line.supplier; }},
+            ListColumn<Row>::blank(),
+            ListColumn<Row>::blank()};
 }
 
 // The plan: 序, then the instalment's columns widened to their texts.

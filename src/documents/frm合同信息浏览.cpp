@@ -84,14 +84,19 @@ QList<ListColumn<ContractCard::PlanRow>> planColumns(const QColor &overdue)
 }
 
 // The milestones' columns, left at their width: the window fits them to texts of several lines.
+// The last column stays hidden and empty; a milestone's id is a field of its row.
 QList<ListColumn<ContractCard::Milestone>> milestoneColumns()
 {
     using Row = ContractCard::Milestone;
-    QList<ListColumn<Row>> columns{PlainColumns::numbering<Row>()};
-    for (int i = 0; i < kMilestoneIdColumn - 1; ++i)
-        columns.append(PlainColumns::text<Row>([i](const Row &m) { return m.cells.value(i); }));
-    columns.append(PlainColumns::text<Row>([](const Row &m) { return QString::number(m.id); }));
-    return columns;
+    const auto shown = PlainColumns::text<Row>;
+    return {PlainColumns::numbering<Row>(),
+            shown([](const Row &m) { return m.stage; }),
+            shown([](const Row &m) { return m.requirement; }),
+            shown([](const Row &m) { return m.deadline; }),
+            shown([](const Row &m) { return m.progress; }),
+            shown([](const Row &m) { return m.checker; }),
+            shown([](const Row &m) { return m.checkedOn; }),
+            ListColumn<Row>::blank()};
 }
 
 } // namespace
