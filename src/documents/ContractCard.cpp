@@ -110,10 +110,8 @@ QList<Milestone> milestonesOf(Connection &connection, const QString &number)
         {number.trimmed()});
     QList<Milestone> milestones;
     while (rs.next()) {
-        Milestone m{rs.value(QStringLiteral("id")).toLongLong(), {}};
-        for (int c = 1; c <= 6; ++c)
-            m.cells << rs.text(c);
-        milestones.append(m);
+        milestones.append({rs.value(0).toLongLong(), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5),
+                           rs.text(6)});
     }
     return milestones;
 }

@@ -50,7 +50,12 @@ struct PlanRow
 struct Milestone
 {
     qint64 id = 0;
-    QStringList cells; // 阶段, 要求, 时间节点, 完成情况, 检查人, 检查日期
+    QString stage;       // 阶段
+    QString requirement; // 要求
+    QString deadline;    // 时间节点
+    QString progress;    // 完成情况
+    QString checker;     // 检查人
+    QString checkedOn;   // 检查日期, as stored
 };
 
 inline const QString kPaymentContract = QStringLiteral("付款合同");

@@ -56,13 +56,11 @@ std::optional<QByteArray> contentOf(Connection &connection, qint64 fileId)
     return rs.value(QStringLiteral("附件")).toByteArray();
 }
 
-QStringList cellsOf(const Line &line)
+QString shareText(const Line &line)
 {
-    QString share;
-    if (line.share)
-        share = line.method == kByQuantity ? line.share->toPlainString() : line.share->toPlainString() + u'%';
-    return {line.departmentCode + u' ' + line.departmentName, share,
-            line.amount.value_or(Money()).toString(2), line.tax.value_or(Money()).toString(2)};
+    if (!line.share)
+        return {};
+    return line.method == kByQuantity ? line.share->toPlainString() : line.share->toPlainString() + u'%';
 }
 
 QString shareHeading(const QList<Line> &lines)

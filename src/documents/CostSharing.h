@@ -43,8 +43,8 @@ QList<File> filesOf(Connection &connection, qint64 claimId);
 // The file's bytes; nullopt when the row is gone.
 std::optional<QByteArray> contentOf(Connection &connection, qint64 fileId);
 
-// Cells of a sharing line as the split grid shows them: 部门, 分摊比例, 金额, 税额.
-QStringList cellsOf(const Line &line);
+// The line's share as the split grid shows it: a quantity, or a percentage with its sign.
+QString shareText(const Line &line);
 // The share column's heading, decided by the first line's method.
 QString shareHeading(const QList<Line> &lines);
 

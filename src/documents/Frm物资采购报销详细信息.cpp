@@ -2,12 +2,12 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/PlainColumns.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -15,6 +15,7 @@ namespace {
 
 const QColor kChosen(190, 222, 228);
 constexpr int kMinRowHeight = 300;
+constexpr int kPlanCells = 6;
 
 FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
 {
@@ -28,18 +29,46 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
     return grid;
 }
 
-void appendRow(FlexGrid *grid, const QStringList &cells)
+// Shows a list with every body row at least the headings' height.
+template<class Row>
+void showList(FlexGrid *grid, const QList<Row> &rows, QList<ListColumn<Row>> columns)
 {
-    const int row = grid->rows();
-    grid->setRows(row + 1);
-    if (grid->rowHeight(row) < kMinRowHeight)
-        grid->setRowHeight(row, kMinRowHeight);
-    grid->setTextMatrix(row, 0, QString::number(row));
-    const QFontMetrics metrics(grid->font());
-    for (int c = 0; c < cells.size(); ++c) {
-        grid->setTextMatrix(row, c + 1, cells[c]);
-        widenToText(grid, row, c + 1, metrics);
+    makeTypedList(rows, std::move(columns))->show(grid);
+    for (int row = grid->fixedRows(); row < grid->rows(); ++row) {
+        if (grid->rowHeight(row) < kMinRowHeight)
+            grid->setRowHeight(row, kMinRowHeight);
     }
+}
+
+// The paid lines: 序, then the line's columns widened to their texts; the last two stay empty.
+QList<ListColumn<PurchasePayments::PaidLine>> lineColumns()
+{
+    using Row = PurchasePayments::PaidLine;
+    using PurchasePayments::amountText;
+    return {PlainColumns::numbering<Row>(),
+            {{}, [](const Row &line) { return line.orderNumber; }},
+            {{}, [](const Row &line) { return line.itemCode + u' ' + line.itemName; }},
+            {{}, [](const Row &line) { return line.unit; }},
+            {{}, [](const Row &line) { return amountText(line.price); }},
+            {{}, [](const Row &line) { return line.quantity ? line.quantity->toPlainString() : QString(); }},
+            {{}, [](const Row &line) { return amountText(line.amount); }},
+            {{}, [](const Row &line) { return amountText(line.planned); }},
+            {{}, [](const Row &line) { return amountText(line.paid); }},
+            {{}, [](const Row &line) { return line.paidOn.toString(QStringLiteral("yyyy-MM-dd")); }},
+            {{}, [](const Row &line) { return line.invoiceNumber; }},
+            {{}, [](const Row &line) { return line.supplier; }},
+            ListColumn<Row>::blank(),
+            ListColumn<Row>::blank()};
+}
+
+// The plan: 序, then the instalment's columns widened to their texts.
+QList<ListColumn<PurchasePayments::PlanRow>> planColumns()
+{
+    using Row = PurchasePayments::PlanRow;
+    QList<ListColumn<Row>> columns{PlainColumns::numbering<Row>()};
+    for (int i = 0; i < kPlanCells; ++i)
+        columns.append({{}, [i](const Row &row) { return row.cells().value(i); }});
+    return columns;
 }
 
 } // namespace
@@ -102,8 +131,7 @@ void Frm物资采购报销详细信息::activate()
     // A failure is shown once; its box hands the activation back, which would ask again without end.
     Presenter::run([this] { return m_document.listLines(); }, this);
     lineGrid->setRedraw(false);
-    for (const PurchasePayments::PaidLine &line : m_document.lines())
-        appendRow(lineGrid, line.cells);
+    showList(lineGrid, m_document.lines(), lineColumns());
     stretchLastColumn();
     lineGrid->setRedraw(true);
 }
@@ -129,9 +157,7 @@ void Frm物资采购报销详细信息::showPlan()
     if (!Presenter::run([this] { return m_document.readPlan(); }, this))
         return;
     planGrid->setRedraw(false);
-    planGrid->setRows(1);
-    for (const PurchasePayments::PlanRow &r : m_document.plan())
-        appendRow(planGrid, r.cells());
+    showList(planGrid, m_document.plan(), planColumns());
     planGrid->setMergeCells(FlexGrid::MergeRestrictColumns);
     for (int c = 1; c <= 6; ++c)
         planGrid->setMergeCol(c, c == 1 || c == 2 || c == 6);

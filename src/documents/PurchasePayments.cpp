@@ -13,11 +13,6 @@ std::optional<Money> optionalMoney(const Recordset &rs, const QString &column)
     return rs.isNull(column) ? std::nullopt : std::optional<Money>(rs.money(column));
 }
 
-QString amountCell(const std::optional<Money> &amount)
-{
-    return amount ? amount->toString(2) : QString();
-}
-
 QString dateCell(const Recordset &rs, const QString &column)
 {
     const QDateTime when = rs.dateTime(column);
@@ -26,12 +21,17 @@ QString dateCell(const Recordset &rs, const QString &column)
 
 } // namespace
 
+QString amountText(const std::optional<Money> &amount)
+{
+    return amount ? amount->toString(2) : QString();
+}
+
 QStringList PlanRow::cells() const
 {
     QString claim = claimNumber;
     if (!outcome.isEmpty())
         claim += u' ' + outcome;
-    return {planDate, amountCell(planned), paymentDate, amountCell(payment), claim, balance().toString(2)};
+    return {planDate, amountText(planned), paymentDate, amountText(payment), claim, balance().toString(2)};
 }
 
 QList<PaidLine> paidLinesOf(Connection &connection, qint64 claimId)
@@ -50,12 +50,10 @@ QList<PaidLine> paidLinesOf(Connection &connection, qint64 claimId)
     QList<PaidLine> lines;
     while (rs.next()) {
         auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
-        auto m = [&rs](const char *column) { return amountCell(optionalMoney(rs, QString::fromUtf8(column))); };
-        const QString quantity = rs.isNull(QStringLiteral("采购数量")) ? QString()
-                                                                       : rs.money(QStringLiteral("采购数量")).toPlainString();
-        lines.append({rs.value(QStringLiteral("清单ID")).toLongLong(),
-                      {t("采购单编号"), t("物品编号") + u' ' + t("名称"), t("单位"), m("采购单价"), quantity, m("清单金额"),
-                       m("计划金额"), m("报支金额"), dateCell(rs, QStringLiteral("付款日期")), t("发票编号"), t("供应商")}});
+        auto m = [&rs](const char *column) { return optionalMoney(rs, QString::fromUtf8(column)); };
+        lines.append({rs.value(QStringLiteral("清单ID")).toLongLong(), t("采购单编号"), t("物品编号"), t("名称"), t("单位"),
+                      m("采购单价"), m("采购数量"), m("清单金额"), m("计划金额"), m("报支金额"),
+                      rs.dateTime(QStringLiteral("付款日期")).date(), t("发票编号"), t("供应商")});
     }
     return lines;
 }

@@ -17,7 +17,18 @@ namespace PurchasePayments {
 struct PaidLine
 {
     qint64 lineId = 0; // KC采购单清单.ID
-    QStringList cells; // columns 1 to 11 of the list, as shown
+    QString orderNumber;
+    QString itemCode;
+    QString itemName;
+    QString unit;
+    std::optional<Money> price;
+    std::optional<Money> quantity;
+    std::optional<Money> amount; // of the order line
+    std::optional<Money> planned;
+    std::optional<Money> paid;
+    QDate paidOn;
+    QString invoiceNumber;
+    QString supplier;
 };
 
 // One instalment of a line's plan, once per payment of it.
@@ -35,6 +46,9 @@ struct PlanRow
     // Columns 1 to 6 of the plan grid.
     QStringList cells() const;
 };
+
+// An amount as the lists show it: two decimals, empty for none.
+QString amountText(const std::optional<Money> &amount);
 
 // Throw DbError.
 QList<PaidLine> paidLinesOf(Connection &connection, qint64 claimId);

@@ -3,6 +3,7 @@
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/PlainColumns.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -59,6 +60,45 @@ void chooseCode(QComboBox *box, const std::optional<QString> &code)
         box->setCurrentIndex(index);
 }
 
+constexpr int kPlanIdColumn = 6;
+constexpr int kMilestoneIdColumn = 7;
+
+// The plan's columns, widened to their texts after the number; an overdue instalment's date
+// takes `overdue`. The instalment's id sits in the hidden last column.
+QList<ListColumn<ContractCard::PlanRow>> planColumns(const QColor &overdue)
+{
+    using Row = ContractCard::PlanRow;
+    const QDate today = QDate::currentDate();
+    ListColumn<Row> number = ListColumn<Row>::numbering({});
+    number.widened = false;
+    ListColumn<Row> id{{}, [](const Row &r) { return QString::number(r.id); }};
+    id.widened = false;
+    return {number,
+            {{}, [](const Row &r) { return shortDateText(r.due); }, {},
+             [overdue, today](const Row &r, int) { return ContractCard::isOverdue(r, today) ? overdue : QColor(); }},
+            {{}, [](const Row &r) { return r.planned.toString(2); }},
+            {{}, [](const Row &r) { return r.settled().toString(2); }},
+            {{}, [](const Row &r) { return r.balance.value_or(Money()).toString(2); }},
+            {{}, [](const Row &r) { return r.account; }},
+            id};
+}
+
+// The milestones' columns, left at their width: the window fits them to texts of several lines.
+// The last column stays hidden and empty; a milestone's id is a field of its row.
+QList<ListColumn<ContractCard::Milestone>> milestoneColumns()
+{
+    using Row = ContractCard::Milestone;
+    const auto shown = PlainColumns::text<Row>;
+    return {PlainColumns::numbering<Row>(),
+            shown([](const Row &m) { return m.stage; }),
+            shown([](const Row &m) { return m.requirement; }),
+            shown([](const Row &m) { return m.deadline; }),
+            shown([](const Row &m) { return m.progress; }),
+            shown([](const Row &m) { return m.checker; }),
+            shown([](const Row &m) { return m.checkedOn; }),
+            ListColumn<Row>::blank()};
+}
+
 } // namespace
 
 frm合同信息浏览::frm合同信息浏览(QWidget *parent)
@@ -89,7 +129,7 @@ frm合同信息浏览::frm合同信息浏览(QWidget *parent)
     milestoneGrid->setObjectName(QStringLiteral("MSFlexGrid2"));
     setFormatString(milestoneGrid, kMilestoneHeadings);
     milestoneGrid->setRows(1);
-    milestoneGrid->setColWidth(7, 0);
+    milestoneGrid->setColWidth(kMilestoneIdColumn, 0);
     pages->addTab(milestoneGrid, QStringLiteral("节点控制计划"));
 
     column->addWidget(pages);
@@ -259,46 +299,30 @@ void frm合同信息浏览::showPlan()
 {
     FlexGrid *grid = planGrid;
     setFormatString(grid, m_document.receipts() ? kReceiptHeadings : kPaymentHeadings);
-    grid->setRows(1);
-    const QFontMetrics metrics(font());
-    const QDate today = QDate::currentDate();
-    for (const ContractCard::PlanRow &r : m_document.plan()) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        const QStringList cells = {QString::number(row), shortDateText(r.due),
-                                   r.planned.toString(2), r.settled().toString(2),
-                                   r.balance.value_or(Money()).toString(2), r.account, QString::number(r.id)};
-        for (int c = 0; c < cells.size(); ++c)
-            grid->setTextMatrix(row, c, cells[c]);
-        if (ContractCard::isOverdue(r, today))
-            grid->setCellBackColor(row, 1, palette().color(QPalette::Button));
-        for (int c = 1; c < grid->cols(); ++c)
-            widenToText(grid, row, c, metrics);
-    }
+    makeTypedList(m_document.plan(), planColumns(palette().color(QPalette::Button)))->show(grid);
     grid->setColAlignment(1, FlexGrid::LeftBottom);
-    grid->setColWidth(6, 0);
+    grid->setColWidth(kPlanIdColumn, 0);
     totalsLabel->setText(m_document.planTotals());
 }
 
 void frm合同信息浏览::showMilestones()
 {
     FlexGrid *grid = milestoneGrid;
-    grid->setRows(1);
-    grid->setColWidth(7, 0);
+    const auto list = makeTypedList(m_document.milestones(), milestoneColumns());
+    list->show(grid);
+    grid->setColWidth(kMilestoneIdColumn, 0);
+    // Texts may run over several lines: each column and row grows to hold its texts whole.
     const QFontMetrics metrics(font());
-    for (const ContractCard::Milestone &m : m_document.milestones()) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        const QStringList cells = QStringList{QString::number(row)} + m.cells;
-        for (int c = 0; c < cells.size(); ++c) {
-            grid->setTextMatrix(row, c, cells[c]);
-            const QRect box = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, cells[c]);
+    for (int i = 0; i < list->count(); ++i) {
+        const int row = i + 1;
+        for (int c = 0; c < kMilestoneIdColumn; ++c) {
+            const QRect box = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop,
+                                                   list->text(i, c));
             if (pixelsToTwips(box.width()) + 90 > grid->colWidth(c))
                 grid->setColWidth(c, pixelsToTwips(box.width()) + 90);
             if (pixelsToTwips(box.height()) + 40 > grid->rowHeight(row))
                 grid->setRowHeight(row, pixelsToTwips(box.height()) + 40);
         }
-        grid->setTextMatrix(row, 7, QString::number(m.id));
     }
     for (int c = 1; c <= 6; ++c)
         grid->setColAlignment(c, FlexGrid::LeftCenter);

@@ -4,13 +4,13 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/TypedList.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +106,30 @@ QPixmap documentIcon()
     for (int y = 20; y <= 40; y += 6)
         p.drawLine(16, y, 36, y);
     return pixmap;
+}
+
+// The departments that share the claim, every column widened to its texts.
+QList<ListColumn<CostSharing::Line>> splitColumns()
+{
+    using Line = CostSharing::Line;
+    return {ListColumn<Line>::numbering({}),
+            {{}, [](const Line &line) { return line.departmentCode + u' ' + line.departmentName; }},
+            {{}, [](const Line &line) { return CostSharing::shareText(line); }},
+            {{}, [](const Line &line) { return line.amount.value_or(Money()).toString(2); }},
+            {{}, [](const Line &line) { return line.tax.value_or(Money()).toString(2); }}};
+}
+
+// The files attached to the sharing; the untitled last column stays hidden.
+QList<ListColumn<CostSharing::File>> sharingFileColumns()
+{
+    using File = CostSharing::File;
+    return {ListColumn<File>::numbering({}),
+            {{}, [](const File &file) { return file.type; }},
+            {{}, [](const File &file) { return file.fileName; }},
+            {{}, [](const File &file) { return file.uploaded.date().toString(QStringLiteral("yyyy-MM-dd")); }},
+            {{}, [](const File &file) { return file.uploader; }},
+            {{}, [](const File &) { return QStringLiteral("查看"); }},
+            ListColumn<File>::blank()};
 }
 
 } // namespace
@@ -273,35 +297,15 @@ bool frm报销单附件::showCostSharing(qint64 claimId)
     if (!Presenter::run([&] { return m_browser.loadCostSharing(claimId); }, this))
         return false;
     const QList<CostSharing::Line> &lines = m_browser.sharingLines();
-    const QFontMetrics metrics(font());
     if (!lines.isEmpty()) {
         sharingExplanation->setPlainText(lines.first().explanation);
         sharingSummary->setPlainText(lines.first().summary);
-        splitGrid->setRows(1);
         splitGrid->setTextMatrix(0, 2, CostSharing::shareHeading(lines));
-        for (const CostSharing::Line &line : lines) {
-            const int row = splitGrid->rows();
-            splitGrid->setRows(row + 1);
-            const QStringList cells = QStringList{QString::number(row)} + CostSharing::cellsOf(line);
-            for (int c = 0; c < cells.size(); ++c) {
-                splitGrid->setTextMatrix(row, c, cells[c]);
-                widenToText(splitGrid, row, c, metrics);
-            }
-        }
+        makeTypedList(lines, splitColumns())->show(splitGrid);
     }
-    sharingFilesGrid->setRows(1);
-    for (const CostSharing::File &file : m_browser.sharingFiles()) {
-        const int row = sharingFilesGrid->rows();
-        sharingFilesGrid->setRows(row + 1);
-        const QStringList cells = {QString::number(row), file.type, file.fileName,
-                                   file.uploaded.date().toString(QStringLiteral("yyyy-MM-dd")), file.uploader,
-                                   QStringLiteral("查看")};
-        for (int c = 0; c < cells.size(); ++c) {
-            sharingFilesGrid->setTextMatrix(row, c, cells[c]);
-            widenToText(sharingFilesGrid, row, c, metrics);
-        }
-        sharingFilesGrid->setCellForeColor(row, kLinkColumn, kSharingLink);
-    }
+    const auto files = makeTypedList(m_browser.sharingFiles(), sharingFileColumns());
+    files->setInk([](const CostSharing::File &, int col) { return col == kLinkColumn ? kSharingLink : QColor(); });
+    files->show(sharingFilesGrid);
     // The covered documents take no input while the cost-sharing is shown.
     documentsPanel->setEnabled(false);
     documentsPanel->hide();

@@ -6,15 +6,14 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/TypedList.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
-#include "session/Presenter.h"
 #include "session/Utilities.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,8 +34,20 @@ const QString kSealingFormat =
     QStringLiteral("^序|<职能部门                      |<封帐日期          |<封帐人        |");
 const QString kCombinedFormat = QStringLiteral("^序|<职能部门|<封帐日期|<封帐人|");
 const QColor kChosenNode(0, 192, 192);
-constexpr int kLastWidenedCol = 3;
 constexpr int kWidenTwips = 90;
+
+// The list's columns, widened to their texts; the last, hidden one stays empty.
+QList<ListColumn<Sealings::Listed>> sealingColumns(SealingForm::Kind kind)
+{
+    using Column = ListColumn<Sealings::Listed>;
+    const QString dateFormat = kind == SealingForm::Kind::Combined ? QStringLiteral("yyyy/M/d")
+                                                                   : QStringLiteral("yyyy-MM-dd");
+    return {Column::numbering({}),
+            {{}, [](const Sealings::Listed &row) { return row.department; }},
+            {{}, [dateFormat](const Sealings::Listed &row) { return row.date.toString(dateFormat); }},
+            {{}, [](const Sealings::Listed &row) { return row.sealer; }},
+            Column::blank()};
+}
 
 // The image list: picture 1 marks every department of the combined window,
 // 2 the top-level departments and 3 the others.
@@ -180,11 +191,7 @@ void SealingForm::fillTree()
 {
     m_filling = true;
     m_departmentTree->clear();
-    const bool loaded = present(outcomeOf([this] {
-        m_document.loadDepartments();
-        return Outcome::done();
-    }));
-    if (loaded) {
+    if (m_presenter.read([this] { m_document.loadDepartments(); })) {
         const bool checkable = m_kind == Kind::Combined;
         const QIcon other = picture(style(), checkable ? 1 : 3);
         const QIcon top = checkable ? other : picture(style(), 2);
@@ -203,8 +210,7 @@ void SealingForm::fillTree()
 void SealingForm::listDepartment(QTreeWidgetItem *node)
 {
     m_departmentLabel->setText(kDepartmentCaption + node->text(0));
-    const bool listed = present(m_document.list(departmentOf(node)));
-    if (listed)
+    if (m_presenter.show(m_document.list(departmentOf(node))))
         showRows();
     if (m_kind != Kind::Combined)
         markChosenNode();
@@ -222,22 +228,8 @@ void SealingForm::markChosenNode()
 
 void SealingForm::showRows()
 {
-    const QList<Sealings::Listed> &rows = m_document.rows();
-    const QString dateFormat = m_kind == Kind::Combined ? QStringLiteral("yyyy/M/d") : QStringLiteral("yyyy-MM-dd");
     m_sealingGrid->setRedraw(false);
-    m_sealingGrid->setRows(1 + int(rows.size()));
-    const QFontMetrics metrics(m_sealingGrid->font());
-    QList<int> widths(kLastWidenedCol + 1, 0);
-    for (int i = 0; i < rows.size(); ++i) {
-        const Sealings::Listed &row = rows[i];
-        const QStringList texts = {QString::number(i + 1), row.department, row.date.toString(dateFormat), row.sealer};
-        for (int c = 0; c < texts.size(); ++c) {
-            m_sealingGrid->setTextMatrix(i + 1, c, texts[c]);
-            widths[c] = std::max(widths[c], pixelsToTwips(metrics.horizontalAdvance(texts[c])) + kWidenTwips);
-        }
-    }
-    for (int c = 0; c <= kLastWidenedCol; ++c)
-        m_sealingGrid->setColWidth(c, std::max(m_sealingGrid->colWidth(c), widths[c]));
+    makeTypedList(m_document.rows(), sealingColumns(m_kind))->show(m_sealingGrid, kWidenTwips);
     m_sealingGrid->setRedraw(true);
 }
 
@@ -252,24 +244,20 @@ void SealingForm::seal()
         return;
     // The super-user has no name; the list shows such a sealing under the operator code.
     const QString sealer = LoginRecord.LoginUserName.isEmpty() ? LoginRecord.LoginUserID : LoginRecord.LoginUserName;
-    if (present(m_document.seal(departmentOf(node), m_datePicker->date(), LoginRecord.LoginUserID, sealer)))
+    if (m_presenter.show(m_document.seal(departmentOf(node), m_datePicker->date(), LoginRecord.LoginUserID, sealer)))
         showRows();
 }
 
 void SealingForm::unseal()
 {
     std::optional<Sealings::Own> sealing;
-    if (!present(outcomeOf([&] {
-            sealing = m_document.sealingToRemove();
-            return Outcome::done();
-        }))
-        || !sealing)
+    if (!m_presenter.read([&] { sealing = m_document.sealingToRemove(); }) || !sealing)
         return;
     if (Dialogs::message(question(m_document.subjectOf(*sealing), QStringLiteral("解帐")), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Warning, {}, this)
         != Dialogs::Answer::Yes)
         return;
-    if (present(m_document.unseal(*sealing)))
+    if (m_presenter.show(m_document.unseal(*sealing)))
         showRows();
 }
 
@@ -290,9 +278,4 @@ SealingDocument::Department SealingForm::departmentOf(const QTreeWidgetItem *nod
 QDate SealingForm::sealingDate() const
 {
     return m_datePicker->date();
-}
-
-bool SealingForm::present(const Outcome &outcome)
-{
-    return Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint);
 }

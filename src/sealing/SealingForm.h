@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SealingDocument.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -38,8 +39,8 @@ protected:
     void showRows();
     // The department a tree node stands for.
     SealingDocument::Department departmentOf(const QTreeWidgetItem *node) const;
-    // Shows a database failure in the sealing windows' form; returns whether it was done.
-    bool present(const Outcome &outcome);
+    // Shows outcomes over the window, a database failure in the sealing windows' form.
+    const WindowPresenter &presenter() const { return m_presenter; }
     QTreeWidget *departmentTree() const { return m_departmentTree; }
     QDate sealingDate() const;
 
@@ -67,6 +68,7 @@ private:
     QPushButton *m_closeButton;     // Command4
     QStatusBar *m_statusBar;        // StatusBar1
 
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberedHint};
     Kind m_kind;
     SealingDocument m_document;
     bool m_filling = false;

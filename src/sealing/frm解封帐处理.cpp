@@ -43,12 +43,12 @@ QList<SealingDocument::Department> frm解封帐处理::checkedDepartments() cons
 void frm解封帐处理::seal()
 {
     const QList<SealingDocument::Department> departments = checkedDepartments();
-    if (!present(document().canSealEach(departments)))
+    if (!presenter().show(document().canSealEach(departments)))
         return;
     if (Dialogs::message(QStringLiteral("您确定要封帐吗？"), Dialogs::Buttons::YesNo, Dialogs::Icon::Warning, {}, this)
         != Dialogs::Answer::Yes)
         return;
-    if (!present(document().sealEach(departments, sealingDate(), LoginRecord.LoginUserID)))
+    if (!presenter().show(document().sealEach(departments, sealingDate(), LoginRecord.LoginUserID)))
         return;
     showRows();
     if (const std::optional<Dialogs::Message> report = document().skippedReport())
