@@ -28,13 +28,6 @@ void setFormatString(FlexGrid *grid, const QString &format)
     }
 }
 
-void widenToText(FlexGrid *grid, int row, int col, const QFontMetrics &metrics)
-{
-    const int wanted = pixelsToTwips(metrics.horizontalAdvance(grid->textMatrix(row, col))) + 90;
-    if (wanted > grid->colWidth(col))
-        grid->setColWidth(col, wanted);
-}
-
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)
 {
     ColumnWidths widths(grid, col + 1, metrics, 90);

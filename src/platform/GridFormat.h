@@ -16,7 +16,5 @@ void setFormatString(FlexGrid *grid, const QString &format);
 // all its columns.
 void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin);
 
-// Widens the cell's column to its text plus 90 twips in `metrics`; a column is never narrowed.
-void widenToText(FlexGrid *grid, int row, int col, const QFontMetrics &metrics);
-// The same for every row of the column.
+// Widens the column to its texts in every row plus 90 twips in `metrics`; a column is never narrowed.
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics);
