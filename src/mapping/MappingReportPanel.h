@@ -1,9 +1,9 @@
 #pragma once
 
+#include "MappingReport.h"
 #include "PopupPanel.h"
 
 class FlexGrid;
-class QLabel;
 
 // Picture9 of the account mapping window: the report of one department's
 // account mapping over the middle panel.
@@ -15,6 +15,11 @@ public:
     // Takes the given place; the grid fills the panel below the legend.
     void placeOver(const QRect &area);
 
-    QLabel *legend; // Label4(3)
-    FlexGrid *grid; // MSFlexGrid1
+    // Leaves only the headings, while the report is read.
+    void clearReport();
+    // The grid reads the rows in place, so they must outlive their showing.
+    void showReport(const QList<MappingReport::Row> &rows);
+
+private:
+    FlexGrid *m_grid; // MSFlexGrid1
 };

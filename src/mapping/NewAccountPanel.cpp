@@ -13,6 +13,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+int indexOf(QLineEdit *const (&boxes)[3], const QObject *watched)
+{
+    const auto found = std::find(std::cbegin(boxes), std::cend(boxes), watched);
+    return found == std::cend(boxes) ? -1 : int(found - std::cbegin(boxes));
+}
+
+} // namespace
+
 NewAccountPanel::NewAccountPanel(QWidget *parent)
     : PopupPanel(parent, QStringLiteral("Picture8"), QStringLiteral("第三方软件新增会计科目"), QStringLiteral("Image1(1)"))
 {
@@ -20,24 +32,35 @@ NewAccountPanel::NewAccountPanel(QWidget *parent)
     column->setContentsMargins(10, 30, 10, 10);
     auto *departments = new QFormLayout;
     for (int i = 0; i < 2; ++i) {
-        departmentBoxes[i] = namedBox(this, QStringLiteral("Text6(%1)").arg(i));
-        departmentBoxes[i]->setReadOnly(true);
+        m_departmentBoxes[i] = namedBox(this, QStringLiteral("Text6(%1)").arg(i));
+        m_departmentBoxes[i]->setReadOnly(true);
     }
-    departments->addRow(QStringLiteral("Ostrel软件MIS部门"), departmentBoxes[0]);
-    departments->addRow(QStringLiteral("对应部门"), departmentBoxes[1]);
+    departments->addRow(QStringLiteral("Ostrel软件MIS部门"), m_departmentBoxes[0]);
+    departments->addRow(QStringLiteral("对应部门"), m_departmentBoxes[1]);
     column->addLayout(departments);
-    column->addWidget(packageFrame = buildPackageFrame());
-    column->addWidget(systemFrame = buildSystemFrame());
+    column->addWidget(buildPackageFrame());
+    column->addWidget(buildSystemFrame());
     auto *buttons = new QHBoxLayout;
-    saveButton = new QPushButton(QStringLiteral("保存新增"), this);
+    auto *saveButton = new QPushButton(QStringLiteral("保存新增"), this);
     saveButton->setObjectName(QStringLiteral("Command8"));
-    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName(QStringLiteral("Command9"));
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(closeButton);
     column->addLayout(buttons);
     resize(twipsToPixels(6600), twipsToPixels(7800));
+
+    const auto close = [this] {
+        if (onClose)
+            onClose();
+    };
+    connect(saveButton, &QPushButton::clicked, this, [this] {
+        if (onSave)
+            onSave();
+    });
+    connect(closeButton, &QPushButton::clicked, this, close);
+    connect(closeIcon(), &QToolButton::clicked, this, close);
 }
 
 QGroupBox *NewAccountPanel::buildPackageFrame()
@@ -47,13 +70,13 @@ QGroupBox *NewAccountPanel::buildPackageFrame()
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
     for (int i = 0; i < 3; ++i) {
-        packageBoxes[i] = namedBox(frame, QStringLiteral("Text3(%1)").arg(i));
-        form->addRow(labels[i], packageBoxes[i]);
+        m_packageBoxes[i] = namedBox(frame, QStringLiteral("Text3(%1)").arg(i));
+        form->addRow(labels[i], m_packageBoxes[i]);
     }
-    remarkBox = new QPlainTextEdit(frame);
-    remarkBox->setObjectName(QStringLiteral("Text3(3)"));
-    remarkBox->setFixedHeight(twipsToPixels(900));
-    form->addRow(QStringLiteral("备注信息"), remarkBox);
+    m_remarkBox = new QPlainTextEdit(frame);
+    m_remarkBox->setObjectName(QStringLiteral("Text3(3)"));
+    m_remarkBox->setFixedHeight(twipsToPixels(900));
+    form->addRow(QStringLiteral("备注信息"), m_remarkBox);
     return frame;
 }
 
@@ -64,8 +87,56 @@ QGroupBox *NewAccountPanel::buildSystemFrame()
     auto *form = new QFormLayout(frame);
     const QStringList labels = {QStringLiteral("会计科目代号"), QStringLiteral("会计科目名称"), QStringLiteral("上级科目代号")};
     for (int i = 0; i < 3; ++i) {
-        systemBoxes[i] = namedBox(frame, QStringLiteral("Text4(%1)").arg(i));
-        form->addRow(labels[i], systemBoxes[i]);
+        m_systemBoxes[i] = namedBox(frame, QStringLiteral("Text4(%1)").arg(i));
+        form->addRow(labels[i], m_systemBoxes[i]);
     }
     return frame;
+}
+
+void NewAccountPanel::start(const QString &department, const QString &packageDepartment)
+{
+    for (QLineEdit *box : m_packageBoxes)
+        box->clear();
+    m_remarkBox->clear();
+    for (QLineEdit *box : m_systemBoxes)
+        box->clear();
+    m_departmentBoxes[0]->setText(department);
+    m_departmentBoxes[1]->setText(packageDepartment);
+}
+
+AccountMappingDocument::NewAccountInput NewAccountPanel::input() const
+{
+    return {{m_packageBoxes[0]->text(), m_packageBoxes[1]->text(), m_packageBoxes[2]->text(), m_remarkBox->toPlainText()},
+            {m_systemBoxes[0]->text(), m_systemBoxes[1]->text(), m_systemBoxes[2]->text()}};
+}
+
+void NewAccountPanel::watchBoxes(QObject *watcher)
+{
+    for (QLineEdit *box : m_packageBoxes)
+        box->installEventFilter(watcher);
+    for (QLineEdit *box : m_systemBoxes)
+        box->installEventFilter(watcher);
+}
+
+int NewAccountPanel::packageBoxIndex(const QObject *watched) const
+{
+    return indexOf(m_packageBoxes, watched);
+}
+
+int NewAccountPanel::systemBoxIndex(const QObject *watched) const
+{
+    return indexOf(m_systemBoxes, watched);
+}
+
+void NewAccountPanel::focusPackageBox(int index)
+{
+    if (index < 3)
+        m_packageBoxes[index]->setFocus();
+    else
+        m_remarkBox->setFocus();
+}
+
+void NewAccountPanel::focusSystemBox(int index)
+{
+    m_systemBoxes[index]->setFocus();
 }

@@ -5,18 +5,15 @@
 #include "CopyTargetPanel.h"
 #include "MappingBoxes.h"
 #include "MappingMessages.h"
-#include "MappingReportGrid.h"
 #include "MappingReportPanel.h"
 #include "NewAccountPanel.h"
 #include "common/LoginStatusBar.h"
-#include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -26,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -248,16 +244,12 @@ void frm会计科目第三方对照表设置::connectControls()
 
 void frm会计科目第三方对照表设置::connectPopups()
 {
-    connect(m_copyPanel->confirmButton, &QPushButton::clicked, this, [this] { copyToTickedDepartments(); });
-    connect(m_copyPanel->selectAll, &QCheckBox::clicked, this, [this] { tickAllTargets(); });
-    connect(m_copyPanel->targetList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_showing)
-            m_document.tick(m_copyPanel->targetList->row(item), item->checkState() == Qt::Checked);
-    });
-    connect(m_newAccountPanel->saveButton, &QPushButton::clicked, this, [this] { saveNewAccount(); });
-    connect(m_newAccountPanel->closeButton, &QPushButton::clicked, this, [this] { closeNewAccountPanel(); });
+    m_copyPanel->onConfirmed = [this] { copyToTickedDepartments(); };
+    m_copyPanel->onAllTicked = [this](bool ticked) { tickAllTargets(ticked); };
+    m_copyPanel->onTicked = [this](int index, bool ticked) { m_document.tick(index, ticked); };
+    m_newAccountPanel->onSave = [this] { saveNewAccount(); };
+    m_newAccountPanel->onClose = [this] { closeNewAccountPanel(); };
     connect(m_copyPanel->closeIcon(), &QToolButton::clicked, m_copyPanel, &QWidget::hide);
-    connect(m_newAccountPanel->closeIcon(), &QToolButton::clicked, this, [this] { closeNewAccountPanel(); });
     connect(m_reportPanel->closeIcon(), &QToolButton::clicked, m_reportPanel, &QWidget::hide);
 }
 
@@ -265,10 +257,7 @@ void frm会计科目第三方对照表设置::watchBoxes()
 {
     m_topBar->installEventFilter(this);
     m_packageAccountBoxes[0]->installEventFilter(this);
-    for (QLineEdit *box : m_newAccountPanel->packageBoxes)
-        box->installEventFilter(this);
-    for (QLineEdit *box : m_newAccountPanel->systemBoxes)
-        box->installEventFilter(this);
+    m_newAccountPanel->watchBoxes(this);
 }
 
 bool frm会计科目第三方对照表设置::eventFilter(QObject *watched, QEvent *event)
@@ -287,12 +276,10 @@ bool frm会计科目第三方对照表设置::filterKey(QObject *watched, QKeyEv
     const int key = CodeKeyFilter::typedKey(event);
     if (key == 0)
         return false;
-    for (int i = 0; i < 3; ++i) {
-        if (watched == m_newAccountPanel->packageBoxes[i])
-            return newPackageBoxKey(i, key) == 0;
-        if (watched == m_newAccountPanel->systemBoxes[i])
-            return newAccountBoxKey(i, key) == 0;
-    }
+    if (const int index = m_newAccountPanel->packageBoxIndex(watched); index >= 0)
+        return newPackageBoxKey(index, key) == 0;
+    if (const int index = m_newAccountPanel->systemBoxIndex(watched); index >= 0)
+        return newAccountBoxKey(index, key) == 0;
     return false;
 }
 
@@ -304,11 +291,11 @@ void frm会计科目第三方对照表设置::checkOnLeaving(QObject *watched, Q
         return;
     if (watched == m_packageAccountBoxes[0]) {
         run([this] { return m_document.checkNewMapping(); });
-    } else if (watched == m_newAccountPanel->packageBoxes[0]) {
-        const QString code = m_newAccountPanel->packageBoxes[0]->text();
+    } else if (m_newAccountPanel->packageBoxIndex(watched) == 0) {
+        const QString code = m_newAccountPanel->input().package.code;
         run([&] { return m_document.checkNewPackageCode(code); });
-    } else if (watched == m_newAccountPanel->systemBoxes[0]) {
-        const QString code = m_newAccountPanel->systemBoxes[0]->text();
+    } else if (m_newAccountPanel->systemBoxIndex(watched) == 0) {
+        const QString code = m_newAccountPanel->input().system.code;
         run([&] { return m_document.checkNewAccountCode(code); });
     }
 }
@@ -333,10 +320,10 @@ void frm会计科目第三方对照表设置::focusRefusedField()
     case Field::PackageCode: field = m_packageAccountBoxes[0]; break;
     case Field::PackageName: field = m_packageAccountBoxes[1]; break;
     case Field::PackageParent: field = m_packageAccountBoxes[2]; break;
-    case Field::NewPackageCode: field = m_newAccountPanel->packageBoxes[0]; break;
-    case Field::NewPackageName: field = m_newAccountPanel->packageBoxes[1]; break;
-    case Field::NewAccountCode: field = m_newAccountPanel->systemBoxes[0]; break;
-    case Field::NewAccountName: field = m_newAccountPanel->systemBoxes[1]; break;
+    case Field::NewPackageCode: m_newAccountPanel->focusPackageBox(0); return;
+    case Field::NewPackageName: m_newAccountPanel->focusPackageBox(1); return;
+    case Field::NewAccountCode: m_newAccountPanel->focusSystemBox(0); return;
+    case Field::NewAccountName: m_newAccountPanel->focusSystemBox(1); return;
     }
     field->setFocus();
 }
@@ -514,13 +501,7 @@ void frm会计科目第三方对照表设置::openNewAccountPanel()
     panel->move(m_editPanel->mapTo(this, QPoint(0, 0)));
     panel->show();
     panel->raise();
-    for (QLineEdit *box : panel->packageBoxes)
-        box->clear();
-    panel->remarkBox->clear();
-    for (QLineEdit *box : panel->systemBoxes)
-        box->clear();
-    panel->departmentBoxes[0]->setText(m_document.department().value_or(CodeAndName{}).text());
-    panel->departmentBoxes[1]->setText(m_document.packageDepartment());
+    panel->start(m_document.department().value_or(CodeAndName{}).text(), m_document.packageDepartment());
 }
 
 void frm会计科目第三方对照表设置::closeNewAccountPanel()
@@ -532,10 +513,7 @@ void frm会计科目第三方对照表设置::closeNewAccountPanel()
 
 void frm会计科目第三方对照表设置::saveNewAccount()
 {
-    const NewAccountPanel *panel = m_newAccountPanel;
-    const AccountMappingDocument::NewAccountInput input{
-        {panel->packageBoxes[0]->text(), panel->packageBoxes[1]->text(), panel->packageBoxes[2]->text(), panel->remarkBox->toPlainText()},
-        {panel->systemBoxes[0]->text(), panel->systemBoxes[1]->text(), panel->systemBoxes[2]->text()}};
+    const AccountMappingDocument::NewAccountInput input = m_newAccountPanel->input();
     if (!run([&] { return m_document.saveNewAccount(input); }))
         return;
     inform(QStringLiteral("第三方软件新增科目保存成功!"));
@@ -550,10 +528,7 @@ void frm会计科目第三方对照表设置::saveNewAccount()
 int frm会计科目第三方对照表设置::newPackageBoxKey(int index, int key)
 {
     if (key == 13) {
-        if (index < 2)
-            m_newAccountPanel->packageBoxes[index + 1]->setFocus();
-        else
-            m_newAccountPanel->remarkBox->setFocus();
+        m_newAccountPanel->focusPackageBox(index + 1);
         return 0;
     }
     return index == 0 || index == 2 ? CodeKeyFilter::filter(key) : key;
@@ -564,7 +539,7 @@ int frm会计科目第三方对照表设置::newAccountBoxKey(int index, int key
     if (key == 13) {
         if (index >= 2)
             return key;
-        m_newAccountPanel->systemBoxes[index + 1]->setFocus();
+        m_newAccountPanel->focusSystemBox(index + 1);
         return 0;
     }
     return index == 0 || index == 2 ? CodeKeyFilter::filter(key) : key;
@@ -575,40 +550,18 @@ void frm会计科目第三方对照表设置::toggleCopyPanel()
     if (m_packageAccountTree->topLevelItemCount() == 0)
         return;
     run([this] { return m_document.loadCopyTargets(); });
-    showCopyTargets();
-    m_copyPanel->selectAll->setChecked(false);
+    m_copyPanel->showTargets(m_document.copyTargets());
+    m_copyPanel->setAllTicked(false);
     const QPoint button = m_copyButton->mapTo(this, QPoint(0, 0));
     m_copyPanel->move(button.x(), button.y() - twipsToPixels(15) - m_copyPanel->height());
     m_copyPanel->setVisible(!m_copyPanel->isVisible());
     m_copyPanel->raise();
 }
 
-void frm会计科目第三方对照表设置::showCopyTargets()
+void frm会计科目第三方对照表设置::tickAllTargets(bool ticked)
 {
-    QListWidget *list = m_copyPanel->targetList;
-    m_showing = true;
-    list->clear();
-    for (const AccountMappingDocument::CopyTarget &target : m_document.copyTargets()) {
-        auto *item = new QListWidgetItem(target.department.itemText(), list);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    }
-    m_showing = false;
-    showTicks();
-}
-
-void frm会计科目第三方对照表设置::showTicks()
-{
-    m_showing = true;
-    const QList<AccountMappingDocument::CopyTarget> &targets = m_document.copyTargets();
-    for (int i = 0; i < targets.size(); ++i)
-        m_copyPanel->targetList->item(i)->setCheckState(targets[i].ticked ? Qt::Checked : Qt::Unchecked);
-    m_showing = false;
-}
-
-void frm会计科目第三方对照表设置::tickAllTargets()
-{
-    m_document.tickAll(m_copyPanel->selectAll->isChecked());
-    showTicks();
+    m_document.tickAll(ticked);
+    m_copyPanel->showTicks(m_document.copyTargets());
 }
 
 void frm会计科目第三方对照表设置::copyToTickedDepartments()
@@ -668,11 +621,10 @@ void frm会计科目第三方对照表设置::showReport()
     m_reportPanel->placeOver(m_middlePanel->geometry());
     m_reportPanel->show();
     m_reportPanel->raise();
-    FlexGrid *grid = m_reportPanel->grid;
-    grid->setRows(grid->fixedRows());
+    m_reportPanel->clearReport();
     QApplication::processEvents();
     run([this] { return m_document.loadReport(); });
-    MappingReport::fill(grid, m_document.report());
+    m_reportPanel->showReport(m_document.report());
 }
 
 void frm会计科目第三方对照表设置::resizeEvent(QResizeEvent *event)

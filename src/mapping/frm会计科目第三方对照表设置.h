@@ -71,8 +71,6 @@ private:
     void showPackageAccountTree();
     void showEditPanel();
     void readTypedBoxes();
-    void showCopyTargets();
-    void showTicks();
     void showWaitState(bool waiting);
 
     void packageChosen(int index);
@@ -89,7 +87,7 @@ private:
     int newPackageBoxKey(int index, int key);
     int newAccountBoxKey(int index, int key);
     void toggleCopyPanel();
-    void tickAllTargets();
+    void tickAllTargets(bool ticked);
     void copyToTickedDepartments();
     void showReport();
 
@@ -125,5 +123,5 @@ private:
     MappingReportPanel *m_reportPanel;
     QFrame *m_waitPanel;
     QStatusBar *m_statusBar;
-    bool m_showing = false; // boxes and ticks being written from the document, not by the user
+    bool m_showing = false; // boxes being written from the document, not by the user
 };

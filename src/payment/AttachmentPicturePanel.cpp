@@ -20,28 +20,28 @@ AttachmentPicturePanel::AttachmentPicturePanel(Connection &connection, QWidget *
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setGeometry(twipsRect(1515, 10320, 11535, 3060));
-    titleLabel = new QLabel(QStringLiteral("报销单附件"), this);
-    titleLabel->setObjectName(QStringLiteral("Label5(1)"));
-    titleLabel->setGeometry(twipsRect(90, 75, 900, 255));
-    closeIcon = new QToolButton(this);
+    auto *title = new QLabel(QStringLiteral("报销单附件"), this);
+    title->setObjectName(QStringLiteral("Label5(1)"));
+    title->setGeometry(twipsRect(90, 75, 900, 255));
+    auto *closeIcon = new QToolButton(this);
     closeIcon->setObjectName(QStringLiteral("Image5(1)"));
     closeIcon->setIcon(panelCloseIcon());
     closeIcon->setAutoRaise(true);
     closeIcon->setGeometry(twipsRect(10935, 60, 435, 255));
-    pictureArea = new QLabel(this);
-    pictureArea->setObjectName(QStringLiteral("Image6"));
-    pictureArea->setGeometry(twipsRect(255, 465, 9075, 1065));
-    pictureArea->setScaledContents(true);
-    pictureArea->setToolTip(QStringLiteral("双击查看原图"));
-    pictureArea->installEventFilter(this);
-    noPictureLabel = new QLabel(QStringLiteral("无附件图片！"), this);
-    noPictureLabel->setObjectName(QStringLiteral("Label17"));
-    noPictureLabel->setGeometry(twipsRect(3990, 945, 1710, 375));
-    noPictureLabel->setStyleSheet(QStringLiteral("color: red;"));
-    previousButton = new QPushButton(QStringLiteral("上一张"), this);
+    m_pictureArea = new QLabel(this);
+    m_pictureArea->setObjectName(QStringLiteral("Image6"));
+    m_pictureArea->setGeometry(twipsRect(255, 465, 9075, 1065));
+    m_pictureArea->setScaledContents(true);
+    m_pictureArea->setToolTip(QStringLiteral("双击查看原图"));
+    m_pictureArea->installEventFilter(this);
+    m_noPictureLabel = new QLabel(QStringLiteral("无附件图片！"), this);
+    m_noPictureLabel->setObjectName(QStringLiteral("Label17"));
+    m_noPictureLabel->setGeometry(twipsRect(3990, 945, 1710, 375));
+    m_noPictureLabel->setStyleSheet(QStringLiteral("color: red;"));
+    auto *previousButton = new QPushButton(QStringLiteral("上一张"), this);
     previousButton->setObjectName(QStringLiteral("Command27"));
     previousButton->setGeometry(twipsRect(9570, 825, 1665, 345));
-    nextButton = new QPushButton(QStringLiteral("下一张"), this);
+    auto *nextButton = new QPushButton(QStringLiteral("下一张"), this);
     nextButton->setObjectName(QStringLiteral("Command26"));
     nextButton->setGeometry(twipsRect(9570, 1410, 1665, 345));
     auto *hint = new QLabel(QStringLiteral("双击图片查看原图"), this);
@@ -74,13 +74,13 @@ void AttachmentPicturePanel::showAt(int position)
         QPixmap picture;
         if (!file || file->content.isEmpty() || !picture.loadFromData(file->content)) {
             m_picture.clear();
-            pictureArea->clear();
-            noPictureLabel->show();
+            m_pictureArea->clear();
+            m_noPictureLabel->show();
             return Outcome::done();
         }
         m_picture = file->content;
-        pictureArea->setPixmap(picture);
-        noPictureLabel->hide();
+        m_pictureArea->setPixmap(picture);
+        m_noPictureLabel->hide();
         m_position = position;
         return Outcome::done();
     }, this);
@@ -95,7 +95,7 @@ void AttachmentPicturePanel::openPicture()
 
 bool AttachmentPicturePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pictureArea && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_pictureArea && event->type() == QEvent::MouseButtonDblClick) {
         openPicture();
         return true;
     }

@@ -7,8 +7,6 @@
 
 class Connection;
 class QLabel;
-class QPushButton;
-class QToolButton;
 
 // The pictures of supporting documents, one at a time, paged by a list of picture ids.
 class AttachmentPicturePanel : public QFrame
@@ -25,19 +23,14 @@ public:
     void nextPicture();     // 下一张
     void openPicture();     // double-click on the picture
 
-    QLabel *titleLabel;     // Label5(1)
-    QToolButton *closeIcon; // Image5(1)
-    QLabel *pictureArea;    // Image6
-    QLabel *noPictureLabel; // Label17
-    QPushButton *previousButton; // Command27
-    QPushButton *nextButton; // Command26
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showAt(int position);
 
+    QLabel *m_pictureArea;    // Image6
+    QLabel *m_noPictureLabel; // Label17
     Connection &m_connection;
     QList<qint64> m_ids;
     int m_position = 0;

@@ -6,6 +6,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Money.h"
+#include "platform/PlainColumns.h"
 #include "platform/Twips.h"
 
 #include <QLabel>
@@ -32,12 +33,8 @@ const QPixmap &paperClip()
 
 // Rows shorter than this, in twips, crowd the grid's font.
 constexpr int kMinRowHeight = 350;
-
-void keepMinimumHeight(FlexGrid *grid, int row)
-{
-    if (grid->rowHeight(row) < kMinRowHeight)
-        grid->setRowHeight(row, kMinRowHeight);
-}
+constexpr int kAttachmentColumn = 8; // the paper clip
+constexpr int kFirstAmountColumn = 5;
 
 // An amount as its cell shows it: to the cent, empty when Null.
 QString amountText(const std::optional<Money> &amount)
@@ -49,6 +46,33 @@ QString amountText(const std::optional<Money> &amount)
 Money shownAmount(const std::optional<Money> &amount)
 {
     return amount ? amount->rounded(2) : Money();
+}
+
+// The line's 报销金额: the cents shown of its amount and its tax.
+Money lineTotal(const ClaimDetailLine &line)
+{
+    return shownAmount(line.amountWithoutTax) + shownAmount(line.tax);
+}
+
+// The lines' columns, at the widths of the grid's layout; the claim's own cells repeat on every line.
+QList<ListColumn<ClaimDetailLine>> columns(const ClaimDetail &detail)
+{
+    using Line = ClaimDetailLine;
+    const ClaimRow &claim = detail.claim;
+    const QStringList claimCells = {claim.department, ClaimLists::payeeOf(detail.page, claim).name,
+                                    shortDateTime(claim.claimDate)};
+    QList<ListColumn<Line>> list{PlainColumns::numbering<Line>()};
+    for (const QString &cell : claimCells)
+        list.append(PlainColumns::text<Line>([cell](const Line &) { return cell; }));
+    list.append(PlainColumns::text<Line>([](const Line &line) { return line.summary; }));
+    list.append(PlainColumns::text<Line>([](const Line &line) { return amountText(line.amountWithoutTax); }));
+    list.append(PlainColumns::text<Line>([](const Line &line) { return amountText(line.tax); }));
+    list.append(PlainColumns::text<Line>([](const Line &line) { return lineTotal(line).toString(2); }));
+    ListColumn<Line> clip = ListColumn<Line>::blank();
+    clip.picture = [](const Line &) { return paperClip(); };
+    list.append(clip);
+    list.append(ListColumn<Line>::blank()); // the line id's place, hidden
+    return list;
 }
 
 } // namespace
@@ -71,27 +95,31 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     resize(twipsToPixels(13590), twipsToPixels(7650));
-    titleLabel = new QLabel(QStringLiteral("报销单明细"), this);
-    titleLabel->setObjectName(QStringLiteral("Label5(0)"));
-    titleLabel->setGeometry(twipsRect(45, 60, 900, 255));
-    closeIcon = new QToolButton(this);
+    auto *title = new QLabel(QStringLiteral("报销单明细"), this);
+    title->setObjectName(QStringLiteral("Label5(0)"));
+    title->setGeometry(twipsRect(45, 60, 900, 255));
+    auto *closeIcon = new QToolButton(this);
     closeIcon->setObjectName(QStringLiteral("Image5(0)"));
     closeIcon->setIcon(panelCloseIcon());
     closeIcon->setAutoRaise(true);
     closeIcon->setGeometry(twipsRect(12990, 60, 495, 255));
-    lineGrid = new FlexGrid(this);
-    lineGrid->setObjectName(QStringLiteral("MSFlexGrid4"));
-    lineGrid->setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    lineGrid->setGeometry(twipsRect(30, 495, 13485, 6540));
-    setFormatString(lineGrid, QStringLiteral("^序 |<报销部门                   |<报销人或对方单位                |<报销日期    |<摘要                                          |>不含税金额 |>税额            |>报销金额          |>附件|"));
-    lineGrid->setColWidth(lineGrid->cols() - 1, 0);
-    for (int c = 0; c < lineGrid->cols(); ++c)
-        lineGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
-    lineGrid->setRows(1);
-    keepMinimumHeight(lineGrid, 0);
-    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    m_lineGrid = new FlexGrid(this);
+    m_lineGrid->setObjectName(QStringLiteral("MSFlexGrid4"));
+    m_lineGrid->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    m_lineGrid->setGeometry(twipsRect(30, 495, 13485, 6540));
+    setFormatString(m_lineGrid, QStringLiteral("^序 |<报销部门                   |<报销人或对方单位                |<报销日期    |<摘要                                          |>不含税金额 |>税额            |>报销金额          |>附件|"));
+    m_lineGrid->setColWidth(m_lineGrid->cols() - 1, 0);
+    for (int c = 0; c < m_lineGrid->cols(); ++c)
+        m_lineGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    m_lineGrid->setRows(1);
+    m_lineGrid->setRowHeightMin(kMinRowHeight);
+    auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName(QStringLiteral("Command24"));
     closeButton->setGeometry(twipsRect(11955, 7185, 1140, 345));
+    connect(m_lineGrid, &FlexGrid::clicked, this, [this] {
+        if (onClicked)
+            onClicked();
+    });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
     makeDraggable(this);
@@ -100,38 +128,35 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
 
 void ClaimDetailPanel::LoadClaimDetail(const ClaimDetail &detail)
 {
-    const ClaimRow &claim = detail.claim;
-    const QStringList claimCells = {claim.department, ClaimLists::payeeOf(detail.page, claim).name,
-                                    shortDateTime(claim.claimDate)};
-    FlexGrid *grid = lineGrid;
-    grid->setRows(1);
-    grid->setRedraw(false);
+    // The old lines leave the grid before the sums: a sum out of range throws, and the
+    // grid must not be left showing lines whose 报销金额 cannot be added up.
+    m_lineGrid->setRows(1);
     Money sums[3];
     for (const ClaimDetailLine &line : detail.lines) {
-        const int row = grid->rows();
-        grid->setRows(row + 1);
-        grid->setRow(row);
-        keepMinimumHeight(grid, row);
-        const Money values[3] = {shownAmount(line.amountWithoutTax), shownAmount(line.tax),
-                                 shownAmount(line.amountWithoutTax) + shownAmount(line.tax)};
-        const QStringList cells = QStringList{QString::number(row)} + claimCells
-                                  + QStringList{line.summary, amountText(line.amountWithoutTax), amountText(line.tax),
-                                                values[2].toString(2)};
-        for (int c = 0; c < cells.size(); ++c)
-            grid->setTextMatrix(row, c, cells[c]);
-        grid->setCellPicture(row, 8, paperClip());
-        for (int i = 0; i < 3; ++i)
-            sums[i] += values[i];
+        sums[0] += shownAmount(line.amountWithoutTax);
+        sums[1] += shownAmount(line.tax);
+        sums[2] += lineTotal(line);
     }
-    m_claimId = claim.id;
-    m_claimType = claim.type;
-    m_lines = detail.lines;
-    grid->setRedraw(true);
-
-    const int total = grid->rows();
-    grid->setRows(total + 1);
-    keepMinimumHeight(grid, total);
-    grid->setTextMatrix(total, 1, QStringLiteral("合计"));
+    m_lineGrid->setRedraw(false);
+    m_lines = makeTypedList(detail.lines, columns(detail));
+    m_lines->show(m_lineGrid);
+    if (m_lines->count() > 0)
+        m_lineGrid->setRow(m_lines->count());
+    const int total = m_lineGrid->rows();
+    m_lineGrid->setRows(total + 1);
+    m_lineGrid->setTextMatrix(total, 1, QStringLiteral("合计"));
     for (int i = 0; i < 3; ++i)
-        grid->setTextMatrix(total, 5 + i, sums[i].toString(2));
+        m_lineGrid->setTextMatrix(total, kFirstAmountColumn + i, sums[i].toString(2));
+    m_lineGrid->setRedraw(true);
+}
+
+void ClaimDetailPanel::followClick(const std::function<void(const ClaimDetailLine &line)> &openAttachments)
+{
+    const int row = m_lineGrid->row();
+    // Line rows carry the paper clip; the total row has none.
+    if (m_lineGrid->col() == kAttachmentColumn && m_lines && row >= 1 && row <= m_lines->count())
+        openAttachments(m_lines->row(row - 1));
+    m_lineGrid->setRow(row);
+    m_lineGrid->setCol(0);
+    m_lineGrid->setColSel(m_lineGrid->cols() - 3);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "ClaimDetails.h"
+#include "platform/TypedList.h"
 
 #include <QFrame>
 
+#include <functional>
+#include <memory>
+
 class FlexGrid;
 struct ClaimDetail;
-class QLabel;
-class QPushButton;
-class QToolButton;
 
 // The lines of one claim, with a total row; opened from a page grid.
 class ClaimDetailPanel : public QFrame
@@ -16,23 +17,19 @@ class ClaimDetailPanel : public QFrame
 public:
     explicit ClaimDetailPanel(QWidget *parent);
 
-    // Shows the claim's lines: grid row r shows line r - 1, then the total row.
+    // Shows the claim's lines: grid row r shows line r - 1, then the total row. The grid
+    // reads the lines in place, so the detail must outlive their showing.
     void LoadClaimDetail(const ClaimDetail &detail);
 
-    // The claim shown and its lines, for the attachments a line opens.
-    qint64 claimId() const { return m_claimId; }
-    QString claimType() const { return m_claimType; }
-    const QList<ClaimDetailLine> &lines() const { return m_lines; }
-
-    QLabel *titleLabel; // Label5(0)
-    QToolButton *closeIcon; // Image5(0)
-    FlexGrid *lineGrid; // MSFlexGrid4
-    QPushButton *closeButton; // Command24
+    // Called on a click on the lines.
+    std::function<void()> onClicked;
+    // After a click: the line whose paper clip was clicked goes to `openAttachments`,
+    // then the clicked row is selected from 序 to 报销金额.
+    void followClick(const std::function<void(const ClaimDetailLine &line)> &openAttachments);
 
 private:
-    qint64 m_claimId = 0;
-    QString m_claimType;
-    QList<ClaimDetailLine> m_lines;
+    FlexGrid *m_lineGrid; // MSFlexGrid4
+    std::shared_ptr<TypedList<ClaimDetailLine>> m_lines;
 };
 
 // A red button face with a white cross, the panels' close icon.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CounterAccountEditor.h"
+#include "session/Presenter.h"
 
 #include <QFrame>
 
@@ -9,11 +10,8 @@
 class Connection;
 class FlexGrid;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 // Adds, renames and deletes the package's cash and bank accounts.
 class CounterAccountPanel : public QFrame
@@ -31,24 +29,19 @@ public:
     // Called when the panel closes, by "关闭" or the close icon.
     std::function<void()> onClosed;
 
-    FlexGrid *accountGrid; // MSFlexGrid5
-    QGroupBox *accountFields; // Frame2
-    QComboBox *categoryCombo; // Combo2
-    QLineEdit *codeEdit; // Text5(0)
-    QLineEdit *nameEdit; // Text5(1)
-    QPushButton *newButton; // Command28
-    QPushButton *saveButton; // Command29
-    QPushButton *deleteButton; // Command30
-    QPushButton *closeButton; // Command25
-    QToolButton *closeIcon; // Image5(2)
-
 private:
     void showAccounts();
+    void showMode();
     void chooseRow(int row);
     void closePanel();
     void focusFieldToMend();
-    // A refusal in its box, a database failure by its description; true when done.
-    bool present(const Outcome &outcome);
 
     CounterAccountEditor m_editor;
+    WindowPresenter m_presenter;
+    FlexGrid *m_accountGrid;     // MSFlexGrid5
+    QComboBox *m_categoryCombo;  // Combo2
+    QLineEdit *m_codeEdit;       // Text5(0)
+    QLineEdit *m_nameEdit;       // Text5(1)
+    QPushButton *m_newButton;    // Command28
+    QPushButton *m_deleteButton; // Command30
 };

@@ -73,7 +73,6 @@ const char *const kExcelNames[3] = {"Command20", "Command21", "Command22"};
 const int kHeadingLabels[3] = {8, 10, 11};
 
 constexpr int kMoreColumn[3] = {15, 12, 14}; // "查看"
-constexpr int kAttachmentColumn = 8; // the detail grid's paper clip
 
 int pageIndex(PaymentPage kind)
 {
@@ -161,7 +160,7 @@ frm报销支付确认::frm报销支付确认()
     buildReturnPanel();
     buildStatusBar();
     claimDetailPanel = new ClaimDetailPanel(this);
-    connect(claimDetailPanel->lineGrid, &FlexGrid::clicked, this, [this] { detailGridClick(); });
+    claimDetailPanel->onClicked = [this] { detailGridClick(); };
     picturePanel = new AttachmentPicturePanel(m_desk.connection(), this);
     counterAccountPanel = new CounterAccountPanel(m_desk.connection(), this);
     counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
@@ -559,19 +558,12 @@ void frm报销支付确认::gridDblClick(PaymentPage kind)
 void frm报销支付确认::detailGridClick()
 {
     picturePanel->hide();
-    FlexGrid *grid = claimDetailPanel->lineGrid;
-    const int row = grid->row();
-    const QList<ClaimDetailLine> &lines = claimDetailPanel->lines();
-    // Line rows carry the paper clip; the total row has none.
-    if (grid->col() == kAttachmentColumn && row >= 1 && row <= lines.size()) {
-        if (claimDetailPanel->claimType() == QStringLiteral("分摊"))
+    claimDetailPanel->followClick([this](const ClaimDetailLine &line) {
+        if (m_desk.claimDetail().claim.type == QStringLiteral("分摊"))
             ShowCostSharing();
         else
-            OpenLineDocuments(QString::number(lines.at(row - 1).id));
-    }
-    grid->setRow(row);
-    grid->setCol(0);
-    grid->setColSel(grid->cols() - 3);
+            OpenLineDocuments(QString::number(line.id));
+    });
 }
 
 void frm报销支付确认::OpenLineDocuments(const QString &lineId)
@@ -591,7 +583,7 @@ void frm报销支付确认::ShowCostSharing()
         return;
     frm报销单附件 window(this);
     // Without its cost-sharing the window would show its documents panel for editing.
-    if (window.showCostSharing(claimDetailPanel->claimId()))
+    if (window.showCostSharing(m_desk.claimDetail().claim.id))
         window.exec();
 }
 

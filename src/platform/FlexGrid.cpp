@@ -345,6 +345,19 @@ void FlexGrid::setRowHeight(int row, int twips)
     applyRowHeight(row - fixedRows());
 }
 
+int FlexGrid::rowHeightMin() const
+{
+    return pixelsToTwips(m_rowHeightMin);
+}
+
+// Typed rows keep no heights of their own: a minimum raises them without turning them into texts.
+void FlexGrid::setRowHeightMin(int twips)
+{
+    m_rowHeightMin = twipsToPixels(qMax(0, twips));
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight());
+    applyHeadingHeight();
+}
+
 FlexGrid::Alignment FlexGrid::colAlignment(int col) const
 {
     return fromQt(m_model->columnAlignment(col));
@@ -717,7 +730,7 @@ void FlexGrid::applyHeadingHeight()
     bool custom = false;
     for (int row = 0; row < fixedRows(); ++row) {
         const int height = m_model->rowHeight(row);
-        custom = custom || height >= 0;
+        custom = custom || height >= 0 || m_rowHeightMin > 0;
         total += height < 0 ? defaultRowHeight() : height;
     }
     if (custom) {
@@ -731,7 +744,7 @@ void FlexGrid::applyHeadingHeight()
 
 int FlexGrid::defaultRowHeight() const
 {
-    return fontMetrics().height() + 4;
+    return qMax(fontMetrics().height() + 4, m_rowHeightMin);
 }
 
 void FlexGrid::mergeColumn(int col, QList<bool> &covered)

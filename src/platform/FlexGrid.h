@@ -77,6 +77,9 @@ public:
     // Twips. Height 0 hides the row, -1 restores the default height.
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
+    // Twips. Rows without a height of their own, headings included, are at least this high.
+    int rowHeightMin() const;
+    void setRowHeightMin(int twips);
     Alignment colAlignment(int col) const;
     void setColAlignment(int col, Alignment alignment);
     Alignment fixedAlignment(int col) const;
@@ -168,4 +171,5 @@ private:
     bool m_syncing = false;
     bool m_applyingWidths = false;
     bool m_rowHeightsSet = false; // some body row has had its own height
+    int m_rowHeightMin = 0; // pixels
 };

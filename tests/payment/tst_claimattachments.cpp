@@ -1,6 +1,5 @@
 #include "documents/frm报销单附件.h"
 #include "payment/AttachmentPicturePanel.h"
-#include "payment/ClaimDetailPanel.h"
 #include "payment/frm报销支付确认.h"
 #include "platform/FlexGrid.h"
 #include "session/DbConnection.h"
@@ -104,7 +103,7 @@ bool tst_ClaimAttachments::clickDetail(int claimId, int row, int col, const std:
             control<FlexGrid>(m_window.get(), "MSFlexGrid1")->setRow(i + 1);
     }
     m_window->gridDblClick(PaymentPage::Cash);
-    FlexGrid *grid = control<ClaimDetailPanel>(m_window.get(), "Picture5")->lineGrid;
+    FlexGrid *grid = control<FlexGrid>(m_window.get(), "MSFlexGrid4");
     grid->setRow(row);
     grid->setCol(col);
     bool opened = false;
@@ -149,7 +148,7 @@ void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments()
         viewer = w->isViewer() && control<QFrame>(w, "Frame1")->isVisible();
     });
     QCOMPARE(opened, opens);
-    const FlexGrid *grid = control<ClaimDetailPanel>(m_window.get(), "Picture5")->lineGrid;
+    const FlexGrid *grid = control<FlexGrid>(m_window.get(), "MSFlexGrid4");
     QCOMPARE(grid->col(), 0); // the selection runs from 序 to 报销金额 in every case
     QCOMPARE(grid->colSel(), 7);
     if (opens) {
@@ -242,7 +241,7 @@ void tst_ClaimAttachments::picturePanelPages()
     panel->nextPicture(); // no picture there: the area empties and the position stays
     QCOMPARE(panel->position(), 1);
     QVERIFY(!panel->hasPicture());
-    QVERIFY(!panel->noPictureLabel->isHidden());
+    QVERIFY(!control<QLabel>(panel, "Label17")->isHidden());
     panel->openPicture();
     QVERIFY(m_responder->opened.isEmpty());
     panel->previousPicture();

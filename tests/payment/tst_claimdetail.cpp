@@ -61,7 +61,9 @@ private:
     frm报销支付确认 *openWindow();
     // Double-clicks the claim's row on its page grid, as the cashier does.
     void doubleClick(PaymentPage page, int claimId);
-    FlexGrid *detail() const { return control<ClaimDetailPanel>(m_window.get(), "Picture5")->lineGrid; }
+    FlexGrid *detail() const { return control<FlexGrid>(m_window.get(), "MSFlexGrid4"); }
+    // The claim the panel shows, as the window's document holds it.
+    const ClaimDetail &shownDetail() const { return m_window->desk().claimDetail(); }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
@@ -146,7 +148,7 @@ void tst_ClaimDetail::linesAndTotal()
         QCOMPARE(rowTexts(grid, r, 4, 7), shown[r - 1]);
         QVERIFY(grid->cellPictureKey(r, 8) != 0);
         QCOMPARE(grid->textMatrix(r, 8), QString());
-        QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->lines().at(r - 1).id, qint64(r)); // the line's id: lines were stored first
+        QCOMPARE(shownDetail().lines.at(r - 1).id, qint64(r)); // the line's id: lines were stored first
     }
     const int last = grid->rows() - 1;
     QCOMPARE(rowTexts(grid, last, 0, 9),
@@ -177,8 +179,8 @@ void tst_ClaimDetail::claimColumnsComeFromThePageRow()
     QCOMPARE(grid->rows(), 4);
     for (int r = 1; r <= 2; ++r)
         QCOMPARE(rowTexts(grid, r, 1, 3), QStringList({"物业一部", claimant, "2024/1/15"}));
-    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimId(), qint64(7));
-    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimType(), QStringLiteral("日常报销"));
+    QCOMPARE(shownDetail().claim.id, qint64(7));
+    QCOMPARE(shownDetail().claim.type, QStringLiteral("日常报销"));
     QVERIFY(control<ClaimDetailPanel>(m_window.get(), "Picture5")->isVisible());
 }
 
@@ -197,13 +199,13 @@ void tst_ClaimDetail::anotherClaimReplacesTheLines()
     QCOMPARE(rowTexts(grid, 1, 0, 4), QStringList({"1", "物业一部", "甲2", "2024/1/15", "二甲"}));
     QCOMPARE(rowTexts(grid, 2, 0, 9), QStringList({"", "合计", "", "", "", "4.00", "0.00", "4.00", "", ""}));
     QCOMPARE(grid->cellPictureKey(2, 8), 0);
-    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimId(), qint64(2));
+    QCOMPARE(shownDetail().claim.id, qint64(2));
 
     doubleClick(PaymentPage::Cash, 1); // back again: numbered from 1 once more
     QCOMPARE(grid->rows(), 5);
     QCOMPARE(rowTexts(grid, 3, 0, 4), QStringList({"3", "物业一部", "甲1", "2024/1/15", "一丙"}));
     QCOMPARE(rowTexts(grid, 4, 5, 7), QStringList({"6.00", "0.00", "6.00"}));
-    QCOMPARE(control<ClaimDetailPanel>(m_window.get(), "Picture5")->claimId(), qint64(1));
+    QCOMPARE(shownDetail().claim.id, qint64(1));
 }
 
 void tst_ClaimDetail::layout()

@@ -396,31 +396,31 @@ void tst_PaymentWindow::counterAccounts()
     CounterAccountPanel *panel = control<CounterAccountPanel>(w, "Picture6");
     QVERIFY(panel->isVisible());
     QVERIFY(!control<QTabBar>(w, "TabStrip1")->isEnabled());
-    QCOMPARE(panel->accountGrid->rows(), 4);
-    QCOMPARE(panel->codeEdit->text(), QStringLiteral("1001")); // first row chosen
+    QCOMPARE(control<FlexGrid>(panel, "MSFlexGrid5")->rows(), 4);
+    QCOMPARE(control<QLineEdit>(panel, "Text5", 0)->text(), QStringLiteral("1001")); // first row chosen
 
     // A new account; the same code and name again is refused.
     for (int attempt = 0; attempt < 2; ++attempt) {
         panel->toggleNewMode();
-        panel->categoryCombo->setCurrentText(QStringLiteral("银行存款"));
-        panel->codeEdit->setText(QStringLiteral("100203"));
-        panel->nameEdit->setText(QStringLiteral("农行"));
+        control<QComboBox>(panel, "Combo2")->setCurrentText(QStringLiteral("银行存款"));
+        control<QLineEdit>(panel, "Text5", 0)->setText(QStringLiteral("100203"));
+        control<QLineEdit>(panel, "Text5", 1)->setText(QStringLiteral("农行"));
         panel->save();
     }
     QCOMPARE(m_responder->texts().value(0), QStringLiteral("新增科目成功！"));
     QCOMPARE(m_responder->texts().value(1), QStringLiteral("新增的\n科目代号【100203】\n科目名称【农行】\n已经存在，请重新输入！"));
     // Empty code.
-    panel->codeEdit->clear();
+    control<QLineEdit>(panel, "Text5", 0)->clear();
     panel->save();
     QCOMPARE(m_responder->texts().value(2), QStringLiteral("科目类别【银行存款】的科目代号不能为空！"));
     panel->toggleNewMode(); // leave new mode
 
     // Rename the chosen account twice: the id finds it both times.
-    panel->accountGrid->setRow(3);
+    control<FlexGrid>(panel, "MSFlexGrid5")->setRow(3);
     panel->chooseListedAccount();
-    const QString code = panel->codeEdit->text();
+    const QString code = control<QLineEdit>(panel, "Text5", 0)->text();
     for (const QString &name : {QStringLiteral("改名一"), QStringLiteral("改名二")}) {
-        panel->nameEdit->setText(name);
+        control<QLineEdit>(panel, "Text5", 1)->setText(name);
         panel->save();
     }
     QCOMPARE(m_responder->texts().mid(3), (QStringList{"科目修改成功！", "科目修改成功！"}));
@@ -438,7 +438,7 @@ void tst_PaymentWindow::counterAccounts()
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [用友银行存款科目]")).toInt(), 3);
 
     // Closing enables the pages again and refreshes the combo.
-    panel->closeButton->click();
+    control<QPushButton>(panel, "Command25")->click();
     QVERIFY(control<QTabBar>(w, "TabStrip1")->isEnabled());
     QCOMPARE(control<QComboBox>(w, "Combo1")->count(), 2);
 }

@@ -125,6 +125,8 @@ private slots:
     void mergeSpansEqualNeighbours();
     void rowsFollowTheFont_data();
     void rowsFollowTheFont();
+    void rowHeightMinRaisesRowsWithoutTheirOwn_data();
+    void rowHeightMinRaisesRowsWithoutTheirOwn();
     void bulkFill_data();
     void bulkFill();
 };
@@ -851,6 +853,33 @@ void tst_FlexGrid::rowsFollowTheFont()
     QVERIFY2(shown >= lineHeight && shown <= lineHeight + 8,
              qPrintable(QStringLiteral("row %1 px, line %2 px").arg(shown).arg(lineHeight)));
     QCOMPARE(grid.rowHeight(1), pixelsToTwips(shown));
+}
+
+void tst_FlexGrid::rowHeightMinRaisesRowsWithoutTheirOwn_data()
+{
+    QTest::addColumn<int>("minimum"); // twips
+    QTest::newRow("below the font's row") << 60;
+    QTest::newRow("above the font's row") << 600;
+}
+
+void tst_FlexGrid::rowHeightMinRaisesRowsWithoutTheirOwn()
+{
+    QFETCH(int, minimum);
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(1);
+    const int fontRow = grid.verticalHeader()->defaultSectionSize();
+    grid.setRowHeightMin(minimum);
+    grid.showRows(std::make_shared<NamedRows>(3));
+    grid.setRows(grid.rows() + 1); // a row after the typed ones
+    QVERIFY(showAndWait(grid, {400, 300}));
+
+    const int expected = qMax(fontRow, twipsToPixels(minimum));
+    QCOMPARE(grid.rowHeightMin(), pixelsToTwips(twipsToPixels(minimum)));
+    QCOMPARE(grid.horizontalHeader()->height(), expected);
+    for (int viewRow = 0; viewRow < 4; ++viewRow)
+        QCOMPARE(grid.QTableView::rowHeight(viewRow), expected);
+    QCOMPARE(grid.rowHeight(2), pixelsToTwips(expected));
 }
 
 void tst_FlexGrid::bulkFill_data()
