@@ -231,9 +231,8 @@ NumberingTimes numberingRun(const QList<ClaimRow> &claims)
     const QList<int> indexes = desk.indexesOf(PaymentPage::Cash, claimIds);
     times.finding = timer.nsecsElapsed() / 1000;
     timer.restart();
-    const QList<ClaimRow> &listed = desk.page(PaymentPage::Cash).claims;
     for (int i : indexes)
-        ClaimPageGrid::showVoucherNumber(&grid, i + 1, listed[i].voucherNumber);
+        ClaimPageGrid::showVoucherNumber(&grid, i + 1);
     times.showing = timer.elapsed();
     if (indexes.size() != claimIds.size() || grid.textMatrix(1, ClaimColumn::VoucherNumber).isEmpty())
         qFatal("numbers not shown");

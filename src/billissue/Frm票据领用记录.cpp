@@ -235,7 +235,7 @@ void Frm票据领用记录::activated()
 
 void Frm票据领用记录::listRecords()
 {
-    if (!present(m_document.list(m_departmentFilterBox->isChecked(), m_periodPickers[0]->date(),
+    if (!m_presenter.show(m_document.list(m_departmentFilterBox->isChecked(), m_periodPickers[0]->date(),
                                  m_periodPickers[1]->date())))
         return;
     showRecords();
@@ -261,7 +261,7 @@ void Frm票据领用记录::recordClicked()
     m_recordGrid->setCol(0);
     m_recordGrid->setColSel(m_recordGrid->cols() - 1);
     const int row = m_recordGrid->row();
-    if (!present(outcomeOf([&] {
+    if (!m_presenter.show(outcomeOf([&] {
             m_document.select(row);
             return Outcome::done();
         })))
@@ -274,7 +274,7 @@ void Frm票据领用记录::recordClicked()
 std::optional<IssueSlip::Content> Frm票据领用记录::chosenSlip(IssueSlip::Variant variant)
 {
     std::optional<IssueSlip::Content> slip;
-    if (!present(outcomeOf([&] {
+    if (!m_presenter.show(outcomeOf([&] {
             slip = m_document.slip(variant);
             return Outcome::done();
         })))
@@ -347,9 +347,4 @@ void Frm票据领用记录::placeButtonPanel()
     const int rightmost = m_bottomBar->width() - m_buttonPanel->width();
     const int leftmost = m_refreshButton->geometry().right() + twipsToPixels(120);
     m_buttonPanel->move(std::max(leftmost, std::min(centred, rightmost)), m_refreshButton->y());
-}
-
-bool Frm票据领用记录::present(const Outcome &outcome)
-{
-    return Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IssueRecordsDocument.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -57,7 +58,6 @@ private:
     // The slip of the record clicked, its lines shown as read for it; none without a record
     // or when the read failed (the failure shown).
     std::optional<IssueSlip::Content> chosenSlip(IssueSlip::Variant variant);
-    bool present(const Outcome &outcome);
 
     IssueRecordsDocument m_document;
     std::shared_ptr<TypedList<IssueRecordRow>> m_recordList;
@@ -79,4 +79,5 @@ private:
     QPushButton *m_excelButton;           // Command4 导出至Excel
     QPushButton *m_exitButton;            // Command3 退出
     QStatusBar *m_statusBar;              // StatusBar2
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberedHint};
 };

@@ -101,7 +101,7 @@ frm票据领用::frm票据领用()
 void frm票据领用::buildControls()
 {
     buildIssuePanel();
-    m_lookupPanel = new BillHolderLookup(m_desk, [this](const Outcome &outcome) { return present(outcome); }, this);
+    m_lookupPanel = new BillHolderLookup(m_desk, [this](const Outcome &outcome) { return m_presenter.show(outcome); }, this);
     m_bottom = new QStackedWidget(this);
     m_bottom->addWidget(m_issuePanel);
     m_bottom->addWidget(m_lookupPanel);
@@ -316,7 +316,7 @@ void frm票据领用::load()
 void frm票据领用::获取管理人ID()
 {
     m_groupCombo->clear();
-    if (!present(outcomeOf([this] {
+    if (!m_presenter.show(outcomeOf([this] {
             m_desk.获取管理人ID(LoginRecord.LoginPostCode);
             return Outcome::done();
         })))
@@ -331,7 +331,7 @@ void frm票据领用::groupChosen()
     const int index = m_groupCombo->currentIndex();
     if (index < 0)
         return;
-    if (!present(outcomeOf([&] {
+    if (!m_presenter.show(outcomeOf([&] {
             m_desk.chooseGroup(index, QDate::currentDate());
             return Outcome::done();
         })))
@@ -380,7 +380,7 @@ void frm票据领用::typeChosen()
     showIssue();
     showParties();
     showMode();
-    present(outcome);
+    m_presenter.show(outcome);
 }
 
 void frm票据领用::machineChosen()
@@ -395,7 +395,7 @@ void frm票据领用::machineChosen()
     }
     showParties();
     showStock();
-    present(outcome);
+    m_presenter.show(outcome);
 }
 
 void frm票据领用::departmentChosen()
@@ -405,7 +405,7 @@ void frm票据领用::departmentChosen()
     if (!node)
         return;
     const int index = m_departmentList->indexOfTopLevelItem(node);
-    present(outcomeOf([&] {
+    m_presenter.show(outcomeOf([&] {
         m_desk.chooseDepartment(index);
         return Outcome::done();
     }));
@@ -502,7 +502,7 @@ void frm票据领用::showMode()
 
 void frm票据领用::confirm()
 {
-    if (!present(m_desk.checkParties()))
+    if (!m_presenter.show(m_desk.checkParties()))
         return;
     const bool settle = m_settleOptions[0]->isChecked();
     const QString question = settle ? QStringLiteral("您已选择【领用票据时核销】，是否确定进行此操作？ ")
@@ -517,7 +517,7 @@ void frm票据领用::confirm()
         outcome = m_desk.confirm(settle, autoNumber, m_numberEdit->text(), m_issueDatePicker->date(),
                                  QDate::currentDate());
     }
-    if (!present(outcome)) {
+    if (!m_presenter.show(outcome)) {
         if (m_desk.typedNumberTaken())
             m_numberEdit->setFocus();
         return;
@@ -592,9 +592,4 @@ void frm票据领用::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_departmentList->isVisible())
         m_departmentList->placeAbove(m_departmentEdit);
-}
-
-bool frm票据领用::present(const Outcome &outcome)
-{
-    return Presenter::show(outcome, this, Presenter::FailureForm::NumberAndDescription);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IssueDesk.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -67,7 +68,6 @@ private:
     void showIssue();
     void showParties();
     void showMode();
-    bool present(const Outcome &outcome);
 
     IssueDesk m_desk;
     std::shared_ptr<TypedList<StockBook>> m_stockList;
@@ -102,4 +102,5 @@ private:
     BillHolderLookup *m_lookupPanel;   // Frame2
     QLabel *m_waitPanel;               // Picture1
     QStatusBar *m_statusBar;           // StatusBar2
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberAndDescription};
 };

@@ -93,20 +93,16 @@ void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims)
     grid->setRedraw(true);
 }
 
-void showMarks(FlexGrid *grid, PaymentPage page, int gridRow, const ClaimRow &claim)
+void showRow(FlexGrid *grid)
 {
-    if (page == PaymentPage::Cheque)
-        grid->setTextMatrix(gridRow, ClaimColumn::PayMark, claim.payMark ? kChequePayMark : QString());
-    else
-        grid->setCellPicture(gridRow, ClaimColumn::PayMark, claim.payMark ? MarkPictures::payOn() : MarkPictures::payOff());
-    grid->setCellPicture(gridRow, ClaimColumn::PrintMark, claim.printMark ? MarkPictures::printOn() : MarkPictures::printOff());
+    grid->viewport()->update();
 }
 
-void showVoucherNumber(FlexGrid *grid, int gridRow, const QString &number)
+void showVoucherNumber(FlexGrid *grid, int gridRow)
 {
-    grid->setTextMatrix(gridRow, ClaimColumn::VoucherNumber, number);
     const QFontMetrics metrics(grid->font());
     widenToRow(grid, gridRow, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
+    showRow(grid);
 }
 
 } // namespace ClaimPageGrid

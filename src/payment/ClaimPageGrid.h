@@ -16,10 +16,11 @@ QString formatString(PaymentPage page);
 // rows change again, so they must outlive that.
 void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims);
 
-// Draws one row's pay and print marks from the claim's booleans.
-void showMarks(FlexGrid *grid, PaymentPage page, int gridRow, const ClaimRow &claim);
+// Shows a row's marks and voucher number again once the claim's fields changed:
+// the grid reads them from the claims it shows.
+void showRow(FlexGrid *grid);
 
-// Shows a row's voucher number, widening its column so the number shows whole.
-void showVoucherNumber(FlexGrid *grid, int gridRow, const QString &number);
+// The same after a voucher number was given, widening its column so the number shows whole.
+void showVoucherNumber(FlexGrid *grid, int gridRow);
 
 } // namespace ClaimPageGrid

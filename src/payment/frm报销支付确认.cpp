@@ -451,9 +451,9 @@ void frm报销支付确认::showClaims(PaymentPage kind)
     showRunningTotal(kind);
 }
 
-void frm报销支付确认::showRow(PaymentPage kind, int gridRow)
+void frm报销支付确认::showRow(PaymentPage kind)
 {
-    ClaimPageGrid::showMarks(page(kind).grid, kind, gridRow, m_desk.page(kind).claims.at(gridRow - 1));
+    ClaimPageGrid::showRow(page(kind).grid);
     showRunningTotal(kind);
 }
 
@@ -525,10 +525,10 @@ void frm报销支付确认::gridClick(PaymentPage kind)
         m_desk.chooseClaim(kind, index);
     if (row >= 1 && col == ClaimColumn::PayMark) {
         Presenter::show(m_desk.toggleMark(kind, index), this);
-        showRow(kind, row);
+        showRow(kind);
     } else if (row >= 1 && col == ClaimColumn::PrintMark) {
         m_desk.togglePrintMark(kind, index);
-        showRow(kind, row);
+        showRow(kind);
     } else if (row >= 1 && col == kMoreColumn[pageIndex(kind)]) {
         gridDblClick(kind);
     }
@@ -753,9 +753,8 @@ bool frm报销支付确认::numberVouchers(PaymentPage kind, const QList<qint64>
         const WaitCursor wait;
         outcome = m_desk.numberVouchers(kind, claimIds, QDate::currentDate());
     }
-    const QList<ClaimRow> &claims = m_desk.page(kind).claims;
     for (int i : m_desk.indexesOf(kind, claimIds))
-        ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1, claims[i].voucherNumber);
+        ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1);
     return Presenter::show(outcome, this);
 }
 

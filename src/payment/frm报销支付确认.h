@@ -92,7 +92,7 @@ private:
     void FillDepartmentTree();
     void listPage(PaymentPage kind);
     void showClaims(PaymentPage kind);
-    void showRow(PaymentPage kind, int gridRow);
+    void showRow(PaymentPage kind);
     void showRunningTotal(PaymentPage kind);
     void showWaitPanel();
     void layoutWindow();

@@ -96,13 +96,6 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
     return grid;
 }
 
-// Runs a read under the hourglass; this window shows a database failure's
-// description with the information icon.
-bool run(const std::function<Outcome()> &operation, QWidget *parent)
-{
-    return Presenter::run(operation, parent, Presenter::FailureForm::InformedDescription);
-}
-
 std::optional<QString> chosenDepartment(const QTreeWidget *tree)
 {
     const QTreeWidgetItem *node = tree->selectedItems().value(0);
@@ -273,10 +266,7 @@ void frm报销清单::fillTrees()
 {
     for (const Page &page : m_pages)
         page.departmentTree->clear();
-    run([this] {
-        m_document.loadDepartments();
-        return Outcome::done();
-    }, this);
+    m_presenter.read([this] { m_document.loadDepartments(); });
     const QIcon nodeIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const auto decorate = [&nodeIcon](QTreeWidgetItem *item, int) { item->setIcon(0, nodeIcon); };
     for (const Page &page : m_pages)
@@ -285,10 +275,7 @@ void frm报销清单::fillTrees()
 
 void frm报销清单::listClaimants(QTreeWidgetItem *node)
 {
-    run([&] {
-        m_document.listClaimants(DepartmentTree::codeOf(node));
-        return Outcome::done();
-    }, this);
+    m_presenter.read([&] { m_document.listClaimants(DepartmentTree::codeOf(node)); });
     claimantList->clear();
     for (const PaidClaimLists::Claimant &claimant : m_document.claimants())
         claimantList->addItem(claimant.staffNumber + u' ' + claimant.name);
@@ -308,18 +295,19 @@ void frm报销清单::listCash()
     const Page &page = m_pages[CashPage];
     const QListWidgetItem *claimant = claimantList->selectedItems().value(0);
     const std::optional<int> claimantRow = claimant ? std::optional<int>(claimantList->row(claimant)) : std::nullopt;
-    if (run([&] {
+    if (m_presenter.run([&] {
             return m_document.listCash(chosenDepartment(page.departmentTree), claimantRow, page.fromPicker->date(),
                                        page.toPicker->date());
-        }, this))
+        }))
         showCash();
 }
 
 void frm报销清单::listBank()
 {
     const Page &page = m_pages[BankPage];
-    if (run([&] { return m_document.listBank(chosenDepartment(page.departmentTree), page.fromPicker->date(), page.toPicker->date()); },
-            this))
+    if (m_presenter.run([&] {
+            return m_document.listBank(chosenDepartment(page.departmentTree), page.fromPicker->date(), page.toPicker->date());
+        }))
         showBank();
 }
 

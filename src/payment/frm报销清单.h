@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PaidListsDocument.h"
+#include "session/Presenter.h"
 
 #include <QWidget>
 
@@ -70,4 +71,6 @@ private:
     Page m_pages[2];
     QListWidget *claimantList; // List1, the cash page's post holders
     QStatusBar *loginStatusBar; // StatusBar1
+    // A database failure shows its description with the information icon.
+    const WindowPresenter m_presenter{this, Presenter::FailureForm::InformedDescription};
 };
