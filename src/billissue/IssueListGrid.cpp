@@ -12,7 +12,6 @@ FlexGrid *issueListGrid(const QString &name, const QString &format, QWidget *par
     g->setFixedCols(0);
     g->setRows(1);
     g->setSelectionMode(FlexGrid::SelectionByRow);
-    for (int c = 0; c < g->cols(); ++c)
-        g->setFixedAlignment(c, FlexGrid::CenterCenter);
+    centreHeadings(g);
     return g;
 }

@@ -23,8 +23,7 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
     grid->setObjectName(QLatin1String(name));
     setFormatString(grid, format);
     grid->setRows(1);
-    for (int c = 0; c < grid->cols(); ++c)
-        grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    centreHeadings(grid);
     grid->setRowHeight(0, kMinRowHeight);
     return grid;
 }

@@ -264,8 +264,7 @@ void frm报销单附件::buildSharingPanel()
     setFormatString(sharingFilesGrid, QStringLiteral("^序|<附件类型|<附件文件                  |<上传日期    |<上传人 |<操作|"));
     for (FlexGrid *grid : {splitGrid, sharingFilesGrid}) {
         grid->setRows(1);
-        for (int c = 0; c < grid->cols(); ++c)
-            grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+        centreHeadings(grid);
     }
     sharingFilesGrid->setColWidth(sharingFilesGrid->cols() - 1, 0);
     sharingExitButton = button(f, "Command7", QStringLiteral("退出"), QRect(width - 62, 434, 70, 26));

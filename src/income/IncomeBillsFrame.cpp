@@ -180,8 +180,7 @@ void IncomeBillsFrame::layBillsOut(const QString &format)
     grid->setRows(1);
     grid->setCols(1);
     setFormatString(grid, format);
-    for (int c = 0; c < grid->cols(); ++c)
-        grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    centreHeadings(grid);
     grid->setColWidth(grid->cols() - 1, 0);
 }
 
@@ -196,8 +195,7 @@ void IncomeBillsFrame::formatBills()
 void IncomeBillsFrame::formatItems()
 {
     itemsGrid->setRows(1);
-    for (int c = 0; c < itemsGrid->cols(); ++c)
-        itemsGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    centreHeadings(itemsGrid);
 }
 
 void IncomeBillsFrame::showBills(const QList<AttachedBill> &bills,

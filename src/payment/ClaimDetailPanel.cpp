@@ -109,8 +109,7 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     m_lineGrid->setGeometry(twipsRect(30, 495, 13485, 6540));
     setFormatString(m_lineGrid, QStringLiteral("^序 |<报销部门                   |<报销人或对方单位                |<报销日期    |<摘要                                          |>不含税金额 |>税额            |>报销金额          |>附件|"));
     m_lineGrid->setColWidth(m_lineGrid->cols() - 1, 0);
-    for (int c = 0; c < m_lineGrid->cols(); ++c)
-        m_lineGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    centreHeadings(m_lineGrid);
     m_lineGrid->setRows(1);
     m_lineGrid->setRowHeightMin(kMinRowHeight);
     auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);

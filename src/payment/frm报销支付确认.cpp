@@ -388,8 +388,7 @@ void frm报销支付确认::load()
         FlexGrid *grid = p.grid;
         for (int c = grid->cols() - 3; c < grid->cols(); ++c)
             grid->setColWidth(c, 0);
-        for (int c = 0; c < grid->cols(); ++c)
-            grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+        centreHeadings(grid);
         grid->setColAlignment(0, FlexGrid::CenterCenter);
         grid->setRows(1);
     }

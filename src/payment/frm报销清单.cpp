@@ -255,10 +255,8 @@ void frm报销清单::load()
     m_pages[BankPage].panel->hide();
     FlexGrid *cashGrid = m_pages[CashPage].grid;
     cashGrid->setColWidth(cashGrid->cols() - 1, 0);
-    for (const Page &page : m_pages) {
-        for (int c = 0; c < page.grid->cols(); ++c)
-            page.grid->setFixedAlignment(c, FlexGrid::CenterCenter);
-    }
+    for (const Page &page : m_pages)
+        centreHeadings(page.grid);
 }
 
 // Both trees get the current departments under their latest parents, depth first.

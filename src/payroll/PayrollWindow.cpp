@@ -35,8 +35,7 @@ FlexGrid *PayrollWindow::listGrid(QWidget *parent, const char *name, const QStri
     grid->setRows(1);
     grid->setFixedRows(1);
     grid->setFixedCols(1);
-    for (int c = 0; c < grid->cols(); ++c)
-        grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+    centreHeadings(grid);
     return grid;
 }
 

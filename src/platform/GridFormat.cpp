@@ -28,6 +28,12 @@ void setFormatString(FlexGrid *grid, const QString &format)
     }
 }
 
+void centreHeadings(FlexGrid *grid)
+{
+    for (int c = 0; c < grid->cols(); ++c)
+        grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+}
+
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)
 {
     ColumnWidths widths(grid, col + 1, metrics, 90);

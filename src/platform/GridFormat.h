@@ -11,6 +11,9 @@ class QFontMetrics;
 // grid's font the column's starting width.
 void setFormatString(FlexGrid *grid, const QString &format);
 
+// Centres every column's heading cells.
+void centreHeadings(FlexGrid *grid);
+
 // Spreads columns `firstCol` to `lastCol` over the grid's spare width: each gets (grid width −
 // the other columns) ÷ their count − `margin` twips. Nothing when the grid is not wider than
 // all its columns.
