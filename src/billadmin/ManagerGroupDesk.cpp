@@ -87,11 +87,14 @@ Outcome ManagerGroupDesk::saveGroup(const QString &name)
         if (m_groupMode == Mode::New) {
             m_groups.append({ManagerGroupTable::addGroup(m_connection, name), name});
         } else {
-            ManagerGroupTable::renameGroup(m_connection, m_panelGroup, name);
+            ManagerGroupTable::Group *listed = nullptr;
             for (ManagerGroupTable::Group &group : m_groups) {
                 if (group.id == m_panelGroup)
-                    group.name = name;
+                    listed = &group;
             }
+            if (!listed || ManagerGroupTable::renameGroup(m_connection, m_panelGroup, listed->name, name) != 1)
+                return Outcome::refused(QStringLiteral("票据管理组已被其他用户修改或删除，没有保存，请刷新后重新选择"));
+            listed->name = name;
         }
         m_groupMode = Mode::Browsing;
         return Outcome::done();
@@ -132,6 +135,7 @@ Outcome ManagerGroupDesk::chooseMember(int id)
     if (!read.isDone() || !member)
         return read;
     m_draft = *member;
+    m_asRead = *member;
     // Choosing a member means working on that member, no longer on a new one.
     m_memberMode = Mode::Editing;
     return read;
@@ -186,13 +190,15 @@ Outcome ManagerGroupDesk::saveMember(const Flags &flags)
             member.id = ManagerGroupTable::addMember(m_connection, chosenGroup(), member);
             m_members.append(member);
         } else {
-            ManagerGroupTable::saveMember(m_connection, member);
+            if (ManagerGroupTable::saveMember(m_connection, m_asRead, member) != 1)
+                return Outcome::refused(QStringLiteral("票据管理人已被其他用户修改或删除，没有保存，请刷新后重新选择"));
             for (GroupMember &listed : m_members) {
                 if (listed.id == member.id)
                     listed = member;
             }
         }
         m_draft = member;
+        m_asRead = member;
         m_memberMode = Mode::Editing;
         return Outcome::done();
     });

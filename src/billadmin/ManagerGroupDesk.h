@@ -46,7 +46,8 @@ public:
     void toggleGroupNew();
     Mode groupMode() const { return m_groupMode; }
     int panelGroup() const { return m_panelGroup; }
-    // Adds a group of that name, or renames the panel's group; refused for an empty or taken name.
+    // Adds a group of that name, or renames the panel's group; refused for an empty or taken name,
+    // and for a group another desk renamed or removed since it was listed.
     Outcome saveGroup(const QString &name);
     // Refused while the group has listed members; otherwise it goes with all its rows.
     Outcome removeGroup(int managerId);
@@ -63,7 +64,8 @@ public:
     const QList<PostEntry> &posts() const { return m_posts; }
     void pickPost(int position);
     void pickDepartment(const QString &code);
-    // Adds the new member to the chosen group, or stores the chosen member, with these flags.
+    // Adds the new member to the chosen group, or stores the chosen member, with these flags;
+    // refused for a member another desk changed or removed since it was chosen.
     Outcome saveMember(const Flags &flags);
     Outcome removeMember();
 
@@ -89,6 +91,7 @@ private:
     QList<GroupMember> m_members;
     Mode m_memberMode = Mode::Browsing;
     GroupMember m_draft;
+    GroupMember m_asRead; // the chosen member as read, which a save must still find
     QList<PostEntry> m_posts;
     QList<GroupEntry> m_entries[2];
 };

@@ -71,9 +71,10 @@ int addGroup(Connection &connection, const QString &name)
     return connection.insert(QStringLiteral("票据管理人组"), {{QStringLiteral("名称"), name}}).toInt();
 }
 
-void renameGroup(Connection &connection, int managerId, const QString &name)
+int renameGroup(Connection &connection, int managerId, const QString &listedName, const QString &name)
 {
-    connection.execute(QStringLiteral("UPDATE [票据管理人组] SET [名称] = ? WHERE [管理人ID] = ?"), {name, managerId});
+    return connection.execute(QStringLiteral("UPDATE [票据管理人组] SET [名称] = ? WHERE [管理人ID] = ? AND [名称] = ?"),
+                              {name, managerId, listedName});
 }
 
 bool hasOpenMembers(Connection &connection, int managerId)
@@ -130,12 +131,16 @@ int addMember(Connection &connection, int managerId, const GroupMember &m)
     return connection.insert(QStringLiteral("票据管理人员"), columns).toInt();
 }
 
-void saveMember(Connection &connection, const GroupMember &m)
+int saveMember(Connection &connection, const GroupMember &asRead, const GroupMember &m)
 {
-    connection.execute(QStringLiteral("UPDATE [票据管理人员] SET [部门] = ?, [岗位] = ?, [姓名] = ?, [入库] = ?, [领用] = ?, "
-                                      "[核销] = ?, [凭证审核] = ? WHERE [ID] = ?"),
-                       {m.department, m.post, holderOrNull(m.holder), int(m.flags[0]), int(m.flags[1]),
-                        int(m.flags[2]), int(m.flags[3]), m.id});
+    const GroupMember &r = asRead;
+    return connection.execute(
+        QStringLiteral("UPDATE [票据管理人员] SET [部门] = ?, [岗位] = ?, [姓名] = ?, [入库] = ?, [领用] = ?, [核销] = ?, "
+                       "[凭证审核] = ? WHERE [ID] = ? AND [部门] = ? AND [岗位] = ? AND ISNULL([姓名], '') = ? "
+                       "AND [入库] = ? AND [领用] = ? AND [核销] = ? AND [凭证审核] = ?"),
+        {m.department, m.post, holderOrNull(m.holder), int(m.flags[0]), int(m.flags[1]), int(m.flags[2]),
+         int(m.flags[3]), m.id, r.department, r.post, r.holder, int(r.flags[0]), int(r.flags[1]), int(r.flags[2]),
+         int(r.flags[3])});
 }
 
 void removeMember(Connection &connection, int id)

@@ -50,7 +50,9 @@ struct Group
 
 QList<Group> groups(Connection &connection);
 int addGroup(Connection &connection, const QString &name);
-void renameGroup(Connection &connection, int managerId, const QString &name);
+// Renames the group if it still bears `listedName`; returns the rows changed (0 when another
+// desk renamed or removed it).
+int renameGroup(Connection &connection, int managerId, const QString &listedName, const QString &name);
 // Whether the group has members that `members` lists.
 bool hasOpenMembers(Connection &connection, int managerId);
 // Deletes the group with its departments, types and remaining member rows.
@@ -61,7 +63,9 @@ QList<GroupMember> members(Connection &connection, int managerId);
 std::optional<GroupMember> member(Connection &connection, int id);
 QList<PostEntry> postsOf(Connection &connection, const QString &departmentCode);
 int addMember(Connection &connection, int managerId, const GroupMember &member);
-void saveMember(Connection &connection, const GroupMember &member);
+// Stores the member's fields if its row is still as `asRead`; returns the rows changed (0 when
+// another desk changed or removed it).
+int saveMember(Connection &connection, const GroupMember &asRead, const GroupMember &member);
 // Deletes that member's row only.
 void removeMember(Connection &connection, int id);
 

@@ -29,6 +29,8 @@ private slots:
     void removeGroupOfEndedMembers();
     void choosingMemberLeavesNewMode();
     void entriesSavedTogether();
+    void staleEditIsRefused_data();
+    void staleEditIsRefused();
     void controlsKeepAUsableSize();
 
 private:
@@ -140,6 +142,49 @@ void tst_ManagerGroups::entriesSavedTogether()
         codes << e.code;
     QCOMPARE(codes, (QStringList{"03", "0201", "0101"}));
     QVERIFY(hasDBConnection());
+}
+
+// Another desk renamed or removed the group, or changed or removed the member, after this desk
+// read it: the save is refused and the other desk's change stands.
+void tst_ManagerGroups::staleEditIsRefused_data()
+{
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("otherDesk");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("kept");
+    const QString group = QStringLiteral("票据管理组已被其他用户修改或删除，没有保存，请刷新后重新选择");
+    const QString member = QStringLiteral("票据管理人已被其他用户修改或删除，没有保存，请刷新后重新选择");
+    QTest::newRow("group renamed") << false << "UPDATE [票据管理人组] SET [名称] = '甲组' WHERE [管理人ID] = 2;" << group
+                                   << "SELECT [名称] FROM [票据管理人组] WHERE [管理人ID] = 2";
+    QTest::newRow("group removed") << false << "DELETE FROM [票据管理人组] WHERE [管理人ID] = 2;" << group
+                                   << "SELECT COUNT(*) FROM [票据管理人组] WHERE [名称] = '新名称'";
+    QTest::newRow("member changed") << true << "UPDATE [票据管理人员] SET [核销] = 1 WHERE [管理人ID] = 2;" << member
+                                    << "SELECT [核销] FROM [票据管理人员] WHERE [管理人ID] = 2 AND [岗位] = 'P003'";
+    QTest::newRow("member removed") << true << "DELETE FROM [票据管理人员] WHERE [管理人ID] = 2;" << member
+                                    << "SELECT COUNT(*) FROM [票据管理人员] WHERE [管理人ID] = 2";
+}
+
+void tst_ManagerGroups::staleEditIsRefused()
+{
+    QFETCH(bool, member);
+    QFETCH(QString, otherDesk);
+    QFETCH(QString, refusal);
+    QFETCH(QString, kept);
+    ManagerGroupDesk desk(DBConnection());
+    QVERIFY(desk.listGroups().isDone());
+    int group = 0;
+    while (desk.groups().at(group).id != 2)
+        ++group;
+    QVERIFY(desk.chooseGroup(group).isDone());
+    if (member)
+        QVERIFY(desk.chooseMember(desk.members().first().id).isDone());
+    else
+        desk.openGroupPanel();
+    QVERIFY(m_db->exec(otherDesk));
+    const QVariant afterOtherDesk = DBConnection().scalar(kept);
+    const Outcome saved = member ? desk.saveMember({true, true, false, true}) : desk.saveGroup(QStringLiteral("新名称"));
+    QCOMPARE(saved.message().text, refusal);
+    QCOMPARE(DBConnection().scalar(kept), afterOtherDesk);
 }
 
 // Opening the group panel or a drop-down leaves every control a usable size and moves none.
