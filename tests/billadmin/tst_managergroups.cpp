@@ -38,6 +38,22 @@ private:
     std::unique_ptr<TestDatabase> m_db;
 };
 
+namespace {
+
+// Lists the groups and chooses the demo's second one, 物业一部票据组.
+bool chooseSecondGroup(ManagerGroupDesk &desk)
+{
+    if (!desk.listGroups().isDone())
+        return false;
+    for (int position = 0; position < desk.groups().size(); ++position) {
+        if (desk.groups().at(position).id == 2)
+            return desk.chooseGroup(position).isDone();
+    }
+    return false;
+}
+
+} // namespace
+
 void tst_ManagerGroups::init()
 {
     m_db = std::make_unique<TestDatabase>(true);
@@ -127,11 +143,7 @@ void tst_ManagerGroups::entriesSavedTogether()
 {
     using Entries = ManagerGroupTable::Entries;
     ManagerGroupDesk desk(DBConnection());
-    QVERIFY(desk.listGroups().isDone());
-    int group = 0;
-    while (desk.groups().at(group).id != 2)
-        ++group;
-    QVERIFY(desk.chooseGroup(group).isDone());
+    QVERIFY(chooseSecondGroup(desk));
     QCOMPARE(desk.entries(Entries::Departments).size(), 2);
     desk.pickEntry(Entries::Departments, 0, QStringLiteral("03"), {});
     desk.pickEntry(Entries::Departments, 2, QStringLiteral("0101"), {});
@@ -171,11 +183,7 @@ void tst_ManagerGroups::staleEditIsRefused()
     QFETCH(QString, refusal);
     QFETCH(QString, kept);
     ManagerGroupDesk desk(DBConnection());
-    QVERIFY(desk.listGroups().isDone());
-    int group = 0;
-    while (desk.groups().at(group).id != 2)
-        ++group;
-    QVERIFY(desk.chooseGroup(group).isDone());
+    QVERIFY(chooseSecondGroup(desk));
     if (member)
         QVERIFY(desk.chooseMember(desk.members().first().id).isDone());
     else
