@@ -228,9 +228,12 @@ void ManagerGroupDesk::addEntryRow(Entries kind)
 void ManagerGroupDesk::pickEntry(Entries kind, int row, const QString &code, const QString &text)
 {
     QList<GroupEntry> &rows = m_entries[index(kind)];
-    if (rows.isEmpty())
+    // Without a row chosen the pick is added, so no row the user did not choose is overwritten.
+    if (row < 0 || row >= rows.size()) {
         addEntryRow(kind);
-    GroupEntry &entry = rows[qBound(0, row, int(rows.size()) - 1)];
+        row = int(rows.size()) - 1;
+    }
+    GroupEntry &entry = rows[row];
     entry.code = code;
     entry.text = text;
     addEntryRow(kind);

@@ -72,7 +72,8 @@ public:
     const QList<GroupEntry> &entries(Entries kind) const { return m_entries[index(kind)]; }
     // Ends the rows with one empty row, unless one stands there already.
     void addEntryRow(Entries kind);
-    // Sets row `row` (the first when there is none) to the code picked, then adds an empty row.
+    // Sets row `row` to the code picked, or adds it when `row` is no row (-1: none chosen), as
+    // addEntryRow does; then ends the rows with an empty row.
     void pickEntry(Entries kind, int row, const QString &code, const QString &text);
     Outcome removeEntry(Entries kind, int row);
     // Stores the rows of the chosen group, all or nothing, and reads them back.

@@ -56,6 +56,7 @@ Outcome TaxMachineDesk::chooseMachine(const QString &number)
 {
     m_mode = Mode::Browsing;
     m_chosen.reset();
+    m_dateRequest.reset();
     if (number.isEmpty())
         return Outcome::done();
     return outcomeOf([&] {
@@ -68,6 +69,7 @@ Outcome TaxMachineDesk::chooseMachine(const QString &number)
 
 void TaxMachineDesk::toggleNew()
 {
+    m_dateRequest.reset();
     if (m_mode == Mode::New)
         m_mode = m_chosen ? Mode::Editing : Mode::Browsing;
     else
@@ -165,4 +167,25 @@ Outcome TaxMachineDesk::setDate(const QString &typed, const QString &department,
         transaction.commit();
         return Outcome::done();
     });
+}
+
+bool TaxMachineDesk::requestDate()
+{
+    if (!m_chosen) {
+        m_dateRequest.reset();
+        return false;
+    }
+    m_dateRequest = DateRequest{m_chosen->number, m_chosen->department, startsNext()};
+    return true;
+}
+
+Outcome TaxMachineDesk::answerDateRequest(const QDate &date)
+{
+    if (!m_dateRequest)
+        return Outcome::done();
+    const DateRequest request = *m_dateRequest;
+    const Outcome outcome = setDate(request.number, request.department, request.start, date);
+    if (outcome.isDone())
+        m_dateRequest.reset();
+    return outcome;
 }

@@ -55,11 +55,27 @@ public:
     // before its start; a machine of another department is left as it is.
     Outcome setDate(const QString &number, const QString &department, bool start, const QDate &date);
 
+    // The start or stop the date panel was opened for: the machine chosen then, as read, and
+    // what its button offered. Choosing a machine or entering a new one drops it unanswered.
+    struct DateRequest
+    {
+        QString number;
+        QString department;
+        bool start = true;
+    };
+    // Opens the request for the chosen machine; false when none is chosen.
+    bool requestDate();
+    const std::optional<DateRequest> &dateRequest() const { return m_dateRequest; }
+    void dropDateRequest() { m_dateRequest.reset(); }
+    // Stores the date on the requested machine and ends the request; without one nothing is stored.
+    Outcome answerDateRequest(const QDate &date);
+
 private:
     Connection &m_connection;
     QList<BillType> m_types;
     QList<DepartmentTree::Row> m_departments;
     QList<TaxMachine> m_machines;
     std::optional<TaxMachine> m_chosen;
+    std::optional<DateRequest> m_dateRequest;
     Mode m_mode = Mode::Browsing;
 };

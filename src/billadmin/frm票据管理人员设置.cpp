@@ -245,6 +245,7 @@ void frm票据管理人员设置::connectControls()
         connect(e.removeButton, &QPushButton::clicked, this, [this, &e] { removeEntryRow(e); });
         connect(e.saveButton, &QPushButton::clicked, this, [this, &e] { saveEntries(e); });
         connect(e.grid, &FlexGrid::clicked, this, [this, &e] {
+            e.rowChosen = e.grid->row() >= 1;
             e.removeButton->setEnabled(e.grid->row() >= 1 && !m_desk.entries(e.kind).value(e.grid->row() - 1).code.isEmpty());
         });
     }
@@ -300,6 +301,7 @@ void frm票据管理人员设置::groupChosen()
         return;
     showMembers();
     for (EntryControls &e : m_entries) {
+        e.rowChosen = false;
         showEntries(e);
         e.addButton->setEnabled(true);
         e.saveButton->setEnabled(true);
@@ -316,6 +318,7 @@ void frm票据管理人员设置::clearGroupView()
 {
     showMembers();
     for (EntryControls &e : m_entries) {
+        e.rowChosen = false;
         showEntries(e);
         for (QPushButton *b : {e.addButton, e.removeButton, e.saveButton, e.pickButton})
             b->setEnabled(false);
@@ -490,9 +493,10 @@ void frm票据管理人员设置::removeMember()
     m_removeMemberButton->setEnabled(false);
 }
 
+// The row a pick goes to; -1 before the user chose one, so the pick is added.
 int frm票据管理人员设置::entryRow(const EntryControls &entry) const
 {
-    return qMax(1, entry.grid->row()) - 1;
+    return entry.rowChosen ? entry.grid->row() - 1 : -1;
 }
 
 void frm票据管理人员设置::treePicked()
@@ -510,9 +514,7 @@ void frm票据管理人员设置::treePicked()
     }
     EntryControls &e = m_entries[0];
     m_desk.pickEntry(e.kind, entryRow(e), code, m_desk.departmentText(code));
-    showEntries(e);
-    e.grid->setRow(int(m_desk.entries(e.kind).size()));
-    e.removeButton->setEnabled(false);
+    showAtLastRow(e);
 }
 
 void frm票据管理人员设置::typePicked()
@@ -524,9 +526,7 @@ void frm票据管理人员设置::typePicked()
     EntryControls &e = m_entries[1];
     const BillType &type = m_desk.types().at(i);
     m_desk.pickEntry(e.kind, entryRow(e), type.code, typeText(type));
-    showEntries(e);
-    e.grid->setRow(int(m_desk.entries(e.kind).size()));
-    e.removeButton->setEnabled(false);
+    showAtLastRow(e);
 }
 
 void frm票据管理人员设置::showEntries(EntryControls &e)
@@ -535,12 +535,19 @@ void frm票据管理人员设置::showEntries(EntryControls &e)
     makeTypedList(rows, entryColumns(rows))->show(e.grid);
 }
 
+// The rows shown with the last one, the empty row, current: as after 添加部门.
+void frm票据管理人员设置::showAtLastRow(EntryControls &e)
+{
+    showEntries(e);
+    e.grid->setRow(int(m_desk.entries(e.kind).size()));
+    e.rowChosen = true;
+    e.removeButton->setEnabled(false);
+}
+
 void frm票据管理人员设置::addEntryRow(EntryControls &e)
 {
     m_desk.addEntryRow(e.kind);
-    showEntries(e);
-    e.grid->setRow(int(m_desk.entries(e.kind).size()));
-    e.removeButton->setEnabled(false);
+    showAtLastRow(e);
 }
 
 void frm票据管理人员设置::removeEntryRow(EntryControls &e)
@@ -557,9 +564,7 @@ void frm票据管理人员设置::removeEntryRow(EntryControls &e)
         return;
     if (!Presenter::run([&] { return m_desk.removeEntry(e.kind, row); }, this))
         return;
-    showEntries(e);
-    e.grid->setRow(int(m_desk.entries(e.kind).size()));
-    e.removeButton->setEnabled(false);
+    showAtLastRow(e);
 }
 
 void frm票据管理人员设置::saveEntries(EntryControls &e)
@@ -567,5 +572,6 @@ void frm票据管理人员设置::saveEntries(EntryControls &e)
     if (m_desk.chosenGroup() == 0)
         return;
     Presenter::run([&] { return m_desk.saveEntries(e.kind); }, this);
+    e.rowChosen = false;
     showEntries(e);
 }

@@ -37,6 +37,7 @@ private:
         QPushButton *removeButton = nullptr;
         QPushButton *saveButton = nullptr;
         QPushButton *pickButton = nullptr;
+        bool rowChosen = false; // clicked or added since the rows were read; a pick then sets it
     };
 
     void buildControls();
@@ -66,6 +67,7 @@ private:
     void treePicked();
     void typePicked();
     void showEntries(EntryControls &entry);
+    void showAtLastRow(EntryControls &entry);
     void addEntryRow(EntryControls &entry);
     void removeEntryRow(EntryControls &entry);
     void saveEntries(EntryControls &entry);

@@ -135,7 +135,7 @@ void frm税控机设置::connectControls()
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeMachine(); });
     connect(m_startStopButton, &QPushButton::clicked, this, [this] { openDatePanel(); });
     connect(m_dateOkButton, &QPushButton::clicked, this, [this] { storeDate(); });
-    connect(m_dateCancelButton, &QPushButton::clicked, this, [this] { m_datePanel->hide(); });
+    connect(m_dateCancelButton, &QPushButton::clicked, this, [this] { closeDatePanel(); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
@@ -157,8 +157,15 @@ void frm税控机设置::loadList()
 void frm税控机设置::machineClicked()
 {
     QTreeWidgetItem *node = m_machineList->currentItem();
-    const QString number = node && node->parent() ? node->data(0, Qt::UserRole).toString() : QString();
+    chooseMachine(node && node->parent() ? node->data(0, Qt::UserRole).toString() : QString());
+}
+
+// An empty number chooses none, as the list's root does.
+void frm税控机设置::chooseMachine(const QString &number)
+{
     const bool read = Presenter::run([&] { return m_desk.chooseMachine(number); }, this, kFailure);
+    // The date panel answers for the machine it was opened on only.
+    m_datePanel->hide();
     showMode();
     m_deleteButton->setEnabled(true);
     // The start/stop button follows the machine chosen; without one it has nothing to act on.
@@ -201,6 +208,7 @@ void frm税控机设置::showMode()
 void frm税控机设置::switchMode()
 {
     m_desk.toggleNew();
+    m_datePanel->hide();
     showMode();
     if (m_desk.mode() != TaxMachineDesk::Mode::New) {
         m_deleteButton->setEnabled(true);
@@ -265,18 +273,42 @@ void frm税控机设置::removeMachine()
 
 void frm税控机设置::openDatePanel()
 {
-    m_dateLabel->setText(m_desk.startsNext() ? QStringLiteral("启用日期") : QStringLiteral("停用日期"));
+    if (!m_desk.requestDate())
+        return;
+    m_dateLabel->setText(m_desk.dateRequest()->start ? QStringLiteral("启用日期") : QStringLiteral("停用日期"));
     m_datePanel->show();
     m_datePanel->raise();
 }
 
+void frm税控机设置::closeDatePanel()
+{
+    m_desk.dropDateRequest();
+    m_datePanel->hide();
+}
+
 void frm税控机设置::storeDate()
 {
-    const bool start = m_desk.startsNext();
-    if (!Presenter::run([&] {
-            return m_desk.setDate(m_machineEdits[0]->text(), m_departmentCode, start, m_datePicker->date());
-        }, this, kFailure))
+    if (!m_desk.dateRequest()) {
+        m_datePanel->hide();
+        return;
+    }
+    const QString number = m_desk.dateRequest()->number;
+    if (!Presenter::run([&] { return m_desk.answerDateRequest(m_datePicker->date()); }, this, kFailure))
         return;
     m_datePanel->hide();
     loadList();
+    showMachine(number);
+}
+
+// Shows the machine as stored now: chosen in the list, or read alone when the list leaves it out.
+void frm税控机设置::showMachine(const QString &number)
+{
+    QTreeWidgetItem *root = m_machineList->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (root->child(i)->data(0, Qt::UserRole).toString() == number) {
+            m_machineList->setCurrentItem(root->child(i));
+            break;
+        }
+    }
+    chooseMachine(number);
 }

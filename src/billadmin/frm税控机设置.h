@@ -27,6 +27,7 @@ private:
     void connectControls();
     void loadList();
     void machineClicked();
+    void chooseMachine(const QString &number);
     void showChosenMachine();
     void departmentChosen();
     void switchMode();
@@ -34,7 +35,9 @@ private:
     void save();
     void removeMachine();
     void openDatePanel();
+    void closeDatePanel();
     void storeDate();
+    void showMachine(const QString &number);
     TaxMachine panelMachine() const;
 
     TaxMachineDesk m_desk;

@@ -2,9 +2,21 @@
 
 #include "StaleBooks.h"
 #include "platform/Connection.h"
+#include "platform/DateText.h"
 
 #include <algorithm>
 #include <iterator>
+
+namespace {
+
+// A book cannot come back before it went out.
+Outcome writtenOffBeforeIssue(const WriteOffs::IssuedBook &book)
+{
+    return Outcome::refused(QStringLiteral("票据簿 %1 于 %2 领用，核销日期不能早于领用日期，本次核销没有保存，请重新选择核销日期")
+                                .arg(book.bookNumber, shortDateText(book.issueDate)));
+}
+
+} // namespace
 
 WriteOffDesk::WriteOffDesk(Connection &connection)
     : m_connection(connection)
@@ -134,6 +146,8 @@ Outcome WriteOffDesk::writeOff(const QDate &date, const WriteOffOptions &options
         RecordNumber written;
         try {
             Transaction transaction(m_connection);
+            if (const auto early = WriteOffs::issuedAfter(m_connection, marked, date))
+                return writtenOffBeforeIssue(*early);
             written = WriteOffs::write(m_connection, header, marked);
             transaction.commit();
         } catch (const StaleBooks &stale) {

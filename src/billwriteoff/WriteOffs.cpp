@@ -257,6 +257,30 @@ QStringList staleBooks(Connection &connection, const QList<HeldBook> &books)
     });
 }
 
+std::optional<IssuedBook> issuedAfter(Connection &connection, const QList<HeldBook> &books, const QDate &day)
+{
+    std::optional<IssuedBook> first;
+    for (qsizetype at = 0; at < books.size(); at += kChunk) {
+        QVariantList params;
+        for (const HeldBook &b : books.mid(at, kChunk))
+            params << b.issueLineId;
+        const qsizetype lines = params.size();
+        // Issued after the day: at or after the next midnight, whatever the time of day.
+        params << day.addDays(1);
+        Recordset rows = connection.query(
+            QStringLiteral("SELECT TOP 1 [票据领用清单].[入库单编号], [票据领用记录].[领用日期] "
+                           "FROM [票据领用清单] INNER JOIN [票据领用记录] "
+                           "ON [票据领用记录].[票据领用记录编号] = [票据领用清单].[领用记录编号] "
+                           "WHERE [票据领用清单].[ID] IN (%1) AND [票据领用记录].[领用日期] >= ? "
+                           "ORDER BY [票据领用清单].[入库单编号]")
+                .arg(placeholders(lines)),
+            params);
+        if (rows.next() && (!first || rows.text(0) < first->bookNumber))
+            first = IssuedBook{rows.text(0), rows.dateTime(1).date()};
+    }
+    return first;
+}
+
 RecordNumber write(Connection &connection, const WriteOffHeader &header, const QList<HeldBook> &books)
 {
     if (const QStringList stale = staleBooks(connection, books); !stale.isEmpty())

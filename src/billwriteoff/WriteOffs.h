@@ -118,6 +118,17 @@ QString latestPrefix(Connection &connection);
 // desk confirming the same books waits and then finds them changed.
 QStringList staleBooks(Connection &connection, const QList<HeldBook> &books);
 
+// A book and the day it was issued on its listed issue line.
+struct IssuedBook
+{
+    QString bookNumber;
+    QDate issueDate;
+};
+
+// The first book, by number, issued on its listed issue line after the day; none when every one
+// was issued on or before it.
+std::optional<IssuedBook> issuedAfter(Connection &connection, const QList<HeldBook> &books, const QDate &day);
+
 // Writes the header, the book lines and the stamps of bills, issue lines and books. Call inside
 // a transaction. Returns the number stored: the proposed one, or the first free one after it.
 // Raises StaleBooks, writing nothing that stands, when a book is no longer as listed.

@@ -29,6 +29,10 @@ private slots:
     void removeGroupOfEndedMembers();
     void choosingMemberLeavesNewMode();
     void entriesSavedTogether();
+    void pickWithoutChosenRowAdds_data();
+    void pickWithoutChosenRowAdds();
+    void pickButtonKeepsUnchosenRows_data();
+    void pickButtonKeepsUnchosenRows();
     void staleEditIsRefused_data();
     void staleEditIsRefused();
     void controlsKeepAUsableSize();
@@ -154,6 +158,85 @@ void tst_ManagerGroups::entriesSavedTogether()
         codes << e.code;
     QCOMPARE(codes, (QStringList{"03", "0201", "0101"}));
     QVERIFY(hasDBConnection());
+}
+
+void tst_ManagerGroups::pickWithoutChosenRowAdds_data()
+{
+    QTest::addColumn<int>("row"); // -1: none chosen
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("no row chosen") << -1 << QStringList{"02", "0201", "0101"};
+    QTest::newRow("the empty row") << 2 << QStringList{"02", "0201", "0101"};
+    QTest::newRow("a stored row chosen") << 1 << QStringList{"02", "0101"};
+}
+
+void tst_ManagerGroups::pickWithoutChosenRowAdds()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, stored);
+    using Entries = ManagerGroupTable::Entries;
+    ManagerGroupDesk desk(DBConnection());
+    QVERIFY(chooseSecondGroup(desk));
+    if (row == 2)
+        desk.addEntryRow(Entries::Departments);
+    desk.pickEntry(Entries::Departments, row, QStringLiteral("0101"), {});
+    QVERIFY(desk.saveEntries(Entries::Departments).isDone());
+    QStringList codes;
+    for (const GroupEntry &e : ManagerGroupTable::entries(DBConnection(), Entries::Departments, 2))
+        codes << e.code;
+    QCOMPARE(codes, stored);
+}
+
+void tst_ManagerGroups::pickButtonKeepsUnchosenRows_data()
+{
+    QTest::addColumn<bool>("types");   // else departments
+    QTest::addColumn<int>("clickedRow"); // 0: none clicked
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("department, no row clicked") << false << 0 << "0101 财务部" << QStringList{"02", "0201", "0101"};
+    QTest::newRow("department, row 2 clicked") << false << 2 << "0101 财务部" << QStringList{"02", "0101"};
+    QTest::newRow("type, no row clicked") << true << 0 << "FP01" << QStringList{"SJ01", "DE10", "FP01"};
+}
+
+// The "…" beside a grid, pressed before a row is clicked, adds what is picked; saving stores it
+// beside the rows the group had.
+void tst_ManagerGroups::pickButtonKeepsUnchosenRows()
+{
+    QFETCH(bool, types);
+    QFETCH(int, clickedRow);
+    QFETCH(QString, picked);
+    QFETCH(QStringList, stored);
+    TestResponder responder;
+    frm票据管理人员设置 window;
+    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
+    groups->setCurrentIndex(groups->findData(2));
+    emit groups->activated(groups->currentIndex());
+    auto *grid = control<FlexGrid>(&window, types ? QStringLiteral("MSFlexGrid2") : QStringLiteral("MSFlexGrid1"));
+    if (clickedRow > 0) {
+        grid->setRow(clickedRow);
+        grid->setCol(1);
+        emit grid->clicked();
+    }
+    if (types) {
+        control<QPushButton>(&window, QStringLiteral("Command12"))->click();
+        auto *list = control<QListWidget>(&window, QStringLiteral("List3"));
+        QListWidgetItem *item = list->findItems(picked, Qt::MatchStartsWith)[0];
+        list->setCurrentItem(item);
+        emit list->itemClicked(item);
+    } else {
+        control<QPushButton>(&window, QStringLiteral("Command2"))->click();
+        auto *tree = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
+        QTreeWidgetItem *node = tree->findItems(picked, Qt::MatchExactly | Qt::MatchRecursive)[0];
+        tree->setCurrentItem(node);
+        emit tree->itemClicked(node, 0);
+    }
+    control<QPushButton>(&window, types ? QStringLiteral("Command19") : QStringLiteral("Command18"))->click();
+    QCOMPARE(responder.texts(), QStringList());
+    QStringList codes;
+    using Entries = ManagerGroupTable::Entries;
+    const Entries kind = types ? Entries::BillTypes : Entries::Departments;
+    for (const GroupEntry &e : ManagerGroupTable::entries(DBConnection(), kind, 2))
+        codes << e.code;
+    QCOMPARE(codes, stored);
 }
 
 // Another desk renamed or removed the group, or changed or removed the member, after this desk

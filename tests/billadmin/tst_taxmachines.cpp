@@ -1,11 +1,14 @@
 #include "billadmin/TaxMachineDesk.h"
 #include "billadmin/frm税控机设置.h"
+#include "platform/DateText.h"
 #include "session/DbConnection.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +30,10 @@ private slots:
     void typeMatchingNothingClearsChoice();
     void startStopFollowsTheChosenMachine();
     void neverStartedCannotStop();
+    void dateRequestKeepsItsMachine_data();
+    void dateRequestKeepsItsMachine();
+    void datePanelActsOnItsMachine_data();
+    void datePanelActsOnItsMachine();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -196,6 +203,86 @@ void tst_TaxMachines::neverStartedCannotStop()
                  .text,
              QStringLiteral("该税控机尚未启用，不能停用！"));
     QVERIFY(!TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped.isValid());
+}
+
+void tst_TaxMachines::dateRequestKeepsItsMachine_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what the user does between opening the request and answering it
+    QTest::addColumn<QDate>("tenStarted");
+    QTest::newRow("answered") << "" << m_today;
+    QTest::newRow("another machine chosen") << "choose A1" << QDate();
+    QTest::newRow("a new machine entered") << "new" << QDate();
+}
+
+// A date request answers for the machine it was opened on, or for none.
+void tst_TaxMachines::dateRequestKeepsItsMachine()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QDate, tenStarted);
+    m_db->exec(QStringLiteral("UPDATE [票据税控机] SET [启用日期] = '2024-01-01 00:00:00' WHERE [税控机编号] = 'A1';"));
+    TaxMachineDesk desk(DBConnection());
+    QVERIFY(desk.chooseMachine(QStringLiteral("10")).isDone());
+    QVERIFY(desk.requestDate());
+    QVERIFY(desk.dateRequest()->start);
+    if (meanwhile == QStringLiteral("choose A1"))
+        QVERIFY(desk.chooseMachine(QStringLiteral("A1")).isDone());
+    else if (meanwhile == QStringLiteral("new"))
+        desk.toggleNew();
+    QVERIFY(desk.answerDateRequest(m_today).isDone());
+    QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("10"))->started, tenStarted);
+    QVERIFY(!TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped.isValid());
+    QVERIFY(!desk.dateRequest());
+}
+
+void tst_TaxMachines::datePanelActsOnItsMachine_data()
+{
+    QTest::addColumn<QString>("openedOn");
+    QTest::addColumn<QString>("chosenMeanwhile"); // empty: none
+    QTest::addColumn<QDate>("tenStarted");
+    QTest::addColumn<QDate>("a1Stopped");
+    QTest::addColumn<QString>("shownStart");
+    QTest::addColumn<QString>("shownStop");
+    const QString a1Start = shortDateText(QDate(2024, 1, 1));
+    QTest::newRow("start") << "10" << "" << m_today << QDate() << shortDateText(m_today) << "";
+    QTest::newRow("stop") << "A1" << "" << QDate() << m_today << a1Start << shortDateText(m_today);
+    QTest::newRow("another machine chosen") << "10" << "A1" << QDate() << QDate() << a1Start << "";
+}
+
+// The panel closes unanswered when another machine is chosen; once answered, the machine shows
+// the date stored.
+void tst_TaxMachines::datePanelActsOnItsMachine()
+{
+    QFETCH(QString, openedOn);
+    QFETCH(QString, chosenMeanwhile);
+    QFETCH(QDate, tenStarted);
+    QFETCH(QDate, a1Stopped);
+    QFETCH(QString, shownStart);
+    QFETCH(QString, shownStop);
+    m_db->exec(QStringLiteral("UPDATE [票据税控机] SET [启用日期] = '2024-01-01 00:00:00' WHERE [税控机编号] = 'A1';"));
+    TestResponder responder;
+    frm税控机设置 window;
+    auto *list = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
+    auto *panel = control<QGroupBox>(&window, QStringLiteral("Frame1"));
+    auto click = [&](const QString &number) {
+        QTreeWidgetItem *node = list->findItems(number, Qt::MatchExactly | Qt::MatchRecursive)[0];
+        list->setCurrentItem(node);
+        emit list->itemClicked(node, 0);
+    };
+    click(openedOn);
+    control<QPushButton>(&window, QStringLiteral("Command5"))->click();
+    QVERIFY(!panel->isHidden());
+    control<QDateEdit>(&window, QStringLiteral("DTPicker1"))->setDate(m_today);
+    if (!chosenMeanwhile.isEmpty()) {
+        click(chosenMeanwhile);
+        QVERIFY(panel->isHidden());
+    }
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    QCOMPARE(responder.texts(), QStringList());
+    QVERIFY(panel->isHidden());
+    QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("10"))->started, tenStarted);
+    QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped, a1Stopped);
+    QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text7"))->text(), shownStart);
+    QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text8"))->text(), shownStop);
 }
 
 QTEST_MAIN(tst_TaxMachines)

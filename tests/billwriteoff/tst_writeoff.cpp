@@ -21,6 +21,8 @@ private slots:
     void refusals_data();
     void refusals();
     void numberInUseIsPassedOver();
+    void writeOffBeforeIssueIsRefused_data();
+    void writeOffBeforeIssueIsRefused();
     void failureHalfWayLeavesNothing();
     void twoDesks_data();
     void twoDesks();
@@ -225,6 +227,42 @@ void tst_WriteOff::refusals()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")), 0);
     QCOMPARE(m_desk->books().size(), 2);
+}
+
+void tst_WriteOff::writeOffBeforeIssueIsRefused_data()
+{
+    QTest::addColumn<QString>("b2Issued");
+    QTest::addColumn<bool>("afterListing"); // the issue date changes after the desk listed the books
+    QTest::addColumn<QDate>("writeOffDate");
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("票据簿 B2 于 2026/12/15 领用，核销日期不能早于领用日期，本次核销没有保存，请重新选择核销日期");
+    QTest::newRow("issued eleven months later") << "2026-12-15 00:00:00" << false << QDate(2026, 1, 5) << refused;
+    QTest::newRow("issued the day after") << "2026-12-15 00:00:00" << false << QDate(2026, 12, 14) << refused;
+    QTest::newRow("issue read in the write") << "2026-12-15 00:00:00" << true << QDate(2026, 1, 4) << refused;
+    QTest::newRow("issued later the same day") << "2026-12-15 16:30:00" << false << QDate(2026, 12, 15) << "";
+}
+
+// Both books marked; B2's issue date is set before or after the listing. Nothing is stored when refused.
+void tst_WriteOff::writeOffBeforeIssueIsRefused()
+{
+    QFETCH(QString, b2Issued);
+    QFETCH(bool, afterListing);
+    QFETCH(QDate, writeOffDate);
+    QFETCH(QString, message);
+    const QString setIssued = QStringLiteral("UPDATE [票据领用记录] SET [领用日期] = '%1' WHERE [票据领用记录编号] = 'PL-B2';")
+                                  .arg(b2Issued);
+    if (!afterListing)
+        m_db->exec(setIssued);
+    chooseD1();
+    if (afterListing)
+        m_db->exec(setIssued);
+    m_desk->markAll(true);
+    const QStringList tables{"票据核销记录", "票据核销", "票据", "票据领用清单", "票据入库单"};
+    const QString before = rowsOf(DBConnection(), tables);
+    const Outcome outcome = m_desk->writeOff(writeOffDate, {true, true, true}, {}, QStringLiteral("1001"));
+    QCOMPARE(outcome.message().text, message);
+    QCOMPARE(rowsOf(DBConnection(), tables) == before, !message.isEmpty());
+    QCOMPARE(m_desk->markedCount(), message.isEmpty() ? 0 : 2);
 }
 
 void tst_WriteOff::numberInUseIsPassedOver()
