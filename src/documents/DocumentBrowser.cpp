@@ -1,12 +1,12 @@
 #include "DocumentBrowser.h"
 
+#include "ChosenPicture.h"
 #include "NumericText.h"
 #include "PictureReduction.h"
 #include "platform/Connection.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -189,22 +189,17 @@ Outcome DocumentBrowser::addPicture(const QString &path)
 {
     if (const std::optional<Outcome> refusal = oversized(path))
         return *refusal;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    // A small file may claim a huge picture: decoding it would take the machine.
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return refusedToAdd(QStringLiteral("图片尺寸为 %1 × %2 像素，超过了 %3 亿像素的上限，不能添加。")
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(kMaxPicturePixels / 100000000));
-    return storePicture(size.isValid() ? PictureReduction::readFitted(reader, PictureReduction::kPictureBox) : QImage());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refusedToAdd(QStringLiteral("无法读取这个图片文件。"));
+    const ChosenPicture::Reading reading = ChosenPicture::read(file.readAll(), PictureReduction::kPictureBox);
+    if (!reading.refusal.isEmpty())
+        return refusedToAdd(reading.refusal);
+    return storePicture(reading.picture);
 }
 
 Outcome DocumentBrowser::storePicture(const QImage &picture)
 {
-    if (picture.isNull())
-        return refusedToAdd(QStringLiteral("无法读取这个图片文件。"));
     const QImage reduced = PictureReduction::reduced(picture, PictureReduction::kPictureBox);
     const QImage thumbnail = PictureReduction::reduced(reduced, PictureReduction::kThumbnailBox);
     const QByteArray content = PictureReduction::jpeg(reduced);

@@ -68,9 +68,8 @@ public:
     const QList<DocumentPictures::StripItem> &strip() const { return m_strip; }
     void clearStrip() { m_strip.clear(); }
     // Stores a picture file, reduced, with its thumbnail; or a document file as it is.
-    // Files over kMaxFileBytes, and pictures whose header claims over kMaxPicturePixels, are refused.
+    // Files over kMaxFileBytes are refused, and pictures that ChosenPicture does not read.
     static constexpr qint64 kMaxFileBytes = 50 * 1024 * 1024;
-    static constexpr qint64 kMaxPicturePixels = 200'000'000;
     Outcome addPicture(const QString &path);
     Outcome addFile(const QString &path);
     Outcome removeStripItem(int index);

@@ -95,6 +95,8 @@ struct ByteArrayWriter : pugi::xml_writer
 
 } // namespace
 
+qint64 XlsxPackage::s_maxPartBytes = XlsxPackage::kMaxPartBytes;
+
 XlsxPackage::XlsxPackage() = default;
 
 XlsxPackage::~XlsxPackage()
@@ -182,14 +184,38 @@ bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) c
         setError(error, QStringLiteral("无法读取部件 %1").arg(part));
         return false;
     }
-    bytes->resize(qsizetype(stat.size));
-    const zip_int64_t got = zip_fread(file, bytes->data(), stat.size);
+    const PartReading reading = readLimited(file, stat, bytes);
     zip_fclose(file);
-    if (got != zip_int64_t(stat.size)) {
+    if (reading == PartReading::TooLarge)
+        setError(error, QStringLiteral("部件 %1 解压后超过 %2 MB，文件可能已损坏，没有写入这个工作簿")
+                            .arg(part)
+                            .arg(double(s_maxPartBytes) / (1024 * 1024), 0, 'g', 6));
+    else if (reading == PartReading::Damaged)
         setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
-        return false;
+    return reading == PartReading::Whole;
+}
+
+// Declared sizes can lie: the bytes are counted as they are inflated, and reading stops at the limit.
+XlsxPackage::PartReading XlsxPackage::readLimited(zip_file_t *file, const zip_stat_t &stat, QByteArray *bytes)
+{
+    const bool sized = stat.valid & ZIP_STAT_SIZE;
+    if (sized && stat.size > zip_uint64_t(s_maxPartBytes))
+        return PartReading::TooLarge;
+    bytes->clear();
+    bytes->reserve(sized ? qsizetype(stat.size) : 0);
+    constexpr qint64 kChunk = 64 * 1024;
+    for (;;) {
+        const qsizetype at = bytes->size();
+        bytes->resize(at + qsizetype(qMin(kChunk, s_maxPartBytes + 1 - at)));
+        const zip_int64_t got = zip_fread(file, bytes->data() + at, zip_uint64_t(bytes->size() - at));
+        bytes->resize(at + qMax<zip_int64_t>(got, 0));
+        if (got < 0)
+            return PartReading::Damaged;
+        if (bytes->size() > s_maxPartBytes)
+            return PartReading::TooLarge;
+        if (got == 0)
+            return sized && zip_uint64_t(bytes->size()) != stat.size ? PartReading::Damaged : PartReading::Whole;
     }
-    return true;
 }
 
 void XlsxPackage::write(const QString &part, const QByteArray &bytes, const QString &contentType)

@@ -13,7 +13,9 @@
 #include <memory>
 
 struct zip;
+struct zip_file;
 struct zip_source;
+struct zip_stat;
 
 // An Office Open XML package: a zip of parts tied together by content types and
 // relationships. Parts are read on demand and only the parts that were written
@@ -42,7 +44,15 @@ public:
     QString path() const { return m_path; }
 
     bool contains(const QString &part) const;
+    // A part that inflates beyond maxPartBytes() is refused, whatever size the zip declares for it.
     bool read(const QString &part, QByteArray *bytes, QString *error) const;
+
+    // Far above any sheet this program writes (an export of 50 000 rows of 12 columns takes 38 MB), far below
+    // what would take the machine.
+    static constexpr qint64 kMaxPartBytes = 256 * 1024 * 1024;
+    static qint64 maxPartBytes() { return s_maxPartBytes; }
+    static void setMaxPartBytes(qint64 bytes) { s_maxPartBytes = bytes; }
+
     // Kept in memory until commit(). A non-empty content type is registered for
     // the part unless the package already gives it that type.
     void write(const QString &part, const QByteArray &bytes, const QString &contentType = {});
@@ -86,8 +96,12 @@ private:
     bool oldPackage(zip_source **source, QString *error) const;
     bool buildZip(QByteArray *bytes, QString *error) const;
     bool addChanges(zip *archive) const;
+    enum class PartReading { Whole, TooLarge, Damaged };
+    static PartReading readLimited(zip_file *file, const zip_stat &stat, QByteArray *bytes);
     static bool readSource(zip_source *source, QByteArray *bytes, QString *error);
     bool replaceFile(const QByteArray &bytes, QString *error) const;
+
+    static qint64 s_maxPartBytes;
 
     QString m_path;
     bool m_onDisk = false;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
 #include <QLabel>
@@ -77,11 +78,16 @@ QByteArray bigEndian(quint32 value)
     return bytes;
 }
 
-void writePngChunk(QFile &file, const char *type, const QByteArray &data)
+QByteArray pngChunk(const char *type, const QByteArray &data)
 {
     const QByteArray typed = QByteArray(type, 4) + data;
-    file.write(bigEndian(quint32(data.size())) + typed
-               + bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size())))));
+    return bigEndian(quint32(data.size())) + typed
+           + bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+}
+
+void writePngChunk(QFile &file, const char *type, const QByteArray &data)
+{
+    file.write(pngChunk(type, data));
 }
 
 // An 8-bit RGB PNG whose header claims `size`, with `rows` (filter byte and pixels each) deflated one by one,
@@ -140,6 +146,72 @@ void writeJpeg(const QString &path, const QSize &size, bool turned)
     file.write(jpeg);
 }
 
+// A picture with detail in every block, so that its JPEG data runs through the whole file.
+QImage gradientPicture()
+{
+    QImage picture(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    }
+    return picture;
+}
+
+QByteArray encoded(const QImage &picture, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(picture) ? bytes : QByteArray();
+}
+
+QByteArray cutToTwoThirds(const QByteArray &bytes)
+{
+    return bytes.left(bytes.size() * 2 / 3);
+}
+
+// The markers of a JPEG of `size` without tables or data: enough for its header to be read.
+// `frame` is the frame marker (C0 baseline, C2 progressive); three colours sampled alike.
+QByteArray jpegHeader(uchar frame, const QSize &size, int firstScanColours)
+{
+    QByteArray bytes = QByteArray::fromHex("ffd8ff") + char(frame) + QByteArray::fromHex("001108")
+                       + bigEndian(quint32(size.height())).right(2) + bigEndian(quint32(size.width())).right(2)
+                       + QByteArray::fromHex("03011100021100031100ffda")
+                       + bigEndian(quint32(6 + 2 * firstScanColours)).right(2) + char(firstScanColours);
+    for (int c = 1; c <= firstScanColours; ++c)
+        bytes += char(c) + QByteArray(1, 0);
+    return bytes + QByteArray::fromHex("003f00ffd9");
+}
+
+// An interlaced PNG header: such a picture is decoded whole before it is reduced.
+QByteArray interlacedPngHeader(const QSize &size)
+{
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+           + pngChunk("IHDR", bigEndian(size.width()) + bigEndian(size.height()) + QByteArray::fromHex("0802000001"))
+           + pngChunk("IDAT", {}) + pngChunk("IEND", {});
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes(4, 0);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A black-and-white BMP of `size` with all its rows.
+QByteArray monochromeBmp(const QSize &size)
+{
+    const quint32 rowBytes = quint32((size.width() + 31) / 32 * 4);
+    const quint32 offset = 14 + 40 + 8;
+    return QByteArray("BM") + littleEndian(offset + rowBytes * size.height()) + littleEndian(0) + littleEndian(offset)
+           + littleEndian(40) + littleEndian(size.width()) + littleEndian(size.height()) + QByteArray::fromHex("01000100")
+           + QByteArray(24, 0) + QByteArray::fromHex("00000000ffffff00") + QByteArray(qsizetype(rowBytes) * size.height(), 0);
+}
+
+const QByteArray kSmallGif = QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
+
 // A sparse file of `bytes`: no time goes into writing it.
 void writeSparse(const QString &path, qint64 bytes)
 {
@@ -185,6 +257,8 @@ private slots:
     void largePicturesAreReducedWhileRead();
     void addedFilesHaveLimits_data();
     void addedFilesHaveLimits();
+    void onlyWholePicturesWithinTheMemoryLimitAreAdded_data();
+    void onlyWholePicturesWithinTheMemoryLimitAreAdded();
     void openingChecksTheSuffix_data();
     void openingChecksTheSuffix();
 
@@ -689,6 +763,50 @@ void tst_DocumentsWindow::addedFilesHaveLimits()
     QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), stored ? 1 : 0);
     if (stored)
         QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [J图片] FROM [报销附件图片]")).toByteArray().size(), bytes);
+}
+
+void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    const QString stored = QStringLiteral("票据图片上传完成");
+    const QString incomplete = QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。");
+    const QString heldWhole = QStringLiteral("图片尺寸为 6000 × 6000 像素，这种图片读取时需要约 %1 MB 内存，超过了 128 MB 的上限，不能添加。"
+                                             "请另存为普通（非渐进式）JPEG图片或缩小后再添加。");
+    const QImage picture = gradientPicture();
+    const QByteArray jpeg = encoded(picture, "jpeg");
+    const QByteArray progressive = encoded(picture, "jpeg", true);
+    QTest::newRow("JPEG") << "票.jpg" << jpeg << stored;
+    QTest::newRow("progressive JPEG") << "票.jpg" << progressive << stored;
+    QTest::newRow("JPEG followed by other data") << "票.jpg" << jpeg + QByteArray(64, 0) + jpeg << stored;
+    QTest::newRow("JPEG cut at two thirds") << "票.jpg" << cutToTwoThirds(jpeg) << incomplete;
+    QTest::newRow("progressive JPEG cut at two thirds") << "票.jpg" << cutToTwoThirds(progressive) << incomplete;
+    QTest::newRow("JPEG without its end marker") << "票.jpg" << jpeg.chopped(2) << incomplete;
+    QTest::newRow("BMP cut at two thirds") << "票.bmp" << cutToTwoThirds(encoded(picture, "bmp")) << incomplete;
+    // Their decoders keep the whole picture: coefficients of 2 bytes a sample, or 4 bytes a pixel.
+    QTest::newRow("progressive JPEG of 36 megapixels") << "票.jpg" << jpegHeader(0xc2, {6000, 6000}, 3) << heldWhole.arg(206);
+    QTest::newRow("JPEG scanned one colour at a time") << "票.jpg" << jpegHeader(0xc0, {6000, 6000}, 1) << heldWhole.arg(206);
+    QTest::newRow("interlaced PNG of 36 megapixels") << "票.png" << interlacedPngHeader({6000, 6000}) << heldWhole.arg(138);
+    QTest::newRow("BMP of 36 megapixels") << "票.bmp" << monochromeBmp({6000, 6000}) << heldWhole.arg(138);
+    QTest::newRow("GIF") << "票.jpg" << kSmallGif << "只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。";
+}
+
+void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString path = QDir(m_db->folder()).filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_responder->fileNames << path;
+    m_window->addPicture();
+    QCOMPARE(m_responder->texts(), QStringList{message});
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), message == u"票据图片上传完成" ? 1 : 0);
 }
 
 void tst_DocumentsWindow::openingChecksTheSuffix_data()

@@ -1,4 +1,5 @@
 #include "platform/Workbook.h"
+#include "platform/XlsxPackage.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +8,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <csignal>
 #include <limits>
@@ -63,6 +66,8 @@ private slots:
     void refusesFilesThatAreNotWorkbooks();
     void failedSaveLeavesTheFolderAsItWas_data();
     void failedSaveLeavesTheFolderAsItWas();
+    void refusesPartsInflatingPastTheLimit_data();
+    void refusesPartsInflatingPastTheLimit();
 
 private:
     QJsonObject exported(const Report &report);
@@ -306,6 +311,23 @@ private:
     rlimit m_saved{};
     void (*m_savedHandler)(int) = nullptr;
 };
+
+// Gives `part` another inflated size in the zip's headers, as a crafted file may.
+bool declareSize(QByteArray *zip, const QByteArray &part, quint32 size)
+{
+    int changed = 0;
+    // Local headers name the part 30 bytes in and give its size at 22; the central directory at 46 and 24.
+    for (const auto &[signature, nameAt, lengthAt, sizeAt] : {std::tuple("PK\3\4", 30, 26, 22), std::tuple("PK\1\2", 46, 28, 24)}) {
+        for (qsizetype at = zip->indexOf(signature); at >= 0; at = zip->indexOf(signature, at + 4)) {
+            const quint16 length = qFromLittleEndian<quint16>(zip->constData() + at + lengthAt);
+            if (zip->mid(at + nameAt, length) == part) {
+                qToLittleEndian(size, zip->data() + at + sizeAt);
+                ++changed;
+            }
+        }
+    }
+    return changed == 2;
+}
 
 QStringList toStringList(const QJsonValue &value)
 {
@@ -930,6 +952,42 @@ void tst_Workbook::failedSaveLeavesTheFolderAsItWas()
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("报表.xlsx")});
     }
+}
+
+void tst_Workbook::refusesPartsInflatingPastTheLimit_data()
+{
+    QTest::addColumn<int>("dataRows");
+    QTest::addColumn<int>("declaredSize"); // of the sheet in the zip's headers; 0 for its true size
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("sheet within the limit") << 20 << 0 << false;
+    QTest::newRow("sheet inflating past the limit") << 2000 << 0 << true;
+    QTest::newRow("sheet declaring less than it inflates to") << 2000 << 1000 << true;
+}
+
+void tst_Workbook::refusesPartsInflatingPastTheLimit()
+{
+    QFETCH(int, dataRows);
+    QFETCH(int, declaredSize);
+    QFETCH(bool, refused);
+    const QString path = m_dir.filePath(QStringLiteral("大表-%1-%2.xlsx").arg(dataRows).arg(declaredSize));
+    QVERIFY(exportNewWorkbook(path, Report{3, dataRows}));
+    if (declaredSize > 0) {
+        QByteArray zip = fileBytes(path);
+        QVERIFY(declareSize(&zip, "xl/worksheets/sheet1.xml", quint32(declaredSize)));
+        QVERIFY(writeFile(path, zip));
+    }
+    const QByteArray before = fileBytes(path);
+    XlsxPackage::setMaxPartBytes(64 * 1024);
+    const auto restore = qScopeGuard([] { XlsxPackage::setMaxPartBytes(XlsxPackage::kMaxPartBytes); });
+    Workbook book;
+    QString error;
+    Worksheet *sheet = book.open(path, &error) ? book.sheetToWrite(QStringLiteral("Sheet1"), &error) : nullptr;
+    const bool saved = sheet && sheet->setText(1, 1, QStringLiteral("新内容"), &error) && book.save(&error);
+    QCOMPARE(saved, !refused);
+    if (!refused)
+        return;
+    QVERIFY2(error.contains(QStringLiteral("部件 xl/worksheets/sheet1.xml 解压后超过 0.0625 MB")), qPrintable(error));
+    QCOMPARE(fileBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Workbook)

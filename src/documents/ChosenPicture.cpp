@@ -1,0 +1,60 @@
+#include "ChosenPicture.h"
+
+#include "PictureLayout.h"
+#include "PictureReduction.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace ChosenPicture {
+
+namespace {
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+
+Reading refused(const QString &text)
+{
+    return {QImage(), text};
+}
+
+Reading unreadable()
+{
+    return refused(QStringLiteral("无法读取这个图片文件。"));
+}
+
+} // namespace
+
+Reading read(const QByteArray &bytes, const QSize &box)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const PictureLayout layout = PictureLayout::of(bytes);
+    if (layout.kind == PictureLayout::Kind::Other)
+        return QImageReader::imageFormat(&buffer).isEmpty()
+                   ? unreadable()
+                   : refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
+    // A decoder fills what is missing with grey and says nothing.
+    if (!layout.whole)
+        return refused(QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。"));
+    QImageReader reader(&buffer, layout.format());
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(int(kMaxHeldBytes / kMegabyte));
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
+        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，超过了 %3 亿像素的上限，不能添加。")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(kMaxPixels / 100000000));
+    if (layout.heldBytes > kMaxHeldBytes)
+        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，这种图片读取时需要约 %3 MB 内存，超过了 %4 MB 的上限，不能添加。"
+                                      "请另存为普通（非渐进式）JPEG图片或缩小后再添加。")
+                           .arg(layout.size.width())
+                           .arg(layout.size.height())
+                           .arg((layout.heldBytes + kMegabyte - 1) / kMegabyte)
+                           .arg(kMaxHeldBytes / kMegabyte));
+    const QImage picture = size.isValid() ? PictureReduction::readFitted(reader, box) : QImage();
+    return picture.isNull() ? unreadable() : Reading{picture, {}};
+}
+
+} // namespace ChosenPicture

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// A picture file the user chose to add, read already reduced to fit a box. Only whole JPEG, PNG and
+// BMP pictures are read. Reading one takes at most about 250 MB, its file's bytes included (measured
+// with the largest picture of each kind that is read): one reduced row by row while decoded takes
+// little; one whose decoder keeps the whole picture (a progressive JPEG's coefficients, a BMP or an
+// interlaced PNG decoded whole) is read only when that stays within kMaxHeldBytes, and its reduction
+// takes as much again at most.
+namespace ChosenPicture {
+
+// A small file may claim a huge picture: refused from its header, before it is decoded.
+inline constexpr qint64 kMaxPixels = 200'000'000;
+inline constexpr qint64 kMaxHeldBytes = 128 * 1024 * 1024;
+
+struct Reading
+{
+    QImage picture;
+    QString refusal; // why it is not read, for the user; empty when it is
+};
+
+Reading read(const QByteArray &bytes, const QSize &box);
+
+} // namespace ChosenPicture

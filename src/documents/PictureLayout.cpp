@@ -1,0 +1,270 @@
+#include "PictureLayout.h"
+
+#include <QList>
+
+namespace {
+
+// A picture decoded whole takes four bytes a pixel; sides are capped so that the product cannot overflow.
+qint64 wholePictureBytes(qint64 width, qint64 height)
+{
+    constexpr qint64 kLongestSide = qint64(1) << 28;
+    return qBound<qint64>(0, width, kLongestSide) * qBound<qint64>(0, height, kLongestSide) * 4;
+}
+
+uint byteAt(const QByteArray &bytes, qsizetype at)
+{
+    return uchar(bytes.at(at));
+}
+
+uint bigEndian16(const QByteArray &bytes, qsizetype at)
+{
+    return byteAt(bytes, at) << 8 | byteAt(bytes, at + 1);
+}
+
+quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return quint32(bigEndian16(bytes, at)) << 16 | bigEndian16(bytes, at + 2);
+}
+
+uint littleEndian16(const QByteArray &bytes, qsizetype at)
+{
+    return byteAt(bytes, at) | byteAt(bytes, at + 1) << 8;
+}
+
+qint32 littleEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return qint32(quint32(littleEndian16(bytes, at)) | quint32(littleEndian16(bytes, at + 2)) << 16);
+}
+
+qint64 roundedUp(qint64 value, qint64 step)
+{
+    return (value + step - 1) / step * step;
+}
+
+// ---- JPEG
+
+struct JpegComponent
+{
+    int horizontal = 0; // sampling factors
+    int vertical = 0;
+};
+
+struct JpegFrame
+{
+    QSize size;
+    bool sequential = false; // baseline or extended sequential, Huffman or arithmetic
+    QList<JpegComponent> components;
+    int firstScanComponents = 0;
+};
+
+bool isFrameMarker(uint marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool readFrame(const QByteArray &bytes, qsizetype at, uint length, uint marker, JpegFrame *frame)
+{
+    if (length < 8)
+        return false;
+    const uint count = byteAt(bytes, at + 7);
+    if (count == 0 || length != 8 + 3 * count)
+        return false;
+    frame->size = QSize(int(bigEndian16(bytes, at + 5)), int(bigEndian16(bytes, at + 3)));
+    frame->sequential = marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
+    for (uint c = 0; c < count; ++c) {
+        const uint factors = byteAt(bytes, at + 9 + 3 * c);
+        const JpegComponent component{int(factors >> 4), int(factors & 15)};
+        if (component.horizontal < 1 || component.horizontal > 4 || component.vertical < 1 || component.vertical > 4)
+            return false;
+        frame->components.append(component);
+    }
+    return true;
+}
+
+// From `at` inside a scan's coded data to the marker that ends it: stuffed bytes (FF 00), restart
+// markers and fill bytes belong to the data. -1 when the data runs to the end of the file.
+qsizetype endOfScan(const QByteArray &bytes, qsizetype at)
+{
+    for (;;) {
+        at = bytes.indexOf(char(0xFF), at);
+        if (at < 0 || at + 1 >= bytes.size())
+            return -1;
+        const uint next = byteAt(bytes, at + 1);
+        if (next == 0xFF)
+            at += 1;
+        else if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+            at += 2;
+        else
+            return at;
+    }
+}
+
+// The decoder reads a picture in several scans into coefficients of the whole picture, 64 two-byte
+// values to a block of 8 x 8 samples of each component, padded to whole sampling units.
+qint64 coefficientBytes(const JpegFrame &frame)
+{
+    int maxHorizontal = 1;
+    int maxVertical = 1;
+    for (const JpegComponent &c : frame.components) {
+        maxHorizontal = qMax(maxHorizontal, c.horizontal);
+        maxVertical = qMax(maxVertical, c.vertical);
+    }
+    qint64 bytes = 0;
+    for (const JpegComponent &c : frame.components) {
+        const qint64 across = (qint64(frame.size.width()) * c.horizontal + maxHorizontal * 8 - 1) / (maxHorizontal * 8);
+        const qint64 down = (qint64(frame.size.height()) * c.vertical + maxVertical * 8 - 1) / (maxVertical * 8);
+        bytes += roundedUp(across, c.horizontal) * roundedUp(down, c.vertical) * 64 * 2;
+    }
+    return bytes;
+}
+
+// Walks the markers of the first picture in the file up to its end-of-image marker; whatever follows
+// it (another picture, a maker's trailer) is not this picture's. Bytes between segments are skipped,
+// as the decoder skips them.
+PictureLayout jpegLayout(const QByteArray &bytes)
+{
+    PictureLayout layout;
+    layout.kind = PictureLayout::Kind::Jpeg;
+    JpegFrame frame;
+    bool framed = false;
+    qsizetype at = 2;
+    for (;;) {
+        at = bytes.indexOf(char(0xFF), at);
+        while (at >= 0 && at < bytes.size() && byteAt(bytes, at) == 0xFF)
+            ++at;
+        if (at < 0 || at >= bytes.size())
+            return layout;
+        const uint marker = byteAt(bytes, at++);
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (marker == 0xD8 || at + 2 > bytes.size())
+            return layout;
+        const uint length = bigEndian16(bytes, at);
+        if (length < 2 || at + length > bytes.size())
+            return layout;
+        if (isFrameMarker(marker)) {
+            if (framed || !readFrame(bytes, at, length, marker, &frame))
+                return layout;
+            layout.size = frame.size;
+            framed = true;
+        }
+        at += length;
+        if (marker == 0xDA) {
+            if (!framed || length < 3)
+                return layout;
+            if (frame.firstScanComponents == 0)
+                frame.firstScanComponents = int(byteAt(bytes, at - length + 2));
+            if ((at = endOfScan(bytes, at)) < 0)
+                return layout;
+        }
+    }
+    layout.whole = framed && frame.firstScanComponents > 0;
+    if (layout.whole && (!frame.sequential || frame.firstScanComponents < frame.components.size()))
+        layout.heldBytes = coefficientBytes(frame);
+    return layout;
+}
+
+// ---- PNG
+
+PictureLayout pngLayout(const QByteArray &bytes)
+{
+    PictureLayout layout;
+    layout.kind = PictureLayout::Kind::Png;
+    layout.whole = true;
+    if (bytes.size() < 29 || bytes.mid(12, 4) != "IHDR")
+        return layout;
+    layout.size = QSize(int(qMin<quint32>(bigEndian32(bytes, 16), INT_MAX)), int(qMin<quint32>(bigEndian32(bytes, 20), INT_MAX)));
+    if (byteAt(bytes, 28) != 0) // interlaced: decoded whole, then reduced
+        layout.heldBytes = wholePictureBytes(layout.size.width(), layout.size.height());
+    return layout;
+}
+
+// ---- BMP
+
+// Run-length coded rows reach their end-of-bitmap code, or as many ends of line as the picture has rows.
+bool wholeRunLengths(const QByteArray &bytes, qsizetype at, int rows, bool fourBits)
+{
+    int lines = 0;
+    while (at + 2 <= bytes.size()) {
+        const uint count = byteAt(bytes, at);
+        const uint code = byteAt(bytes, at + 1);
+        at += 2;
+        if (count > 0)
+            continue;
+        if (code == 0 && ++lines >= rows)
+            return true;
+        if (code == 1)
+            return true;
+        if (code == 2)
+            at += 2;
+        else if (code >= 3)
+            at += roundedUp(fourBits ? (code + 1) / 2 : code, 2);
+    }
+    return false;
+}
+
+PictureLayout bmpLayout(const QByteArray &bytes)
+{
+    PictureLayout layout;
+    layout.kind = PictureLayout::Kind::Bmp;
+    if (bytes.size() < 26)
+        return layout;
+    const qint64 pixelsAt = quint32(littleEndian32(bytes, 10));
+    const quint32 headerSize = quint32(littleEndian32(bytes, 14));
+    qint64 width = 0;
+    qint64 height = 0;
+    uint bitsPerPixel = 0;
+    quint32 compression = 0;
+    if (headerSize == 12) {
+        width = littleEndian16(bytes, 18);
+        height = littleEndian16(bytes, 20);
+        bitsPerPixel = littleEndian16(bytes, 24);
+    } else if (bytes.size() >= 34) {
+        width = littleEndian32(bytes, 18);
+        height = qAbs(qint64(littleEndian32(bytes, 22))); // negative: rows stored top down
+        bitsPerPixel = littleEndian16(bytes, 28);
+        compression = quint32(littleEndian32(bytes, 30));
+    } else {
+        return layout;
+    }
+    layout.size = QSize(int(qMin<qint64>(width, INT_MAX)), int(qMin<qint64>(height, INT_MAX)));
+    layout.heldBytes = wholePictureBytes(width, height);
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    if (compression == 1 || compression == 2)
+        layout.whole = wholeRunLengths(bytes, pixelsAt, int(qMin<qint64>(height, INT_MAX)), compression == 2);
+    else if ((compression == 0 || compression == 3 || compression == 6) && rowBytes > 0)
+        layout.whole = pixelsAt <= bytes.size() && height <= (bytes.size() - pixelsAt) / rowBytes;
+    else
+        layout.whole = true; // a coding the decoder does not know: it refuses the picture itself
+    return layout;
+}
+
+} // namespace
+
+PictureLayout PictureLayout::of(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return jpegLayout(bytes);
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return pngLayout(bytes);
+    if (bytes.startsWith("BM"))
+        return bmpLayout(bytes);
+    return {};
+}
+
+QByteArray PictureLayout::format() const
+{
+    switch (kind) {
+    case Kind::Jpeg:
+        return "jpeg";
+    case Kind::Png:
+        return "png";
+    case Kind::Bmp:
+        return "bmp";
+    case Kind::Other:
+        break;
+    }
+    return {};
+}

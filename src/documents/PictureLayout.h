@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+// What a picture file's bytes tell before it is decoded: its kind, whether its pixel data is all
+// there, and how much of the whole picture its decoder holds while it reads.
+struct PictureLayout
+{
+    enum class Kind { Other, Jpeg, Png, Bmp };
+
+    Kind kind = Kind::Other;
+    QSize size;
+    // A JPEG reaches its end-of-image marker; a BMP holds every row it declares. A PNG is checked by
+    // its decoder, which refuses one that ends early.
+    bool whole = false;
+    // What the decoder keeps of the whole picture besides the reduced one it gives: for a JPEG that
+    // is progressive, or whose first scan lacks components, its coefficients (two bytes a sample);
+    // for a BMP or an interlaced PNG, read whole before they are reduced, four bytes a pixel.
+    // 0 when the picture is reduced row by row.
+    qint64 heldBytes = 0;
+
+    static PictureLayout of(const QByteArray &bytes);
+    // The decoder's format name; empty for other kinds.
+    QByteArray format() const;
+};
