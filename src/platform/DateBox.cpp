@@ -76,6 +76,15 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         refuseUnlessDate();
+    // Tab steps through the fields of a date only: from a text that is no date it leaves the box.
+    QString typed = text();
+    int position = 0;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && validate(typed, position) != QValidator::Acceptable) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
+        event->accept();
+        return;
+    }
     QDateEdit::keyPressEvent(event);
 }
 
