@@ -2,6 +2,7 @@
 
 #include "common/BillTypes.h"
 #include "common/DepartmentTreeWidget.h"
+#include "platform/DateBox.h"
 #include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/NamedWidgets.h"
@@ -100,7 +101,7 @@ void frm税控机设置::buildControls()
     auto *dateRow = new QHBoxLayout(m_datePanel);
     m_dateLabel = new QLabel(m_datePanel);
     m_dateLabel->setObjectName(QStringLiteral("Label1(2)"));
-    m_datePicker = new QDateEdit(QDate::currentDate(), m_datePanel);
+    m_datePicker = new DateBox(QDate::currentDate(), m_datePanel);
     m_datePicker->setObjectName(QStringLiteral("DTPicker1"));
     m_datePicker->setCalendarPopup(true);
     m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

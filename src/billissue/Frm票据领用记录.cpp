@@ -3,6 +3,7 @@
 #include "DepartmentDropList.h"
 #include "IssueListGrid.h"
 #include "IssueSlip.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -146,7 +147,7 @@ QWidget *Frm票据领用记录::buildBottomBar()
     m_departmentButton->setFixedWidth(twipsToPixels(350));
     m_departmentButton->setEnabled(false);
     for (int i = 0; i < 2; ++i) {
-        m_periodPickers[i] = new QDateEdit(m_bottomBar);
+        m_periodPickers[i] = new DateBox(m_bottomBar);
         m_periodPickers[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
         m_periodPickers[i]->setCalendarPopup(true);
         m_periodPickers[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -7,6 +7,7 @@
 #include "IssueListGrid.h"
 #include "IssueSlip.h"
 #include "common/LoginStatusBar.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"
@@ -197,7 +198,7 @@ void frm票据领用::buildIssuePanel()
     m_autoNumberBox = new QCheckBox(QStringLiteral("自动生成编号"), m_issuePanel);
     m_autoNumberBox->setObjectName(QStringLiteral("Check1"));
     m_autoNumberBox->setChecked(true);
-    m_issueDatePicker = new QDateEdit(m_issuePanel);
+    m_issueDatePicker = new DateBox(m_issuePanel);
     m_issueDatePicker->setObjectName(QStringLiteral("DTPicker1"));
     m_issueDatePicker->setCalendarPopup(true);
     m_issueDatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

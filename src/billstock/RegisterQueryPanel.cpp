@@ -2,6 +2,7 @@
 
 
 #include "platform/ColumnWidths.h"
+#include "platform/DateBox.h"
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"
@@ -87,7 +88,7 @@ QWidget *RegisterQueryPanel::buildConditions()
         grid->addWidget(m_conditionChecks[i], i, 0);
     }
     for (int i = 0; i < 2; ++i) {
-        m_dayEdits[i] = new QDateEdit(QDate::currentDate(), frame);
+        m_dayEdits[i] = new DateBox(QDate::currentDate(), frame);
         m_dayEdits[i]->setObjectName(QStringLiteral("DTPicker%1").arg(i + 1));
         m_dayEdits[i]->setCalendarPopup(true);
         m_dayEdits[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,6 +1,7 @@
 #include "frm批量生成票据.h"
 
 #include "common/TaxMachines.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/NamedWidgets.h"
 #include "platform/Twips.h"
@@ -49,7 +50,7 @@ void frm批量生成票据::buildControls()
     m_startEdit = namedBox(m_entryFrame, QStringLiteral("Text4"));
     m_booksEdit = namedBox(m_entryFrame, QStringLiteral("Text5"));
     m_endEdit = namedBox(m_entryFrame, QStringLiteral("Text3"));
-    m_stockDateEdit = new QDateEdit(m_entryFrame);
+    m_stockDateEdit = new DateBox(m_entryFrame);
     m_stockDateEdit->setObjectName(QStringLiteral("dtDate"));
     m_stockDateEdit->setCalendarPopup(true);
     m_stockDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -2,6 +2,7 @@
 
 #include "RegisterQueryPanel.h"
 #include "common/frm票据详细.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/PlainColumns.h"
 
@@ -146,7 +147,7 @@ QWidget *frm票据入库::buildPanel()
     m_machineCombo = new QComboBox(panel);
     m_machineCombo->setObjectName(QStringLiteral("Combo2"));
     m_copiesEdit = namedBox(panel, QStringLiteral("Text2"));
-    m_stockDateEdit = new QDateEdit(panel);
+    m_stockDateEdit = new DateBox(panel);
     m_stockDateEdit->setObjectName(QStringLiteral("dtDate"));
     m_stockDateEdit->setCalendarPopup(true);
     m_stockDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

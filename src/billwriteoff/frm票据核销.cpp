@@ -4,6 +4,7 @@
 #include "ListGridParts.h"
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -176,7 +177,7 @@ void frm票据核销::buildFrame()
     writeOffFrame = new QGroupBox(this);
     writeOffFrame->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(writeOffFrame);
-    datePicker = new QDateEdit(writeOffFrame);
+    datePicker = new DateBox(writeOffFrame);
     datePicker->setObjectName(QStringLiteral("DTPicker1"));
     datePicker->setCalendarPopup(true);
     datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -92,18 +92,6 @@ QList<ListColumn<WriteOffLine>> bookColumns()
     };
 }
 
-// A date box's text: the year-first forms the window writes and the calendar's short date.
-std::optional<QDate> dateOf(const QString &text)
-{
-    for (const QString &format : {QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d")}) {
-        const QDate d = QDate::fromString(text.trimmed(), format);
-        if (d.isValid())
-            return d;
-    }
-    const QDate d = QLocale().toDate(text.trimmed(), QLocale::ShortFormat);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-}
-
 // Whole rows selected, headings centred.
 void styleGrid(FlexGrid *grid)
 {
@@ -277,7 +265,7 @@ void frm票据核销记录::handOver(const QString &department)
 
 void frm票据核销记录::refresh()
 {
-    if (!m_presenter.show(m_document.list(dateOf(fromEdit->text()), dateOf(toEdit->text()), byDepartmentBox->isChecked(),
+    if (!m_presenter.show(m_document.list(typedDate(fromEdit->text()), typedDate(toEdit->text()), byDepartmentBox->isChecked(),
                              departmentCombo->currentIndex())))
         return;
     m_recordList->show(recordGrid, 150);
@@ -347,7 +335,7 @@ void frm票据核销记录::openCalendar(int index)
 {
     QLineEdit *box = index == 0 ? fromEdit : toEdit;
     m_calendarFor = index;
-    if (const std::optional<QDate> d = dateOf(box->text()))
+    if (const std::optional<QDate> d = typedDate(box->text()))
         calendar->setSelectedDate(*d);
     const QWidget *panel = calendar->parentWidget();
     const QPoint at = box->mapTo(panel, QPoint(0, 0));

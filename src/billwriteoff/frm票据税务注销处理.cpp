@@ -2,6 +2,7 @@
 
 #include "ListGridParts.h"
 #include "frm票据税务注销记录.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -102,7 +103,7 @@ void frm票据税务注销处理::buildFrame()
     cancellationFrame->setObjectName(QStringLiteral("Frame1"));
     auto *grid = new QGridLayout(cancellationFrame);
     numberEdit = namedBox(cancellationFrame, QStringLiteral("Text8"));
-    datePicker = new QDateEdit(cancellationFrame);
+    datePicker = new DateBox(cancellationFrame);
     datePicker->setObjectName(QStringLiteral("DTPicker1"));
     datePicker->setCalendarPopup(true);
     datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

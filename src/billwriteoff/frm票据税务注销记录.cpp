@@ -1,6 +1,7 @@
 #include "frm票据税务注销记录.h"
 
 #include "ListGridParts.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -47,12 +48,6 @@ QList<ListColumn<TaxCancellationLine>> lineColumns()
         {QStringLiteral("^票据号码范围          "), [](const Line &l) { return l.firstNumber + u'-' + l.lastNumber; }},
         {QStringLiteral(">注销份数  "), [](const Line &l) { return QString::number(l.copies); }},
     };
-}
-
-std::optional<QDate> dateOf(const QString &text)
-{
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/M/d"));
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
 } // namespace
@@ -133,7 +128,7 @@ void frm票据税务注销记录::changeEvent(QEvent *event)
 
 void frm票据税务注销记录::refresh()
 {
-    if (m_presenter.show(m_document.list(dateOf(fromEdit->text()), dateOf(toEdit->text()))))
+    if (m_presenter.show(m_document.list(typedDate(fromEdit->text()), typedDate(toEdit->text()))))
         m_recordList->show(recordGrid, 150);
 }
 

@@ -100,17 +100,6 @@ QLabel *legendLabel(QWidget *parent, int index, const QString &text, const QColo
     return label;
 }
 
-std::optional<QDate> typedDate(const QString &text)
-{
-    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyyMMdd"),
-                                  QStringLiteral("yyyy.M.d")}) {
-        const QDate day = QDate::fromString(text.trimmed(), format);
-        if (day.isValid())
-            return day;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 frm票据详细::frm票据详细()

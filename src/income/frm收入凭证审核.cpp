@@ -6,6 +6,7 @@
 #include "frm收款凭证打印Old.h"
 #include "common/LoginStatusBar.h"
 #include "platform/Canvas.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -93,7 +94,7 @@ void frm收入凭证审核::buildTopRow()
     queryModeBox->setObjectName(QStringLiteral("Check1"));
     queryModeBox->setGeometry(twipsRect(6735, 120, 1035, 255));
     for (int i = 0; i < 2; ++i) {
-        rangePickers[i] = new QDateEdit(this);
+        rangePickers[i] = new DateBox(this);
         rangePickers[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
         rangePickers[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         rangePickers[i]->setCalendarPopup(true);

@@ -4,6 +4,7 @@
 #include "PaymentFileActions.h"
 #include "common/LoginStatusBar.h"
 #include "common/RowValues.h"
+#include "platform/DateBox.h"
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -194,7 +195,7 @@ void frm报销支付确认单::buildControls()
     dateRangeCheck->setChecked(true);
     const QRect pickers[2] = {twipsRect(1185, 285, 1425, 375), twipsRect(2625, 285, 1470, 375)};
     for (int i = 0; i < 2; ++i) {
-        rangePickers[i] = new QDateEdit(filterBox);
+        rangePickers[i] = new DateBox(filterBox);
         rangePickers[i]->setObjectName(QStringLiteral("DTPicker1(%1)").arg(i));
         rangePickers[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         rangePickers[i]->setCalendarPopup(true);

@@ -6,6 +6,7 @@
 #include "common/RowValues.h"
 #include "platform/Canvas.h"
 #include "platform/ColumnWidths.h"
+#include "platform/DateBox.h"
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -68,7 +69,7 @@ void setWidthTwips(QWidget *widget, int widthTwips)
 
 QDateEdit *datePicker(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new DateBox(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);

@@ -3,6 +3,8 @@
 #include "BonusWorkbooks.h"
 #include "SheetTree.h"
 #include "platform/Canvas.h"
+#include "platform/DateBox.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridModel.h"
@@ -266,7 +268,7 @@ void frm奖金Finora::buildBottomPanel()
     m_methodCombo->addItems({QStringLiteral("银行卡"), QStringLiteral("现金")});
     m_methodCombo->setGeometry(twipsRect(8300, 90, 1300, 345));
     m_captions[4] = label(bottom, QStringLiteral("支付日期"), 9800, 135, 900);
-    m_payDatePicker = new QDateEdit(bottom);
+    m_payDatePicker = new DateBox(bottom);
     m_payDatePicker->setObjectName(QStringLiteral("DTPicker1"));
     m_payDatePicker->setDisplayFormat(kDateForm);
     m_payDatePicker->setCalendarPopup(true);
@@ -553,9 +555,8 @@ void frm奖金Finora::导出详细清单(const QString &path)
 void frm奖金Finora::openCalendar(int box)
 {
     m_calendarBox = box;
-    const QDate typed = QDate::fromString(m_dateRangeEdits[box]->text(), kDateForm);
-    if (typed.isValid())
-        m_calendar->setSelectedDate(typed);
+    if (const std::optional<QDate> typed = typedDate(m_dateRangeEdits[box]->text()))
+        m_calendar->setSelectedDate(*typed);
     const QRect button = m_calendarButtons[box]->geometry();
     m_calendar->move(button.x() + m_dateRangePanel->x() + button.width() - m_calendar->width(),
                      button.y() + m_dateRangePanel->y() - m_calendar->height());
@@ -571,13 +572,13 @@ void frm奖金Finora::pickDate(const QDate &date)
 
 void frm奖金Finora::listPayouts()
 {
-    const QDate from = QDate::fromString(m_dateRangeEdits[0]->text().trimmed(), kDateForm);
-    const QDate to = QDate::fromString(m_dateRangeEdits[1]->text().trimmed(), kDateForm);
-    if (!from.isValid() || !to.isValid()) {
+    const std::optional<QDate> from = typedDate(m_dateRangeEdits[0]->text());
+    const std::optional<QDate> to = typedDate(m_dateRangeEdits[1]->text());
+    if (!from || !to) {
         Dialogs::message(QStringLiteral("请输入正确的支付日期，格式如 %1").arg(dayText(QDate::currentDate())));
         return;
     }
-    if (!presenter().read([&] { m_document.listPayouts(from, to); }))
+    if (!presenter().read([&] { m_document.listPayouts(*from, *to); }))
         return;
     makeTypedList(m_document.payouts(), payoutColumns())->show(m_payoutGrid);
 }

@@ -1,6 +1,7 @@
 #include "DateText.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 QString shortDateText(const QDate &date)
 {
@@ -20,4 +21,17 @@ QString shortDateTime(const QDateTime &value)
     if (value.time() != QTime(0, 0))
         text += value.time().toString(QStringLiteral(" H:mm:ss"));
     return text;
+}
+
+std::optional<QDate> typedDate(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})(?:([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{2})(\\d{2}))$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const bool separated = match.capturedLength(2) > 0;
+    const QDate date(match.captured(1).toInt(), match.captured(separated ? 3 : 5).toInt(),
+                     match.captured(separated ? 4 : 6).toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }

@@ -49,7 +49,7 @@ Outcome SealingDocument::seal(const Department &department, const QDate &date, c
             return Outcome::refused(kDateRule + u'！', Dialogs::Icon::Information);
         const qint64 id = Sealings::insert(m_connection, department.code, date, sealerId);
         transaction.commit();
-        m_rows.prepend({id, department.name, date, sealerName});
+        m_rows.prepend({id, department.name, date, sealerName, department.code, Sealings::monthOf(date)});
         return Outcome::done();
     });
 }
@@ -87,11 +87,24 @@ std::optional<Dialogs::Message> SealingDocument::skippedReport() const
     return Dialogs::Message{text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, {}};
 }
 
-std::optional<Sealings::Own> SealingDocument::sealingToRemove()
+std::optional<Sealings::Own> SealingDocument::sealingToRemove() const
 {
     if (!m_listed)
         return std::nullopt;
-    return Sealings::latestOwn(m_connection, m_listed->code);
+    for (const Sealings::Listed &row : m_rows) {
+        if (row.code == m_listed->code)
+            return Sealings::Own{row.id, row.month, row.date};
+    }
+    return std::nullopt;
+}
+
+Outcome SealingDocument::canUnseal() const
+{
+    if (!m_listed)
+        return Outcome::refused(QStringLiteral("请先选择部门"), Dialogs::Icon::Information);
+    if (!sealingToRemove())
+        return Outcome::refused(QStringLiteral("【%1】没有可以解帐的封帐").arg(m_listed->text), Dialogs::Icon::Information);
+    return Outcome::done();
 }
 
 QString SealingDocument::subjectOf(const Sealings::Own &sealing) const
@@ -101,19 +114,32 @@ QString SealingDocument::subjectOf(const Sealings::Own &sealing) const
 
 Outcome SealingDocument::unseal(const Sealings::Own &sealing)
 {
+    if (const Outcome refusal = canUnseal(); !refusal.isDone())
+        return refusal;
     return outcomeOf([&] {
-        Transaction transaction(m_connection);
-        // Another desk may have sealed later or unsealed meanwhile: only the newest sealing goes.
-        const std::optional<Sealings::Own> newest = m_listed ? Sealings::latestOwn(m_connection, m_listed->code)
-                                                             : std::nullopt;
-        if (!newest || newest->id != sealing.id || Sealings::remove(m_connection, sealing.id) != 1)
-            return Outcome::refused(QStringLiteral("【%1】的封帐已被其他用户更改，本次没有解帐，请刷新后重新操作。")
-                                        .arg(subjectOf(sealing)),
-                                    Dialogs::Icon::Information);
-        transaction.commit();
-        m_rows.removeIf([&](const Sealings::Listed &row) { return row.id == sealing.id; });
-        return Outcome::done();
+        const Outcome outcome = removeIfNewest(sealing);
+        // The grid shows what is stored now, also after a refusal.
+        m_rows = Sealings::listOf(m_connection, m_listed->code);
+        return outcome;
     });
+}
+
+Outcome SealingDocument::removeIfNewest(const Sealings::Own &sealing)
+{
+    Transaction transaction(m_connection);
+    // Another desk may have unsealed or sealed later since the list was read: only the sealing shown goes.
+    const std::optional<Sealings::Own> newest = Sealings::latestOwn(m_connection, m_listed->code);
+    const bool sealedLater = newest && (newest->date > sealing.date || (newest->date == sealing.date && newest->id > sealing.id));
+    if (sealedLater)
+        return Outcome::refused(QStringLiteral("【%1】之后其他用户又封了帐，本次没有解帐。列表已重新读取，请核对后重试。")
+                                    .arg(subjectOf(sealing)),
+                                Dialogs::Icon::Information);
+    if (!newest || newest->id != sealing.id || Sealings::remove(m_connection, sealing.id) != 1)
+        return Outcome::refused(QStringLiteral("【%1】的封帐已被其他用户解除，本次没有解帐。列表已重新读取，请核对后重试。")
+                                    .arg(subjectOf(sealing)),
+                                Dialogs::Icon::Information);
+    transaction.commit();
+    return Outcome::done();
 }
 
 std::optional<QDate> SealingDocument::blockingDate(const QString &code, const QDate &date)

@@ -53,13 +53,16 @@ public:
     // The box naming the departments the last sealEach skipped, and why; none when it skipped none.
     std::optional<Dialogs::Message> skippedReport() const;
 
-    // Unsealing takes back the listed department's own newest sealing, found
-    // afresh: never a sub-department's, whatever the grid shows first. None
-    // before anything is listed or when the department has no sealing.
-    std::optional<Sealings::Own> sealingToRemove();
+    // Unsealing takes back the listed department's own newest sealing as the
+    // grid shows it: never a sub-department's, whatever the grid shows first.
+    // None before anything is listed or when none of the department's own is listed.
+    std::optional<Sealings::Own> sealingToRemove() const;
+    // Refused, saying why, when nothing listed can be unsealed.
+    Outcome canUnseal() const;
     // What the question names: the department's text and the sealing's month.
     QString subjectOf(const Sealings::Own &sealing) const;
     // Refused, removing nothing, when the sealing is no longer the department's newest.
+    // Done or refused, the list is read again.
     Outcome unseal(const Sealings::Own &sealing);
 
 private:
@@ -69,6 +72,8 @@ private:
         QDate latest;
     };
 
+    // Removes the sealing when it is still the listed department's newest.
+    Outcome removeIfNewest(const Sealings::Own &sealing);
     // The department's own latest sealing date when `date` is not later than it.
     std::optional<QDate> blockingDate(const QString &code, const QDate &date);
 

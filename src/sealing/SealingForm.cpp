@@ -2,6 +2,7 @@
 
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -118,7 +119,7 @@ void SealingForm::buildFrame()
     m_sealingFrame->setObjectName(QStringLiteral("Frame1"));
     m_dateCaption = new QLabel(QStringLiteral("封帐日期"), m_sealingFrame);
     m_dateCaption->setObjectName(QStringLiteral("Label1"));
-    m_datePicker = new QDateEdit(m_sealingFrame);
+    m_datePicker = new DateBox(m_sealingFrame);
     m_datePicker->setObjectName(QStringLiteral("dtDate"));
     m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_datePicker->setCalendarPopup(true);
@@ -200,9 +201,8 @@ void SealingForm::fillTree()
             if (checkable)
                 item->setCheckState(0, Qt::Unchecked);
         });
-        // Chosen, not clicked: nothing is listed yet.
-        if (QTreeWidgetItem *first = m_departmentTree->topLevelItem(0))
-            m_departmentTree->setCurrentItem(first);
+        // Nothing is chosen until the user chooses: a department shown chosen is listed and named.
+        m_departmentTree->setCurrentItem(nullptr);
     }
     m_filling = false;
 }
@@ -236,8 +236,10 @@ void SealingForm::showRows()
 void SealingForm::seal()
 {
     QTreeWidgetItem *node = m_departmentTree->currentItem();
-    if (!node)
+    if (!node) {
+        m_presenter.show(Outcome::refused(QStringLiteral("请先选择封帐部门"), Dialogs::Icon::Information));
         return;
+    }
     if (Dialogs::message(question(node->text(0), QStringLiteral("封帐")), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Warning, {}, this)
         != Dialogs::Answer::Yes)
@@ -250,15 +252,19 @@ void SealingForm::seal()
 
 void SealingForm::unseal()
 {
-    std::optional<Sealings::Own> sealing;
-    if (!m_presenter.read([&] { sealing = m_document.sealingToRemove(); }) || !sealing)
+    if (!m_presenter.show(m_document.canUnseal()))
         return;
-    if (Dialogs::message(question(m_document.subjectOf(*sealing), QStringLiteral("解帐")), Dialogs::Buttons::YesNo,
-                         Dialogs::Icon::Warning, {}, this)
+    const Sealings::Own sealing = *m_document.sealingToRemove();
+    const QString subject = m_document.subjectOf(sealing);
+    if (Dialogs::message(question(subject, QStringLiteral("解帐")), Dialogs::Buttons::YesNo, Dialogs::Icon::Warning, {},
+                         this)
         != Dialogs::Answer::Yes)
         return;
-    if (m_presenter.show(m_document.unseal(*sealing)))
-        showRows();
+    const Outcome outcome = m_document.unseal(sealing);
+    showRows();
+    if (m_presenter.show(outcome))
+        Dialogs::message(QStringLiteral("【%1】已解帐。").arg(subject), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                         {}, this);
 }
 
 // "确定【…】封帐吗？"; the combined window writes plain brackets.

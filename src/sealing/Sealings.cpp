@@ -12,7 +12,7 @@ const QString kTable = QStringLiteral("封帐");
 // still sees the sealing, under the operator code.
 const QString kList = QStringLiteral(
     "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], "
-    "ISNULL([员工档案].[姓名], [封帐].[封帐人]) AS [姓名] "
+    "ISNULL([员工档案].[姓名], [封帐].[封帐人]) AS [姓名], [封帐].[职能部门代号], [封帐].[封帐年月] "
     "FROM [封帐] "
     "INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
     "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
@@ -24,19 +24,25 @@ const QString kLatestDate = QStringLiteral(
     "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
 
 const QString kLatestOwn = QStringLiteral(
-    "SELECT TOP 1 [ID], [封帐年月], [封帐日期] FROM [封帐] WHERE [职能部门代号] = ? "
+    "SELECT TOP 1 [ID], [封帐年月], [封帐日期] FROM [封帐] WITH (UPDLOCK, HOLDLOCK) WHERE [职能部门代号] = ? "
     "ORDER BY [封帐日期] DESC, [ID] DESC");
 
 const QString kRemove = QStringLiteral("DELETE FROM [封帐] WHERE [ID] = ?");
 
 } // namespace
 
+QString monthOf(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyyMM"));
+}
+
 QList<Listed> listOf(Connection &connection, const QString &departmentCode)
 {
     QList<Listed> rows;
     Recordset rs = connection.query(kList, {departmentCode, departmentCode});
     while (rs.next())
-        rows.append({rs.value(0).toLongLong(), rs.text(1), rs.dateTime(QStringLiteral("封帐日期")).date(), rs.text(3)});
+        rows.append({rs.value(0).toLongLong(), rs.text(1), rs.dateTime(QStringLiteral("封帐日期")).date(), rs.text(3),
+                     rs.text(4), rs.text(5)});
     return rows;
 }
 
@@ -58,7 +64,7 @@ qint64 insert(Connection &connection, const QString &departmentCode, const QDate
 {
     return connection
         .insert(kTable, {{QStringLiteral("职能部门代号"), departmentCode},
-                         {QStringLiteral("封帐年月"), date.toString(QStringLiteral("yyyyMM"))},
+                         {QStringLiteral("封帐年月"), monthOf(date)},
                          {QStringLiteral("封帐日期"), date},
                          {QStringLiteral("封帐人"), sealer}})
         .toLongLong();

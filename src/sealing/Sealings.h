@@ -18,6 +18,8 @@ struct Listed
     QString department; // the department's name, or the chosen node's text for a new sealing
     QDate date;
     QString sealer; // the sealer's name, or the stored operator code when no staff row has it
+    QString code; // the sealed department's code
+    QString month; // YYYYMM
 };
 
 // A department's own sealing.
@@ -28,13 +30,16 @@ struct Own
     QDate date;
 };
 
+// The YYYYMM a sealing at `date` is stored under.
+QString monthOf(const QDate &date);
+
 // The sealings of a department and of its direct sub-departments, newest first.
 QList<Listed> listOf(Connection &connection, const QString &departmentCode);
 
 // The department's own latest sealing date; its sub-departments' do not count.
 std::optional<QDate> latestDate(Connection &connection, const QString &departmentCode);
 
-// The department's own newest sealing.
+// The department's own newest sealing, locked against other desks until the transaction ends.
 std::optional<Own> latestOwn(Connection &connection, const QString &departmentCode);
 
 // Stores a sealing at `date` by the operator code `sealer`; returns its id.

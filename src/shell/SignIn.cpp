@@ -76,7 +76,8 @@ std::optional<LoginRecordFields> handOver(Connection &db, const QStringList &fie
 {
     if (fields.size() < LoginRecordFields::kFieldCount)
         return std::nullopt;
-    const QString &userId = fields[0];
+    // Blanks around the id are no part of it: the checks and every operator stamp use it trimmed.
+    const QString userId = fields[0].trimmed();
     const QString &postCode = fields[4];
     const bool employed = db.exists(
         QStringLiteral("SELECT [工号] FROM [员工档案] WHERE [工号] = ? AND [离职日期] IS NULL"), {userId});

@@ -24,7 +24,7 @@ struct PostEntry
 Outcome openConfiguredConnection();
 
 // The login a parent program handed over, when that user is employed and holds
-// that post. The user id stays as passed; the other fields come from the database.
+// that post. The user id is taken trimmed; the other fields come from the database.
 std::optional<LoginRecordFields> handOver(Connection &db, const QStringList &fields);
 
 // True when both super-user settings exist and the typed pair matches them.

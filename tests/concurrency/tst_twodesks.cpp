@@ -366,7 +366,7 @@ Act seal(Connection &connection, Desk)
     };
 }
 
-// The sealing to take back is found when the button is pressed, before the question.
+// The sealing to take back is the one the desk's list shows.
 Act unseal(Connection &connection, Desk)
 {
     auto document = open<SealingDocument>(connection);

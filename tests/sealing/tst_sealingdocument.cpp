@@ -1,4 +1,5 @@
 #include "SealingFixture.h"
+#include "platform/Connection.h"
 #include "sealing/SealingDocument.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
@@ -22,6 +23,9 @@ private slots:
     void unsealTakesTheDepartmentsOwnLatest();
     void unsealFindsNothing_data();
     void unsealFindsNothing();
+    void unsealFromAStaleListIsRefused_data();
+    void unsealFromAStaleListIsRefused();
+    void unsealReadsTheListAgain();
     void sealEachRefusesAnEmptyChoice();
     void sealEachReportsWhatItSkipped();
     void sealEachIsAllOrNothing();
@@ -160,6 +164,73 @@ void tst_SealingDocument::unsealFindsNothing()
     if (listFirst)
         QVERIFY(m_doc->list(kB).isDone());
     QVERIFY(!m_doc->sealingToRemove());
+}
+
+// Another desk acts on 一部 after this desk listed its sealings of October to December.
+enum class OtherDesk { Unseals, SealsLater, SealsSubDepartment };
+Q_DECLARE_METATYPE(OtherDesk)
+
+namespace {
+
+void actOnAnotherDesk(const QString &databaseFile, OtherDesk act)
+{
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, databaseFile});
+    other.open();
+    SealingDocument desk(other);
+    QVERIFY(desk.list(kB).isDone());
+    switch (act) {
+    case OtherDesk::Unseals: QVERIFY(desk.unseal(*desk.sealingToRemove()).isDone()); break;
+    case OtherDesk::SealsLater: QVERIFY(desk.seal(kB, QDate(2027, 1, 31), "1001", "张三").isDone()); break;
+    case OtherDesk::SealsSubDepartment: QVERIFY(desk.seal(kC, QDate(2027, 3, 31), "1001", "张三").isDone()); break;
+    }
+}
+
+const QString kAutumn = sealingSql("B", "2026-10-31") + sealingSql("B", "2026-11-30") + sealingSql("B", "2026-12-31");
+
+} // namespace
+
+void tst_SealingDocument::unsealFromAStaleListIsRefused_data()
+{
+    QTest::addColumn<OtherDesk>("act");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("the sealing shown was unsealed")
+        << OtherDesk::Unseals << "【B 一部 202612】的封帐已被其他用户解除，本次没有解帐。列表已重新读取，请核对后重试。"
+        << QStringList{"202610 2026-10-31 1002", "202611 2026-11-30 1002"};
+    QTest::newRow("a later sealing was added")
+        << OtherDesk::SealsLater << "【B 一部 202612】之后其他用户又封了帐，本次没有解帐。列表已重新读取，请核对后重试。"
+        << QStringList{"202610 2026-10-31 1002", "202611 2026-11-30 1002", "202612 2026-12-31 1002", "202701 2027-01-31 1001"};
+}
+
+// The question and the delete concern the sealing the grid showed, not the one stored newest by now.
+void tst_SealingDocument::unsealFromAStaleListIsRefused()
+{
+    QFETCH(OtherDesk, act);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, stored);
+    m_db->exec(kAutumn);
+    QVERIFY(m_doc->list(kB).isDone());
+    actOnAnotherDesk(m_db->file(), act);
+
+    const std::optional<Sealings::Own> shown = m_doc->sealingToRemove();
+    QVERIFY(shown);
+    QCOMPARE(m_doc->subjectOf(*shown), QStringLiteral("B 一部 202612"));
+    const Outcome outcome = m_doc->unseal(*shown);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text, refusal);
+    QCOMPARE(this->stored("B"), stored);
+    QCOMPARE(m_doc->rows().size(), stored.size()); // read again
+    QCOMPARE(m_doc->rows().first().month, stored.last().left(6));
+}
+
+void tst_SealingDocument::unsealReadsTheListAgain()
+{
+    m_db->exec(kAutumn);
+    QVERIFY(m_doc->list(kB).isDone());
+    actOnAnotherDesk(m_db->file(), OtherDesk::SealsSubDepartment);
+    QVERIFY(m_doc->unseal(*m_doc->sealingToRemove()).isDone());
+    QCOMPARE(listed(m_doc->rows()),
+             (QStringList{"客服 2027-03-31 张三", "一部 2026-11-30 李四", "一部 2026-10-31 李四"}));
 }
 
 void tst_SealingDocument::sealEachRefusesAnEmptyChoice()

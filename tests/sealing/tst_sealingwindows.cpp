@@ -1,4 +1,5 @@
 #include "SealingFixture.h"
+#include "platform/Connection.h"
 #include "platform/FlexGrid.h"
 #include "sealing/frm封帐处理.h"
 #include "sealing/frm解封帐处理.h"
@@ -37,9 +38,13 @@ private slots:
     void questions();
     void sealShowsTheNewRowFirst();
     void unsealRemovesTheParentsOwnRow();
-    void unsealBeforeAnyClickDoesNothing();
-    void sealBeforeAnyClickListsTheNewRowAlone();
+    void beforeAnyChoiceNothingIsWritten_data();
+    void beforeAnyChoiceNothingIsWritten();
+    void nothingToUnsealIsSaid();
+    void unsealFromAStaleGridIsRefused_data();
+    void unsealFromAStaleGridIsRefused();
     void superUserSealingStaysListed();
+    void impossibleDateIsRefused();
     void failureIsShownWithItsNumber();
     void subtreeFollowsItsRoot_data();
     void subtreeFollowsItsRoot();
@@ -168,7 +173,8 @@ void tst_SealingWindows::opening()
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->cols(), 5);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->colWidth(4), 0);
     QVERIFY(gridRows().isEmpty()); // nothing listed before a department is chosen
-    QCOMPARE(control<QTreeWidget>(w, "TreeView1")->currentItem(), node("A"));
+    QVERIFY(!control<QTreeWidget>(w, "TreeView1")->currentItem()); // nor shown chosen
+    QVERIFY(node("A"));
     QVERIFY(!node("G")); // under an ended department
     QVERIFY(m_responder->messages.isEmpty());
 }
@@ -258,25 +264,74 @@ void tst_SealingWindows::unsealRemovesTheParentsOwnRow()
     QCOMPARE(storedDays("B"), QStringList{"2023-12-31"});
     QCOMPARE(storedDays("C"), QStringList{"2024-03-31"});
     QCOMPARE(gridRows(), (QStringList{"1|客服|2024-03-31|李四|", "2|一部|2023-12-31|李四|"}));
+    QCOMPARE(m_responder->texts(), (QStringList{"确定【B 一部 202401】解帐吗？", "【B 一部 202401】已解帐。"}));
+    QCOMPARE(m_responder->messages.last().icon, Dialogs::Icon::Information);
 }
 
-void tst_SealingWindows::unsealBeforeAnyClickDoesNothing()
+void tst_SealingWindows::beforeAnyChoiceNothingIsWritten_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("seal") << "frm封帐处理" << "Command2" << "请先选择封帐部门";
+    QTest::newRow("unseal") << "frm解帐处理" << "Command1" << "请先选择部门";
+    QTest::newRow("combined unseal") << "frm解封帐处理" << "Command1" << "请先选择部门";
+}
+
+// No department is shown chosen before the user chooses one, and the buttons say so.
+void tst_SealingWindows::beforeAnyChoiceNothingIsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, button);
+    QFETCH(QString, said);
     m_db->exec(sealingSql("A", "2024-01-31"));
-    open("frm解帐处理");
-    control<QPushButton>(m_window.get(), "Command1")->click();
-    QVERIFY(m_responder->messages.isEmpty());
+    SealingForm *w = open(name);
+    control<QDateEdit>(w, "dtDate")->setDate(QDate(2024, 2, 29));
+    w->findChild<QPushButton *>(button)->click();
+    QCOMPARE(m_responder->texts(), QStringList{said});
     QCOMPARE(storedDays("A"), QStringList{"2024-01-31"});
+    QVERIFY(gridRows().isEmpty());
+    QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门："));
 }
 
-// The first department is chosen, not clicked: its sealing is the only row.
-void tst_SealingWindows::sealBeforeAnyClickListsTheNewRowAlone()
+void tst_SealingWindows::nothingToUnsealIsSaid()
 {
-    SealingForm *w = open("frm封帐处理");
-    control<QDateEdit>(w, "dtDate")->setDate(QDate(2024, 1, 31));
-    control<QPushButton>(w, "Command2")->click();
-    QCOMPARE(m_responder->texts(), QStringList{"确定【A 总部】封帐吗？"});
-    QCOMPARE(gridRows(), QStringList{"1|总部|2024-01-31|张三|"});
+    m_db->exec(sealingSql("C", "2024-03-31"));
+    open("frm解帐处理");
+    click("B");
+    control<QPushButton>(m_window.get(), "Command1")->click();
+    QCOMPARE(m_responder->texts(), QStringList{"【B 一部】没有可以解帐的封帐"});
+    QCOMPARE(storedDays("C"), QStringList{"2024-03-31"});
+}
+
+void tst_SealingWindows::unsealFromAStaleGridIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("unsealing") << "frm解帐处理" << "确定【B 一部 202612】解帐吗？" << "2026-11-30";
+    QTest::newRow("combined") << "frm解封帐处理" << "确定[B 一部 202612]解帐吗？" << "2026/11/30";
+}
+
+// Another desk unseals December while this grid still shows it on top.
+void tst_SealingWindows::unsealFromAStaleGridIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, question);
+    QFETCH(QString, day);
+    m_db->exec(sealingSql("B", "2026-10-31") + sealingSql("B", "2026-11-30") + sealingSql("B", "2026-12-31"));
+    open(name);
+    click("B");
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    other.open();
+    other.execute(QStringLiteral("DELETE FROM [封帐] WHERE [封帐日期] = ?"), {QDate(2026, 12, 31)});
+
+    control<QPushButton>(m_window.get(), "Command1")->click();
+    QCOMPARE(m_responder->texts(),
+             (QStringList{question, "【B 一部 202612】的封帐已被其他用户解除，本次没有解帐。列表已重新读取，请核对后重试。"}));
+    QCOMPARE(storedDays("B"), (QStringList{"2026-10-31", "2026-11-30"}));
+    QCOMPARE(gridRows().size(), 2);
+    QCOMPARE(gridRows().first(), QStringLiteral("1|一部|%1|李四|").arg(day));
 }
 
 void tst_SealingWindows::superUserSealingStaysListed()
@@ -291,6 +346,22 @@ void tst_SealingWindows::superUserSealingStaysListed()
     QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|超级用户|"});
     control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！"));
+}
+
+void tst_SealingWindows::impossibleDateIsRefused()
+{
+    SealingForm *w = open("frm封帐处理");
+    click("B");
+    auto *date = control<QDateEdit>(w, "dtDate");
+    date->setDate(QDate(2026, 2, 28));
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("2026-02-30"));
+    QTest::keyClick(date, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_responder->texts(), QStringList{"“2026-02-30”不是有效的日期，请重新输入。"});
+    QCOMPARE(date->date(), QDate(2026, 2, 28));
+    control<QPushButton>(w, "Command2")->click();
+    QCOMPARE(storedDays("B"), QStringList{"2026-02-28"});
 }
 
 void tst_SealingWindows::failureIsShownWithItsNumber()

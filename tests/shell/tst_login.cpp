@@ -73,6 +73,10 @@ void tst_Login::handOver_data()
     const QString fields = QStringLiteral("1001,名字,00,部门,P003,岗位,c1,类别,c2,类别2");
     QTest::newRow("ten fields") << fields << true << "P003" << "物业一部";
     QTest::newRow("eleventh ignored") << fields + QStringLiteral(",多余") << true << "P003" << "物业一部";
+    QTest::newRow("blank after the id") << QStringLiteral("1001 ,名字,00,部门,P003,岗位,c1,类别,c2,类别2") << true << "P003"
+                                        << "物业一部";
+    QTest::newRow("blanks around the id") << QStringLiteral(" 1001  ,名字,00,部门,P003,岗位,c1,类别,c2,类别2") << true << "P003"
+                                          << "物业一部";
     QTest::newRow("nine fields") << QStringLiteral("1001,名字,00,部门,P003,岗位,c1,类别,c2") << false << "" << "";
     QTest::newRow("staff has left") << QStringLiteral("1003,王芳,03,物业二部,P004,主任,c1,类别,c2,类别2") << false << "" << "";
     QTest::newRow("post row ended") << QStringLiteral("1002,李强,0101,财务部,P001,出纳,c1,类别,c2,类别2") << false << "" << "";

@@ -1,0 +1,79 @@
+#include "platform/DateBox.h"
+#include "support/TestResponder.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+
+// A date typed into a date box is taken as typed or refused; it never becomes a neighbouring day.
+class tst_DateBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typedText_data();
+    void typedText();
+};
+
+enum class Leaving { Enter, FocusOut };
+Q_DECLARE_METATYPE(Leaving)
+
+void tst_DateBox::typedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Leaving>("leaving");
+    QTest::addColumn<QDate>("taken"); // null when refused
+    const auto row = [](const char *typed, Leaving leaving, const QDate &taken) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(typed),
+                                                               leaving == Leaving::Enter ? "enter" : "leaving")))
+            << QString::fromLatin1(typed) << leaving << taken;
+    };
+    row("2026-02-30", Leaving::Enter, {});
+    row("2026-02-30", Leaving::FocusOut, {});
+    row("2025-02-29", Leaving::Enter, {});
+    row("2024-02-29", Leaving::Enter, QDate(2024, 2, 29));
+    row("2026-13-01", Leaving::FocusOut, {});
+    row("2026-00-10", Leaving::Enter, {});
+    row("2026/02/30", Leaving::Enter, {});
+    row("2026-2-30", Leaving::FocusOut, {});
+    row("2026-02", Leaving::FocusOut, {});
+    row("20260230", Leaving::Enter, {});
+    row("2026/2/28", Leaving::Enter, QDate(2026, 2, 28));
+    row("20241231", Leaving::FocusOut, QDate(2024, 12, 31));
+    row("2026-12-31", Leaving::FocusOut, QDate(2026, 12, 31));
+}
+
+void tst_DateBox::typedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(Leaving, leaving);
+    QFETCH(QDate, taken);
+    TestResponder responder;
+    const QDate held(2026, 5, 17);
+    DateBox box(held);
+    box.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box.setCalendarPopup(true);
+    box.show();
+    box.selectAll();
+    QTest::keyClicks(&box, typed);
+    QCOMPARE(box.text(), typed); // on screen as typed, nothing moved
+    QCOMPARE(box.date(), held);  // and not taken before the typing ends
+    if (leaving == Leaving::Enter) {
+        QTest::keyClick(&box, Qt::Key_Return);
+    } else {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&box, &out);
+    }
+    QCoreApplication::processEvents();
+    if (taken.isValid()) {
+        QCOMPARE(box.date(), taken);
+        QVERIFY(responder.messages.isEmpty());
+    } else {
+        QCOMPARE(box.date(), held);
+        QCOMPARE(box.text(), QStringLiteral("2026-05-17"));
+        QCOMPARE(responder.texts(), QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)});
+        QCOMPARE(responder.messages.first().icon, Dialogs::Icon::Information);
+    }
+}
+
+QTEST_MAIN(tst_DateBox)
+#include "tst_datebox.moc"
