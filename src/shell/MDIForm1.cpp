@@ -231,7 +231,8 @@ void MDIForm1::runCommand(const MenuItem &item)
         openWindow(item);
         break;
     case Command::Exit:
-        EndProgram();
+        if (closeChildren())
+            EndProgram();
         break;
     case Command::LogOff:
         logOff();
@@ -334,14 +335,21 @@ QWidget *MDIForm1::showStandalone(const MenuItem &item)
     return window;
 }
 
-void MDIForm1::logOff()
+bool MDIForm1::closeChildren()
 {
-    // Children close without asking; a window that refused would be closed again.
     while (QMdiSubWindow *sub = m_mdiArea->subWindowList().value(0)) {
-        sub->close();
+        if (!sub->close())
+            return false;
         if (m_mdiArea->subWindowList().contains(sub))
             delete sub;
     }
+    return true;
+}
+
+void MDIForm1::logOff()
+{
+    if (!closeChildren())
+        return;
 
     if (!CommandLine.isEmpty()) {
         QString error;
@@ -419,6 +427,10 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
+    if (!closeChildren()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     EndProgram();
 }

@@ -54,6 +54,9 @@ public:
     // Opens a window by its name the way the menu does; returns it (nullptr when not built yet).
     QWidget *openWindow(const MenuItem &item);
     void logOff();
+    // Closes the children, which close without asking unless a reply they await would be lost; false,
+    // and the rest stay, when one stays open because its user chose so.
+    bool closeChildren();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

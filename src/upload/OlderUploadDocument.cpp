@@ -2,6 +2,7 @@
 
 #include "UploadDocument.h"
 #include "UploadRecords.h"
+#include "session/LoginRecord.h"
 
 #include <algorithm>
 
@@ -36,6 +37,7 @@ Outcome OlderUploadDocument::list()
         return Outcome::done();
     m_lines.clear();
     m_listed = false;
+    m_heldElsewhere.clear();
     m_batch.newList();
     return outcomeOf([&] {
         QString package;
@@ -44,6 +46,7 @@ Outcome OlderUploadDocument::list()
         VoucherExtraction::Extracted extracted = VoucherExtraction::olderLines(m_connection, *m_chosen, package);
         if (!extracted.refusal.isEmpty())
             return Outcome::refused(extracted.refusal, Dialogs::Icon::Information, QStringLiteral("系统提示"));
+        m_heldElsewhere = leaveOutHeldElsewhere(m_connection, extracted.lines, LoginRecord.LoginUserID);
         numberLines(extracted.lines);
         m_lines = std::move(extracted.lines);
         m_listed = true;

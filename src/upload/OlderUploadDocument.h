@@ -30,6 +30,9 @@ public:
     Outcome list();
     const QList<UploadLine> &lines() const { return m_lines; }
     bool hasUnmappedLines() const;
+    // Names the records the last listing left out because another user's upload of them has an
+    // unknown outcome; empty when none.
+    const QString &heldElsewhere() const { return m_heldElsewhere; }
 
     // What "上传" checks before the panel opens; done with the interface address.
     Outcome checkUpload(QString *address);
@@ -43,5 +46,6 @@ private:
     std::optional<VoucherExtraction::Department> m_chosen;
     QList<UploadLine> m_lines;
     bool m_listed = false;
+    QString m_heldElsewhere;
     UploadBatch m_batch;
 };

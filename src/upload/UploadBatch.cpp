@@ -23,7 +23,7 @@ Outcome UploadBatch::claim(const QList<UploadLine> &lines, const QString &userId
         UploadRecords::freeLeftClaims(m_connection, userId);
         const QList<UploadRecords::Record> kept = UploadRecords::keptClaims(m_connection, records, userId);
         if (!kept.isEmpty() && !resend) {
-            return Outcome::refused({QStringLiteral("以下凭证上次上传时，在接口程序回复保存结果之前连接中断，"
+            return Outcome::refused({QStringLiteral("以下凭证上次上传时没有收到接口程序的保存结果，"
                                                     "第三方财务软件中可能已有这些凭证：\n%1\n"
                                                     "请先在第三方财务软件中核对。确认其中没有这些凭证，要重新上传吗?")
                                          .arg(listed(kept)),

@@ -26,8 +26,9 @@ public:
     Outcome stamp();
     // The upload ended without the package saving anything: the claims go.
     Outcome release();
-    // The connection was lost while the verdict was awaited: the package may hold the lines. The
-    // claims stay, and this list is not to be sent again.
+    // No verdict came after the totals (the connection lost, no answer in time, a reply no word of
+    // the protocol, the window gone): the package may hold the lines. The claims stay, and this list
+    // is not to be sent again.
     Outcome keep();
 
     // Whether the last upload of this list may have been saved: "上传" refuses it then.

@@ -1,5 +1,6 @@
 #include "UploadDialogue.h"
 
+#include "UploadSettings.h"
 #include "VoucherLink.h"
 
 using VoucherMessages::Reply;
@@ -9,6 +10,8 @@ UploadDialogue::UploadDialogue(VoucherLink &link, Dialect dialect, QObject *pare
 {
     connect(&m_link, &VoucherLink::received, this, &UploadDialogue::onReceived);
     connect(&m_link, &VoucherLink::lost, this, &UploadDialogue::onLost);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { giveUp(Cause::TimedOut); });
 }
 
 bool UploadDialogue::start(const QList<UploadLine> &lines, const UploadTotals &totals)
@@ -20,7 +23,7 @@ bool UploadDialogue::start(const QList<UploadLine> &lines, const UploadTotals &t
     m_buffer.clear();
     if (m_dialect == Dialect::Current) {
         m_state = State::AwaitingStatus;
-        m_link.send(VoucherMessages::status());
+        send(VoucherMessages::status(), UploadSettings::replyLimitMs());
     } else {
         sendLine(1);
     }
@@ -30,7 +33,14 @@ bool UploadDialogue::start(const QList<UploadLine> &lines, const UploadTotals &t
 void UploadDialogue::reset()
 {
     m_state = State::Idle;
+    m_deadline.stop();
     m_buffer.clear();
+}
+
+void UploadDialogue::abandon()
+{
+    if (m_state == State::AwaitingVerdict)
+        giveUp(Cause::Abandoned);
 }
 
 void UploadDialogue::onReceived(const QByteArray &bytes)
@@ -45,6 +55,9 @@ void UploadDialogue::onReceived(const QByteArray &bytes)
             return;
         }
     }
+    // Only what no reply word could be: a word of the protocol in the wrong place is a late one.
+    if (m_buffer.sawUnknown())
+        giveUp(Cause::UnknownReply);
 }
 
 bool UploadDialogue::accept(Reply reply)
@@ -52,7 +65,7 @@ bool UploadDialogue::accept(Reply reply)
     switch (m_state) {
     case State::AwaitingStatus:
         if (reply == Reply::Busy) {
-            m_state = State::Idle;
+            reset();
             emit busy();
             return true;
         }
@@ -106,24 +119,51 @@ void UploadDialogue::sendLine(int number)
     m_state = State::AwaitingLine;
     const UploadLine &line = m_lines[number - 1];
     emit lineSent(number, int(m_lines.size()));
-    m_link.send(m_dialect == Dialect::Current ? VoucherMessages::data(line) : VoucherMessages::olderData(line));
+    send(m_dialect == Dialect::Current ? VoucherMessages::data(line) : VoucherMessages::olderData(line),
+         UploadSettings::replyLimitMs());
 }
 
 void UploadDialogue::sendClosing()
 {
     m_state = State::AwaitingVerdict;
-    m_link.send(m_dialect == Dialect::Current ? VoucherMessages::totals(m_totals) : VoucherMessages::end());
+    send(m_dialect == Dialect::Current ? VoucherMessages::totals(m_totals) : VoucherMessages::end(),
+         UploadSettings::verdictLimitMs());
+}
+
+void UploadDialogue::send(const QByteArray &bytes, int limitMs)
+{
+    m_limitMs = limitMs;
+    m_deadline.start(limitMs);
+    m_link.send(bytes);
 }
 
 void UploadDialogue::finish(Result result)
 {
     m_state = State::Finished;
+    m_deadline.stop();
     m_buffer.clear();
     emit finished(result);
 }
 
+void UploadDialogue::giveUp(Cause cause)
+{
+    if (!isRunning())
+        return;
+    m_unanswered = {m_state, m_state == State::AwaitingLine ? m_current : 0, cause, m_limitMs};
+    const bool verdict = m_state == State::AwaitingVerdict;
+    // The program may still be busy with this dialogue: a fresh connection keeps its late replies
+    // from answering the next one. A lost connection is being renewed already.
+    if (cause == Cause::TimedOut || cause == Cause::UnknownReply) {
+        m_state = State::Finished;
+        m_link.reconnect();
+    }
+    if (verdict)
+        finish(Result::Unknown);
+    else
+        finish(cause == Cause::Lost ? Result::Aborted : Result::NoAnswer);
+}
+
 void UploadDialogue::onLost()
 {
-    if (isRunning())
-        finish(m_state == State::AwaitingVerdict ? Result::Unknown : Result::Aborted);
+    giveUp(Cause::Lost);
 }

@@ -5,16 +5,19 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 class VoucherLink;
 
 // The dialogue with the voucher interface program over a snapshot of the
 // list: idle → awaiting status → awaiting line k's verdict → awaiting the
 // verdict on the whole → finished. A reply counts only in the state that
-// expects it; a stray or late one changes nothing. Losing the connection
-// part-way aborts the dialogue; losing it while the verdict is awaited leaves
-// the outcome unknown: the package may have saved the lines. The older window's dialect has no status
-// handshake and no totals: its lines are followed by "END".
+// expects it; a stray or late one changes nothing. Every reply awaited has a
+// time limit. Silence, bytes that are no reply word, or a lost connection
+// before the totals end the dialogue with nothing saved; the same while the
+// verdict is awaited leave the outcome unknown: the package may have saved the
+// lines. The older window's dialect has no status handshake and no totals:
+// its lines are followed by "END".
 class UploadDialogue : public QObject
 {
     Q_OBJECT
@@ -22,7 +25,18 @@ class UploadDialogue : public QObject
 public:
     enum class Dialect { Current, Older };
     enum class State { Idle, AwaitingStatus, AwaitingLine, AwaitingVerdict, Finished };
-    enum class Result { Saved, TotalsDiffer, SaveFailed, Aborted, Unknown };
+    enum class Result { Saved, TotalsDiffer, SaveFailed, Aborted, NoAnswer, Unknown };
+    // Why the reply awaited did not come.
+    enum class Cause { Lost, TimedOut, UnknownReply, Abandoned };
+
+    // The reply that never came, for NoAnswer and Unknown.
+    struct Unanswered
+    {
+        State awaited = State::Idle;
+        int line = 0;    // the line, while a line's reply was awaited
+        Cause cause = Cause::Lost;
+        int limitMs = 0; // the time it was given
+    };
 
     UploadDialogue(VoucherLink &link, Dialect dialect, QObject *parent = nullptr);
 
@@ -30,8 +44,11 @@ public:
     bool start(const QList<UploadLine> &lines, const UploadTotals &totals);
     State state() const { return m_state; }
     bool isRunning() const { return m_state != State::Idle && m_state != State::Finished; }
+    const Unanswered &unanswered() const { return m_unanswered; }
     // Back to idle without a result, when the panel closes.
     void reset();
+    // The verdict is no longer awaited, because the window goes: the outcome is unknown.
+    void abandon();
 
 signals:
     void busy();                       // the program is busy; the dialogue is idle again
@@ -46,7 +63,10 @@ private:
     bool accept(VoucherMessages::Reply reply);
     void sendLine(int number);
     void sendClosing();
+    // Sends a message whose reply is awaited for at most `limitMs`.
+    void send(const QByteArray &bytes, int limitMs);
     void finish(Result result);
+    void giveUp(Cause cause);
     void onLost();
 
     VoucherLink &m_link;
@@ -56,4 +76,7 @@ private:
     UploadTotals m_totals;
     int m_current = 0; // the line whose verdict is awaited, from 1
     VoucherMessages::ReplyBuffer m_buffer;
+    QTimer m_deadline;
+    int m_limitMs = 0;
+    Unanswered m_unanswered;
 };

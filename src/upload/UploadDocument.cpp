@@ -3,6 +3,10 @@
 #include "UploadRecords.h"
 #include "UploadSettings.h"
 #include "platform/Connection.h"
+#include "session/LoginRecord.h"
+
+#include <QMap>
+#include <QSet>
 
 namespace {
 
@@ -20,6 +24,30 @@ void numberLines(QList<UploadLine> &lines)
 {
     for (int i = 0; i < lines.size(); ++i)
         lines[i].number = i + 1;
+}
+
+QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId)
+{
+    const QList<UploadRecords::Held> held =
+        UploadRecords::heldElsewhere(connection, UploadRecords::records(lines), userId);
+    if (held.isEmpty())
+        return {};
+    QMap<QString, QStringList> byHolder;
+    QSet<std::pair<bool, int>> out;
+    for (const UploadRecords::Held &h : held) {
+        byHolder[h.holder] << h.record.name;
+        out.insert({h.record.isClaim, h.record.id});
+    }
+    lines.removeIf(
+        [&out](const UploadLine &line) { return out.contains({line.kind == VoucherKind::Payment, line.id}); });
+    QStringList parts;
+    for (auto it = byHolder.cbegin(); it != byHolder.cend(); ++it) {
+        parts << QStringLiteral("用户 %1 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n%2")
+                     .arg(it.key(), it.value().join(u'\n'));
+    }
+    return parts.join(u'\n')
+        + QStringLiteral("\n第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
+                         "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
 }
 
 Outcome namedPackage(Connection &connection, QString *package)
@@ -90,6 +118,8 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
     m_lines.clear();
     m_totals = {};
     m_hasUnmappedLines = false;
+    m_heldElsewhere.clear();
+    m_refused = true;
     m_batch.newList();
     return outcomeOf([&] {
         QString package;
@@ -106,17 +136,23 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
                 lines.append(std::move(part.lines));
             }
         }
+        const QString held = leaveOutHeldElsewhere(m_connection, lines, LoginRecord.LoginUserID);
         numberLines(lines);
-        // Totals beyond Money's range throw before anything is listed.
+        if (const QString beyond = VoucherExtraction::totalsBeyondRange(lines); !beyond.isEmpty())
+            return Outcome::refused(beyond, Dialogs::Icon::Information, kSystemHint);
         m_totals = totalsOf(lines);
         m_lines = std::move(lines);
         m_hasUnmappedLines = anyUnmapped(m_lines);
+        m_heldElsewhere = held;
+        m_refused = false;
         return Outcome::done();
     });
 }
 
 QString UploadDocument::listStatus() const
 {
+    if (m_refused)
+        return QStringLiteral("凭证列表没有生成");
     return QStringLiteral("凭证明细数据共【%1】条，【借方金额：%2】【贷方金额：%3】")
         .arg(m_lines.size())
         .arg(m_totals.debit.toString(2), m_totals.credit.toString(2));
@@ -124,8 +160,11 @@ QString UploadDocument::listStatus() const
 
 QString UploadDocument::listVerdict() const
 {
-    return (m_totals.debit + m_totals.credit).isZero() ? QStringLiteral(" 上传的财务凭证数据借贷方合计为零！")
-                                                      : QStringLiteral(" 上传的财务凭证数据提取完毕！");
+    if (m_refused)
+        return QStringLiteral(" 凭证列表没有生成！");
+    // Added in 128 bits: two totals in range may add up beyond it.
+    const bool zero = __int128(m_totals.debit.units()) + m_totals.credit.units() == 0;
+    return zero ? QStringLiteral(" 上传的财务凭证数据借贷方合计为零！") : QStringLiteral(" 上传的财务凭证数据提取完毕！");
 }
 
 Outcome UploadDocument::checkUpload(QString *address)

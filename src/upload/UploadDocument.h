@@ -36,7 +36,10 @@ public:
     const QList<UploadLine> &lines() const { return m_lines; }
     const UploadTotals &totals() const { return m_totals; }
     bool hasUnmappedLines() const { return m_hasUnmappedLines; }
-    // "凭证明细数据共【n】条，【借方金额：…】【贷方金额：…】"
+    // Names the records the last listing left out because another user's upload of them has an
+    // unknown outcome; empty when none.
+    const QString &heldElsewhere() const { return m_heldElsewhere; }
+    // "凭证明细数据共【n】条，【借方金额：…】【贷方金额：…】", or that no list was made.
     QString listStatus() const;
     // The status bar's verdict on the last listing.
     QString listVerdict() const;
@@ -63,11 +66,18 @@ private:
     QList<UploadLine> m_lines;
     UploadTotals m_totals;
     bool m_hasUnmappedLines = false;
+    bool m_refused = false; // the last listing made no list: it has no totals to show
+    QString m_heldElsewhere;
     UploadBatch m_batch;
 };
 
 // Numbers the lines from 1 in list order.
 void numberLines(QList<UploadLine> &lines);
+
+// Takes out the lines of records whose upload by another user has an unknown outcome: they stay
+// out of every list until that user has checked the package. Returns the message naming them and
+// their holders; empty when none.
+QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId);
 
 // The package whose mappings the listing takes; refused when the settings name none.
 Outcome namedPackage(Connection &connection, QString *package);

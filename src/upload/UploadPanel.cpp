@@ -17,6 +17,21 @@ namespace {
 
 const QString kSystemHint = QStringLiteral("系统提示");
 
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
+
+// What the program did not answer, as the messages name it.
+QString awaited(const UploadDialogue::Unanswered &unanswered)
+{
+    switch (unanswered.awaited) {
+    case UploadDialogue::State::AwaitingStatus: return QStringLiteral("状态查询");
+    case UploadDialogue::State::AwaitingLine: return QStringLiteral("第 %1 条凭证数据").arg(unanswered.line);
+    default: return QStringLiteral("保存结果");
+    }
+}
+
 QLineEdit *stateBox(QWidget *parent, const QString &name)
 {
     auto *box = new QLineEdit(parent);
@@ -35,10 +50,13 @@ UploadPanel::UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks
     connect(m_connectButton, &QPushButton::clicked, this, [this] { connectToProgram(); });
     connect(m_startButton, &QPushButton::clicked, this, [this] { startUpload(); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
+    // "关闭" is off while the verdict is awaited; the close picture asks then.
     connect(closeIcon(), &QToolButton::clicked, this, [this] {
-        if (m_closeButton->isEnabled())
+        if (confirmLeaving())
             closePanel();
     });
+    if (parent)
+        parent->installEventFilter(this);
     connect(&m_link, &VoucherLink::eventText, m_eventBox, &QLineEdit::setText);
     connect(&m_link, &VoucherLink::verdictText, m_verdictBox, &QLineEdit::setText);
     connect(&m_dialogue, &UploadDialogue::busy, this, [this] {
@@ -144,6 +162,39 @@ void UploadPanel::closePanel()
         m_hooks.closed();
 }
 
+bool UploadPanel::confirmLeaving()
+{
+    if (m_dialogue.state() == UploadDialogue::State::AwaitingVerdict
+        && Dialogs::message(QStringLiteral("凭证已全部发送，正在等待接口程序回复保存结果。\n"
+                                           "现在关闭，本批凭证的上传结果将记为未知：凭证不标记为已上传，"
+                                           "需先在第三方财务软件中核对是否已保存，再重新列出凭证并确认后才能再次上传。\n"
+                                           "确定要关闭吗?"),
+                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kSystemHint, this)
+               != Dialogs::Answer::Yes)
+        return false;
+    leave();
+    return true;
+}
+
+void UploadPanel::leave()
+{
+    if (m_dialogue.state() == UploadDialogue::State::AwaitingVerdict) {
+        m_dialogue.abandon();
+    } else if (m_dialogue.isRunning()) {
+        release();
+        m_dialogue.reset();
+    }
+}
+
+bool UploadPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Close && !confirmLeaving()) {
+        event->ignore();
+        return true;
+    }
+    return PopupPanel::eventFilter(watched, event);
+}
+
 void UploadPanel::connectToProgram()
 {
     // The older window drops a live or pending connection and connects anew.
@@ -217,7 +268,12 @@ void UploadPanel::onAllLinesSent()
 
 void UploadPanel::onFinished(UploadDialogue::Result result)
 {
+    // The panel shows the dialogue over before any box tells its result.
     setWaiting(false);
+    m_closeButton->setEnabled(true);
+    m_waitLabel->setVisible(false);
+    if (m_hooks.running)
+        m_hooks.running(false);
     switch (result) {
     case UploadDialogue::Result::Saved: {
         m_resultBox->setText(QStringLiteral("上传凭证数据已保存"));
@@ -243,19 +299,60 @@ void UploadPanel::onFinished(UploadDialogue::Result result)
         release();
         m_startButton->setEnabled(true);
         break;
+    case UploadDialogue::Result::NoAnswer:
+        onNoAnswer();
+        break;
     case UploadDialogue::Result::Unknown:
-        // The package may hold the lines: sending them again could book them twice.
-        m_resultBox->setText(QStringLiteral("等待保存结果时连接中断,上传结果未知!"));
-        Presenter::show(m_hooks.batch->keep(), this);
-        Dialogs::message(QStringLiteral("凭证已全部发送，但接口程序回复保存结果之前连接中断，第三方财务软件中可能已保存本批凭证。\n"
-                                        "本批凭证没有标记为已上传。请先在第三方财务软件中核对，确认没有保存后再重新列出凭证上传！"),
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning, kSystemHint, this);
+        onUnknown();
         break;
     }
-    m_closeButton->setEnabled(true);
-    m_waitLabel->setVisible(false);
-    if (m_hooks.running)
-        m_hooks.running(false);
+}
+
+// Silence or an unknown reply before the totals: the package saved nothing, and the upload can start over.
+void UploadPanel::onNoAnswer()
+{
+    const UploadDialogue::Unanswered &unanswered = m_dialogue.unanswered();
+    const bool silent = unanswered.cause == UploadDialogue::Cause::TimedOut;
+    m_resultBox->setText(silent ? QStringLiteral("接口程序没有回应,本次没有上传任何凭证!")
+                                : QStringLiteral("接口程序的回复无法识别,本次没有上传任何凭证!"));
+    release();
+    m_startButton->setEnabled(true);
+    const QString what = silent ? QStringLiteral("凭证接口程序在%1秒内没有回应%2").arg(seconds(unanswered.limitMs), awaited(unanswered))
+                                : QStringLiteral("凭证接口程序对%1的回复无法识别").arg(awaited(unanswered));
+    Dialogs::message(what + QStringLiteral("，没有上传任何凭证，可以重新开始上传。"), Dialogs::Buttons::Ok,
+                     Dialogs::Icon::Warning, kSystemHint, this);
+}
+
+// No verdict after the totals: the package may hold the lines, and sending them again could book them twice.
+void UploadPanel::onUnknown()
+{
+    const UploadDialogue::Unanswered &unanswered = m_dialogue.unanswered();
+    Presenter::show(m_hooks.batch->keep(), this);
+    QString result;
+    QString reason;
+    switch (unanswered.cause) {
+    case UploadDialogue::Cause::Lost:
+        result = QStringLiteral("等待保存结果时连接中断,上传结果未知!");
+        reason = QStringLiteral("接口程序回复保存结果之前连接中断");
+        break;
+    case UploadDialogue::Cause::TimedOut:
+        result = QStringLiteral("等待保存结果超时,上传结果未知!");
+        reason = QStringLiteral("接口程序在%1秒内没有回复保存结果").arg(seconds(unanswered.limitMs));
+        break;
+    case UploadDialogue::Cause::UnknownReply:
+        result = QStringLiteral("保存结果无法识别,上传结果未知!");
+        reason = QStringLiteral("接口程序回复的保存结果无法识别");
+        break;
+    case UploadDialogue::Cause::Abandoned:
+        // The user was told when asked to leave.
+        m_resultBox->setText(QStringLiteral("没有等到保存结果,上传结果未知!"));
+        return;
+    }
+    m_resultBox->setText(result);
+    Dialogs::message(QStringLiteral("凭证已全部发送，但%1，第三方财务软件中可能已保存本批凭证。\n"
+                                    "本批凭证没有标记为已上传。请先在第三方财务软件中核对，确认没有保存后再重新列出凭证上传！")
+                         .arg(reason),
+                     Dialogs::Buttons::Ok, Dialogs::Icon::Warning, kSystemHint, this);
 }
 
 void UploadPanel::setWaiting(bool waiting)

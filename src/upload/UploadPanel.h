@@ -41,9 +41,18 @@ public:
     // Centres the panel in its window, in front and focused, with the address and the texts of a fresh start.
     void open(const QString &address);
     void closePanel();
+    // Whether the window (or the panel) may go: while the verdict is awaited the user is asked, and
+    // going records the outcome as unknown; lines still being sent are released, nothing was saved.
+    bool confirmLeaving();
+    // The same without asking, for a window that goes without being closed.
+    void leave();
 
     VoucherLink &link() { return m_link; }
     UploadDialogue &dialogue() { return m_dialogue; }
+
+protected:
+    // The window's close goes through confirmLeaving first.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
@@ -56,6 +65,8 @@ private:
     void onSendingStarted();
     void onAllLinesSent();
     void onFinished(UploadDialogue::Result result);
+    void onNoAnswer();
+    void onUnknown();
     void setWaiting(bool waiting);
 
     UploadDialogue::Dialect m_dialect;

@@ -3,6 +3,7 @@
 #include "platform/Connection.h"
 #include "platform/DbError.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace UploadRecords {
@@ -96,6 +97,24 @@ QList<Record> keptClaims(Connection &connection, const QList<Record> &records, c
     for (const Record &record : records) {
         if (kept.contains({kindOf(record), record.id}))
             list << record;
+    }
+    return list;
+}
+
+QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, const QString &userId)
+{
+    QHash<std::pair<QString, int>, QString> holders;
+    Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名] "
+                                                   "FROM [凭证上传认领] c LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
+                                                   "WHERE c.[结果未知] = 1 AND c.[认领人] <> ?"),
+                                    {userId});
+    while (rs.next())
+        holders.insert({rs.text(0), rs.value(1).toInt()}, (rs.text(2) + u' ' + rs.text(3)).trimmed());
+    QList<Held> list;
+    for (const Record &record : records) {
+        const auto holder = holders.constFind({kindOf(record), record.id});
+        if (holder != holders.constEnd())
+            list.append({record, *holder});
     }
     return list;
 }

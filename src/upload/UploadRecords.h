@@ -41,6 +41,14 @@ QList<Record> stamp(Connection &connection, const QList<Record> &records, const 
 void freeLeftClaims(Connection &connection, const QString &userId);
 // The records among these whose claim the user keeps after an unknown outcome.
 QList<Record> keptClaims(Connection &connection, const QList<Record> &records, const QString &userId);
+// A record whose claim another user keeps after an unknown outcome, with that user ("id name").
+struct Held
+{
+    Record record;
+    QString holder;
+};
+// The records among these whose claim another user keeps after an unknown outcome.
+QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, const QString &userId);
 // Claims a record for the user when it is still unstamped and nobody claims it; false otherwise.
 bool claim(Connection &connection, const Record &record, const QString &userId);
 // Drops the user's claims on the records.

@@ -4,11 +4,23 @@
 #include "platform/Connection.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
+
 namespace UploadSettings {
 
 namespace {
 
 quint16 g_port = 5533;
+constexpr double kLongestWaitSeconds = 24 * 60 * 60;
+
+int limitMs(const QString &key, int defaultSeconds)
+{
+    bool ok = false;
+    const double seconds = Settings::value(Settings::kOwnSection, key).trimmed().toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > kLongestWaitSeconds)
+        return defaultSeconds * 1000;
+    return std::max(1, int(seconds * 1000 + 0.5));
+}
 
 } // namespace
 
@@ -54,6 +66,16 @@ QString DefaultAccounts::counterAccount(const QString &stored, const QString &me
 QString exclusiveDepartment()
 {
     return Settings::value(Settings::kOwnSection, QStringLiteral("ExclusiveDepartment"));
+}
+
+int replyLimitMs()
+{
+    return limitMs(QStringLiteral("UploadReplySeconds"), kDefaultReplySeconds);
+}
+
+int verdictLimitMs()
+{
+    return limitMs(QStringLiteral("UploadVerdictSeconds"), kDefaultVerdictSeconds);
 }
 
 quint16 interfacePort()

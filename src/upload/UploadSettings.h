@@ -38,6 +38,15 @@ struct DefaultAccounts
 // Text a department node must contain to be the exclusive department; empty for none.
 QString exclusiveDepartment();
 
+// How long the upload waits for the interface program, in milliseconds: for the answer to the status
+// request and to each line (UploadReplySeconds), and for the verdict on the whole batch, which the
+// package saves before it answers (UploadVerdictSeconds). A value that is no positive number of
+// seconds leaves the default.
+inline constexpr int kDefaultReplySeconds = 30;
+inline constexpr int kDefaultVerdictSeconds = 300;
+int replyLimitMs();
+int verdictLimitMs();
+
 // The voucher interface program's port.
 quint16 interfacePort();
 // Test hook: a port other than the interface program's own.

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace VoucherExtraction {
@@ -180,12 +182,16 @@ struct Read
     QString refusal; // set instead of the lines when an amount lies beyond Money's range
 };
 
+// A record as the range refusals name it: its table, number and key.
+QString recordText(const QString &record, const QString &number, int id)
+{
+    return QStringLiteral("%1【%2】(ID：%3)").arg(record, number).arg(id);
+}
+
 // A stored amount beyond Money's range refuses the whole list, naming its record, rather than list a wrong amount.
 QString outOfRangeRefusal(const QString &record, const QString &number, int id)
 {
-    return QStringLiteral("%1【%2】(ID：%3)的金额超出允许的范围，凭证列表不能生成，请先核对它的金额！")
-        .arg(record, number)
-        .arg(id);
+    return recordText(record, number, id) + QStringLiteral("的金额超出允许的范围，凭证列表不能生成，请先核对它的金额！");
 }
 
 // Collects the lines read and lists the records that are complete.
@@ -516,6 +522,49 @@ Extracted olderLines(Connection &connection, const Department &department, const
         out.lines.append(std::move(part.lines));
     }
     return out;
+}
+
+QString totalsBeyondRange(const QList<UploadLine> &lines)
+{
+    using Wide = __int128;
+    const auto fits = [](Wide sum) {
+        return sum >= std::numeric_limits<qint64>::min() && sum <= std::numeric_limits<qint64>::max();
+    };
+    for (const bool debit : {true, false}) {
+        // Each record's sum on this side, in list order; in 128 bits, where no sum of 64-bit amounts overflows.
+        QList<std::pair<QString, Wide>> records;
+        QHash<std::pair<bool, int>, qsizetype> index;
+        Wide total = 0;
+        for (const UploadLine &line : lines) {
+            const bool claim = line.kind == VoucherKind::Payment;
+            const auto key = std::pair(claim, line.id);
+            if (!index.contains(key)) {
+                index.insert(key, records.size());
+                records.append({recordText(claim ? QStringLiteral("报销单") : line.kind, line.voucherNumber, line.id), 0});
+            }
+            const qint64 units = (debit ? line.debit : line.credit).units();
+            records[index.value(key)].second += units;
+            total += units;
+        }
+        if (fits(total))
+            continue;
+        const bool above = total > 0;
+        std::stable_sort(records.begin(), records.end(), [above](const auto &a, const auto &b) {
+            return above ? a.second > b.second : a.second < b.second;
+        });
+        QStringList named;
+        Wide rest = total;
+        for (const auto &[name, sum] : records) {
+            // A record as large as the last one named is named too: neither is more to blame.
+            if (fits(rest) && sum != records[named.size() - 1].second)
+                break;
+            named << name;
+            rest -= sum;
+        }
+        return QStringLiteral("%1金额合计超出允许的范围，凭证列表不能生成，请先核对以下凭证的金额：\n%2")
+            .arg(debit ? QStringLiteral("借方") : QStringLiteral("贷方"), named.join(u'\n'));
+    }
+    return {};
 }
 
 } // namespace VoucherExtraction

@@ -55,6 +55,10 @@ Extracted transferLines(Connection &connection, const Department &department, co
 // lines are always kept.
 Extracted olderLines(Connection &connection, const Department &department, const QString &package);
 
+// The refusal of a list whose debit or credit total lies beyond Money's range, naming the records with
+// the largest amounts on that side, as many as bring the rest within the range; empty when both fit.
+QString totalsBeyondRange(const QList<UploadLine> &lines);
+
 // The last day of a date's month.
 QDate monthEnd(const QDate &date);
 

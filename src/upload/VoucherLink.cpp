@@ -113,6 +113,19 @@ void VoucherLink::close()
     m_socket.abort();
 }
 
+void VoucherLink::reconnect()
+{
+    if (!m_open)
+        return;
+    m_retry.stop();
+    m_failing = true;
+    m_socket.abort();
+    m_failing = false;
+    emit verdictText(QString());
+    m_announceRetry = true;
+    startConnecting();
+}
+
 bool VoucherLink::send(const QByteArray &bytes)
 {
     if (!isConnected())

@@ -23,6 +23,9 @@ public:
     void connectTo(const QString &host);
     // Sends the farewell first while connected; stops reconnecting.
     void close();
+    // Drops the connection and connects again at once, so that nothing the program still had of a
+    // dialogue, nor a late reply of it, reaches the next one.
+    void reconnect();
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     bool isConnecting() const;
     // False when there is no connection to send on.
@@ -50,7 +53,7 @@ private:
     QTimer m_retry;
     QString m_host;
     bool m_open = false;          // wanted: reconnect while set
-    bool m_failing = false;       // an error is being handled: its abort is no disconnection of its own
+    bool m_failing = false;       // an abort of our own (an error, a reconnection) is no disconnection to report
     bool m_announceRetry = false; // the next attempt follows a disconnection: show its state
 };
 

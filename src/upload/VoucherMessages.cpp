@@ -162,6 +162,7 @@ std::optional<Reply> ReplyBuffer::take()
         if (couldBegin)
             return std::nullopt;
         m_bytes.remove(0, 1);
+        m_sawUnknown = true;
     }
     return std::nullopt;
 }

@@ -47,17 +47,24 @@ QByteArray replyBytes(Reply reply);
 
 // Bytes as they arrive, cut into replies: a reply split across reads waits for
 // its rest, several replies in one read are taken one by one, and bytes that
-// begin no reply word are dropped.
+// begin no reply word are dropped and remembered until the buffer is cleared.
 class ReplyBuffer
 {
 public:
     void append(const QByteArray &bytes) { m_bytes += bytes; }
     std::optional<Reply> take();
-    void clear() { m_bytes.clear(); }
+    void clear()
+    {
+        m_bytes.clear();
+        m_sawUnknown = false;
+    }
     bool isEmpty() const { return m_bytes.isEmpty(); }
+    // Bytes came that are no reply word: another encoding, or a word the protocol does not have.
+    bool sawUnknown() const { return m_sawUnknown; }
 
 private:
     QByteArray m_bytes;
+    bool m_sawUnknown = false;
 };
 
 } // namespace VoucherMessages

@@ -3,6 +3,7 @@
 #include "UploadGrid.h"
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
+#include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
@@ -58,6 +59,12 @@ frm财务凭证上传::frm财务凭证上传() : m_document(DBConnection())
     hooks.closed = [this] { m_buttonBar->setEnabled(true); };
     m_panel = new UploadPanel(this, UploadDialogue::Dialect::Older, std::move(hooks));
     fillTree();
+}
+
+// Going without being closed (the program ends) leaves the upload as closing would, without asking.
+frm财务凭证上传::~frm财务凭证上传()
+{
+    m_panel->leave();
 }
 
 QWidget *frm财务凭证上传::buildTitleBar()
@@ -176,6 +183,9 @@ void frm财务凭证上传::listVouchers()
         m_departmentLabel->setText(m_document.departmentLabel());
     }
     Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint);
+    if (!m_document.heldElsewhere().isEmpty())
+        Dialogs::message(m_document.heldElsewhere(), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                         QStringLiteral("系统提示"), this);
 }
 
 void frm财务凭证上传::openPanel()

@@ -17,6 +17,7 @@ class frm财务凭证上传 : public QWidget
 {
 public:
     frm财务凭证上传();
+    ~frm财务凭证上传() override;
 
     const OlderUploadDocument &document() const { return m_document; }
     UploadPanel *uploadPanel() const { return m_panel; }

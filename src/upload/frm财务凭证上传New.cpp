@@ -73,6 +73,12 @@ frm财务凭证上传New::frm财务凭证上传New() : m_document(DBConnection()
     m_panel = new UploadPanel(this, UploadDialogue::Dialect::Current, std::move(hooks));
 }
 
+// Going without being closed (the program ends) leaves the upload as closing would, without asking.
+frm财务凭证上传New::~frm财务凭证上传New()
+{
+    m_panel->leave();
+}
+
 QWidget *frm财务凭证上传New::buildTitleStrip()
 {
     auto *strip = new QWidget(this);
@@ -218,6 +224,8 @@ void frm财务凭证上传New::listVouchers()
         m_listVerdict->setText(m_document.listVerdict());
     }
     Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint);
+    if (!m_document.heldElsewhere().isEmpty())
+        Dialogs::message(m_document.heldElsewhere(), Dialogs::Buttons::Ok, Dialogs::Icon::Information, kSystemHint, this);
 }
 
 void frm财务凭证上传New::openPanel()

@@ -24,6 +24,7 @@ class frm财务凭证上传New : public QWidget
 {
 public:
     frm财务凭证上传New();
+    ~frm财务凭证上传New() override;
 
     // The first activation reads the start months and builds the tree, or closes the window.
     void activate();

@@ -6,6 +6,8 @@
 #include "platform/Settings.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
+#include "shell/MDIForm1.h"
+#include "shell/ProgramExit.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "upload/UploadDocument.h"
@@ -20,14 +22,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 using namespace UploadFixture;
 using Behaviour = VoucherInterfaceServer::Behaviour;
+using Point = VoucherInterfaceServer::Point;
 
 // Both upload windows driven as the accountant drives them, against the
 // voucher interface simulator on loopback.
@@ -65,6 +70,14 @@ private slots:
     void charactersGbkCannotCarry_data();
     void charactersGbkCannotCarry();
     void panelStaysInFrontOfOtherWindows();
+    void unansweredReplies_data();
+    void unansweredReplies();
+    void closedWhileVerdictAwaited_data();
+    void closedWhileVerdictAwaited();
+    void heldElsewhere_data();
+    void heldElsewhere();
+    void listingBeyondTheRange_data();
+    void listingBeyondTheRange();
 
 private:
     frm财务凭证上传New *openWindow();
@@ -82,6 +95,7 @@ private:
     std::unique_ptr<TestResponder> m_responder;
     std::unique_ptr<VoucherInterfaceServer> m_server;
     std::unique_ptr<QWidget> m_window;
+    bool m_ended = false; // the program was ended
 };
 
 namespace {
@@ -156,10 +170,16 @@ void tst_UploadWindows::init()
     m_server = std::make_unique<VoucherInterfaceServer>();
     QVERIFY(m_server->listen(0));
     UploadSettings::setInterfacePort(m_server->port());
+    m_ended = false;
+    setEndProgramHook([this] { m_ended = true; });
 }
 
 void tst_UploadWindows::cleanup()
 {
+    if (MDIForm1::existing()) {
+        (void)m_window.release(); // the main window holds the upload window
+        MDIForm1::destroy();
+    }
     m_window.reset();
     m_server.reset();
     m_responder.reset();
@@ -621,7 +641,8 @@ void tst_UploadWindows::leftClaims_data()
     QTest::newRow("own claim of a client that died") << "1002" << 0 << false << true;
     QTest::newRow("another's claim, 31 minutes old") << "1001" << 31 << false << true;
     QTest::newRow("another's claim, 29 minutes old") << "1001" << 29 << false << false;
-    QTest::newRow("another's claim kept after an unknown outcome, a day old") << "1001" << 1440 << true << false;
+    // Left out of the list (named when listed), while the rest goes.
+    QTest::newRow("another's claim kept after an unknown outcome, a day old") << "1001" << 1440 << true << true;
 }
 
 void tst_UploadWindows::leftClaims()
@@ -642,8 +663,8 @@ void tst_UploadWindows::leftClaims()
     child<QPushButton>("Command5")->click();
     if (sent) {
         QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
-        QCOMPARE(stamped(), (QStringList{"BX1 1002", "V20 1002"}));
-        QCOMPARE(claims(), QStringList{});
+        QCOMPARE(stamped(), kept ? QStringList({"BX1 1002"}) : QStringList({"BX1 1002", "V20 1002"}));
+        QCOMPARE(claims(), kept ? QStringList{"收入凭证20 1001 1"} : QStringList{});
         return;
     }
     QCOMPARE(m_responder->texts().last(), QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
@@ -821,4 +842,247 @@ void tst_UploadWindows::panelStaysInFrontOfOtherWindows()
     QCOMPARE(area->activeSubWindow(), uploadFrame);
     QVERIFY(panel->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(!child<QWidget>("Picture4")->isEnabled());
+}
+
+void tst_UploadWindows::unansweredReplies_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("message");
+
+    const QString nothingSent = QStringLiteral("，没有上传任何凭证，可以重新开始上传。");
+    const QString silence = QStringLiteral("接口程序没有回应,本次没有上传任何凭证!");
+    const QString unknownReply = QStringLiteral("接口程序的回复无法识别,本次没有上传任何凭证!");
+    const auto mayHold = [](const QString &reason) {
+        return QStringLiteral("凭证已全部发送，但%1，第三方财务软件中可能已保存本批凭证。\n"
+                              "本批凭证没有标记为已上传。请先在第三方财务软件中核对，确认没有保存后再重新列出凭证上传！")
+            .arg(reason);
+    };
+    const QStringList whole = QStringList{"状态"} + repeated("DATA", 3) + QStringList{"CHKJD"};
+    const auto at = [](Point Behaviour::*fault, const Point &point, int fields = 18) {
+        Behaviour behaviour;
+        behaviour.*fault = point;
+        behaviour.dataFields = fields;
+        return behaviour;
+    };
+
+    QTest::newRow("silent at the status request")
+        << false << at(&Behaviour::silentAt, Point::status()) << QStringList{"状态"} << silence
+        << "凭证接口程序在0.3秒内没有回应状态查询" + nothingSent;
+    QTest::newRow("silent after a line") << false << at(&Behaviour::silentAt, Point::data(2))
+                                         << QStringList{"状态", "DATA", "DATA"} << silence
+                                         << "凭证接口程序在0.3秒内没有回应第 2 条凭证数据" + nothingSent;
+    QTest::newRow("silent after the totals")
+        << false << at(&Behaviour::silentAt, Point::verdict()) << whole << "等待保存结果超时,上传结果未知!"
+        << mayHold(QStringLiteral("接口程序在0.6秒内没有回复保存结果"));
+    Behaviour utf8;
+    utf8.utf8Replies = true;
+    QTest::newRow("replies in UTF-8") << false << utf8 << QStringList{"状态"} << unknownReply
+                                      << "凭证接口程序对状态查询的回复无法识别" + nothingSent;
+    QTest::newRow("unknown word for a line") << false << at(&Behaviour::unknownWordAt, Point::data(1))
+                                             << QStringList{"状态", "DATA"} << unknownReply
+                                             << "凭证接口程序对第 1 条凭证数据的回复无法识别" + nothingSent;
+    QTest::newRow("unknown word for the verdict")
+        << false << at(&Behaviour::unknownWordAt, Point::verdict()) << whole << "保存结果无法识别,上传结果未知!"
+        << mayHold(QStringLiteral("接口程序回复的保存结果无法识别"));
+    QTest::newRow("half a reply to a line, then silence")
+        << false << at(&Behaviour::halfReplyAt, Point::data(3)) << QStringList{"状态"} + repeated("DATA", 3) << silence
+        << "凭证接口程序在0.3秒内没有回应第 3 条凭证数据" + nothingSent;
+    QTest::newRow("half a verdict, then silence")
+        << false << at(&Behaviour::halfReplyAt, Point::verdict()) << whole << "等待保存结果超时,上传结果未知!"
+        << mayHold(QStringLiteral("接口程序在0.6秒内没有回复保存结果"));
+    QTest::newRow("older window, silent after a line")
+        << true << at(&Behaviour::silentAt, Point::data(1), 11) << QStringList{"DATA"} << silence
+        << "凭证接口程序在0.3秒内没有回应第 1 条凭证数据" + nothingSent;
+    QTest::newRow("older window, silent after END")
+        << true << at(&Behaviour::silentAt, Point::verdict(), 11) << repeated("DATA", 3) + QStringList{"END"}
+        << "等待保存结果超时,上传结果未知!" << mayHold(QStringLiteral("接口程序在0.6秒内没有回复保存结果"));
+}
+
+void tst_UploadWindows::unansweredReplies()
+{
+    QFETCH(bool, older);
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QStringList, words);
+    QFETCH(QString, result);
+    QFETCH(QString, message);
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadReplySeconds"), QStringLiteral("0.3"));
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadVerdictSeconds"), QStringLiteral("0.6"));
+    m_server->setBehaviour(behaviour);
+    m_db->exec(threeLines());
+    QWidget *window = listD1In(older);
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), result);
+    QCOMPARE(m_responder->texts().last(), message);
+    QCOMPARE(m_server->words(), words);
+    QCOMPARE(stamped(), QStringList{});
+    QVERIFY(child<QPushButton>("Command4")->isEnabled());
+    QVERIFY(!child<QLabel>("Label3")->isVisible());
+    const bool unknown = result.endsWith(QStringLiteral("上传结果未知!"));
+    if (unknown) {
+        // The package may hold them: kept, not stamped, not offered again.
+        QCOMPARE(claims(), (QStringList{"报销单1 1002 1", "收入凭证20 1002 1"}));
+        QVERIFY(!child<QPushButton>("Command5")->isEnabled());
+        return;
+    }
+    // Nothing was saved: the claims went, and the upload starts over on a fresh connection.
+    QCOMPARE(claims(), QStringList{});
+    QVERIFY(child<QPushButton>("Command5")->isEnabled());
+    Behaviour answers;
+    answers.dataFields = behaviour.dataFields;
+    m_server->setBehaviour(answers);
+    QTRY_COMPARE(text("Text1(2)"), kConnected);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
+    QCOMPARE(stamped(), (QStringList{"BX1 1002", "V20 1002"}));
+    QCOMPARE(claims(), QStringList{});
+}
+
+void tst_UploadWindows::closedWhileVerdictAwaited_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("closedBy"); // "window", "panel" or "program"
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("window closed, the user goes on") << false << "window" << true;
+    QTest::newRow("window closed, the user stays") << false << "window" << false;
+    QTest::newRow("panel's close picture, the user goes on") << false << "panel" << true;
+    QTest::newRow("program quit, the user goes on") << false << "program" << true;
+    QTest::newRow("program quit, the user stays") << false << "program" << false;
+    QTest::newRow("older window closed, the user goes on") << true << "window" << true;
+}
+
+void tst_UploadWindows::closedWhileVerdictAwaited()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, closedBy);
+    QFETCH(bool, goOn);
+    Behaviour silent;
+    silent.silentAt = Point::verdict();
+    silent.dataFields = older ? 11 : 18;
+    m_server->setBehaviour(silent);
+    m_db->exec(threeLines());
+    QPointer<QWidget> window = listD1In(older);
+    if (closedBy == QStringLiteral("program")) {
+        MDIForm1 *main = MDIForm1::instance();
+        main->showChild(m_window.release());
+        m_window.reset(main);
+        main->show();
+    }
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_VERIFY(child<QLabel>("Label3")->isVisible());
+    QVERIFY(!child<QPushButton>("Command4")->isEnabled());
+    m_responder->clear();
+    m_responder->answers << (goOn ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    if (closedBy == QStringLiteral("window"))
+        window->close();
+    else if (closedBy == QStringLiteral("panel"))
+        child<QToolButton>("Image1(0)")->click();
+    else
+        m_window->close();
+    QCOMPARE(m_responder->texts().size(), 1);
+    QVERIFY(m_responder->texts().constFirst().startsWith(QStringLiteral("凭证已全部发送，正在等待接口程序回复保存结果。")));
+    QCOMPARE(m_responder->messages.constFirst().buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(stamped(), QStringList{});
+    if (!goOn) {
+        QVERIFY(window && window->isVisible());
+        QVERIFY(child<QLabel>("Label3")->isVisible()); // still waiting
+        QCOMPARE(claims(), (QStringList{"报销单1 1002 0", "收入凭证20 1002 0"}));
+        QVERIFY(!m_ended);
+        return;
+    }
+    QCOMPARE(claims(), (QStringList{"报销单1 1002 1", "收入凭证20 1002 1"}));
+    QCOMPARE(m_ended, closedBy == QStringLiteral("program"));
+    if (closedBy == QStringLiteral("panel")) {
+        QVERIFY(!child<QWidget>("Picture5")->isVisible());
+        QVERIFY(child<QWidget>("Picture4")->isEnabled());
+    } else {
+        QVERIFY(!window || !window->isVisible());
+    }
+}
+
+void tst_UploadWindows::heldElsewhere_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("another user's unknown outcome") << false << "1001";
+    QTest::newRow("another user's, older window") << true << "1001";
+    QTest::newRow("the user's own unknown outcome") << false << "1002";
+}
+
+void tst_UploadWindows::heldElsewhere()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, holder);
+    m_db->exec(threeLines()
+               + QStringLiteral("INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张敏'), ('1002', '李强');"
+                                "INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], [结果未知]) "
+                                "VALUES ('收入凭证', 20, '%1', datetime('now', 'localtime', '-2 days'), 1);")
+                     .arg(holder));
+    QWidget *window = listD1In(older);
+    auto *grid = child<FlexGrid>("MSFlexGrid1");
+    if (holder == QStringLiteral("1002")) {
+        // Listed as ever: the user is asked before sending them again.
+        QCOMPARE(grid->rows(), 5);
+        QVERIFY(m_responder->texts().isEmpty());
+        return;
+    }
+    QCOMPARE(m_responder->texts(),
+             QStringList{"用户 1001 张敏 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n收入凭证 SZ1\n"
+                         "第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
+                         "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。"});
+    QCOMPARE(grid->rows(), older ? 3 : 4);
+    QCOMPARE(grid->textMatrix(2, 2), QStringLiteral("BX1"));
+    if (older)
+        QCOMPARE(child<QLabel>("Label1(3)")->text(), QStringLiteral("部门：物业一部 共【2】条凭证数据"));
+    else
+        QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("凭证明细数据共【2】条，【借方金额：113.00】【贷方金额：0.00】"));
+
+    // The rest uploads; the other user's claim stays as it was.
+    if (older) {
+        Behaviour fields;
+        fields.dataFields = 11;
+        m_server->setBehaviour(fields);
+    }
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
+    QCOMPARE(stamped(), QStringList{"BX1 1002"});
+    QCOMPARE(claims(), QStringList{"收入凭证20 1001 1"});
+}
+
+void tst_UploadWindows::listingBeyondTheRange_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("message"); // empty when the list is made
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("debit total beyond the range")
+        << claim(2, "BX2") + claimLine(2, "660201", "纸", "500000000000000") + claim(3, "BX3")
+               + claimLine(3, "660202", "车", "500000000000000")
+        << "借方金额合计超出允许的范围，凭证列表不能生成，请先核对以下凭证的金额：\n报销单【BX2】(ID：2)\n报销单【BX3】(ID：3)"
+        << "凭证列表没有生成" << " 凭证列表没有生成！";
+    QTest::newRow("debit and credit each within the range, their sum beyond")
+        << claim(2, "BX2") + claimLine(2, "660201", "纸", "900000000000000") + voucher(20, "SZ1", 0)
+               + voucherLine(20, "6001", "0", "900000000000000")
+        << "" << "凭证明细数据共【2】条，【借方金额：900000000000000.00】【贷方金额：900000000000000.00】"
+        << " 上传的财务凭证数据提取完毕！";
+}
+
+void tst_UploadWindows::listingBeyondTheRange()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
+    QFETCH(QString, verdict);
+    m_db->exec(rows);
+    openWindow();
+    listD1();
+    QCOMPARE(m_responder->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(child<QLabel>("Label2")->text(), status);
+    QCOMPARE(child<QStatusBar>("StatusBar1")->findChildren<QLabel *>().value(6)->text(), verdict);
+    QCOMPARE(child<FlexGrid>("MSFlexGrid1")->rows(), message.isEmpty() ? 4 : 1);
 }

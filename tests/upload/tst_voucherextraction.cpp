@@ -354,11 +354,20 @@ void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing_data()
     QTest::newRow("tax of 1e15") << claim(2, "BX2") + claimLine(2, "660201", "纸", "10", "1e15", "'222101'") << named;
     QTest::newRow("income voucher") << voucher(7, "SR7", 0) + voucherLine(7, "6001", "0", "2e15")
                                     << "收入凭证【SR7】(ID：7)的金额超出允许的范围，凭证列表不能生成，请先核对它的金额！";
-    // Each amount fits, their total does not.
+    // Each amount fits, their total does not: the records that carry it there are named.
     QTest::newRow("total beyond the range")
         << claim(2, "BX2") + claimLine(2, "660201", "纸", "500000000000000") + claim(3, "BX3")
                + claimLine(3, "660202", "车", "500000000000000")
-        << MoneyOverflow::message();
+        << "借方金额合计超出允许的范围，凭证列表不能生成，请先核对以下凭证的金额：\n报销单【BX2】(ID：2)\n报销单【BX3】(ID：3)";
+    QTest::newRow("one record alone carries the total beyond the range")
+        << claim(2, "BX2") + claimLine(2, "660201", "纸", "400000000000000") + claimLine(2, "660202", "车", "500000000000000")
+               + claim(3, "BX3") + claimLine(3, "660202", "车", "100000000000000")
+        << "借方金额合计超出允许的范围，凭证列表不能生成，请先核对以下凭证的金额：\n报销单【BX2】(ID：2)";
+    QTest::newRow("credit total beyond the range")
+        << voucher(7, "SR7", 0) + voucherLine(7, "6001", "0", "700000000000000") + voucher(8, "SR8", 0)
+               + voucherLine(8, "6001", "0", "-100000000000000") + voucher(9, "SR9", 0)
+               + voucherLine(9, "6001", "0", "700000000000000")
+        << "贷方金额合计超出允许的范围，凭证列表不能生成，请先核对以下凭证的金额：\n收入凭证【SR7】(ID：7)\n收入凭证【SR9】(ID：9)";
 }
 
 void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing()

@@ -137,26 +137,31 @@ void tst_VoucherMessages::replies_data()
 {
     QTest::addColumn<QList<QByteArray>>("reads");
     QTest::addColumn<QList<int>>("replies");
+    QTest::addColumn<bool>("unknown"); // bytes came that are no reply word
     const QByteArray received = gbk(QStringLiteral("已接收"));
     const QByteArray failed = gbk(QStringLiteral("接收失败"));
-    QTest::newRow("one whole") << QList<QByteArray>{received} << QList<int>{int(Reply::Received)};
+    QTest::newRow("one whole") << QList<QByteArray>{received} << QList<int>{int(Reply::Received)} << false;
     QTest::newRow("split inside a character")
-        << QList<QByteArray>{received.left(3), received.mid(3, 2), received.mid(5)} << QList<int>{int(Reply::Received)};
+        << QList<QByteArray>{received.left(3), received.mid(3, 2), received.mid(5)} << QList<int>{int(Reply::Received)}
+        << false;
     QTest::newRow("two in one read") << QList<QByteArray>{failed + received}
-                                     << QList<int>{int(Reply::ReceiveFailed), int(Reply::Received)};
+                                     << QList<int>{int(Reply::ReceiveFailed), int(Reply::Received)} << false;
     QTest::newRow("noise before a word") << QList<QByteArray>{QByteArray("xyz") + gbk(QStringLiteral("已保存"))}
-                                         << QList<int>{int(Reply::Saved)};
+                                         << QList<int>{int(Reply::Saved)} << true;
     QTest::newRow("every word")
         << QList<QByteArray>{gbk(QStringLiteral("繁忙空闲已接收接收失败金额不一致已保存保存失败"))}
         << QList<int>{int(Reply::Busy), int(Reply::Free), int(Reply::Received), int(Reply::ReceiveFailed),
-                      int(Reply::TotalsDiffer), int(Reply::Saved), int(Reply::SaveFailed)};
-    QTest::newRow("unknown word") << QList<QByteArray>{gbk(QStringLiteral("你好"))} << QList<int>{};
+                      int(Reply::TotalsDiffer), int(Reply::Saved), int(Reply::SaveFailed)}
+        << false;
+    QTest::newRow("unknown word") << QList<QByteArray>{gbk(QStringLiteral("你好"))} << QList<int>{} << true;
+    QTest::newRow("a word in UTF-8") << QList<QByteArray>{QStringLiteral("已保存").toUtf8()} << QList<int>{} << true;
 }
 
 void tst_VoucherMessages::replies()
 {
     QFETCH(QList<QByteArray>, reads);
     QFETCH(QList<int>, replies);
+    QFETCH(bool, unknown);
     VoucherMessages::ReplyBuffer buffer;
     QList<int> got;
     for (const QByteArray &read : reads) {
@@ -166,6 +171,9 @@ void tst_VoucherMessages::replies()
     }
     QCOMPARE(got, replies);
     QVERIFY(buffer.isEmpty());
+    QCOMPARE(buffer.sawUnknown(), unknown);
+    buffer.clear();
+    QVERIFY(!buffer.sawUnknown());
 }
 
 QTEST_MAIN(tst_VoucherMessages)

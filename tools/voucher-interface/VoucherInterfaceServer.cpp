@@ -26,7 +26,30 @@ QByteArray encode(const QString &text)
     return AnsiTextFile::encode(text).value_or(QByteArray());
 }
 
+bool isAt(const VoucherInterfaceServer::Point &point, const VoucherInterfaceServer::Message &message)
+{
+    using At = VoucherInterfaceServer::Point::At;
+    switch (point.at) {
+    case At::Nowhere: return false;
+    case At::Status: return message.word == QStringLiteral("状态");
+    case At::Line: return message.word == QStringLiteral("DATA") && message.fields.value(0).toInt() == point.line;
+    case At::Verdict: return message.word == QStringLiteral("CHKJD") || message.word == QStringLiteral("END");
+    }
+    return false;
+}
+
 } // namespace
+
+VoucherInterfaceServer::Point VoucherInterfaceServer::Point::parse(const QString &text)
+{
+    if (text == QStringLiteral("status"))
+        return status();
+    if (text == QStringLiteral("verdict"))
+        return verdict();
+    bool ok = false;
+    const int line = text.startsWith(QStringLiteral("data:")) ? text.mid(5).toInt(&ok) : 0;
+    return ok && line > 0 ? data(line) : Point();
+}
 
 VoucherInterfaceServer::VoucherInterfaceServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
@@ -107,30 +130,30 @@ void VoucherInterfaceServer::handle(QTcpSocket *socket, const Message &message)
     if (message.word == QStringLiteral("状态")) {
         if (m_busyGiven < m_behaviour.busyAnswers) {
             ++m_busyGiven;
-            return reply(socket, QStringLiteral("繁忙"));
+            return answer(socket, message, QStringLiteral("繁忙"));
         }
         m_lines.clear();
-        return reply(socket, QStringLiteral("空闲"));
+        return answer(socket, message, QStringLiteral("空闲"));
     }
     if (message.word == QStringLiteral("DATA")) {
         const int number = message.fields.value(0).toInt();
         if (number == m_behaviour.dropAtLine)
             return drop(socket);
-        const QByteArray stray = m_behaviour.strayBeforeLineReplies ? encode(QStringLiteral("已保存")) : QByteArray();
+        const QByteArray stray = m_behaviour.strayBeforeLineReplies ? encodeReply(QStringLiteral("已保存")) : QByteArray();
         if (m_behaviour.refuseOnce.contains(number) && !m_refused.contains(number)) {
             m_refused.insert(number);
-            return reply(socket, QStringLiteral("接收失败"), stray);
+            return answer(socket, message, QStringLiteral("接收失败"), stray);
         }
         m_lines.insert(number, message.fields);
-        return reply(socket, QStringLiteral("已接收"), stray);
+        return answer(socket, message, QStringLiteral("已接收"), stray);
     }
     if ((message.word == QStringLiteral("CHKJD") || message.word == QStringLiteral("END"))
         && m_behaviour.dropAfterTotals)
         return drop(socket);
     if (message.word == QStringLiteral("CHKJD"))
-        return reply(socket, verdictOnTotals(message));
+        return answer(socket, message, verdictOnTotals(message));
     if (message.word == QStringLiteral("END"))
-        return reply(socket, m_behaviour.saveFails ? QStringLiteral("保存失败") : QStringLiteral("已保存"));
+        return answer(socket, message, m_behaviour.saveFails ? QStringLiteral("保存失败") : QStringLiteral("已保存"));
     // "Bye" and anything else get no answer.
 }
 
@@ -158,9 +181,25 @@ void VoucherInterfaceServer::drop(QTcpSocket *socket)
     socket->abort();
 }
 
-void VoucherInterfaceServer::reply(QTcpSocket *socket, const QString &word, const QByteArray &before)
+QByteArray VoucherInterfaceServer::encodeReply(const QString &word) const
 {
-    const QByteArray bytes = before + encode(word);
+    return m_behaviour.utf8Replies ? word.toUtf8() : encode(word);
+}
+
+void VoucherInterfaceServer::answer(QTcpSocket *socket, const Message &message, const QString &word,
+                                    const QByteArray &before)
+{
+    if (isAt(m_behaviour.silentAt, message))
+        return;
+    if (isAt(m_behaviour.halfReplyAt, message)) {
+        socket->write(before + encodeReply(word).left(1));
+        return;
+    }
+    reply(socket, before + encodeReply(isAt(m_behaviour.unknownWordAt, message) ? QStringLiteral("处理中") : word));
+}
+
+void VoucherInterfaceServer::reply(QTcpSocket *socket, const QByteArray &bytes)
+{
     if (!m_behaviour.splitReplies) {
         socket->write(bytes);
         return;

@@ -20,6 +20,21 @@ class VoucherInterfaceServer : public QObject
     Q_OBJECT
 
 public:
+    // Where in the dialogue a fault plays: at the status request, at one line's DATA, or at the
+    // closing "CHKJD" or "END". Written "status", "data:N" or "verdict".
+    struct Point
+    {
+        enum class At { Nowhere, Status, Line, Verdict };
+        At at = At::Nowhere;
+        int line = 0;
+
+        static Point status() { return {At::Status, 0}; }
+        static Point data(int line) { return {At::Line, line}; }
+        static Point verdict() { return {At::Verdict, 0}; }
+        // Nowhere for a text that names no point.
+        static Point parse(const QString &text);
+    };
+
     struct Behaviour
     {
         int busyAnswers = 0;      // "状态" is answered "繁忙" this many times first
@@ -31,6 +46,10 @@ public:
         bool splitReplies = false; // each reply goes out in two writes, cut inside a character
         bool strayBeforeLineReplies = false; // each line's reply follows a stray "已保存" in the same write
         int dataFields = 18;      // 11 for the older window's DATA
+        Point silentAt;           // no reply there; the connection stays open
+        Point unknownWordAt;      // a word the client does not know instead of the reply there
+        Point halfReplyAt;        // the reply's first byte there, then nothing
+        bool utf8Replies = false; // every reply in UTF-8 instead of GBK
     };
 
     struct Message
@@ -61,7 +80,10 @@ private:
     void handle(QTcpSocket *socket, const Message &message);
     // Closes the connection without a reply.
     void drop(QTcpSocket *socket);
-    void reply(QTcpSocket *socket, const QString &word, const QByteArray &before = {});
+    // The reply to the message, as the behaviour's faults at its point make it.
+    void answer(QTcpSocket *socket, const Message &message, const QString &word, const QByteArray &before = {});
+    void reply(QTcpSocket *socket, const QByteArray &bytes);
+    QByteArray encodeReply(const QString &word) const;
     QString verdictOnTotals(const Message &message) const;
     void log(const Message &message) const;
 

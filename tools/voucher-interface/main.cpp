@@ -33,8 +33,26 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Send a stray reply before every line's reply, in one piece."));
     const QCommandLineOption older(QStringLiteral("older"),
                                    QStringLiteral("Expect the older window's DATA of 11 fields."));
-    parser.addOptions({port, log, busy, refuse, totalsDiffer, saveFails, dropAt, dropAfterTotals, split, stray, older});
+    const QString point = QStringLiteral("status|data:N|verdict");
+    const QCommandLineOption silentAt(
+        QStringLiteral("silent-at"),
+        QStringLiteral("Never answer the status request, line N or the closing CHKJD/END; keep the connection open."),
+        point);
+    const QCommandLineOption unknownWord(QStringLiteral("unknown-word"),
+                                         QStringLiteral("Answer there with a word the client does not know."), point);
+    const QCommandLineOption halfReply(QStringLiteral("half-reply"),
+                                       QStringLiteral("Send only the first byte of the reply there, then nothing."), point);
+    const QCommandLineOption utf8(QStringLiteral("utf8"), QStringLiteral("Send every reply in UTF-8 instead of GBK."));
+    parser.addOptions({port, log, busy, refuse, totalsDiffer, saveFails, dropAt, dropAfterTotals, split, stray, older,
+                       silentAt, unknownWord, halfReply, utf8});
     parser.process(app);
+    for (const QCommandLineOption &option : {silentAt, unknownWord, halfReply}) {
+        if (parser.isSet(option) && VoucherInterfaceServer::Point::parse(parser.value(option)).at
+                                        == VoucherInterfaceServer::Point::At::Nowhere) {
+            QTextStream(stderr) << "--" << option.names().constFirst() << " takes " << point << "\n";
+            return 2;
+        }
+    }
 
     VoucherInterfaceServer::Behaviour behaviour;
     behaviour.busyAnswers = parser.value(busy).toInt();
@@ -47,6 +65,10 @@ int main(int argc, char *argv[])
     behaviour.splitReplies = parser.isSet(split);
     behaviour.strayBeforeLineReplies = parser.isSet(stray);
     behaviour.dataFields = parser.isSet(older) ? 11 : 18;
+    behaviour.silentAt = VoucherInterfaceServer::Point::parse(parser.value(silentAt));
+    behaviour.unknownWordAt = VoucherInterfaceServer::Point::parse(parser.value(unknownWord));
+    behaviour.halfReplyAt = VoucherInterfaceServer::Point::parse(parser.value(halfReply));
+    behaviour.utf8Replies = parser.isSet(utf8);
 
     VoucherInterfaceServer server;
     server.setBehaviour(behaviour);
