@@ -39,6 +39,7 @@ const QString kCancelNew = QStringLiteral("取消新增");
 const QString kGenerated = QStringLiteral("<保存时自动生成>");
 const QString kNoMachine = QStringLiteral("[无]");
 const QColor kTaxBlue(0, 0, 255);
+constexpr int kCopiesColumn = 4;
 constexpr int kLookColumn = 10;
 
 const QStringList kHeadings = {QStringLiteral("序"),       QStringLiteral("票据类型"),   QStringLiteral("票据本编号"),
@@ -110,6 +111,7 @@ void frm票据入库::buildControls()
         m_bookGrid->setTextMatrix(0, c, kHeadings[c]);
         m_bookGrid->setFixedAlignment(c, FlexGrid::CenterCenter);
     }
+    m_bookGrid->setColAlignment(kCopiesColumn, FlexGrid::RightCenter); // a count: figures
     m_bookGrid->setSelectionMode(FlexGrid::SelectionByRow);
 
     auto *right = new QWidget(this);

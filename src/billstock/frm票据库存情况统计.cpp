@@ -53,7 +53,7 @@ void frm票据库存情况统计::loadTypes()
     }, this, kFailure);
     QString format = QStringLiteral("<序  |<票据状态   ");
     for (const BillType &type : m_types)
-        format += u'|' + type.code + u' ' + type.name;
+        format += QStringLiteral("|>") + type.code + u' ' + type.name; // counts: figures
     m_countGrid->setRows(1);
     setFormatString(m_countGrid, format);
     m_countGrid->setFixedRows(1);

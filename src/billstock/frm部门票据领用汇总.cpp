@@ -172,7 +172,7 @@ void frm部门票据领用汇总::runStatistics()
         QString format = QStringLiteral("<序|部门名称");
         QStringList codes;
         for (QTreeWidgetItem *type : types) {
-            format += u'|' + type->text(0);
+            format += QStringLiteral("|>") + type->text(0); // counts: figures
             codes << type->data(0, Qt::UserRole).toString().mid(1);
         }
         m_counts.clear();

@@ -86,9 +86,13 @@ ClaimRow readRow(const Recordset &rs)
     row.summary = rs.text(Summary);
     row.claimDate = wallClock(rs.value(ClaimDate));
     row.approvalDate = wallClock(rs.value(ApprovalDate));
-    row.amountWithoutTax = Money::fromVariant(rs.value(AmountWithoutTax));
-    row.tax = Money::fromVariant(rs.value(Tax));
-    row.amount = row.amountWithoutTax.rounded(2) + row.tax.rounded(2);
+    try {
+        row.amountWithoutTax = Money::fromVariant(rs.value(AmountWithoutTax));
+        row.tax = Money::fromVariant(rs.value(Tax));
+        row.amount = row.amountWithoutTax.rounded(2) + row.tax.rounded(2);
+    } catch (const MoneyOverflow &) {
+        throw AmountOverflow(row.number, row.id);
+    }
     row.department = rs.text(Department);
     row.claimant = rs.text(Claimant);
     row.cardBank = rs.text(CardBank);

@@ -48,7 +48,16 @@ struct Request
     QDate cutOff; // claims dated after the start of this day are left out (cash and online pages)
 };
 
-// The page's claims by claim date, marks off. Throws DbError.
+// A listed claim whose amounts leave Money's range, with what names it to the user.
+struct AmountOverflow : MoneyOverflow
+{
+    AmountOverflow(const QString &claimNumber, qint64 claimId) : number(claimNumber), id(claimId) {}
+    QString number;
+    qint64 id = 0;
+};
+
+// The page's claims by claim date, marks off. Throws DbError, and AmountOverflow for a claim
+// whose sums cannot be held.
 QList<ClaimRow> read(Connection &connection, const Request &request);
 
 // Whom a page pays, and where: the claimant's card on the cash page, the other

@@ -12,6 +12,11 @@ bool validIndex(const QList<ClaimRow> &claims, int index)
     return index >= 0 && index < claims.size();
 }
 
+Outcome listRefused(const QString &text)
+{
+    return Outcome::refused(text, Dialogs::Icon::Information, QStringLiteral("提示"));
+}
+
 } // namespace
 
 PaymentDesk::PaymentDesk(Connection &connection)
@@ -66,12 +71,21 @@ int PaymentDesk::indexOf(PaymentPage kind, qint64 claimId) const
 
 void PaymentDesk::setClaims(PaymentPage kind, const QList<ClaimRow> &claims)
 {
-    Page &p = pageOf(kind);
-    p.claims = claims;
+    // The total first: claims whose total cannot be held are not taken.
     Money total;
     for (const ClaimRow &claim : claims)
         total += claim.amount;
+    Page &p = pageOf(kind);
+    p.claims = claims;
     p.unpaidTotal = total;
+    p.chosenClaim = 0;
+}
+
+void PaymentDesk::clearClaims(PaymentPage kind)
+{
+    Page &p = pageOf(kind);
+    p.claims.clear();
+    p.unpaidTotal.reset();
     p.chosenClaim = 0;
 }
 
@@ -86,8 +100,21 @@ Outcome PaymentDesk::listPage(PaymentPage kind)
 {
     if (!departmentChosen())
         return Outcome::refused(QStringLiteral("请选择部门"), Dialogs::Icon::Warning);
+    // A list that cannot be read shows nothing, never the one before as if it were current.
+    clearClaims(kind);
     return outcomeOf([&] {
-        setClaims(kind, ClaimLists::read(m_connection, {kind, m_allDepartments, m_departmentCode, m_cutOff}));
+        QList<ClaimRow> claims;
+        try {
+            claims = ClaimLists::read(m_connection, {kind, m_allDepartments, m_departmentCode, m_cutOff});
+        } catch (const ClaimLists::AmountOverflow &claim) {
+            return listRefused(MoneyOverflow::messageFor(QStringLiteral("报销单"), claim.number, claim.id,
+                                                         QStringLiteral("支付列表不能显示")));
+        }
+        try {
+            setClaims(kind, claims);
+        } catch (const MoneyOverflow &) {
+            return listRefused(QStringLiteral("本页报销单的合计金额超出允许的范围，支付列表不能显示，请先核对各报销单的金额！"));
+        }
         return Outcome::done();
     });
 }

@@ -65,7 +65,7 @@ public:
     void setClaims(PaymentPage kind, const QList<ClaimRow> &claims);
     // The refresh lists every page, for a chosen department only.
     Outcome canRefresh() const;
-    // Lists a page's claims afresh, marks off.
+    // Lists a page's claims afresh, marks off. A list that fails leaves the page empty.
     Outcome listPage(PaymentPage kind);
     // Every page's total back to "0.00".
     void clearRunningTotals();
@@ -103,6 +103,7 @@ public:
 
 private:
     Page &pageOf(PaymentPage kind);
+    void clearClaims(PaymentPage kind);
     int indexOf(PaymentPage kind, qint64 claimId) const;
 
     Connection &m_connection;

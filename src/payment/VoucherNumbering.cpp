@@ -4,6 +4,7 @@
 #include "platform/Connection.h"
 #include "platform/DbError.h"
 #include "platform/Recordset.h"
+#include "voucherprint/ClaimVoucherDrawing.h"
 
 namespace VoucherNumbering {
 
@@ -21,9 +22,22 @@ struct NotNumbered
     QString message;
 };
 
+// A claim whose voucher cannot show its amounts gets no number: the number would go to a voucher never printed.
+void checkVoucherAmounts(Connection &db, qint64 claimId)
+{
+    try {
+        ClaimVoucherDrawing::totalsOf(ClaimVouchers::lines(db, claimId));
+    } catch (const MoneyOverflow &) {
+        const auto claim = ClaimVouchers::header(db, claimId);
+        throw NotNumbered{MoneyOverflow::messageFor(QStringLiteral("报销单"), claim ? claim->claimNumber : QString(), claimId,
+                                                    QStringLiteral("凭证无法显示，本次没有生成任何凭证编号"))};
+    }
+}
+
 // The number the claim bears afterwards: a new one, or the one another workstation gave it meanwhile.
 QString numberClaim(Connection &db, qint64 claimId, const QDate &today)
 {
+    checkVoucherAmounts(db, claimId);
     // Taken afresh for every claim, so a number some other program stored without a serial is skipped.
     const RecordNumber next = nextRecordNumber(db, voucherNumbering(today));
     const int changed = db.execute(QStringLiteral("UPDATE [报销单表] SET [凭证编号] = ?, [凭证流水号] = ? "

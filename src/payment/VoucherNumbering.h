@@ -23,8 +23,9 @@ struct Result
 };
 
 // Numbers the claims in one transaction, as on `today`. A claim numbered meanwhile
-// elsewhere keeps its number; one returned or voided meanwhile refuses them all. A
-// failure writes nothing and comes back refused with the text to show.
+// elsewhere keeps its number; one returned or voided meanwhile, or one whose voucher
+// cannot show its amounts, refuses them all. A failure writes nothing and comes back
+// refused with the text to show.
 Result number(Connection &connection, const QList<qint64> &claimIds, const QDate &today);
 
 } // namespace VoucherNumbering

@@ -79,13 +79,13 @@ QList<LineColumn> lineColumns(LineGrid kind)
                 lineColumn(QStringLiteral("银行              "), [](const Line &l) { return l.bank; }),
                 lineColumn(QStringLiteral("卡号                  "), [](const Line &l) { return l.cardNumber; }),
                 lineColumn(QStringLiteral("姓名          "), [](const Line &l) { return l.payeeName; }),
-                amountColumn(QStringLiteral("金额          ")), department(QStringLiteral("支付部门"))};
+                amountColumn(QStringLiteral(">金额          ")), department(QStringLiteral("支付部门"))};
     case LineGrid::OnlineBank:
         return {number, voucher,
                 lineColumn(QStringLiteral("对方单位            "), [](const Line &l) { return l.unit; }),
                 lineColumn(QStringLiteral("账号            "), [](const Line &l) { return l.cardNumber; }),
                 lineColumn(QStringLiteral("银行       "), [](const Line &l) { return l.bank; }),
-                amountColumn(QStringLiteral("金额        ")), department(QStringLiteral("支付部门"))};
+                amountColumn(QStringLiteral(">金额        ")), department(QStringLiteral("支付部门"))};
     case LineGrid::Cheque:
         return {number,
                 lineColumn(QStringLiteral("<凭证编号    "), [](const Line &l) { return l.voucherNumber; }),

@@ -78,14 +78,29 @@ std::optional<ExcelDate> excelDate(const QString &text)
     return ExcelDate{double(QDate(1899, 12, 30).daysTo(day)), format.arg(match.captured(2))};
 }
 
-// A number or a date where the grid shows one, so that sums and sorting count every cell.
-bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, QString *error)
+// A column whose figures the list right-aligns holds amounts or counts. Every other column
+// holds codes, names, card and bill numbers: text, even where it is all digits.
+bool holdsNumbers(const FlexGrid *grid, int column)
+{
+    switch (grid->colAlignment(column)) {
+    case FlexGrid::RightTop:
+    case FlexGrid::RightCenter:
+    case FlexGrid::RightBottom:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A date where the grid shows one, and a number where a column of figures shows one, so that
+// sums and sorting count every cell.
+bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, bool figures, QString *error)
 {
     if (const std::optional<ExcelDate> date = excelDate(text)) {
         return sheet->setNumber(row, column, date->serial, error)
                && sheet->setNumberFormat({row, column, row, column}, date->format, error);
     }
-    const std::optional<QString> format = exactNumberFormat(text);
+    const std::optional<QString> format = figures ? exactNumberFormat(text) : std::nullopt;
     if (!format)
         return sheet->setText(row, column, text, error);
     return sheet->setNumber(row, column, QString(text).remove(u','), error)
@@ -336,9 +351,10 @@ bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString 
         ok = sheet->setColumnWidth(j + 1, grid->colWidth(columns[j]) / 100.0, error);
     for (int r = 0; ok && r < grid->rows(); ++r) {
         for (int j = 0; ok && j < n; ++j) {
-            // Headings carry blanks that only widen the grid's columns.
             const QString text = grid->textMatrix(r, columns[j]);
-            ok = writeGridText(sheet, r + 4, j + 1, r < grid->fixedRows() ? text.trimmed() : text, error);
+            // Headings are text, without the blanks that only widen the grid's columns.
+            ok = r < grid->fixedRows() ? sheet->setText(r + 4, j + 1, text.trimmed(), error)
+                                       : writeGridText(sheet, r + 4, j + 1, text, holdsNumbers(grid, columns[j]), error);
         }
     }
     ok = ok && sheet->merge({1, 1, 1, n}, error) && sheet->merge({2, 1, 2, n}, error) && sheet->merge({3, 1, 3, n}, error)

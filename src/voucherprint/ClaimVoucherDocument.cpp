@@ -19,14 +19,10 @@ qint64 leadingNumber(const QString &text)
     return t.left(end).toLongLong();
 }
 
-ClaimVoucher readClaim(Connection &db, qint64 claimId, bool &found)
+ClaimVoucher readClaim(Connection &db, qint64 claimId, const ClaimVoucherHeader &header)
 {
     ClaimVoucher voucher;
-    const auto header = ClaimVouchers::header(db, claimId);
-    found = header.has_value();
-    if (!found)
-        return voucher;
-    voucher.header = *header;
+    voucher.header = header;
     voucher.attachments = ClaimVouchers::attachments(db, claimId);
     voucher.lines = ClaimVouchers::lines(db, claimId);
     for (const ApprovalStep &step : ClaimVouchers::approvedSteps(db, claimId))
@@ -94,23 +90,44 @@ QString ClaimVoucherDocument::counterText() const
 
 Outcome ClaimVoucherDocument::drawCurrent()
 {
-    return outcomeOf([&] {
-        bool found = false;
-        const ClaimVoucher voucher = readClaim(m_connection, m_claimIds[m_current - 1], found);
-        if (!found) {
-            m_page.clearDrawing();
-            return Outcome::refused(QStringLiteral("没有找到这张报销单，凭证无法显示。"), Dialogs::Icon::Information,
-                                    QStringLiteral("系统提示"));
-        }
-        if (Outcome fits = VoucherDrawing::fitRows(int(voucher.lines.size()), VoucherDrawing::detailRows(m_page.layout));
-            !fits.isDone()) {
-            m_page.clearDrawing();
-            return fits;
-        }
-        const bool icon = m_opening.tag == kBatchTag || m_opening.tag == QStringLiteral("支付确认清单");
-        ClaimVoucherDrawing::draw(m_page, voucher, icon);
-        if (icon && voucher.attachments.count != 0)
-            m_attachmentLineId = voucher.attachments.firstLineId;
-        return Outcome::done();
-    });
+    const Outcome drawn = outcomeOf([&] { return drawClaim(m_claimIds[m_current - 1]); });
+    m_drawn = drawn.isDone();
+    // Under the counter of a claim that could not be drawn stands no other claim's voucher, nor half of one.
+    if (!m_drawn)
+        m_page.clearDrawing();
+    return drawn;
+}
+
+Outcome ClaimVoucherDocument::drawClaim(qint64 claimId)
+{
+    const auto header = ClaimVouchers::header(m_connection, claimId);
+    if (!header) {
+        return Outcome::refused(QStringLiteral("没有找到这张报销单，凭证无法显示。"), Dialogs::Icon::Information,
+                                QStringLiteral("系统提示"));
+    }
+    ClaimVoucher voucher;
+    try {
+        voucher = readClaim(m_connection, claimId, *header);
+        ClaimVoucherDrawing::totalsOf(voucher.lines);
+    } catch (const MoneyOverflow &) {
+        return Outcome::refused(MoneyOverflow::messageFor(QStringLiteral("报销单"), header->claimNumber, claimId,
+                                                          QStringLiteral("凭证无法显示")),
+                                Dialogs::Icon::Information, QStringLiteral("系统提示"));
+    }
+    if (Outcome fits = VoucherDrawing::fitRows(int(voucher.lines.size()), VoucherDrawing::detailRows(m_page.layout));
+        !fits.isDone())
+        return fits;
+    const bool icon = m_opening.tag == kBatchTag || m_opening.tag == QStringLiteral("支付确认清单");
+    ClaimVoucherDrawing::draw(m_page, voucher, icon);
+    if (icon && voucher.attachments.count != 0)
+        m_attachmentLineId = voucher.attachments.firstLineId;
+    return Outcome::done();
+}
+
+Outcome ClaimVoucherDocument::canPrint() const
+{
+    if (m_current == 0 || m_drawn)
+        return Outcome::done(); // no claim at all prints the bare layout
+    return Outcome::refused(QStringLiteral("这张报销单的凭证没有显示出来，不能打印。"), Dialogs::Icon::Information,
+                            QStringLiteral("系统提示"));
 }

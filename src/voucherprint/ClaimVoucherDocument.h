@@ -38,6 +38,8 @@ public:
     bool prepared() const { return m_prepared; }
     // Moves to another claim and draws it; a move past either end does nothing.
     Outcome move(SheetNavigation::Move move);
+    // Refused while the claim on the counter could not be drawn: its sheet would go out empty.
+    Outcome canPrint() const;
 
     bool singleMode() const;
     const QList<qint64> &claimIds() const { return m_claimIds; }
@@ -53,6 +55,7 @@ public:
 private:
     bool batchMode() const;
     Outcome drawCurrent();
+    Outcome drawClaim(qint64 claimId);
 
     Connection &m_connection;
     Opening m_opening;
@@ -61,5 +64,6 @@ private:
     bool m_prepared = false;
     QList<qint64> m_claimIds;
     int m_current = 0;
+    bool m_drawn = false; // the claim on the counter is on the page
     qint64 m_attachmentLineId = 0;
 };

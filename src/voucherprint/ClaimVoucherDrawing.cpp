@@ -9,13 +9,6 @@ namespace ClaimVoucherDrawing {
 
 namespace {
 
-struct Totals
-{
-    Money amount;
-    Money tax;
-    Money grand() const { return amount + tax; }
-};
-
 // The first field of each key, for the columns that take their font from it.
 const VoucherText *fieldOf(const VoucherPage &page, const QString &key)
 {
@@ -73,7 +66,7 @@ void drawPayee(VoucherPage &page, VoucherText &field, const ClaimVoucherHeader &
     }
 }
 
-Totals drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
+void drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
 {
     const VoucherText *summary = fieldOf(page, QStringLiteral("摘要"));
     const VoucherText *code = fieldOf(page, QStringLiteral("科目代码"));
@@ -82,15 +75,11 @@ Totals drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
     const VoucherText *tax = fieldOf(page, QStringLiteral("税额"));
     const VoucherText *total = fieldOf(page, QStringLiteral("合计"));
     const int rows = detailRows(page.layout);
-    Totals totals;
-    for (int l = 1; l <= lines.size(); ++l) {
+    // Never over the totals or below the table; the document refuses such a claim.
+    for (int l = 1; l <= lines.size() && l <= rows; ++l) {
         const ClaimVoucherLine &line = lines[l - 1];
         const Money lineAmount = line.amount.rounded(2);
         const Money lineTax = line.tax.rounded(2);
-        totals.amount += lineAmount;
-        totals.tax += lineTax;
-        if (l > rows)
-            continue; // never over the totals or below the table; the document refuses such a claim
         const auto y = page.layout.gridY(l + 1);
         const auto addCell = [&](const VoucherText *field, int column, const QString &text) {
             if (field) {
@@ -111,13 +100,12 @@ Totals drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
         addAmount(tax, 6, lineTax);
         addAmount(total, 7, lineAmount + lineTax);
     }
-    return totals;
 }
 
 void drawTotals(VoucherPage &page, VoucherText &field, const Totals &totals)
 {
-    setCaption(field, QStringLiteral("合计(大写)"), capitals(totals.grand()));
-    const std::pair<int, Money> figuresByColumn[] = {{4, totals.amount}, {6, totals.tax}, {7, totals.grand()}};
+    setCaption(field, QStringLiteral("合计(大写)"), capitals(totals.grand));
+    const std::pair<int, Money> figuresByColumn[] = {{4, totals.amount}, {6, totals.tax}, {7, totals.grand}};
     for (const auto &[column, value] : figuresByColumn) {
         if (auto a = amount(page.layout, column, field.top, field, figures(value)))
             page.extras.append(*a);
@@ -155,10 +143,25 @@ QStringList approvalLines(const QStringList &entries)
     return lines;
 }
 
+Totals totalsOf(const QList<ClaimVoucherLine> &lines)
+{
+    Totals totals;
+    for (const ClaimVoucherLine &line : lines) {
+        const Money lineAmount = line.amount.rounded(2);
+        const Money lineTax = line.tax.rounded(2);
+        [[maybe_unused]] const Money lineTotal = lineAmount + lineTax; // shown on the line: it must be held too
+        totals.amount += lineAmount;
+        totals.tax += lineTax;
+    }
+    totals.grand = totals.amount + totals.tax;
+    return totals;
+}
+
 void draw(VoucherPage &page, const ClaimVoucher &voucher, bool attachmentIcon)
 {
+    const Totals totals = totalsOf(voucher.lines); // before anything is drawn
     page.clearDrawing();
-    const Totals totals = drawLines(page, voucher.lines);
+    drawLines(page, voucher.lines);
     for (int i = 0; i < page.fields.size(); ++i) {
         VoucherText &field = page.fields[i];
         const QString key = page.layout.fields[i].key;

@@ -17,13 +17,14 @@ std::optional<ClaimVoucherHeader> header(Connection &connection, qint64 claimId)
 {
     // A department missing from the table leaves the unit empty instead of the whole voucher.
     Recordset rs = connection.query(
-        QStringLiteral("SELECT c.[报销日期], c.[凭证编号], c.[付款方式], c.[报销人], c.[银行卡号], c.[对方单位名称], "
+        QStringLiteral("SELECT c.[报销单编号], c.[报销日期], c.[凭证编号], c.[付款方式], c.[报销人], c.[银行卡号], c.[对方单位名称], "
                        "c.[对方帐号], c.[对方银行], c.[制单人], d.[职能部门名称] FROM [报销单表] c "
                        "LEFT JOIN [职能部门new] d ON c.[部门代号] = d.[职能部门编号] WHERE c.[报销单ID] = ?"),
         {claimId});
     if (!rs.next())
         return std::nullopt;
     ClaimVoucherHeader h;
+    h.claimNumber = rs.text(QStringLiteral("报销单编号"));
     h.claimDate = rs.dateTime(QStringLiteral("报销日期"));
     h.voucherNumber = rs.text(QStringLiteral("凭证编号"));
     h.paymentMethod = rs.text(QStringLiteral("付款方式"));

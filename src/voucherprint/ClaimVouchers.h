@@ -14,6 +14,7 @@ class Connection;
 // What an accounting payment voucher shows of one claim.
 struct ClaimVoucherHeader
 {
+    QString claimNumber; // 报销单编号: names the claim in messages
     QDateTime claimDate;
     QString voucherNumber;
     QString paymentMethod;

@@ -100,6 +100,8 @@ void frm财务凭证打印::navigate(int button)
 
 void frm财务凭证打印::printSheet()
 {
+    if (!Presenter::show(m_document.canPrint(), this))
+        return;
     Presenter::show(VoucherPrinting::printPage(m_document.page()), this);
 }
 

@@ -87,6 +87,8 @@ private slots:
     void oddRowsAreTinted();
     void marksKeepTheRunningTotal();
     void refreshNeedsADepartment();
+    void failedRefreshEmptiesThePage_data();
+    void failedRefreshEmptiesThePage();
     void eachPageShowsItsOwnHeading();
     void cashierReturn();
     void cashierReturnRefusals_data();
@@ -294,6 +296,45 @@ void tst_PaymentWindow::refreshNeedsADepartment()
     control<QCheckBox>(m_window.get(), "Check1")->setChecked(true);
     m_window->refreshAllPages();
     QCOMPARE(control<FlexGrid>(m_window.get(), "MSFlexGrid1")->rows(), 2);
+}
+
+void tst_PaymentWindow::failedRefreshEmptiesThePage_data()
+{
+    QTest::addColumn<QString>("changes"); // made after the first listing, as by another desk
+    QTest::addColumn<QString>("message"); // empty: the database's failure
+    const QString named = QStringLiteral("报销单【BX7】(ID：7)的金额超出允许的范围，支付列表不能显示，请先核对它的金额！");
+    QTest::newRow("a line out of range") << "UPDATE [报销单明细] SET [金额] = 1000000000000000 WHERE [报销单ID] = 7;" << named;
+    QTest::newRow("a tax out of range") << "UPDATE [报销单明细] SET [税额] = -1000000000000000 WHERE [报销单ID] = 7;" << named;
+    QTest::newRow("amount and tax together")
+        << "UPDATE [报销单明细] SET [金额] = 900000000000000, [税额] = 900000000000000 WHERE [报销单ID] = 7;" << named;
+    QTest::newRow("the page's total")
+        << "UPDATE [报销单明细] SET [金额] = 900000000000000;"
+        << "本页报销单的合计金额超出允许的范围，支付列表不能显示，请先核对各报销单的金额！";
+    QTest::newRow("database failure") << "DROP TABLE [报销单明细];" << "";
+}
+
+// A refresh that fails leaves nothing of the list before it to be taken as current, marked or printed.
+void tst_PaymentWindow::failedRefreshEmptiesThePage()
+{
+    QFETCH(QString, changes);
+    QFETCH(QString, message);
+    m_db->exec(claimSql(7, QStringLiteral("现金")) + claimSql(8, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-01-20'")));
+    frm报销支付确认 *w = openWindow();
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
+    QCOMPARE(grid->rows(), 3);
+    grid->setRow(1);
+    grid->setCol(2);
+    w->gridClick(PaymentPage::Cash); // marked for printing
+    m_db->exec(changes);
+
+    w->refreshAllPages();
+
+    QVERIFY(!m_responder->messages.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(m_responder->texts(), QStringList{message});
+    QCOMPARE(listedIds(w, PaymentPage::Cash), QStringList());
+    QVERIFY(w->desk().markedForPrinting(PaymentPage::Cash).isEmpty());
+    QCOMPARE(pageControl<QLabel>(w, PaymentPage::Cash, kUnpaidTotals)->text(), QStringLiteral("合计未支付金额："));
 }
 
 void tst_PaymentWindow::eachPageShowsItsOwnHeading()

@@ -22,6 +22,8 @@ private slots:
     void question();
     void failureNumbersNothing_data();
     void failureNumbersNothing();
+    void voucherThatCannotShowItsAmountsIsNotNumbered_data();
+    void voucherThatCannotShowItsAmountsIsNotNumbered();
 
 private:
     void storeClaims(const QString &values);
@@ -233,6 +235,34 @@ void tst_VoucherNumbering::failureNumbersNothing()
     QVERIFY(failure.text.contains(QStringLiteral("错误描述：") + DbError::userText(DbError::Kind::Failure)));
     QCOMPARE(shownNumbers(), QStringList({"", "", ""}));
     QCOMPARE(storedNumbers(), QStringList({"1  ", "2  ", "3  ", "9 o202402000041 41"}));
+}
+
+void tst_VoucherNumbering::voucherThatCannotShowItsAmountsIsNotNumbered_data()
+{
+    QTest::addColumn<QString>("lines"); // of claim 2
+    QTest::newRow("an amount out of range") << "(2, 1000000000000000, 0), (2, -1000000000000000, 0)";
+    QTest::newRow("a tax out of range") << "(2, 5, 1000000000000000)";
+    QTest::newRow("a line's amount and tax together") << "(2, 900000000000000, 900000000000000)";
+    QTest::newRow("the lines together") << "(2, 900000000000000, 0), (2, 900000000000000, 0)";
+}
+
+// A number would go to a voucher that can be neither shown nor printed; none of the run is numbered.
+void tst_VoucherNumbering::voucherThatCannotShowItsAmountsIsNotNumbered()
+{
+    QFETCH(QString, lines);
+    storeClaims(QStringLiteral("(1, NULL, NULL), (2, NULL, NULL), (9, 'o202402000041', 41)"));
+    m_db->exec(QStringLiteral("UPDATE [报销单表] SET [报销单编号] = 'BX' || [报销单ID];"
+                              "INSERT INTO [报销单明细] ([报销单ID], [金额], [税额]) VALUES (1, 10, 0), ")
+               + lines + u';');
+    QVERIFY(m_db->connect());
+
+    QVERIFY(!printVouchers({"1||x", "2||x"}, kMarch));
+
+    QCOMPARE(m_responder->messages.size(), 2);
+    QCOMPARE(m_responder->messages.last().text,
+             QStringLiteral("报销单【BX2】(ID：2)的金额超出允许的范围，凭证无法显示，本次没有生成任何凭证编号，请先核对它的金额！"));
+    QCOMPARE(shownNumbers(), QStringList({"", ""}));
+    QCOMPARE(storedNumbers(), QStringList({"1  ", "2  ", "9 o202402000041 41"}));
 }
 
 QTEST_MAIN(tst_VoucherNumbering)

@@ -11,8 +11,11 @@
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
+#include "support/Xlsx.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +48,7 @@ private slots:
     void longSheetNamesWidenTheTreeColumn();
     void tickChangeEmptiesTheLists();
     void exportTitleIsTheBatchNumber();
+    void exportKeepsCodesAsText();
     void printTitleFollowsTheListShown();
 
 private:
@@ -393,6 +397,36 @@ void tst_SalaryPayment::exportTitleIsTheBatchNumber()
     QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 1)->text(), window->document().batchNumber());
     QCOMPARE(control<QLineEdit>(frmToExcel::instance(), "Text1", 2)->text(), "现金清单");
     frmToExcel::instance()->hide();
+}
+
+// Employee numbers, names and card numbers go into the workbook as the list shows them; amounts as numbers.
+void tst_SalaryPayment::exportKeepsCodesAsText()
+{
+    if (!openpyxlAvailable())
+        QSKIP("python3-openpyxl is needed to read the workbook back");
+    m_db->exec(QStringLiteral("INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('0105', '20240');"
+                              "INSERT INTO [工资单明细] ([工资单编号], [员工编号], [实发金额], [入卡金额], [卡号], [全部入卡]) "
+                              "VALUES ('S1', '0105', 200, 200, '6217001', 0);"));
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    button(window, 1)->click();
+    button(window, 5)->click();
+    const QString path = m_db->folder() + "/salary.xlsx";
+    frmToExcel *excel = frmToExcel::instance();
+    control<QLineEdit>(excel, "Text1", 0)->setText(path);
+    control<QLineEdit>(excel, "Text1", 1)->setText("入卡清单"); // a title the export asks for
+    control<QCheckBox>(excel, "Check1")->setChecked(false);
+    control<QAction>(excel, "输出")->trigger();
+    QVERIFY2(m_responder->messages.isEmpty(), qPrintable(m_responder->texts().join(u'|')));
+
+    const QJsonObject cells = readWorkbook(path)["data"].toObject()["入卡清单"].toObject()["cells"].toObject();
+    const auto cell = [&](const char *ref) {
+        const QJsonObject c = cells[QLatin1String(ref)].toObject();
+        return QStringLiteral("%1 %2").arg(c["t"].toString(), c["v"].toVariant().toString());
+    };
+    QCOMPARE((QStringList{cell("B5"), cell("C5"), cell("D5"), cell("E5")}),
+             (QStringList{"s 0105", "s 20240", "s 6217001", "n 200"}));
+    QCOMPARE((QStringList{cell("B6"), cell("C6"), cell("E6")}), (QStringList{"s 1001", "s 张三", "n 800"}));
 }
 
 void tst_SalaryPayment::printTitleFollowsTheListShown()

@@ -22,7 +22,8 @@
 
 namespace {
 
-std::unique_ptr<FlexGrid> listGrid(const QList<QStringList> &rows, int fixedRows = 1)
+// `figures`: the columns the list right-aligns, its amounts and counts.
+std::unique_ptr<FlexGrid> listGrid(const QList<QStringList> &rows, int fixedRows = 1, const QList<int> &figures = {})
 {
     auto grid = std::make_unique<FlexGrid>();
     grid->setCols(rows.first().size());
@@ -36,6 +37,8 @@ std::unique_ptr<FlexGrid> listGrid(const QList<QStringList> &rows, int fixedRows
         grid->setColWidth(c, 1500);
         grid->setFixedAlignment(c, FlexGrid::CenterCenter);
     }
+    for (int c : figures)
+        grid->setColAlignment(c, FlexGrid::RightCenter);
     return grid;
 }
 
@@ -78,6 +81,8 @@ private slots:
     void numberFormats_data();
     void numberFormats();
     void amountColumnIsNumeric();
+    void onlyColumnsOfFiguresHoldNumbers_data();
+    void onlyColumnsOfFiguresHoldNumbers();
     void datesAreDateCells_data();
     void datesAreDateCells();
     void columnChoice();
@@ -128,7 +133,7 @@ frmToExcel *tst_ToExcel::exportTo(FlexGrid *grid, const QString &path, const QSt
 
 void tst_ToExcel::writesTheTitleBlockAndTable()
 {
-    auto grid = listGrid({{"序", "名称", "金额"}, {"1", "甲", "2.5"}, {"2", "乙", "10"}, {"3", "丙", "-3.25"}});
+    auto grid = listGrid({{"序", "名称", "金额"}, {"1", "甲", "2.5"}, {"2", "乙", "10"}, {"3", "丙", "-3.25"}}, 1, {2});
     const QString path = m_dir->filePath(QStringLiteral("清单.xlsx"));
     frmToExcel *window = frmToExcel::instance();
     window->setTag(QStringLiteral("票据本编号00012"));
@@ -315,7 +320,7 @@ void tst_ToExcel::numberFormats()
 void tst_ToExcel::amountColumnIsNumeric()
 {
     auto grid = listGrid({{"金额", "卡号"}, {"100.00", "6222000012345678901"}, {"1234.50", "0101"},
-                          {"-3.20", "007"}, {"1234.56", ""}, {"1,234.50", ""}, {"0.125", ""}});
+                          {"-3.20", "007"}, {"1234.56", ""}, {"1,234.50", ""}, {"0.125", ""}}, 1, {0});
     const QString path = m_dir->filePath(QStringLiteral("amounts.xlsx"));
     exportTo(grid.get(), path);
     QVERIFY(m_responder->messages.isEmpty());
@@ -333,6 +338,42 @@ void tst_ToExcel::amountColumnIsNumeric()
         QCOMPARE(cell(sheet, ref)[QStringLiteral("t")].toString(), QStringLiteral("s"));
     QCOMPARE(cell(sheet, "B5")[QStringLiteral("v")].toString(), QStringLiteral("6222000012345678901"));
     QCOMPARE(cell(sheet, "B7")[QStringLiteral("v")].toString(), QStringLiteral("007"));
+}
+
+void tst_ToExcel::onlyColumnsOfFiguresHoldNumbers_data()
+{
+    QTest::addColumn<int>("alignment"); // of the column, as the list sets it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("type"); // as openpyxl reads it: s text, n number, d date
+    const int left = FlexGrid::LeftCenter;
+    const int right = FlexGrid::RightCenter;
+    QTest::newRow("code") << left << "1001" << "s";
+    QTest::newRow("code with a leading zero") << left << "0101" << "s";
+    QTest::newRow("name of digits") << left << "20240" << "s";
+    QTest::newRow("short card number") << left << "6217001" << "s";
+    QTest::newRow("code in a column of no alignment") << int(FlexGrid::General) << "1001" << "s";
+    QTest::newRow("code in a centred column") << int(FlexGrid::CenterCenter) << "1001" << "s";
+    QTest::newRow("date in a text column") << left << "2024/01/16" << "d";
+    QTest::newRow("amount") << right << "1234.50" << "n";
+    QTest::newRow("count") << right << "12" << "n";
+    QTest::newRow("card number among figures") << right << "6222000012345678901" << "s";
+    QTest::newRow("words among figures") << right << "合计" << "s";
+}
+
+void tst_ToExcel::onlyColumnsOfFiguresHoldNumbers()
+{
+    QFETCH(int, alignment);
+    QFETCH(QString, text);
+    QFETCH(QString, type);
+    auto grid = listGrid({{"列"}, {text}});
+    grid->setColAlignment(0, FlexGrid::Alignment(alignment));
+    const QString path = m_dir->filePath(QStringLiteral("kinds.xlsx"));
+    exportTo(grid.get(), path);
+    QVERIFY(m_responder->messages.isEmpty());
+    const QJsonObject sheet = readWorkbook(path)[QStringLiteral("data")].toObject()[QStringLiteral("现金报销清单")].toObject();
+    QCOMPARE(cell(sheet, "A5")[QStringLiteral("t")].toString(), type);
+    if (type == u"s")
+        QCOMPARE(cell(sheet, "A5")[QStringLiteral("v")].toString(), text);
 }
 
 void tst_ToExcel::datesAreDateCells_data()

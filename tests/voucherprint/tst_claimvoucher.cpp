@@ -11,6 +11,7 @@
 #include "voucherprint/VoucherPrinting.h"
 #include "voucherprint/frm财务凭证打印.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,6 +46,8 @@ private slots:
     void missingLayoutClosesTheWindow();
     void printedVoucher();
     void printFailureIsShown();
+    void claimNotDrawnIsNotPrinted_data();
+    void claimNotDrawnIsNotPrinted();
     void printerSetUpCancelled();
 
 private:
@@ -370,6 +373,57 @@ void tst_ClaimVoucher::printFailureIsShown()
     QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("打印失败：")));
+}
+
+void tst_ClaimVoucher::claimNotDrawnIsNotPrinted_data()
+{
+    QTest::addColumn<QString>("lines"); // of claim 4
+    QTest::addColumn<QString>("message");
+    const auto line = [](int id, const char *amount, const char *tax) {
+        return QStringLiteral("(%1, 4, '6602', '摘要', %2, %3)").arg(id).arg(QLatin1String(amount), QLatin1String(tax));
+    };
+    const QString named = QStringLiteral("报销单【BX4】(ID：4)的金额超出允许的范围，凭证无法显示，请先核对它的金额！");
+    QTest::newRow("an amount out of range")
+        << line(41, "1000000000000000", "0") + u',' + line(42, "-1000000000000000", "0") << named;
+    QTest::newRow("a line's amount and tax together") << line(41, "900000000000000", "900000000000000") << named;
+    QTest::newRow("the lines together")
+        << line(41, "900000000000000", "0") + u',' + line(42, "900000000000000", "0") << named;
+    QStringList five;
+    for (int id = 41; id <= 45; ++id)
+        five << line(id, "1", "0");
+    QTest::newRow("more lines than the layout has rows for")
+        << five.join(u',') << "凭证有5行明细，凭证自定义格式只有4行明细行，凭证无法显示！\n请先在凭证自定义格式中增加明细行。";
+}
+
+// The sheet of a claim that could not be drawn shows nothing of the claim before it and is never printed empty.
+void tst_ClaimVoucher::claimNotDrawnIsNotPrinted()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, message);
+    m_db->exec(QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [部门代号], [报销日期]) "
+                              "VALUES (4, 'BX4', '01', '2024-02-05 00:00:00');"
+                              "INSERT INTO [报销单明细] ([ID], [报销单ID], [科目代号], [摘要], [金额], [税额]) VALUES ")
+               + lines + u';');
+    frm财务凭证打印 *w = openWindow({1, 4});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("voucher.pdf"));
+    Printer::setPdfOutput(file);
+
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 1), Qt::LeftButton);
+    QCOMPARE(m_responder->texts(), QStringList{message});
+    QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 2 张 共 2 张"));
+    QVERIFY(w->document().page().cells.isEmpty());
+    QVERIFY(w->document().page().amounts.isEmpty());
+    QCOMPARE(caption(w->document().page(), QStringLiteral("凭证编号")), QStringLiteral("凭证编号"));
+
+    QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_responder->texts().value(1), QStringLiteral("这张报销单的凭证没有显示出来，不能打印。"));
+    QVERIFY(!QFile::exists(file));
+    // The claim before it is drawn and printed again.
+    QTest::mouseClick(control<QPushButton>(w, "Command4", 0), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_responder->messages.size(), 2);
+    QCOMPARE(pdfPages(file).size(), 1);
 }
 
 void tst_ClaimVoucher::printerSetUpCancelled()
