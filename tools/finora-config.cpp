@@ -24,11 +24,12 @@ int usage()
     return 2;
 }
 
-bool isSecret(const QString &key)
+// `path` normalised: "DBConfig//PWD" names the same setting as "DBConfig/PWD".
+bool isSecret(const QString &path)
 {
-    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-           || key.contains(QLatin1String("password"), Qt::CaseInsensitive)
-           || key.contains(QLatin1String("hash"), Qt::CaseInsensitive);
+    return path.section(u'/', -1).compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+           || path.contains(QLatin1String("password"), Qt::CaseInsensitive)
+           || path.contains(QLatin1String("hash"), Qt::CaseInsensitive);
 }
 
 // One line of standard input, not echoed when typed at a terminal.
@@ -60,12 +61,13 @@ int main(int argc, char *argv[])
         return 0;
     }
     const bool systemWide = args.value(0) == QLatin1String("set-system");
+    const QString path = Settings::normalisedPath(args.value(1));
     if ((args.size() != 2 && args.size() != 3) || (!systemWide && args[0] != QLatin1String("set"))
-        || !args[1].contains(u'/'))
+        || !path.contains(u'/'))
         return usage();
-    const QString section = args[1].section(u'/', 0, 0);
-    const QString key = args[1].section(u'/', 1);
-    if (args.size() == 3 && isSecret(key)) {
+    const QString section = path.section(u'/', 0, 0);
+    const QString key = path.section(u'/', 1);
+    if (args.size() == 3 && isSecret(path)) {
         QTextStream(stderr) << "finora-config: " << args[1]
                             << " is a secret: leave the value out and type it on standard input\n";
         return usage();

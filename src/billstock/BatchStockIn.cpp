@@ -6,6 +6,7 @@
 #include "platform/Connection.h"
 
 #include <QSet>
+#include <QtNumeric>
 
 namespace BatchStockIn {
 
@@ -28,9 +29,11 @@ QString endNumber(const QString &start, const QString &copies, const QString &bo
     bool ok1 = false, ok2 = false;
     const qint64 n = books.trimmed().toLongLong(&ok1);
     const qint64 p = copies.trimmed().toLongLong(&ok2);
-    if (!ok1 || !ok2 || n <= 0 || p <= 0)
+    qint64 bills = 0;
+    // No end for books no book can be, nor for a run past counting.
+    if (!ok1 || !ok2 || n <= 0 || p <= 0 || p > BillTypes::kMaxBillsPerBook || qMulOverflow(n, p, &bills))
         return {};
-    return BillNumbers::padded(BillNumbers::add(BillNumbers::valueOf(first), n * p - 1), int(first.size()));
+    return BillNumbers::padded(BillNumbers::add(BillNumbers::valueOf(first), bills - 1), int(first.size()));
 }
 
 QString proposedFirstSerial(Connection &connection)

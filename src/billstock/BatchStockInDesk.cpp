@@ -95,9 +95,9 @@ std::optional<Outcome> BatchStockInDesk::check(const BatchEntry &entry, BatchFie
     if (!isWholeText(entry.copies))
         return fail(field, F::Copies, informed(QStringLiteral("请输入整数！")));
     const auto copies = wholeNumber(entry.copies);
-    if (!copies || *copies > BillNumbers::kMaxBillsPerBook)
+    if (!copies || *copies > BillTypes::kMaxBillsPerBook)
         return fail(field, F::Copies,
-                    informed(QStringLiteral("每本份数应在1到%1之间！").arg(BillNumbers::kMaxBillsPerBook)));
+                    informed(QStringLiteral("每本份数应在1到%1之间！").arg(BillTypes::kMaxBillsPerBook)));
     // A blank or letter inside a number would shift its width and value.
     if (!BillNumbers::isDigits(entry.start.trimmed()))
         return fail(field, F::Start, informed(QStringLiteral("请输入起始编号！")));

@@ -48,10 +48,11 @@ QString add(const QString &value, qint64 amount)
 {
     QString digits = value;
     qint64 carry = amount;
+    // One decimal digit of the amount at a time: digit + carry itself could pass qint64's end.
     for (qsizetype i = digits.size() - 1; i >= 0 && carry > 0; --i) {
-        const qint64 sum = digits[i].digitValue() + carry;
-        digits[i] = QChar(u'0' + int(sum % 10));
-        carry = sum / 10;
+        const int sum = digits[i].digitValue() + int(carry % 10);
+        digits[i] = QChar(u'0' + sum % 10);
+        carry = carry / 10 + sum / 10;
     }
     return carry > 0 ? QString::number(carry) + digits : digits;
 }
@@ -76,7 +77,7 @@ std::optional<qint64> countOf(const QString &start, const QString &end)
     if (compareValues(last, first) < 0)
         return 0;
     const QString span = subtract(last, first);
-    if (span.size() > 7 || span.toLongLong() + 1 > kMaxBillsPerBook)
+    if (span.size() > 7 || span.toLongLong() + 1 > BillTypes::kMaxBillsPerBook)
         return std::nullopt;
     return span.toLongLong() + 1;
 }

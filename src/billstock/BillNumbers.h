@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BillTypes.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,9 +9,6 @@
 // Bill numbers are decimal texts of any length: counted exactly, never through floating
 // point, zero-padded to the width of the typed start number and never cut.
 namespace BillNumbers {
-
-// Bills a book may hold; a longer range is a typing slip that would fill the database.
-constexpr qint64 kMaxBillsPerBook = 1000000;
 
 // Whether the text is one or more digits and nothing else.
 bool isDigits(const QString &text);
@@ -22,7 +21,7 @@ QString padded(const QString &value, int width);
 // Whether two ranges of bill numbers share a number; a range ending below its start is empty.
 bool overlap(const QString &start1, const QString &end1, const QString &start2, const QString &end2);
 // end - start + 1 for two digit texts; 0 when end is below start; nothing when the range
-// holds more than kMaxBillsPerBook numbers.
+// holds more than a book can (BillTypes::kMaxBillsPerBook).
 std::optional<qint64> countOf(const QString &start, const QString &end);
 
 // The numbers of one book, in ascending order.

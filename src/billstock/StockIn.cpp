@@ -34,7 +34,7 @@ std::optional<Outcome> check(const StockInEntry &entry, bool numbered, qint64 &b
         return informed(QStringLiteral("请输入整数！"));
     const auto count = BillNumbers::countOf(entry.start, entry.end);
     if (!count)
-        return informed(QStringLiteral("票据号码范围过大，每本最多%1份").arg(BillNumbers::kMaxBillsPerBook));
+        return informed(QStringLiteral("票据号码范围过大，每本最多%1份").arg(BillTypes::kMaxBillsPerBook));
     if (*count == 0)
         return informed(QStringLiteral("终止号码不能小于起始号码"));
     bills = *count;

@@ -23,6 +23,9 @@ struct BillType
 
 namespace BillTypes {
 
+// Bills a book may hold; a longer run is a typing slip that would fill the database, or a damaged text.
+inline constexpr qint64 kMaxBillsPerBook = 1000000;
+
 // Category of a custom format in the list.
 inline const QString kCustomCategory = QStringLiteral("Z收据");
 

@@ -1,5 +1,11 @@
 #include "BillNumberText.h"
 
+#include "common/BillTypes.h"
+
+#include <QtNumeric>
+
+#include <limits>
+
 namespace {
 
 bool readWhole(const QString &text, qint64 *value)
@@ -32,7 +38,10 @@ BillNumberText BillNumberText::parse(const QString &text)
 
 bool BillNumberText::runBounds(qint64 *first, qint64 *lastNumber) const
 {
-    return isRun() && readWhole(number, first) && readWhole(last, lastNumber);
+    if (!isRun() || !readWhole(number, first) || !readWhole(last, lastNumber))
+        return false;
+    qint64 span = 0;
+    return *lastNumber < *first || (!qSubOverflow(*lastNumber, *first, &span) && span < BillTypes::kMaxBillsPerBook);
 }
 
 qint64 BillNumberText::billCount() const
@@ -42,4 +51,10 @@ qint64 BillNumberText::billCount() const
     if (!runBounds(&first, &lastNumber) || lastNumber < first)
         return 1;
     return lastNumber - first + 1;
+}
+
+void BillNumberText::addBillsTo(qint64 &total) const
+{
+    if (qAddOverflow(total, billCount(), &total))
+        total = std::numeric_limits<qint64>::max();
 }

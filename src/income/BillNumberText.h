@@ -15,9 +15,11 @@ struct BillNumberText
     static BillNumberText parse(const QString &text);
 
     bool isRun() const { return !last.isEmpty(); }
-    // Both ends of a run read as whole numbers; false for a single bill or a run
-    // whose ends are not numbers.
+    // Both ends of a run read as whole numbers; false for a single bill, a run
+    // whose ends are not numbers, and a run longer than a book can hold.
     bool runBounds(qint64 *first, qint64 *lastNumber) const;
     // How many bills the text stands for: a run's length, else 1.
     qint64 billCount() const;
+    // Adds this text's bills to a count, which stops at the largest count instead of wrapping.
+    void addBillsTo(qint64 &total) const;
 };

@@ -143,7 +143,7 @@ qint64 IncomeAuditDocument::billCount() const
 {
     qint64 count = 0;
     for (const IncomeVouchers::AttachedBill &bill : m_bills)
-        count += BillNumberText::parse(bill.billText).billCount();
+        BillNumberText::parse(bill.billText).addBillsTo(count);
     return count;
 }
 
@@ -244,7 +244,7 @@ void IncomeAuditDocument::readItemisedBills(int voucherId)
     qint64 count = m_attachmentCount.value_or(0);
     for (const ItemisedBill &row : rows) {
         if (row.firstOfBill)
-            count += BillNumberText::parse(row.bill.billText).billCount();
+            BillNumberText::parse(row.bill.billText).addBillsTo(count);
     }
     m_attachmentCount = count;
 }

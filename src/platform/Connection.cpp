@@ -1,6 +1,8 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "DbFailureLog.h"
+#include "FailureKinds.h"
 #include "Money.h"
 #include "SqlLog.h"
 #include "SqlTranslator.h"
@@ -70,22 +72,10 @@ QString translated(const QString &tsql)
     return *cache.insert(tsql, Sql::toSqlite(tsql));
 }
 
-// SQL Server: violation of a unique key constraint, and of a unique index.
-constexpr int kMssqlUniqueKey = 2627;
-constexpr int kMssqlUniqueIndex = 2601;
-
-DbError::Kind kindOf(Connection::Engine engine, int number)
-{
-    if (engine == Connection::Engine::SqlServer)
-        return number == kMssqlUniqueKey || number == kMssqlUniqueIndex ? DbError::Kind::Duplicate
-                                                                        : DbError::Kind::Failure;
-    // SQLite's primary code is the low byte, whether or not extended codes are on.
-    if ((number & 0xff) == SQLITE_BUSY)
-        return DbError::Kind::Busy;
-    if (number == SQLITE_CONSTRAINT_UNIQUE || number == SQLITE_CONSTRAINT_PRIMARYKEY)
-        return DbError::Kind::Duplicate;
-    return DbError::Kind::Failure;
-}
+// What the log names the opening of a connection.
+const QString kOpening = QStringLiteral("OPEN");
+// SQL Server: the login was refused (user name or password).
+constexpr int kMssqlLoginFailed = 18456;
 
 // A unique index's refusal is told from other constraints only by SQLite's extended codes.
 void useExtendedCodes(const QSqlDatabase &db)
@@ -140,14 +130,16 @@ void Connection::open()
     if (m_options.engine == Engine::Sqlite) {
         // Opening a missing file would silently create an empty database.
         if (!QFileInfo::exists(m_options.database))
-            throw DbError(-1, QStringLiteral("数据库文件不存在: ") + m_options.database);
+            failLogged(DbError::fromEngine(-1, QStringLiteral("数据库文件不存在: ") + m_options.database,
+                                           DbError::Kind::Missing),
+                       kOpening);
         db.setDatabaseName(m_options.database);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeout.count()));
     } else {
         db.setDatabaseName(odbcConnectionString(m_options));
     }
     if (!db.open())
-        fail(db.lastError());
+        failToOpen(db.lastError());
     *m_open = true;
     if (m_options.engine == Engine::Sqlite && !Sql::registerSqliteFunctions(db))
         throw DbError(-1, QStringLiteral("无法注册SQLite函数"));
@@ -205,18 +197,38 @@ QVariant Connection::bindable(const QVariant &value) const
     }
 }
 
-DbError Connection::engineError(int number, const QString &engineText) const
-{
-    return DbError::fromEngine(number, engineText, kindOf(m_options.engine, number));
-}
-
-void Connection::fail(const QSqlError &error) const
+DbError Connection::engineError(const QSqlError &error) const
 {
     bool ok = false;
     // ODBC may list several native errors; the first is the one that stopped the statement.
     const int number = error.nativeErrorCode().section(u';', 0, 0).toInt(&ok);
+    const int code = ok ? number : -1;
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    throw engineError(ok ? number : -1, text);
+    const DbError::Kind kind = m_options.engine == Engine::Sqlite
+                                   ? FailureKinds::ofSqlite(code)
+                                   : FailureKinds::ofSqlServer(code, FailureKinds::sqlStateIn(error.databaseText()));
+    return DbError::fromEngine(code, text, kind);
+}
+
+void Connection::failLogged(const DbError &error, const QString &tsql) const
+{
+    DbFailureLog::append(error, tsql);
+    throw error;
+}
+
+void Connection::fail(const QSqlError &error, const QString &tsql) const
+{
+    failLogged(engineError(error), tsql);
+}
+
+void Connection::failToOpen(const QSqlError &error) const
+{
+    const DbError e = engineError(error);
+    // A server connection that fails for no reason its codes tell is taken as a server out of
+    // reach, the common cause; the log keeps the driver's own text.
+    if (m_options.engine == Engine::SqlServer && e.kind() == DbError::Kind::Failure && e.number() != kMssqlLoginFailed)
+        failLogged(DbError::fromEngine(e.number(), e.engineText(), DbError::Kind::Unreachable), kOpening);
+    failLogged(e, kOpening);
 }
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)
@@ -236,7 +248,7 @@ std::shared_ptr<QSqlQuery> Connection::runUnlogged(const QString &tsql, const QV
     if (!q->exec()) {
         // Prepared again next time, in case the failure left the statement unusable.
         m_statements.remove(tsql);
-        fail(q->lastError());
+        fail(q->lastError(), tsql);
     }
     return q;
 }
@@ -267,13 +279,14 @@ QSqlQuery Connection::prepared(const QString &tsql) const
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const QString sql = m_options.engine == Engine::Sqlite ? translated(tsql) : tsql;
     if (!q.prepare(sql))
-        fail(q.lastError());
+        fail(q.lastError(), tsql);
     return q;
 }
 
 Recordset Connection::query(const QString &tsql, const QVariantList &params)
 {
-    return Recordset(run(tsql, params), m_open);
+    // The record set is read only while the connection is open, so `this` outlives its use.
+    return Recordset(run(tsql, params), m_open, [this, tsql](const QSqlError &error) { fail(error, tsql); });
 }
 
 int Connection::execute(const QString &tsql, const QVariantList &params)
@@ -348,7 +361,7 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsize
         sqlite3_reset(engine);
         sqlite3_clear_bindings(engine);
         m_statements.remove(tsql);
-        throw engineError(result, text);
+        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result)), tsql);
     }
     const int changed = sqlite3_changes(db);
     if (newRowId)
@@ -358,15 +371,24 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsize
     return changed;
 }
 
+bool Connection::fetched(QSqlQuery &q, const QString &tsql) const
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        fail(q.lastError(), tsql);
+    return false;
+}
+
 QVariant Connection::scalar(const QString &tsql, const QVariantList &params)
 {
     const auto q = run(tsql, params);
-    return q->next() ? q->value(0) : QVariant();
+    return fetched(*q, tsql) ? q->value(0) : QVariant();
 }
 
 bool Connection::exists(const QString &tsql, const QVariantList &params)
 {
-    return run(tsql, params)->next();
+    return fetched(*run(tsql, params), tsql);
 }
 
 bool Connection::hasTable(const QString &name) const
@@ -429,11 +451,12 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
     values.reserve(qsizetype(columns.size()));
     for (const auto &column : columns)
         values << column.second;
-    const auto q = run(withIdentity(), values);
+    const QString batch = withIdentity();
+    const auto q = run(batch, values);
     // Under NOCOUNT the SET and the INSERT report nothing; the identity is the first row set.
     while (!q->isSelect() && q->nextResult()) {
     }
-    return q->next() ? q->value(0) : QVariant();
+    return fetched(*q, batch) ? q->value(0) : QVariant();
 }
 
 void Connection::runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)())
@@ -442,9 +465,9 @@ void Connection::runTransactionStatement(const QString &sqliteStatement, bool (Q
     if (m_options.engine == Engine::Sqlite) {
         QSqlQuery q(db);
         if (!q.exec(sqliteStatement))
-            fail(q.lastError());
+            fail(q.lastError(), sqliteStatement);
     } else if (!(db.*odbcCall)()) {
-        fail(db.lastError());
+        fail(db.lastError(), sqliteStatement);
     }
 }
 

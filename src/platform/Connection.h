@@ -84,14 +84,19 @@ private:
     // Runs without writing the statement log.
     std::shared_ptr<QSqlQuery> runUnlogged(const QString &tsql, const QVariantList &params);
     std::shared_ptr<QSqlQuery> statementFor(const QString &tsql, qsizetype paramCount);
+    // The next row; a row the engine fails to read throws instead of ending the rows.
+    bool fetched(QSqlQuery &q, const QString &tsql) const;
     QSqlQuery prepared(const QString &tsql) const;
     int writeOnSqlite(const QString &tsql, const QVariant *values, qsizetype count, QVariant *newRowId = nullptr);
     // The INSERT of these columns, built again only when the table or the columns change.
     const QString &insertStatement(const QString &table, const Columns &columns);
     QVariant bindable(const QVariant &value) const;
-    // The error of an engine's failure, of the kind its number tells.
-    DbError engineError(int number, const QString &engineText) const;
-    [[noreturn]] void fail(const QSqlError &error) const;
+    // The error of an engine's failure, of the kind its codes tell.
+    DbError engineError(const QSqlError &error) const;
+    // Writes the failure of this statement to the administrator's log, then throws it.
+    [[noreturn]] void failLogged(const DbError &error, const QString &tsql) const;
+    [[noreturn]] void fail(const QSqlError &error, const QString &tsql) const;
+    [[noreturn]] void failToOpen(const QSqlError &error) const;
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
     // error code; through the driver on SQL Server.
     void runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)());

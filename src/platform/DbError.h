@@ -11,8 +11,14 @@ class DbError : public std::runtime_error
 public:
     enum class Kind {
         Failure,
-        Busy,      // another user held the database longer than the connection waits for it
-        Duplicate, // a unique index refused the row: another user stored the same number first
+        Busy,        // another user held the database longer than the connection waits for it
+        Duplicate,   // a unique index refused the row: another user stored the same number first
+        ReadOnly,    // the database file (or database) may be read but not written
+        DiskFull,    // no room left to write
+        Damaged,     // the file is no database, or its pages are broken
+        Missing,     // the file or database is gone (moved or deleted)
+        Unreachable, // the server cannot be reached, or the link to it broke
+        TimedOut,    // the server did not answer in time
     };
 
     DbError(int number, const QString &description, Kind kind = Kind::Failure)
@@ -35,6 +41,18 @@ public:
             return QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。");
         case Kind::Duplicate:
             return QStringLiteral("该编号已被其他用户使用，请重试。");
+        case Kind::ReadOnly:
+            return QStringLiteral("数据库文件是只读的，无法写入，请与系统管理员联系。");
+        case Kind::DiskFull:
+            return QStringLiteral("数据库所在的磁盘空间已满，无法写入，请与系统管理员联系。");
+        case Kind::Damaged:
+            return QStringLiteral("数据库文件已损坏，请与系统管理员联系。");
+        case Kind::Missing:
+            return QStringLiteral("找不到数据库文件(可能已被移走或删除)，请与系统管理员联系。");
+        case Kind::Unreachable:
+            return QStringLiteral("无法连接数据库服务器(网络中断或服务器未运行)，请检查网络或与系统管理员联系。");
+        case Kind::TimedOut:
+            return QStringLiteral("数据库服务器在限定时间内没有应答，请稍后再试或与系统管理员联系。");
         case Kind::Failure:
             break;
         }

@@ -2,19 +2,25 @@
 
 #include "DbError.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
-Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen)
+Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail)
     : m_query(std::move(query))
     , m_record(m_query->record())
     , m_connectionOpen(std::move(connectionOpen))
+    , m_fail(std::move(fail))
 {}
 
 bool Recordset::next()
 {
     if (!*m_connectionOpen)
         throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
-    return m_query->next();
+    if (m_query->next())
+        return true;
+    if (m_query->lastError().isValid())
+        m_fail(m_query->lastError());
+    return false;
 }
 
 int Recordset::columnCount() const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 // A forward-only, read-only result of one statement. Rows are read in order
@@ -17,12 +18,17 @@
 class Recordset
 {
 public:
+    // Throws the DbError of a row the engine could not read.
+    using FailureHandler = std::function<void(const QSqlError &)>;
+
     // `connectionOpen` turns false when the connection closes; reading on then fails. While the
     // record set lives, the connection runs this statement's text on a statement of its own.
-    Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen);
+    Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail);
     Recordset(Recordset &&) = default;
     Recordset &operator=(Recordset &&) = default;
 
+    // False at the end of the rows; a row the engine fails to read throws, so a damaged file
+    // never passes for a shorter list.
     bool next();
 
     int columnCount() const;
@@ -52,6 +58,7 @@ private:
     QSqlRecord m_record; // the columns, read once: asking the query each time is slow
     mutable QHash<QString, int> m_indexes; // column positions by name, looked up once each
     std::shared_ptr<const bool> m_connectionOpen;
+    FailureHandler m_fail;
 };
 
 // Reads a date value as either engine returns it.

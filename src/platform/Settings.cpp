@@ -51,6 +51,11 @@ QString userFile()
     return userFolderSetting() + u'/' + kApplication + u'/' + kApplication + QStringLiteral(".ini");
 }
 
+QString normalisedPath(const QString &path)
+{
+    return path.split(u'/', Qt::SkipEmptyParts).join(u'/');
+}
+
 QString value(const QString &section, const QString &key)
 {
     const QSettings user = userStore();

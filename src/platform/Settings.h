@@ -18,6 +18,8 @@ void setValue(const QString &section, const QString &key, const QString &value);
 // Makes the user's file readable by the user alone when it is found wider; the program calls it at start.
 void protectUserFile();
 QString userFile();
+// "Section/Key" as the store reads it: repeated slashes made one, leading and trailing ones dropped.
+QString normalisedPath(const QString &path);
 
 // The system-wide file is the fixed /etc/xdg/Corvanta2011/Corvanta2011.ini: no
 // environment variable (XDG_CONFIG_DIRS) can put another in its place.

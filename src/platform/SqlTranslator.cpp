@@ -427,14 +427,20 @@ private:
         return t[i].kind == Kind::Word && keywords.contains(t[i].text, Qt::CaseInsensitive);
     }
 
+    // CASE or END as the keyword, not as a column's name after a '.' (t.CASE).
+    bool isCaseWord(qsizetype i, const char *word) const
+    {
+        return isWord(i, word) && !isSymbol(prevSig(i), u'.');
+    }
+
     // The END of the CASE at i, or -1.
     qsizetype caseEnd(qsizetype i) const
     {
         int depth = 0;
         for (; i < n; ++i) {
-            if (isWord(i, "CASE"))
+            if (isCaseWord(i, "CASE"))
                 ++depth;
-            else if (isWord(i, "END") && --depth == 0)
+            else if (isCaseWord(i, "END") && --depth == 0)
                 return i;
         }
         return -1;
@@ -450,7 +456,7 @@ private:
             return i;
         if (isSymbol(i, u'('))
             return closing(i);
-        if (isWord(i, "CASE"))
+        if (isCaseWord(i, "CASE"))
             return caseEnd(i);
         if (t[i].kind != Kind::Word && t[i].kind != Kind::Name)
             return -1;
@@ -601,19 +607,22 @@ private:
         }
     }
 
-    // The chains inside the parentheses and CASEs of the operand [first, last].
+    // The chains inside the parentheses and CASEs of the operand [first, last]. An unclosed one
+    // ends the walk: its end at -1 would start it again from the first token.
     void rewriteNested(qsizetype first, qsizetype last)
     {
         for (qsizetype k = first; k >= 0 && k <= last; k = nextSig(k)) {
-            if (isSymbol(k, u'(')) {
-                const qsizetype close = closing(k);
-                rewriteSums(k + 1, close - 1);
-                k = close;
-            } else if (isWord(k, "CASE")) {
-                const qsizetype end = caseEnd(k);
-                rewriteSums(k + 1, end - 1);
-                k = end;
-            }
+            qsizetype end = -1;
+            if (isSymbol(k, u'('))
+                end = closing(k);
+            else if (isCaseWord(k, "CASE"))
+                end = caseEnd(k);
+            else
+                continue;
+            if (end < 0)
+                return;
+            rewriteSums(k + 1, end - 1);
+            k = end;
         }
     }
 

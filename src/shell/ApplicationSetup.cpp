@@ -2,7 +2,9 @@
 
 #include "Artwork.h"
 #include "documents/frm报销单附件.h"
+#include "platform/DbFailureLog.h"
 #include "platform/Settings.h"
+#include "session/LoginRecord.h"
 #include "voucherprint/frm财务凭证打印.h"
 
 #include <QApplication>
@@ -32,6 +34,8 @@ void setUpApplication()
     installChineseTranslations();
     // The user's settings hold the database password: a file found readable by others is closed first.
     Settings::protectUserFile();
+    // The administrator's log of database failures names who was signed in.
+    DbFailureLog::setUserSource([] { return LoginRecord.LoginUserID; });
     // The voucher window's attachment icon shows the documents of a claim line for viewing.
     frm财务凭证打印::setDocumentsOpener([](qint64 claimLineId, QWidget *parent) {
         frm报销单附件 window(parent);

@@ -157,6 +157,10 @@ void tst_BatchStockIn::endNumber_data()
     QTest::newRow("grows") << "9999" << "1" << "2" << "10000";
     QTest::newRow("no start") << "" << "1" << "2" << "";
     QTest::newRow("blanks around start") << " 0101 " << "50" << "3" << "0250";
+    QTest::newRow("whole books") << "1" << "1000000" << "100000" << "100000000000";
+    // No end is shown for what the run's check refuses.
+    QTest::newRow("copies beyond a book") << "9" << "9223372036854775807" << "1" << "";
+    QTest::newRow("books past counting") << "1" << "1000000" << "9223372036854775807" << "";
 }
 
 void tst_BatchStockIn::endNumber()

@@ -31,6 +31,8 @@ private slots:
     void batchWindowWritesSeries();
     void numberBoxesAndDelete();
     void proposedStartReplacedAndStatusAfterSave();
+    void endProposedFromCopies_data();
+    void endProposedFromCopies();
     void typeClickAfterRegisterQueryEmptiesGrid();
     void datePickersShowYearFirst();
 
@@ -195,6 +197,32 @@ void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()
         panels << panel->text();
     QVERIFY2(!panels.contains(QStringLiteral("正在生成票据...")), qPrintable(panels.join(u'|')));
     QVERIFY(panels.contains(QStringLiteral("在库")));
+}
+
+void tst_StockInWindow::endProposedFromCopies_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("padded") << "0101" << "50" << "0150";
+    // Counted exactly however many copies are typed; the save refuses what no book holds.
+    QTest::newRow("copies at qint64's end") << "9" << "9223372036854775807" << "9223372036854775815";
+}
+
+void tst_StockInWindow::endProposedFromCopies()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, copies);
+    TestResponder responder;
+    frm票据入库 window;
+    clickReceiptType(window);
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text3"))->setText(start);
+    auto *copiesBox = control<QLineEdit>(&window, QStringLiteral("Text2"));
+    copiesBox->setText(copies);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(copiesBox, &out);
+    QTEST(control<QLineEdit>(&window, QStringLiteral("Text4"))->text(), "end");
 }
 
 void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()

@@ -33,6 +33,11 @@ void tst_BillTexts::parse_data()
     QTest::newRow("run exchanged") << "0000100-0000119(换票)" << "0000100" << "0000119" << "(换票)" << qint64(20);
     QTest::newRow("run of text") << "A1-B2" << "A1" << "B2" << "" << qint64(1);
     QTest::newRow("trailing dash") << "1006-" << "1006-" << "" << "" << qint64(1);
+    QTest::newRow("run of a whole book") << "1-1000000" << "1" << "1000000" << "" << qint64(1000000);
+    // No book holds these: the text is one bill's, as a run of text is.
+    QTest::newRow("run longer than a book") << "1-1000001" << "1" << "1000001" << "" << qint64(1);
+    QTest::newRow("run past counting")
+        << "0-9223372036854775807" << "0" << "9223372036854775807" << "" << qint64(1);
 }
 
 void tst_BillTexts::parse()

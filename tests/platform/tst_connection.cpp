@@ -1,5 +1,7 @@
 #include "platform/Connection.h"
 #include "platform/DbError.h"
+#include "platform/DbFailureLog.h"
+#include "platform/FailureKinds.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
@@ -25,6 +27,13 @@ private slots:
     void lockHeldTooLongIsBusy();
     void engineFailureIsOfItsKind_data();
     void engineFailureIsOfItsKind();
+    void failureSaysWhatHappenedAndIsLogged_data();
+    void failureSaysWhatHappenedAndIsLogged();
+    void damagedPageStopsTheRead();
+    void sqlServerCodesTellTheKind_data();
+    void sqlServerCodesTellTheKind();
+    void loggedTextHoldsNoValue_data();
+    void loggedTextHoldsNoValue();
     void reopenEndsOpenRecordsets();
     void sameTextRunsWithNewValues();
     void sameTextRunsWhileItsRecordsetIsRead();
@@ -333,6 +342,183 @@ void tst_Connection::statementLogHoldsTheTsql()
         m_connection->scalar(QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]"));
     });
     QCOMPARE(sent, QStringLiteral("SELECT TOP 1 ISNULL([名称], '') FROM [记录]\n"));
+}
+
+namespace {
+
+// Runs fixture statements that only SQLite knows outside the run's statement log, which must
+// hold T-SQL alone.
+void sqliteOnly(const QString &folder, const std::function<void()> &work)
+{
+    statementsSentBy(folder, work);
+}
+
+enum class Damage { WholeFile, FirstPage, LastPage };
+
+// Writes bytes that are no database over part of the file; the first page keeps its file header.
+bool damage(const QString &file, Damage part)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray header = f.read(100);
+    const int pageSize = (uchar(header.at(16)) << 8) | uchar(header.at(17));
+    const qint64 from = part == Damage::WholeFile ? 0 : part == Damage::FirstPage ? 100 : f.size() - pageSize;
+    const qint64 to = part == Damage::FirstPage ? pageSize : f.size();
+    QByteArray garbage(to - from, 0);
+    for (qsizetype i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 37 + 11) % 256);
+    return f.seek(from) && f.write(garbage) == garbage.size();
+}
+
+} // namespace
+
+void tst_Connection::failureSaysWhatHappenedAndIsLogged_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("reopen"); // otherwise a row is written
+    QTest::addColumn<DbError::Kind>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("engineWords");
+    const QString readOnly = QStringLiteral("数据库文件是只读的，无法写入，请与系统管理员联系。");
+    const QString missing = QStringLiteral("找不到数据库文件(可能已被移走或删除)，请与系统管理员联系。");
+    const QString damaged = QStringLiteral("数据库文件已损坏，请与系统管理员联系。");
+    QTest::newRow("read-only") << "read-only" << false << DbError::Kind::ReadOnly << readOnly << "readonly database";
+    QTest::newRow("deleted while open") << "deleted" << false << DbError::Kind::Missing << missing << "readonly database";
+    QTest::newRow("deleted, then opened again") << "deleted" << true << DbError::Kind::Missing << missing << "数据库文件不存在";
+    QTest::newRow("garbage throughout") << "garbage" << false << DbError::Kind::Damaged << damaged << "not a database";
+    QTest::newRow("pages overwritten") << "pages" << false << DbError::Kind::Damaged << damaged << "malformed";
+    QTest::newRow("locked by another writer") << "locked" << false << DbError::Kind::Busy
+                                              << "数据库正忙(另一用户正在写入)，请稍后再试。" << "database is locked";
+    QTest::newRow("disk full") << "full" << false << DbError::Kind::DiskFull
+                               << "数据库所在的磁盘空间已满，无法写入，请与系统管理员联系。" << "disk is full";
+}
+
+void tst_Connection::failureSaysWhatHappenedAndIsLogged()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, reopen);
+    QFETCH(DbError::Kind, kind);
+    QFETCH(QString, shown);
+    QFETCH(QString, engineWords);
+    DbFailureLog::setUserSource([] { return QStringLiteral("1001"); });
+    std::unique_ptr<LockHolder> other;
+    if (fault == u"read-only") {
+        // As a file the user may not write gives it; the file's mode would not stop root.
+        sqliteOnly(m_db->folder(), [&] { m_connection->execute(QStringLiteral("PRAGMA query_only = 1")); });
+    } else if (fault == u"deleted") {
+        QVERIFY(QFile::remove(m_db->file()));
+    } else if (fault == u"garbage" || fault == u"pages") {
+        QVERIFY(damage(m_db->file(), fault == u"garbage" ? Damage::WholeFile : Damage::FirstPage));
+        m_connection->reopen(false);
+    } else if (fault == u"locked") {
+        Connection::setBusyTimeout(std::chrono::milliseconds(100));
+        m_connection->reopen(false);
+        other = std::make_unique<LockHolder>(m_db->file(), LockHolder::Lock::Write);
+        QVERIFY(other->holds());
+    } else if (fault == u"full") {
+        sqliteOnly(m_db->folder(), [&] {
+            const int pages = m_connection->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            m_connection->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        });
+    }
+    // Big enough to need pages of its own.
+    const QString value = QStringLiteral("秘密值-").repeated(4000);
+    try {
+        if (reopen)
+            m_connection->reopen(false);
+        else
+            m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), value}});
+        QFAIL("the fault should stop it");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), kind);
+        QCOMPARE(e.description(), shown);
+        QVERIFY2(e.engineText().contains(engineWords), qPrintable(e.engineText()));
+    }
+    DbFailureLog::setUserSource({});
+    QFile log(DbFailureLog::path());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(log.readAll()).trimmed().section(u'\n', -1);
+    QVERIFY2(line.contains(engineWords), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral(" user=1001 ")), qPrintable(line));
+    QVERIFY2(line.contains(reopen ? QStringLiteral(" statement=OPEN ") : QStringLiteral(" statement=INSERT ")), qPrintable(line));
+    QVERIFY2(!line.contains(QStringLiteral("秘密值")), qPrintable(line));
+    QCOMPARE(log.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions());
+}
+
+void tst_Connection::damagedPageStopsTheRead()
+{
+    // Rows over several pages: the last page of the file holds the last of them.
+    QString rows = QStringLiteral("BEGIN;");
+    for (int i = 0; i < 300; ++i)
+        rows += QStringLiteral("INSERT INTO [记录] ([名称]) VALUES ('%1 物业一部收款收据第一本');").arg(i);
+    QVERIFY(m_db->exec(rows + QStringLiteral("COMMIT;")));
+    m_connection->close();
+    QVERIFY(damage(m_db->file(), Damage::LastPage));
+    m_connection->open();
+    Recordset rs = m_connection->query(QStringLiteral("SELECT [名称] FROM [记录] ORDER BY [ID]"));
+    int read = 0;
+    try {
+        while (rs.next())
+            ++read;
+        QFAIL(qPrintable(QStringLiteral("%1 rows read as if they were all").arg(read)));
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::Damaged);
+        QVERIFY(read > 0);
+    }
+}
+
+void tst_Connection::sqlServerCodesTellTheKind_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text"); // as the ODBC driver reports it, SQLSTATEs last when it gives them
+    QTest::addColumn<DbError::Kind>("kind");
+    QTest::newRow("unique index") << 2601 << "" << DbError::Kind::Duplicate;
+    QTest::newRow("deadlock victim") << 1205 << "" << DbError::Kind::Busy;
+    QTest::newRow("deadlock by its SQLSTATE") << 0 << "Transaction was deadlocked, 40001" << DbError::Kind::Busy;
+    QTest::newRow("read-only database") << 3906 << "" << DbError::Kind::ReadOnly;
+    QTest::newRow("log full") << 9002 << "" << DbError::Kind::DiskFull;
+    QTest::newRow("page damaged") << 824 << "" << DbError::Kind::Damaged;
+    QTest::newRow("database missing") << 4060 << "" << DbError::Kind::Missing;
+    QTest::newRow("server unavailable") << 20009 << "" << DbError::Kind::Unreachable;
+    QTest::newRow("link failure after a warning") << 0 << "Changed language. Communication link failure, 01000;08S01"
+                                                  << DbError::Kind::Unreachable;
+    QTest::newRow("time-out") << 0 << "Query timeout expired, HYT00" << DbError::Kind::TimedOut;
+    QTest::newRow("syntax") << 102 << "Incorrect syntax near 'x'., 42000" << DbError::Kind::Failure;
+}
+
+void tst_Connection::sqlServerCodesTellTheKind()
+{
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    QTEST(FailureKinds::ofSqlServer(number, FailureKinds::sqlStateIn(text)), "kind");
+}
+
+void tst_Connection::loggedTextHoldsNoValue_data()
+{
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("duplicate key")
+        << "Cannot insert duplicate key row in object 'dbo.票据入库单' with unique index 'UX_编号'. "
+           "The duplicate key value is (PJ0001)."
+        << "PJ0001" << "'dbo.票据入库单'";
+    QTest::newRow("conversion") << "Conversion failed when converting the nvarchar value '张三' to data type int."
+                                << "张三" << "data type int";
+    QTest::newRow("truncation")
+        << "String or binary data would be truncated in table 'dbo.t', column '备注'. Truncated value: 'It''s long'."
+        << "long" << "column '备注'";
+}
+
+void tst_Connection::loggedTextHoldsNoValue()
+{
+    QFETCH(QString, engineText);
+    QFETCH(QString, value);
+    QFETCH(QString, kept);
+    const QString logged = DbFailureLog::withoutValues(engineText);
+    QVERIFY2(!logged.contains(value), qPrintable(logged));
+    QVERIFY2(logged.contains(kept), qPrintable(logged));
 }
 
 void tst_Connection::insertReturnsItsOwnRowsIdentity()

@@ -131,6 +131,11 @@ void TstSqlTranslator::translates_data()
         u"SELECT * FROM [报销单表] a WITH (NOLOCK) JOIN u b WITH(ROWLOCK, UPDLOCK) ON 1 = 1 JOIN v c (nolock)\nWHERE 1 = 1"_s,
         u"SELECT * FROM [报销单表] a JOIN u b ON 1 = 1 JOIN v c\nWHERE 1 = 1"_s);
     row("N strings", u"WHERE [名称] = N'张三' OR b = n'It''s'"_s, u"WHERE [名称] = '张三' OR b = 'It''s'"_s);
+    // A keyword used as a column's name after a '.' is a name: the translation ends and leaves it.
+    same("case as a column", u"SELECT t.CASE FROM t"_s);
+    row("case as a column in a sum", u"SELECT o.CASE + 'x' FROM o"_s, u"SELECT T_ADD(o.CASE, 'x') FROM o"_s);
+    row("end as a column inside a case", u"SELECT CASE WHEN a = 1 THEN o.END ELSE b END + c FROM o"_s,
+        u"SELECT T_ADD(CASE WHEN a = 1 THEN o.END ELSE b END, c) FROM o"_s);
     same("look-alikes untouched",
          u"SELECT [LEFT], [ISNULL标志], ISNULLABLE, [GETDATE], 某TOP, \"LEN\", [a]]LEFT(] FROM [LEFT部门] "
          "WHERE b = 'SELECT TOP 5' AND c = 'LEN(' -- TOP 3 LEFT(\n/* SELECT TOP 2 ISNULL( */"_s);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,8 @@ private slots:
     void superUserFromTheSystemFile();
     void userFileIsOwnerOnly_data();
     void userFileIsOwnerOnly();
+    void secretNeverFromTheCommandLine_data();
+    void secretNeverFromTheCommandLine();
 
 private:
     QTemporaryDir m_dir;
@@ -108,6 +111,34 @@ void tst_Settings::userFileIsOwnerOnly()
         QCOMPARE(Settings::value(QStringLiteral("DBConfig"), QStringLiteral("PWD")), QStringLiteral("geheim"));
     if (modeFound >= 0)
         QCOMPARE(Settings::value(QStringLiteral("DBConfig"), QStringLiteral("UID")), QStringLiteral("finance"));
+}
+
+void tst_Settings::secretNeverFromTheCommandLine_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("password") << "DBConfig/PWD" << true;
+    // The store reads each of these as DBConfig/PWD.
+    QTest::newRow("doubled slash") << "DBConfig//PWD" << true;
+    QTest::newRow("leading slash") << "/DBConfig/PWD" << true;
+    QTest::newRow("trailing slash") << "DBConfig/PWD/" << true;
+    QTest::newRow("server, doubled slash") << "DBConfig//Svr" << false;
+}
+
+void tst_Settings::secretNeverFromTheCommandLine()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, secret);
+    QTemporaryDir home;
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(FINORA_CONFIG), {QStringLiteral("set"), path, QStringLiteral("typed-in-plain-sight")});
+    QVERIFY(tool.waitForFinished(-1));
+    QCOMPARE(tool.exitCode() != 0, secret);
+    const QSettings written(home.filePath(QStringLiteral("Corvanta2011/Corvanta2011.ini")), QSettings::IniFormat);
+    QCOMPARE(written.contains(Settings::normalisedPath(path)), !secret);
 }
 
 QTEST_MAIN(tst_Settings)

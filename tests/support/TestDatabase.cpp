@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "platform/DbFailureLog.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "session/DbConnection.h"
@@ -40,6 +41,7 @@ TestDatabase::TestDatabase(bool withDemoData)
     m_file = m_dir.filePath(QStringLiteral("test.sqlite"));
     Settings::useFolder(m_dir.filePath(QStringLiteral("settings")));
     ProgramFolder::setOverride(m_dir.path());
+    DbFailureLog::useFile(m_dir.filePath(QStringLiteral("database-errors.log")));
     Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("Engine"), QStringLiteral("sqlite"));
     Settings::setValue(QStringLiteral("DBConfig"), QStringLiteral("DBname"), m_file);
     exec(readAll(sourcePath(QStringLiteral("schema/sqlite.sql"))));
@@ -51,6 +53,7 @@ TestDatabase::~TestDatabase()
 {
     CloseDBConnection();
     ProgramFolder::setOverride({});
+    DbFailureLog::useFile({});
 }
 
 bool TestDatabase::exec(const QString &sql)

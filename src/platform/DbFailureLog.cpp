@@ -1,0 +1,123 @@
+#include "DbFailureLog.h"
+
+#include "DbError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace DbFailureLog {
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+QString &hookedFile()
+{
+    static QString file;
+    return file;
+}
+
+std::function<QString()> &userSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+QString kindName(DbError::Kind kind)
+{
+    switch (kind) {
+    case DbError::Kind::Busy:
+        return QStringLiteral("busy");
+    case DbError::Kind::Duplicate:
+        return QStringLiteral("duplicate");
+    case DbError::Kind::ReadOnly:
+        return QStringLiteral("read-only");
+    case DbError::Kind::DiskFull:
+        return QStringLiteral("disk-full");
+    case DbError::Kind::Damaged:
+        return QStringLiteral("damaged");
+    case DbError::Kind::Missing:
+        return QStringLiteral("missing");
+    case DbError::Kind::Unreachable:
+        return QStringLiteral("unreachable");
+    case DbError::Kind::TimedOut:
+        return QStringLiteral("timed-out");
+    case DbError::Kind::Failure:
+        break;
+    }
+    return QStringLiteral("failure");
+}
+
+// Made owner-only before the first line, and tightened when found wider.
+bool openOwnerOnly(QFile &file)
+{
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        file.close();
+    if (file.permissions() & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser))
+        file.setPermissions(kOwnerOnly);
+    return file.open(QIODevice::Append | QIODevice::Text);
+}
+
+} // namespace
+
+QString path()
+{
+    if (!hookedFile().isEmpty())
+        return hookedFile();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Corvanta2011/database-errors.log");
+}
+
+void setUserSource(std::function<QString()> user)
+{
+    userSource() = std::move(user);
+}
+
+QString statementKind(const QString &tsql)
+{
+    static const QRegularExpression keyword(QStringLiteral("^\\s*([A-Za-z]+)"));
+    QString kind;
+    for (const QString &statement : tsql.split(u';', Qt::SkipEmptyParts)) {
+        kind = keyword.match(statement).captured(1).toUpper();
+        if (!kind.isEmpty() && kind != QLatin1String("SET"))
+            return kind;
+    }
+    return kind.isEmpty() ? QStringLiteral("?") : kind;
+}
+
+QString withoutValues(const QString &engineText)
+{
+    // "… value is (甲).", "… the nvarchar value 'abc' to …", "Truncated value: 'abc'."
+    static const QRegularExpression quotedValue(QStringLiteral("(value(?: is)?:?\\s*)('(?:[^']|'')*'|\\([^)]*\\))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return QString(engineText).replace(quotedValue, QStringLiteral("\\1(…)")).simplified();
+}
+
+void append(const DbError &error, const QString &tsql)
+{
+    const QString file = path();
+    // Only the user's own data folder is made: a hooked file's folder belongs to its test.
+    if (hookedFile().isEmpty())
+        QDir().mkpath(QFileInfo(file).path());
+    QFile log(file);
+    if (!openOwnerOnly(log))
+        return;
+    const QString user = userSource() ? userSource()() : QString();
+    const QString line = QStringLiteral("%1 user=%2 statement=%3 kind=%4 code=%5 %6\n")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                  user.isEmpty() ? QStringLiteral("-") : user, statementKind(tsql),
+                                  kindName(error.kind()), QString::number(error.number()),
+                                  withoutValues(error.engineText()));
+    log.write(line.toUtf8());
+}
+
+void useFile(const QString &file)
+{
+    hookedFile() = file;
+}
+
+} // namespace DbFailureLog

@@ -1,0 +1,93 @@
+#include "FailureKinds.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace FailureKinds {
+
+DbError::Kind ofSqlite(int code)
+{
+    using Kind = DbError::Kind;
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return Kind::Duplicate;
+    case SQLITE_READONLY_DBMOVED: // the file was deleted or renamed under the open connection
+        return Kind::Missing;
+    default:
+        break;
+    }
+    // The primary code is the low byte, whether or not extended codes are on.
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Kind::Busy;
+    case SQLITE_READONLY:
+        return Kind::ReadOnly;
+    case SQLITE_FULL:
+        return Kind::DiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Kind::Damaged;
+    case SQLITE_CANTOPEN:
+        return Kind::Missing;
+    default:
+        return Kind::Failure;
+    }
+}
+
+DbError::Kind ofSqlServer(int number, const QString &sqlState)
+{
+    using Kind = DbError::Kind;
+    switch (number) {
+    case 2627: // unique key
+    case 2601: // unique index
+        return Kind::Duplicate;
+    case 1205: // chosen as a deadlock victim
+    case 1222: // lock request time-out
+        return Kind::Busy;
+    case 3906: // the database is read-only
+        return Kind::ReadOnly;
+    case 1105: // no room in a filegroup
+    case 9002: // the transaction log is full
+        return Kind::DiskFull;
+    case 823: // I/O error reading or writing a page
+    case 824: // a page failed its consistency check
+    case 605: // a page belongs to another object
+        return Kind::Damaged;
+    case 911:  // no such database
+    case 4060: // cannot open the database the login names
+        return Kind::Missing;
+    case 20009: // FreeTDS: server unavailable or does not exist
+    case 20004: // FreeTDS: read from the server failed
+    case 20006: // FreeTDS: write to the server failed
+    case 20017: // FreeTDS: the server closed the link
+        return Kind::Unreachable;
+    case 20003: // FreeTDS: the server did not answer in time
+        return Kind::TimedOut;
+    default:
+        break;
+    }
+    if (sqlState.startsWith(QLatin1String("08")))
+        return Kind::Unreachable;
+    if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01"))
+        return Kind::TimedOut;
+    if (sqlState == QLatin1String("40001"))
+        return Kind::Busy;
+    return Kind::Failure;
+}
+
+QString sqlStateIn(const QString &odbcText)
+{
+    static const QRegularExpression states(QStringLiteral(", ([0-9A-Z]{5}(?:;[0-9A-Z]{5})*)$"));
+    const QStringList listed = states.match(odbcText.trimmed()).captured(1).split(u';', Qt::SkipEmptyParts);
+    // Warnings (class 01) come along with the error; the error is what stopped the statement.
+    for (const QString &state : listed) {
+        if (!state.startsWith(QLatin1String("01")))
+            return state;
+    }
+    return {};
+}
+
+} // namespace FailureKinds
