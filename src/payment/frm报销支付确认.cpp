@@ -436,8 +436,13 @@ void frm报销支付确认::转账()
 
 void frm报销支付确认::listPage(PaymentPage kind)
 {
-    Presenter::run([&] { return m_desk.listPage(kind); }, this);
+    const Outcome listed = [&] {
+        WaitCursor wait;
+        return m_desk.listPage(kind);
+    }();
+    // A page that could not be read shows empty behind the message, not the list before it.
     showClaims(kind);
+    Presenter::show(listed, this);
 }
 
 // The page's grid, unpaid total and running total, written from the document.

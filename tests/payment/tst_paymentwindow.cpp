@@ -326,10 +326,13 @@ void tst_PaymentWindow::failedRefreshEmptiesThePage()
     grid->setCol(2);
     w->gridClick(PaymentPage::Cash); // marked for printing
     m_db->exec(changes);
+    QStringList listedBehindTheBox{QStringLiteral("none shown")};
+    m_responder->whileShown = [&](const Dialogs::Message &) { listedBehindTheBox = listedIds(w, PaymentPage::Cash); };
 
     w->refreshAllPages();
 
     QVERIFY(!m_responder->messages.isEmpty());
+    QCOMPARE(listedBehindTheBox, QStringList());
     if (!message.isEmpty())
         QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(listedIds(w, PaymentPage::Cash), QStringList());

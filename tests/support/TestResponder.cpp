@@ -3,6 +3,8 @@
 Dialogs::Answer TestResponder::answer(const Dialogs::Message &message)
 {
     messages.append(message);
+    if (whileShown)
+        whileShown(message);
     if (!answers.isEmpty())
         return answers.dequeue();
     switch (message.buttons) {

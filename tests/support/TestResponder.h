@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 // Answers every box and dialog instead of a user, and records what was shown.
 class TestResponder : public Dialogs::Responder
 {
@@ -28,6 +30,8 @@ public:
     QStringList fileDialogs;          // per file dialog shown: "open" or "save"
     QStringList opened;
     QStringList started;
+    // Runs as each box is shown, to see what the window shows behind it.
+    std::function<void(const Dialogs::Message &)> whileShown;
     bool openSucceeds = true;
     bool startSucceeds = true;
 };
