@@ -21,3 +21,8 @@ QString shortDateTime(const QDateTime &value)
         text += value.time().toString(QStringLiteral(" H:mm:ss"));
     return text;
 }
+
+QString reversedRangeText(const QString &days)
+{
+    return days + QStringLiteral("的起始日期不能晚于终止日期");
+}

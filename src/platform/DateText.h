@@ -12,3 +12,6 @@ QString shortDateText(const QDate &date);
 // The desk's short date ("2023/6/9"), and with the time of day unless it is midnight.
 QString shortDate(const QDate &date);
 QString shortDateTime(const QDateTime &value);
+
+// What a range of days that begins after it ends is told, naming the days ("开票日期").
+QString reversedRangeText(const QString &days);
