@@ -99,10 +99,14 @@ std::optional<Outcome> BatchStockInDesk::check(const BatchEntry &entry, BatchFie
         return fail(field, F::Copies,
                     informed(QStringLiteral("每本份数应在1到%1之间！").arg(BillTypes::kMaxBillsPerBook)));
     // A blank or letter inside a number would shift its width and value.
-    if (!BillNumbers::isDigits(entry.start.trimmed()))
+    if (entry.start.trimmed().isEmpty())
         return fail(field, F::Start, informed(QStringLiteral("请输入起始编号！")));
-    if (!BillNumbers::isDigits(entry.end.trimmed()))
+    if (!BillNumbers::isDigits(entry.start.trimmed()))
+        return fail(field, F::Start, informed(QStringLiteral("起始编号只能是数字！")));
+    if (entry.end.trimmed().isEmpty())
         return fail(field, F::End, informed(QStringLiteral("请输入终止编号！")));
+    if (!BillNumbers::isDigits(entry.end.trimmed()))
+        return fail(field, F::End, informed(QStringLiteral("终止编号只能是数字！")));
     if (entry.books.trimmed().isEmpty())
         return fail(field, F::Books, informed(QStringLiteral("请输入本数！")));
     if (!isWholeText(entry.books))

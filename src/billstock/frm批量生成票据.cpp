@@ -4,6 +4,7 @@
 #include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/NamedWidgets.h"
+#include "platform/SelectOnEntry.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
@@ -102,10 +103,13 @@ void frm批量生成票据::connectControls()
     connect(m_typeCombo, &QComboBox::activated, this, [this] { typeChosen(); });
     for (QRadioButton *r : m_ruleOptions)
         connect(r, &QRadioButton::clicked, this, [this] { ruleClicked(); });
-    connect(m_booksEdit, &QLineEdit::textChanged, this, [this] {
-        if (!m_startEdit->text().trimmed().isEmpty())
+    // The end number follows every box it is computed from, so it never shows a stale range.
+    for (QLineEdit *b : {m_startEdit, m_copiesEdit, m_booksEdit})
+        connect(b, &QLineEdit::textChanged, this, [this] {
             m_endEdit->setText(BatchStockIn::endNumber(m_startEdit->text(), m_copiesEdit->text(), m_booksEdit->text()));
-    });
+        });
+    for (QLineEdit *b : {m_serialEdits[0], m_serialEdits[1], m_copiesEdit, m_endEdit})
+        selectOnEntry(b);
     connect(m_okButton, &QPushButton::clicked, this, [this] { generate(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 }

@@ -5,6 +5,7 @@
 #include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/PlainColumns.h"
+#include "platform/SelectOnEntry.h"
 
 #include "BillNumbers.h"
 #include "frm批量生成票据.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -209,6 +209,8 @@ void frm票据入库::connectControls()
     });
     for (QLineEdit *b : {m_startEdit, m_endEdit, m_copiesEdit})
         b->installEventFilter(this);
+    for (QLineEdit *b : {m_numberEdit, m_copiesEdit, m_startEdit, m_endEdit})
+        selectOnEntry(b);
     connectRegisterQuery();
 }
 
@@ -593,9 +595,6 @@ bool frm票据入库::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && (watched == m_startEdit || watched == m_copiesEdit))
         proposeEnd();
-    // Typing replaces the proposed start; after the click that placed the cursor.
-    if (event->type() == QEvent::FocusIn && watched == m_startEdit)
-        QTimer::singleShot(0, m_startEdit, &QLineEdit::selectAll);
     if (event->type() != QEvent::KeyPress || (watched != m_startEdit && watched != m_endEdit))
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

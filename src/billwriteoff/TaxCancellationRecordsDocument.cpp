@@ -1,5 +1,7 @@
 #include "TaxCancellationRecordsDocument.h"
 
+#include "platform/DateText.h"
+
 TaxCancellationRecordsDocument::TaxCancellationRecordsDocument(Connection &connection)
     : m_connection(connection)
 {}
@@ -9,6 +11,8 @@ Outcome TaxCancellationRecordsDocument::list(const std::optional<QDate> &from, c
     m_listed = false;
     if (!from || !to)
         return Outcome::refused(QStringLiteral("日期范围请输入日期"));
+    if (*from > *to)
+        return Outcome::refused(reversedRangeText(QStringLiteral("注销日期")));
     const Outcome outcome = outcomeOf([&] {
         m_records = TaxCancellations::records(m_connection, *from, *to);
         return Outcome::done();

@@ -17,7 +17,8 @@ class TaxCancellationRecordsDocument
 public:
     explicit TaxCancellationRecordsDocument(Connection &connection);
 
-    // Lists the records from `from` to `to`, both days included; refused when either is no date.
+    // Lists the records from `from` to `to`, both days included; refused when either is no
+    // date or `from` is after `to`.
     Outcome list(const std::optional<QDate> &from, const std::optional<QDate> &to);
     // Whether the last listing was done: only then does the window list again when it comes back.
     bool listed() const { return m_listed; }

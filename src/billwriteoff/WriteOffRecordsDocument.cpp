@@ -1,5 +1,7 @@
 #include "WriteOffRecordsDocument.h"
 
+#include "platform/DateText.h"
+
 WriteOffRecordsDocument::WriteOffRecordsDocument(Connection &connection, int managerId)
     : m_connection(connection)
     , m_managerId(managerId)
@@ -31,6 +33,8 @@ Outcome WriteOffRecordsDocument::list(const std::optional<QDate> &from, const st
         return Outcome::refused(QStringLiteral("请选择部门"));
     if (!from || !to)
         return Outcome::refused(QStringLiteral("日期范围请输入日期"));
+    if (*from > *to)
+        return Outcome::refused(reversedRangeText(QStringLiteral("核销日期")));
     const QString code = byDepartment ? m_departments[department].code : QString();
     return outcomeOf([&] {
         m_records = WriteOffs::records(m_connection, m_managerId, *from, *to, code);

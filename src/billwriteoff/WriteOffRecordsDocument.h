@@ -29,7 +29,7 @@ public:
 
     // Lists the records from `from` to `to`, both days included, of departments()[department] when
     // `byDepartment`; the record picked goes. Refused without a group, a department asked for but
-    // not chosen, or a date.
+    // not chosen, or a date, and when `from` is after `to`.
     Outcome list(const std::optional<QDate> &from, const std::optional<QDate> &to, bool byDepartment,
                  int department);
     const QList<WriteOffRecord> &records() const { return m_records; }

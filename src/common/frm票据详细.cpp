@@ -316,7 +316,7 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
         from = *first;
         to = *last;
         if (from > to) {
-            tell(QStringLiteral("开票日期的起始日期不能晚于终止日期"));
+            tell(reversedRangeText(QStringLiteral("开票日期")));
             return false;
         }
     }

@@ -77,3 +77,8 @@ int PayrollWindow::placeStatusBar()
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     return statusHeight;
 }
+
+void PayrollWindow::sayStored(const QString &what, const QString &number)
+{
+    m_statusBar->showMessage(QStringLiteral("%1 %2 已保存").arg(what, number));
+}

@@ -38,6 +38,8 @@ protected:
     void followWheel(FlexGrid *grid);
     // Lays the status bar along the foot; returns its height in pixels.
     int placeStatusBar();
+    // Says in the status bar that the payment `what` is stored under `number`.
+    void sayStored(const QString &what, const QString &number);
 
 private:
     const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberAndDescription};

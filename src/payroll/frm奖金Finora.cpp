@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -398,6 +399,7 @@ void frm奖金Finora::resetPayoutControls(bool withExports)
     }
     m_totalLabel->clear();
     m_cardEditor->hide();
+    statusBar()->clearMessage();
 }
 
 void frm奖金Finora::tickAll(bool ticked)
@@ -451,6 +453,8 @@ void frm奖金Finora::payOut()
     });
     if (paid || m_document.lines().isEmpty())
         获取未支付奖金单();
+    if (paid)
+        sayStored(QStringLiteral("奖金发放"), m_document.lastPayoutNumber());
 }
 
 void frm奖金Finora::openEditor(int row, int col)

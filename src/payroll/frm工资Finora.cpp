@@ -301,7 +301,7 @@ void frm工资Finora::pay()
     listSheets();
     listBatches();
     m_payButton->setEnabled(false);
-    statusBar()->showMessage(QStringLiteral("工资支付清单 %1 已保存").arg(m_document.batchNumber()));
+    sayStored(QStringLiteral("工资支付清单"), m_document.batchNumber());
 }
 
 void frm工资Finora::openBatch(QTreeWidgetItem *node)

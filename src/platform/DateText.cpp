@@ -35,3 +35,8 @@ std::optional<QDate> typedDate(const QString &text)
                      match.captured(separated ? 4 : 6).toInt());
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
+
+QString reversedRangeText(const QString &days)
+{
+    return days + QStringLiteral("的起始日期不能晚于终止日期");
+}

@@ -19,3 +19,6 @@ QString shortDateTime(const QDateTime &value);
 // None for anything else, and for a day the calendar does not have ("2026-02-30", "2026-13-01"):
 // a typed date is taken as typed or not at all, never moved to a neighbouring day.
 std::optional<QDate> typedDate(const QString &text);
+
+// What a range of days that begins after it ends is told, naming the days ("开票日期").
+QString reversedRangeText(const QString &days);

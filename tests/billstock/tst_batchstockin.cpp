@@ -113,9 +113,9 @@ void tst_BatchStockIn::checks_data()
     QTest::newRow("negative books") << "books=-2" << "本数应在1到100000之间！" << int(BatchField::Books);
     QTest::newRow("no start") << "start=" << "请输入起始编号！" << int(BatchField::Start);
     QTest::newRow("no end") << "end=" << "请输入终止编号！" << int(BatchField::End);
-    QTest::newRow("letter in start") << "start=01a1" << "请输入起始编号！" << int(BatchField::Start);
-    QTest::newRow("blank inside start") << "start=01 01" << "请输入起始编号！" << int(BatchField::Start);
-    QTest::newRow("blank inside end") << "end=02 50" << "请输入终止编号！" << int(BatchField::End);
+    QTest::newRow("letter in start") << "start=01a1" << "起始编号只能是数字！" << int(BatchField::Start);
+    QTest::newRow("blank inside start") << "start=01 01" << "起始编号只能是数字！" << int(BatchField::Start);
+    QTest::newRow("blank inside end") << "end=02 50" << "终止编号只能是数字！" << int(BatchField::End);
     QTest::newRow("tax type without machine") << "tax" << "请选择对应的税控机" << int(BatchField::Machine);
     QTest::newRow("no rule") << "norule" << "请选择票据本编号规则" << int(BatchField::None);
     QTest::newRow("serial not numeric") << "serial=x" << "请输入票据本起始编号" << int(BatchField::None);

@@ -35,6 +35,10 @@ private slots:
     void endProposedFromCopies();
     void typeClickAfterRegisterQueryEmptiesGrid();
     void datePickersShowYearFirst();
+    void proposalReplacedOnClick_data();
+    void proposalReplacedOnClick();
+    void batchEndFollowsEveryBox_data();
+    void batchEndFollowsEveryBox();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -50,6 +54,15 @@ QTreeWidget *clickReceiptType(frm票据入库 &window)
     types->setCurrentItem(receipt);
     emit types->itemClicked(receipt, 0);
     return types;
+}
+
+// The demo's receipt type chosen in the batch window, its copies 50 proposed.
+void chooseReceipt(frm批量生成票据 &window)
+{
+    auto *type = control<QComboBox>(&window, QStringLiteral("Combo1"));
+    const int receipt = type->findText(QStringLiteral("收款收据"));
+    type->setCurrentIndex(receipt);
+    emit type->activated(receipt);
 }
 
 } // namespace
@@ -133,10 +146,7 @@ void tst_StockInWindow::batchWindowWritesSeries()
 {
     TestResponder responder;
     frm批量生成票据 window(1);
-    auto *type = control<QComboBox>(&window, QStringLiteral("Combo1"));
-    const int receipt = type->findText(QStringLiteral("收款收据"));
-    type->setCurrentIndex(receipt);
-    emit type->activated(receipt);
+    chooseReceipt(window);
     control<QLineEdit>(&window, QStringLiteral("Text6"))->setText(QStringLiteral("PJ"));
     control<QRadioButton>(&window, QStringLiteral("Option1(1)"))->click();
     control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("5001"));
@@ -248,6 +258,78 @@ void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()
     responder.answers.enqueue(Dialogs::Answer::No);
     control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(grid->rows(), 2);
+}
+
+void tst_StockInWindow::proposalReplacedOnClick_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("end number") << false << "Text4" << "0050" << "0050";
+    QTest::newRow("copies") << false << "Text2" << "50" << "25";
+    QTest::newRow("batch copies") << true << "Text2" << "50" << "50";
+    QTest::newRow("batch end number") << true << "Text3" << "0100" << "0100";
+    QTest::newRow("batch number pattern") << true << "Text1(1)" << "00000000" << "0000";
+}
+
+// A click into a box that holds a proposal selects it, as tabbing in does: typing replaces it.
+void tst_StockInWindow::proposalReplacedOnClick()
+{
+    QFETCH(bool, batch);
+    QFETCH(QString, box);
+    QFETCH(QString, proposal);
+    QFETCH(QString, typed);
+    TestResponder responder;
+    std::unique_ptr<QWidget> window;
+    if (batch) {
+        auto *w = new frm批量生成票据(1);
+        window.reset(w);
+        chooseReceipt(*w);
+    } else {
+        auto *w = new frm票据入库;
+        window.reset(w);
+        clickReceiptType(*w);
+        control<QPushButton>(w, QStringLiteral("Command1"))->click(); // 新增
+    }
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    auto *start = control<QLineEdit>(window.get(), batch ? QStringLiteral("Text4") : QStringLiteral("Text3"));
+    start->setFocus(); // the stock-in proposes its end number when the start box is left
+    start->setText(QStringLiteral("0001"));
+    if (batch)
+        control<QLineEdit>(window.get(), QStringLiteral("Text5"))->setText(QStringLiteral("2"));
+    auto *target = control<QLineEdit>(window.get(), box);
+    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(target->text(), proposal);
+    QTest::keyClicks(target, typed);
+    QCOMPARE(target->text(), typed);
+    QVERIFY(responder.texts().isEmpty());
+}
+
+void tst_StockInWindow::batchEndFollowsEveryBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("start") << "Text4" << "0201" << "0300";
+    QTest::newRow("copies") << "Text2" << "25" << "0050";
+    QTest::newRow("start emptied") << "Text4" << "" << "";
+}
+
+void tst_StockInWindow::batchEndFollowsEveryBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, end);
+    frm批量生成票据 window(1);
+    chooseReceipt(window);
+    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("0001"));
+    control<QLineEdit>(&window, QStringLiteral("Text5"))->setText(QStringLiteral("2"));
+    auto *endBox = control<QLineEdit>(&window, QStringLiteral("Text3"));
+    QCOMPARE(endBox->text(), QStringLiteral("0100"));
+    control<QLineEdit>(&window, box)->setText(text);
+    QCOMPARE(endBox->text(), end);
 }
 
 QTEST_MAIN(tst_StockInWindow)

@@ -17,6 +17,7 @@ private slots:
     void cleanup();
     void refusedDateIsSaidOnce();
     void activationListsAgain();
+    void reversedRangeIsSaid();
 
 private:
     void reactivate();
@@ -73,6 +74,22 @@ void tst_TaxCancellationRecords::activationListsAgain()
     reactivate();
     QCOMPARE(m_window->document().records().size(), 1);
     QCOMPARE(m_responder->texts(), QStringList{"日期范围请输入日期"});
+}
+
+// A range that ends before it begins is told, and what was listed stays.
+void tst_TaxCancellationRecords::reversedRangeIsSaid()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [注销日期], [流水号]) "
+                              "VALUES ('X1', '2026-03-01 00:00:00', 1);"));
+    control<QLineEdit>(m_window, "Text1", 0)->setText(QStringLiteral("2026/1/1"));
+    control<QLineEdit>(m_window, "Text1", 1)->setText(QStringLiteral("2026/12/31"));
+    control<QPushButton>(m_window, "Command1")->click();
+    QCOMPARE(m_window->document().records().size(), 1);
+    control<QLineEdit>(m_window, "Text1", 0)->setText(QStringLiteral("2026/12/31"));
+    control<QLineEdit>(m_window, "Text1", 1)->setText(QStringLiteral("2026/1/1"));
+    control<QPushButton>(m_window, "Command1")->click();
+    QCOMPARE(m_responder->texts(), QStringList{"注销日期的起始日期不能晚于终止日期"});
+    QCOMPARE(m_window->document().records().size(), 1);
 }
 
 QTEST_MAIN(tst_TaxCancellationRecords)

@@ -44,6 +44,7 @@ private slots:
     void currentRowShowsItsTick_data();
     void currentRowShowsItsTick();
     void recordsWithoutGroupSaySo();
+    void reversedRangeIsSaid();
     void departmentTakesOneClick();
 
 private:
@@ -335,6 +336,20 @@ void tst_WriteOffWindows::recordsWithoutGroupSaySo()
     control<QPushButton>(records, "Command1")->click();
     QCOMPARE(m_responder->texts(), (QStringList{"请选择票据管理组", "请选择票据管理组"}));
     delete records;
+}
+
+// A range that ends before it begins is told, and what was listed stays.
+void tst_WriteOffWindows::reversedRangeIsSaid()
+{
+    frm票据核销记录 *window = frm票据核销记录::open(1, QString());
+    const QString year = QString::number(QDate::currentDate().year());
+    control<QLineEdit>(window, "Text1", 0)->setText(year + QStringLiteral("/12/31"));
+    control<QLineEdit>(window, "Text1", 1)->setText(year + QStringLiteral("/01/01"));
+    control<QPushButton>(window, "Command1")->click();
+    QCOMPARE(m_responder->texts(), QStringList{"核销日期的起始日期不能晚于终止日期"});
+    QCOMPARE(window->document().records().size(), 2);
+    QCOMPARE(control<FlexGrid>(window, "MSFlexGrid1")->rows(), 3);
+    delete window;
 }
 
 void tst_WriteOffWindows::departmentTakesOneClick()

@@ -46,6 +46,7 @@ private slots:
     void budgetSources();
     void history();
     void windowPaysByCard();
+    void windowReportsThePayout();
     void windowTicksAndEditor();
     void windowExportsBothLists();
     void rollLeavesOutTheCardId();
@@ -365,6 +366,22 @@ void tst_BonusPayout::windowPaysByCard()
     QCOMPARE(grid(window, 1)->rows(), 1);
     QVERIFY(!button(window, 3)->isEnabled());
     QVERIFY(control<QLabel>(window, "Label2")->text().isEmpty());
+}
+
+void tst_BonusPayout::windowReportsThePayout()
+{
+    frm奖金Finora *window = openWindow();
+    tick("10");
+    button(window, 1)->click();
+    control<QComboBox>(window, "Combo1")->setCurrentIndex(1); // 现金
+    button(window, 3)->click();
+    const QString number = window->document().lastPayoutNumber();
+    QVERIFY(!number.isEmpty());
+    QCOMPARE(control<QStatusBar>(window, "StatusBar1")->currentMessage(), QStringLiteral("奖金发放 %1 已保存").arg(number));
+    QVERIFY(m_responder->texts().isEmpty());
+    tick("9");
+    button(window, 1)->click(); // a new list: the report of the last payout goes
+    QVERIFY(control<QStatusBar>(window, "StatusBar1")->currentMessage().isEmpty());
 }
 
 void tst_BonusPayout::windowTicksAndEditor()
