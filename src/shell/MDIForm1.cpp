@@ -35,6 +35,18 @@ const QString kHiddenCommand = QStringLiteral("封帐及解封");
 
 using C = MDIForm1::Command;
 
+// A child whose first control is disabled takes no focus when it is activated. The main window
+// would then give the focus, when it is activated again, to the first control of some other
+// child, and that child would take the front: the active child keeps the focus instead.
+void keepFocusIn(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return;
+    const QWidget *focus = sub->window()->focusWidget();
+    if (!(focus && (focus == sub || sub->isAncestorOf(focus))))
+        sub->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 } // namespace
 
 bool isAlwaysAvailable(const QString &controlName)
@@ -107,6 +119,7 @@ MDIForm1::MDIForm1()
     layout->addWidget(m_banner);
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) { keepFocusIn(sub); });
     WindowHost::setCurrent(this);
 
     buildMenus();

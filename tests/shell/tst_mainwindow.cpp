@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -82,6 +84,7 @@ private slots:
     void childrenStayInsideTheWorkspace();
     void childCentred_data();
     void childCentred();
+    void chosenChildTakesTheFront();
     void exitClosesTheFrame_data();
     void exitClosesTheFrame();
     void handedOverLogOff();
@@ -275,6 +278,60 @@ void tst_MainWindow::childCentred()
     QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
+// A child that shows again while the area restores it for another, or whose top-level window
+// regains the focus, must not take the front back.
+void tst_MainWindow::chosenChildTakesTheFront()
+{
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->setGeometry(0, 0, 1600, 1000);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QMdiArea *area = window->clientArea();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    QHash<QMdiSubWindow *, QString> commands;
+    for (const MDIForm1::MenuItem &item : MDIForm1::menuTree()) {
+        if (item.command != MDIForm1::Command::OpenChild)
+            continue;
+        window->command(QString::fromUtf8(item.name))->trigger();
+        settle();
+        for (QMdiSubWindow *sub : area->subWindowList()) {
+            if (sub->widget()->objectName() == QString::fromUtf8(item.window))
+                commands.insert(sub, QString::fromUtf8(item.name));
+        }
+    }
+    QVERIFY(commands.size() > 15);
+
+    QMenu *about = window->menuBar()->findChild<QMenu *>(QStringLiteral("关于"));
+    QWidget elsewhere;
+    elsewhere.show();
+    for (QMdiSubWindow *sub : area->subWindowList()) {
+        const QByteArray title = sub->windowTitle().toUtf8();
+        emit about->aboutToShow();
+        for (QAction *action : about->actions()) {
+            if (action->isCheckable() && action->text().endsWith(sub->windowTitle()))
+                action->trigger();
+        }
+        settle();
+        QVERIFY2(area->activeSubWindow() == sub, title.constData());
+
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        settle();
+        QVERIFY2(area->activeSubWindow() == sub, title.constData());
+    }
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
+        window->command(it.value())->trigger();
+        settle();
+        QVERIFY2(area->activeSubWindow() == it.key(), qPrintable(it.value()));
+    }
+}
+
 void tst_MainWindow::exitClosesTheFrame_data()
 {
     QTest::addColumn<QString>("command");
@@ -417,3 +474,4 @@ void tst_MainWindow::bannerCopies()
 
 QTEST_MAIN(tst_MainWindow)
 #include "tst_mainwindow.moc"
+
