@@ -294,17 +294,22 @@ QWidget *MDIForm1::showChild(const MenuItem &item)
 void MDIForm1::showChild(QWidget *window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    const bool opening = !sub;
-    if (opening) {
+    if (!sub) {
         // A window sizes itself when it is built; the frame takes that size around it.
         const QSize specified = window->size();
         window->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_mdiArea->addSubWindow(window);
+        // Beside a maximised child the area maximises a new one before it has its size: it is
+        // sized and placed in the normal state first, so that it is restored to that size.
+        const bool maximised = sub->isMaximized();
+        if (maximised)
+            sub->showNormal();
         fitSubWindow(sub, specified);
+        keepInsideWorkspace(sub); // the area places a new frame after the others, maybe past its edge
+        if (maximised)
+            sub->showMaximized();
     }
     window->show();
-    if (opening)
-        keepInsideWorkspace(sub); // the area places a new frame after the others, maybe past its edge
     m_mdiArea->setActiveSubWindow(sub);
     window->raise();
 }
