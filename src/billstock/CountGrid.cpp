@@ -6,7 +6,6 @@
 #include "platform/Twips.h"
 #include "reporting/frmToExcel.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -72,30 +71,6 @@ QWidget *makeButtonBar(QWidget *parent, QPushButton **run, QPushButton **exportB
     *exportButton = add("Command6", QStringLiteral("输出EXCEL"));
     *close = add("Command3", QStringLiteral("退出"));
     return bar;
-}
-
-namespace {
-
-class ActivationMaximiser : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *window = static_cast<QWidget *>(watched);
-        if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && window->parentWidget())
-            window->parentWidget()->showMaximized();
-        return false;
-    }
-};
-
-} // namespace
-
-void maximiseOnActivation(QWidget *window)
-{
-    window->installEventFilter(new ActivationMaximiser(window));
 }
 
 QStatusBar *makeReportStatusBar(QWidget *parent, const QString &department, const QString &post)

@@ -24,8 +24,6 @@ void exportGrid(FlexGrid *grid, const QString &title);
 QLayout *makeResultArea(QWidget *parent, const QString &title, FlexGrid **grid);
 // The button bar "Picture1": 统计 (Command4), 输出EXCEL (Command6), 退出 (Command3), in that order.
 QWidget *makeButtonBar(QWidget *parent, QPushButton **run, QPushButton **exportButton, QPushButton **close);
-// Shows the window maximised each time it becomes the active child.
-void maximiseOnActivation(QWidget *window);
 // The report status bar: 部门, the department, 岗位, the post, a message panel named "panel5",
 // the date and the time.
 QStatusBar *makeReportStatusBar(QWidget *parent, const QString &department, const QString &post);

@@ -19,6 +19,7 @@
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 #include "session/WheelHook.h"
+#include "session/WindowHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -613,6 +614,5 @@ bool frm票据入库::eventFilter(QObject *watched, QEvent *event)
 void frm票据入库::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (parentWidget())
-        parentWidget()->showMaximized();
+    maximiseOnActivation(this);
 }

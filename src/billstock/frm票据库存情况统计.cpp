@@ -9,6 +9,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
+#include "session/WindowHost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ frm票据库存情况统计::frm票据库存情况统计()
     setWindowTitle(QStringLiteral("票据库存情况统计"));
     buildControls();
     resize(twipsToPixels(12000), twipsToPixels(7000));
-    CountGrid::maximiseOnActivation(this);
+    maximiseOnActivation(this);
     loadTypes();
 }
 

@@ -11,6 +11,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
+#include "session/WindowHost.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -60,7 +61,7 @@ frm部门票据领用汇总::frm部门票据领用汇总()
     setWindowTitle(QStringLiteral("部门票据领用汇总"));
     buildControls();
     resize(twipsToPixels(13000), twipsToPixels(8000));
-    CountGrid::maximiseOnActivation(this);
+    maximiseOnActivation(this);
     loadTrees();
 }
 

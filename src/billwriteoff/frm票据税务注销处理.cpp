@@ -141,7 +141,7 @@ void frm票据税务注销处理::connectControls()
     connect(bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
     m_rangeTick = new ModifiedRelease(bookGrid, [this] { tickRange(); });
     connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(recordsButton, &QPushButton::clicked, this, [] { frm票据税务注销记录::open(); });
+    connect(recordsButton, &QPushButton::clicked, this, [this] { frm票据税务注销记录::open(this); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 

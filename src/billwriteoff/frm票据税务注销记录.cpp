@@ -52,10 +52,10 @@ QList<ListColumn<TaxCancellationLine>> lineColumns()
 
 } // namespace
 
-frm票据税务注销记录 *frm票据税务注销记录::open()
+frm票据税务注销记录 *frm票据税务注销记录::open(QWidget *opener)
 {
     if (!g_window)
-        g_window = new frm票据税务注销记录;
+        g_window = new frm票据税务注销记录(opener ? opener->window() : nullptr);
     g_window->show();
     g_window->raise();
     g_window->activateWindow();
@@ -63,8 +63,11 @@ frm票据税务注销记录 *frm票据税务注销记录::open()
     return g_window;
 }
 
-frm票据税务注销记录::frm票据税务注销记录()
-    : m_document(DBConnection())
+// A tool window of its owner stays in front of it: a click into the maximised main window
+// would otherwise cover it.
+frm票据税务注销记录::frm票据税务注销记录(QWidget *owner)
+    : QWidget(owner, owner ? Qt::Tool : Qt::Window)
+    , m_document(DBConnection())
     , m_recordList(makeTypedList(m_document.records(), recordColumns()))
     , m_lineList(makeTypedList(m_document.lines(), lineColumns()))
 {

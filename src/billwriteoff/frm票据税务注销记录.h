@@ -14,11 +14,12 @@ class QPushButton;
 class QStatusBar;
 
 // The tax cancellations of a range of dates and the books of the one clicked. A window of its
-// own; one instance, which lists afresh each time it is shown.
+// own, kept in front of the window of its opener; one instance, which lists afresh each time it
+// is shown.
 class frm票据税务注销记录 : public QWidget
 {
 public:
-    static frm票据税务注销记录 *open();
+    static frm票据税务注销记录 *open(QWidget *opener = nullptr);
 
     const TaxCancellationRecordsDocument &document() const { return m_document; }
 
@@ -26,7 +27,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    frm票据税务注销记录();
+    explicit frm票据税务注销记录(QWidget *owner);
     void buildControls();
     // Lists the records of the range.
     void refresh();

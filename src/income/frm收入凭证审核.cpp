@@ -16,17 +16,16 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "session/Presenter.h"
+#include "session/WindowHost.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace AuditControls;
@@ -187,8 +186,7 @@ void frm收入凭证审核::showEvent(QShowEvent *event)
 
 void frm收入凭证审核::activate()
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        QTimer::singleShot(0, frame, [frame] { frame->showMaximized(); });
+    maximiseOnActivation(this);
     if (m_treeLoaded)
         return;
     m_treeLoaded = true;

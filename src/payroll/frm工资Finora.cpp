@@ -33,6 +33,9 @@ constexpr int kTreeGap = 120;
 constexpr int kGridTop = 360;
 constexpr int kBatchTreeHeight = 2400;
 constexpr int kFrameHeight = 700;
+// Command2 to Command7 side by side, with the margin right of 退出: the button frame is never
+// narrower, so that no button covers another.
+constexpr int kButtonsWidth = 7020 + 1100 + 120;
 
 using Line = frm工资Finora::ShownLine;
 using Column = ListColumn<Line>;
@@ -170,6 +173,7 @@ void frm工资Finora::load()
         return;
     listSheets();
     listBatches();
+    fitTreeColumn();
     m_buildButton->setEnabled(m_document.canBuild());
 }
 
@@ -179,7 +183,6 @@ void frm工资Finora::listSheets()
     for (const SalarySheets::Sheet &sheet : m_document.sheets())
         nodes << SheetTree::Node{SalarySheets::sheetNodeText(sheet), sheet.number};
     fillSheetTree(nodes);
-    fitTreeColumn();
 }
 
 void frm工资Finora::listBatches()
@@ -188,7 +191,6 @@ void frm工资Finora::listBatches()
     for (const SalarySheets::Batch &batch : m_document.batches())
         nodes << SheetTree::Node{SalarySheets::batchNodeText(batch), batch.number};
     SheetTree::fill(m_batchTree, nodes, style()->standardIcon(QStyle::SP_DirIcon), false);
-    fitTreeColumn();
 }
 
 void frm工资Finora::fitTreeColumn()
@@ -199,8 +201,12 @@ void frm工资Finora::fitTreeColumn()
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             widest = std::max(widest, tree->sizeHintForIndex(tree->model()->index(i, 0)).width() + chrome);
     }
-    // Sheet names are read in full; the lists take what is left.
+    // Sheet names are read in full where the window allows it, the lists take what is left; a
+    // row listed later, or one too wide for the window, scrolls sideways. The column keeps its
+    // width after loading, so that nothing moves between two clicks.
     m_treeWidth = std::max(kTreeWidth, pixelsToTwips(widest));
+    const int wanted = kTreeLeft + m_treeWidth + kTreeGap + kButtonsWidth + 60;
+    resize(std::max(width(), twipsToPixels(wanted)), height());
     layOut();
 }
 
@@ -328,16 +334,18 @@ void frm工资Finora::layOut()
 {
     const int scaleHeight = pixelsToTwips(height());
     const int scaleWidth = pixelsToTwips(width());
+    const int treeWidth =
+        std::max(kTreeWidth, std::min(m_treeWidth, scaleWidth - kTreeLeft - kTreeGap - kButtonsWidth - 60));
     const int statusHeight = pixelsToTwips(placeStatusBar());
     const int batchTop = scaleHeight - statusHeight - kBatchTreeHeight - 90;
-    m_batchTree->setGeometry(twipsRect(kTreeLeft, batchTop, m_treeWidth, kBatchTreeHeight));
+    m_batchTree->setGeometry(twipsRect(kTreeLeft, batchTop, treeWidth, kBatchTreeHeight));
     m_batchesLabel->setGeometry(twipsRect(kTreeLeft, batchTop - 240, 2400, 225));
-    m_buildButton->setGeometry(twipsRect(kTreeLeft, batchTop - 780, m_treeWidth, 420));
-    sheetTree()->setGeometry(twipsRect(kTreeLeft, kGridTop, m_treeWidth, std::max(600, batchTop - 840 - kGridTop)));
-    const int gridLeft = kTreeLeft + m_treeWidth + kTreeGap;
+    m_buildButton->setGeometry(twipsRect(kTreeLeft, batchTop - 780, treeWidth, 420));
+    sheetTree()->setGeometry(twipsRect(kTreeLeft, kGridTop, treeWidth, std::max(600, batchTop - 840 - kGridTop)));
+    const int gridLeft = kTreeLeft + treeWidth + kTreeGap;
     m_listTitleLabel->setGeometry(twipsRect(gridLeft, 90, 2400, 255));
     const int frameTop = scaleHeight - statusHeight - kFrameHeight - 90;
-    const int frameWidth = std::max(3000, scaleWidth - gridLeft - 60);
+    const int frameWidth = std::max(kButtonsWidth, scaleWidth - gridLeft - 60);
     m_buttonFrame->setGeometry(twipsRect(gridLeft, frameTop, frameWidth, kFrameHeight));
     m_exitButton->move(twipsToPixels(frameWidth - 1100 - 120), m_exitButton->y());
     const QRect grid = twipsRect(gridLeft, kGridTop, frameWidth, std::max(600, frameTop - kGridTop - 45));

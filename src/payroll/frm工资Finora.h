@@ -43,7 +43,7 @@ private:
     void load();
     void listSheets();
     void listBatches();
-    // Widens the column of the two trees to their longest node text.
+    // Widens the column of the two trees, and the window, to their longest node text at loading.
     void fitTreeColumn();
     void layOut();
     void emptyLists();
@@ -70,5 +70,5 @@ private:
     SalaryDesk m_document;
     QList<ShownLine> m_cardLines; // what the grids show
     QList<ShownLine> m_cashLines;
-    int m_treeWidth; // twips
+    int m_treeWidth; // twips: the column's width when the window is wide enough
 };

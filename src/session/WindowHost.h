@@ -24,6 +24,6 @@ public:
 // Shows a window as a child of the main window when there is one, else on its own.
 void showInHost(QWidget *window);
 
-// Maximises a child window of the main window now and each time it becomes the active child.
-// Call from its showEvent; a second call for the same frame only maximises.
+// Maximises a child window of the main window when it first shows in its frame and each time it
+// is about to become the active child. Call once when it is built, or from its showEvent.
 void maximiseOnActivation(QWidget *window);

@@ -35,6 +35,18 @@ const QString kHiddenCommand = QStringLiteral("封帐及解封");
 
 using C = MDIForm1::Command;
 
+// A child whose first control is disabled takes no focus when it is activated. The main window
+// would then give the focus, when it is activated again, to the first control of some other
+// child, and that child would take the front: the active child keeps the focus instead.
+void keepFocusIn(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return;
+    const QWidget *focus = sub->window()->focusWidget();
+    if (!(focus && (focus == sub || sub->isAncestorOf(focus))))
+        sub->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 } // namespace
 
 bool isAlwaysAvailable(const QString &controlName)
@@ -107,6 +119,7 @@ MDIForm1::MDIForm1()
     layout->addWidget(m_banner);
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) { keepFocusIn(sub); });
     WindowHost::setCurrent(this);
 
     buildMenus();
@@ -282,17 +295,22 @@ QWidget *MDIForm1::showChild(const MenuItem &item)
 void MDIForm1::showChild(QWidget *window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    const bool opening = !sub;
-    if (opening) {
+    if (!sub) {
         // A window sizes itself when it is built; the frame takes that size around it.
         const QSize specified = window->size();
         window->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_mdiArea->addSubWindow(window);
+        // Beside a maximised child the area maximises a new one before it has its size: it is
+        // sized and placed in the normal state first, so that it is restored to that size.
+        const bool maximised = sub->isMaximized();
+        if (maximised)
+            sub->showNormal();
         fitSubWindow(sub, specified);
+        keepInsideWorkspace(sub); // the area places a new frame after the others, maybe past its edge
+        if (maximised)
+            sub->showMaximized();
     }
     window->show();
-    if (opening)
-        keepInsideWorkspace(sub); // the area places a new frame after the others, maybe past its edge
     m_mdiArea->setActiveSubWindow(sub);
     window->raise();
 }

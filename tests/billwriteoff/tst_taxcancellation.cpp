@@ -1,6 +1,7 @@
 #include "WriteOffFixture.h"
 #include "billwriteoff/TaxCancellationDesk.h"
 #include "billwriteoff/frm票据税务注销处理.h"
+#include "billwriteoff/frm票据税务注销记录.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "session/LoginRecord.h"
@@ -9,7 +10,9 @@
 #include "support/Controls.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,6 +40,7 @@ private slots:
     void columnsShareAWideGrid();
     void currentRowShowsItsTick_data();
     void currentRowShowsItsTick();
+    void recordsStayInFrontOfTheMainWindow();
 
 private:
     int count(const QString &sql) { return DBConnection().scalar(sql).toInt(); }
@@ -367,6 +371,27 @@ void tst_TaxCancellation::currentRowShowsItsTick()
         clickCell(grid, 1, 1);
     QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), ticked ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(paintedColor(grid, 1, 1), ticked ? kTickTint : grid->palette().color(QPalette::Base));
+}
+
+// The records window belongs to the main window the processing window stands in.
+void tst_TaxCancellation::recordsStayInFrontOfTheMainWindow()
+{
+    TestResponder responder;
+    LoginRecord.LoginUserID = QStringLiteral("1001");
+    QWidget mainWindow;
+    auto *window = new frm票据税务注销处理;
+    window->setParent(&mainWindow);
+    control<QPushButton>(window, "Command3")->click();
+    QPointer<QWidget> records;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("frm票据税务注销记录"))
+            records = w;
+    }
+    QVERIFY(records);
+    QVERIFY(records->isWindow());
+    QCOMPARE(records->parentWidget(), &mainWindow);
+    QCOMPARE(records->windowType(), Qt::Tool);
+    delete records;
 }
 
 QTEST_MAIN(tst_TaxCancellation)

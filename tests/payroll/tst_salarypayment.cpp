@@ -15,10 +15,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -46,6 +48,8 @@ private slots:
     void windowBuildsAndPaysOneSheet();
     void windowReportsThePayment();
     void longSheetNamesWidenTheTreeColumn();
+    void layoutHoldsBetweenClicks_data();
+    void layoutHoldsBetweenClicks();
     void tickChangeEmptiesTheLists();
     void exportTitleIsTheBatchNumber();
     void exportKeepsCodesAsText();
@@ -365,6 +369,57 @@ void tst_SalaryPayment::longSheetNamesWidenTheTreeColumn()
         QVERIFY(sheetTree->width() > sheetTree->fontMetrics().horizontalAdvance(sheetTree->topLevelItem(i)->text(0)));
     QVERIFY(grid(window, 1)->geometry().left() > sheetTree->geometry().right());
     QCOMPARE(tree(window, 2)->width(), sheetTree->width());
+}
+
+void tst_SalaryPayment::layoutHoldsBetweenClicks_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("narrow") << 874 << "月度工资";
+    QTest::newRow("long sheet names") << 874 << "月度工资及夜班、高温、交通、通讯、加班等各项补贴合并发放";
+    QTest::newRow("wide") << 1400 << "月度工资";
+}
+
+// Building and paying move no control, no button covers another, and a long row of either tree
+// is read in full or scrolls sideways.
+void tst_SalaryPayment::layoutHoldsBetweenClicks()
+{
+    QFETCH(int, width);
+    QFETCH(QString, typeName);
+    m_db->exec(QStringLiteral("UPDATE [工资单类型] SET [类型名称] = '%1' WHERE [类型编号] = '01';").arg(typeName));
+    frm工资Finora *window = openWindow();
+    window->resize(width, 700);
+    QCoreApplication::processEvents();
+    const auto geometries = [window] {
+        QMap<QString, QRect> places;
+        for (const QWidget *w : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            places.insert(w->objectName(), w->geometry());
+        for (int b = 2; b <= 7; ++b)
+            places.insert(button(window, b)->objectName(), button(window, b)->geometry());
+        return places;
+    };
+    const QMap<QString, QRect> opened = geometries();
+    tick(window, "S1");
+    button(window, 1)->click();
+    QCOMPARE(geometries(), opened);
+    button(window, 6)->click();
+    QCOMPARE(window->size(), QSize(width, 700));
+    QCOMPARE(geometries(), opened);
+
+    for (int b = 2; b <= 6; ++b)
+        QVERIFY2(!button(window, b)->geometry().intersects(button(window, b + 1)->geometry()), qPrintable(QString::number(b)));
+    const QRect frame = control<QFrame>(window, "Frame1")->rect();
+    QVERIFY(frame.contains(button(window, 7)->geometry()));
+    for (int t = 1; t <= 2; ++t) {
+        QTreeWidget *list = tree(window, t);
+        list->doItemsLayout();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const int text = list->visualItemRect(list->topLevelItem(i)).left()
+                             + list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(0));
+            const int reach = list->viewport()->width() + list->horizontalScrollBar()->maximum();
+            QVERIFY2(text <= reach, qPrintable(list->topLevelItem(i)->text(0)));
+        }
+    }
 }
 
 void tst_SalaryPayment::tickChangeEmptiesTheLists()

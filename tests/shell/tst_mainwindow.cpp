@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -64,6 +66,16 @@ void answerRelogin(const QString &user, const QString &password, int postRow = -
     });
 }
 
+// The main window of the super-user, shown at a size of its own.
+MDIForm1 *shownMainWindow()
+{
+    LoginRecord.LoginUserID = kSuperUserId;
+    MDIForm1 *window = MDIForm1::instance();
+    window->setGeometry(0, 0, 1600, 1000);
+    window->show();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -82,6 +94,9 @@ private slots:
     void childrenStayInsideTheWorkspace();
     void childCentred_data();
     void childCentred();
+    void chosenChildTakesTheFront();
+    void childBesideAMaximisedOne_data();
+    void childBesideAMaximisedOne();
     void exitClosesTheFrame_data();
     void exitClosesTheFrame();
     void handedOverLogOff();
@@ -275,6 +290,93 @@ void tst_MainWindow::childCentred()
     QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
+// A child that shows again while the area restores it for another, or whose top-level window
+// regains the focus, must not take the front back.
+void tst_MainWindow::chosenChildTakesTheFront()
+{
+    MDIForm1 *window = shownMainWindow();
+    QVERIFY(window);
+    QMdiArea *area = window->clientArea();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    QHash<QMdiSubWindow *, QString> commands;
+    for (const MDIForm1::MenuItem &item : MDIForm1::menuTree()) {
+        if (item.command != MDIForm1::Command::OpenChild)
+            continue;
+        window->command(QString::fromUtf8(item.name))->trigger();
+        settle();
+        for (QMdiSubWindow *sub : area->subWindowList()) {
+            if (sub->widget()->objectName() == QString::fromUtf8(item.window))
+                commands.insert(sub, QString::fromUtf8(item.name));
+        }
+    }
+    QVERIFY(commands.size() > 15);
+
+    QMenu *about = window->menuBar()->findChild<QMenu *>(QStringLiteral("关于"));
+    QWidget elsewhere;
+    elsewhere.show();
+    for (QMdiSubWindow *sub : area->subWindowList()) {
+        const QByteArray title = sub->windowTitle().toUtf8();
+        emit about->aboutToShow();
+        for (QAction *action : about->actions()) {
+            if (action->isCheckable() && action->text().endsWith(sub->windowTitle()))
+                action->trigger();
+        }
+        settle();
+        QVERIFY2(area->activeSubWindow() == sub, title.constData());
+
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        settle();
+        QVERIFY2(area->activeSubWindow() == sub, title.constData());
+    }
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it) {
+        window->command(it.value())->trigger();
+        settle();
+        QVERIFY2(area->activeSubWindow() == it.key(), qPrintable(it.value()));
+    }
+}
+
+void tst_MainWindow::childBesideAMaximisedOne_data()
+{
+    QTest::addColumn<QString>("maximised");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QSize>("twips");
+    QTest::newRow("paid lists") << QStringLiteral("收入凭证审核") << QStringLiteral("报销支付清单") << QSize(15000, 9000);
+    QTest::newRow("slips") << QStringLiteral("票据入库") << QStringLiteral("支付确认清单查询和打印") << QSize(14475, 8940);
+}
+
+// Shown maximised like the other, and restored to its own size inside the workspace.
+void tst_MainWindow::childBesideAMaximisedOne()
+{
+    QFETCH(QString, maximised);
+    QFETCH(QString, command);
+    QFETCH(QSize, twips);
+    MDIForm1 *window = shownMainWindow();
+    QVERIFY(window);
+    QMdiArea *area = window->clientArea();
+    const QRect workspace = area->viewport()->rect();
+    window->command(maximised)->trigger();
+    QMdiSubWindow *first = area->activeSubWindow();
+    QTRY_VERIFY(first->isMaximized());
+
+    window->command(command)->trigger();
+    QMdiSubWindow *sub = area->activeSubWindow();
+    QVERIFY(sub != first);
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(sub->geometry(), workspace);
+
+    area->setActiveSubWindow(first);
+    QTRY_COMPARE(first->geometry(), workspace);
+    QVERIFY(!sub->isMaximized());
+    QCOMPARE(sub->widget()->size(), QSize(twipsToPixels(twips.width()), twipsToPixels(twips.height())));
+    QVERIFY2(workspace.contains(sub->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())));
+}
+
 void tst_MainWindow::exitClosesTheFrame_data()
 {
     QTest::addColumn<QString>("command");
@@ -417,3 +519,4 @@ void tst_MainWindow::bannerCopies()
 
 QTEST_MAIN(tst_MainWindow)
 #include "tst_mainwindow.moc"
+
