@@ -254,6 +254,9 @@ void frm报销单附件::buildSharingPanel()
     sharingExplanation = multiLine(f, "Text2", QRect(8, 26, width, 56));
     caption(f, QStringLiteral("分摊摘要"), 8, 86);
     sharingSummary = multiLine(f, "Text3", QRect(8, 108, width, 56));
+    // The cost-sharing is shown, never saved, from this window.
+    setReadOnly(sharingExplanation, true);
+    setReadOnly(sharingSummary, true);
     splitGrid = new FlexGrid(f);
     splitGrid->setObjectName(QStringLiteral("MSFlexGrid2"));
     splitGrid->setGeometry(8, 172, width, 122);

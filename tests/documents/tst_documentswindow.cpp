@@ -250,6 +250,8 @@ private slots:
     void purchaseOrderNumberIsReadOnly();
     void readOnlyBoxesLookReadOnly_data();
     void readOnlyBoxesLookReadOnly();
+    void costSharingTakesNoTyping_data();
+    void costSharingTakesNoTyping();
     void stripDeletion();
     void addingNeedsAStoredDocument();
     void addedFileKeepsItsSuffix();
@@ -618,6 +620,26 @@ void tst_DocumentsWindow::readOnlyBoxesLookReadOnly()
     const QImage look = edit->grab().toImage();
     const QColor background = look.pixelColor(look.width() / 2, 4);
     QCOMPARE(background == m_window->palette().color(QPalette::Window), readOnly);
+}
+
+void tst_DocumentsWindow::costSharingTakesNoTyping_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("viewer") << "审核";
+    QTest::newRow("editing") << "";
+}
+
+// Nothing typed into the cost-sharing's texts would be saved, so none can be typed.
+void tst_DocumentsWindow::costSharingTakesNoTyping()
+{
+    QFETCH(QString, tag);
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(tag);
+    for (const char *box : {"Text2", "Text3"}) {
+        auto *text = control<QPlainTextEdit>(m_window.get(), box);
+        QTest::keyClicks(text, QStringLiteral("abc"));
+        QVERIFY2(text->isReadOnly() && text->toPlainText().isEmpty(), box);
+    }
 }
 
 void tst_DocumentsWindow::stripDeletion()
