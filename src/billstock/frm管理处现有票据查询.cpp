@@ -72,6 +72,7 @@ void frm管理处现有票据查询::buildControls()
     m_bookGrid->setObjectName(QStringLiteral("MSFlexGrid2"));
     setFormatString(m_bookGrid, QStringLiteral("序|票据类型|票据本编号|<入库时间|<领用时间|^票据号码范围|>份数|"));
     m_bookGrid->setFixedCols(1);
+    m_bookGrid->setRows(1); // no rows until a department is chosen
     auto *exportButton = new QPushButton(QStringLiteral("导出至Excel"), this);
     exportButton->setObjectName(QStringLiteral("Command1"));
     auto *close = new QPushButton(QStringLiteral("退出"), this);

@@ -222,6 +222,7 @@ void tst_BillReports::booksHeld()
     frm管理处现有票据查询 window;
     auto *box = control<QComboBox>(&window, QStringLiteral("Combo1"));
     QCOMPARE(box->count(), 3); // 四部 receives no books
+    QCOMPARE(control<FlexGrid>(&window, QStringLiteral("MSFlexGrid2"))->rows(), 1); // nothing listed before a choice
     box->setCurrentIndex(box->findText(QStringLiteral("02 二部")));
     window.listBooks();
     box->setCurrentIndex(box->findText(department));
