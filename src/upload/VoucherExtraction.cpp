@@ -191,7 +191,7 @@ QString recordText(const QString &record, const QString &number, int id)
 // A stored amount beyond Money's range refuses the whole list, naming its record, rather than list a wrong amount.
 QString outOfRangeRefusal(const QString &record, const QString &number, int id)
 {
-    return recordText(record, number, id) + QStringLiteral("的金额超出允许的范围，凭证列表不能生成，请先核对它的金额！");
+    return MoneyOverflow::messageFor(record, number, id, QStringLiteral("凭证列表不能生成"));
 }
 
 // Collects the lines read and lists the records that are complete.
