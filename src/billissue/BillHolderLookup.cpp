@@ -1,6 +1,7 @@
 #include "BillHolderLookup.h"
 
 #include "IssueDesk.h"
+#include "platform/DateText.h"
 #include "platform/NamedWidgets.h"
 
 #include <QEvent>
@@ -124,7 +125,7 @@ void BillHolderLookup::lookup()
         return;
     m_departmentLabel->setText(holder->department);
     m_recipientLabel->setText(holder->recipient);
-    m_dateLabel->setText(defaultDateText(holder->date));
+    m_dateLabel->setText(shortDateTime(holder->date));
 }
 
 bool BillHolderLookup::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include "IssueListGrid.h"
 #include "IssueSlip.h"
 #include "platform/DateBox.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -45,7 +46,7 @@ QList<ListColumn<IssueRecordRow>> recordColumns()
         Column::numbering(QStringLiteral("<序")),
         {QStringLiteral("<编号"), [](const IssueRecordRow &r) { return r.number; }},
         {QStringLiteral("<领用日期"),
-         [](const IssueRecordRow &r) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
+         [](const IssueRecordRow &r) { return shortDateText(r.date.date()); }},
         {QStringLiteral("<领用部门"), [](const IssueRecordRow &r) { return r.department; }},
         {QStringLiteral("<领用人"), [](const IssueRecordRow &r) { return r.recipient; }},
         {QStringLiteral(">数量"), [](const IssueRecordRow &r) { return QString::number(r.count); }, {}, {}, false},

@@ -3,13 +3,6 @@
 #include "common/RecordNumber.h"
 #include "platform/Connection.h"
 
-QString defaultDateText(const QDateTime &value)
-{
-    if (!value.isValid())
-        return {};
-    return value.toString(value.time() == QTime(0, 0) ? QStringLiteral("yyyy/M/d") : QStringLiteral("yyyy/M/d H:mm:ss"));
-}
-
 namespace IssueBooks {
 
 namespace {

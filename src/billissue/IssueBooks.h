@@ -66,9 +66,6 @@ struct IssueRecordEntry
     QList<StockBook> books;
 };
 
-// A stored date as the lists show it by default: "2026/11/2", with the time when not midnight.
-QString defaultDateText(const QDateTime &value);
-
 namespace IssueBooks {
 
 // The group's books in stock with at least one remaining bill; a book whose number holds

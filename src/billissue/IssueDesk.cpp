@@ -2,6 +2,7 @@
 
 #include "common/IssueRecordNumber.h"
 #include "platform/Connection.h"
+#include "platform/DateText.h"
 
 #include <QSet>
 
@@ -10,7 +11,7 @@ const QList<IssueDesk::BookText> &IssueDesk::bookTexts()
     static const QList<BookText> texts{
         [](const StockBook &b) { return b.typeName; },
         [](const StockBook &b) { return b.book; },
-        [](const StockBook &b) { return defaultDateText(b.stockedIn); },
+        [](const StockBook &b) { return shortDateTime(b.stockedIn); },
         [](const StockBook &b) { return b.range(); },
         [](const StockBook &b) { return QString::number(b.remaining); },
         [](const StockBook &b) { return b.firstRemaining; },

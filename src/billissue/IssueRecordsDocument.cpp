@@ -1,6 +1,7 @@
 #include "IssueRecordsDocument.h"
 
 #include "IssueBooks.h"
+#include "platform/DateText.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ const QList<IssueRecordsDocument::LineText> &IssueRecordsDocument::lineTexts()
     static const QList<LineText> texts{
         [](const IssueLineRow &l) { return l.typeName; },
         [](const IssueLineRow &l) { return l.book; },
-        [](const IssueLineRow &l) { return defaultDateText(l.stockedIn); },
+        [](const IssueLineRow &l) { return shortDateTime(l.stockedIn); },
         [](const IssueLineRow &l) { return l.range(); },
         [](const IssueLineRow &l) { return QString::number(l.copies); },
         [](const IssueLineRow &l) { return l.firstIssued; },
@@ -98,7 +99,7 @@ std::optional<IssueSlip::Content> IssueRecordsDocument::slip(IssueSlip::Variant 
     IssueSlip::Content content;
     content.department = record.department;
     content.recipient = record.recipient;
-    content.date = record.date.toString(QStringLiteral("yyyy/MM/dd"));
+    content.date = shortDateText(record.date.date());
     content.number = record.number;
     for (int i = 0; i < m_lines.size(); ++i)
         content.rows << lineCells(i + 1, m_lines[i]);

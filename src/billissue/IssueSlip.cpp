@@ -1,6 +1,7 @@
 #include "IssueSlip.h"
 
 #include "platform/Canvas.h"
+#include "platform/DateText.h"
 #include "platform/Money.h"
 #include "platform/Printer.h"
 #include "platform/SlipColumns.h"
@@ -127,7 +128,7 @@ void draw(Canvas &canvas, Variant variant, const Content &content, const QDate &
     printAt(canvas, columns.end - canvas.textWidth(totalLine), totalTop, totalLine);
     const double rule4 = totalTop + l10 + h / 3;
     canvas.line(0, rule4, width, rule4);
-    const QString closing = QStringLiteral("打印日期 ") + printDate.toString(QStringLiteral("yyyy/M/d"))
+    const QString closing = QStringLiteral("打印日期 ") + shortDateText(printDate)
                             + QString(24, u' ') + QStringLiteral("签字：");
     printAt(canvas, (width - headingWidth) / 2, std::round(rule4 + l10 / 4), closing);
 }

@@ -64,7 +64,7 @@ void BillUseQuery::appendIssue(Connection &connection, const QString &book, cons
         m_text += QStringLiteral("开票信息：\n未开票据");
         return;
     }
-    const QString amount = rs.value(2).isNull() ? QString() : rs.money(2).toPlainString();
+    const QString amount = rs.value(2).isNull() ? QString() : rs.money(2).toString(2);
     m_text += QStringLiteral("开票信息：\n开票部门：") + rs.text(1) + u' ' + rs.text(4)
               + QStringLiteral("\n开票日期：")
               + shortDateText(issued.date())

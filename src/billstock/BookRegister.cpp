@@ -1,6 +1,7 @@
 #include "BookRegister.h"
 
 #include "platform/Connection.h"
+#include "platform/DateText.h"
 
 namespace BookRegister {
 
@@ -32,7 +33,7 @@ QString orderBy(Sort sort)
 
 QString day(const QDateTime &when)
 {
-    return when.isValid() ? when.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return dashedDateText(when.date());
 }
 
 QList<Row> read(Recordset rs, const std::optional<QString> &typeName)

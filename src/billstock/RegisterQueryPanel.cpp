@@ -37,12 +37,10 @@ QList<ListColumn<Row>> registerColumns()
             shown([](const Row &r) { return r.stock.book.machine; }),
             shown([](const Row &r) { return QString::number(r.stock.book.copies); }),
             shown([](const Row &r) { return r.stock.book.start + QStringLiteral(" - ") + r.stock.book.end; }),
-            shown([](const Row &r) { return shortDateText(r.stock.book.stockDate); }),
+            shown([](const Row &r) { return dashedDateText(r.stock.book.stockDate); }),
             shown([](const Row &r) { return r.stock.issueDate; }),
             shown([](const Row &r) { return r.writeOffDate; }),
-            shown([](const Row &r) {
-                return r.taxCancelled.isValid() ? r.taxCancelled.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-            }),
+            shown([](const Row &r) { return dashedDateText(r.taxCancelled); }),
             shown([](const Row &) { return QStringLiteral("…"); }),
             shown([](const Row &r) { return r.stock.book.remark; }),
             shown([](const Row &r) { return r.shownState(); })};

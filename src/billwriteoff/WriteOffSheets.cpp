@@ -87,7 +87,7 @@ double processingHeading(Canvas &c, const ProcessingSheet &s, double right)
     const double h = c.textHeight();
     printAt(c, 0, y0, kProcessingLabels);
     printAt(c, c.textWidth(QStringLiteral("  核销部门：")), y0, s.department);
-    printAt(c, through(c, kProcessingLabels, QStringLiteral("日期：")), y0, s.date.toString(QStringLiteral("yyyy/MM/dd")));
+    printAt(c, through(c, kProcessingLabels, QStringLiteral("日期：")), y0, shortDateText(s.date));
     printAt(c, c.textWidth(kProcessingLabels), y0, s.number);
     const double left = c.textWidth(kIndent);
     const double rule1 = y0 + h + h / 3;

@@ -5,6 +5,7 @@
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
 #include "platform/DateBox.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -54,7 +55,7 @@ QList<ListColumn<HeldBook>> bookColumns()
         markColumn(QStringLiteral("^选择"), &Book::marked),
         {QStringLiteral("<票据本（箱）编号"), text(&Book::bookNumber)},
         {QStringLiteral("<票据类型"), text(&Book::typeName)},
-        {QStringLiteral("<领用日期"), [](const Book &b) { return b.issueDate.toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("<领用日期"), [](const Book &b) { return shortDateText(b.issueDate); }},
         {QStringLiteral("<票据起始号码"), text(&Book::firstNumber)},
         {QStringLiteral("<票据终止号码"), text(&Book::lastNumber)},
         {QStringLiteral(">份数"), count(&Book::copies)},

@@ -51,7 +51,7 @@ QString range(const WriteOffLine &l)
 
 QString stockedIn(const WriteOffLine &l)
 {
-    return l.stockedIn.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return shortDateText(l.stockedIn.date());
 }
 
 QList<ListColumn<WriteOffRecord>> recordColumns()

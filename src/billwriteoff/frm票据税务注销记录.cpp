@@ -31,7 +31,7 @@ QList<ListColumn<TaxCancellationRecord>> recordColumns()
     return {
         ListColumn<Record>::numbering(QStringLiteral("^序")),
         {QStringLiteral("<编号"), [](const Record &r) { return r.number; }},
-        {QStringLiteral("<注销日期"), [](const Record &r) { return r.date.toString(QStringLiteral("yyyy/MM/dd")); }},
+        {QStringLiteral("<注销日期"), [](const Record &r) { return shortDateText(r.date); }},
         {QStringLiteral("<注销人"), [](const Record &r) { return r.operatorName; }},
         {QStringLiteral(">注销数量"), [](const Record &r) { return QString::number(r.books); }},
     };
@@ -44,7 +44,7 @@ QList<ListColumn<TaxCancellationLine>> lineColumns()
         ListColumn<Line>::numbering(QStringLiteral("^序  ")),
         {QStringLiteral("<票据类型   "), [](const Line &l) { return l.typeName; }},
         {QStringLiteral("<票据本编号      "), [](const Line &l) { return l.bookNumber; }},
-        {QStringLiteral("<入库时间   "), [](const Line &l) { return l.stockedIn.date().toString(QStringLiteral("yyyy-MM-dd")); }},
+        {QStringLiteral("<入库时间   "), [](const Line &l) { return shortDateText(l.stockedIn.date()); }},
         {QStringLiteral("^票据号码范围          "), [](const Line &l) { return l.firstNumber + u'-' + l.lastNumber; }},
         {QStringLiteral(">注销份数  "), [](const Line &l) { return QString::number(l.copies); }},
     };

@@ -332,8 +332,8 @@ void frm报销清单::showBank()
 
 void frm报销清单::printList(const Page &page, const QString &title)
 {
-    const QString subTitle = QStringLiteral("日期范围：") + shortDate(page.fromPicker->date()) + u'-'
-                             + shortDate(page.toPicker->date());
+    const QString subTitle = QStringLiteral("日期范围：") + shortDateText(page.fromPicker->date()) + u'-'
+                             + shortDateText(page.toPicker->date());
     PrintGrid(page.grid, Canvas::Twips, title, subTitle, true, 0);
 }
 

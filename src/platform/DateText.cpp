@@ -8,19 +8,19 @@ QString shortDateText(const QDate &date)
     return date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : QString();
 }
 
-QString shortDate(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy/M/d"));
-}
-
 QString shortDateTime(const QDateTime &value)
 {
     if (!value.isValid())
         return {};
-    QString text = shortDate(value.date());
+    QString text = shortDateText(value.date());
     if (value.time() != QTime(0, 0))
         text += value.time().toString(QStringLiteral(" H:mm:ss"));
     return text;
+}
+
+QString dashedDateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 std::optional<QDate> typedDate(const QString &text)

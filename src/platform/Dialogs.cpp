@@ -1,7 +1,8 @@
 #include "Dialogs.h"
 
+#include "FileDialog.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QProcess>
@@ -71,7 +72,7 @@ QString openFileName(const QString &caption, const QString &filter, const QStrin
 {
     if (g_responder)
         return g_responder->fileName(caption, false);
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return FileDialog::openFileName(parent, caption, folder, filter);
 }
 
 QString saveFileName(const QString &caption, const QString &filter, const QString &folder,
@@ -80,8 +81,7 @@ QString saveFileName(const QString &caption, const QString &filter, const QStrin
     if (g_responder)
         return g_responder->fileName(caption, true);
     // The typed path is used as typed: no suffix is added behind the user's back.
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return FileDialog::saveFileName(parent, caption, folder, filter, QFileDialog::DontConfirmOverwrite);
 }
 
 bool printerSetup(QPrinter *printer)

@@ -3,6 +3,7 @@
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
 #include "platform/DateBox.h"
+#include "platform/DateText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -41,11 +42,10 @@ constexpr int kWidenTwips = 90;
 QList<ListColumn<Sealings::Listed>> sealingColumns(SealingForm::Kind kind)
 {
     using Column = ListColumn<Sealings::Listed>;
-    const QString dateFormat = kind == SealingForm::Kind::Combined ? QStringLiteral("yyyy/M/d")
-                                                                   : QStringLiteral("yyyy-MM-dd");
+    const auto dateText = kind == SealingForm::Kind::Combined ? shortDateText : dashedDateText;
     return {Column::numbering({}),
             {{}, [](const Sealings::Listed &row) { return row.department; }},
-            {{}, [dateFormat](const Sealings::Listed &row) { return row.date.toString(dateFormat); }},
+            {{}, [dateText](const Sealings::Listed &row) { return dateText(row.date); }},
             {{}, [](const Sealings::Listed &row) { return row.sealer; }},
             Column::blank()};
 }

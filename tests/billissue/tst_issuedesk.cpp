@@ -124,7 +124,7 @@ void tst_IssueDesk::remainingBills()
     QCOMPARE(fixed.amount, Money::fromInt(20));
     QVERIFY(fixed.fixedValue);
     QCOMPARE(IssueDesk::stockCells(1, m_desk->stock()[1]),
-             (QStringList{"1", "", "收款收据", "B-10", "2024/3/2", "0004-0006", "2", "0005", "2.50"}));
+             (QStringList{"1", "", "收款收据", "B-10", "2024/03/02", "0004-0006", "2", "0005", "2.50"}));
 }
 
 void tst_IssueDesk::taxTypeWaitsForMachine()

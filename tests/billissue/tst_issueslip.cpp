@@ -220,7 +220,7 @@ void tst_IssueSlip::pages()
     QCOMPARE(std::min_element(last.begin(), last.end(), [](const Word &a, const Word &b) { return a.x0 < b.x0; })->text,
              firstOnLastPage);
     QVERIFY(!pages.last().contains(QStringLiteral("票据类型"))); // no heading repeated
-    QVERIFY(pages.last().contains(QStringLiteral("打印日期 2024/3/9")));
+    QVERIFY(pages.last().contains(QStringLiteral("打印日期 2024/03/09")));
 }
 
 void tst_IssueSlip::totalLine()

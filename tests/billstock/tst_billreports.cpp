@@ -251,7 +251,11 @@ void tst_BillReports::singleBill_data()
     QTest::newRow("issued bill") << QStringLiteral("A2") << QStringLiteral("0002") << QString()
                                  << head + QStringLiteral("\n票据类型：收据\n状态：领用\n领用部门：01 一部\n\n"
                                                           "开票信息：\n开票部门：01 一部\n开票日期：2024/03/05"
-                                                          "\n开票金额：12.5\n开票人：张三");
+                                                          "\n开票金额：12.50\n开票人：张三");
+    QTest::newRow("whole amount, no department")
+        << QStringLiteral("A2") << QStringLiteral("0003") << QString()
+        << head + QStringLiteral("\n票据类型：收据\n状态：领用\n领用部门：01 一部\n\n"
+                                 "开票信息：\n开票部门： \n开票日期：2024/03/06\n开票金额：8.00\n开票人：");
     QTest::newRow("two departments") << QStringLiteral("A9") << QStringLiteral("0151") << QString()
                                      << head + QStringLiteral("\n票据类型：收据\n状态：领用\n领用部门：02 二部\n\n"
                                                               "\n票据类型：收据\n状态：领用\n领用部门：03 三部\n\n"

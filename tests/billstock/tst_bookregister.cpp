@@ -11,6 +11,7 @@
 #include <QCheckBox>
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace BookRegister;
@@ -32,6 +33,8 @@ private slots:
     void billNumber();
     void noTypeChosen();
     void stateColumnHoldsItsText();
+    void datesInOneForm_data();
+    void datesInOneForm();
 
 private:
     QStringList numbers(const QList<Row> &rows) const;
@@ -191,6 +194,41 @@ void tst_BookRegister::stateColumnHoldsItsText()
     QCOMPARE(grid.textMatrix(1, 12), QStringLiteral("税务注销"));
     const QFontMetrics metrics(window.font());
     QVERIFY(grid.colWidth(12) >= pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("税务注销"))) + 90);
+}
+
+// The grid writes its issue, write-off and cancellation days with dashes: the stock-in day too.
+void tst_BookRegister::datesInOneForm_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("入库时间, with a time of day") << 6 << "99" << "2024-01-01";
+    QTest::newRow("入库时间, at midnight") << 6 << "K2" << "2024-01-05";
+    QTest::newRow("领用时间") << 7 << "2024-00000009" << "2024-02-15";
+    QTest::newRow("核销时间") << 8 << "2024-00000009" << "2024-02-20";
+    QTest::newRow("税务注销时间") << 9 << "K2" << "2024-06-01";
+}
+
+void tst_BookRegister::datesInOneForm()
+{
+    QFETCH(int, column);
+    QFETCH(QString, book);
+    QFETCH(QString, shown);
+    FlexGrid grid;
+    grid.setCols(18);
+    grid.setRows(1);
+    QWidget window;
+    const QList<Row> rows = books(DBConnection(), group1());
+    fillRegisterGrid(&grid, rows, &window);
+    static const QRegularExpression dashed(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})?$"));
+    QStringList ofBook;
+    for (int r = 1; r < grid.rows(); ++r) {
+        for (int c = 6; c <= 9; ++c)
+            QVERIFY2(dashed.match(grid.textMatrix(r, c)).hasMatch(), qPrintable(grid.textMatrix(r, c)));
+        if (grid.textMatrix(r, 2) == book)
+            ofBook << grid.textMatrix(r, column);
+    }
+    QCOMPARE(ofBook, QStringList{shown});
 }
 
 QTEST_MAIN(tst_BookRegister)

@@ -115,7 +115,7 @@ void tst_StockInWindow::stocksInAndIssuesTaxBook()
                  .scalar(QStringLiteral("SELECT [领用记录编号] FROM [票据领用清单] WHERE [入库单编号] = ?"), {number})
                  .toString(),
              QStringLiteral("PL-00000004"));
-    // The register lists the new book with its stock-in day year first.
+    // The register lists the new book with its stock-in day year first, with dashes as its other days.
     control<QPushButton>(&window, QStringLiteral("Command7"))->click();
     control<QPushButton>(&window, QStringLiteral("Command6"))->click();
     QStringList days;
@@ -123,7 +123,7 @@ void tst_StockInWindow::stocksInAndIssuesTaxBook()
         if (grid->textMatrix(row, 2) == number)
             days << grid->textMatrix(row, 6);
     }
-    QCOMPARE(days, QStringList{QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))});
+    QCOMPARE(days, QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
 }
 
 // Whatever the desktop's language: no English month in the pickers.

@@ -39,6 +39,8 @@ private slots:
     void recordsDefaults_data();
     void recordsDefaults();
     void previewPrintsTheRecordItShows();
+    void recordDatesInOneForm_data();
+    void recordDatesInOneForm();
     void detailCellOpensTheBook_data();
     void detailCellOpensTheBook();
     void currentRowShowsItsTick_data();
@@ -248,6 +250,33 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     delete window;
     QVERIFY(!control<QAction>(preview, "打印")->isEnabled());
     Printer::setPdfOutput({});
+}
+
+// The record list writes its days "YYYY/MM/DD": the books' stock-in days below it, which the
+// printed record copies, too.
+void tst_WriteOffWindows::recordDatesInOneForm_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("shown");
+    const QString year = QString::number(QDate::currentDate().year());
+    QTest::newRow("核销日期") << "MSFlexGrid1" << 2 << QStringList{year + "/03/01", year + "/12/31"};
+    QTest::newRow("入库时间") << "MSFlexGrid2" << 3 << QStringList{"2026/01/02", "2026/01/02"};
+}
+
+void tst_WriteOffWindows::recordDatesInOneForm()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QStringList, shown);
+    frm票据核销记录 *window = frm票据核销记录::open(1, {});
+    window->pick(0);
+    const FlexGrid *list = control<FlexGrid>(window, grid);
+    QStringList texts;
+    for (int r = 1; r < list->rows(); ++r)
+        texts << list->textMatrix(r, column);
+    QCOMPARE(texts, shown);
+    delete window;
 }
 
 namespace {

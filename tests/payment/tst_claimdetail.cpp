@@ -178,7 +178,7 @@ void tst_ClaimDetail::claimColumnsComeFromThePageRow()
     const FlexGrid *grid = detail();
     QCOMPARE(grid->rows(), 4);
     for (int r = 1; r <= 2; ++r)
-        QCOMPARE(rowTexts(grid, r, 1, 3), QStringList({"物业一部", claimant, "2024/1/15"}));
+        QCOMPARE(rowTexts(grid, r, 1, 3), QStringList({"物业一部", claimant, "2024/01/15"}));
     QCOMPARE(shownDetail().claim.id, qint64(7));
     QCOMPARE(shownDetail().claim.type, QStringLiteral("日常报销"));
     QVERIFY(control<ClaimDetailPanel>(m_window.get(), "Picture5")->isVisible());
@@ -196,14 +196,14 @@ void tst_ClaimDetail::anotherClaimReplacesTheLines()
     doubleClick(PaymentPage::Cash, 2);
     const FlexGrid *grid = detail();
     QCOMPARE(grid->rows(), 3);
-    QCOMPARE(rowTexts(grid, 1, 0, 4), QStringList({"1", "物业一部", "甲2", "2024/1/15", "二甲"}));
+    QCOMPARE(rowTexts(grid, 1, 0, 4), QStringList({"1", "物业一部", "甲2", "2024/01/15", "二甲"}));
     QCOMPARE(rowTexts(grid, 2, 0, 9), QStringList({"", "合计", "", "", "", "4.00", "0.00", "4.00", "", ""}));
     QCOMPARE(grid->cellPictureKey(2, 8), 0);
     QCOMPARE(shownDetail().claim.id, qint64(2));
 
     doubleClick(PaymentPage::Cash, 1); // back again: numbered from 1 once more
     QCOMPARE(grid->rows(), 5);
-    QCOMPARE(rowTexts(grid, 3, 0, 4), QStringList({"3", "物业一部", "甲1", "2024/1/15", "一丙"}));
+    QCOMPARE(rowTexts(grid, 3, 0, 4), QStringList({"3", "物业一部", "甲1", "2024/01/15", "一丙"}));
     QCOMPARE(rowTexts(grid, 4, 5, 7), QStringList({"6.00", "0.00", "6.00"}));
     QCOMPARE(shownDetail().claim.id, qint64(1));
 }

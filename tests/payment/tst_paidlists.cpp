@@ -518,7 +518,7 @@ void tst_PaidLists::print()
     control<QPushButton>(w, "Command2")->click();
     QString page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("现金报销清单")), qPrintable(page));
-    QVERIFY2(page.contains(QStringLiteral("日期范围：2024/3/1-2024/4/30")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("日期范围：2024/03/01-2024/04/30")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("总计")));
     QVERIFY(page.contains(QStringLiteral("o1")));
     QVERIFY(page.contains(QStringLiteral("审核")));

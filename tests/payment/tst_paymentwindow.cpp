@@ -227,7 +227,7 @@ void tst_PaymentWindow::cellFormats()
     QCOMPARE(grid->textMatrix(1, 0), QStringLiteral("1"));
     QCOMPARE(grid->textMatrix(1, 3), QStringLiteral("o20240100007"));
     QCOMPARE(grid->textMatrix(1, 4), lines.isEmpty() ? QString() : QStringLiteral("甲"));
-    QCOMPARE(grid->textMatrix(1, 5), QStringLiteral("2024/1/15"));
+    QCOMPARE(grid->textMatrix(1, 5), QStringLiteral("2024/01/15"));
     QCOMPARE(grid->textMatrix(1, 6), QStringLiteral("2024/01/16"));
     QCOMPARE(grid->textMatrix(1, 10), QStringLiteral("物业一部"));
     QCOMPARE(grid->textMatrix(1, grid->cols() - 4), QStringLiteral("…"));

@@ -486,20 +486,20 @@ void tst_SlipBrowser::slipDetail_data()
     QTest::addColumn<QList<QStringList>>("rows");
 
     QTest::newRow("cash")
-        << 11 << 1 << QStringList{"现金-2024-00001", "2024/3/15 9:00:00", "现金", "张敏", "1234.50"}
+        << 11 << 1 << QStringList{"现金-2024-00001", "2024/03/15 9:00:00", "现金", "张敏", "1234.50"}
         << QList<QStringList>{{"1", "o1", "工商银行", "6217001", "张三", "1200.00", "总公司"},
                               {"2", "o2", "工商银行", "6217002", "李四", "34.50", "物业一部"}};
-    QTest::newRow("online bank") << 12 << 2 << QStringList{"网上银行-2024-00001", "2024/3/14 23:59:00", "网上银行", "张敏", "10.00"}
+    QTest::newRow("online bank") << 12 << 2 << QStringList{"网上银行-2024-00001", "2024/03/14 23:59:00", "网上银行", "张敏", "10.00"}
                                  << QList<QStringList>{{"1", "o3", "甲公司", "4367001", "建设银行", "10.00", "保安部"}};
     QTest::newRow("credit voucher shown as online bank")
-        << 13 << 2 << QStringList{"贷记凭证-2024-00001", "2024/3/13 10:00:00", "贷记凭证", "李强", "5.00"}
+        << 13 << 2 << QStringList{"贷记凭证-2024-00001", "2024/03/13 10:00:00", "贷记凭证", "李强", "5.00"}
         << QList<QStringList>{{"1", "o1", "乙公司", "4563001", "中国银行", "5.00", "总公司"}};
-    QTest::newRow("cheque") << 14 << 3 << QStringList{"支票-2024-00001", "2024/3/12 10:00:00", "支票", "张敏", "123.00"}
+    QTest::newRow("cheque") << 14 << 3 << QStringList{"支票-2024-00001", "2024/03/12 10:00:00", "支票", "张敏", "123.00"}
                             << QList<QStringList>{{"1", "o1", "单位A", "材料款", "100.00", "总公司"},
                                                   {"2", "o2", "单位B", "", "20.50", "物业一部"},
                                                   {"3", "o3", "单位C", "维修", "2.50", "保安部"}};
     QTest::newRow("claim of an unknown department; null amount and user")
-        << 16 << 1 << QStringList{"现金-2024-00003", "2024/3/10 8:00:00", "现金", "", ""} << QList<QStringList>{};
+        << 16 << 1 << QStringList{"现金-2024-00003", "2024/03/10 8:00:00", "现金", "", ""} << QList<QStringList>{};
 }
 
 void tst_SlipBrowser::slipDetail()

@@ -226,7 +226,7 @@ void tst_SealingWindows::questions()
     QCOMPARE(m_responder->messages.first().buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(m_responder->messages.first().icon, Dialogs::Icon::Warning);
     QCOMPARE(storedDays("B"), QStringList{"2024-01-31"});
-    const QString day = name == QStringLiteral("frm解封帐处理") ? QStringLiteral("2024/1/31") : QStringLiteral("2024-01-31");
+    const QString day = name == QStringLiteral("frm解封帐处理") ? QStringLiteral("2024/01/31") : QStringLiteral("2024-01-31");
     QCOMPARE(gridRows(), QStringList{QStringLiteral("1|一部|%1|李四|").arg(day)});
 }
 
