@@ -7,6 +7,7 @@
 #include "XlsxXml.h"
 
 #include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cctype>
@@ -158,15 +159,21 @@ bool needsSpacePreserved(QByteArrayView text)
 }
 
 // A plain decimal, optionally with an exponent: no thousands separators, no hexadecimal.
-std::optional<double> parseDecimal(const QString &text)
+std::optional<double> parseDecimal(QStringView text)
 {
-    QByteArray latin1 = text.trimmed().toLatin1();
-    if (latin1.startsWith('+') && !latin1.startsWith("+-"))
-        latin1.remove(0, 1);
-    const char *end = latin1.constData() + latin1.size();
+    text = text.trimmed();
+    if (text.startsWith(u'+') && !text.startsWith(u"+-"))
+        text = text.sliced(1);
+    QVarLengthArray<char, 64> ascii(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 0x7f)
+            return std::nullopt; // no digit, sign, point or exponent
+        ascii[i] = char(text[i].unicode());
+    }
+    const char *end = ascii.constData() + ascii.size();
     double value = 0;
-    const auto result = std::from_chars(latin1.constData(), end, value, std::chars_format::general);
-    if (latin1.isEmpty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+    const auto result = std::from_chars(ascii.constData(), end, value, std::chars_format::general);
+    if (ascii.isEmpty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -375,15 +382,10 @@ void Worksheet::setValue(Cell &cell, QByteArrayView value)
 
 void Worksheet::setTextValue(Cell &cell, QStringView text)
 {
-    dropValue(cell);
-    compactValues();
     QStringEncoder encoder(QStringEncoder::Utf8);
-    const qsizetype at = m_values.size();
-    m_values.resize(at + encoder.requiredSpace(text.size()));
-    const char *end = encoder.appendToBuffer(m_values.data() + at, text);
-    m_values.resize(end - m_values.constData());
-    cell.offset = at;
-    cell.length = int(m_values.size() - at);
+    QVarLengthArray<char, 256> utf8(encoder.requiredSpace(text.size()));
+    const char *end = encoder.appendToBuffer(utf8.data(), text);
+    setValue(cell, QByteArrayView(utf8.constData(), end - utf8.constData()));
 }
 
 // Values written over or cleared stay in the buffer until they are most of it.
@@ -565,10 +567,18 @@ bool Worksheet::formatRange(const CellRange &range, const CellStyleChange &chang
 {
     if (!checkRange(range, error))
         return false;
+    // Neighbouring cells mostly share a style: the last one derived is kept at hand.
+    int from = -1;
+    int to = 0;
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
         auto cell = ensureCells(rowAt(r), range.firstColumn, range.lastColumn);
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column, ++cell)
-            cell->style = m_styles->derive(cell->style, change);
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column, ++cell) {
+            if (cell->style != from) {
+                from = cell->style;
+                to = m_styles->derive(from, change);
+            }
+            cell->style = to;
+        }
     }
     m_changed = true;
     return true;
