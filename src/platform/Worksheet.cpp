@@ -361,13 +361,13 @@ const Worksheet::Cell *Worksheet::findCell(int row, int column) const
 
 QByteArrayView Worksheet::valueOf(const Cell &cell) const
 {
-    return QByteArrayView(m_values.constData() + cell.offset, cell.length);
+    return m_values.at(cell.value, cell.length);
 }
 
 void Worksheet::dropValue(Cell &cell)
 {
     m_droppedValueBytes += cell.length;
-    cell.offset = 0;
+    cell.value = {};
     cell.length = 0;
 }
 
@@ -375,9 +375,8 @@ void Worksheet::setValue(Cell &cell, QByteArrayView value)
 {
     dropValue(cell);
     compactValues();
-    cell.offset = m_values.size();
+    cell.value = m_values.add(value);
     cell.length = int(value.size());
-    m_values.append(value);
 }
 
 void Worksheet::setTextValue(Cell &cell, QStringView text)
@@ -394,16 +393,12 @@ void Worksheet::compactValues()
     constexpr qsizetype kLeastWorthCompacting = 1024 * 1024;
     if (m_droppedValueBytes < kLeastWorthCompacting || m_droppedValueBytes * 2 < m_values.size())
         return;
-    QByteArray values;
-    values.reserve(m_values.size() - m_droppedValueBytes);
+    CellValues values;
     for (auto &[number, row] : m_rows) {
-        for (Cell &cell : row.cells) {
-            const qsizetype at = values.size();
-            values.append(valueOf(cell));
-            cell.offset = cell.length > 0 ? at : 0;
-        }
+        for (Cell &cell : row.cells)
+            cell.value = values.add(valueOf(cell));
     }
-    m_values.swap(values);
+    m_values = std::move(values);
     m_droppedValueBytes = 0;
 }
 

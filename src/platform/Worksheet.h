@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "CellValues.h"
+
 #include <pugixml.hpp>
 
 #include <map>
@@ -89,13 +91,12 @@ private:
     friend class Workbook;
 
     enum class CellKind : quint8 { Blank, Number, Text, Kept };
-    // A cell's value lies in the sheet's one buffer of values, so a cell costs no allocation of its own.
     struct Cell
     {
-        qsizetype offset = 0; // in m_values of the UTF-8 text, a number's digits, or a kept cell's XML after r and s
+        CellValues::Place value; // UTF-8 text, a number's digits, or a kept cell's XML after r and s
+        int length = 0;          // of the value
         int column = 0;
         int style = 0;
-        int length = 0;
         CellKind kind = CellKind::Blank;
     };
     struct Row
@@ -154,7 +155,7 @@ private:
     int m_lastRowNumber = 0;
     Row *m_lastRow = nullptr;
     size_t m_rowWidthHint = 0; // cells of the row written before: a new row is likely as wide
-    QByteArray m_values;
+    CellValues m_values;
     qsizetype m_droppedValueBytes = 0; // bytes of m_values no cell refers to any more
     std::multimap<int, CellRange> m_merges; // by first row, so overlaps are looked for near a row
     int m_tallestMerge = 0;                  // rows of the tallest merge there has been
