@@ -2,8 +2,9 @@
 
 // The floor of a workbook export: the same package written with zlib and plain file writes alone.
 // The data rows are formatted from UTF-8 cell texts into one reused byte buffer, deflated as
-// they come and written straight into a new file, which is synced and renamed into place as
-// the program's save does. No Qt container, no code of the program.
+// they come and written straight into a file without a name, which is synced and linked into
+// place as the program's save does (the path must not exist). No Qt container, no code of the
+// program.
 //
 // It leaves out what the program decides and the floor is told:
 // - per column, whether its cells are numbers or text and their style, read from the first
@@ -128,8 +129,9 @@ inline Package fromSaved(const QString &path, int firstRow)
 class ZipFile
 {
 public:
-    explicit ZipFile(const std::string &path)
-        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644))
+    ZipFile(const std::string &folder, const std::string &path)
+        : m_fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0644))
+        , m_path(path)
     {
         std::memset(&m_stream, 0, sizeof m_stream);
         deflateInit2(&m_stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
@@ -163,7 +165,7 @@ public:
         m_ok = m_ok && ::pwrite(m_fd, header.data(), header.size(), off_t(entry.offset)) == ssize_t(header.size());
     }
 
-    // The central directory, then the bytes made durable.
+    // The central directory, then the bytes made durable and given their name.
     bool finish()
     {
         std::string directory;
@@ -188,7 +190,9 @@ public:
         put32(directory, uint32_t(m_offset));
         put16(directory, 0);
         put(directory.data(), directory.size());
-        m_ok = m_ok && m_fd >= 0 && ::fsync(m_fd) == 0;
+        m_ok = m_ok && m_fd >= 0 && ::fdatasync(m_fd) == 0;
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        m_ok = m_ok && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) == 0;
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
@@ -256,6 +260,7 @@ private:
     }
 
     int m_fd;
+    std::string m_path;
     bool m_ok = true;
     uint64_t m_offset = 0;
     z_stream m_stream;
@@ -321,12 +326,13 @@ inline void appendRow(std::string &out, const Package &package, int row, const s
     out += "</row>";
 }
 
-// Milliseconds to write the package with `cells` (row by row) as its data rows into `path`.
-inline double writeMs(const Package &package, const std::vector<std::string> &cells, const std::string &path)
+// Milliseconds to write the package with `cells` (row by row) as its data rows into a new file
+// at `path` in `folder`.
+inline double writeMs(const Package &package, const std::vector<std::string> &cells, const std::string &folder,
+                      const std::string &path)
 {
     const auto started = std::chrono::steady_clock::now();
-    const std::string temporary = path + ".floor";
-    ZipFile zip(temporary);
+    ZipFile zip(folder, path);
     for (const auto &[name, bytes] : package.otherParts) {
         zip.begin(name);
         zip.add(bytes.data(), bytes.size());
@@ -349,7 +355,7 @@ inline double writeMs(const Package &package, const std::vector<std::string> &ce
     zip.add(chunk.data(), chunk.size());
     zip.add(package.tail.data(), package.tail.size());
     zip.end();
-    const bool ok = zip.finish() && std::rename(temporary.c_str(), path.c_str()) == 0;
+    const bool ok = zip.finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!ok)
         std::printf("floor write failed\n");

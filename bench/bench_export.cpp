@@ -5,18 +5,14 @@
 
 #include "reporting/frmToExcel.h"
 
+#include "FloorRuns.h"
 #include "NoDialogs.h"
-#include "PeakMemory.h"
-#include "SheetFloor.h"
-#include "Spread.h"
 #include "support/Controls.h"
 
 #include "platform/FlexGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -29,7 +25,6 @@
 namespace {
 
 constexpr int kColumns = 12;
-constexpr int kRounds = 3;
 constexpr int kFirstDataRow = 5; // under the title block and the heading row
 
 // Every third column an amount, right-aligned as the lists show figures; the others account
@@ -75,52 +70,21 @@ std::vector<std::string> utf8Cells(const FlexGrid &grid)
     return cells;
 }
 
-struct Run
+// The window as the list opens it, aimed at `path`.
+void configure(FlexGrid *report, const QString &path)
 {
-    double ms = 0;
-    long addedKb = 0;
-};
-
-Run exportOnce(FlexGrid *report, const QString &path)
-{
-    QFile::remove(path); // an existing workbook would get a further sheet
     frmToExcel *window = frmToExcel::instance();
     window->Config(report, QStringLiteral("Sheet1"), QStringLiteral("收支明细表"));
     control<QLineEdit>(window, QStringLiteral("Text1"), 0)->setText(path);
     control<QCheckBox>(window, QStringLiteral("Check1"))->setChecked(false);
-    const long start = PeakMemory::start();
-    QElapsedTimer timer;
-    timer.start();
-    window->exportList();
-    Run run;
-    run.ms = timer.nsecsElapsed() / 1e6;
-    run.addedKb = PeakMemory::addedKb(start);
-    return run;
 }
 
 void runAt(const QTemporaryDir &dir, int rows)
 {
     const std::unique_ptr<FlexGrid> report = makeReport(rows);
-    const std::vector<std::string> cells = utf8Cells(*report);
-    const QString path = dir.filePath(QStringLiteral("export.xlsx"));
-    const std::string floorPath = dir.filePath(QStringLiteral("floor.xlsx")).toStdString();
-    QList<double> ratios;
-    for (int i = 0; i < kRounds; ++i) {
-        const Run ours = exportOnce(report.get(), path);
-        const SheetFloor::Package package = SheetFloor::fromSaved(path, kFirstDataRow);
-        if (!package.valid)
-            qFatal("no data rows in the export");
-        const double floor = SheetFloor::writeMs(package, cells, floorPath);
-        const std::string sheet = SheetFloor::savedSheet(path);
-        if (SheetFloor::savedSheet(QString::fromStdString(floorPath)) != sheet)
-            qFatal("the floor's sheet differs from the export's");
-        ratios.append(ours.ms / floor);
-        std::printf("  N %6d x %d  run %d: ours %7.1f ms, floor %7.1f ms, ratio %.2f;"
-                    " added %6.1f MB = %.2f x the sheet XML (%.1f MB)\n",
-                    rows, kColumns, i + 1, ours.ms, floor, ours.ms / floor, ours.addedKb / 1024.0,
-                    ours.addedKb * 1024.0 / double(sheet.size()), sheet.size() / 1e6);
-    }
-    std::printf("export of %6d rows x %d: ratio median %.2f\n", rows, kColumns, spreadOf(ratios).median);
+    FloorRuns::compare(
+        "export", dir, kFirstDataRow, kColumns, utf8Cells(*report),
+        [&](const QString &path) { configure(report.get(), path); }, [] { frmToExcel::instance()->exportList(); });
 }
 
 } // namespace
@@ -134,7 +98,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     double load[3] = {};
     getloadavg(load, 3);
-    std::printf("%d runs each; load average %.1f %.1f %.1f\n", kRounds, load[0], load[1], load[2]);
+    std::printf("load average %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     runAt(dir, 5000);
     runAt(dir, 50000);
     return 0;
