@@ -1,34 +1,34 @@
 // Export of a report of N and 10 N rows x 12 columns through the export window, as its
-// " 输  出 " button does it: cells, formats and the save. The floor is the same sheet XML
-// deflated alone into a zip in memory.
+// " 输  出 " button does it: cells, formats and the save, with the memory it adds at its peak.
+// The floor writes the same package with zlib and plain file writes alone (SheetFloor.h says
+// what it leaves out); its sheet is checked to equal ours byte for byte.
 
 #include "reporting/frmToExcel.h"
 
+#include "FloorRuns.h"
 #include "NoDialogs.h"
-#include "SheetDeflate.h"
-#include "Spread.h"
 #include "support/Controls.h"
 
 #include "platform/FlexGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kColumns = 12;
-constexpr int kRounds = 3;
+constexpr int kFirstDataRow = 5; // under the title block and the heading row
 
-// Every third column an amount, the others account numbers and names, under one heading row.
+// Every third column an amount, right-aligned as the lists show figures; the others account
+// numbers and names, under one heading row.
 std::unique_ptr<FlexGrid> makeReport(int rows)
 {
     auto grid = std::make_unique<FlexGrid>();
@@ -40,6 +40,8 @@ std::unique_ptr<FlexGrid> makeReport(int rows)
     for (int column = 0; column < kColumns; ++column) {
         grid->setTextMatrix(0, column, QStringLiteral("栏目%1").arg(column + 1));
         grid->setColWidth(column, 1200);
+        if (column % 3 == 2)
+            grid->setColAlignment(column, FlexGrid::RightCenter);
     }
     for (int row = 1; row <= rows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
@@ -56,36 +58,33 @@ std::unique_ptr<FlexGrid> makeReport(int rows)
     return grid;
 }
 
-double exportOnce(FlexGrid *report, const QString &path)
+// The floor's input: the grid's data cells as UTF-8, row by row.
+std::vector<std::string> utf8Cells(const FlexGrid &grid)
 {
-    QFile::remove(path); // an existing workbook would get a further sheet
+    std::vector<std::string> cells;
+    cells.reserve(size_t(grid.rows() - 1) * kColumns);
+    for (int row = 1; row < grid.rows(); ++row) {
+        for (int column = 0; column < kColumns; ++column)
+            cells.push_back(grid.textMatrix(row, column).toStdString());
+    }
+    return cells;
+}
+
+// The window as the list opens it, aimed at `path`.
+void configure(FlexGrid *report, const QString &path)
+{
     frmToExcel *window = frmToExcel::instance();
     window->Config(report, QStringLiteral("Sheet1"), QStringLiteral("收支明细表"));
     control<QLineEdit>(window, QStringLiteral("Text1"), 0)->setText(path);
     control<QCheckBox>(window, QStringLiteral("Check1"))->setChecked(false);
-    QElapsedTimer timer;
-    timer.start();
-    window->exportList();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 void runAt(const QTemporaryDir &dir, int rows)
 {
     const std::unique_ptr<FlexGrid> report = makeReport(rows);
-    const QString path = dir.filePath(QStringLiteral("export.xlsx"));
-    QList<double> ours;
-    QList<double> floor;
-    for (int i = 0; i < kRounds; ++i) {
-        ours.push_back(exportOnce(report.get(), path));
-        const QByteArray xml = SheetDeflate::savedSheetXml(path);
-        if (xml.isEmpty())
-            qFatal("no sheet part in the export");
-        floor.push_back(SheetDeflate::deflateMs(xml));
-    }
-    const double o = spreadOf(ours).median;
-    const double f = spreadOf(floor).median;
-    std::printf("export of %6d rows x %d: ours %8.1f ms, floor (sheet XML deflated) %7.1f ms, ratio %.2f\n", rows,
-                kColumns, o, f, f > 0 ? o / f : 0.0);
+    FloorRuns::compare(
+        "export", dir, kFirstDataRow, kColumns, utf8Cells(*report),
+        [&](const QString &path) { configure(report.get(), path); }, [] { frmToExcel::instance()->exportList(); });
 }
 
 } // namespace
@@ -97,7 +96,9 @@ int main(int argc, char **argv)
     NoDialogs noDialogs;
     Dialogs::setResponder(&noDialogs);
     QTemporaryDir dir;
-    std::printf("median of %d rounds\n", kRounds);
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("load average %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     runAt(dir, 5000);
     runAt(dir, 50000);
     return 0;

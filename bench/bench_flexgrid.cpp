@@ -1,8 +1,12 @@
-// Bulk fill of a 100 000 x 15 list, as the list windows do it, against the
-// bare fill of a QList<QStringList> with the same texts; and one payment slip's
-// lines shown the way the slip browser shows them, 10 000 against 100 000, to
-// show that the fill grows with the lines and not faster.
+// Bulk fill of a 100 000 x 15 list, as the list windows do it, cell by cell and by tab lines,
+// each against its floor: the cheapest way to hold the same texts in one flat vector sized once
+// (the floors leave out the grid's rows, its bounds checks and any painting; the fills run with
+// redraw off, so the grid paints nothing either). And one payment slip's lines
+// shown the way the slip browser shows them, 10 000 against 100 000, to show that the fill
+// grows with the lines and not faster. Every fill starts from a heap handed back to the system,
+// so none reuses what an earlier one freed.
 
+#include "PeakMemory.h"
 #include "payment/ListWindowParts.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -11,6 +15,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -35,25 +42,27 @@ QList<QStringList> makeRecords()
     return records;
 }
 
-qint64 bareFill(const QList<QStringList> &records)
+// The floor of the cell by cell fill: each text shared into its place.
+qint64 floorFill(const QList<QStringList> &records)
 {
+    PeakMemory::start();
     QElapsedTimer timer;
     timer.start();
-    QList<QStringList> table;
+    std::vector<QString> cells(size_t(kRecords) * kCols);
+    size_t at = 0;
     for (const QStringList &record : records) {
-        QStringList row;
         for (const QString &cell : record)
-            row.append(cell);
-        table.append(row);
+            cells[at++] = cell;
     }
     const qint64 ms = timer.elapsed();
-    if (table.size() != kRecords)
-        qFatal("bare fill lost rows");
+    if (cells.back() != records.last().last())
+        qFatal("floor fill is wrong");
     return ms;
 }
 
 qint64 fillByTextMatrix(const QList<QStringList> &records)
 {
+    PeakMemory::start();
     FlexGrid grid;
     QElapsedTimer timer;
     timer.start();
@@ -74,6 +83,7 @@ qint64 fillByTextMatrix(const QList<QStringList> &records)
 
 qint64 fillByAddItem(const QStringList &lines)
 {
+    PeakMemory::start();
     FlexGrid grid;
     QElapsedTimer timer;
     timer.start();
@@ -89,16 +99,26 @@ qint64 fillByAddItem(const QStringList &lines)
     return ms;
 }
 
-qint64 bareSplit(const QStringList &lines)
+// The floor of the fill by tab lines: each line cut at its tabs, each cell a string of its own, as a
+// grid whose cells can each be written needs (cells held as spans of the shared lines would be
+// cheaper, but could not take a write).
+qint64 floorSplit(const QStringList &lines)
 {
+    PeakMemory::start();
     QElapsedTimer timer;
     timer.start();
-    QList<QStringList> table;
-    for (const QString &line : lines)
-        table.append(line.split(QLatin1Char('\t')));
+    std::vector<QString> cells(size_t(kRecords) * kCols);
+    size_t at = 0;
+    for (const QString &line : lines) {
+        const QStringView view(line);
+        qsizetype from = 0;
+        for (qsizetype tab = view.indexOf(u'\t'); tab >= 0; from = tab + 1, tab = view.indexOf(u'\t', from))
+            cells[at++] = view.sliced(from, tab - from).toString();
+        cells[at++] = view.sliced(from).toString();
+    }
     const qint64 ms = timer.elapsed();
-    if (table.size() != kRecords)
-        qFatal("bare split lost rows");
+    if (at != cells.size())
+        qFatal("floor split lost cells");
     return ms;
 }
 
@@ -131,9 +151,9 @@ qint64 fillSlip(const QList<QStringList> &lines)
     return ms;
 }
 
-QString ratio(qint64 ms, qint64 bare)
+QString ratio(qint64 ms, qint64 floor)
 {
-    return QString::number(double(ms) / double(qMax<qint64>(1, bare)), 'f', 1);
+    return QString::number(double(ms) / double(qMax<qint64>(1, floor)), 'f', 2);
 }
 
 } // namespace
@@ -150,16 +170,23 @@ int main(int argc, char **argv)
     for (const QStringList &record : records)
         lines.append(record.join(QLatin1Char('\t')));
 
-    const qint64 bare = bareFill(records);
-    const qint64 byTextMatrix = fillByTextMatrix(records);
-    const qint64 split = bareSplit(lines);
-    const qint64 byAddItem = fillByAddItem(lines);
-
-    out << "FlexGrid fill, " << kRecords << " x " << kCols << " cells, redraw off\n";
-    out << "  bare QList<QStringList> fill:   " << bare << " ms\n";
-    out << "  setTextMatrix:                  " << byTextMatrix << " ms  (x" << ratio(byTextMatrix, bare) << ")\n";
-    out << "  bare split of tab lines:        " << split << " ms\n";
-    out << "  addItem:                        " << byAddItem << " ms  (x" << ratio(byAddItem, split) << ")\n";
+    double load[3] = {};
+    getloadavg(load, 3);
+    out << "FlexGrid fill, " << kRecords << " x " << kCols << " cells, redraw off; load average " << load[0] << ' '
+        << load[1] << ' ' << load[2] << '\n';
+    for (int run = 1; run <= 3; ++run) {
+        const qint64 floor = floorFill(records);
+        const qint64 byTextMatrix = fillByTextMatrix(records);
+        out << "  run " << run << ": setTextMatrix " << byTextMatrix << " ms, floor " << floor << " ms, ratio "
+            << ratio(byTextMatrix, floor) << '\n';
+    }
+    for (int run = 1; run <= 3; ++run) {
+        const qint64 floor = floorSplit(lines);
+        const qint64 byAddItem = fillByAddItem(lines);
+        out << "  run " << run << ": addItem " << byAddItem << " ms, floor " << floor << " ms, ratio "
+            << ratio(byAddItem, floor) << '\n';
+    }
+    out.flush();
 
     const qint64 small = fillSlip(slipLines(kRecords / 10));
     const qint64 large = fillSlip(slipLines(kRecords));

@@ -113,7 +113,16 @@ bool CellStyles::load(const QByteArray &xml, QString *error)
 
 int CellStyles::numberFormatId(const QString &code)
 {
-    const QByteArray utf8 = code.toUtf8();
+    // An export asks for the same few formats cell after cell.
+    if (!m_lastNumberFormat.isEmpty() && code == m_lastNumberFormat)
+        return m_lastNumberFormatId;
+    m_lastNumberFormat = code;
+    m_lastNumberFormatId = findOrAddNumberFormat(code.toUtf8());
+    return m_lastNumberFormatId;
+}
+
+int CellStyles::findOrAddNumberFormat(const QByteArray &utf8)
+{
     for (const auto &[builtIn, id] : kBuiltInNumberFormats) {
         if (utf8 == builtIn)
             return id;

@@ -45,6 +45,7 @@ private:
         std::unordered_map<std::string, int> index; // entry's content -> first entry with it
     };
 
+    int findOrAddNumberFormat(const QByteArray &utf8);
     void openList(List &list, const char *name, const char *item, const char *defaultItem);
     int intern(List &list, pugi::xml_node candidate);
     pugi::xml_node entry(const List &list, pugi::xml_node xf, const char *idAttribute);
@@ -64,5 +65,7 @@ private:
     pugi::xml_node m_numFmts;
     std::map<std::tuple<int, int, double>, int> m_derived;
     std::vector<QString> m_fontNames;
+    QString m_lastNumberFormat;
+    int m_lastNumberFormatId = 0;
     bool m_changed = false;
 };

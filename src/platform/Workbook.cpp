@@ -1,6 +1,7 @@
 #include "Workbook.h"
 
 #include "CellStyles.h"
+#include "DeflatedPart.h"
 #include "XlsxPackage.h"
 #include "XlsxXml.h"
 
@@ -225,7 +226,9 @@ bool Workbook::writeChanges(QString *error)
         Worksheet *sheet = entry->sheet.get();
         if (!sheet || !sheet->m_changed)
             continue;
-        m_package->write(entry->part, sheet->toXml(), QString::fromLatin1(kWorksheetType));
+        DeflatedPart xml;
+        sheet->writeXml(xml);
+        m_package->write(entry->part, xml, QString::fromLatin1(kWorksheetType));
         recalculateOnLoad();
         if (sheet->m_droppedFormula)
             dropCalcChain();

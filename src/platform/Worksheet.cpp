@@ -1,9 +1,13 @@
 #include "Worksheet.h"
 
 #include "CellStyles.h"
+#include "DeflatedPart.h"
 #include "Workbook.h"
 #include "XlsxPackage.h"
 #include "XlsxXml.h"
+
+#include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cctype>
@@ -122,7 +126,7 @@ bool looksLikeEscape(const char *p, const char *end)
     return std::all_of(p + 2, p + 6, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-void appendCellText(QByteArray &out, const QByteArray &text)
+void appendCellText(QByteArray &out, QByteArrayView text)
 {
     const char *p = text.constData();
     const char *end = p + text.size();
@@ -148,22 +152,28 @@ void appendCellText(QByteArray &out, const QByteArray &text)
     out.append(run, qsizetype(end - run));
 }
 
-bool needsSpacePreserved(const QByteArray &text)
+bool needsSpacePreserved(QByteArrayView text)
 {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     return !text.isEmpty() && (blank(text.front()) || blank(text.back()));
 }
 
 // A plain decimal, optionally with an exponent: no thousands separators, no hexadecimal.
-std::optional<double> parseDecimal(const QString &text)
+std::optional<double> parseDecimal(QStringView text)
 {
-    QByteArray latin1 = text.trimmed().toLatin1();
-    if (latin1.startsWith('+') && !latin1.startsWith("+-"))
-        latin1.remove(0, 1);
-    const char *end = latin1.constData() + latin1.size();
+    text = text.trimmed();
+    if (text.startsWith(u'+') && !text.startsWith(u"+-"))
+        text = text.sliced(1);
+    QVarLengthArray<char, 64> ascii(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 0x7f)
+            return std::nullopt; // no digit, sign, point or exponent
+        ascii[i] = char(text[i].unicode());
+    }
+    const char *end = ascii.constData() + ascii.size();
     double value = 0;
-    const auto result = std::from_chars(latin1.constData(), end, value, std::chars_format::general);
-    if (latin1.isEmpty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+    const auto result = std::from_chars(ascii.constData(), end, value, std::chars_format::general);
+    if (ascii.isEmpty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -269,7 +279,10 @@ CellRange Worksheet::usedRange() const
 Worksheet::Row &Worksheet::rowAt(int row)
 {
     if (!m_lastRow || m_lastRowNumber != row) {
-        m_lastRow = &m_rows[row];
+        if (m_lastRow)
+            m_rowWidthHint = m_lastRow->cells.size();
+        // Rows mostly come in order: the end is the place to look first.
+        m_lastRow = &m_rows.try_emplace(m_rows.end(), row)->second;
         m_lastRowNumber = row;
     }
     return *m_lastRow;
@@ -298,6 +311,8 @@ Worksheet::Cell &Worksheet::cellAt(int row, int column)
     Row &r = rowAt(row);
     std::vector<Cell> &cells = r.cells;
     if (cells.empty() || cells.back().column < column) {
+        if (cells.capacity() == 0)
+            cells.reserve(std::max<size_t>(m_rowWidthHint, 1));
         cells.push_back(newCell(r, column));
         return cells.back();
     }
@@ -344,14 +359,58 @@ const Worksheet::Cell *Worksheet::findCell(int row, int column) const
     return at != cells.end() && at->column == column ? &*at : nullptr;
 }
 
+QByteArrayView Worksheet::valueOf(const Cell &cell) const
+{
+    return m_values.at(cell.value, cell.length);
+}
+
+void Worksheet::dropValue(Cell &cell)
+{
+    m_droppedValueBytes += cell.length;
+    cell.value = {};
+    cell.length = 0;
+}
+
+void Worksheet::setValue(Cell &cell, QByteArrayView value)
+{
+    dropValue(cell);
+    compactValues();
+    cell.value = m_values.add(value);
+    cell.length = int(value.size());
+}
+
+void Worksheet::setTextValue(Cell &cell, QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QVarLengthArray<char, 256> utf8(encoder.requiredSpace(text.size()));
+    const char *end = encoder.appendToBuffer(utf8.data(), text);
+    setValue(cell, QByteArrayView(utf8.constData(), end - utf8.constData()));
+}
+
+// Values written over or cleared stay in the buffer until they are most of it.
+void Worksheet::compactValues()
+{
+    constexpr qsizetype kLeastWorthCompacting = 1024 * 1024;
+    if (m_droppedValueBytes < kLeastWorthCompacting || m_droppedValueBytes * 2 < m_values.size())
+        return;
+    CellValues values;
+    for (auto &[number, row] : m_rows) {
+        for (Cell &cell : row.cells)
+            cell.value = values.add(valueOf(cell));
+    }
+    m_values = std::move(values);
+    m_droppedValueBytes = 0;
+}
+
 bool Worksheet::keptCellHasFormula(const Cell &cell) const
 {
     if (cell.kind != CellKind::Kept)
         return false;
     const QByteArray tag = '<' + m_prefix + 'f';
-    for (qsizetype at = cell.value.indexOf(tag); at >= 0; at = cell.value.indexOf(tag, at + 1)) {
+    const QByteArrayView value = valueOf(cell);
+    for (qsizetype at = value.indexOf(tag); at >= 0; at = value.indexOf(tag, at + 1)) {
         const qsizetype after = at + tag.size();
-        const char next = after < cell.value.size() ? cell.value.at(after) : '\0';
+        const char next = after < value.size() ? value.at(after) : '\0';
         if (next == '>' || next == ' ' || next == '/')
             return true;
     }
@@ -377,7 +436,7 @@ bool Worksheet::setText(int row, int column, const QString &text, QString *error
     forget(cell);
     // As in Excel, empty text leaves an empty cell, keeping its format.
     cell.kind = text.isEmpty() ? CellKind::Blank : CellKind::Text;
-    cell.value = text.toUtf8();
+    setTextValue(cell, text);
     m_changed = true;
     return true;
 }
@@ -393,7 +452,8 @@ bool Worksheet::setNumber(int row, int column, double value, QString *error)
     Cell &cell = cellAt(row, column);
     forget(cell);
     cell.kind = CellKind::Number;
-    cell.value = numberText(value);
+    char digits[32];
+    setValue(cell, numberText(value, digits));
     m_changed = true;
     return true;
 }
@@ -416,7 +476,7 @@ QString Worksheet::text(int row, int column) const
     switch (cell->kind) {
     case CellKind::Blank: return {};
     case CellKind::Number:
-    case CellKind::Text: return QString::fromUtf8(cell->value);
+    case CellKind::Text: return QString::fromUtf8(valueOf(*cell));
     case CellKind::Kept: return keptText(*cell);
     }
     return {};
@@ -425,7 +485,7 @@ QString Worksheet::text(int row, int column) const
 QString Worksheet::keptText(const Cell &cell) const
 {
     pugi::xml_document document;
-    const QByteArray xml = "<" + m_prefix + "c" + cell.value;
+    const QByteArray xml = "<" + m_prefix + "c" + valueOf(cell).toByteArray();
     if (!document.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata_single))
         return {};
     const pugi::xml_node node = document.document_element();
@@ -451,7 +511,10 @@ bool Worksheet::clear(const CellRange &range, QString *error)
         Row &row = it->second;
         const auto first = std::lower_bound(row.cells.begin(), row.cells.end(), range.firstColumn, byColumn);
         const auto last = std::lower_bound(first, row.cells.end(), range.lastColumn + 1, byColumn);
-        std::for_each(first, last, [this](const Cell &cell) { forget(cell); });
+        std::for_each(first, last, [this](Cell &cell) {
+            forget(cell);
+            dropValue(cell);
+        });
         row.cells.erase(first, last);
         if (wholeRows) {
             row.style = 0;
@@ -499,10 +562,18 @@ bool Worksheet::formatRange(const CellRange &range, const CellStyleChange &chang
 {
     if (!checkRange(range, error))
         return false;
+    // Neighbouring cells mostly share a style: the last one derived is kept at hand.
+    int from = -1;
+    int to = 0;
     for (int r = range.firstRow; r <= range.lastRow; ++r) {
         auto cell = ensureCells(rowAt(r), range.firstColumn, range.lastColumn);
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column, ++cell)
-            cell->style = m_styles->derive(cell->style, change);
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column, ++cell) {
+            if (cell->style != from) {
+                from = cell->style;
+                to = m_styles->derive(from, change);
+            }
+            cell->style = to;
+        }
     }
     m_changed = true;
     return true;
@@ -712,22 +783,24 @@ void Worksheet::readRow(Row &row, pugi::xml_node node)
         Cell cell;
         cell.column = column;
         cell.style = c.attribute("s").as_int();
+        QByteArray value;
         for (pugi::xml_attribute attribute : c.attributes()) {
             if (qstrcmp(attribute.name(), "r") != 0 && qstrcmp(attribute.name(), "s") != 0)
-                appendAttribute(cell.value, attribute);
+                appendAttribute(value, attribute);
         }
         if (c.first_child()) {
-            cell.value += '>';
+            value += '>';
             for (pugi::xml_node child : c.children())
-                cell.value += XlsxPackage::nodeBytes(child);
-            cell.value += "</" + QByteArray(c.name()) + '>';
+                value += XlsxPackage::nodeBytes(child);
+            value += "</" + QByteArray(c.name()) + '>';
         }
-        if (!cell.value.isEmpty()) {
+        if (!value.isEmpty()) {
             cell.kind = CellKind::Kept;
             if (!c.first_child())
-                cell.value += "/>";
+                value += "/>";
+            setValue(cell, value);
         }
-        row.cells.push_back(std::move(cell));
+        row.cells.push_back(cell);
     }
     std::stable_sort(row.cells.begin(), row.cells.end(),
                      [](const Cell &a, const Cell &b) { return a.column < b.column; });
@@ -755,19 +828,17 @@ void Worksheet::readColumnStyles()
     }
 }
 
-QByteArray Worksheet::toXml()
+void Worksheet::writeXml(DeflatedPart &part)
 {
     updateDimension();
     updateMerges();
     const QByteArray skeleton = XlsxPackage::xmlBytes(*m_document);
     const QByteArray marker = QByteArray("<!--") + kRowsMarker + "-->";
     const qsizetype at = skeleton.indexOf(marker);
-    QByteArray out;
-    out.reserve(skeleton.size() + rowsSizeHint());
-    out.append(skeleton.constData(), at);
-    writeRows(out);
-    out.append(skeleton.constData() + at + marker.size(), skeleton.size() - at - marker.size());
-    return out;
+    part.append(skeleton.constData(), at);
+    writeRows(part);
+    part.append(skeleton.constData() + at + marker.size(), skeleton.size() - at - marker.size());
+    part.finish();
 }
 
 void Worksheet::updateDimension()
@@ -813,22 +884,18 @@ struct Worksheet::Tags
     QByteArray rowOpen, rowClose, cellOpen, numberOpen, numberClose, textOpen, textClose;
 };
 
-// Enough for the rows' XML, so the buffer is not copied as it grows.
-qsizetype Worksheet::rowsSizeHint() const
+// The rows go into the part a few at a time, so the sheet's XML is never held whole.
+void Worksheet::writeRows(DeflatedPart &part) const
 {
-    qsizetype size = 0;
-    for (const auto &[number, row] : m_rows) {
-        size += 48 + row.attributes.size();
-        for (const Cell &cell : row.cells)
-            size += 64 + 2 * m_prefix.size() + cell.value.size();
-    }
-    return size;
-}
-
-void Worksheet::writeRows(QByteArray &out) const
-{
+    constexpr qsizetype kChunk = 64 * 1024;
     const Tags tags(m_prefix);
+    QByteArray out;
+    out.reserve(2 * kChunk);
     for (const auto &[number, row] : m_rows) {
+        if (out.size() >= kChunk) {
+            part.append(out);
+            out.resize(0);
+        }
         if (row.cells.empty() && !row.customFormat && row.style == 0 && row.attributes.isEmpty())
             continue;
         out += tags.rowOpen;
@@ -849,9 +916,10 @@ void Worksheet::writeRows(QByteArray &out) const
             writeCell(out, tags, number, cell);
         out += tags.rowClose;
     }
+    part.append(out);
 }
 
-void Worksheet::writeCell(QByteArray &out, const Tags &tags, int row, const Cell &cell)
+void Worksheet::writeCell(QByteArray &out, const Tags &tags, int row, const Cell &cell) const
 {
     out += tags.cellOpen;
     appendCellName(out, row, cell.column);
@@ -866,19 +934,19 @@ void Worksheet::writeCell(QByteArray &out, const Tags &tags, int row, const Cell
         out += "/>";
         return;
     case CellKind::Kept:
-        out += cell.value;
+        out += valueOf(cell);
         return;
     case CellKind::Number:
         out += tags.numberOpen;
-        out += cell.value;
+        out += valueOf(cell);
         out += tags.numberClose;
         return;
     case CellKind::Text:
         out += tags.textOpen;
-        if (needsSpacePreserved(cell.value))
+        if (needsSpacePreserved(valueOf(cell)))
             out += " xml:space=\"preserve\"";
         out += '>';
-        appendCellText(out, cell.value);
+        appendCellText(out, valueOf(cell));
         out += tags.textClose;
         return;
     }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include "CellValues.h"
 
 #include <pugixml.hpp>
 
@@ -12,6 +16,7 @@
 
 class CellStyles;
 struct CellStyleChange;
+class DeflatedPart;
 class Workbook;
 
 // Rows and columns count from 1, as in Excel. A default range is empty.
@@ -88,10 +93,11 @@ private:
     enum class CellKind : quint8 { Blank, Number, Text, Kept };
     struct Cell
     {
+        CellValues::Place value; // UTF-8 text, a number's digits, or a kept cell's XML after r and s
+        int length = 0;          // of the value
         int column = 0;
         int style = 0;
         CellKind kind = CellKind::Blank;
-        QByteArray value; // UTF-8 text, a number's digits, or a kept cell's XML after r and s
     };
     struct Row
     {
@@ -111,14 +117,13 @@ private:
     bool load(const QByteArray &xml, QString *error);
     void setTabSelected(bool selected);
     void readRows(pugi::xml_node sheetData);
-    static void readRow(Row &row, pugi::xml_node node);
+    void readRow(Row &row, pugi::xml_node node);
     void readMerges();
     void readColumnStyles();
-    QByteArray toXml();
+    void writeXml(DeflatedPart &part);
     struct Tags;
-    qsizetype rowsSizeHint() const;
-    void writeRows(QByteArray &out) const;
-    static void writeCell(QByteArray &out, const Tags &tags, int row, const Cell &cell);
+    void writeRows(DeflatedPart &part) const;
+    void writeCell(QByteArray &out, const Tags &tags, int row, const Cell &cell) const;
     void updateDimension();
     void updateMerges();
     void addMerge(const CellRange &range);
@@ -128,6 +133,11 @@ private:
     Cell newCell(const Row &row, int column) const;
     std::vector<Cell>::iterator ensureCells(Row &row, int firstColumn, int lastColumn);
     const Cell *findCell(int row, int column) const;
+    QByteArrayView valueOf(const Cell &cell) const;
+    void setValue(Cell &cell, QByteArrayView value);
+    void setTextValue(Cell &cell, QStringView text);
+    void dropValue(Cell &cell);
+    void compactValues();
     QString keptText(const Cell &cell) const;
     void forget(const Cell &cell);
     pugi::xml_node columnElement(int column);
@@ -144,6 +154,9 @@ private:
     std::map<int, Row> m_rows;
     int m_lastRowNumber = 0;
     Row *m_lastRow = nullptr;
+    size_t m_rowWidthHint = 0; // cells of the row written before: a new row is likely as wide
+    CellValues m_values;
+    qsizetype m_droppedValueBytes = 0; // bytes of m_values no cell refers to any more
     std::multimap<int, CellRange> m_merges; // by first row, so overlaps are looked for near a row
     int m_tallestMerge = 0;                  // rows of the tallest merge there has been
     std::vector<ColumnStyle> m_columnStyles;

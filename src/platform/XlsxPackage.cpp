@@ -1,5 +1,7 @@
 #include "XlsxPackage.h"
 
+#include "DeflatedPart.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,13 +10,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// libzip would deflate at level 9: three times slower on a large sheet, for 0.2% smaller.
-constexpr zip_uint32_t kCompressionLevel = 6;
 
 const char kContentTypesPart[] = "[Content_Types].xml";
 const char kRelationshipsType[] = "application/vnd.openxmlformats-package.relationships+xml";
@@ -65,7 +65,65 @@ QString resolveTarget(const QString &source, const QString &target)
     return QDir::cleanPath(XlsxPackage::folderOf(source) + decoded);
 }
 
-bool addEntry(zip_t *archive, const QString &part, const QByteArray &bytes)
+// Deflated bytes handed to libzip as they are, with the length and checksum it would otherwise
+// work out by inflating them again.
+struct DeflatedSource
+{
+    QByteArray bytes;
+    qint64 size = 0;
+    quint32 crc = 0;
+    qsizetype at = 0;
+};
+
+zip_int64_t readDeflated(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *source = static_cast<DeflatedSource *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qsizetype count = qsizetype(std::min<zip_uint64_t>(length, zip_uint64_t(source->bytes.size() - source->at)));
+        std::memcpy(data, source->bytes.constData() + source->at, size_t(count));
+        source->at += count;
+        return count;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *stat = static_cast<zip_stat_t *>(data);
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        stat->size = zip_uint64_t(source->size);
+        stat->comp_size = zip_uint64_t(source->bytes.size());
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->crc = source->crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        std::memset(data, 0, 2 * sizeof(int));
+        return 2 * sizeof(int);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+zip_source_t *deflatedSource(zip_t *archive, const QByteArray &bytes, qint64 size, quint32 crc)
+{
+    auto *state = new DeflatedSource{bytes, size, crc};
+    zip_source_t *source = zip_source_function(archive, readDeflated, state);
+    if (!source)
+        delete state;
+    return source;
+}
+
+bool addEntry(zip_t *archive, const QString &part, zip_source_t *source)
 {
     const QByteArray name = part.toUtf8();
     // File-type sniffers look for the content types first in the zip, so that entry keeps its place.
@@ -74,14 +132,13 @@ bool addEntry(zip_t *archive, const QString &part, const QByteArray &bytes)
     const zip_int64_t old = zip_name_locate(archive, name.constData(), 0);
     if (old >= 0 && !inPlace)
         zip_delete(archive, zip_uint64_t(old));
-    zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
     const zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (inPlace ? ZIP_FL_OVERWRITE : 0);
     const zip_int64_t index = source ? zip_file_add(archive, name.constData(), source, flags) : -1;
     if (index < 0) {
         zip_source_free(source);
         return false;
     }
-    return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, kCompressionLevel) == 0;
+    return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, DeflatedPart::kCompressionLevel) == 0;
 }
 
 struct ByteArrayWriter : pugi::xml_writer
@@ -170,8 +227,15 @@ bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) c
 {
     const QString name = entryName(part);
     if (m_written.contains(name)) {
-        *bytes = m_written.value(name);
-        return true;
+        const WrittenPart &written = m_written[name];
+        if (!written.deflated) {
+            *bytes = written.bytes;
+            return true;
+        }
+        if (DeflatedPart::inflate(written.bytes, written.size, bytes))
+            return true;
+        setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
+        return false;
     }
     const zip_int64_t index = m_reader && !m_removed.contains(name)
                                   ? zip_name_locate(m_reader, name.toUtf8().constData(), 0)
@@ -221,10 +285,16 @@ XlsxPackage::PartReading XlsxPackage::readLimited(zip_file_t *file, const zip_st
 void XlsxPackage::write(const QString &part, const QByteArray &bytes, const QString &contentType)
 {
     const QString name = entryName(part);
-    m_written.insert(name, bytes);
+    m_written.insert(name, {bytes});
     m_removed.remove(name);
     if (!contentType.isEmpty() && contentTypeOf(name) != contentType)
         setOverride(name, contentType);
+}
+
+void XlsxPackage::write(const QString &part, const DeflatedPart &deflated, const QString &contentType)
+{
+    write(part, QByteArray(), contentType);
+    m_written[entryName(part)] = {deflated.deflated(), true, deflated.size(), deflated.crc()};
 }
 
 void XlsxPackage::remove(const QString &part)
@@ -456,7 +526,11 @@ bool XlsxPackage::addChanges(zip_t *archive) const
             zip_delete(archive, zip_uint64_t(index));
     }
     for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
-        if (!addEntry(archive, it.key(), it.value()))
+        const WrittenPart &written = it.value();
+        zip_source_t *source =
+            written.deflated ? deflatedSource(archive, written.bytes, written.size, written.crc)
+                             : zip_source_buffer(archive, written.bytes.constData(), zip_uint64_t(written.bytes.size()), 0);
+        if (!addEntry(archive, it.key(), source))
             return false;
     }
     return true;

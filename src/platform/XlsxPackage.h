@@ -16,6 +16,7 @@ struct zip;
 struct zip_file;
 struct zip_source;
 struct zip_stat;
+class DeflatedPart;
 
 // An Office Open XML package: a zip of parts tied together by content types and
 // relationships. Parts are read on demand and only the parts that were written
@@ -56,6 +57,8 @@ public:
     // Kept in memory until commit(). A non-empty content type is registered for
     // the part unless the package already gives it that type.
     void write(const QString &part, const QByteArray &bytes, const QString &contentType = {});
+    // A part deflated as it was made (DeflatedPart::finish() called): it goes into the zip as it is.
+    void write(const QString &part, const DeflatedPart &deflated, const QString &contentType = {});
     void remove(const QString &part);
 
     // `source` is a part name, or empty for the package's own relationships.
@@ -78,6 +81,15 @@ public:
     static QByteArray prefixOf(pugi::xml_node node);
 
 private:
+    // A written part's bytes, or its deflated bytes with the length and checksum of the bytes.
+    struct WrittenPart
+    {
+        QByteArray bytes;
+        bool deflated = false;
+        qint64 size = 0;
+        quint32 crc = 0;
+    };
+
     struct RelationshipsPart
     {
         pugi::xml_document document;
@@ -110,6 +122,6 @@ private:
     pugi::xml_document m_contentTypes;
     bool m_contentTypesChanged = false;
     std::map<QString, std::unique_ptr<RelationshipsPart>> m_relationships;
-    QMap<QString, QByteArray> m_written;
+    QMap<QString, WrittenPart> m_written;
     QSet<QString> m_removed;
 };

@@ -9,11 +9,16 @@ namespace XlsxXml {
 
 QByteArray numberText(double value)
 {
-    if (value == 0)
-        return QByteArrayLiteral("0"); // not "-0"
     char buffer[32];
+    return numberText(value, buffer).toByteArray();
+}
+
+QByteArrayView numberText(double value, char (&buffer)[32])
+{
+    if (value == 0)
+        return "0"; // not "-0"
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return QByteArray(buffer, qsizetype(result.ptr - buffer));
+    return QByteArrayView(buffer, qsizetype(result.ptr - buffer));
 }
 
 void setAttribute(pugi::xml_node node, const char *name, const char *value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -12,6 +13,8 @@ namespace XlsxXml {
 
 // A number as a cell holds it: up to 15 significant digits, "0" never "-0".
 QByteArray numberText(double value);
+// The same digits in `buffer`, without an allocation.
+QByteArrayView numberText(double value, char (&buffer)[32]);
 void setAttribute(pugi::xml_node node, const char *name, const char *value);
 void setAttribute(pugi::xml_node node, const char *name, int value);
 // The last child with one of `localNames`; the new element goes after it.

@@ -15,10 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <array>
 
 namespace {
 
@@ -61,21 +62,47 @@ struct ExcelDate
     QString format;
 };
 
-// A year-first date as the grid shows it ("2026/12/15", "2026-1-5"), as Excel takes a typed
-// date: the day's serial number, shown in the same form.
-std::optional<ExcelDate> excelDate(const QString &text)
+bool isDigit(QChar c)
 {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
-    const QRegularExpressionMatch match = shape.match(text);
-    if (!match.hasMatch())
+    return c >= u'0' && c <= u'9';
+}
+
+// The number the digits at `at` make, reading at most `most` of them; -1 for fewer than `least`.
+int readDigits(QStringView text, qsizetype &at, int least, int most)
+{
+    int value = 0;
+    int count = 0;
+    for (; count < most && at < text.size() && isDigit(text[at]); ++count, ++at)
+        value = value * 10 + (text[at].unicode() - u'0');
+    return count >= least ? value : -1;
+}
+
+// A year-first date as the grid shows it ("2026/12/15", "2026-1-5"), as Excel takes a typed
+// date: the day's serial number, shown in the same form. Read by hand: it is asked of every cell.
+std::optional<ExcelDate> excelDate(QStringView text)
+{
+    qsizetype at = 0;
+    const int year = readDigits(text, at, 4, 4);
+    if (year < 0 || at >= text.size() || (text[at] != u'-' && text[at] != u'/'))
         return std::nullopt;
-    const QDate day(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+    const QChar separator = text[at++];
+    const qsizetype monthAt = at;
+    const int month = readDigits(text, at, 1, 2);
+    const bool paddedMonth = at - monthAt == 2;
+    if (month < 0 || at >= text.size() || text[at++] != separator)
+        return std::nullopt;
+    const qsizetype dayAt = at;
+    const int dayOfMonth = readDigits(text, at, 1, 2);
+    if (dayOfMonth < 0 || at != text.size())
+        return std::nullopt;
+    const QDate day(year, month, dayOfMonth);
     // Excel counts 1900 as a leap year: serial numbers agree from March 1900 on.
     if (!day.isValid() || day < QDate(1900, 3, 1))
         return std::nullopt;
-    const bool padded = match.captured(3).size() == 2 && match.captured(4).size() == 2;
-    const QString format = padded ? QStringLiteral("yyyy%1mm%1dd") : QStringLiteral("yyyy%1m%1d");
-    return ExcelDate{double(QDate(1899, 12, 30).daysTo(day)), format.arg(match.captured(2))};
+    const bool padded = paddedMonth && at - dayAt == 2;
+    static const QString formats[2][2] = {{QStringLiteral("yyyy-m-d"), QStringLiteral("yyyy-mm-dd")},
+                                          {QStringLiteral("yyyy/m/d"), QStringLiteral("yyyy/mm/dd")}};
+    return ExcelDate{double(QDate(1899, 12, 30).daysTo(day)), formats[separator == u'/'][padded]};
 }
 
 // A column whose figures the list right-aligns holds amounts or counts. Every other column
@@ -103,8 +130,65 @@ bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, b
     const std::optional<QString> format = figures ? exactNumberFormat(text) : std::nullopt;
     if (!format)
         return sheet->setText(row, column, text, error);
-    return sheet->setNumber(row, column, QString(text).remove(u','), error)
+    return sheet->setNumber(row, column, text.contains(u',') ? QString(text).remove(u',') : text, error)
            && sheet->setNumberFormat({row, column, row, column}, *format, error);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int kMostDecimals = 30; // Excel's limit
+
+enum class WholePart { None, Plain, Grouped };
+
+// The format of every shape a figure can have, made once: it is asked of every cell of a column of figures.
+const QString &numberFormat(WholePart whole, qsizetype decimals)
+{
+    static const auto formats = [] {
+        std::array<std::array<QString, kMostDecimals + 1>, 3> made;
+        const QString wholes[] = {QStringLiteral("#"), QStringLiteral("0"), QStringLiteral("#,##0")};
+        for (int w = 0; w < 3; ++w) {
+            made[w][0] = wholes[w];
+            for (int d = 1; d <= kMostDecimals; ++d)
+                made[w][d] = wholes[w] + u'.' + QString(d, u'0');
+        }
+        return made;
+    }();
+    return formats[int(whole)][decimals];
+}
+
+// Reads the whole part at `at`: "0", digits without a leading zero, or such digits grouped by
+// thousands. Counts its significant digits into `significant`; false for any other shape.
+bool readWholePart(QStringView text, qsizetype &at, WholePart &whole, int &significant)
+{
+    whole = WholePart::None;
+    if (at >= text.size() || !isDigit(text[at]))
+        return true;
+    if (text[at] == u'0') {
+        ++at;
+        whole = WholePart::Plain;
+        return true;
+    }
+    const qsizetype first = at;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    significant = int(at - first);
+    whole = WholePart::Plain;
+    if (at >= text.size() || text[at] != u',')
+        return true;
+    if (significant > 3)
+        return false;
+    whole = WholePart::Grouped;
+    while (at < text.size() && text[at] == u',') {
+        const qsizetype group = ++at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        if (at - group != 3)
+            return false;
+        significant += 3;
+    }
+    return true;
 }
 
 } // namespace
@@ -112,25 +196,28 @@ bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, b
 std::optional<QString> exactNumberFormat(const QString &text)
 {
     // A minus, a whole part without leading zeros, grouped by thousands or not (left out as
-    // in ".5"), and at most 30 decimals, Excel's limit.
-    static const QRegularExpression shape(QStringLiteral(
-        "^-?(?<whole>0|[1-9][0-9]*|[1-9][0-9]{0,2}(?:,[0-9]{3})+)?(?:\\.(?<decimals>[0-9]{1,30}))?$"));
-    static const QRegularExpression significant(QStringLiteral("[1-9]"));
-    const QRegularExpressionMatch match = shape.match(text);
-    const QString whole = match.captured(u"whole");
-    const QString decimals = match.captured(u"decimals");
-    if (!match.hasMatch() || (whole.isEmpty() && decimals.isEmpty()))
+    // in ".5"), and at most 30 decimals.
+    qsizetype at = text.startsWith(u'-') ? 1 : 0;
+    WholePart whole = WholePart::None;
+    int significant = 0; // digits from the first that is not 0
+    if (!readWholePart(text, at, whole, significant))
         return std::nullopt;
-    const QString digits = QString(whole).remove(u',') + decimals;
-    const qsizetype first = digits.indexOf(significant);
-    if (first < 0 ? text.startsWith(u'-') : digits.size() - first > 15)
+    qsizetype decimals = 0;
+    if (at < text.size() && text[at] == u'.') {
+        const qsizetype first = ++at;
+        for (; at < text.size() && isDigit(text[at]); ++at) {
+            if (significant > 0 || text[at] != u'0')
+                ++significant;
+        }
+        decimals = at - first;
+        if (decimals == 0 || decimals > kMostDecimals)
+            return std::nullopt;
+    }
+    if (at != text.size() || (whole == WholePart::None && decimals == 0))
+        return std::nullopt;
+    if (significant == 0 ? text.startsWith(u'-') : significant > 15)
         return std::nullopt; // zero cannot show a minus; a number keeps only 15 digits
-    QString format = whole.isEmpty() ? QStringLiteral("#") : QStringLiteral("0");
-    if (whole.contains(u','))
-        format = QStringLiteral("#,##0");
-    if (!decimals.isEmpty())
-        format += u'.' + QString(decimals.size(), u'0');
-    return format;
+    return numberFormat(whole, decimals);
 }
 
 frmToExcel *frmToExcel::instance()

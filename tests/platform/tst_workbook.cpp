@@ -49,6 +49,7 @@ private slots:
     void dropsCalculationChainWithLostFormula();
     void readsBackValuesAsWritten_data();
     void readsBackValuesAsWritten();
+    void cellsWrittenOverKeepTheirLastValues();
     void writesFontNamesColoursAndFills();
     void writesNumberFormats_data();
     void writesNumberFormats();
@@ -631,6 +632,38 @@ void tst_Workbook::readsBackValuesAsWritten()
                                  .value(QStringLiteral("cells")).toObject().value(QStringLiteral("B2")).toObject();
     QCOMPARE(cell.value(QStringLiteral("type")).toString(), type);
     QCOMPARE(cell.value(QStringLiteral("shown")).toString(), shown);
+}
+
+// Values written over or cleared make room for new ones; what is read and saved stays the last written.
+void tst_Workbook::cellsWrittenOverKeepTheirLastValues()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    const QString path = m_dir.filePath(QStringLiteral("rewritten.xlsx"));
+    QFile::remove(path);
+    Workbook book;
+    QVERIFY(book.open(path));
+    Worksheet *sheet = book.sheet(QStringLiteral("Sheet1"));
+    const auto textOf = [](int round, int row, int column) {
+        return QStringLiteral("第%1遍 %2-%3 ").arg(round).arg(row).arg(column).leftJustified(20000, u'值');
+    };
+    for (int round = 1; round <= 3; ++round) {
+        for (int row = 1; row <= 40; ++row) {
+            for (int column = 1; column <= 3; ++column)
+                QVERIFY(sheet->setText(row, column, textOf(round, row, column)));
+        }
+        QVERIFY(sheet->clear({1, 3, 20, 3}));
+        QVERIFY(sheet->setNumber(40, 4, 3.25 * round));
+        QVERIFY(book.save()); // each save writes the sheet anew from the cells
+    }
+    QCOMPARE(sheet->text(7, 2), textOf(3, 7, 2));
+    QCOMPARE(sheet->text(7, 3), QString());
+    QCOMPARE(sheet->text(40, 3), textOf(3, 40, 3));
+    const QJsonObject cells = runPython(kReadBackScript, {path}).value(QStringLiteral("Sheet1")).toObject()
+                                  .value(QStringLiteral("cells")).toObject();
+    QCOMPARE(cells.value(QStringLiteral("A1")).toObject().value(QStringLiteral("shown")).toString(), textOf(3, 1, 1));
+    QCOMPARE(cells.value(QStringLiteral("B40")).toObject().value(QStringLiteral("shown")).toString(), textOf(3, 40, 2));
+    QVERIFY(!cells.contains(QStringLiteral("C20")));
+    QCOMPARE(cells.value(QStringLiteral("D40")).toObject().value(QStringLiteral("shown")).toString(), QStringLiteral("9.75"));
 }
 
 void tst_Workbook::writesFontNamesColoursAndFills()
