@@ -1,12 +1,12 @@
 #include "platform/Workbook.h"
 #include "platform/XlsxPackage.h"
+#include "support/Python.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -170,32 +170,10 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr("readme.txt", "not a workbook")
 )py";
 
-QString pythonWithOpenpyxl()
-{
-    static const QString found = [] {
-        for (const QString &candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
-            QProcess process;
-            process.start(candidate, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-            if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-                && process.exitCode() == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return found;
-}
-
 // Runs a script; false, with what it complained of logged, when it fails.
 bool runPythonScript(const char *script, const QStringList &arguments, QByteArray *output = nullptr)
 {
-    QProcess process;
-    process.start(pythonWithOpenpyxl(), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
-    const bool ok = process.waitForFinished(120000) && process.exitCode() == 0;
-    if (!ok)
-        qWarning("python failed: %s", process.readAllStandardError().constData());
-    if (output)
-        *output = process.readAllStandardOutput();
-    return ok;
+    return Python::run(QString::fromUtf8(script), arguments, output);
 }
 
 // What the script printed as a JSON object; empty when it failed.
@@ -206,7 +184,7 @@ QJsonObject runPython(const char *script, const QStringList &arguments)
 }
 
 #define SKIP_WITHOUT_OPENPYXL() \
-    if (pythonWithOpenpyxl().isEmpty()) \
+    if (!Python::hasOpenpyxl()) \
         QSKIP("python3 with openpyxl is not installed")
 
 int headingRows(const Report &report)
@@ -820,7 +798,7 @@ void tst_Workbook::writtenSheetIsTheOneShown()
     QFETCH(bool, askForSheet1);
     QFETCH(QString, name);
     QFETCH(QStringList, sheets);
-    if (pythonWithOpenpyxl().isEmpty())
+    if (!Python::hasOpenpyxl())
         QSKIP("python3-openpyxl is needed to read the workbook back");
     const QString path = m_dir.filePath(QStringLiteral("shown.xlsx"));
     QFile::remove(path);
@@ -898,7 +876,7 @@ void tst_Workbook::createsWorkbookWhereNoFileIs()
     Workbook again;
     QVERIFY(again.open(path));
     QCOMPARE(again.sheetNames(), QStringList{"Sheet1"});
-    if (!pythonWithOpenpyxl().isEmpty())
+    if (Python::hasOpenpyxl())
         QCOMPARE(toStringList(runPython(kReadBackScript, {path}).value(QStringLiteral("sheets"))), QStringList{"Sheet1"});
 }
 

@@ -47,4 +47,5 @@ def main(path):
     json.dump(result, sys.stdout, ensure_ascii=False, default=str)
 
 
-main(sys.argv[1])
+if __name__ == "__main__":
+    main(sys.argv[1])
