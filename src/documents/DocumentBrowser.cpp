@@ -1,7 +1,7 @@
 #include "DocumentBrowser.h"
 
 #include "ChosenPicture.h"
-#include "NumericText.h"
+#include "documents/NumericText.h"
 #include "PictureReduction.h"
 #include "platform/Connection.h"
 

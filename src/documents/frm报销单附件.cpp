@@ -1,6 +1,6 @@
 #include "frm报销单附件.h"
 
-#include "NumericText.h"
+#include "documents/NumericText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"

@@ -1,7 +1,7 @@
 #include "IncomeBillsFrame.h"
 
 #include "AuditControls.h"
-#include "CompactMonths.h"
+#include "income/CompactMonths.h"
 #include "platform/ColumnWidths.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"

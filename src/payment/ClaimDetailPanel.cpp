@@ -1,6 +1,6 @@
 #include "ClaimDetailPanel.h"
 
-#include "PaymentDesk.h"
+#include "payment/PaymentDesk.h"
 #include "platform/DateText.h"
 #include "platform/DraggablePanel.h"
 #include "platform/FlexGrid.h"
