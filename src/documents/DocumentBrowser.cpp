@@ -48,8 +48,9 @@ std::optional<Outcome> oversized(const QString &path)
 
 } // namespace
 
-DocumentBrowser::DocumentBrowser(Connection &connection)
+DocumentBrowser::DocumentBrowser(Connection &connection, AttachmentCache::OpenWithProgram openWithProgram)
     : m_connection(connection)
+    , m_cache(std::move(openWithProgram))
 {}
 
 Outcome DocumentBrowser::load()

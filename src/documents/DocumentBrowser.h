@@ -18,7 +18,7 @@ class Connection;
 class DocumentBrowser
 {
 public:
-    explicit DocumentBrowser(Connection &connection);
+    explicit DocumentBrowser(Connection &connection, AttachmentCache::OpenWithProgram openWithProgram = {});
 
     Connection &connection() { return m_connection; }
 
