@@ -165,7 +165,9 @@ Outcome DocumentBrowser::removeCurrent()
     if (isNew() || count() == 0)
         return Outcome::done();
     return outcomeOf([this] {
+        Transaction transaction(m_connection);
         SupportingDocuments::deleteDocument(m_connection, m_documents.at(m_position - 1).id);
+        transaction.commit();
         m_documents.removeAt(m_position - 1);
         m_currentRow = -1;
         m_position = qMax(1, m_position - 1);

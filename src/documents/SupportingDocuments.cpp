@@ -111,10 +111,8 @@ int updateDocument(Connection &connection, qint64 id, const DocumentFields &fiel
 
 void deleteDocument(Connection &connection, qint64 id)
 {
-    Transaction transaction(connection);
     connection.execute(QStringLiteral("DELETE FROM [报销附件图片] WHERE [附件ID] = ?"), {id});
     connection.execute(QStringLiteral("DELETE FROM [报销附件] WHERE [id] = ?"), {id});
-    transaction.commit();
 }
 
 } // namespace SupportingDocuments
