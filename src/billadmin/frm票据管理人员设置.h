@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManagerGroupDesk.h"
+#include "billadmin/ManagerGroupDesk.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "frm票据簿共用设置.h"
 
-#include "BookSharing.h"
+#include "billadmin/BookSharing.h"
 #include "common/DepartmentTree.h"
 #include "common/DepartmentTreeWidget.h"
 #include "platform/Dialogs.h"

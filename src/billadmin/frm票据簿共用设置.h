@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookSharingDesk.h"
+#include "billadmin/BookSharingDesk.h"
 
 #include <QWidget>
 

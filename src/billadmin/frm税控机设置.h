@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaxMachineDesk.h"
+#include "billadmin/TaxMachineDesk.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "BillHolderLookup.h"
 
-#include "IssueDesk.h"
+#include "billissue/IssueDesk.h"
 #include "platform/DateText.h"
 #include "platform/NamedWidgets.h"
 

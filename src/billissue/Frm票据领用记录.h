@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IssueRecordsDocument.h"
+#include "billissue/IssueRecordsDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

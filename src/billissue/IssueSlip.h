@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IssueSlipContent.h"
+#include "billissue/IssueSlipContent.h"
 
 #include <QDate>
 

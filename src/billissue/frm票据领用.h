@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IssueDesk.h"
+#include "billissue/IssueDesk.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

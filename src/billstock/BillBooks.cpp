@@ -22,21 +22,21 @@ const QString kUntouched = QStringLiteral(
 BillBook fromRecord(const Recordset &r)
 {
     BillBook b;
-    b.id = r.integer(QStringLiteral("ID"));
-    b.managerId = r.integer(QStringLiteral("管理人ID"));
-    b.number = r.text(QStringLiteral("入库单编号"));
-    b.typeCode = r.text(QStringLiteral("票据类型编号"));
-    b.copies = r.integer(QStringLiteral("份数"));
-    b.start = r.text(QStringLiteral("起始编号"));
-    b.end = r.text(QStringLiteral("终止编号"));
-    b.stockDate = r.dateTime(QStringLiteral("入库时间")).date();
-    b.state = r.text(QStringLiteral("状态"));
-    b.machine = r.text(QStringLiteral("税控机编号"));
-    b.taxControl = r.truth(QStringLiteral("税控"));
-    if (!r.isNull(QStringLiteral("流水号")))
-        b.serial = r.integer(QStringLiteral("流水号"));
-    b.remark = r.text(QStringLiteral("备注"));
-    b.used = r.truth(QStringLiteral("使用"));
+    b.id = r.integer(0);
+    b.managerId = r.integer(1);
+    b.number = r.text(2);
+    b.typeCode = r.text(3);
+    b.copies = r.integer(4);
+    b.start = r.text(5);
+    b.end = r.text(6);
+    b.stockDate = r.dateTime(7).date();
+    b.state = r.text(8);
+    b.machine = r.text(9);
+    b.taxControl = r.truth(10);
+    if (!r.isNull(11))
+        b.serial = r.integer(11);
+    b.remark = r.text(12);
+    b.used = r.truth(13);
     return b;
 }
 

@@ -35,7 +35,9 @@ namespace BillBooks {
 inline const QString kInStock = QStringLiteral("在库");
 inline const QString kIssued = QStringLiteral("领用");
 
-// The book of a row that has the columns of 票据入库单 by name.
+// The book of a row whose first columns are those of 票据入库单 in the order find() selects them:
+// ID, 管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间, 状态, 税控机编号, 税控,
+// 流水号, 备注, 使用.
 BillBook fromRecord(const Recordset &r);
 
 bool exists(Connection &connection, const QString &number);

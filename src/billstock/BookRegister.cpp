@@ -42,10 +42,10 @@ QList<Row> read(Recordset rs, const std::optional<QString> &typeName)
     while (rs.next()) {
         Row row;
         row.stock.book = BillBooks::fromRecord(rs);
-        row.stock.typeName = typeName ? *typeName : rs.text(QStringLiteral("票据类型"));
-        row.stock.issueDate = day(rs.dateTime(QStringLiteral("领用日期")));
-        row.writeOffDate = day(rs.dateTime(QStringLiteral("核销日期")));
-        row.taxCancelled = rs.dateTime(QStringLiteral("税务注销日期")).date();
+        row.stock.typeName = typeName ? *typeName : rs.text(17);
+        row.stock.issueDate = day(rs.dateTime(15));
+        row.writeOffDate = day(rs.dateTime(16));
+        row.taxCancelled = rs.dateTime(14).date();
         rows << row;
     }
     return rows;

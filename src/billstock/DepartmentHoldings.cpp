@@ -60,9 +60,9 @@ QList<HeldBook> booksOf(Connection &connection, const QString &department)
         {BillBooks::kIssued, department});
     QList<HeldBook> books;
     while (rs.next()) {
-        books << HeldBook{rs.text(0), rs.text(1), rs.dateTime(QStringLiteral("入库时间")).date(),
-                          rs.dateTime(QStringLiteral("领用日期")).date(), rs.text(4), rs.text(5),
-                          rs.integer(QStringLiteral("份数"))};
+        books << HeldBook{rs.text(0), rs.text(1), rs.dateTime(2).date(),
+                          rs.dateTime(3).date(), rs.text(4), rs.text(5),
+                          rs.integer(6)};
     }
     return books;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookRegister.h"
+#include "billstock/BookRegister.h"
 
 #include <QFrame>
 

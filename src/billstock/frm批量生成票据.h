@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchStockInDesk.h"
+#include "billstock/BatchStockInDesk.h"
 
 #include <QDialog>
 

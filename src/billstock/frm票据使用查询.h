@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BillUseQuery.h"
+#include "billstock/BillUseQuery.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include "platform/PlainColumns.h"
 #include "platform/SelectOnEntry.h"
 
-#include "BillNumbers.h"
+#include "billstock/BillNumbers.h"
 #include "frm批量生成票据.h"
 #include "platform/FlexGrid.h"
 #include "platform/NamedWidgets.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BookRegister.h"
-#include "StockInDesk.h"
+#include "billstock/BookRegister.h"
+#include "billstock/StockInDesk.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "frm票据库存情况统计.h"
 
 #include "CountGrid.h"
-#include "StockStatistics.h"
+#include "billstock/StockStatistics.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CountRows.h"
+#include "billstock/CountRows.h"
 #include "common/BillTypes.h"
 
 #include <QWidget>

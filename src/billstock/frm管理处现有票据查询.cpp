@@ -1,7 +1,7 @@
 #include "frm管理处现有票据查询.h"
 
 #include "CountGrid.h"
-#include "DepartmentHoldings.h"
+#include "billstock/DepartmentHoldings.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/TypedList.h"

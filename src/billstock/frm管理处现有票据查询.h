@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DepartmentHoldings.h"
+#include "billstock/DepartmentHoldings.h"
 
 #include <QWidget>
 

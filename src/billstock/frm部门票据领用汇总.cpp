@@ -1,7 +1,7 @@
 #include "frm部门票据领用汇总.h"
 
 #include "CountGrid.h"
-#include "DepartmentHoldings.h"
+#include "billstock/DepartmentHoldings.h"
 #include "common/BillTypes.h"
 #include "common/DepartmentTreeWidget.h"
 #include "platform/FlexGrid.h"

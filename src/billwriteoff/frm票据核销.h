@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModifiedRelease.h"
-#include "WriteOffDesk.h"
+#include "billwriteoff/WriteOffDesk.h"
 #include "platform/TypedList.h"
 #include "session/Presenter.h"
 

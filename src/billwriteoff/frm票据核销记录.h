@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WriteOffRecordsDocument.h"
+#include "billwriteoff/WriteOffRecordsDocument.h"
 #include "WriteOffSheets.h"
 #include "platform/TypedList.h"
 #include "session/Presenter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModifiedRelease.h"
-#include "TaxCancellationDesk.h"
+#include "billwriteoff/TaxCancellationDesk.h"
 #include "platform/TypedList.h"
 #include "session/Presenter.h"
 

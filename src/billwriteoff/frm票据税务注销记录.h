@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaxCancellationRecordsDocument.h"
+#include "billwriteoff/TaxCancellationRecordsDocument.h"
 #include "platform/TypedList.h"
 #include "session/Presenter.h"
 

@@ -14,8 +14,8 @@ enum BillColumn {
     BDepartmentCode, BDepartmentName, BReceiptVoucher, BExchangeVoucher = BReceiptVoucher + 4
 };
 
-// `approval` names the approval column, read by name for its mixed forms.
-Voucher voucherOf(const Recordset &rs, int first, const QString &approval)
+// The voucher's columns from `first` on: its number, submission date, approval date and approval.
+Voucher voucherOf(const Recordset &rs, int first)
 {
     if (rs.value(first).isNull())
         return Voucher::None;
@@ -23,7 +23,7 @@ Voucher voucherOf(const Recordset &rs, int first, const QString &approval)
         return Voucher::NotSubmitted;
     if (rs.value(first + 2).isNull())
         return Voucher::AwaitingAudit;
-    return rs.truth(approval) ? Voucher::Approved : Voucher::Rejected;
+    return rs.truth(first + 3) ? Voucher::Approved : Voucher::Rejected;
 }
 
 // A book's bills share few dates: the last text read and its date are kept, so a run of bills of one
@@ -135,8 +135,6 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
         params);
     DateColumn writtenOff(BWrittenOff), voided(BVoided), issued(BIssued), paid(BPaid), refunded(BRefunded),
         exchanged(BExchanged);
-    const QString receiptApproval = QStringLiteral("收款审批同意");
-    const QString exchangeApproval = QStringLiteral("内换审批同意");
     QList<Bill> list;
     while (rs.next()) {
         Bill bill;
@@ -150,8 +148,8 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
         bill.department = rs.text(BDepartmentName);
         bill.refunded = refunded.read(rs);
         bill.exchanged = exchanged.read(rs);
-        bill.receipt = voucherOf(rs, BReceiptVoucher, receiptApproval);
-        bill.exchange = voucherOf(rs, BExchangeVoucher, exchangeApproval);
+        bill.receipt = voucherOf(rs, BReceiptVoucher);
+        bill.exchange = voucherOf(rs, BExchangeVoucher);
         list.append(std::move(bill));
     }
     return list;

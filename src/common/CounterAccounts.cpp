@@ -14,8 +14,8 @@ QList<Account> read(Connection &connection, const QString &sql, const QVariantLi
     QList<Account> accounts;
     Recordset rs = connection.query(sql, params);
     while (rs.next())
-        accounts.append({rs.integer(QStringLiteral("id")), rs.text(QStringLiteral("科目类别")),
-                         rs.text(QStringLiteral("用友科目代号")), rs.text(QStringLiteral("用友科目名称"))});
+        accounts.append({rs.integer(0), rs.text(1),
+                         rs.text(2), rs.text(3)});
     return accounts;
 }
 

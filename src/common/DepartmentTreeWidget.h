@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DepartmentTree.h"
+#include "common/DepartmentTree.h"
 
 #include <functional>
 

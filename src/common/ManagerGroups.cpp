@@ -41,12 +41,12 @@ QList<ManagerGroup> 获取管理人ID(Connection &connection, const QString &pos
     Recordset rows = connection.query(sql, {postCode});
     QSet<int> seen;
     while (rows.next()) {
-        const int id = rows.integer(QStringLiteral("管理人ID"));
+        const int id = rows.integer(0);
         // A write-off works under a group, not a member row: two rows of one post name it once.
         if (task == BillTask::WriteOff && seen.contains(id))
             continue;
         seen.insert(id);
-        groups.append({id, rows.text(QStringLiteral("名称"))});
+        groups.append({id, rows.text(1)});
     }
     return groups;
 }

@@ -8,19 +8,9 @@
 #include <optional>
 
 // Nullable columns read into typed rows: a Null stays distinguishable from 0 or "".
-inline std::optional<Money> optionalMoney(const Recordset &rs, const QString &column)
-{
-    return rs.isNull(column) ? std::nullopt : std::optional<Money>(rs.money(column));
-}
-
 inline std::optional<Money> optionalMoney(const Recordset &rs, int column)
 {
     return rs.isNull(column) ? std::nullopt : std::optional<Money>(rs.money(column));
-}
-
-inline std::optional<QString> optionalText(const Recordset &rs, const QString &column)
-{
-    return rs.isNull(column) ? std::nullopt : std::optional<QString>(rs.text(column));
 }
 
 inline std::optional<QString> optionalText(const Recordset &rs, int column)

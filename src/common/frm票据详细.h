@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookDetail.h"
+#include "common/BookDetail.h"
 
 #include <QDialog>
 

@@ -1,7 +1,5 @@
 #include "AttachmentCache.h"
 
-#include "platform/Dialogs.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +15,9 @@ const QStringList kOpenable = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QS
 
 } // namespace
 
-AttachmentCache::AttachmentCache() = default;
+AttachmentCache::AttachmentCache(OpenWithProgram openWithProgram)
+    : m_openWithProgram(std::move(openWithProgram))
+{}
 
 AttachmentCache::~AttachmentCache() = default;
 
@@ -68,7 +68,7 @@ Outcome AttachmentCache::open(const QString &fileName, const QByteArray &content
     if (dir.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         return Outcome::refused(QStringLiteral("无法写入附件文件：") + path, Dialogs::Icon::Information,
                                 QStringLiteral("提示"));
-    if (!Dialogs::openWithProgram(path))
+    if (!m_openWithProgram || !m_openWithProgram(path))
         return Outcome::refused(QStringLiteral("没有可以打开此附件的程序：") + name, Dialogs::Icon::Information,
                                 QStringLiteral("提示"));
     return Outcome::done();

@@ -6,15 +6,19 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Where a window writes the pictures and files it opens with the desktop's programs: a private
 // folder of the user's own, removed with the cache. Only document and picture types are opened,
-// so a stored file can never run as a program.
+// so a stored file can never run as a program. The window hands it the desktop's way of opening a file.
 class AttachmentCache
 {
 public:
-    AttachmentCache();
+    // Opens the file at the path with its program; false when none could.
+    using OpenWithProgram = std::function<bool(const QString &path)>;
+
+    explicit AttachmentCache(OpenWithProgram openWithProgram = {});
     ~AttachmentCache();
 
     // jpg, jpeg, bmp, png, pdf, doc, docx, xls, xlsx, in any case.
@@ -30,5 +34,6 @@ public:
     void clean();
 
 private:
+    OpenWithProgram m_openWithProgram;
     std::unique_ptr<QTemporaryDir> m_dir;
 };

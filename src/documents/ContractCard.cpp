@@ -9,13 +9,13 @@ namespace ContractCard {
 
 namespace {
 
-std::optional<QDate> optionalDate(const Recordset &rs, const QString &column)
+std::optional<QDate> optionalDate(const Recordset &rs, int column)
 {
     const QDateTime when = rs.dateTime(column);
     return when.isValid() ? std::optional<QDate>(when.date()) : std::nullopt;
 }
 
-std::optional<QString> optionalText(const Recordset &rs, const QString &column)
+std::optional<QString> optionalText(const Recordset &rs, int column)
 {
     return rs.isNull(column) ? std::nullopt : std::optional<QString>(rs.text(column));
 }
@@ -27,7 +27,7 @@ QList<CodeAndName> types(Connection &connection)
     Recordset rs = connection.query(QStringLiteral("SELECT [合同类型编号], [合同类型] FROM [合同类型]"));
     QList<CodeAndName> items;
     while (rs.next())
-        items.append({rs.text(QStringLiteral("合同类型编号")), rs.text(QStringLiteral("合同类型"))});
+        items.append({rs.text(0), rs.text(1)});
     return items;
 }
 
@@ -40,41 +40,42 @@ QList<CodeAndName> suppliersOf(Connection &connection, const QString &department
         {departmentCode});
     QList<CodeAndName> items;
     while (rs.next())
-        items.append({rs.text(QStringLiteral("供应商编号")), rs.text(QStringLiteral("供应商名称"))});
+        items.append({rs.text(0), rs.text(1)});
     return items;
 }
 
 std::optional<Contract> contractOf(Connection &connection, const QString &number)
 {
     Recordset rs = connection.query(
-        QStringLiteral("SELECT [合同信息].*, [合同类型].[合同类别] FROM [合同信息] "
-                       "LEFT JOIN [合同类型] ON [合同信息].[合同类型] = [合同类型].[合同类型编号] "
-                       "WHERE [合同信息].[合同编号] = ?"),
+        QStringLiteral("SELECT c.[合同编号], c.[合同名称], c.[合同类型], t.[合同类别], c.[合同签订日期], c.[合同生效日期], "
+                       "c.[合同终止日期], c.[合同中止日期], c.[合同期限], c.[字], c.[合同状态], c.[是否是合格供方], "
+                       "c.[合格供方代码], c.[对方单位], c.[对方开户行], c.[对方帐号], c.[签约人], c.[对方签约人], c.[合同金额], "
+                       "c.[主要条款] FROM [合同信息] c "
+                       "LEFT JOIN [合同类型] t ON c.[合同类型] = t.[合同类型编号] WHERE c.[合同编号] = ?"),
         {number});
     if (!rs.next())
         return std::nullopt;
     Contract c;
-    auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
-    c.number = t("合同编号");
-    c.name = t("合同名称");
-    c.typeCode = optionalText(rs, QStringLiteral("合同类型"));
-    c.category = t("合同类别");
-    c.signedOn = optionalDate(rs, QStringLiteral("合同签订日期"));
-    c.effectiveOn = optionalDate(rs, QStringLiteral("合同生效日期"));
-    c.endsOn = optionalDate(rs, QStringLiteral("合同终止日期"));
-    c.suspendedOn = optionalDate(rs, QStringLiteral("合同中止日期"));
-    c.term = rs.isNull(QStringLiteral("合同期限")) ? QString() : rs.money(QStringLiteral("合同期限")).toPlainString();
-    c.unit = t("字");
-    c.state = optionalText(rs, QStringLiteral("合同状态"));
-    c.qualifiedSupplier = rs.truth(QStringLiteral("是否是合格供方"));
-    c.supplierCode = optionalText(rs, QStringLiteral("合格供方代码"));
-    c.party = t("对方单位");
-    c.partyBank = t("对方开户行");
-    c.partyAccount = t("对方帐号");
-    c.signatory = t("签约人");
-    c.partySignatory = t("对方签约人");
-    c.amount = rs.isNull(QStringLiteral("合同金额")) ? std::nullopt : std::optional<Money>(rs.money(QStringLiteral("合同金额")));
-    c.mainTerms = t("主要条款");
+    c.number = rs.text(0);
+    c.name = rs.text(1);
+    c.typeCode = optionalText(rs, 2);
+    c.category = rs.text(3);
+    c.signedOn = optionalDate(rs, 4);
+    c.effectiveOn = optionalDate(rs, 5);
+    c.endsOn = optionalDate(rs, 6);
+    c.suspendedOn = optionalDate(rs, 7);
+    c.term = rs.isNull(8) ? QString() : rs.money(8).toPlainString();
+    c.unit = rs.text(9);
+    c.state = optionalText(rs, 10);
+    c.qualifiedSupplier = rs.truth(11);
+    c.supplierCode = optionalText(rs, 12);
+    c.party = rs.text(13);
+    c.partyBank = rs.text(14);
+    c.partyAccount = rs.text(15);
+    c.signatory = rs.text(16);
+    c.partySignatory = rs.text(17);
+    c.amount = rs.isNull(18) ? std::nullopt : std::optional<Money>(rs.money(18));
+    c.mainTerms = rs.text(19);
     return c;
 }
 
@@ -94,10 +95,8 @@ QList<PlanRow> planOf(Connection &connection, const QString &number, bool receip
     Recordset rs = connection.query(sql, {number.trimmed()});
     QList<PlanRow> rows;
     while (rs.next()) {
-        rows.append({rs.value(QStringLiteral("ID")).toLongLong(), rs.dateTime(QStringLiteral("计划日期")).date(),
-                     rs.money(QStringLiteral("计划金额")),
-                     rs.isNull(QStringLiteral("余额")) ? std::nullopt : std::optional<Money>(rs.money(QStringLiteral("余额"))),
-                     rs.text(QStringLiteral("科目代号"))});
+        rows.append({rs.value(0).toLongLong(), rs.dateTime(1).date(), rs.money(2),
+                     rs.isNull(3) ? std::nullopt : std::optional<Money>(rs.money(3)), rs.text(4)});
     }
     return rows;
 }

@@ -6,7 +6,7 @@ namespace CostSharing {
 
 namespace {
 
-std::optional<Money> optionalMoney(const Recordset &rs, const QString &column)
+std::optional<Money> optionalMoney(const Recordset &rs, int column)
 {
     return rs.isNull(column) ? std::nullopt : std::optional<Money>(rs.money(column));
 }
@@ -25,10 +25,10 @@ QList<Line> linesOf(Connection &connection, qint64 claimId)
         {claimId});
     QList<Line> lines;
     while (rs.next()) {
-        lines.append({rs.text(QStringLiteral("部门编号")), rs.text(QStringLiteral("职能部门名称")),
-                      optionalMoney(rs, QStringLiteral("分摊比例")), optionalMoney(rs, QStringLiteral("分摊金额")),
-                      optionalMoney(rs, QStringLiteral("分摊税额")), rs.text(QStringLiteral("分摊方式")),
-                      rs.text(QStringLiteral("分摊说明")), rs.text(QStringLiteral("分摊摘要"))});
+        lines.append({rs.text(0), rs.text(7),
+                      optionalMoney(rs, 1), optionalMoney(rs, 2),
+                      optionalMoney(rs, 3), rs.text(4),
+                      rs.text(6), rs.text(8)});
     }
     return lines;
 }
@@ -41,9 +41,9 @@ QList<File> filesOf(Connection &connection, qint64 claimId)
         {claimId});
     QList<File> files;
     while (rs.next()) {
-        files.append({rs.value(QStringLiteral("ID")).toLongLong(), rs.text(QStringLiteral("附件类型")),
-                      rs.text(QStringLiteral("附件文件名")), rs.dateTime(QStringLiteral("上传日期")),
-                      rs.text(QStringLiteral("上传人"))});
+        files.append({rs.value(0).toLongLong(), rs.text(2),
+                      rs.text(3), rs.dateTime(4),
+                      rs.text(5)});
     }
     return files;
 }
@@ -53,7 +53,7 @@ std::optional<QByteArray> contentOf(Connection &connection, qint64 fileId)
     Recordset rs = connection.query(QStringLiteral("SELECT [附件] FROM [分摊单表附件] WHERE [ID] = ?"), {fileId});
     if (!rs.next())
         return std::nullopt;
-    return rs.value(QStringLiteral("附件")).toByteArray();
+    return rs.value(0).toByteArray();
 }
 
 QString shareText(const Line &line)

@@ -1,7 +1,7 @@
 #include "DocumentBrowser.h"
 
 #include "ChosenPicture.h"
-#include "NumericText.h"
+#include "documents/NumericText.h"
 #include "PictureReduction.h"
 #include "platform/Connection.h"
 
@@ -48,8 +48,9 @@ std::optional<Outcome> oversized(const QString &path)
 
 } // namespace
 
-DocumentBrowser::DocumentBrowser(Connection &connection)
+DocumentBrowser::DocumentBrowser(Connection &connection, AttachmentCache::OpenWithProgram openWithProgram)
     : m_connection(connection)
+    , m_cache(std::move(openWithProgram))
 {}
 
 Outcome DocumentBrowser::load()
@@ -164,7 +165,9 @@ Outcome DocumentBrowser::removeCurrent()
     if (isNew() || count() == 0)
         return Outcome::done();
     return outcomeOf([this] {
+        Transaction transaction(m_connection);
         SupportingDocuments::deleteDocument(m_connection, m_documents.at(m_position - 1).id);
+        transaction.commit();
         m_documents.removeAt(m_position - 1);
         m_currentRow = -1;
         m_position = qMax(1, m_position - 1);

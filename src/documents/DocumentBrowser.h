@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AttachmentCache.h"
-#include "CostSharing.h"
-#include "DocumentPictures.h"
-#include "SupportingDocuments.h"
+#include "documents/CostSharing.h"
+#include "documents/DocumentPictures.h"
+#include "documents/SupportingDocuments.h"
 #include "session/Outcome.h"
 
 #include <QImage>
@@ -18,7 +18,7 @@ class Connection;
 class DocumentBrowser
 {
 public:
-    explicit DocumentBrowser(Connection &connection);
+    explicit DocumentBrowser(Connection &connection, AttachmentCache::OpenWithProgram openWithProgram = {});
 
     Connection &connection() { return m_connection; }
 

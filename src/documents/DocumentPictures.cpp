@@ -12,8 +12,8 @@ QList<StripItem> stripOf(Connection &connection, qint64 documentId)
         QStringLiteral("SELECT [ID], [J图标], [后缀] FROM [报销附件图片] WHERE [附件ID] = ? ORDER BY [ID]"), {documentId});
     QList<StripItem> items;
     while (rs.next())
-        items.append({rs.value(QStringLiteral("ID")).toLongLong(), rs.value(QStringLiteral("J图标")).toByteArray(),
-                      rs.text(QStringLiteral("后缀"))});
+        items.append({rs.value(0).toLongLong(), rs.value(1).toByteArray(),
+                      rs.text(2)});
     return items;
 }
 
@@ -22,7 +22,7 @@ std::optional<StoredFile> fileOf(Connection &connection, qint64 id)
     Recordset rs = connection.query(QStringLiteral("SELECT [J图片], [后缀] FROM [报销附件图片] WHERE [ID] = ?"), {id});
     if (!rs.next())
         return std::nullopt;
-    return StoredFile{rs.value(QStringLiteral("J图片")).toByteArray(), rs.text(QStringLiteral("后缀"))};
+    return StoredFile{rs.value(0).toByteArray(), rs.text(1)};
 }
 
 qint64 add(Connection &connection, qint64 documentId, const QByteArray &content, const QByteArray &thumbnail,

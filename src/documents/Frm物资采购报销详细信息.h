@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PurchaseDetailsDocument.h"
+#include "documents/PurchaseDetailsDocument.h"
 
 #include <QDialog>
 

@@ -8,12 +8,12 @@ namespace PurchasePayments {
 
 namespace {
 
-std::optional<Money> optionalMoney(const Recordset &rs, const QString &column)
+std::optional<Money> optionalMoney(const Recordset &rs, int column)
 {
     return rs.isNull(column) ? std::nullopt : std::optional<Money>(rs.money(column));
 }
 
-QString dateCell(const Recordset &rs, const QString &column)
+QString dateCell(const Recordset &rs, int column)
 {
     const QDateTime when = rs.dateTime(column);
     return when.isValid() ? when.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -49,11 +49,9 @@ QList<PaidLine> paidLinesOf(Connection &connection, qint64 claimId)
         {claimId});
     QList<PaidLine> lines;
     while (rs.next()) {
-        auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
-        auto m = [&rs](const char *column) { return optionalMoney(rs, QString::fromUtf8(column)); };
-        lines.append({rs.value(QStringLiteral("清单ID")).toLongLong(), t("采购单编号"), t("物品编号"), t("名称"), t("单位"),
-                      m("采购单价"), m("采购数量"), m("清单金额"), m("计划金额"), m("报支金额"),
-                      rs.dateTime(QStringLiteral("付款日期")).date(), t("发票编号"), t("供应商")});
+        lines.append({rs.value(1).toLongLong(), rs.text(0), rs.text(2), rs.text(3), rs.text(4), optionalMoney(rs, 5),
+                      optionalMoney(rs, 6), optionalMoney(rs, 7), optionalMoney(rs, 8), optionalMoney(rs, 9),
+                      rs.dateTime(10).date(), rs.text(11), rs.text(12)});
     }
     return lines;
 }
@@ -71,10 +69,8 @@ QList<PlanRow> planOf(Connection &connection, qint64 orderLineId)
         {orderLineId});
     QList<PlanRow> rows;
     while (rs.next()) {
-        rows.append({rs.value(QStringLiteral("ID")).toLongLong(), dateCell(rs, QStringLiteral("计划日期")),
-                     optionalMoney(rs, QStringLiteral("计划金额")), optionalMoney(rs, QStringLiteral("已付金额")),
-                     dateCell(rs, QStringLiteral("付款日期")), optionalMoney(rs, QStringLiteral("金额")),
-                     rs.text(QStringLiteral("报销单编号")), rs.text(QStringLiteral("处理结果"))});
+        rows.append({rs.value(6).toLongLong(), dateCell(rs, 1), optionalMoney(rs, 2), optionalMoney(rs, 3),
+                     dateCell(rs, 5), optionalMoney(rs, 4), rs.text(7), rs.text(8)});
     }
     return rows;
 }

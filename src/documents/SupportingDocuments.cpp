@@ -13,10 +13,9 @@ const QString kSelect = QStringLiteral(
 
 SupportingDocument documentOf(const Recordset &rs)
 {
-    auto t = [&rs](const char *column) { return rs.text(QString::fromUtf8(column)); };
-    return {rs.value(QStringLiteral("id")).toLongLong(), t("附件类型"), t("项目"), t("品名"), t("型号"), t("签报号"),
-            t("数量"), t("单价"), t("金额"), t("附件数量"), t("票据编号"), t("合同编号"), t("备注"), t("出票单位"),
-            t("采购单编号"), t("采购清单ID")};
+    return {rs.value(0).toLongLong(), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6),
+            rs.text(7), rs.text(8), rs.text(9), rs.text(10), rs.text(11), rs.text(12), rs.text(13), rs.text(14),
+            rs.text(15)};
 }
 
 // Trimmed; an empty field is Null.
@@ -111,10 +110,8 @@ int updateDocument(Connection &connection, qint64 id, const DocumentFields &fiel
 
 void deleteDocument(Connection &connection, qint64 id)
 {
-    Transaction transaction(connection);
     connection.execute(QStringLiteral("DELETE FROM [报销附件图片] WHERE [附件ID] = ?"), {id});
     connection.execute(QStringLiteral("DELETE FROM [报销附件] WHERE [id] = ?"), {id});
-    transaction.commit();
 }
 
 } // namespace SupportingDocuments

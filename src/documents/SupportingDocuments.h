@@ -71,7 +71,7 @@ qint64 insertDocument(Connection &connection, qint64 lineId, const DocumentField
 // value; returns the number of rows changed: 0 when the document is gone.
 int updateDocument(Connection &connection, qint64 id, const DocumentFields &fields, const DocumentFields &shown,
                    const SaveStamp &stamp);
-// The document and its pictures and files, together.
+// The document and its pictures and files. Call inside a transaction, which keeps them together.
 void deleteDocument(Connection &connection, qint64 id);
 
 // "YYYY/MM/DD HH:mm:SS", as `updatedate` keeps it.

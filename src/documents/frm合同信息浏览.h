@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContractCardDocument.h"
+#include "documents/ContractCardDocument.h"
 
 #include <QDialog>
 

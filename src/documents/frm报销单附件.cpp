@@ -1,6 +1,6 @@
 #include "frm报销单附件.h"
 
-#include "NumericText.h"
+#include "documents/NumericText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -136,7 +136,7 @@ QList<ListColumn<CostSharing::File>> sharingFileColumns()
 
 frm报销单附件::frm报销单附件(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_browser(DBConnection())
+    , m_browser(DBConnection(), Dialogs::openWithProgram)
 {
     setObjectName(QStringLiteral("frm报销单附件"));
     setWindowTitle(QStringLiteral("附件信息"));

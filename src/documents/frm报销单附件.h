@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentBrowser.h"
+#include "documents/DocumentBrowser.h"
 
 #include <QDialog>
 

@@ -1,11 +1,12 @@
 #include "IncomeBillsFrame.h"
 
 #include "AuditControls.h"
-#include "CompactMonths.h"
+#include "income/CompactMonths.h"
 #include "platform/ColumnWidths.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Twips.h"
+#include "platform/TotalsRow.h"
 #include "platform/TypedList.h"
 
 #include <QLabel>
@@ -23,7 +24,6 @@ const QString kItemisedFormat = QStringLiteral(
     "<序|<票据簿  |<票据    |<付款人|<项目|<摘要|<开票日期   |>金额       |>税额      |>收入       |<开票人|<收款人|<收款日期   |");
 const QString kItemsFormat = QStringLiteral(
     "项  目        |摘  要          |单位|数量 |单价   |金额     |税额     ||对应科目         ");
-const QString kTotal = QStringLiteral("合计");
 const QColor kHighlight(208, 255, 253);
 const QColor kBillTint(240, 240, 200);
 const QColor kAccountTint(230, 210, 240);
@@ -228,14 +228,10 @@ void IncomeBillsFrame::showItemisedBills(const QList<ItemisedBill> &rows,
 void IncomeBillsFrame::appendTotal(int amountColumn, const std::optional<IncomeAuditDocument::BillSums> &sums)
 {
     FlexGrid *grid = billsGrid;
-    const int row = grid->rows();
-    grid->setRows(row + 1);
-    grid->setTextMatrix(row, 1, kTotal);
-    if (sums) {
-        grid->setTextMatrix(row, amountColumn, sums->amount.toString(2));
-        grid->setTextMatrix(row, amountColumn + 1, sums->tax.toString(2));
-        grid->setTextMatrix(row, amountColumn + 2, sums->income.toString(2));
-    }
+    QList<TotalCell> amounts;
+    if (sums)
+        amounts = {{amountColumn, sums->amount}, {amountColumn + 1, sums->tax}, {amountColumn + 2, sums->income}};
+    const int row = appendTotalsRow(grid, 1, amounts);
     widenRow(grid, row, 0, grid->cols() - 2, QFontMetrics(font()));
 }
 
@@ -281,13 +277,10 @@ void IncomeBillsFrame::showItems(const QList<InvoiceItem> &items,
     grid->setColWidth(ItemColumn::Summary,
                       qMax(700, twips(metrics.horizontalAdvance(grid->textMatrix(0, ItemColumn::Summary))) + kExtraTwips));
     makeTypedList(items, itemColumns())->show(grid, kExtraTwips);
-    const int total = grid->rows();
-    grid->setRows(total + 1);
-    grid->setTextMatrix(total, ItemColumn::Item, kTotal);
-    if (sums) {
-        grid->setTextMatrix(total, ItemColumn::Amount, sums->amount.toString(2));
-        grid->setTextMatrix(total, ItemColumn::Tax, sums->tax.toString(2));
-    }
+    QList<TotalCell> amounts;
+    if (sums)
+        amounts = {{ItemColumn::Amount, sums->amount}, {ItemColumn::Tax, sums->tax}};
+    const int total = appendTotalsRow(grid, ItemColumn::Item, amounts);
     widenRow(grid, total, ItemColumn::Item, ItemColumn::Tax, metrics);
     widenRow(grid, total, ItemColumn::Account, ItemColumn::Account, metrics);
 }

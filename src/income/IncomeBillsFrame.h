@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IncomeAuditDocument.h"
+#include "income/IncomeAuditDocument.h"
 
 #include <QGroupBox>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IncomeAuditDocument.h"
-#include "ReceiptSheet.h"
+#include "income/IncomeAuditDocument.h"
+#include "income/ReceiptSheet.h"
 
 #include <QWidget>
 

@@ -30,54 +30,50 @@ QStringList firstColumn(Connection &connection, const QString &sql, const QVaria
     return texts;
 }
 
-std::optional<bool> optionalTruth(const Recordset &rs, const QString &column)
+std::optional<bool> optionalTruth(const Recordset &rs, int column)
 {
     return rs.isNull(column) ? std::nullopt : std::optional<bool>(rs.truth(column));
 }
 
+// Columns ID, 凭证编号, 职能部门名称, then 金额, or 审批日期 and 审批同意.
 QList<Listed> listed(Connection &connection, const QString &sql, const QVariantList &params, bool withAmount)
 {
     QList<Listed> vouchers;
     Recordset rs = connection.query(sql, params);
     while (rs.next()) {
         Listed v;
-        v.id = rs.integer(QStringLiteral("ID"));
-        v.number = rs.text(QStringLiteral("凭证编号"));
-        v.department = rs.text(QStringLiteral("职能部门名称"));
+        v.id = rs.integer(0);
+        v.number = rs.text(1);
+        v.department = rs.text(2);
         if (withAmount) {
-            v.amount = optionalMoney(rs, QStringLiteral("金额"));
+            v.amount = optionalMoney(rs, 3);
         } else {
-            v.decided = rs.dateTime(QStringLiteral("审批日期"));
-            v.approved = optionalTruth(rs, QStringLiteral("审批同意"));
+            v.decided = rs.dateTime(3);
+            v.approved = optionalTruth(rs, 4);
         }
         vouchers.append(v);
     }
     return vouchers;
 }
 
+// The first columns: 摘要, 科目代号, 科目名称, 借方金额, 贷方金额.
 Line lineOf(const Recordset &rs)
 {
-    return {rs.text(QStringLiteral("摘要")), rs.text(QStringLiteral("科目代号")), rs.text(QStringLiteral("科目名称")),
-            optionalMoney(rs, QStringLiteral("借方金额")), optionalMoney(rs, QStringLiteral("贷方金额"))};
+    return {rs.text(0), rs.text(1), rs.text(2), optionalMoney(rs, 3), optionalMoney(rs, 4)};
 }
 
 // In the order the database returns them: the company's table need not have a line key.
 const QString kLinesOfVoucher = QStringLiteral(
     " FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ?");
 
-// Item rows; the grouped read names its computed columns apart from the stored ones.
-QList<InvoiceItem> items(Connection &connection, const QString &sql, const QVariantList &params, bool grouped)
+// Item rows of columns 项目, 摘要, 单位, quantity, price, amount, tax, 科目代号.
+QList<InvoiceItem> items(Connection &connection, const QString &sql, const QVariantList &params)
 {
-    const QString quantity = grouped ? QStringLiteral("张数") : QStringLiteral("数量");
-    const QString price = grouped ? QStringLiteral("每张金额") : QStringLiteral("单价");
-    const QString amount = grouped ? QStringLiteral("合计金额") : QStringLiteral("金额");
-    const QString tax = grouped ? QStringLiteral("合计税额") : QStringLiteral("税额");
     QList<InvoiceItem> list;
     Recordset rs = connection.query(sql, params);
     while (rs.next()) {
-        list.append({rs.text(QStringLiteral("项目")), rs.text(QStringLiteral("摘要")), rs.text(QStringLiteral("单位")),
-                     optionalMoney(rs, quantity), optionalMoney(rs, price), optionalMoney(rs, amount),
-                     optionalMoney(rs, tax), rs.text(QStringLiteral("科目代号"))});
+        list.append({rs.text(0), rs.text(1), rs.text(2), optionalMoney(rs, 3), optionalMoney(rs, 4),
+                     optionalMoney(rs, 5), optionalMoney(rs, 6), rs.text(7)});
     }
     return list;
 }
@@ -128,7 +124,7 @@ QStringList departmentNamesContaining(Connection &connection, const QString &tex
 std::optional<Voucher> voucherWithLines(Connection &connection, int id)
 {
     Recordset rs = connection.query(
-        QStringLiteral("SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], "
+        QStringLiteral("SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[借方金额], l.[贷方金额], v.[凭证日期], "
                        "v.[收款方式], v.[交审日期], v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期]")
             + kLinesOfVoucher,
         {id});
@@ -137,15 +133,15 @@ std::optional<Voucher> voucherWithLines(Connection &connection, int id)
         if (!voucher) {
             voucher.emplace();
             Header &h = voucher->header;
-            h.voucherDate = rs.dateTime(QStringLiteral("凭证日期"));
-            h.submitted = rs.dateTime(QStringLiteral("交审日期"));
-            h.voided = rs.dateTime(QStringLiteral("作废日期"));
-            h.decided = rs.dateTime(QStringLiteral("审批日期"));
-            h.approved = optionalTruth(rs, QStringLiteral("审批同意"));
-            h.transfer = optionalTruth(rs, QStringLiteral("转帐"));
-            h.uploaded = rs.dateTime(QStringLiteral("上传日期"));
-            h.receiptMethod = rs.text(QStringLiteral("收款方式"));
-            h.maker = rs.text(QStringLiteral("制单人"));
+            h.voucherDate = rs.dateTime(5);
+            h.submitted = rs.dateTime(7);
+            h.voided = rs.dateTime(9);
+            h.decided = rs.dateTime(10);
+            h.approved = optionalTruth(rs, 11);
+            h.transfer = optionalTruth(rs, 12);
+            h.uploaded = rs.dateTime(13);
+            h.receiptMethod = rs.text(6);
+            h.maker = rs.text(8);
         }
         voucher->lines.append(lineOf(rs));
     }
@@ -175,7 +171,7 @@ std::optional<Decision> decisionOf(Connection &connection, int id)
     Recordset rs = connection.query(QStringLiteral("SELECT [审批日期], [审批同意] FROM [收入凭证] WHERE [ID] = ?"), {id});
     if (!rs.next())
         return std::nullopt;
-    return Decision{rs.dateTime(QStringLiteral("审批日期")), optionalTruth(rs, QStringLiteral("审批同意"))};
+    return Decision{rs.dateTime(0), optionalTruth(rs, 1)};
 }
 
 QList<AttachedBill> attachedBills(Connection &connection, int voucherId)
@@ -187,12 +183,8 @@ QList<AttachedBill> attachedBills(Connection &connection, int voucherId)
                        "LEFT JOIN [收入凭证] v ON a.[凭证ID] = v.[ID] WHERE a.[凭证ID] = ? ORDER BY a.[ID]"),
         {voucherId});
     while (rs.next()) {
-        bills.append({rs.integer(QStringLiteral("ID")), rs.text(QStringLiteral("票据本编号")),
-                      rs.text(QStringLiteral("票据编号")), rs.text(QStringLiteral("付款人")),
-                      rs.text(QStringLiteral("摘要")), rs.dateTime(QStringLiteral("开票日期")),
-                      rs.money(QStringLiteral("金额")), rs.money(QStringLiteral("税额")),
-                      rs.text(QStringLiteral("开票人")), rs.text(QStringLiteral("收款人")),
-                      rs.dateTime(QStringLiteral("收款日期"))});
+        bills.append({rs.integer(0), rs.text(1), rs.text(2), rs.text(3), rs.text(10), rs.dateTime(4), rs.money(5),
+                      rs.money(6), rs.text(7), rs.text(8), rs.dateTime(9)});
     }
     return bills;
 }
@@ -202,7 +194,7 @@ QList<InvoiceItem> itemsOfBill(Connection &connection, const QString &book, cons
     return items(connection,
                  QStringLiteral("SELECT [项目], [摘要], [单位], [数量], [单价], [金额], [税额], [科目代号] "
                                 "FROM [票据开票数据] WHERE [票据编号] = ? AND [入库单编号] = ? ORDER BY [ID]"),
-                 {number, book}, false);
+                 {number, book});
 }
 
 QList<InvoiceItem> itemsOfRun(Connection &connection, const QString &book, qint64 first, qint64 last)
@@ -212,7 +204,7 @@ QList<InvoiceItem> itemsOfRun(Connection &connection, const QString &book, qint6
                                 "SUM([金额]) AS [合计金额], SUM([税额]) AS [合计税额], [科目代号]")
                      + kRunOfBook
                      + QStringLiteral("GROUP BY [项目], [摘要], [单位], [金额], [科目代号] ORDER BY MIN([ID])"),
-                 {book, first, last}, true);
+                 {book, first, last});
 }
 
 QStringList itemNamesOfRun(Connection &connection, const QString &book, qint64 first, qint64 last)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReceiptSheet.h"
+#include "income/ReceiptSheet.h"
 
 class Canvas;
 

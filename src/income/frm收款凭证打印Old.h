@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReceiptPrintDocument.h"
+#include "income/ReceiptPrintDocument.h"
 
 #include <QDialog>
 

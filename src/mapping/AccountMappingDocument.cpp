@@ -381,8 +381,10 @@ Outcome AccountMappingDocument::saveNewAccount(const NewAccountInput &input)
                              withoutLineBreaks(input.package.remark),
                              packageDepartment.code,
                              packageDepartment.name};
+    Transaction transaction(m_connection);
     if (!NewAccount::save(m_connection, row, RowStamp::toTheMinute()))
         return m_refused.refuse(chartHoldsMessage(row.accountCode), Field::NewAccountCode);
+    transaction.commit();
     return Outcome::done();
 }
 
@@ -435,7 +437,9 @@ Outcome AccountMappingDocument::copy(const CopyRequest &request, const std::func
         // The list may offer the department that has since become the source.
         if (target.code == request.source.code)
             continue;
+        Transaction transaction(m_connection);
         MappingCopy::copyTo(m_connection, request.package, sourceRows, target.code, target.name, stamp);
+        transaction.commit();
         progress();
     }
     return Outcome::done();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountTree.h"
+#include "mapping/AccountTree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -1,7 +1,7 @@
 #include "CodeKeyFilter.h"
 
 #include "MappingBoxes.h"
-#include "MappingMessages.h"
+#include "mapping/MappingMessages.h"
 
 #include <QKeyEvent>
 

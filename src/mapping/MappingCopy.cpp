@@ -33,7 +33,6 @@ QList<Target> targets(Connection &connection, const QString &sourceCode)
 void copyTo(Connection &connection, const QString &package, const QList<AccountMapping> &sourceRows,
             const QString &targetCode, const QString &targetName, const RowStamp &stamp)
 {
-    Transaction transaction(connection);
     const auto mapping = DepartmentMappingTable::first(connection, package, targetCode);
     AccountMappingTable::removeDepartment(connection, package, targetCode);
     for (AccountMapping row : sourceRows) {
@@ -44,7 +43,6 @@ void copyTo(Connection &connection, const QString &package, const QList<AccountM
         row.packageDepartmentName = mapping ? mapping->packageDepartmentName : QString();
         AccountMappingTable::insert(connection, row, stamp);
     }
-    transaction.commit();
 }
 
 } // namespace MappingCopy

@@ -28,7 +28,8 @@ struct Target
 QList<Target> targets(Connection &connection, const QString &sourceCode);
 
 // Replaces every row of the target for the package by copies of the source
-// rows, with the target's code, name and package department; all or nothing.
+// rows, with the target's code, name and package department. Call inside a transaction, which keeps
+// it all or nothing.
 void copyTo(Connection &connection, const QString &package, const QList<AccountMapping> &sourceRows,
             const QString &targetCode, const QString &targetName, const RowStamp &stamp);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MappingReport.h"
+#include "mapping/MappingReport.h"
 #include "PopupPanel.h"
 
 class FlexGrid;

@@ -30,12 +30,10 @@ bool chartHolds(Connection &connection, const QString &accountCode)
 
 bool save(Connection &connection, const AccountMapping &mapping, const RowStamp &stamp)
 {
-    Transaction transaction(connection);
     if (chartHolds(connection, mapping.accountCode))
         return false;
     AccountMappingTable::insert(connection, mapping, stamp);
     insertChartRow(connection, mapping, stamp);
-    transaction.commit();
     return true;
 }
 

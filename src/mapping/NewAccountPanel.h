@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountMappingDocument.h"
+#include "mapping/AccountMappingDocument.h"
 #include "PopupPanel.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "CodeKeyFilter.h"
 #include "CopyTargetPanel.h"
 #include "MappingBoxes.h"
-#include "MappingMessages.h"
+#include "mapping/MappingMessages.h"
 #include "MappingReportPanel.h"
 #include "NewAccountPanel.h"
 #include "common/LoginStatusBar.h"

@@ -1,7 +1,7 @@
 #include "frm财务部门对照表设置.h"
 
 #include "MappingBoxes.h"
-#include "MappingMessages.h"
+#include "mapping/MappingMessages.h"
 #include "common/LoginStatusBar.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"

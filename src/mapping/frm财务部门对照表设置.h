@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DepartmentMappingDocument.h"
+#include "mapping/DepartmentMappingDocument.h"
 
 #include <QDialog>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/AttachmentCache.h"
+#include "platform/Dialogs.h"
 
 #include <QFrame>
 #include <QList>
@@ -35,5 +36,5 @@ private:
     QList<qint64> m_ids;
     int m_position = 0;
     QByteArray m_picture;
-    AttachmentCache m_cache;
+    AttachmentCache m_cache{Dialogs::openWithProgram};
 };

@@ -1,12 +1,13 @@
 #include "ClaimDetailPanel.h"
 
-#include "PaymentDesk.h"
+#include "payment/PaymentDesk.h"
 #include "platform/DateText.h"
 #include "platform/DraggablePanel.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 #include "platform/Money.h"
 #include "platform/PlainColumns.h"
+#include "platform/TotalsRow.h"
 #include "platform/Twips.h"
 
 #include <QLabel>
@@ -141,11 +142,8 @@ void ClaimDetailPanel::LoadClaimDetail(const ClaimDetail &detail)
     m_lines->show(m_lineGrid);
     if (m_lines->count() > 0)
         m_lineGrid->setRow(m_lines->count());
-    const int total = m_lineGrid->rows();
-    m_lineGrid->setRows(total + 1);
-    m_lineGrid->setTextMatrix(total, 1, QStringLiteral("合计"));
-    for (int i = 0; i < 3; ++i)
-        m_lineGrid->setTextMatrix(total, kFirstAmountColumn + i, sums[i].toString(2));
+    appendTotalsRow(m_lineGrid, 1,
+                    {{kFirstAmountColumn, sums[0]}, {kFirstAmountColumn + 1, sums[1]}, {kFirstAmountColumn + 2, sums[2]}});
     m_lineGrid->setRedraw(true);
 }
 

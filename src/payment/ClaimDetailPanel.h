@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClaimDetails.h"
+#include "payment/ClaimDetails.h"
 #include "platform/TypedList.h"
 
 #include <QFrame>

@@ -1,20 +1,10 @@
 #include "ClaimDetails.h"
 
+#include "common/RowValues.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 
 namespace ClaimDetails {
-
-namespace {
-
-std::optional<Money> moneyOrNull(const Recordset &rs, const QString &column)
-{
-    if (rs.isNull(column))
-        return std::nullopt;
-    return rs.money(column);
-}
-
-} // namespace
 
 QList<ClaimDetailLine> linesOf(Connection &connection, qint64 claimId)
 {
@@ -26,8 +16,7 @@ QList<ClaimDetailLine> linesOf(Connection &connection, qint64 claimId)
         {claimId});
     QList<ClaimDetailLine> lines;
     while (rs.next()) {
-        lines.append({rs.value(QStringLiteral("ID")).toLongLong(), rs.text(QStringLiteral("摘要")),
-                      moneyOrNull(rs, QStringLiteral("金额")), moneyOrNull(rs, QStringLiteral("税额"))});
+        lines.append({rs.value(3).toLongLong(), rs.text(1), optionalMoney(rs, 2), optionalMoney(rs, 6)});
     }
     return lines;
 }

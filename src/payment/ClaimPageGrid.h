@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClaimLists.h"
+#include "payment/ClaimLists.h"
 
 class FlexGrid;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CounterAccountEditor.h"
+#include "payment/CounterAccountEditor.h"
 #include "session/Presenter.h"
 
 #include <QFrame>

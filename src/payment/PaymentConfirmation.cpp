@@ -127,11 +127,11 @@ QString whyNotPayable(Connection &db, qint64 claimId)
                                {claimId});
     if (!claim.next())
         return QStringLiteral("已不存在");
-    if (!claim.isNull(QStringLiteral("作废日期")))
+    if (!claim.isNull(0))
         return QStringLiteral("已作废，不能支付");
-    if (!claim.isNull(QStringLiteral("财务支付确认日期")))
-        return QStringLiteral("已由支付单%1支付").arg(claim.text(QStringLiteral("报销支付单编号")));
-    if (claim.isNull(QStringLiteral("出纳退回")) || claim.integer(QStringLiteral("出纳退回")) != 0)
+    if (!claim.isNull(1))
+        return QStringLiteral("已由支付单%1支付").arg(claim.text(2));
+    if (claim.isNull(3) || claim.integer(3) != 0)
         return QStringLiteral("已被出纳退回");
     return QStringLiteral("未审批通过");
 }

@@ -5,7 +5,7 @@
 #include "ClaimPageGrid.h"
 #include "CounterAccountPanel.h"
 #include "PaymentFileActions.h"
-#include "VoucherNumbering.h"
+#include "payment/VoucherNumbering.h"
 #include "VoucherNumberingQuestion.h"
 #include "frm报销支付确认单.h"
 #include "common/DepartmentTreeWidget.h"

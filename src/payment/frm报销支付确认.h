@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PaymentDesk.h"
-#include "PaymentPage.h"
+#include "payment/PaymentDesk.h"
+#include "payment/PaymentPage.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SlipBrowserDocument.h"
+#include "payment/SlipBrowserDocument.h"
 #include "session/SubWindowActivation.h"
 
 #include <QWidget>

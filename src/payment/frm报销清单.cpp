@@ -10,6 +10,7 @@
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
+#include "platform/TotalsRow.h"
 #include "platform/Twips.h"
 #include "platform/TypedList.h"
 #include "platform/WindowFrame.h"
@@ -147,10 +148,7 @@ QList<ListColumn<BankClaim>> bankColumns()
 // Closes a filled list with its total row.
 void appendTotalRow(FlexGrid *grid, int amountColumn, const Money &total, const QFontMetrics &metrics)
 {
-    const int row = grid->rows();
-    grid->setRows(row + 1);
-    grid->setTextMatrix(row, 1, kTotal);
-    grid->setTextMatrix(row, amountColumn, total.toString(2));
+    const int row = appendTotalsRow(grid, 1, {{amountColumn, total}}, kTotal);
     grid->setRow(row);
     widenToRow(grid, row, 0, 6, metrics, kTotalExtraTwips);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaidListsDocument.h"
+#include "payment/PaidListsDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "frm奖金Finora.h"
 
-#include "BonusWorkbooks.h"
+#include "payroll/BonusWorkbooks.h"
 #include "SheetTree.h"
 #include "platform/Canvas.h"
 #include "platform/DateBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BonusDesk.h"
+#include "payroll/BonusDesk.h"
 #include "PayrollWindow.h"
 
 class QCalendarWidget;

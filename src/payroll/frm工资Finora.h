@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PayrollWindow.h"
-#include "SalaryDesk.h"
+#include "payroll/SalaryDesk.h"
 
 class QFrame;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "DateBox.h"
 
-#include "DateText.h"
+#include "platform/DateText.h"
 #include "Dialogs.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Message.h"
+#include "platform/Message.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Printer.h"
 
 #include "Dialogs.h"
-#include "Settings.h"
+#include "platform/Settings.h"
 
 #include <QFileInfo>
 #include <QPainter>

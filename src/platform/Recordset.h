@@ -14,7 +14,8 @@
 #include <memory>
 
 // A forward-only, read-only result of one statement. Rows are read in order
-// with next(); columns by position or by name.
+// with next(); the program reads columns by position, in the order of the select list.
+// Reading by name is left for tests that check a whole stored row.
 class Recordset
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SealingDocument.h"
+#include "sealing/SealingDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

@@ -41,7 +41,7 @@ QList<Listed> listOf(Connection &connection, const QString &departmentCode)
     QList<Listed> rows;
     Recordset rs = connection.query(kList, {departmentCode, departmentCode});
     while (rs.next())
-        rows.append({rs.value(0).toLongLong(), rs.text(1), rs.dateTime(QStringLiteral("封帐日期")).date(), rs.text(3),
+        rows.append({rs.value(0).toLongLong(), rs.text(1), rs.dateTime(2).date(), rs.text(3),
                      rs.text(4), rs.text(5)});
     return rows;
 }
@@ -57,7 +57,7 @@ std::optional<Own> latestOwn(Connection &connection, const QString &departmentCo
     Recordset rs = connection.query(kLatestOwn, {departmentCode});
     if (!rs.next())
         return std::nullopt;
-    return Own{rs.value(0).toLongLong(), rs.text(1), rs.dateTime(QStringLiteral("封帐日期")).date()};
+    return Own{rs.value(0).toLongLong(), rs.text(1), rs.dateTime(2).date()};
 }
 
 qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer)

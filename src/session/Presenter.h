@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Outcome.h"
+#include "session/Outcome.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "ConnectDB.h"
 
-#include "SignIn.h"
+#include "shell/SignIn.h"
 #include "platform/Dialogs.h"
 
 namespace SignIn {

@@ -2,8 +2,8 @@
 
 #include "Artwork.h"
 #include "BannerPicture.h"
-#include "MenuRights.h"
-#include "ProgramExit.h"
+#include "shell/MenuRights.h"
+#include "shell/ProgramExit.h"
 #include "WindowCatalog.h"
 #include "frmLogin.h"
 #include "platform/AnsiTextFile.h"

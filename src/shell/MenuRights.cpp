@@ -17,7 +17,7 @@ QList<Grant> ofPost(Connection &db, const QString &postCode)
         {postCode});
     QList<Grant> grants;
     while (rs.next())
-        grants.append({rs.text(QStringLiteral("FormName")), rs.truth(QStringLiteral("Popedom"))});
+        grants.append({rs.text(4), rs.truth(5)});
     return grants;
 }
 

@@ -36,20 +36,20 @@ QList<PostEntry> readPosts(Connection &db, const QString &sql, const QVariantLis
     Recordset rs = db.query(sql, params);
     while (rs.next()) {
         PostEntry entry;
-        entry.caption = rs.text(QStringLiteral("职能部门名称")) + u' ' + rs.text(QStringLiteral("岗位名称"))
-                        + u'(' + (rs.truth(QStringLiteral("主要岗位")) ? QStringLiteral("主要") : QStringLiteral("兼职"))
+        entry.caption = rs.text(6) + u' ' + rs.text(8)
+                        + u'(' + (rs.truth(9) ? QStringLiteral("主要") : QStringLiteral("兼职"))
                         + u')';
         entry.record = LoginRecordFields::fromFields({
             typedName,
-            rs.text(QStringLiteral("姓名")),
-            rs.text(QStringLiteral("职能部门编号")),
-            rs.text(QStringLiteral("职能部门名称")),
-            rs.text(QStringLiteral("岗位代号")),
-            rs.text(QStringLiteral("岗位名称")),
-            rs.text(QStringLiteral("部门类别代号")),
-            rs.text(QStringLiteral("部门类别名称")),
-            rs.text(QStringLiteral("岗位类别编号")),
-            rs.text(QStringLiteral("岗位类别名称")),
+            rs.text(0),
+            rs.text(5),
+            rs.text(6),
+            rs.text(7),
+            rs.text(8),
+            rs.text(1),
+            rs.text(2),
+            rs.text(3),
+            rs.text(4),
         });
         entries.append(entry);
     }

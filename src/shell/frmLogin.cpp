@@ -2,7 +2,7 @@
 
 #include "Artwork.h"
 #include "ConnectDB.h"
-#include "ProgramExit.h"
+#include "shell/ProgramExit.h"
 #include "platform/DbError.h"
 #include "platform/Twips.h"
 #include "session/DbConnection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SignInDocument.h"
+#include "shell/SignInDocument.h"
 
 #include <QDialog>
 

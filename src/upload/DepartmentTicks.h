@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VoucherExtraction.h"
+#include "upload/VoucherExtraction.h"
 #include "common/DepartmentTree.h"
 
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "platform/ColumnWidths.h"
 #include "platform/FlexGrid.h"
+#include "platform/TotalsRow.h"
 #include "platform/TypedList.h"
 
 namespace UploadGrid {
@@ -10,7 +11,6 @@ namespace {
 
 const QColor kTint(208, 248, 255);
 const QColor kUnmapped(255, 0, 0);
-const QString kTotal = QStringLiteral("合计");
 constexpr int kExtraTwips = 90;
 
 using LineColumn = ListColumn<UploadLine>;
@@ -41,15 +41,10 @@ QList<LineColumn> columns()
 // The totals row after the lines, its texts widening their columns.
 void appendTotals(FlexGrid *grid, const UploadTotals &totals)
 {
-    const int row = grid->rows();
-    grid->setRows(row + 1);
-    const QString texts[3] = {kTotal, totals.debit.toString(2), totals.credit.toString(2)};
-    const int cols[3] = {Kind, Debit, Credit};
+    const int row = appendTotalsRow(grid, Kind, {{Debit, totals.debit}, {Credit, totals.credit}});
     ColumnWidths widths(grid, grid->cols(), QFontMetrics(grid->font()), kExtraTwips);
-    for (int i = 0; i < 3; ++i) {
-        grid->setTextMatrix(row, cols[i], texts[i]);
-        widths.fit(cols[i], texts[i]);
-    }
+    for (const int col : {int(Kind), int(Debit), int(Credit)})
+        widths.fit(col, grid->textMatrix(row, col));
     widths.apply();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UploadLine.h"
+#include "upload/UploadLine.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UploadBatch.h"
-#include "UploadDialogue.h"
-#include "VoucherLink.h"
+#include "upload/UploadBatch.h"
+#include "upload/UploadDialogue.h"
+#include "upload/VoucherLink.h"
 #include "mapping/PopupPanel.h"
 #include "session/Outcome.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OlderUploadDocument.h"
+#include "upload/OlderUploadDocument.h"
 #include "UploadPanel.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "frm财务凭证上传New.h"
 
 #include "UploadGrid.h"
-#include "UploadSettings.h"
+#include "upload/UploadSettings.h"
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
 #include "platform/Dialogs.h"

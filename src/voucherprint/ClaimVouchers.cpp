@@ -24,17 +24,17 @@ std::optional<ClaimVoucherHeader> header(Connection &connection, qint64 claimId)
     if (!rs.next())
         return std::nullopt;
     ClaimVoucherHeader h;
-    h.claimNumber = rs.text(QStringLiteral("报销单编号"));
-    h.claimDate = rs.dateTime(QStringLiteral("报销日期"));
-    h.voucherNumber = rs.text(QStringLiteral("凭证编号"));
-    h.paymentMethod = rs.text(QStringLiteral("付款方式"));
-    h.claimant = rs.text(QStringLiteral("报销人"));
-    h.cardNumber = rs.text(QStringLiteral("银行卡号"));
-    h.otherParty = rs.text(QStringLiteral("对方单位名称"));
-    h.otherPartyAccount = rs.text(QStringLiteral("对方帐号"));
-    h.otherPartyBank = rs.text(QStringLiteral("对方银行"));
-    h.preparer = rs.text(QStringLiteral("制单人"));
-    h.departmentName = withoutLineBreaks(rs.text(QStringLiteral("职能部门名称")));
+    h.claimNumber = rs.text(0);
+    h.claimDate = rs.dateTime(1);
+    h.voucherNumber = rs.text(2);
+    h.paymentMethod = rs.text(3);
+    h.claimant = rs.text(4);
+    h.cardNumber = rs.text(5);
+    h.otherParty = rs.text(6);
+    h.otherPartyAccount = rs.text(7);
+    h.otherPartyBank = rs.text(8);
+    h.preparer = rs.text(9);
+    h.departmentName = withoutLineBreaks(rs.text(10));
     return h;
 }
 
@@ -46,8 +46,8 @@ ClaimAttachments attachments(Connection &connection, qint64 claimId)
         {claimId});
     ClaimAttachments result;
     if (rs.next()) {
-        result.count = rs.value(QStringLiteral("附件数量")).toLongLong();
-        result.firstLineId = rs.value(QStringLiteral("报销单明细ID")).toLongLong();
+        result.count = rs.value(0).toLongLong();
+        result.firstLineId = rs.value(1).toLongLong();
     }
     return result;
 }
@@ -62,9 +62,9 @@ QList<ClaimVoucherLine> lines(Connection &connection, qint64 claimId)
         {claimId});
     QList<ClaimVoucherLine> result;
     while (rs.next())
-        result.append({rs.text(QStringLiteral("科目代号")), rs.text(QStringLiteral("摘要")),
-                       rs.text(QStringLiteral("科目名称")), rs.money(QStringLiteral("金额")),
-                       rs.money(QStringLiteral("税额"))});
+        result.append({rs.text(0), rs.text(1),
+                       rs.text(4), rs.money(2),
+                       rs.money(3)});
     return result;
 }
 
@@ -76,8 +76,8 @@ QList<ApprovalStep> approvedSteps(Connection &connection, qint64 claimId)
         {claimId});
     QList<ApprovalStep> result;
     while (rs.next())
-        result.append({rs.text(QStringLiteral("部门代号")), rs.text(QStringLiteral("岗位代号")),
-                       rs.dateTime(QStringLiteral("审批日期")).date()});
+        result.append({rs.text(2), rs.text(3),
+                       rs.dateTime(1).date()});
     return result;
 }
 

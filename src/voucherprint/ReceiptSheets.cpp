@@ -30,9 +30,9 @@ QList<ReceiptLine> read(Connection &connection, qint64 voucherId)
         {voucherId});
     QList<ReceiptLine> lines;
     while (rs.next())
-        lines.append({rs.text(QStringLiteral("摘要")), rs.text(QStringLiteral("科目代号")),
-                      rs.text(QStringLiteral("科目名称")), rs.money(QStringLiteral("贷方金额")),
-                      rs.money(QStringLiteral("借方金额"))});
+        lines.append({rs.text(0), rs.text(1),
+                      rs.text(2), rs.money(3),
+                      rs.money(4)});
     return lines;
 }
 

@@ -15,18 +15,19 @@ std::optional<double> at(const QList<double> &list, int k)
     return list[k - 1];
 }
 
-double number(const Recordset &rs, const QString &column)
+double number(const Recordset &rs, int column)
 {
     return rs.value(column).toDouble(); // a missing value counts as 0
 }
 
-LayoutFont fontOf(const Recordset &rs)
+// The font of columns 字体, 字号 and 粗体, from `first` on.
+LayoutFont fontOf(const Recordset &rs, int first)
 {
     LayoutFont font;
-    font.name = rs.isNull(QStringLiteral("字体")) ? kPageFontName : rs.text(QStringLiteral("字体"));
-    const double size = number(rs, QStringLiteral("字号"));
+    font.name = rs.isNull(first) ? kPageFontName : rs.text(first);
+    const double size = number(rs, first + 1);
     font.size = size > 0 ? size : 9;
-    font.bold = rs.truth(QStringLiteral("粗体"));
+    font.bold = rs.truth(first + 2);
     return font;
 }
 
@@ -36,9 +37,8 @@ void loadLines(Connection &db, VoucherLayout &layout)
                                            "WHERE [格式ID] = ? ORDER BY [ID]"),
                             {layout.id});
     while (rs.next()) {
-        LayoutLine line{number(rs, QStringLiteral("X1")), number(rs, QStringLiteral("Y1")),
-                        number(rs, QStringLiteral("X2")), number(rs, QStringLiteral("Y2")),
-                        std::max(1, int(std::lround(number(rs, QStringLiteral("W")))))};
+        LayoutLine line{number(rs, 2), number(rs, 4), number(rs, 3), number(rs, 5),
+                        std::max(1, int(std::lround(number(rs, 6))))};
         layout.lines.append(line);
     }
     layout.buildGrid();
@@ -50,8 +50,7 @@ void loadTexts(Connection &db, VoucherLayout &layout)
                                            "FROM [凭证自定义格式文字] WHERE [格式ID] = ? ORDER BY [ID]"),
                             {layout.id});
     while (rs.next())
-        layout.texts.append({rs.text(QStringLiteral("内容")), number(rs, QStringLiteral("L")),
-                             number(rs, QStringLiteral("T")), fontOf(rs)});
+        layout.texts.append({rs.text(2), number(rs, 3), number(rs, 4), fontOf(rs, 5)});
 }
 
 void loadFields(Connection &db, VoucherLayout &layout)
@@ -60,8 +59,7 @@ void loadFields(Connection &db, VoucherLayout &layout)
                                            "FROM [凭证自定义格式内容] WHERE [格式ID] = ? ORDER BY [ID]"),
                             {layout.id});
     while (rs.next())
-        layout.fields.append({rs.text(QStringLiteral("内容")), number(rs, QStringLiteral("L")),
-                              number(rs, QStringLiteral("T")), number(rs, QStringLiteral("W")), fontOf(rs)});
+        layout.fields.append({rs.text(2), number(rs, 3), number(rs, 4), number(rs, 5), fontOf(rs, 7)});
 }
 
 } // namespace
@@ -120,9 +118,9 @@ Outcome loadFirst(Connection &connection, VoucherLayout &layout)
     if (!rs.next())
         return Outcome::refused(QStringLiteral("您还没有设置凭证自定义格式!\n请先进行凭证自定义格式设置!"),
                                 Dialogs::Icon::Information, QStringLiteral("系统提示"));
-    layout.id = rs.integer(QStringLiteral("ID"));
-    layout.height = number(rs, QStringLiteral("高"));
-    layout.width = number(rs, QStringLiteral("宽"));
+    layout.id = rs.integer(0);
+    layout.height = number(rs, 3);
+    layout.width = number(rs, 4);
     loadLines(connection, layout);
     loadTexts(connection, layout);
     loadFields(connection, layout);

@@ -1,6 +1,6 @@
 #include "VoucherPageView.h"
 
-#include "VoucherPage.h"
+#include "voucherprint/VoucherPage.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "VoucherPrinting.h"
 
-#include "VoucherPage.h"
+#include "voucherprint/VoucherPage.h"
 #include "platform/Printer.h"
 
 namespace VoucherPrinting {

@@ -1,6 +1,6 @@
 #include "VoucherWindow.h"
 
-#include "VoucherPage.h"
+#include "voucherprint/VoucherPage.h"
 #include "VoucherPageView.h"
 #include "common/LoginStatusBar.h"
 #include "platform/Dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReceiptVoucherDocument.h"
+#include "voucherprint/ReceiptVoucherDocument.h"
 #include "VoucherWindow.h"
 
 class QLabel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClaimVoucherDocument.h"
+#include "voucherprint/ClaimVoucherDocument.h"
 #include "VoucherWindow.h"
 
 #include <functional>
