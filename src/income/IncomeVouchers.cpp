@@ -35,22 +35,23 @@ std::optional<bool> optionalTruth(const Recordset &rs, const QString &column)
     return rs.isNull(column) ? std::nullopt : std::optional<bool>(rs.truth(column));
 }
 
+// Columns by position: ID, 凭证编号, 职能部门名称, then 金额, or 审批日期 and 审批同意.
 QList<Listed> listed(Connection &connection, const QString &sql, const QVariantList &params, bool withAmount)
 {
     QList<Listed> vouchers;
     Recordset rs = connection.query(sql, params);
     while (rs.next()) {
         Listed v;
-        v.id = rs.integer(QStringLiteral("ID"));
-        v.number = rs.text(QStringLiteral("凭证编号"));
-        v.department = rs.text(QStringLiteral("职能部门名称"));
+        v.id = rs.integer(0);
+        v.number = rs.text(1);
+        v.department = rs.text(2);
         if (withAmount) {
-            v.amount = optionalMoney(rs, QStringLiteral("金额"));
+            v.amount = optionalMoney(rs, 3);
         } else {
-            v.decided = rs.dateTime(QStringLiteral("审批日期"));
-            v.approved = optionalTruth(rs, QStringLiteral("审批同意"));
+            v.decided = rs.dateTime(3);
+            v.approved = rs.isNull(4) ? std::nullopt : std::optional<bool>(rs.truth(4));
         }
-        vouchers.append(v);
+        vouchers.append(std::move(v));
     }
     return vouchers;
 }
