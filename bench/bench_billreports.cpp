@@ -10,13 +10,17 @@
 #include "common/BookDetail.h"
 #include "common/frm票据详细.h"
 #include "platform/FlexGrid.h"
+#include "platform/SqlTranslator.h"
 
+#include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "support/Controls.h"
 #include "NoDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -121,17 +125,18 @@ double medianMs(const std::function<void()> &work)
     return times.at(times.size() / 2);
 }
 
-// Steps a statement through the engine and reads every column as text, as a program would.
+// The floor of a read: the statement through the engine alone, values bound as UTF-8 texts, every
+// column of every row read by its own type; nothing kept.
 void stepAll(sqlite3 *db, const QByteArray &sql, const QStringList &params = {})
 {
     sqlite3_stmt *statement = BenchDatabase::prepare(db, sql);
     for (int i = 0; i < params.size(); ++i)
         BenchDatabase::bindText(statement, i + 1, params[i]);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c)
-            sqlite3_column_text16(statement, c);
-    }
+    qint64 sum = 0;
+    Bare::readAll(statement, &sum);
     sqlite3_finalize(statement);
+    if (sum == 0)
+        qFatal("bare read nothing");
 }
 
 QStringList typeCodes()
@@ -201,22 +206,17 @@ void summary(sqlite3 *bare, QTextStream &out)
         << ratio(shown, engine) << ")\n";
 }
 
-void bookDetail(sqlite3 *bare, QTextStream &out)
+// The floor replays the statement the program sends.
+void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
 {
     out << "Book detail, median of " << kRuns << " runs (per bill in brackets)\n";
     for (const int size : kDetailSizes) {
         const QString book = detailBook(size);
-        const double engine = medianMs([&] {
-            stepAll(bare, "SELECT p.[ID], p.[票据编号], p.[付款人], p.[金额], p.[开票日期], p.[收款日期], p.[作废日期], "
-                          "p.[核销日期], p.[退票日期], p.[内换日期], p.[收款人], p.[开票部门编号], d.[职能部门名称], "
-                          "rv.[凭证编号], rv.[交审日期], rv.[审批日期], rv.[审批同意], ev.[凭证编号], ev.[交审日期], "
-                          "ev.[审批日期], ev.[审批同意] FROM [票据] p "
-                          "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号] "
-                          "LEFT JOIN [收入凭证] ev ON ev.[凭证编号] = p.[内换凭证编号] "
-                          "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号] "
-                          "WHERE p.[入库单编号] = ? ORDER BY p.[票据编号]",
-                    {book});
+        const QString tsql = BenchDatabase::lastStatementOf(logPath, [&] {
+            BookDetail::bills(DBConnection(), book, BookDetail::Filter::All);
         });
+        const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
+        const double engine = medianMs([&] { stepAll(bare, sql, {book}); });
         const double gateway = medianMs([&] { BookDetail::bills(DBConnection(), book, BookDetail::Filter::All); });
         frm票据详细 window;
         window.bookNumber()->setText(book);
@@ -255,7 +255,7 @@ int main(int argc, char **argv)
 
     statistics(bare, out);
     summary(bare, out);
-    bookDetail(bare, out);
+    bookDetail(bare, QFileInfo(copy).dir().filePath(QStringLiteral("sql.log")), out);
 
     sqlite3_close(bare);
     CloseDBConnection();

@@ -9,6 +9,7 @@
 #include "platform/SqlTranslator.h"
 #include "session/DbConnection.h"
 
+#include "BareStatement.h"
 #include "BenchDatabase.h"
 
 #include <QApplication>
@@ -68,31 +69,24 @@ QString listStatement(const QString &logPath)
     return BenchDatabase::lastStatementOf(logPath, [] { ClaimLists::read(DBConnection(), kRequest); });
 }
 
-// The engine alone: prepare, bind, step every row and read every column's text.
+// The floor: the program's statement through the engine alone, values bound as UTF-8 texts, every
+// column of every row read by its own type. It leaves out keeping the rows and showing them.
 qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
     QElapsedTimer timer;
     timer.start();
-    sqlite3_stmt *statement = prepare(db, Sql::toSqlite(tsql).toUtf8());
-    bindText(statement, 1, QStringLiteral("分摊自动生成"));
-    bindText(statement, 2, QStringLiteral("现金"));
-    bindText(statement, 3, QStringLiteral("2025-01-01 00:00:00"));
-    bindText(statement, 4, QStringLiteral("D1"));
-    qint64 bytes = 0;
-    *rowCount = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            sqlite3_column_text(statement, c);
-            bytes += sqlite3_column_bytes(statement, c);
-        }
-        ++*rowCount;
+    qint64 sum = 0;
+    {
+        Statement statement(db, sql.constData());
+        statement.bindAll("分摊自动生成", "现金", "2025-01-01 00:00:00", "D1");
+        *rowCount = Bare::readAll(statement.handle(), &sum);
     }
-    sqlite3_finalize(statement);
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
-    if (bytes == 0)
+    if (sum == 0)
         qFatal("bare query read nothing");
     return ms;
 }

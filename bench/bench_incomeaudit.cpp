@@ -1,10 +1,11 @@
 // The income audit over N and 10 N pending vouchers: the tree as the window builds it
 // (departments, then every department's vouchers with their node texts), and one voucher's
 // display (its lines cut into pages, its attached bills). The floor is the SQLite C API
-// running the same queries, prepared once, reading the same columns.
+// answering the same questions, values read by their own type.
 
 #include "income/IncomeAuditDocument.h"
 
+#include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "Spread.h"
 
@@ -85,67 +86,44 @@ Timings ours(int vouchers)
     return t;
 }
 
-QString textAt(sqlite3_stmt *statement, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
-
-// Steps the statement to its end, reading every column as text.
-int readAll(sqlite3_stmt *statement, QStringList &texts)
-{
-    int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c)
-            texts.append(textAt(statement, c));
-        ++rows;
-    }
-    sqlite3_reset(statement);
-    return rows;
-}
-
+// The floor: the engine alone, values bound and read by their own type, nothing kept. The tree is
+// the one set-based query that lists every department's pending vouchers, where the window asks
+// department by department as they are opened; the display runs the window's two statements.
 Timings bare(sqlite3 *db, int vouchers)
 {
     Timings t;
     QElapsedTimer timer;
     timer.start();
-    sqlite3_stmt *departments = BenchDatabase::prepare(db,
-        "SELECT DISTINCT d.[职能部门名称] FROM [收入凭证] v INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
-        "WHERE v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL");
-    sqlite3_stmt *listed = BenchDatabase::prepare(db,
-        "SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额] FROM [收入凭证] v "
-        "INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
-        "WHERE d.[职能部门名称] = ? AND v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL "
-        "ORDER BY v.[收款部门编号], v.[交审日期] DESC");
-    QStringList names;
-    readAll(departments, names);
-    QStringList texts;
+    qint64 sum = 0;
     int nodes = 0;
-    for (const QString &name : names) {
-        BenchDatabase::bindText(listed, 1, name);
-        nodes += readAll(listed, texts);
+    {
+        Statement tree(db,
+            "SELECT d.[职能部门名称], v.[ID], v.[凭证编号], v.[金额] FROM [收入凭证] v "
+            "INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
+            "WHERE v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL "
+            "ORDER BY v.[收款部门编号], v.[交审日期] DESC");
+        nodes = Bare::readAll(tree.handle(), &sum);
     }
     t.tree = timer.nsecsElapsed() / 1e6;
-    sqlite3_finalize(departments);
-    sqlite3_finalize(listed);
     if (nodes != vouchers)
         qFatal("the bare tree holds %d vouchers", nodes);
     timer.restart();
-    sqlite3_stmt *lines = BenchDatabase::prepare(db,
-        "SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], v.[收款方式], v.[交审日期], "
-        "v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期] "
-        "FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ?");
-    sqlite3_stmt *bills = BenchDatabase::prepare(db,
-        "SELECT a.[ID], a.[票据本编号], a.[票据编号], a.[付款人], a.[开票日期], a.[金额], a.[税额], a.[开票人], a.[收款人], "
-        "a.[收款日期], v.[摘要] FROM [收入凭证附件清单] a LEFT JOIN [收入凭证] v ON a.[凭证ID] = v.[ID] "
-        "WHERE a.[凭证ID] = ? ORDER BY a.[ID]");
-    sqlite3_bind_int(lines, 1, kShownId);
-    sqlite3_bind_int(bills, 1, kShownId);
-    QStringList shown;
-    const int lineCount = readAll(lines, shown);
-    const int billCount = readAll(bills, shown);
-    sqlite3_finalize(lines);
-    sqlite3_finalize(bills);
+    int lineCount = 0;
+    int billCount = 0;
+    {
+        Statement lines(db,
+            "SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], v.[收款方式], v.[交审日期], "
+            "v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期] "
+            "FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ?");
+        Statement bills(db,
+            "SELECT a.[ID], a.[票据本编号], a.[票据编号], a.[付款人], a.[开票日期], a.[金额], a.[税额], a.[开票人], a.[收款人], "
+            "a.[收款日期], v.[摘要] FROM [收入凭证附件清单] a LEFT JOIN [收入凭证] v ON a.[凭证ID] = v.[ID] "
+            "WHERE a.[凭证ID] = ? ORDER BY a.[ID]");
+        lines.bindAll(kShownId);
+        bills.bindAll(kShownId);
+        lineCount = Bare::readAll(lines.handle(), &sum);
+        billCount = Bare::readAll(bills.handle(), &sum);
+    }
     t.display = timer.nsecsElapsed() / 1e6;
     if (lineCount != kLinesPerVoucher || billCount != kBillsPerVoucher)
         qFatal("the bare voucher read %d lines and %d bills", lineCount, billCount);

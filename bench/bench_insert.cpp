@@ -1,10 +1,12 @@
 // Bulk insert of 1 000 000 rows in one transaction through Connection (execute and
-// insert), against the SQLite C API inserting the same rows with one prepared statement. The
-// sides take turns within each run; the median and spread of several runs are reported.
+// insert), against the SQLite C API inserting the same rows with one prepared statement, values
+// bound by their own type. The sides take turns within each run; the median and spread of
+// several runs are reported.
 
 #include "platform/Connection.h"
 #include "platform/Money.h"
 
+#include "BareStatement.h"
 #include "Spread.h"
 
 #include <QCoreApplication>
@@ -83,30 +85,31 @@ qint64 throughInsert(const QString &file)
     return timer.elapsed();
 }
 
+// The floor: the same rows through one prepared statement, each value bound by its own type, the
+// name and the amount written with snprintf as a program holding them as numbers would.
 qint64 throughEngine(const QString &file)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    const QString day = kDay.startOfDay().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const char *day = "2024-03-15 00:00:00";
     QElapsedTimer timer;
     timer.start();
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO [明细] ([ID], [名称], [金额], [日期]) VALUES (?, ?, ?, ?)", -1, &insert,
-                             nullptr),
-          db);
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    for (int row = 1; row <= kRows; ++row) {
-        const QString name = nameOf(row);
-        const QString amount = amountOf(row).toString(4);
-        sqlite3_bind_int(insert, 1, row);
-        sqlite3_bind_text16(insert, 2, name.utf16(), int(name.size() * 2), SQLITE_STATIC);
-        sqlite3_bind_text16(insert, 3, amount.utf16(), int(amount.size() * 2), SQLITE_STATIC);
-        sqlite3_bind_text16(insert, 4, day.utf16(), int(day.size() * 2), SQLITE_STATIC);
-        check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
+    {
+        Statement insert(db, "INSERT INTO [明细] ([ID], [名称], [金额], [日期]) VALUES (?, ?, ?, ?)");
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        char name[32];
+        char amount[32];
+        qint64 last = 0;
+        for (int row = 1; row <= kRows; ++row) {
+            const int nameLength = std::snprintf(name, sizeof name, "明细%d", row);
+            insert.run(row, std::string_view(name, size_t(nameLength)), Bare::amountText(qint64(row) * 125, amount),
+                       day);
+            last = sqlite3_last_insert_rowid(db);
+        }
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        if (last != kRows)
+            qFatal("bare: the wrong id read back");
     }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_finalize(insert);
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
     return ms;

@@ -22,7 +22,7 @@
 
 #include <sqlite3.h>
 
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -120,15 +120,30 @@ qint64 confirmation(const QList<ClaimRow> &claims)
     return ms;
 }
 
-// The same rows written by the engine itself: one prepared statement each, one transaction,
-// nothing looked up or checked.
+// The floor: the same rows written by the engine itself, one prepared statement each, one
+// transaction, values bound by their own type; the claims' texts are taken as UTF-8 before the
+// timing, as a program of the bare engine would hold them. It leaves out what the program looks
+// up and checks first (the claims still unpaid, the slip's serial number).
 qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         qFatal("cannot open the copy");
-    const QString slip = QStringLiteral("现金-2024-00001");
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    struct Texts
+    {
+        QByteArray voucher, bank, card, claimant, number;
+    };
+    std::vector<Texts> texts;
+    texts.reserve(size_t(claims.size()));
+    for (const ClaimRow &claim : claims)
+        texts.push_back({claim.voucherNumber.toUtf8(), claim.cardBank.toUtf8(), claim.cardNumber.toUtf8(),
+                         claim.claimant.toUtf8(), claim.number.toUtf8()});
+    const auto view = [](const QByteArray &bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); };
+    const QByteArray accountText = kAccount.toUtf8();
+    const std::string_view account = view(accountText);
+    const char *slip = "现金-2024-00001";
+    const QByteArray todayText = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+    const std::string_view today = view(todayText);
     QElapsedTimer timer;
     timer.start();
     {
@@ -140,18 +155,20 @@ qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
                             "WHERE [报销单ID] = ?");
         Statement contract(db, "UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?");
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        slipRow.run({slip, 1, QStringLiteral("2024-03-15 10:00:00"), QStringLiteral("张敏"), QStringLiteral("现金"),
-                     QStringLiteral("2001000.00")});
-        for (const ClaimRow &claim : claims) {
-            const int row = int(claim.id);
-            line.run({slip, claim.voucherNumber, claim.cardBank, claim.cardNumber, claim.claimant,
-                      claim.amount.toVariant()});
-            stamp.run({slip, today, kAccount, row});
+        slipRow.run(slip, 1, "2024-03-15 10:00:00", "张敏", "现金", "2001000.00");
+        char amount[32];
+        for (qsizetype i = 0; i < claims.size(); ++i) {
+            const ClaimRow &claim = claims[i];
+            const Texts &t = texts[size_t(i)];
+            const qint64 row = claim.id;
+            line.run(slip, view(t.voucher), view(t.bank), view(t.card), view(t.claimant),
+                     Bare::amountText(claim.amount.units(), amount));
+            stamp.run(slip, today, account, row);
             if (row % kGeneratedEvery == 0) {
                 for (int part = 1; part <= 2; ++part)
-                    stamp.run({slip, today, kAccount, 100000 + row * 10 + part});
+                    stamp.run(slip, today, account, qint64(100000 + row * 10 + part));
             } else if (row % kContractEvery == 0) {
-                contract.run({slip, claim.number});
+                contract.run(slip, view(t.number));
             }
         }
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));

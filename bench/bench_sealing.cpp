@@ -1,6 +1,7 @@
 // Sealing and unsealing a month of a department with many sealings of its sub-departments
 // below it, at N and 10 N rows: the window's document lists the department, seals it and
-// unseals it again. The floor is the SQLite C API sending the same statements, prepared once.
+// unseals it again. The floor is the SQLite C API sending the same statements, prepared once,
+// values bound and read by their own type.
 
 #include "sealing/SealingDocument.h"
 
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,57 +71,63 @@ double ourCycle(int rows)
 struct Listed
 {
     qint64 id;
-    QString name;
-    QString date;
-    QString sealer;
+    std::string name;
+    std::string date;
+    std::string sealer;
+    std::string code;
+    std::string month;
 };
 
-QString textAt(sqlite3_stmt *statement, int column)
+std::string textAt(const Statement &statement, int column)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
+    return std::string(statement.text(column));
 }
 
-// The same statements, each prepared once, nothing checked beyond what the window checks.
+// The floor: the same statements, each prepared once, values bound and read by their own type,
+// the listed rows kept as the window keeps them, dates as their stored text; nothing checked beyond
+// what the window checks.
 double bareCycle(sqlite3 *db, int rows)
 {
     QElapsedTimer timer;
     timer.start();
-    sqlite3_stmt *list = BenchDatabase::prepare(db,
-        "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], IFNULL([员工档案].[姓名], [封帐].[封帐人]) "
-        "FROM [封帐] INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
-        "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
-        "WHERE [封帐].[职能部门代号] = ?1 OR [封帐].[职能部门代号] IN "
-        "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
-        "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
-    BenchDatabase::bindText(list, 1, kDepartment.code);
+    const char *department = "P";
+    const char *day = "2030-01-31 00:00:00";
     std::vector<Listed> listed;
-    while (sqlite3_step(list) == SQLITE_ROW)
-        listed.push_back({sqlite3_column_int64(list, 0), textAt(list, 1), textAt(list, 2), textAt(list, 3)});
-    sqlite3_finalize(list);
-    const QString day = kSealDate.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    {
+        Statement list(db,
+            "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], IFNULL([员工档案].[姓名], [封帐].[封帐人]), "
+            "[封帐].[职能部门代号], [封帐].[封帐年月] FROM [封帐] INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
+            "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
+            "WHERE [封帐].[职能部门代号] = ?1 OR [封帐].[职能部门代号] IN "
+            "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
+            "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
+        list.bindAll(department);
+        while (list.next())
+            listed.push_back({list.integer(0), textAt(list, 1), textAt(list, 2), textAt(list, 3), textAt(list, 4),
+                              textAt(list, 5)});
+    }
     {
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        sqlite3_stmt *maxDate = BenchDatabase::prepare(db, "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
-        BenchDatabase::bindText(maxDate, 1, kDepartment.code);
-        sqlite3_step(maxDate);
-        sqlite3_finalize(maxDate);
+        Statement maxDate(db, "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
+        maxDate.bindAll(department);
+        while (maxDate.next()) {
+        }
         Statement insert(db, "INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES (?, ?, ?, ?)");
-        insert.run({kDepartment.code, kSealDate.toString(QStringLiteral("yyyyMM")), day, QStringLiteral("1001")});
+        insert.run(department, "203001", day, "1001");
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
-    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), kDepartment.name, day, QStringLiteral("张三")});
+    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), "总部", day, "张三", department, "203001"});
     {
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         for (int pass = 0; pass < 2; ++pass) { // found for the question, then again under the transaction
-            sqlite3_stmt *newest = BenchDatabase::prepare(db, "SELECT [ID], [封帐年月], [封帐日期] FROM [封帐] "
-                                                              "WHERE [职能部门代号] = ? ORDER BY [封帐日期] DESC, [ID] DESC LIMIT 1");
-            BenchDatabase::bindText(newest, 1, kDepartment.code);
-            sqlite3_step(newest);
-            sqlite3_finalize(newest);
+            Statement newest(db, "SELECT [ID], [封帐年月], [封帐日期] FROM [封帐] "
+                                 "WHERE [职能部门代号] = ? ORDER BY [封帐日期] DESC, [ID] DESC LIMIT 1");
+            newest.bindAll(department);
+            while (newest.next()) {
+            }
         }
         Statement remove(db, "DELETE FROM [封帐] WHERE [ID] = ?");
-        remove.run({int(listed.front().id)});
+        remove.run(listed.front().id);
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
     listed.erase(listed.begin());

@@ -5,6 +5,7 @@
 #include "billstock/BatchStockInDesk.h"
 #include "platform/Connection.h"
 
+#include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "Spread.h"
 
@@ -64,45 +65,35 @@ qint64 throughBatch(const QString &file)
     return timer.elapsed();
 }
 
+// The floor: the same rows through two prepared statements in one transaction, values bound by
+// their own type, numbers written with snprintf. It leaves out the checks the batch makes first
+// (numbers already in stock) and its committing in slices.
 qint64 throughEngine(const QString &file)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    const QString day = kDay.startOfDay().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const char *day = "2024-03-15 00:00:00";
     QElapsedTimer timer;
     timer.start();
-    sqlite3_stmt *book = nullptr;
-    sqlite3_stmt *bill = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], "
-                                 "[终止编号], [入库时间], [状态], [税控]) VALUES (1, ?, 'SJ01', ?, ?, ?, ?, '在库', 0)",
-                             -1, &book, nullptr),
-          db);
-    check(sqlite3_prepare_v2(db, "INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES (?, ?, '0.0000')", -1,
-                             &bill, nullptr),
-          db);
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    for (int b = 0; b < kBooks; ++b) {
-        const QByteArray number = QByteArray::number(b * kBills + 1).rightJustified(8, '0');
-        const QByteArray last = QByteArray::number((b + 1) * kBills).rightJustified(8, '0');
-        sqlite3_bind_text(book, 1, number.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(book, 2, kBills);
-        sqlite3_bind_text(book, 3, number.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(book, 4, last.constData(), -1, SQLITE_STATIC);
-        const QByteArray dayText = day.toUtf8();
-        sqlite3_bind_text(book, 5, dayText.constData(), -1, SQLITE_TRANSIENT);
-        check(sqlite3_step(book), db);
-        sqlite3_reset(book);
-        for (int i = 1; i <= kBills; ++i) {
-            const QByteArray billNumber = QByteArray::number(b * kBills + i).rightJustified(8, '0');
-            sqlite3_bind_text(bill, 1, number.constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(bill, 2, billNumber.constData(), -1, SQLITE_STATIC);
-            check(sqlite3_step(bill), db);
-            sqlite3_reset(bill);
+    {
+        Statement book(db, "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], "
+                           "[终止编号], [入库时间], [状态], [税控]) VALUES (1, ?, 'SJ01', ?, ?, ?, ?, '在库', 0)");
+        Statement bill(db, "INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES (?, ?, '0.0000')");
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        char number[16];
+        char last[16];
+        char billNumber[16];
+        for (int b = 0; b < kBooks; ++b) {
+            const std::string_view first(number, size_t(std::snprintf(number, sizeof number, "%08d", b * kBills + 1)));
+            const std::string_view end(last, size_t(std::snprintf(last, sizeof last, "%08d", (b + 1) * kBills)));
+            book.run(first, kBills, first, end, day);
+            for (int i = 1; i <= kBills; ++i) {
+                const int length = std::snprintf(billNumber, sizeof billNumber, "%08d", b * kBills + i);
+                bill.run(first, std::string_view(billNumber, size_t(length)));
+            }
         }
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_finalize(book);
-    sqlite3_finalize(bill);
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
     return ms;

@@ -11,6 +11,7 @@
 #include "upload/UploadSettings.h"
 #include "upload/VoucherLink.h"
 
+#include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "Spread.h"
 
@@ -97,31 +98,29 @@ QString paymentStatement(const QString &logPath)
     });
 }
 
-// The engine alone: the same selection for both departments, every column of every row read.
+// The floor: the program's statement for both departments through the engine alone, values bound
+// as UTF-8 texts, every column of every row read by its own type. It leaves out turning the rows
+// into upload lines (the accounts mapped, the tax lines split off).
 qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
     QElapsedTimer timer;
     timer.start();
     *rowCount = 0;
-    sqlite3_stmt *statement = prepare(db, Sql::toSqlite(tsql).toUtf8());
-    for (const QString &department : kDepartments) {
-        for (int p = 1; p <= 3; ++p)
-            bindText(statement, p, QStringLiteral("博科"));
-        bindText(statement, 4, QStringLiteral("2024-01-01 00:00:00"));
-        bindText(statement, 5, QStringLiteral("2024-01-01 00:00:00"));
-        bindText(statement, 6, department);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                sqlite3_column_text(statement, c);
-            ++*rowCount;
+    qint64 sum = 0;
+    {
+        Statement statement(db, sql.constData());
+        for (const char *department : {"D1", "D2"}) {
+            statement.bindAll("博科", "博科", "博科", "2024-01-01 00:00:00", "2024-01-01 00:00:00", department);
+            *rowCount += Bare::readAll(statement.handle(), &sum);
         }
-        sqlite3_reset(statement);
     }
-    sqlite3_finalize(statement);
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
+    if (sum == 0)
+        qFatal("bare query read nothing");
     return ms;
 }
 

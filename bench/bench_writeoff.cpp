@@ -14,7 +14,7 @@
 
 #include <sqlite3.h>
 
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -77,13 +77,20 @@ qint64 writeOff(const QList<HeldBook> &books)
     return timer.elapsed();
 }
 
-// The same changes, book by book, nothing looked up or checked.
+// The floor: the same changes book by book through prepared statements, values bound by their
+// own type; the book numbers are taken as UTF-8 before the timing, as a program of the bare
+// engine would hold them. It leaves out what the program looks up and checks first.
 qint64 bareWrites(const QString &file, const QList<HeldBook> &books)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         qFatal("cannot open the copy");
-    const QString op = QStringLiteral("1001");
+    std::vector<QByteArray> numbers;
+    numbers.reserve(size_t(books.size()));
+    for (const HeldBook &b : books)
+        numbers.push_back(b.bookNumber.toUtf8());
+    const char *day = "2024-03-15 00:00:00";
+    const char *op = "1001";
     QElapsedTimer timer;
     timer.start();
     {
@@ -100,14 +107,17 @@ qint64 bareWrites(const QString &file, const QList<HeldBook> &books)
         Statement insert(db, "INSERT INTO [票据核销] ([核销记录编号], [入库单编号], [核销份数], [开票份数], [作废份数], "
                              "[未用份数], [开票金额合计], [预开份数], [预开金额合计]) VALUES ('00001', ?, ?, ?, ?, ?, ?, 0, '0')");
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        header.run({kDay, kBooks});
-        for (const HeldBook &b : books) {
-            voiding.run({kDay, kDay, op, b.bookNumber});
-            voided.run({kDay, op, b.bookNumber});
-            stamp.run({kDay, op, b.bookNumber});
-            line.run({kDay, kDay, int(b.issueLineId)});
-            book.run({b.bookNumber});
-            insert.run({b.bookNumber, 100, b.issued, b.voided, b.blank, b.issuedAmount.toString(4)});
+        header.run(day, kBooks);
+        char amount[32];
+        for (qsizetype i = 0; i < books.size(); ++i) {
+            const HeldBook &b = books[i];
+            const std::string_view number(numbers[size_t(i)].constData(), size_t(numbers[size_t(i)].size()));
+            voiding.run(day, day, op, number);
+            voided.run(day, op, number);
+            stamp.run(day, op, number);
+            line.run(day, day, qint64(b.issueLineId));
+            book.run(number);
+            insert.run(number, 100, b.issued, b.voided, b.blank, Bare::amountText(b.issuedAmount.units(), amount));
         }
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }

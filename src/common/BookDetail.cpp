@@ -17,11 +17,11 @@ enum BillColumn {
 // The voucher's columns from `first` on: its number, submission date, approval date and approval.
 Voucher voucherOf(const Recordset &rs, int first)
 {
-    if (rs.value(first).isNull())
+    if (rs.isNull(first))
         return Voucher::None;
-    if (rs.value(first + 1).isNull())
+    if (rs.isNull(first + 1))
         return Voucher::NotSubmitted;
-    if (rs.value(first + 2).isNull())
+    if (rs.isNull(first + 2))
         return Voucher::AwaitingAudit;
     return rs.truth(first + 3) ? Voucher::Approved : Voucher::Rejected;
 }
@@ -35,9 +35,9 @@ public:
 
     QDateTime read(const Recordset &rs)
     {
-        const QVariant value = rs.value(m_column);
-        if (value.isNull())
+        if (rs.isNull(m_column))
             return {};
+        const QVariant value = rs.value(m_column);
         if (value.typeId() != QMetaType::QString)
             return toDateTime(value);
         QString text = value.toString();
@@ -121,6 +121,11 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
     QVariantList params = {book};
     if (filter == Filter::ByIssueDate)
         params << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
+    // Counted first, so a long book's list is laid out once instead of moved at every growth.
+    const qsizetype count = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p WHERE p.[入库单编号] = ?")
+                                                  + filterClause(filter),
+                                              params)
+                                .toLongLong();
     Recordset rs = connection.query(
         QStringLiteral("SELECT p.[ID], p.[票据编号], p.[付款人], p.[金额], p.[开票日期], p.[收款日期], p.[作废日期], "
                        "p.[核销日期], p.[退票日期], p.[内换日期], p.[收款人], p.[开票部门编号], d.[职能部门名称], "
@@ -136,6 +141,7 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
     DateColumn writtenOff(BWrittenOff), voided(BVoided), issued(BIssued), paid(BPaid), refunded(BRefunded),
         exchanged(BExchanged);
     QList<Bill> list;
+    list.reserve(count);
     while (rs.next()) {
         Bill bill;
         bill.id = rs.value(BId).toInt();
@@ -143,7 +149,8 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
         bill.use = BillUse{writtenOff.read(rs), voided.read(rs), issued.read(rs), paid.read(rs),
                            rs.text(BDepartmentCode)};
         bill.payer = rs.text(BPayer);
-        bill.amount = amountText(rs.value(BAmount));
+        if (!rs.isNull(BAmount))
+            bill.amount = rs.money(BAmount);
         bill.receiver = rs.text(BReceiver);
         bill.department = rs.text(BDepartmentName);
         bill.refunded = refunded.read(rs);
@@ -153,6 +160,11 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
         list.append(std::move(bill));
     }
     return list;
+}
+
+QString amountText(const Bill &bill)
+{
+    return bill.amount ? bill.amount->toString() : QString();
 }
 
 ListLine listLine(const Bill &bill)

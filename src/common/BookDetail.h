@@ -44,7 +44,7 @@ struct Bill
     QString number;
     BillUse use;
     QString payer;
-    QString amount; // as stored; empty when none
+    std::optional<Money> amount; // none when the bill has none
     QString receiver;
     QString department; // name of the issuing department
     QDateTime refunded;
@@ -56,6 +56,9 @@ struct Bill
 // The book's bills through the filter, by bill number; `from` and `to` only for ByIssueDate.
 QList<Bill> bills(Connection &connection, const QString &book, Filter filter, const QDate &from = {},
                   const QDate &to = {});
+
+// The amount as the detail list shows it, with its two decimals; empty when none.
+QString amountText(const Bill &bill);
 
 // How the bill list shows a bill.
 enum class Mark { None, WrittenOff, Void, VoucherAudited };

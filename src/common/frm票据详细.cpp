@@ -79,7 +79,7 @@ QList<ListColumn<Bill>> detailColumns()
     return {numberColumn(),
             textColumn([](const Bill &b) { return b.number; }),
             textColumn([](const Bill &b) { return b.payer; }),
-            textColumn([](const Bill &b) { return b.amount; }),
+            textColumn([](const Bill &b) { return amountText(b); }),
             textColumn([](const Bill &b) { return shortDateText(b.use.issued.date()); }),
             textColumn([](const Bill &b) { return shortDateText(b.use.paid.date()); }),
             textColumn([](const Bill &b) { return b.department; }),

@@ -51,7 +51,7 @@ QList<Listed> listed(Connection &connection, const QString &sql, const QVariantL
             v.decided = rs.dateTime(3);
             v.approved = optionalTruth(rs, 4);
         }
-        vouchers.append(v);
+        vouchers.append(std::move(v));
     }
     return vouchers;
 }

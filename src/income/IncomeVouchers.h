@@ -141,3 +141,6 @@ int markRejected(Connection &connection, int id, const QDate &day, bool onlyUnde
 void releaseBills(Connection &connection, const QString &voucherNumber);
 
 } // namespace IncomeVouchers
+
+// Moved, not copied, when a long list grows.
+Q_DECLARE_TYPEINFO(IncomeVouchers::Listed, Q_RELOCATABLE_TYPE);

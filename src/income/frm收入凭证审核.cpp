@@ -299,8 +299,11 @@ void frm收入凭证审核::departmentClicked(QTreeWidgetItem *node)
     // The vouchers are read once, until the last of them is gone; one click opens the node either way.
     if (node->childCount() == 0)
         loadVouchers(node);
-    if (node->childCount() > 0)
+    if (node->childCount() > 0) {
+        // Laying out a department of thousands of vouchers takes a while.
+        WaitCursor wait;
         node->setExpanded(true);
+    }
 }
 
 // The pickers' range as they stand; false when it was refused.
@@ -320,6 +323,8 @@ void frm收入凭证审核::loadVouchers(QTreeWidgetItem *department)
     QList<IncomeVouchers::Listed> vouchers;
     if (!run([&] { vouchers = m_document.vouchersOf(nodeName(department)); }))
         return;
+    // A department of thousands of vouchers takes a while to build; the read had its own hourglass.
+    WaitCursor wait;
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const IncomeVouchers::Listed &v : vouchers) {
         auto *child = new QTreeWidgetItem(department, {IncomeAuditDocument::nodeText(v, m_document.mode())});

@@ -303,9 +303,9 @@ int Connection::execute(const QString &tsql, const QVariantList &params)
 
 namespace {
 
-// Binds as the Qt driver does, a null text as NULL; -1 for a type left to the driver. `value`
-// must outlive the step.
-int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value)
+// Binds as the Qt driver does, a null text as NULL; -1 for a type left to the driver. A text goes
+// as UTF-8, the file's own encoding, kept in `utf8` until the step. `value` must outlive the step.
+int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QByteArray &utf8)
 {
     if (value.isNull())
         return sqlite3_bind_null(statement, at);
@@ -314,7 +314,8 @@ int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value)
         const QString &text = *static_cast<const QString *>(value.constData());
         if (text.isNull())
             return sqlite3_bind_null(statement, at);
-        return sqlite3_bind_text16(statement, at, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+        utf8 = text.toUtf8();
+        return sqlite3_bind_text(statement, at, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     }
     case QMetaType::Int:
     case QMetaType::Bool:
@@ -348,8 +349,9 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsize
     auto *engine = *static_cast<sqlite3_stmt *const *>(handle.constData());
     if (!engine || sqlite3_bind_parameter_count(engine) != int(count))
         return throughDriver();
+    QVarLengthArray<QByteArray, 16> texts(count);
     for (int i = 0; i < count; ++i) {
-        if (bindOnSqlite(engine, i + 1, values[i]) != SQLITE_OK) {
+        if (bindOnSqlite(engine, i + 1, values[i], texts[i]) != SQLITE_OK) {
             sqlite3_clear_bindings(engine);
             return throughDriver();
         }

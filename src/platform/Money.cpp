@@ -182,17 +182,26 @@ QString Money::toString(int decimals, bool groupThousands) const
     // Rounds on the magnitude, so every amount in range prints, even where rounded() overflows.
     decimals = qBound(0, decimals, 4);
     const quint64 magnitude = roundedMagnitude(magnitudeOf(m_units), pow10(4 - decimals));
-    QString whole = QString::number(magnitude / quint64(kScale));
-    if (groupThousands) {
-        for (qsizetype pos = whole.size() - 3; pos > 0; pos -= 3)
-            whole.insert(pos, u',');
-    }
-    QString result = m_units < 0 && magnitude != 0 ? QStringLiteral("-") + whole : whole;
-    if (decimals > 0) {
-        const QString fraction = QString::number(magnitude % quint64(kScale)).rightJustified(4, u'0');
-        result += u'.' + fraction.left(decimals);
-    }
-    return result;
+    // Written backwards into one buffer: amounts are formatted by the hundred thousand in lists and writes.
+    char text[48];
+    char *at = text + sizeof text;
+    quint64 fraction = magnitude % quint64(kScale) / pow10(4 - decimals);
+    for (int i = 0; i < decimals; ++i, fraction /= 10)
+        *--at = char('0' + fraction % 10);
+    if (decimals > 0)
+        *--at = '.';
+    quint64 whole = magnitude / quint64(kScale);
+    int digits = 0;
+    do {
+        if (groupThousands && digits > 0 && digits % 3 == 0)
+            *--at = ',';
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
+    if (m_units < 0 && magnitude != 0)
+        *--at = '-';
+    return QString::fromLatin1(at, text + sizeof text - at);
 }
 
 QString Money::toPlainString() const

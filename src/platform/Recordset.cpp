@@ -4,10 +4,49 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3_stmt *engineStatement(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// Never null: an empty text stays an empty text when it is bound again.
+QString textOf(sqlite3_stmt *statement, int column)
+{
+    const int bytes = sqlite3_column_bytes(statement, column);
+    if (bytes == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), bytes);
+}
+
+// A column of the current row, of the type the Qt driver gives it.
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default: return textOf(statement, column);
+    }
+}
+
+} // namespace
 
 Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail)
     : m_query(std::move(query))
     , m_record(m_query->record())
+    , m_statement(engineStatement(*m_query))
     , m_connectionOpen(std::move(connectionOpen))
     , m_fail(std::move(fail))
 {}
@@ -16,10 +55,40 @@ bool Recordset::next()
 {
     if (!*m_connectionOpen)
         throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    if (m_statement)
+        return stepped();
     if (m_query->next())
         return true;
     if (m_query->lastError().isValid())
         m_fail(m_query->lastError());
+    return false;
+}
+
+bool Recordset::stepped()
+{
+    if (m_atEnd)
+        return false;
+    if (m_firstRowPending) {
+        m_firstRowPending = false;
+        m_atEnd = sqlite3_data_count(m_statement) == 0;
+        return !m_atEnd;
+    }
+    int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    m_atEnd = true;
+    if (result == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return false;
+    }
+    // A generic failure names its cause only once the statement is reset.
+    const int reset = sqlite3_reset(m_statement);
+    if (result == SQLITE_ERROR || result == SQLITE_CONSTRAINT)
+        result = reset;
+    sqlite3 *db = sqlite3_db_handle(m_statement);
+    m_fail(QSqlError(QStringLiteral("Unable to fetch row"),
+                     QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db))),
+                     QSqlError::ConnectionError, QString::number(result)));
     return false;
 }
 
@@ -47,16 +116,20 @@ int Recordset::indexOf(const QString &column) const
 
 QVariant Recordset::value(int column) const
 {
+    if (m_statement)
+        return columnValue(m_statement, column);
     return m_query->value(column);
 }
 
 QVariant Recordset::value(const QString &column) const
 {
-    return m_query->value(indexOf(column));
+    return value(indexOf(column));
 }
 
 bool Recordset::isNull(int column) const
 {
+    if (m_statement)
+        return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
     return m_query->isNull(column);
 }
 
@@ -67,7 +140,14 @@ bool Recordset::isNull(const QString &column) const
 
 QString Recordset::text(int column) const
 {
-    const QVariant v = m_query->value(column);
+    if (m_statement) {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_TEXT: return textOf(m_statement, column);
+        default: break;
+        }
+    }
+    const QVariant v = value(column);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -120,6 +200,32 @@ QDateTime Recordset::dateTime(const QString &column) const
     return dateTime(indexOf(column));
 }
 
+namespace {
+
+// The stored form "yyyy-MM-dd hh:mm:ss", read by hand: it is by far the most common and fromString is slow.
+bool readStoredForm(const QString &text, QDate *date, QTime *time)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ')
+        return false;
+    const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
+    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    *time = QTime(number(11, 2), number(14, 2), number(17, 2));
+    return date->isValid() && time->isValid();
+}
+
+} // namespace
+
+QDate toDate(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        QDate date;
+        QTime time;
+        if (readStoredForm(value.toString().trimmed(), &date, &time))
+            return date;
+    }
+    return toDateTime(value).date();
+}
+
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.isNull())
@@ -129,11 +235,10 @@ QDateTime toDateTime(const QVariant &value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString text = value.toString().trimmed();
-    // The stored form first, read by hand: it is by far the most common and fromString is slow.
-    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ') {
-        const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
-        const QDateTime dt(QDate(number(0, 4), number(5, 2), number(8, 2)),
-                           QTime(number(11, 2), number(14, 2), number(17, 2)));
+    QDate date;
+    QTime time;
+    if (readStoredForm(text, &date, &time)) {
+        const QDateTime dt(date, time);
         if (dt.isValid())
             return dt;
     }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3_stmt;
+
 // A forward-only, read-only result of one statement. Rows are read in order
 // with next(); the program reads columns by position, in the order of the select list.
 // Reading by name is left for tests that check a whole stored row.
@@ -54,8 +56,14 @@ public:
 
 private:
     int indexOf(const QString &column) const;
+    bool stepped();
 
     std::shared_ptr<QSqlQuery> m_query;
+    // On SQLite the rows are stepped and read on the engine's statement itself: the driver turns
+    // every column of every row into a value, where a list reads only some, and only once.
+    sqlite3_stmt *m_statement = nullptr;
+    bool m_firstRowPending = true; // the driver's run already stepped onto the first row
+    bool m_atEnd = false;
     QSqlRecord m_record; // the columns, read once: asking the query each time is slow
     mutable QHash<QString, int> m_indexes; // column positions by name, looked up once each
     std::shared_ptr<const bool> m_connectionOpen;
@@ -64,3 +72,6 @@ private:
 
 // Reads a date value as either engine returns it.
 QDateTime toDateTime(const QVariant &value);
+// The day of a date value, the same as toDateTime(value).date(): the stored form is read without
+// the local-time conversion a QDateTime costs.
+QDate toDate(const QVariant &value);

@@ -41,8 +41,8 @@ QList<Listed> listOf(Connection &connection, const QString &departmentCode)
     QList<Listed> rows;
     Recordset rs = connection.query(kList, {departmentCode, departmentCode});
     while (rs.next())
-        rows.append({rs.value(0).toLongLong(), rs.text(1), rs.dateTime(2).date(), rs.text(3),
-                     rs.text(4), rs.text(5)});
+        rows.append({rs.value(0).toLongLong(), rs.text(1), toDate(rs.value(2)), rs.text(3), rs.text(4),
+                     rs.text(5)});
     return rows;
 }
 

@@ -49,3 +49,6 @@ qint64 insert(Connection &connection, const QString &departmentCode, const QDate
 int remove(Connection &connection, qint64 id);
 
 } // namespace Sealings
+
+// Moved, not copied, when a long list grows.
+Q_DECLARE_TYPEINFO(Sealings::Listed, Q_RELOCATABLE_TYPE);

@@ -6,6 +6,8 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QVariantList>
 
@@ -30,6 +32,7 @@ private slots:
     void failureSaysWhatHappenedAndIsLogged_data();
     void failureSaysWhatHappenedAndIsLogged();
     void damagedPageStopsTheRead();
+    void recordsetReadsEachTypeAsTheDriver();
     void sqlServerCodesTellTheKind_data();
     void sqlServerCodesTellTheKind();
     void loggedTextHoldsNoValue_data();
@@ -467,6 +470,45 @@ void tst_Connection::damagedPageStopsTheRead()
         QCOMPARE(e.kind(), DbError::Kind::Damaged);
         QVERIFY(read > 0);
     }
+}
+
+void tst_Connection::recordsetReadsEachTypeAsTheDriver()
+{
+    QVERIFY(m_db->exec(QStringLiteral(
+        "INSERT INTO [记录] ([名称], [金额], [日期], [标志]) VALUES ('物业一部', 12.5, '2023-06-09 00:00:00', 1), "
+        "('', '1234.5600', NULL, 0), (NULL, 3, 20230609, NULL), ('x', X'00FF', 1.0, '');")));
+    const QString sql = QStringLiteral("SELECT [ID], [名称], [金额], [日期], [标志], NULL FROM [记录] ORDER BY [ID]");
+    QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+    plain.setDatabaseName(m_db->file());
+    QVERIFY(plain.open());
+    {
+        QSqlQuery driver(plain);
+        driver.setForwardOnly(true);
+        driver.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY(driver.exec(sql));
+        Recordset rs = m_connection->query(sql);
+        int rows = 0;
+        while (driver.next()) {
+            QVERIFY(rs.next());
+            ++rows;
+            for (int c = 0; c < rs.columnCount(); ++c) {
+                const QVariant expected = driver.value(c);
+                const QString at = QStringLiteral("row %1 column %2").arg(rows).arg(c);
+                QCOMPARE(rs.value(c).typeId(), expected.typeId());
+                QVERIFY2(rs.value(c) == expected, qPrintable(at));
+                QCOMPARE(rs.isNull(c), expected.isNull());
+                const QString text = rs.text(c);
+                QCOMPARE(text, expected.isNull() ? QString() : expected.toString());
+                QVERIFY2(text.isNull() == expected.isNull(), qPrintable(at)); // an empty text binds as empty again
+            }
+        }
+        QCOMPARE(rows, 4);
+        QVERIFY(!rs.next());
+        QVERIFY(!rs.next()); // ended rows stay ended, not read again
+    }
+    plain.close();
+    plain = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
 void tst_Connection::sqlServerCodesTellTheKind_data()
