@@ -145,7 +145,9 @@ Answer message(const QString &text, Buttons buttons, Icon icon, const QString &t
     const Message m{text, buttons, icon, title.isEmpty() ? programTitle() : title};
     if (g_responder)
         return g_responder->answer(m);
-    Box box(m, parent ? parent : QApplication::activeWindow());
+    // A box given no window speaks for the one the user is working in.
+    QWidget *speaker = parent ? parent : QApplication::focusWidget();
+    Box box(m, speaker ? speaker : QApplication::activeWindow());
     return fromQt(box.exec());
 }
 

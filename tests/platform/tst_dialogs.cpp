@@ -38,6 +38,7 @@ class tst_Dialogs : public QObject
 private slots:
     void init();
     void cleanup();
+    void boxStandsOverTheChildWindowItSpeaksFor_data();
     void boxStandsOverTheChildWindowItSpeaksFor();
     void boxShowsItsWholeTitle_data();
     void boxShowsItsWholeTitle();
@@ -65,9 +66,17 @@ void tst_Dialogs::cleanup()
     m_bin.reset();
 }
 
+void tst_Dialogs::boxStandsOverTheChildWindowItSpeaksFor_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::newRow("the child window given") << true;
+    QTest::newRow("no window given: the one holding the focus") << false;
+}
+
 // Qt centres a box on the top-level window, off to the side of a child window inside it.
 void tst_Dialogs::boxStandsOverTheChildWindowItSpeaksFor()
 {
+    QFETCH(bool, given);
     QMainWindow main;
     auto *area = new QMdiArea(&main);
     main.setCentralWidget(area);
@@ -78,8 +87,10 @@ void tst_Dialogs::boxStandsOverTheChildWindowItSpeaksFor()
     frame->setGeometry(10, 10, 360, 300);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    button->setFocus();
 
-    const QRect box = shownBox(QStringLiteral("确认要删除 03 物业二部 这个部门"), {}, button);
+    const QRect box = shownBox(QStringLiteral("确认要删除 03 物业二部 这个部门"), {}, given ? button : nullptr);
     const QPoint centre(frame->mapToGlobal(frame->rect().center()));
     QVERIFY2((box.center() - centre).manhattanLength() <= 4,
              qPrintable(QStringLiteral("box centre %1,%2, window centre %3,%4")
