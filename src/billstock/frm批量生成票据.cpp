@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "platform/NamedWidgets.h"
 #include "platform/SelectOnEntry.h"
-#include "platform/Twips.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
 
@@ -75,7 +74,6 @@ void frm批量生成票据::buildControls()
                                             "如果选择按每本首张票据编号为票据本编号，系统会自动用首张编号来编号"),
                              this);
     notes->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
-    notes->setWordWrap(true);
     m_progressLabel = new QLabel(QStringLiteral("进度："), this);
     m_progressLabel->setObjectName(QStringLiteral("Label2"));
     m_progressBar = new QProgressBar(this);
@@ -94,7 +92,9 @@ void frm批量生成票据::buildControls()
     layout->addWidget(m_progressLabel);
     layout->addWidget(m_progressBar);
     layout->addLayout(buttons);
-    resize(twipsToPixels(7000), sizeHint().height());
+    // As large as the controls need, whatever the font: the two notes keep their lines, and
+    // the window cannot be dragged smaller than they are.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frm批量生成票据::connectControls()

@@ -22,11 +22,13 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,7 +132,8 @@ frm票据核销记录::frm票据核销记录(int managerId)
             bookGrid->setColAlignment(col, FlexGrid::CenterCenter);
     }
     auto *work = new QHBoxLayout;
-    work->addWidget(buildLeftPanel());
+    recordPanel = buildLeftPanel();
+    work->addWidget(recordPanel);
     work->addWidget(bookGrid, 1);
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture1(1)"));
@@ -151,6 +154,7 @@ frm票据核销记录::frm票据核销记录(int managerId)
     layout->addWidget(bar);
     layout->addWidget(statusBar);
     resize(twipsToPixels(14000), twipsToPixels(7500));
+    fitRecordPanel();
     connectControls();
 
     fillDepartments();
@@ -169,16 +173,26 @@ QWidget *frm票据核销记录::buildLeftPanel()
     recordsLabel->setObjectName(QStringLiteral("Label1(0)"));
     recordGrid = makeListGrid(panel, QStringLiteral("MSFlexGrid1"), *m_recordList);
     styleGrid(recordGrid);
-    QWidget *filter = buildFilter(panel);
+    filterPanel = buildFilter(panel);
     column->addWidget(recordsLabel);
     column->addWidget(recordGrid, 1);
-    column->addWidget(filter);
-    // Wider than its usual width where the filter's texts need it.
-    panel->setFixedWidth(std::max(twipsToPixels(4545), filter->minimumSizeHint().width()));
+    column->addWidget(filterPanel);
     calendar = new QCalendarWidget(panel);
     calendar->setObjectName(QStringLiteral("MonthView1"));
     calendar->hide();
     return panel;
+}
+
+// The record list shows its columns whole, without scrolling sideways: the left panel is wider
+// than its usual width where the list's headings or texts, or the filter's texts, need it, up
+// to half the window.
+void frm票据核销记录::fitRecordPanel()
+{
+    widenToHeadings(recordGrid);
+    const int list = recordGrid->horizontalHeader()->length() + 2 * recordGrid->frameWidth()
+                     + recordGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, recordGrid);
+    recordPanel->setFixedWidth(
+        std::max({twipsToPixels(4545), filterPanel->minimumSizeHint().width(), std::min(list, width() / 2)}));
 }
 
 QWidget *frm票据核销记录::buildFilter(QWidget *parent)
@@ -269,6 +283,7 @@ void frm票据核销记录::refresh()
                              departmentCombo->currentIndex())))
         return;
     m_recordList->show(recordGrid, 150);
+    fitRecordPanel();
     m_bookList->show(bookGrid, 120);
     previewButton->setEnabled(false);
     printButton->setEnabled(false);

@@ -36,6 +36,7 @@ public:
 private:
     explicit frm票据核销记录(int managerId);
     QWidget *buildLeftPanel();
+    void fitRecordPanel();
     QWidget *buildFilter(QWidget *parent);
     void connectControls();
     void fillDepartments();
@@ -47,8 +48,10 @@ private:
     void lineClicked();
     void openCalendar(int index);
 
+    QWidget *recordPanel;             // Picture1(0)
     QLabel *recordsLabel;             // Label1(0)
     FlexGrid *recordGrid;             // MSFlexGrid1
+    QWidget *filterPanel;             // Picture2
     QLineEdit *fromEdit;              // Text1(0)
     QPushButton *fromCalendarButton;  // Command5(0)
     QLineEdit *toEdit;                // Text1(1)

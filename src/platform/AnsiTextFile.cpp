@@ -1,5 +1,7 @@
 #include "AnsiTextFile.h"
 
+#include "FileFailure.h"
+
 #include <QSaveFile>
 
 #include <iconv.h>
@@ -71,7 +73,7 @@ bool write(const QString &path, const QStringList &lines, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = FileFailure::reason(file);
         return false;
     }
     return true;

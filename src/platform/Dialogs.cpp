@@ -3,11 +3,18 @@
 #include "FileDialog.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace Dialogs {
 
@@ -54,6 +61,83 @@ Answer fromQt(int button)
     }
 }
 
+// The window a box speaks for as the user sees it: the frame of a child window inside the
+// main window, else the window itself.
+QWidget *frameOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// How wide a box is at least, so that its frame shows the whole title.
+int boxWidthForTitle(const QString &title, const QWidget *box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true); // desktops draw titles bold as often as not
+    const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    // The frame's icon and its three buttons, each about as wide as the bar is high, and a margin.
+    return QFontMetrics(font).horizontalAdvance(title) + 5 * bar;
+}
+
+// A box centred on the window it speaks for, and wide enough for its whole title. Qt centres
+// a box on the top-level window only, off to the side of a child window, and leaves room
+// for a title narrower than the frame's icon and buttons take.
+class Box : public QMessageBox
+{
+public:
+    Box(const Message &m, QWidget *speaker)
+        : QMessageBox(toQtIcon(m.icon), m.title, m.text, toQtButtons(m.buttons), speaker)
+        , m_frame(frameOf(speaker))
+    {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box to its text
+        if (event->spontaneous())
+            return;
+        widenForTitle();
+        if (m_frame)
+            centreOn(m_frame);
+    }
+
+    // The box sizes itself to its text again whenever its layout asks.
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            widenForTitle();
+        return handled;
+    }
+
+private:
+    void widenForTitle()
+    {
+        const int wanted = boxWidthForTitle(windowTitle(), this);
+        if (width() < wanted)
+            setFixedSize(wanted, height());
+    }
+
+    void centreOn(QWidget *frame)
+    {
+        const QRect on = frame->isWindow() ? frame->frameGeometry()
+                                           : QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+        QRect box(QPoint(0, 0), frameGeometry().size());
+        box.moveCenter(on.center());
+        if (const QScreen *screen = frame->screen()) {
+            const QRect room = screen->availableGeometry();
+            box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.x() + room.width() - box.width())));
+            box.moveTop(std::clamp(box.top(), room.top(), std::max(room.top(), room.y() + room.height() - box.height())));
+        }
+        move(box.topLeft());
+    }
+
+    QPointer<QWidget> m_frame;
+};
+
 } // namespace
 
 Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title,
@@ -62,8 +146,9 @@ Answer message(const QString &text, Buttons buttons, Icon icon, const QString &t
     const Message m{text, buttons, icon, title.isEmpty() ? programTitle() : title};
     if (g_responder)
         return g_responder->answer(m);
-    QMessageBox box(toQtIcon(icon), m.title, text, toQtButtons(buttons),
-                    parent ? parent : QApplication::activeWindow());
+    // A box given no window speaks for the one the user is working in.
+    QWidget *speaker = parent ? parent : QApplication::focusWidget();
+    Box box(m, speaker ? speaker : QApplication::activeWindow());
     return fromQt(box.exec());
 }
 

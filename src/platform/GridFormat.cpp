@@ -5,6 +5,7 @@
 #include "Twips.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 
 #include <algorithm>
 
@@ -32,6 +33,16 @@ void centreHeadings(FlexGrid *grid)
 {
     for (int c = 0; c < grid->cols(); ++c)
         grid->setFixedAlignment(c, FlexGrid::CenterCenter);
+}
+
+void widenToHeadings(FlexGrid *grid)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int c = 0; c < grid->cols(); ++c) {
+        const int wanted = pixelsToTwips(header->sectionSizeHint(c));
+        if (grid->colWidth(c) > 0 && grid->colWidth(c) < wanted)
+            grid->setColWidth(c, wanted);
+    }
 }
 
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)

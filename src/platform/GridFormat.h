@@ -19,5 +19,9 @@ void centreHeadings(FlexGrid *grid);
 // all its columns.
 void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin);
 
+// Widens each shown column so that its heading shows whole, as the grid's header draws it with
+// its margins; a column is never narrowed.
+void widenToHeadings(FlexGrid *grid);
+
 // Widens the column to its texts in every row plus 90 twips in `metrics`; a column is never narrowed.
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics);

@@ -26,11 +26,18 @@ QImage PagePicture::image() const
     return m_image;
 }
 
+void PagePicture::setMargins(const QMarginsF &twips)
+{
+    m_painter.reset();
+    m_margins = twips * (m_image.logicalDpiX() / 1440.0);
+}
+
 QPainter *PagePicture::painter()
 {
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>(&m_image);
         m_painter->setRenderHint(QPainter::TextAntialiasing);
+        m_painter->translate(m_margins.left(), m_margins.top());
     }
     update();
     return m_painter.get();
@@ -43,7 +50,7 @@ const QPaintDevice *PagePicture::device() const
 
 QSizeF PagePicture::areaPixels() const
 {
-    return m_image.size();
+    return QRectF(QPointF(0, 0), QSizeF(m_image.size())).marginsRemoved(m_margins).size();
 }
 
 void PagePicture::paintEvent(QPaintEvent *)

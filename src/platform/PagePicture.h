@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include <QImage>
+#include <QMarginsF>
 #include <QWidget>
 
 #include <memory>
@@ -17,6 +18,9 @@ public:
 
     void clear();
     QImage image() const;
+    // Blank edges, in twips, that the drawing starts inside, as on a printer's sheet; the
+    // page's width and height are then those of the area inside them.
+    void setMargins(const QMarginsF &twips);
 
 protected:
     QPainter *painter() override;
@@ -26,5 +30,6 @@ protected:
 
 private:
     QImage m_image;
+    QMarginsF m_margins; // in pixels
     std::unique_ptr<QPainter> m_painter;
 };

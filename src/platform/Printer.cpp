@@ -105,6 +105,14 @@ void Printer::setPaperSize(const QPageSize &size)
     m_printer->setPageSize(size);
 }
 
+QMarginsF Printer::marginsTwips(QPageLayout::Orientation orientation) const
+{
+    QPageLayout layout = m_printer->pageLayout();
+    layout.setOrientation(orientation);
+    constexpr double kTwipsPerPoint = 20;
+    return layout.margins(QPageLayout::Point) * kTwipsPerPoint;
+}
+
 bool Printer::setUp()
 {
     return Dialogs::printerSetup(m_printer.get());

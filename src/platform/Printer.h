@@ -28,6 +28,9 @@ public:
     void setOrientation(QPageLayout::Orientation orientation);
     QPageSize paperSize() const;
     void setPaperSize(const QPageSize &size);
+    // The blank edges of a sheet in this orientation, in twips: the printable area, where
+    // drawing starts, lies inside them.
+    QMarginsF marginsTwips(QPageLayout::Orientation orientation) const;
 
     // Printer set-up through the dialog layer; false when the user cancelled.
     bool setUp();

@@ -1,6 +1,7 @@
 #include "XlsxPackage.h"
 
 #include "DeflatedPart.h"
+#include "FileFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,18 +30,49 @@ const char kEmptyRelationships[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
 
-QString zipErrorText(zip_error_t *error)
+// Codes that tell of the package's bytes rather than of the file system.
+bool contentFault(int code)
 {
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(error));
-    zip_error_fini(error);
-    return text;
+    switch (code) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return true;
+    default:
+        return false;
+    }
 }
 
+// libzip's texts are English: the user is told the kind of failure instead.
 QString zipErrorText(int code)
 {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    return zipErrorText(&error);
+    if (contentFault(code))
+        return QStringLiteral("文件已损坏或已加密");
+    if (code == ZIP_ER_MEMORY)
+        return QStringLiteral("内存不足");
+    return QStringLiteral("压缩包处理出错(代码 %1)").arg(code);
+}
+
+QString zipErrorText(zip_error_t *error)
+{
+    const int code = zip_error_code_zip(error);
+    zip_error_fini(error);
+    return zipErrorText(code);
+}
+
+// Why the file at `path` could not be opened as a package: its content, or the file system.
+QString openFailureText(int code, const QString &path)
+{
+    if (contentFault(code))
+        return QStringLiteral("不是xlsx文件或文件已损坏");
+    return code == ZIP_ER_MEMORY ? zipErrorText(code) : FileFailure::reason(path, QFileDevice::OpenError);
 }
 
 void setError(QString *error, const QString &text)
@@ -191,7 +223,7 @@ bool XlsxPackage::openReader(QString *error)
     int code = 0;
     m_reader = zip_open(QFile::encodeName(m_path).constData(), ZIP_RDONLY, &code);
     if (!m_reader) {
-        setError(error, QStringLiteral("不是xlsx文件或文件已损坏(%1)").arg(zipErrorText(code)));
+        setError(error, openFailureText(code, m_path));
         return false;
     }
     const zip_int64_t count = zip_get_num_entries(m_reader, 0);
@@ -469,7 +501,7 @@ bool XlsxPackage::oldPackage(zip_source_t **source, QString *error) const
     if (m_onDisk) {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly)) {
-            setError(error, QStringLiteral("无法读取文件: %1").arg(file.errorString()));
+            setError(error, QStringLiteral("无法读取文件: %1").arg(FileFailure::reason(file)));
             return false;
         }
         old = file.readAll();
@@ -510,7 +542,7 @@ bool XlsxPackage::buildZip(QByteArray *bytes, QString *error) const
     zip_source_keep(source); // closing the archive writes the new package into it
     bool ok = addChanges(archive) && zip_close(archive) == 0;
     if (!ok) {
-        setError(error, QString::fromLocal8Bit(zip_strerror(archive)));
+        setError(error, zipErrorText(zip_error_code_zip(zip_get_error(archive))));
         zip_discard(archive);
     }
     ok = ok && readSource(source, bytes, error);
@@ -547,7 +579,7 @@ bool XlsxPackage::readSource(zip_source_t *source, QByteArray *bytes, QString *e
         zip_source_close(source);
     }
     if (!ok)
-        setError(error, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(source))));
+        setError(error, zipErrorText(zip_error_code_zip(zip_source_error(source))));
     return ok;
 }
 
@@ -559,11 +591,11 @@ bool XlsxPackage::replaceFile(const QByteArray &bytes, QString *error) const
     QSaveFile file(m_path);
     // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        setError(error, QStringLiteral("无法创建文件: %1").arg(file.errorString()));
+        setError(error, QStringLiteral("无法创建文件: %1").arg(FileFailure::reason(file)));
     else if (file.write(bytes) != bytes.size())
         setError(error, QStringLiteral("文件没有写完(磁盘空间可能不足)"));
     else if (!file.commit())
-        setError(error, QStringLiteral("无法写入文件: %1").arg(file.errorString()));
+        setError(error, QStringLiteral("无法写入文件: %1").arg(FileFailure::reason(file)));
     else
         return true;
     return false;

@@ -134,6 +134,24 @@ bool writeGridText(Worksheet *sheet, int row, int column, const QString &text, b
            && sheet->setNumberFormat({row, column, row, column}, *format, error);
 }
 
+// A caption wider than its designed room pushes its box's left edge over; the right edge stays.
+void keepClearOf(const QLabel *caption, QLineEdit *box)
+{
+    constexpr int kGap = 4;
+    const int clear = caption->x() + caption->sizeHint().width() + kGap;
+    if (box->x() < clear)
+        box->setGeometry(clear, box->y(), box->x() + box->width() - clear, box->height());
+}
+
+// A name typed without an extension gets the workbook's, so that the file opens as one.
+QString withWorkbookSuffix(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.suffix().isEmpty() || file.isDir())
+        return path;
+    return path + (path.endsWith(u'.') ? QStringLiteral("xlsx") : QStringLiteral(".xlsx"));
+}
+
 } // namespace
 
 namespace {
@@ -259,6 +277,7 @@ void frmToExcel::buildControls()
         fieldEdits[i] = new QLineEdit(panel);
         fieldEdits[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
         fieldEdits[i]->setGeometry(boxAt[i]);
+        keepClearOf(fieldCaptions[i], fieldEdits[i]);
     }
 
     auto *browse = new QPushButton(panel);
@@ -397,18 +416,23 @@ QList<int> frmToExcel::chosenColumns() const
 bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &sheetName)
 {
     m_lastError.clear();
-    const QString path = fieldEdits[PathField]->text();
-    if (path.isEmpty()) {
+    if (fieldEdits[PathField]->text().isEmpty()) {
         Dialogs::message(QStringLiteral("请确定输出的文件名"), Dialogs::Buttons::Ok, Dialogs::Icon::None, programFileName());
         return false;
     }
+    const QString path = withWorkbookSuffix(fieldEdits[PathField]->text());
+    fieldEdits[PathField]->setText(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = writeSheet(grid, title, sheetName, &m_lastError);
     QApplication::restoreOverrideCursor();
-    if (ok && openExcelBox->isChecked() && !Dialogs::openWithProgram(path))
+    if (!ok)
+        return false;
+    if (openExcelBox->isChecked() && !Dialogs::openWithProgram(path))
         Dialogs::message(Dialogs::savedButNotOpened(QStringLiteral("工作簿"), path), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Information);
-    return ok;
+    else
+        Dialogs::message(QStringLiteral("清单已导出到 %1").arg(path), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    return true;
 }
 
 bool frmToExcel::writeSheet(FlexGrid *grid, const QString &title, const QString &sheetName, QString *error)

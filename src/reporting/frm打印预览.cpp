@@ -29,6 +29,9 @@ frm打印预览 *frm打印预览::open()
     if (!g_preview)
         g_preview = new frm打印预览;
     g_preview->m_page->clear(); // a new page never shows the last one beneath it
+    // The page shows the sheet as the printer lays it out: both record windows print their
+    // slips in portrait, drawn inside the printer's margins.
+    g_preview->m_page->setMargins(Printer::instance().marginsTwips(QPageLayout::Portrait));
     return g_preview;
 }
 

@@ -39,6 +39,8 @@ private slots:
     void proposalReplacedOnClick();
     void batchEndFollowsEveryBox_data();
     void batchEndFollowsEveryBox();
+    void batchWindowHoldsItsControlsWhole_data();
+    void batchWindowHoldsItsControlsWhole();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -330,6 +332,35 @@ void tst_StockInWindow::batchEndFollowsEveryBox()
     QCOMPARE(endBox->text(), QStringLiteral("0100"));
     control<QLineEdit>(&window, box)->setText(text);
     QCOMPARE(endBox->text(), end);
+}
+
+void tst_StockInWindow::batchWindowHoldsItsControlsWhole_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("the window's font") << 0;
+    QTest::newRow("a larger font, the notes' first line wider than the window was") << 12;
+}
+
+// The window is as large as its controls need, every one of them whole inside its frame.
+void tst_StockInWindow::batchWindowHoldsItsControlsWhole()
+{
+    QFETCH(int, points);
+    frm批量生成票据 window(1);
+    if (points)
+        window.setFont(QFont(window.font().family(), points));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents();
+    // Not to be dragged smaller than its controls, nor larger for nothing.
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    for (QWidget *control : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible())
+            continue;
+        QVERIFY2(window.rect().contains(control->geometry()), qPrintable(control->objectName()));
+        const int needed = control->hasHeightForWidth() ? control->heightForWidth(control->width())
+                                                        : control->minimumSizeHint().height();
+        QVERIFY2(control->height() >= needed, qPrintable(control->objectName()));
+    }
 }
 
 QTEST_MAIN(tst_StockInWindow)

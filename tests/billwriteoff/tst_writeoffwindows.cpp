@@ -17,9 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +43,7 @@ private slots:
     void previewPrintsTheRecordItShows();
     void recordDatesInOneForm_data();
     void recordDatesInOneForm();
+    void recordListShowsItsColumnsWhole();
     void detailCellOpensTheBook_data();
     void detailCellOpensTheBook();
     void currentRowShowsItsTick_data();
@@ -226,6 +229,20 @@ void tst_WriteOffWindows::recordsDefaults()
     if (listed.contains(QStringLiteral("R2"))) // by the super-user: listed under the operator code
         QCOMPARE(window->document().records().last().operatorName, QStringLiteral("超级用户"));
     QVERIFY(!control<QPushButton>(window, "Command2")->isEnabled());
+    delete window;
+}
+
+void tst_WriteOffWindows::recordListShowsItsColumnsWhole()
+{
+    frm票据核销记录 *window = frm票据核销记录::open(1, {});
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *list = control<FlexGrid>(window, "MSFlexGrid1");
+    QCOMPARE(window->document().records().size(), 2);
+    for (int c = 0; c < list->cols(); ++c) {
+        const int heading = list->horizontalHeader()->sectionSizeHint(c);
+        QVERIFY2(list->columnWidth(c) >= heading, qPrintable(list->textMatrix(0, c)));
+    }
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     delete window;
 }
 

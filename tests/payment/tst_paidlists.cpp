@@ -561,7 +561,7 @@ void tst_PaidLists::exportHandsOverTheGrid()
     });
     control<QPushButton>(w, "Command7")->click();
     QVERIFY(seen);
-    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("清单已导出到 ") + path});
     if (!openpyxlAvailable())
         return;
     const QJsonObject cells = readWorkbook(path)[QStringLiteral("data")]

@@ -686,7 +686,7 @@ void tst_SlipBrowser::exportTakesTheKindsGrid()
     });
     control<QPushButton>(w, "Command5")->click();
     QVERIFY(seen);
-    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("清单已导出到 ") + path});
     if (!openpyxlAvailable())
         return;
     const QJsonObject sheet =

@@ -472,7 +472,7 @@ void tst_SalaryPayment::exportKeepsCodesAsText()
     control<QLineEdit>(excel, "Text1", 1)->setText("入卡清单"); // a title the export asks for
     control<QCheckBox>(excel, "Check1")->setChecked(false);
     control<QAction>(excel, "输出")->trigger();
-    QVERIFY2(m_responder->messages.isEmpty(), qPrintable(m_responder->texts().join(u'|')));
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("清单已导出到 ") + path});
 
     const QJsonObject cells = readWorkbook(path)["data"].toObject()["入卡清单"].toObject()["cells"].toObject();
     const auto cell = [&](const char *ref) {

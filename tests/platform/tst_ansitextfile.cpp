@@ -1,8 +1,11 @@
 #include "platform/AnsiTextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class tst_AnsiTextFile : public QObject
 {
@@ -11,6 +14,8 @@ private slots:
     void writesGbkWithCrLf_data();
     void writesGbkWithCrLf();
     void refusesWhatGbkCannotHold();
+    void failureIsSaidInChinese_data();
+    void failureIsSaidInChinese();
 };
 
 void tst_AnsiTextFile::writesGbkWithCrLf_data()
@@ -44,6 +49,34 @@ void tst_AnsiTextFile::refusesWhatGbkCannotHold()
     QVERIFY(!AnsiTextFile::write(path, {QStringLiteral("emoji \U0001F600")}, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(path));
+}
+
+void tst_AnsiTextFile::failureIsSaidInChinese_data()
+{
+    QTest::addColumn<QString>("path"); // in the test's folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such folder") << "无此文件夹/付款.txt" << "文件夹不存在";
+    QTest::newRow("a file where the folder would be") << "文件/付款.txt" << "文件夹不存在";
+    QTest::newRow("a folder where the file would be") << "文件夹" << "这是一个文件夹，不是文件";
+    QTest::newRow("a read-only folder") << "只读/付款.txt" << "没有在这个文件夹里写文件的权限";
+}
+
+void tst_AnsiTextFile::failureIsSaidInChinese()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QFile file(folder.filePath(QStringLiteral("文件")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(folder.mkdir(QStringLiteral("文件夹")) && folder.mkdir(QStringLiteral("只读")));
+    QVERIFY(QFile::setPermissions(folder.filePath(QStringLiteral("只读")), QFile::ReadOwner | QFile::ExeOwner));
+    if (path.startsWith(QStringLiteral("只读")) && ::geteuid() == 0)
+        QSKIP("the super-user writes into a read-only folder");
+    QString error;
+    QVERIFY(!AnsiTextFile::write(folder.filePath(path), {QStringLiteral("付款")}, &error));
+    QCOMPARE(error, reason);
 }
 
 QTEST_APPLESS_MAIN(tst_AnsiTextFile)

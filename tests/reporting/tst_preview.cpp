@@ -7,6 +7,7 @@
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -26,6 +27,40 @@ void drawSlip(Canvas &canvas, const QString &number)
     canvas.setFontSize(9);
     canvas.print(QStringLiteral("编号：") + number);
     canvas.line(500, 1500, 10000, 1500);
+}
+
+// Rules along the top and down the left of the drawing area, and across its whole width.
+void drawEdges(Canvas &canvas)
+{
+    canvas.setScaleMode(Canvas::Twips);
+    canvas.line(0, 0, canvas.scaleWidth(), 0);
+    canvas.line(0, 0, 0, 1440);
+}
+
+// Where a sheet holds ink, in twips from its top left corner.
+QRect inkTwips(const QImage &sheet)
+{
+    QRect ink;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (qGray(sheet.pixel(x, y)) < 250) // a hairline prints grey
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    const double twipsPerDot = 1440.0 / sheet.logicalDpiX();
+    return QRect(qRound(ink.x() * twipsPerDot), qRound(ink.y() * twipsPerDot), qRound(ink.width() * twipsPerDot),
+                 qRound(ink.height() * twipsPerDot));
+}
+
+// The first page of a PDF as a picture of the sheet, at the screen's 96 dots an inch.
+QImage firstSheet(const QString &pdf)
+{
+    const QString base = pdf + QStringLiteral(".sheet");
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                                   QStringLiteral("-singlefile"), pdf, base});
+    QImage sheet(base + QStringLiteral(".png"));
+    sheet.setDotsPerMeterX(qRound(96 / 0.0254));
+    return sheet;
 }
 
 bool isBlank(const QImage &image)
@@ -51,6 +86,7 @@ private slots:
     void printButton_data();
     void printButton();
     void newPageStartsBlank();
+    void pageShowsTheSheetAsItPrints();
     void scrolling_data();
     void scrolling();
     void secondPreviewFitsThePage_data();
@@ -145,6 +181,25 @@ void tst_Preview::newPageStartsBlank()
     QVERIFY(!isBlank(preview->page().image()));
     QCOMPARE(frm打印预览::open(), preview);
     QVERIFY(isBlank(preview->page().image()));
+}
+
+void tst_Preview::pageShowsTheSheetAsItPrints()
+{
+    frm打印预览 *preview = frm打印预览::open();
+    drawEdges(preview->page());
+    Printer &printer = Printer::instance();
+    printer.setOrientation(QPageLayout::Portrait);
+    drawEdges(printer);
+    printer.endDoc();
+    const QRect shown = inkTwips(preview->page().image());
+    const QRect printed = inkTwips(firstSheet(m_pdf));
+    QVERIFY(!printed.isEmpty());
+    // Within a dot of the screen.
+    QVERIFY2(std::abs(shown.left() - printed.left()) <= 15 && std::abs(shown.top() - printed.top()) <= 15
+                 && std::abs(shown.right() - printed.right()) <= 15,
+             qPrintable(QStringLiteral("shown %1,%2 to %3, printed %4,%5 to %6")
+                            .arg(shown.left()).arg(shown.top()).arg(shown.right())
+                            .arg(printed.left()).arg(printed.top()).arg(printed.right())));
 }
 
 void tst_Preview::scrolling_data()

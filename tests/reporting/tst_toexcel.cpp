@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -53,6 +54,11 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString exportedTo(const QString &path)
+{
+    return QStringLiteral("清单已导出到 ") + path;
+}
+
 QStringList merged(const QJsonObject &sheet)
 {
     QStringList list;
@@ -87,6 +93,9 @@ private slots:
     void datesAreDateCells();
     void columnChoice();
     void fileButtonNamesANewWorkbook();
+    void captionsStandClearOfTheirBoxes();
+    void typedNameGetsTheExtensionAndIsSaid_data();
+    void typedNameGetsTheExtensionAndIsSaid();
     void refusals_data();
     void refusals();
 
@@ -128,6 +137,9 @@ frmToExcel *tst_ToExcel::exportTo(FlexGrid *grid, const QString &path, const QSt
     control<QLineEdit>(window, "Text1", 0)->setText(path);
     control<QCheckBox>(window, "Check1")->setChecked(false);
     control<QAction>(window, "输出")->trigger();
+    // The note that the list was written is looked at in its own test; the others see every other box.
+    if (!m_responder->messages.isEmpty() && m_responder->messages.last().text == exportedTo(path))
+        m_responder->messages.removeLast();
     return window;
 }
 
@@ -140,7 +152,7 @@ void tst_ToExcel::writesTheTitleBlockAndTable()
     window->Config(grid.get(), QStringLiteral("现金报销清单"), QStringLiteral("现金报销清单"));
     control<QLineEdit>(window, "Text1", 0)->setText(path);
     control<QAction>(window, "输出")->trigger();
-    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(m_responder->texts(), QStringList{exportedTo(path)});
     QCOMPARE(m_responder->opened, QStringList{path}); // "start Excel" opens the saved file
     QVERIFY(!frmToExcel::instance()->isVisible());
 
@@ -444,6 +456,51 @@ void tst_ToExcel::fileButtonNamesANewWorkbook()
     QVERIFY(m_responder->messages.isEmpty());
 }
 
+void tst_ToExcel::captionsStandClearOfTheirBoxes()
+{
+    frmToExcel *window = frmToExcel::instance();
+    window->show();
+    for (int i = 0; i < 3; ++i) {
+        const QRect caption = control<QLabel>(window, "Label1", i)->geometry();
+        const QRect box = control<QLineEdit>(window, "Text1", i)->geometry();
+        // Three clear pixels at least: a caption that touches its box seems to run into it.
+        QVERIFY2(box.left() - caption.right() > 3,
+                 qPrintable(QStringLiteral("%1 ends at %2, its box starts at %3")
+                                .arg(control<QLabel>(window, "Label1", i)->text())
+                                .arg(caption.right())
+                                .arg(box.left())));
+        QVERIFY(box.width() > 0);
+    }
+    // The path box still ends where it was designed to, under the file button at its right end.
+    const QRect path = control<QLineEdit>(window, "Text1", 0)->geometry();
+    QCOMPARE(path.x() + path.width(), (1770 + 4755) / 15);
+}
+
+void tst_ToExcel::typedNameGetsTheExtensionAndIsSaid_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("startExcel");
+    QTest::newRow("no extension") << "清单" << false;
+    QTest::newRow("a full stop at the end, opened in Excel") << "清单." << true;
+}
+
+void tst_ToExcel::typedNameGetsTheExtensionAndIsSaid()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, startExcel);
+    auto grid = listGrid({{"名称"}, {"甲"}});
+    frmToExcel *window = frmToExcel::instance();
+    window->Config(grid.get(), QStringLiteral("表"), QStringLiteral("表"));
+    control<QLineEdit>(window, "Text1", 0)->setText(m_dir->filePath(typed));
+    control<QCheckBox>(window, "Check1")->setChecked(startExcel);
+    control<QAction>(window, "输出")->trigger();
+    const QString written = m_dir->filePath(QStringLiteral("清单.xlsx"));
+    QVERIFY(QFile::exists(written));
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("清单*")}), QStringList{QStringLiteral("清单.xlsx")});
+    QCOMPARE(m_responder->texts(), QStringList{exportedTo(written)});
+    QCOMPARE(m_responder->opened, startExcel ? QStringList{written} : QStringList());
+}
+
 void tst_ToExcel::refusals_data()
 {
     QTest::addColumn<QString>("path");
@@ -460,6 +517,11 @@ void tst_ToExcel::refusals_data()
                                << QStringList{"输出到Execl失败: 没有选择要输出的列"};
     QTest::newRow("name differs in case") << "case.xlsx" << "表" << "sheet1" << false << false << "Sheet1"
                                           << QStringList{"输出到Execl失败: 工作表名称已存在: sheet1"};
+    QTest::newRow("a folder where the workbook would be") << "子文件夹" << "表" << "表" << false << false << QString()
+                                                          << QStringList{"输出到Execl失败: 无法打开工作簿 .*: 这是一个文件夹，不是文件$"};
+    QTest::newRow("a folder of the system's, that takes no files")
+        << "/proc/清单.xlsx" << "表" << "表" << false << false << QString()
+        << QStringList{"输出到Execl失败: 无法保存工作簿 .*: 无法创建文件: 这个位置不能存放文件$"};
     QTest::newRow("read-only file") << "readonly.xlsx" << "表" << "表" << false << true << QString()
                                     << QStringList{"输出到Execl失败: .*只读"};
 }
@@ -476,6 +538,9 @@ void tst_ToExcel::refusals()
     const QDir folder(m_dir->filePath(QStringLiteral("导出")));
     QVERIFY(folder.mkpath(QStringLiteral(".")));
     const QString file = path.isEmpty() ? path : folder.filePath(path);
+    const bool folderThere = path == QStringLiteral("子文件夹");
+    if (folderThere)
+        QVERIFY(folder.mkpath(path));
     if (readOnlyFile) {
         QVERIFY(runOpenpyxl(QStringLiteral("import openpyxl, sys\nopenpyxl.Workbook().save(sys.argv[1])\n"), file));
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -503,7 +568,7 @@ void tst_ToExcel::refusals()
     QVERIFY(m_responder->opened.isEmpty());
     // Nothing is saved, not even the new workbook the export started from, and no temporary file is left.
     const QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const bool fileWasThere = readOnlyFile || !existingSheet.isEmpty();
+    const bool fileWasThere = readOnlyFile || !existingSheet.isEmpty() || folderThere;
     QCOMPARE(left, fileWasThere ? QStringList{path} : QStringList());
     if (fileWasThere)
         QCOMPARE(fileBytes(file), before);
