@@ -24,14 +24,58 @@ Outcome IncomeAuditDocument::checkRange(const IncomeVouchers::DateRange &range)
 
 QStringList IncomeAuditDocument::departments()
 {
-    return m_mode == Mode::Pending ? IncomeVouchers::pendingDepartments(m_connection)
-                                   : IncomeVouchers::submittedDepartments(m_connection, m_range);
+    m_pendingByName.clear();
+    if (m_mode == Mode::Query)
+        return IncomeVouchers::submittedDepartments(m_connection, m_range);
+    // One read for the whole tree, not one per department opened: the names come in the order
+    // the department read returns them, each name's vouchers together.
+    QStringList names;
+    QList<IncomeVouchers::Listed> *department = nullptr;
+    for (IncomeVouchers::Listed &voucher : IncomeVouchers::everyPendingVoucher(m_connection)) {
+        if (!department || names.constLast() != voucher.department) {
+            names.append(voucher.department);
+            department = &m_pendingByName[voucher.department];
+        }
+        department->append(std::move(voucher));
+    }
+    m_pendingByName.remove(QString()); // a department without a name is matched by nothing
+    if (dropLookalikeNames())
+        return IncomeVouchers::pendingDepartments(m_connection);
+    return names;
+}
+
+// The engines match a name regardless of trailing blanks and letter case: names that differ only
+// so are read per department and listed by the engine's own distinct read. True when there were any.
+bool IncomeAuditDocument::dropLookalikeNames()
+{
+    QHash<QString, QStringList> byLooks;
+    for (auto it = m_pendingByName.cbegin(); it != m_pendingByName.cend(); ++it) {
+        QString looks = it.key();
+        while (looks.endsWith(u' '))
+            looks.chop(1);
+        byLooks[looks.toCaseFolded()].append(it.key());
+    }
+    bool dropped = false;
+    for (const QStringList &names : std::as_const(byLooks)) {
+        if (names.size() > 1) {
+            for (const QString &name : names)
+                m_pendingByName.remove(name);
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 QList<IncomeVouchers::Listed> IncomeAuditDocument::vouchersOf(const QString &departmentName)
 {
-    return m_mode == Mode::Pending ? IncomeVouchers::pendingVouchers(m_connection, departmentName)
-                                   : IncomeVouchers::submittedVouchers(m_connection, departmentName, m_range);
+    if (m_mode == Mode::Query)
+        return IncomeVouchers::submittedVouchers(m_connection, departmentName, m_range);
+    if (auto held = m_pendingByName.find(departmentName); held != m_pendingByName.end()) {
+        QList<IncomeVouchers::Listed> vouchers = std::move(*held);
+        m_pendingByName.erase(held);
+        return vouchers;
+    }
+    return IncomeVouchers::pendingVouchers(m_connection, departmentName);
 }
 
 QString IncomeAuditDocument::nodeText(const IncomeVouchers::Listed &voucher, Mode mode)

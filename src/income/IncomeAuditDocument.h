@@ -5,6 +5,8 @@
 #include "common/CounterAccounts.h"
 #include "session/Outcome.h"
 
+#include <QHash>
+
 #include <optional>
 
 class Connection;
@@ -67,6 +69,8 @@ public:
     const QStringList &managedDepartments() const { return m_managed; }
 
     // The tree of the current mode: department names, then a department's vouchers.
+    // The pending tree is read whole with its departments; each department hands out
+    // what was read once, then reads again when it is opened anew.
     QStringList departments();
     QList<IncomeVouchers::Listed> vouchersOf(const QString &departmentName);
     static QString nodeText(const IncomeVouchers::Listed &voucher, Mode mode);
@@ -139,6 +143,8 @@ private:
     // Which read last filled the attached-bills list.
     enum class BillsLayout { Bills, Itemised };
 
+    bool dropLookalikeNames();
+
     Outcome nothingChanged() const;
     bool decidedElsewhere();
     Outcome decidedMeanwhile() const;
@@ -147,6 +153,7 @@ private:
     Mode m_mode = Mode::Pending;
     IncomeVouchers::DateRange m_range;
     QStringList m_managed;
+    QHash<QString, QList<IncomeVouchers::Listed>> m_pendingByName; // read with the tree, not yet handed out
     std::optional<Chosen> m_chosen;
     std::optional<Shown> m_shown;
     QList<IncomeVouchers::AttachedBill> m_bills;

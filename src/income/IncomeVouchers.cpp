@@ -104,6 +104,18 @@ QList<Listed> pendingVouchers(Connection &connection, const QString &departmentN
                   {departmentName}, true);
 }
 
+QList<Listed> everyPendingVoucher(Connection &connection)
+{
+    // A cross join limited by the department code, so that the departments are walked by name and
+    // each one's vouchers found by their index: only a department's own vouchers are sorted.
+    return listed(connection,
+                  QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额] "
+                                 "FROM [职能部门new] d CROSS JOIN [收入凭证] v "
+                                 "WHERE v.[收款部门编号] = d.[职能部门编号] AND")
+                      + kPending + QStringLiteral("ORDER BY d.[职能部门名称], v.[收款部门编号], v.[交审日期] DESC"),
+                  {}, true);
+}
+
 QList<Listed> submittedVouchers(Connection &connection, const QString &departmentName, const DateRange &range)
 {
     QVariantList params{departmentName};

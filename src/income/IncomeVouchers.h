@@ -42,6 +42,8 @@ QStringList submittedDepartments(Connection &connection, const DateRange &range)
 // A department's vouchers, by department code, then latest submission first.
 QList<Listed> pendingVouchers(Connection &connection, const QString &departmentName);
 QList<Listed> submittedVouchers(Connection &connection, const QString &departmentName, const DateRange &range);
+// Every department's vouchers awaiting audit: by department name, then as pendingVouchers lists them.
+QList<Listed> everyPendingVoucher(Connection &connection);
 // Every department, ended ones too, whose name contains the text.
 QStringList departmentNamesContaining(Connection &connection, const QString &text);
 

@@ -1,5 +1,6 @@
 #include "Money.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -158,6 +159,11 @@ Money Money::fromVariant(const QVariant &value)
         return fromInt(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: {
+        // A whole count of units well inside double precision reads the same printed: long lists
+        // of stored amounts skip the text.
+        const double scaled = value.toDouble() * double(kScale);
+        if (std::abs(scaled) < 0x1p40 && scaled == std::trunc(scaled))
+            return fromUnits(qint64(scaled));
         // Infinity and NaN print as letters: they are out of range too, never 0.
         qint64 units = 0;
         if (parseUnits(QString::number(value.toDouble(), 'f', 4), &units) != Parsed::Number)

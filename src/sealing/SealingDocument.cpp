@@ -119,7 +119,7 @@ Outcome SealingDocument::unseal(const Sealings::Own &sealing)
     return outcomeOf([&] {
         const Outcome outcome = removeIfNewest(sealing);
         // The grid shows what is stored now, also after a refusal.
-        m_rows = Sealings::listOf(m_connection, m_listed->code);
+        m_rows = Sealings::listOf(m_connection, m_listed->code, m_rows.size() + 1);
         return outcome;
     });
 }

@@ -36,9 +36,10 @@ QString monthOf(const QDate &date)
     return date.toString(QStringLiteral("yyyyMM"));
 }
 
-QList<Listed> listOf(Connection &connection, const QString &departmentCode)
+QList<Listed> listOf(Connection &connection, const QString &departmentCode, qsizetype expected)
 {
     QList<Listed> rows;
+    rows.reserve(expected);
     Recordset rs = connection.query(kList, {departmentCode, departmentCode});
     while (rs.next())
         rows.append({rs.value(0).toLongLong(), rs.text(1), toDate(rs.value(2)), rs.text(3), rs.text(4),

@@ -33,8 +33,9 @@ struct Own
 // The YYYYMM a sealing at `date` is stored under.
 QString monthOf(const QDate &date);
 
-// The sealings of a department and of its direct sub-departments, newest first.
-QList<Listed> listOf(Connection &connection, const QString &departmentCode);
+// The sealings of a department and of its direct sub-departments, newest first; room is made
+// for `expected` rows at once (a long list read again grows without copying itself).
+QList<Listed> listOf(Connection &connection, const QString &departmentCode, qsizetype expected = 0);
 
 // The department's own latest sealing date; its sub-departments' do not count.
 std::optional<QDate> latestDate(Connection &connection, const QString &departmentCode);

@@ -17,6 +17,8 @@ private slots:
     void init();
     void cleanup();
     void pendingTree();
+    void lookalikeNamesShareANode_data();
+    void lookalikeNamesShareANode();
     void nodeTexts_data();
     void nodeTexts();
     void queryTakesTheWholeEndDay_data();
@@ -92,6 +94,34 @@ void tst_IncomeAudit::pendingTree()
     // By department code, then latest submission first; a namesake department joins the node.
     QCOMPARE(numbers, QStringList({"SZ-2", "SZ-3", "SZ-7"}));
     QCOMPARE(m_document->vouchersOf(QStringLiteral("物业二部")).size(), 2); // void ones are listed too
+}
+
+void tst_IncomeAudit::lookalikeNamesShareANode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("lookalike");
+    QTest::newRow("trailing blank") << "物业一部" << "物业一部 ";
+    QTest::newRow("letter case") << "A座物业" << "a座物业";
+}
+
+// The engine matches names regardless of trailing blanks and case: one node lists both departments.
+void tst_IncomeAudit::lookalikeNamesShareANode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, lookalike);
+    m_db->exec(QStringLiteral("UPDATE [职能部门new] SET [职能部门名称] = '%1' WHERE [职能部门编号] = '02';"
+                              "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('05', '%2');")
+                   .arg(name, lookalike)
+               + voucher(1, "SZ-1", "02") + voucher(2, "SZ-2", "05", "[交审日期] = '2026-03-11 08:00:00'")
+               + voucher(3, "SZ-3", "03"));
+    const QStringList departments = m_document->departments();
+    QCOMPARE(departments.size(), 2);
+    for (const QString &department : departments) {
+        QStringList numbers;
+        for (const IncomeVouchers::Listed &v : m_document->vouchersOf(department))
+            numbers << v.number;
+        QCOMPARE(numbers, department == QStringLiteral("物业二部") ? QStringList{"SZ-3"} : QStringList({"SZ-1", "SZ-2"}));
+    }
 }
 
 void tst_IncomeAudit::nodeTexts_data()
