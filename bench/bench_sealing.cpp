@@ -83,29 +83,36 @@ std::string textAt(const Statement &statement, int column)
     return std::string(statement.text(column));
 }
 
-// The floor: the same statements, each prepared once, values bound and read by their own type,
+constexpr const char *kBareList =
+    "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], IFNULL([员工档案].[姓名], [封帐].[封帐人]), "
+    "[封帐].[职能部门代号], [封帐].[封帐年月] FROM [封帐] INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
+    "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
+    "WHERE [封帐].[职能部门代号] = ?1 OR [封帐].[职能部门代号] IN "
+    "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
+    "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC";
+
+std::vector<Listed> bareList(sqlite3 *db, const char *department)
+{
+    std::vector<Listed> listed;
+    Statement list(db, kBareList);
+    list.bindAll(department);
+    while (list.next())
+        listed.push_back({list.integer(0), textAt(list, 1), textAt(list, 2), textAt(list, 3), textAt(list, 4),
+                          textAt(list, 5)});
+    return listed;
+}
+
+// The floor: the same statements, values bound and read by their own type,
 // the listed rows kept as the window keeps them, dates as their stored text; nothing checked beyond
-// what the window checks.
+// what the window checks. After the unseal the list is read again, as the window must: another
+// desk may have sealed or unsealed meanwhile.
 double bareCycle(sqlite3 *db, int rows)
 {
     QElapsedTimer timer;
     timer.start();
     const char *department = "P";
     const char *day = "2030-01-31 00:00:00";
-    std::vector<Listed> listed;
-    {
-        Statement list(db,
-            "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], IFNULL([员工档案].[姓名], [封帐].[封帐人]), "
-            "[封帐].[职能部门代号], [封帐].[封帐年月] FROM [封帐] INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
-            "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
-            "WHERE [封帐].[职能部门代号] = ?1 OR [封帐].[职能部门代号] IN "
-            "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
-            "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
-        list.bindAll(department);
-        while (list.next())
-            listed.push_back({list.integer(0), textAt(list, 1), textAt(list, 2), textAt(list, 3), textAt(list, 4),
-                              textAt(list, 5)});
-    }
+    std::vector<Listed> listed = bareList(db, department);
     {
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         Statement maxDate(db, "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
@@ -130,7 +137,7 @@ double bareCycle(sqlite3 *db, int rows)
         remove.run(listed.front().id);
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
-    listed.erase(listed.begin());
+    listed = bareList(db, department);
     const double ms = timer.nsecsElapsed() / 1e6;
     if (int(listed.size()) != rows + 1)
         qFatal("bare listed %d rows", int(listed.size()));
