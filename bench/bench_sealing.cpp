@@ -91,9 +91,10 @@ constexpr const char *kBareList =
     "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
     "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC";
 
-std::vector<Listed> bareList(sqlite3 *db, const char *department)
+std::vector<Listed> bareList(sqlite3 *db, const char *department, std::size_t expected = 0)
 {
     std::vector<Listed> listed;
+    listed.reserve(expected);
     Statement list(db, kBareList);
     list.bindAll(department);
     while (list.next())
@@ -137,7 +138,7 @@ double bareCycle(sqlite3 *db, int rows)
         remove.run(listed.front().id);
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
-    listed = bareList(db, department);
+    listed = bareList(db, department, listed.size());
     const double ms = timer.nsecsElapsed() / 1e6;
     if (int(listed.size()) != rows + 1)
         qFatal("bare listed %d rows", int(listed.size()));
