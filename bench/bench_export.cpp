@@ -93,7 +93,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    NoDialogs noDialogs;
+    NoDialogs noDialogs(QStringLiteral("清单已导出到"));
     Dialogs::setResponder(&noDialogs);
     QTemporaryDir dir;
     double load[3] = {};
