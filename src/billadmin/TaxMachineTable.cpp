@@ -15,7 +15,7 @@ const QString kSelect = QStringLiteral(
 TaxMachine read(const Recordset &r)
 {
     return {r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7),
-            r.dateTime(8).date(), r.dateTime(9).date()};
+            r.date(8), r.date(9)};
 }
 
 } // namespace

@@ -29,7 +29,7 @@ BillBook fromRecord(const Recordset &r)
     b.copies = r.integer(4);
     b.start = r.text(5);
     b.end = r.text(6);
-    b.stockDate = r.dateTime(7).date();
+    b.stockDate = r.date(7);
     b.state = r.text(8);
     b.machine = r.text(9);
     b.taxControl = r.truth(10);

@@ -45,7 +45,7 @@ QList<Row> read(Recordset rs, const std::optional<QString> &typeName)
         row.stock.typeName = typeName ? *typeName : rs.text(17);
         row.stock.issueDate = day(rs.dateTime(15));
         row.writeOffDate = day(rs.dateTime(16));
-        row.taxCancelled = rs.dateTime(14).date();
+        row.taxCancelled = rs.date(14);
         rows << row;
     }
     return rows;

@@ -60,8 +60,8 @@ QList<HeldBook> booksOf(Connection &connection, const QString &department)
         {BillBooks::kIssued, department});
     QList<HeldBook> books;
     while (rs.next()) {
-        books << HeldBook{rs.text(0), rs.text(1), rs.dateTime(2).date(),
-                          rs.dateTime(3).date(), rs.text(4), rs.text(5),
+        books << HeldBook{rs.text(0), rs.text(1), rs.date(2),
+                          rs.date(3), rs.text(4), rs.text(5),
                           rs.integer(6)};
     }
     return books;

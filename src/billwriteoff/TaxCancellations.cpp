@@ -52,12 +52,12 @@ QList<CancellableBook> cancellable(Connection &connection, const QString &typeCo
         b.firstNumber = rows.text(4);
         b.lastNumber = rows.text(5);
         b.copies = rows.integer(6);
-        b.stockedIn = rows.dateTime(7).date();
-        b.issueDate = rows.dateTime(8).date();
+        b.stockedIn = rows.date(7);
+        b.issueDate = rows.date(8);
         b.department = rows.text(9);
         b.recipient = rows.text(10);
-        b.returned = rows.dateTime(11).date();
-        b.writtenOff = rows.dateTime(12).date();
+        b.returned = rows.date(11);
+        b.writtenOff = rows.date(12);
         b.reason = rows.text(13);
         books.append(b);
     }
@@ -136,7 +136,7 @@ QList<TaxCancellationRecord> records(Connection &connection, const QDate &from, 
         {from, to.addDays(1)});
     QList<TaxCancellationRecord> list;
     while (rows.next())
-        list.append({rows.text(0), rows.dateTime(1).date(), rows.text(2), rows.integer(3)});
+        list.append({rows.text(0), rows.date(1), rows.text(2), rows.integer(3)});
     return list;
 }
 

@@ -196,7 +196,7 @@ QList<HeldBook> heldBooks(Connection &connection, const QString &department, con
         b.bookNumber = rows.text(0);
         b.typeCode = rows.text(1);
         b.typeName = rows.text(2);
-        b.issueDate = rows.dateTime(3).date();
+        b.issueDate = rows.date(3);
         b.firstNumber = rows.text(4);
         b.lastNumber = rows.text(5);
         b.copies = rows.integer(6);
@@ -276,7 +276,7 @@ std::optional<IssuedBook> issuedAfter(Connection &connection, const QList<HeldBo
                 .arg(placeholders(lines)),
             params);
         if (rows.next() && (!first || rows.text(0) < first->bookNumber))
-            first = IssuedBook{rows.text(0), rows.dateTime(1).date()};
+            first = IssuedBook{rows.text(0), rows.date(1)};
     }
     return first;
 }
@@ -314,7 +314,7 @@ QList<WriteOffRecord> records(Connection &connection, int managerId, const QDate
     Recordset rows = connection.query(sql, params);
     QList<WriteOffRecord> list;
     while (rows.next()) {
-        list.append({rows.text(0), rows.dateTime(1).date(), rows.text(2), rows.text(3), rows.integer(4),
+        list.append({rows.text(0), rows.date(1), rows.text(2), rows.text(3), rows.integer(4),
                      rows.money(5)});
     }
     return list;

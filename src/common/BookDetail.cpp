@@ -210,7 +210,7 @@ Preview preview(Connection &connection, int billId)
     while (rs.next()) {
         if (first) {
             shown.payer = rs.text(0);
-            shown.issued = shortDateText(rs.dateTime(1).date());
+            shown.issued = shortDateText(rs.date(1));
             shown.department = rs.text(2);
             shown.issuer = rs.text(3);
             shown.total = amountText(rs.value(4));

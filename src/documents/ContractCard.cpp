@@ -95,7 +95,7 @@ QList<PlanRow> planOf(Connection &connection, const QString &number, bool receip
     Recordset rs = connection.query(sql, {number.trimmed()});
     QList<PlanRow> rows;
     while (rs.next()) {
-        rows.append({rs.value(0).toLongLong(), rs.dateTime(1).date(), rs.money(2),
+        rows.append({rs.value(0).toLongLong(), rs.date(1), rs.money(2),
                      rs.isNull(3) ? std::nullopt : std::optional<Money>(rs.money(3)), rs.text(4)});
     }
     return rows;

@@ -51,7 +51,7 @@ QList<PaidLine> paidLinesOf(Connection &connection, qint64 claimId)
     while (rs.next()) {
         lines.append({rs.value(1).toLongLong(), rs.text(0), rs.text(2), rs.text(3), rs.text(4), optionalMoney(rs, 5),
                       optionalMoney(rs, 6), optionalMoney(rs, 7), optionalMoney(rs, 8), optionalMoney(rs, 9),
-                      rs.dateTime(10).date(), rs.text(11), rs.text(12)});
+                      rs.date(10), rs.text(11), rs.text(12)});
     }
     return lines;
 }

@@ -73,7 +73,7 @@ QList<Batch> batchesOf(Connection &connection, int year)
         QStringLiteral("SELECT [编号], [生成日期], [支付日期] FROM [工资支付表] WHERE [生成日期] >= ? AND [生成日期] < ?"),
         {QDate(year, 1, 1).startOfDay(), QDate(year + 1, 1, 1).startOfDay()});
     while (rs.next())
-        list << Batch{rs.text(0), rs.dateTime(1).date(), rs.dateTime(2).date()};
+        list << Batch{rs.text(0), rs.date(1), rs.date(2)};
     return list;
 }
 

@@ -195,6 +195,11 @@ QDateTime Recordset::dateTime(int column) const
     return toDateTime(value(column));
 }
 
+QDate Recordset::date(int column) const
+{
+    return toDate(value(column));
+}
+
 QDateTime Recordset::dateTime(const QString &column) const
 {
     return dateTime(indexOf(column));

@@ -53,6 +53,8 @@ public:
     // Dates come back as QDateTime whichever engine stored them; invalid when null.
     QDateTime dateTime(int column) const;
     QDateTime dateTime(const QString &column) const;
+    // The day alone, read without building a local date-time.
+    QDate date(int column) const;
 
 private:
     int indexOf(const QString &column) const;

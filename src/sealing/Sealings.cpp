@@ -42,7 +42,7 @@ QList<Listed> listOf(Connection &connection, const QString &departmentCode, qsiz
     rows.reserve(expected);
     Recordset rs = connection.query(kList, {departmentCode, departmentCode});
     while (rs.next())
-        rows.append({rs.value(0).toLongLong(), rs.text(1), toDate(rs.value(2)), rs.text(3), rs.text(4),
+        rows.append({rs.value(0).toLongLong(), rs.text(1), rs.date(2), rs.text(3), rs.text(4),
                      rs.text(5)});
     return rows;
 }
@@ -58,7 +58,7 @@ std::optional<Own> latestOwn(Connection &connection, const QString &departmentCo
     Recordset rs = connection.query(kLatestOwn, {departmentCode});
     if (!rs.next())
         return std::nullopt;
-    return Own{rs.value(0).toLongLong(), rs.text(1), rs.dateTime(2).date()};
+    return Own{rs.value(0).toLongLong(), rs.text(1), rs.date(2)};
 }
 
 qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer)

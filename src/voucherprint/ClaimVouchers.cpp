@@ -77,7 +77,7 @@ QList<ApprovalStep> approvedSteps(Connection &connection, qint64 claimId)
     QList<ApprovalStep> result;
     while (rs.next())
         result.append({rs.text(2), rs.text(3),
-                       rs.dateTime(1).date()});
+                       rs.date(1)});
     return result;
 }
 
