@@ -4,6 +4,7 @@
 // straight through the engine (the fill is never what is measured), and the program's
 // connection opened on a copy of it so each timed run starts from the same rows.
 
+#include "platform/Connection.h"
 #include "platform/Settings.h"
 #include "session/DbConnection.h"
 
@@ -61,15 +62,21 @@ inline void connectToCopy(const QString &fixture, const QString &copy)
         qFatal("cannot open the copy");
 }
 
-// The bare engine on the copy the program worked on, once the program's connection has let it go;
-// the caller closes the handle.
+// The bare engine on a file, set up as the program sets up its connection; the caller closes it.
+inline sqlite3 *openBare(const QString &file, int flags = SQLITE_OPEN_READWRITE)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(file));
+    exec(db, QString::fromLatin1(Connection::kSqlitePageCache));
+    return db;
+}
+
+// The bare engine on the copy the program worked on, once the program's connection has let it go.
 inline sqlite3 *bareOnCopy(const QString &copy)
 {
     CloseDBConnection();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(copy.toUtf8().constData(), &db) != SQLITE_OK)
-        qFatal("cannot open the copy");
-    return db;
+    return openBare(copy);
 }
 
 // The last statement `work` sends, in T-SQL as the program wrote it, caught from the statement log.

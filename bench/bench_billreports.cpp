@@ -249,9 +249,7 @@ int main(int argc, char **argv)
     BenchDatabase::connectToCopy(fixture, copy);
     const qint64 bills = DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toLongLong();
     out << "Fixture: " << kBooks << " books, " << bills << " bills\n";
-    sqlite3 *bare = nullptr;
-    if (sqlite3_open_v2(copy.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        qFatal("cannot open the copy");
+    sqlite3 *bare = BenchDatabase::openBare(copy, SQLITE_OPEN_READONLY);
 
     statistics(bare, out);
     summary(bare, out);

@@ -73,8 +73,7 @@ QString listStatement(const QString &logPath)
 // column of every row read by its own type. It leaves out keeping the rows and showing them.
 qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3 *db = BenchDatabase::openBare(path);
     const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
     QElapsedTimer timer;
     timer.start();

@@ -86,9 +86,18 @@ Timings ours(int vouchers)
     return t;
 }
 
-// The floor: the engine alone, values bound and read by their own type, nothing kept. The tree is
-// the one set-based query that lists every department's pending vouchers, where the window asks
-// department by department as they are opened; the display runs the window's two statements.
+// A tree node as the floor keeps it: the voucher and its text, written with snprintf.
+struct BareNode
+{
+    qint64 id;
+    std::string department;
+    std::string text;
+};
+
+// The floor: the engine alone, values bound and read by their own type. The tree is the one
+// set-based query that lists every department's pending vouchers, each kept with its node text
+// ("number 【amount】"); it leaves out ordering the departments by name, a read of twenty rows.
+// The display runs the window's two statements and keeps nothing.
 Timings bare(sqlite3 *db, int vouchers)
 {
     Timings t;
@@ -102,7 +111,13 @@ Timings bare(sqlite3 *db, int vouchers)
             "INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
             "WHERE v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL "
             "ORDER BY v.[收款部门编号], v.[交审日期] DESC");
-        nodes = Bare::readAll(tree.handle(), &sum);
+        std::vector<BareNode> kept;
+        char text[96];
+        while (tree.next()) {
+            const int length = std::snprintf(text, sizeof text, "%s 【%.2f】", tree.text(2).data(), tree.real(3));
+            kept.push_back({tree.integer(1), std::string(tree.text(0)), std::string(text, size_t(length))});
+        }
+        nodes = int(kept.size());
     }
     t.tree = timer.nsecsElapsed() / 1e6;
     if (nodes != vouchers)

@@ -91,6 +91,7 @@ qint64 throughEngine(const QString &file)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, Connection::kSqlitePageCache, nullptr, nullptr, nullptr), db);
     const char *day = "2024-03-15 00:00:00";
     QElapsedTimer timer;
     timer.start();

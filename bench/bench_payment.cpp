@@ -126,9 +126,7 @@ qint64 confirmation(const QList<ClaimRow> &claims)
 // up and checks first (the claims still unpaid, the slip's serial number).
 qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
-        qFatal("cannot open the copy");
+    sqlite3 *db = BenchDatabase::openBare(file);
     struct Texts
     {
         QByteArray voucher, bank, card, claimant, number;

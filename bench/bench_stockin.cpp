@@ -70,8 +70,7 @@ qint64 throughBatch(const QString &file)
 // (numbers already in stock) and its committing in slices.
 qint64 throughEngine(const QString &file)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    sqlite3 *db = BenchDatabase::openBare(file);
     const char *day = "2024-03-15 00:00:00";
     QElapsedTimer timer;
     timer.start();

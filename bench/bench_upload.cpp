@@ -103,8 +103,7 @@ QString paymentStatement(const QString &logPath)
 // into upload lines (the accounts mapped, the tax lines split off).
 qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3 *db = BenchDatabase::openBare(path);
     const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
     QElapsedTimer timer;
     timer.start();

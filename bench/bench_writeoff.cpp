@@ -82,9 +82,7 @@ qint64 writeOff(const QList<HeldBook> &books)
 // engine would hold them. It leaves out what the program looks up and checks first.
 qint64 bareWrites(const QString &file, const QList<HeldBook> &books)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
-        qFatal("cannot open the copy");
+    sqlite3 *db = BenchDatabase::openBare(file);
     std::vector<QByteArray> numbers;
     numbers.reserve(size_t(books.size()));
     for (const HeldBook &b : books)

@@ -318,7 +318,7 @@ CREATE TABLE [收入凭证] (
     [上传人] NVARCHAR(50) NULL
 );
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
-CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号]);
+CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期] DESC) INCLUDE ([审批日期], [凭证编号], [金额]);
 GO
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim
@@ -765,7 +765,7 @@ CREATE TABLE [封帐] (
     [封帐日期] DATETIME NULL,
     [封帐人] NVARCHAR(20) NULL
 );
-CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
+CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]) INCLUDE ([封帐年月], [封帐人]);
 GO
 
 -- Write-off records of issued bill books, one line per book written off; tax cancellations of

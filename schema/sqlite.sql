@@ -297,7 +297,8 @@ CREATE TABLE [收入凭证] (
     [上传人] TEXT COLLATE NOCASE
 );
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
-CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号]);
+-- The audit tree is read from the index alone, each department's vouchers newest first.
+CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期] DESC, [审批日期], [凭证编号], [金额]);
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim
 -- (报销单) or income/transfer voucher (收入凭证). 结果未知 = 1 keeps the claim after a connection lost
@@ -709,7 +710,8 @@ CREATE TABLE [封帐] (
     [封帐日期] DATETIME,
     [封帐人] TEXT COLLATE NOCASE
 );
-CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期]);
+-- Holds every listed column: a department's list is read from the index alone, in date order.
+CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期], [封帐年月], [封帐人]);
 
 -- Write-off records of issued bill books, one line per book written off; tax cancellations of
 -- written-off books with one line per book.

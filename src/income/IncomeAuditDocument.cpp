@@ -33,7 +33,8 @@ QStringList IncomeAuditDocument::departments()
     QList<IncomeVouchers::Listed> *department = nullptr;
     for (IncomeVouchers::Listed &voucher : IncomeVouchers::everyPendingVoucher(m_connection)) {
         if (!department || names.constLast() != voucher.department) {
-            names.append(voucher.department);
+            if (!m_pendingByName.contains(voucher.department)) // a department added between the reads
+                names.append(voucher.department);
             department = &m_pendingByName[voucher.department];
         }
         department->append(std::move(voucher));

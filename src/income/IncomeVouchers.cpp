@@ -36,23 +36,27 @@ std::optional<bool> optionalTruth(const Recordset &rs, int column)
 }
 
 // Columns ID, 凭证编号, 职能部门名称, then 金额, or 审批日期 and 审批同意.
+Listed listedOf(const Recordset &rs, bool withAmount)
+{
+    Listed v;
+    v.id = rs.integer(0);
+    v.number = rs.text(1);
+    v.department = rs.text(2);
+    if (withAmount) {
+        v.amount = optionalMoney(rs, 3);
+    } else {
+        v.decided = rs.dateTime(3);
+        v.approved = optionalTruth(rs, 4);
+    }
+    return v;
+}
+
 QList<Listed> listed(Connection &connection, const QString &sql, const QVariantList &params, bool withAmount)
 {
     QList<Listed> vouchers;
     Recordset rs = connection.query(sql, params);
-    while (rs.next()) {
-        Listed v;
-        v.id = rs.integer(0);
-        v.number = rs.text(1);
-        v.department = rs.text(2);
-        if (withAmount) {
-            v.amount = optionalMoney(rs, 3);
-        } else {
-            v.decided = rs.dateTime(3);
-            v.approved = optionalTruth(rs, 4);
-        }
-        vouchers.append(std::move(v));
-    }
+    while (rs.next())
+        vouchers.append(listedOf(rs, withAmount));
     return vouchers;
 }
 
@@ -106,14 +110,46 @@ QList<Listed> pendingVouchers(Connection &connection, const QString &departmentN
 
 QList<Listed> everyPendingVoucher(Connection &connection)
 {
-    // A cross join limited by the department code, so that the departments are walked by name and
-    // each one's vouchers found by their index: only a department's own vouchers are sorted.
-    return listed(connection,
-                  QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额] "
-                                 "FROM [职能部门new] d CROSS JOIN [收入凭证] v "
-                                 "WHERE v.[收款部门编号] = d.[职能部门编号] AND")
-                      + kPending + QStringLiteral("ORDER BY d.[职能部门名称], v.[收款部门编号], v.[交审日期] DESC"),
-                  {}, true);
+    // The departments in name order first, a small read; then the vouchers in the order of their
+    // index, department code and newest first, so that the engine sorts nothing.
+    const QStringList codesByName = firstColumn(
+        connection, QStringLiteral("SELECT [职能部门编号] FROM [职能部门new] ORDER BY [职能部门名称], [职能部门编号]"), {});
+    QList<Listed> byCode;
+    QHash<QString, std::pair<qsizetype, qsizetype>> runOfCode; // first and end of its vouchers in byCode
+    Recordset rs = connection.query(QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额], d.[职能部门编号] "
+                                                   "FROM [收入凭证] v CROSS JOIN [职能部门new] d "
+                                                   "WHERE v.[收款部门编号] = d.[职能部门编号] AND")
+                                        + kPending + kVoucherOrder);
+    QString code;
+    const auto closeRun = [&] {
+        if (!byCode.isEmpty())
+            runOfCode[code].second = byCode.size();
+    };
+    while (rs.next()) {
+        if (byCode.isEmpty() || rs.text(4) != code) {
+            closeRun();
+            code = rs.text(4);
+            runOfCode.insert(code, {byCode.size(), byCode.size()});
+        }
+        byCode.append(listedOf(rs, true));
+    }
+    closeRun();
+    QList<Listed> vouchers;
+    vouchers.reserve(byCode.size());
+    const auto handOut = [&](const QString &department) {
+        const auto run = runOfCode.constFind(department);
+        if (run == runOfCode.cend())
+            return;
+        for (qsizetype i = run->first; i < run->second; ++i)
+            vouchers.append(std::move(byCode[i]));
+        runOfCode.erase(run);
+    };
+    for (const QString &department : codesByName)
+        handOut(department);
+    // A department added between the two reads still has its vouchers shown, last.
+    for (const QString &department : runOfCode.keys())
+        handOut(department);
+    return vouchers;
 }
 
 QList<Listed> submittedVouchers(Connection &connection, const QString &departmentName, const DateRange &range)

@@ -78,11 +78,17 @@ const QString kOpening = QStringLiteral("OPEN");
 constexpr int kMssqlLoginFailed = 18456;
 
 // A unique index's refusal is told from other constraints only by SQLite's extended codes.
-void useExtendedCodes(const QSqlDatabase &db)
+// Extended result codes tell a full disk from a damaged file. The engine's default page cache
+// (2 MB) is smaller than a long list and the sort behind it: past it every read goes back to the
+// file and a sort spills to temporary files, so ten times the rows took thirty times as long.
+void setUpEngine(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        sqlite3_extended_result_codes(*static_cast<sqlite3 *const *>(handle.constData()), 1);
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *engine = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3_extended_result_codes(engine, 1);
+    sqlite3_exec(engine, Connection::kSqlitePageCache, nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -144,7 +150,7 @@ void Connection::open()
     if (m_options.engine == Engine::Sqlite && !Sql::registerSqliteFunctions(db))
         throw DbError(-1, QStringLiteral("无法注册SQLite函数"));
     if (m_options.engine == Engine::Sqlite)
-        useExtendedCodes(db);
+        setUpEngine(db);
     // The setting was only needed to open; the string with the password is dropped.
     if (m_options.engine == Engine::SqlServer)
         db.setDatabaseName(QString());

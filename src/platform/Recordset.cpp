@@ -45,8 +45,8 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
 
 Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail)
     : m_query(std::move(query))
-    , m_record(m_query->record())
     , m_statement(engineStatement(*m_query))
+    , m_record(m_query->record())
     , m_connectionOpen(std::move(connectionOpen))
     , m_fail(std::move(fail))
 {}
@@ -143,7 +143,7 @@ QString Recordset::text(int column) const
     if (m_statement) {
         switch (sqlite3_column_type(m_statement, column)) {
         case SQLITE_NULL: return {};
-        case SQLITE_TEXT: return textOf(m_statement, column);
+        case SQLITE_TEXT: return sharedText(column);
         default: break;
         }
     }
@@ -154,6 +154,22 @@ QString Recordset::text(int column) const
 QString Recordset::text(const QString &column) const
 {
     return text(indexOf(column));
+}
+
+QString Recordset::sharedText(int column) const
+{
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    if (size == 0)
+        return QStringLiteral("");
+    if (m_lastTexts.empty())
+        m_lastTexts.resize(size_t(sqlite3_column_count(m_statement)));
+    LastText &last = m_lastTexts[size_t(column)];
+    if (std::string_view(bytes, size_t(size)) != last.bytes) {
+        last.bytes.assign(bytes, size_t(size));
+        last.text = QString::fromUtf8(bytes, size);
+    }
+    return last.text;
 }
 
 Money Recordset::money(int column) const

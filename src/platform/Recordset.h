@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -59,6 +61,7 @@ public:
 private:
     int indexOf(const QString &column) const;
     bool stepped();
+    QString sharedText(int column) const;
 
     std::shared_ptr<QSqlQuery> m_query;
     // On SQLite the rows are stepped and read on the engine's statement itself: the driver turns
@@ -68,6 +71,14 @@ private:
     bool m_atEnd = false;
     QSqlRecord m_record; // the columns, read once: asking the query each time is slow
     mutable QHash<QString, int> m_indexes; // column positions by name, looked up once each
+    // The last text read from each column with its bytes: lists repeat names, months and people
+    // row after row, and a text met again is handed out shared instead of decoded again.
+    struct LastText
+    {
+        std::string bytes;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastTexts;
     std::shared_ptr<const bool> m_connectionOpen;
     FailureHandler m_fail;
 };

@@ -84,10 +84,9 @@ void tst_IncomeAudit::pendingTree()
                + voucher(3, "SZ-3") + voucher(4, "SZ-4", "02", "[审批日期] = '2026-03-12 00:00:00'")
                + voucher(5, "SZ-5", "02", "[交审日期] = NULL") + voucher(6, "SZ-6", "03", "[作废日期] = '2026-03-12 00:00:00'")
                + "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('05', '物业一部');"
-               + voucher(7, "SZ-7", "05", "[交审日期] = '2026-03-01 08:00:00'"));
-    QStringList departments = m_document->departments();
-    departments.sort();
-    QCOMPARE(departments, QStringList({"物业一部", "物业二部"}));
+               + voucher(7, "SZ-7", "05", "[交审日期] = '2026-03-01 08:00:00'") + voucher(8, "SZ-8", "04"));
+    // By name, where the codes run 02, 03, 04.
+    QCOMPARE(m_document->departments(), QStringList({"原物业三部", "物业一部", "物业二部"}));
     QStringList numbers;
     for (const IncomeVouchers::Listed &v : m_document->vouchersOf(QStringLiteral("物业一部")))
         numbers << v.number;

@@ -33,6 +33,8 @@ private slots:
     void failureSaysWhatHappenedAndIsLogged();
     void damagedPageStopsTheRead();
     void recordsetReadsEachTypeAsTheDriver();
+    void recordsetTextsFollowEachRow_data();
+    void recordsetTextsFollowEachRow();
     void sqlServerCodesTellTheKind_data();
     void sqlServerCodesTellTheKind();
     void loggedTextHoldsNoValue_data();
@@ -470,6 +472,39 @@ void tst_Connection::damagedPageStopsTheRead()
         QCOMPARE(e.kind(), DbError::Kind::Damaged);
         QVERIFY(read > 0);
     }
+}
+
+void tst_Connection::recordsetTextsFollowEachRow_data()
+{
+    QTest::addColumn<QStringList>("stored"); // SQL literals, one row each
+    QTest::addColumn<QStringList>("read");   // a null string for NULL
+    QTest::newRow("repeated") << QStringList{"'张三'", "'张三'", "'张三'"} << QStringList{"张三", "张三", "张三"};
+    QTest::newRow("longer after its prefix") << QStringList{"'张三'", "'张三丰'", "'张三'"}
+                                             << QStringList{"张三", "张三丰", "张三"};
+    QTest::newRow("empty and null between") << QStringList{"'张三'", "''", "NULL", "'张三'"}
+                                            << QStringList{"张三", "", QString(), "张三"};
+    QTest::newRow("a number between texts") << QStringList{"'12'", "12", "'12'", "'12 '"}
+                                            << QStringList{"12", "12", "12", "12 "};
+    QTest::newRow("letter case") << QStringList{"'abc'", "'ABC'", "'abc'"} << QStringList{"abc", "ABC", "abc"};
+}
+
+// Each row's text is its own, whatever the row before held, and changing a text read leaves the
+// next row's untouched.
+void tst_Connection::recordsetTextsFollowEachRow()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, read);
+    for (const QString &value : stored)
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO [记录] ([名称]) VALUES (%1);").arg(value)));
+    Recordset rs = m_connection->query(QStringLiteral("SELECT [ID], [名称] FROM [记录] ORDER BY [ID]"));
+    for (const QString &expected : read) {
+        QVERIFY(rs.next());
+        QString text = rs.text(1);
+        QCOMPARE(text, expected);
+        QCOMPARE(text.isNull(), expected.isNull());
+        text.append(u'!');
+    }
+    QVERIFY(!rs.next());
 }
 
 void tst_Connection::recordsetReadsEachTypeAsTheDriver()
