@@ -85,6 +85,38 @@ QList<InvoiceItem> items(Connection &connection, const QString &sql, const QVari
 const QString kRunOfBook = QStringLiteral(
     " FROM [票据开票数据] WHERE [入库单编号] = ? AND CAST([票据编号] AS BIGINT) BETWEEN ? AND ? ");
 
+// Every voucher awaiting audit in the order of their index, department code and newest first,
+// so that the engine sorts nothing; each department's vouchers are one run of them.
+struct Runs
+{
+    QList<Listed> vouchers;
+    QHash<QString, std::pair<qsizetype, qsizetype>> ofCode; // first and end in vouchers
+};
+
+Runs pendingRuns(Connection &connection)
+{
+    Runs runs;
+    Recordset rs = connection.query(QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额], d.[职能部门编号] "
+                                                   "FROM [收入凭证] v CROSS JOIN [职能部门new] d "
+                                                   "WHERE v.[收款部门编号] = d.[职能部门编号] AND")
+                                    + kPending + kVoucherOrder);
+    QString code;
+    const auto closeRun = [&] {
+        if (!runs.vouchers.isEmpty())
+            runs.ofCode[code].second = runs.vouchers.size();
+    };
+    while (rs.next()) {
+        if (runs.vouchers.isEmpty() || rs.text(4) != code) {
+            closeRun();
+            code = rs.text(4);
+            runs.ofCode.insert(code, {runs.vouchers.size(), runs.vouchers.size()});
+        }
+        runs.vouchers.append(listedOf(rs, true));
+    }
+    closeRun();
+    return runs;
+}
+
 } // namespace
 
 QStringList pendingDepartments(Connection &connection)
@@ -110,45 +142,25 @@ QList<Listed> pendingVouchers(Connection &connection, const QString &departmentN
 
 QList<Listed> everyPendingVoucher(Connection &connection)
 {
-    // The departments in name order first, a small read; then the vouchers in the order of their
-    // index, department code and newest first, so that the engine sorts nothing.
+    // The departments in name order first, a small read; then their vouchers, unsorted by the engine.
     const QStringList codesByName = firstColumn(
         connection, QStringLiteral("SELECT [职能部门编号] FROM [职能部门new] ORDER BY [职能部门名称], [职能部门编号]"), {});
-    QList<Listed> byCode;
-    QHash<QString, std::pair<qsizetype, qsizetype>> runOfCode; // first and end of its vouchers in byCode
-    Recordset rs = connection.query(QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额], d.[职能部门编号] "
-                                                   "FROM [收入凭证] v CROSS JOIN [职能部门new] d "
-                                                   "WHERE v.[收款部门编号] = d.[职能部门编号] AND")
-                                        + kPending + kVoucherOrder);
-    QString code;
-    const auto closeRun = [&] {
-        if (!byCode.isEmpty())
-            runOfCode[code].second = byCode.size();
-    };
-    while (rs.next()) {
-        if (byCode.isEmpty() || rs.text(4) != code) {
-            closeRun();
-            code = rs.text(4);
-            runOfCode.insert(code, {byCode.size(), byCode.size()});
-        }
-        byCode.append(listedOf(rs, true));
-    }
-    closeRun();
+    Runs runs = pendingRuns(connection);
     QList<Listed> vouchers;
-    vouchers.reserve(byCode.size());
-    const auto handOut = [&](const QString &department) {
-        const auto run = runOfCode.constFind(department);
-        if (run == runOfCode.cend())
+    vouchers.reserve(runs.vouchers.size());
+    const auto handOut = [&](const QString &code) {
+        const auto run = runs.ofCode.constFind(code);
+        if (run == runs.ofCode.cend())
             return;
         for (qsizetype i = run->first; i < run->second; ++i)
-            vouchers.append(std::move(byCode[i]));
-        runOfCode.erase(run);
+            vouchers.append(std::move(runs.vouchers[i]));
+        runs.ofCode.erase(run);
     };
-    for (const QString &department : codesByName)
-        handOut(department);
+    for (const QString &code : codesByName)
+        handOut(code);
     // A department added between the two reads still has its vouchers shown, last.
-    for (const QString &department : runOfCode.keys())
-        handOut(department);
+    for (const QString &code : runs.ofCode.keys())
+        handOut(code);
     return vouchers;
 }
 

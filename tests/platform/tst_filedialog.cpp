@@ -59,7 +59,8 @@ static QString shownText(const QString &name, int column)
     auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
     const QAbstractItemModel *model = view->model();
     QString text = QStringLiteral("(not listed)");
-    QTest::qWaitFor([&] {
+    // A name not listed in time shows in the text returned.
+    (void)QTest::qWaitFor([&] {
         for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
             const QModelIndex first = model->index(row, 0, view->rootIndex());
             if (first.data().toString() == name)
