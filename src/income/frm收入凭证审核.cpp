@@ -347,8 +347,9 @@ void frm收入凭证审核::voucherClicked(QTreeWidgetItem *node)
         Presenter::fillSums([this] { ShouNotes(); }, this);
         printVoucherButton->setEnabled(true);
         printBillsButton->setEnabled(true);
+        // Untinting every node of a department of thousands takes a while too.
+        markVoucherNode(node);
     }
-    markVoucherNode(node);
     FillCounterAccounts(voucherHeading(m_document).receiptMethod);
 }
 
