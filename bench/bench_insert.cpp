@@ -86,13 +86,13 @@ qint64 throughInsert(const QString &file)
 }
 
 // The floor: the same rows through one prepared statement, each value bound by its own type, the
-// name and the amount written with snprintf as a program holding them as numbers would.
+// name, the amount and the day written with snprintf as a program holding them as numbers would.
 qint64 throughEngine(const QString &file)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, Connection::kSqlitePageCache, nullptr, nullptr, nullptr), db);
-    const char *day = "2024-03-15 00:00:00";
+    const int year = kDay.year(), month = kDay.month(), dayOfMonth = kDay.day();
     QElapsedTimer timer;
     timer.start();
     {
@@ -100,11 +100,13 @@ qint64 throughEngine(const QString &file)
         check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
         char name[32];
         char amount[32];
+        char day[32];
         qint64 last = 0;
         for (int row = 1; row <= kRows; ++row) {
             const int nameLength = std::snprintf(name, sizeof name, "明细%d", row);
+            const int dayLength = std::snprintf(day, sizeof day, "%04d-%02d-%02d 00:00:00", year, month, dayOfMonth);
             insert.run(row, std::string_view(name, size_t(nameLength)), Bare::amountText(qint64(row) * 125, amount),
-                       day);
+                       std::string_view(day, size_t(dayLength)));
             last = sqlite3_last_insert_rowid(db);
         }
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);

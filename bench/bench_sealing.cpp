@@ -149,14 +149,17 @@ void runAt(const BenchDatabase::Folder &folder, int rows)
 {
     buildFixture(folder.fixture(), rows);
     BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
+    // Rounds taken in turns on the same file: each commit waits for the disk, whose pace drifts
+    // over seconds on a shared machine, and both sides should meet the same drift.
+    sqlite3 *db = BenchDatabase::openBare(folder.copy());
     QList<double> ours;
-    for (int i = 0; i < kRounds; ++i)
-        ours.push_back(ourCycle(rows));
-    sqlite3 *db = BenchDatabase::bareOnCopy(folder.copy());
     QList<double> bare;
-    for (int i = 0; i < kRounds; ++i)
+    for (int i = 0; i < kRounds; ++i) {
+        ours.push_back(ourCycle(rows));
         bare.push_back(bareCycle(db, rows));
+    }
     sqlite3_close(db);
+    CloseDBConnection();
     const double o = spreadOf(ours).median;
     const double f = spreadOf(bare).median;
     std::printf("list + seal + unseal, %7d rows below: ours %8.2f ms, floor (bare SQLite) %8.2f ms, ratio %.2f\n",

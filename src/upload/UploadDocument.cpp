@@ -133,7 +133,11 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
                 VoucherExtraction::Extracted part = extract(m_connection, department, criteria);
                 if (!part.refusal.isEmpty())
                     return Outcome::refused(part.refusal, Dialogs::Icon::Information, kSystemHint);
-                lines.append(std::move(part.lines));
+                // The first part's rows are taken over, not moved into a second block of their size.
+                if (lines.isEmpty())
+                    lines = std::move(part.lines);
+                else
+                    lines.append(std::move(part.lines));
             }
         }
         const QString held = leaveOutHeldElsewhere(m_connection, lines, LoginRecord.LoginUserID);
