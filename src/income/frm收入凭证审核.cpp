@@ -347,17 +347,18 @@ void frm收入凭证审核::voucherClicked(QTreeWidgetItem *node)
         Presenter::fillSums([this] { ShouNotes(); }, this);
         printVoucherButton->setEnabled(true);
         printBillsButton->setEnabled(true);
-        // Untinting every node of a department of thousands takes a while too.
-        markVoucherNode(node);
     }
+    markVoucherNode(node);
     FillCounterAccounts(voucherHeading(m_document).receiptMethod);
 }
 
 void frm收入凭证审核::markVoucherNode(QTreeWidgetItem *node)
 {
-    for (QTreeWidgetItemIterator it(departmentTree); *it; ++it)
-        (*it)->setBackground(0, QBrush());
+    // Only the node tinted before is untinted: a department may hold thousands of vouchers.
+    if (QTreeWidgetItem *marked = departmentTree->itemFromIndex(m_markedNode))
+        marked->setBackground(0, QBrush());
     node->setBackground(0, kVoucherNodeTint);
+    m_markedNode = departmentTree->indexFromItem(node);
 }
 
 void frm收入凭证审核::removeVoucherNode(int id)

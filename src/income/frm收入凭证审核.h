@@ -2,6 +2,7 @@
 
 #include "income/IncomeAuditDocument.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class IncomeBillsFrame;
@@ -92,4 +93,5 @@ private:
     QPushButton *approveButton; // Command2
     QPushButton *rejectButton; // Command3
     QStatusBar *loginStatusBar; // StatusBar2
+    QPersistentModelIndex m_markedNode; // the voucher node tinted last; invalid once it is removed
 };

@@ -49,6 +49,7 @@ private slots:
     void buttonsFollowTheShownVoucher();
     void approvalNeedsAnAccount();
     void approvalActsOnTheVoucherOnDisplay();
+    void oneVoucherNodeTintedAtATime();
     void rejectionReleasesBills();
     void answeringNoChangesNothing();
     void decisionClearsTheWholePanel_data();
@@ -362,6 +363,30 @@ void tst_IncomeAuditWindow::approvalActsOnTheVoucherOnDisplay()
     QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("第 0 张 共 0 张"));
     control<QPushButton>(w, "Command1", 3)->click(); // paging after the decision changes nothing
     QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("第 0 张 共 0 张"));
+}
+
+// The voucher on display is the one tinted node, also after the tinted one was decided and removed.
+void tst_IncomeAuditWindow::oneVoucherNodeTintedAtATime()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2") + lines(2, 1) + voucher(3, "SZ-3") + lines(3, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    const auto tinted = [this] {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
+            if ((*it)->background(0).style() != Qt::NoBrush)
+                keys << (*it)->data(0, Qt::UserRole).toString();
+        }
+        return keys;
+    };
+    click("X1");
+    click("X2");
+    QCOMPARE(tinted(), QStringList({"X2"}));
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    control<QPushButton>(w, "Command2")->click();
+    QVERIFY(!node("X2"));
+    click("X3");
+    QCOMPARE(tinted(), QStringList({"X3"}));
 }
 
 void tst_IncomeAuditWindow::rejectionReleasesBills()
