@@ -77,10 +77,9 @@ const QString kOpening = QStringLiteral("OPEN");
 // SQL Server: the login was refused (user name or password).
 constexpr int kMssqlLoginFailed = 18456;
 
-// A unique index's refusal is told from other constraints only by SQLite's extended codes.
-// Extended result codes tell a full disk from a damaged file. The engine's default page cache
-// (2 MB) is smaller than a long list and the sort behind it: past it every read goes back to the
-// file and a sort spills to temporary files, so ten times the rows took thirty times as long.
+// A unique index's refusal is told from other constraints only by SQLite's extended codes. The
+// engine's default page cache (2 MB) is smaller than a long list and the sort behind it: past it
+// every read goes back to the file and a sort spills to temporary files.
 void setUpEngine(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
