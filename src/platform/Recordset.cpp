@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
+
 namespace {
 
 sqlite3_stmt *engineStatement(const QSqlQuery &query)
@@ -39,6 +41,35 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
                           sqlite3_column_bytes(statement, column));
     default: return textOf(statement, column);
     }
+}
+
+// The day of the stored form "yyyy-MM-dd hh:mm:ss" read from the engine's bytes, without a text
+// made for it; invalid for any other form.
+QDate dayOfStoredForm(std::string_view bytes)
+{
+    if (bytes.size() != 19 || bytes[4] != '-' || bytes[7] != '-' || bytes[10] != ' ' || bytes[13] != ':'
+        || bytes[16] != ':')
+        return {};
+    const auto number = [bytes](size_t at, size_t length) {
+        int n = 0;
+        for (char c : bytes.substr(at, length)) {
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    if (!QTime::isValid(number(11, 2), number(14, 2), number(17, 2), 0))
+        return {};
+    return QDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
+constexpr int kChangesBeforeTable = 64;
+constexpr size_t kKnownTextsPerColumn = 1024;
+
+size_t slotOf(std::string_view bytes)
+{
+    return std::hash<std::string_view>{}(bytes) % kKnownTextsPerColumn;
 }
 
 } // namespace
@@ -159,17 +190,26 @@ QString Recordset::text(const QString &column) const
 QString Recordset::sharedText(int column) const
 {
     const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const int size = sqlite3_column_bytes(m_statement, column);
-    if (size == 0)
+    const std::string_view key(bytes, size_t(sqlite3_column_bytes(m_statement, column)));
+    if (key.empty())
         return QStringLiteral("");
-    if (m_lastTexts.empty())
-        m_lastTexts.resize(size_t(sqlite3_column_count(m_statement)));
-    LastText &last = m_lastTexts[size_t(column)];
-    if (std::string_view(bytes, size_t(size)) != last.bytes) {
-        last.bytes.assign(bytes, size_t(size));
-        last.text = QString::fromUtf8(bytes, size);
+    if (m_columnTexts.empty())
+        m_columnTexts.resize(size_t(sqlite3_column_count(m_statement)));
+    ColumnTexts &texts = m_columnTexts[size_t(column)];
+    if (texts.known.empty())
+        texts.known.resize(1);
+    KnownText &slot = texts.known.size() == 1 ? texts.known.front() : texts.known[slotOf(key)];
+    if (slot.bytes == key)
+        return slot.text;
+    if (texts.known.size() == 1 && ++texts.changes == kChangesBeforeTable) {
+        KnownText last = std::move(texts.known.front());
+        texts.known.assign(kKnownTextsPerColumn, {});
+        texts.known[slotOf(last.bytes)] = std::move(last);
+        return sharedText(column);
     }
-    return last.text;
+    slot.bytes.assign(key);
+    slot.text = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    return slot.text;
 }
 
 Money Recordset::money(int column) const
@@ -213,6 +253,11 @@ QDateTime Recordset::dateTime(int column) const
 
 QDate Recordset::date(int column) const
 {
+    if (m_statement && sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
+        const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        if (const QDate day = dayOfStoredForm({bytes, size_t(sqlite3_column_bytes(m_statement, column))}); day.isValid())
+            return day;
+    }
     return toDate(value(column));
 }
 

@@ -71,14 +71,21 @@ private:
     bool m_atEnd = false;
     QSqlRecord m_record; // the columns, read once: asking the query each time is slow
     mutable QHash<QString, int> m_indexes; // column positions by name, looked up once each
-    // The last text read from each column with its bytes: lists repeat names, months and people
-    // row after row, and a text met again is handed out shared instead of decoded again.
-    struct LastText
+    // Texts met before in each column, with their bytes: lists repeat names, departments, months
+    // and people, not always on consecutive rows, and a text met again is handed out shared instead
+    // of decoded and stored again. A column keeps its last text alone until it has changed often
+    // enough to be worth a table: short results never pay for one.
+    struct KnownText
     {
         std::string bytes;
         QString text;
     };
-    mutable std::vector<LastText> m_lastTexts;
+    struct ColumnTexts
+    {
+        std::vector<KnownText> known;
+        int changes = 0;
+    };
+    mutable std::vector<ColumnTexts> m_columnTexts;
     std::shared_ptr<const bool> m_connectionOpen;
     FailureHandler m_fail;
 };

@@ -33,6 +33,8 @@ private slots:
     void failureSaysWhatHappenedAndIsLogged();
     void damagedPageStopsTheRead();
     void recordsetReadsEachTypeAsTheDriver();
+    void recordsetDayIsTheDateTimesDay_data();
+    void recordsetDayIsTheDateTimesDay();
     void recordsetTextsFollowEachRow_data();
     void recordsetTextsFollowEachRow();
     void sqlServerCodesTellTheKind_data();
@@ -474,6 +476,34 @@ void tst_Connection::damagedPageStopsTheRead()
     }
 }
 
+void tst_Connection::recordsetDayIsTheDateTimesDay_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::addColumn<QDate>("day");
+    const QDate november19(2023, 11, 19);
+    QTest::newRow("stored form") << "'2023-11-19 00:00:00'" << november19;
+    QTest::newRow("late in the day") << "'2023-11-19 23:59:59'" << november19;
+    QTest::newRow("with milliseconds") << "'2023-11-19 10:00:00.500'" << november19;
+    QTest::newRow("day alone") << "'2023-11-19'" << november19;
+    QTest::newRow("blank before") << "' 2023-11-19 00:00:00'" << november19;
+    QTest::newRow("no such day") << "'2023-02-30 00:00:00'" << QDate();
+    QTest::newRow("no such hour") << "'2023-11-19 24:00:00'" << QDate();
+    QTest::newRow("a letter in the time") << "'2023-11-19 0a:00:00'" << november19; // read as the date-time reads it
+    QTest::newRow("null") << "NULL" << QDate();
+}
+
+// The day read alone is the day of the date-time read whole, in every stored form.
+void tst_Connection::recordsetDayIsTheDateTimesDay()
+{
+    QFETCH(QString, stored);
+    QFETCH(QDate, day);
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO [记录] ([日期]) VALUES (%1);").arg(stored)));
+    Recordset rs = m_connection->query(QStringLiteral("SELECT [日期] FROM [记录]"));
+    QVERIFY(rs.next());
+    QCOMPARE(rs.date(0), day);
+    QCOMPARE(rs.date(0), rs.dateTime(0).date());
+}
+
 void tst_Connection::recordsetTextsFollowEachRow_data()
 {
     QTest::addColumn<QStringList>("stored"); // SQL literals, one row each
@@ -486,6 +516,15 @@ void tst_Connection::recordsetTextsFollowEachRow_data()
     QTest::newRow("a number between texts") << QStringList{"'12'", "12", "'12'", "'12 '"}
                                             << QStringList{"12", "12", "12", "12 "};
     QTest::newRow("letter case") << QStringList{"'abc'", "'ABC'", "'abc'"} << QStringList{"abc", "ABC", "abc"};
+    QStringList manyStored;
+    QStringList manyRead;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            manyStored << QStringLiteral("'部门%1'").arg(i);
+            manyRead << QStringLiteral("部门%1").arg(i);
+        }
+    }
+    QTest::newRow("many texts met again") << manyStored << manyRead;
 }
 
 // Each row's text is its own, whatever the row before held, and changing a text read leaves the
