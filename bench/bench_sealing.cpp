@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int kSubDepartments = 100;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 const QDate kSealDate(2030, 1, 31);
 
 void buildFixture(const QString &file, int rows)
@@ -72,7 +73,7 @@ struct Listed
 {
     qint64 id;
     std::string name;
-    std::string date;
+    int day; // yyyymmdd, as the window keeps the day alone
     std::string sealer;
     std::string code;
     std::string month;
@@ -83,13 +84,53 @@ std::string textAt(const Statement &statement, int column)
     return std::string(statement.text(column));
 }
 
+// The day of the stored form "yyyy-MM-dd hh:mm:ss".
+int dayAt(const Statement &statement, int column)
+{
+    const std::string_view text = statement.text(column);
+    int day = 0;
+    for (std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9})
+        day = day * 10 + (text[at] - '0');
+    return day;
+}
+
 constexpr const char *kBareList =
     "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], IFNULL([员工档案].[姓名], [封帐].[封帐人]), "
     "[封帐].[职能部门代号], [封帐].[封帐年月] FROM [封帐] INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
     "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
-    "WHERE [封帐].[职能部门代号] = ?1 OR [封帐].[职能部门代号] IN "
-    "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
-    "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC";
+    "WHERE [封帐].[职能部门代号] IN (SELECT ?1 UNION ALL SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?1) "
+    "ORDER BY [封帐].[职能部门代号] DESC, [封帐].[封帐日期] DESC, [封帐].[ID] DESC";
+
+bool newerFirst(const Listed &a, const Listed &b)
+{
+    return a.day > b.day || (a.day == b.day && a.id > b.id);
+}
+
+// Each department's run, newest first, merged into one list by date.
+std::vector<Listed> mergedByDate(std::vector<Listed> rows)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs; // next, end
+    for (std::size_t start = 0, i = 1; i <= rows.size(); ++i) {
+        if (i == rows.size() || newerFirst(rows[i], rows[i - 1])) {
+            runs.emplace_back(start, i);
+            start = i;
+        }
+    }
+    const auto later = [&rows](const auto &a, const auto &b) { return newerFirst(rows[b.first], rows[a.first]); };
+    std::make_heap(runs.begin(), runs.end(), later);
+    std::vector<Listed> merged;
+    merged.reserve(rows.size());
+    while (!runs.empty()) {
+        std::pop_heap(runs.begin(), runs.end(), later);
+        auto &run = runs.back();
+        merged.push_back(std::move(rows[run.first]));
+        if (++run.first == run.second)
+            runs.pop_back();
+        else
+            std::push_heap(runs.begin(), runs.end(), later);
+    }
+    return merged;
+}
 
 std::vector<Listed> bareList(sqlite3 *db, const char *department, std::size_t expected = 0)
 {
@@ -98,13 +139,13 @@ std::vector<Listed> bareList(sqlite3 *db, const char *department, std::size_t ex
     Statement list(db, kBareList);
     list.bindAll(department);
     while (list.next())
-        listed.push_back({list.integer(0), textAt(list, 1), textAt(list, 2), textAt(list, 3), textAt(list, 4),
+        listed.push_back({list.integer(0), textAt(list, 1), dayAt(list, 2), textAt(list, 3), textAt(list, 4),
                           textAt(list, 5)});
-    return listed;
+    return mergedByDate(std::move(listed));
 }
 
 // The floor: the same statements, values bound and read by their own type,
-// the listed rows kept as the window keeps them, dates as their stored text; nothing checked beyond
+// the listed rows kept as the window keeps them, each day as a number; nothing checked beyond
 // what the window checks. After the unseal the list is read again, as the window must: another
 // desk may have sealed or unsealed meanwhile.
 double bareCycle(sqlite3 *db, int rows)
@@ -124,7 +165,7 @@ double bareCycle(sqlite3 *db, int rows)
         insert.run(department, "203001", day, "1001");
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
-    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), "总部", day, "张三", department, "203001"});
+    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), "总部", 20300131, "张三", department, "203001"});
     {
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         for (int pass = 0; pass < 2; ++pass) { // found for the question, then again under the transaction

@@ -710,8 +710,8 @@ CREATE TABLE [封帐] (
     [封帐日期] DATETIME,
     [封帐人] TEXT COLLATE NOCASE
 );
--- Holds every listed column: a department's list is read from the index alone, in date order.
-CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期], [封帐年月], [封帐人]);
+-- Holds every listed column: a department's list is read from the index alone, in date and id order.
+CREATE INDEX [IX_封帐_职能部门代号] ON [封帐] ([职能部门代号], [封帐日期], [ID], [封帐年月], [封帐人]);
 
 -- Write-off records of issued bill books, one line per book written off; tax cancellations of
 -- written-off books with one line per book.

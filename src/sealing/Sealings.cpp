@@ -1,6 +1,7 @@
 #include "Sealings.h"
 
 #include "platform/Connection.h"
+#include "platform/MergedRuns.h"
 
 namespace Sealings {
 
@@ -9,16 +10,23 @@ namespace {
 const QString kTable = QStringLiteral("封帐");
 
 // Staff are joined on the left: an operator without a staff row (the super-user)
-// still sees the sealing, under the operator code.
+// still sees the sealing, under the operator code. The rows come in the index's order, each
+// department's run newest first, and are merged by date here: a department with many
+// sub-departments is not sorted whole.
 const QString kList = QStringLiteral(
     "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], "
     "ISNULL([员工档案].[姓名], [封帐].[封帐人]) AS [姓名], [封帐].[职能部门代号], [封帐].[封帐年月] "
     "FROM [封帐] "
     "INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
     "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
-    "WHERE [封帐].[职能部门代号] = ? OR [封帐].[职能部门代号] IN "
-    "(SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?) "
-    "ORDER BY [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
+    "WHERE [封帐].[职能部门代号] IN "
+    "(SELECT ? UNION ALL SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?) "
+    "ORDER BY [封帐].[职能部门代号] DESC, [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
+
+bool newerFirst(const Listed &a, const Listed &b)
+{
+    return a.date > b.date || (a.date == b.date && a.id > b.id);
+}
 
 const QString kLatestDate = QStringLiteral(
     "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
@@ -44,7 +52,7 @@ QList<Listed> listOf(Connection &connection, const QString &departmentCode, qsiz
     while (rs.next())
         rows.append({rs.value(0).toLongLong(), rs.text(1), rs.date(2), rs.text(3), rs.text(4),
                      rs.text(5)});
-    return rows;
+    return mergedRuns(std::move(rows), newerFirst);
 }
 
 std::optional<QDate> latestDate(Connection &connection, const QString &departmentCode)

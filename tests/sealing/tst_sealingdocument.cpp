@@ -123,9 +123,12 @@ void tst_SealingDocument::storedColumns()
 void tst_SealingDocument::listsOwnAndDirectSubDepartments()
 {
     m_db->exec(sealingSql("A", "2024-05-31") + sealingSql("B", "2024-01-31") + sealingSql("C", "2024-03-31", "1001")
-               + sealingSql("D", "2024-04-30") + sealingSql("B", "2024-02-29"));
+               + sealingSql("D", "2024-04-30") + sealingSql("B", "2024-02-29") + sealingSql("C", "2024-02-15")
+               + sealingSql("C", "2024-01-31"));
     QVERIFY(m_doc->list(kB).isDone());
-    QCOMPARE(listed(m_doc->rows()), (QStringList{"客服 2024-03-31 张三", "一部 2024-02-29 李四", "一部 2024-01-31 李四"}));
+    // Newest first across the departments; on one day the later sealing first.
+    QCOMPARE(listed(m_doc->rows()), (QStringList{"客服 2024-03-31 张三", "一部 2024-02-29 李四", "客服 2024-02-15 李四",
+                                                 "客服 2024-01-31 李四", "一部 2024-01-31 李四"}));
     QCOMPARE(m_doc->listed()->code, QStringLiteral("B"));
 }
 
