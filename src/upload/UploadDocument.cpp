@@ -38,8 +38,9 @@ QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, 
         byHolder[h.holder] << h.record.name;
         out.insert({h.record.isClaim, h.record.id});
     }
-    lines.removeIf(
-        [&out](const UploadLine &line) { return out.contains({line.kind == VoucherKind::Payment, line.id}); });
+    lines.removeIf([&out](const UploadLine &line) {
+        return out.contains({line.voucher->kind == VoucherKind::Payment, line.voucher->id});
+    });
     QStringList parts;
     for (auto it = byHolder.cbegin(); it != byHolder.cend(); ++it) {
         parts << QStringLiteral("用户 %1 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n%2")

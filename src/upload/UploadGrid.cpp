@@ -26,15 +26,15 @@ QList<LineColumn> columns()
 {
     return {
         column(QStringLiteral("序"), [](const UploadLine &l) { return QString::number(l.number); }),
-        column(QStringLiteral("凭证类型"), [](const UploadLine &l) { return l.kind; }),
-        column(QStringLiteral("凭证编号"), [](const UploadLine &l) { return l.voucherNumber; }),
-        column(QStringLiteral("凭证日期"), [](const UploadLine &l) { return l.date; }),
+        column(QStringLiteral("凭证类型"), [](const UploadLine &l) { return l.voucher->kind; }),
+        column(QStringLiteral("凭证编号"), [](const UploadLine &l) { return l.voucher->voucherNumber; }),
+        column(QStringLiteral("凭证日期"), [](const UploadLine &l) { return l.voucher->date; }),
         column(QStringLiteral("摘要"), [](const UploadLine &l) { return l.summary; }),
         column(QStringLiteral("科目代号"), [](const UploadLine &l) { return l.accountCode; }),
         column(QStringLiteral("科目名称"), [](const UploadLine &l) { return l.accountName; }),
         column(QStringLiteral("借方金额"), [](const UploadLine &l) { return l.debit.toString(2); }),
         column(QStringLiteral("贷方金额"), [](const UploadLine &l) { return l.credit.toString(2); }),
-        column(QStringLiteral("部门名称"), [](const UploadLine &l) { return l.department; }),
+        column(QStringLiteral("部门名称"), [](const UploadLine &l) { return l.voucher->department; }),
     };
 }
 

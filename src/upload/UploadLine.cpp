@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+bool UploadVoucher::operator==(const UploadVoucher &other) const
+{
+    return id == other.id && attachments == other.attachments && kind == other.kind
+        && voucherNumber == other.voucherNumber && date == other.date && department == other.department
+        && dealerId == other.dealerId && itemId == other.itemId && counterAccount == other.counterAccount
+        && method == other.method && packageDepartment == other.packageDepartment;
+}
+
 UploadTotals totalsOf(const QList<UploadLine> &lines)
 {
     UploadTotals totals;

@@ -12,7 +12,7 @@ namespace {
 
 bool isVoucher(const UploadLine &line)
 {
-    return line.kind == VoucherKind::Income || line.kind == VoucherKind::Transfer;
+    return line.voucher->kind == VoucherKind::Income || line.voucher->kind == VoucherKind::Transfer;
 }
 
 // The claim table's name for the table a record lives in.
@@ -44,12 +44,12 @@ QList<Record> records(const QList<UploadLine> &lines)
     QList<Record> list;
     QSet<std::pair<bool, int>> seen;
     for (const UploadLine &line : lines) {
-        const bool claim = line.kind == VoucherKind::Payment;
+        const bool claim = line.voucher->kind == VoucherKind::Payment;
         if (!claim && !isVoucher(line))
             continue;
-        if (!seen.contains({claim, line.id})) {
-            seen.insert({claim, line.id});
-            list.append({claim, line.id, line.kind + u' ' + line.voucherNumber});
+        if (!seen.contains({claim, line.voucher->id})) {
+            seen.insert({claim, line.voucher->id});
+            list.append({claim, line.voucher->id, line.voucher->kind + u' ' + line.voucher->voucherNumber});
         }
     }
     return list;

@@ -210,7 +210,7 @@ public:
                 m_refusal = read.refusal;
             return;
         }
-        const int record = read.line.id;
+        const int record = read.line.voucher.constData()->id;
         if ((!read.inChart && !m_keepOutOfChart) || (!m_keepUnmapped && !read.hasMappingRow))
             m_incomplete.insert(record);
         if (read.departmentMappings > 1 || read.accountMappings > 1) {
@@ -227,6 +227,7 @@ public:
             }
             m_first.insert(read.lineId, read.departmentMapping);
         }
+        shareVoucher(read);
         m_lines.append(std::move(read.line));
         if (read.taxLine)
             m_lines.append(std::move(*read.taxLine));
@@ -239,12 +240,23 @@ public:
         if (!m_refusal.isEmpty())
             return out;
         if (!m_incomplete.isEmpty())
-            m_lines.removeIf([this](const UploadLine &line) { return m_incomplete.contains(line.id); });
+            m_lines.removeIf([this](const UploadLine &line) { return m_incomplete.contains(line.voucher->id); });
         out.lines = std::move(m_lines);
         return out;
     }
 
 private:
+    // The lines of one voucher come one after another: they take over the first one's voucher values.
+    void shareVoucher(Read &read)
+    {
+        if (m_lastVoucher.constData() && *read.line.voucher.constData() == *m_lastVoucher.constData())
+            read.line.voucher = m_lastVoucher;
+        else
+            m_lastVoucher = read.line.voucher;
+        if (read.taxLine)
+            read.taxLine->voucher = m_lastVoucher;
+    }
+
     QString doubledMapping(bool department, const QString &accountCode) const
     {
         if (department)
@@ -261,6 +273,7 @@ private:
     bool m_keepUnmapped;
     bool m_keepOutOfChart;
     QList<UploadLine> m_lines;
+    QSharedDataPointer<UploadVoucher> m_lastVoucher;
     QHash<int, QVariant> m_first; // line id -> the department mapping it was first read with
     QSet<int> m_incomplete;  // records not to list
     QString m_refusal;
@@ -279,11 +292,12 @@ void fillCommon(UploadLine &line, const Recordset &rs, int chartName, int packag
     line.accountName = rs.text(chartName);
     line.packageAccountCode = rs.text(packageCode);
     line.packageAccountName = rs.text(packageName);
-    line.department = department;
-    line.packageDepartment = rs.text(packageDept);
-    line.itemId = rs.text(itemId);
-    line.dealerId = rs.text(dealerId);
-    line.attachments = rs.value(attachments).toInt();
+    UploadVoucher &voucher = *line.voucher;
+    voucher.department = department;
+    voucher.packageDepartment = rs.text(packageDept);
+    voucher.itemId = rs.text(itemId);
+    voucher.dealerId = rs.text(dealerId);
+    voucher.attachments = rs.value(attachments).toInt();
 }
 
 enum class ClaimDate { Paid, Submitted };
@@ -300,22 +314,23 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
     read.accountCode = rs.text(CAccount);
 
     UploadLine &line = read.line;
-    line.kind = VoucherKind::Payment;
-    line.voucherNumber = costSharing ? rs.text(CSharedNumber) : rs.text(CNumber);
-    line.date = dates.textOf(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
+    UploadVoucher &voucher = *line.voucher;
+    voucher.kind = VoucherKind::Payment;
+    voucher.voucherNumber = costSharing ? rs.text(CSharedNumber) : rs.text(CNumber);
+    voucher.date = dates.textOf(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
     line.summary = rs.text(CSummary);
     line.accountCode = read.accountCode;
-    line.id = rs.value(CClaimId).toInt();
+    voucher.id = rs.value(CClaimId).toInt();
     Money tax;
     try {
         line.debit = shownAmount(rs.value(CAmount));
         tax = Money::fromVariant(rs.value(CTax));
     } catch (const MoneyOverflow &) {
-        read.refusal = outOfRangeRefusal(QStringLiteral("报销单"), line.voucherNumber, line.id);
+        read.refusal = outOfRangeRefusal(QStringLiteral("报销单"), voucher.voucherNumber, voucher.id);
         return read;
     }
-    line.method = rs.text(CMethod);
-    line.counterAccount = defaults.counterAccount(rs.text(CCounter), line.method);
+    voucher.method = rs.text(CMethod);
+    voucher.counterAccount = defaults.counterAccount(rs.text(CCounter), voucher.method);
     fillCommon(line, rs, CChartName, CPackageCode, CPackageName, CPackageDept, CItemId, CDealerId, CAttachments,
                department);
     // An account the chart lacks is not uploaded, mapped or not: the line shows red.
@@ -351,22 +366,23 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     read.accountCode = rs.text(VAccount);
 
     UploadLine &line = read.line;
-    line.kind = kind;
-    line.voucherNumber = rs.text(VNumber);
-    line.id = rs.value(VVoucherId).toInt();
+    UploadVoucher &voucher = *line.voucher;
+    voucher.kind = kind;
+    voucher.voucherNumber = rs.text(VNumber);
+    voucher.id = rs.value(VVoucherId).toInt();
     switch (dated) {
     case VoucherDate::Approved:
         // Approved without the approval's date: the package would get a voucher without a date.
         if (rs.value(VApprovedOn).isNull()) {
             read.refusal = QStringLiteral("%1【%2】(ID：%3)没有审批日期，凭证列表不能生成，请先核对它的审批！")
-                               .arg(kind, line.voucherNumber)
-                               .arg(line.id);
+                               .arg(kind, voucher.voucherNumber)
+                               .arg(voucher.id);
             return read;
         }
-        line.date = dates.textOf(rs.value(VApprovedOn));
+        voucher.date = dates.textOf(rs.value(VApprovedOn));
         break;
-    case VoucherDate::Submitted: line.date = dates.textOf(rs.value(VSubmittedOn)); break;
-    case VoucherDate::MonthEnd: line.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
+    case VoucherDate::Submitted: voucher.date = dates.textOf(rs.value(VSubmittedOn)); break;
+    case VoucherDate::MonthEnd: voucher.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
     }
     line.summary = rs.text(VSummary);
     line.accountCode = read.accountCode;
@@ -374,12 +390,12 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
         line.debit = shownAmount(rs.value(VDebit));
         line.credit = shownAmount(rs.value(VCredit));
     } catch (const MoneyOverflow &) {
-        read.refusal = outOfRangeRefusal(kind, line.voucherNumber, line.id);
+        read.refusal = outOfRangeRefusal(kind, voucher.voucherNumber, voucher.id);
         return read;
     }
     if (kind == VoucherKind::Income) {
-        line.method = rs.text(VMethod);
-        line.counterAccount = defaults.counterAccount(rs.text(VCounter), line.method);
+        voucher.method = rs.text(VMethod);
+        voucher.counterAccount = defaults.counterAccount(rs.text(VCounter), voucher.method);
     }
     fillCommon(line, rs, VChartName, VPackageCode, VPackageName, VPackageDept, VItemId, VDealerId, VAttachments,
                department);
@@ -536,11 +552,13 @@ QString totalsBeyondRange(const QList<UploadLine> &lines)
         QHash<std::pair<bool, int>, qsizetype> index;
         Wide total = 0;
         for (const UploadLine &line : lines) {
-            const bool claim = line.kind == VoucherKind::Payment;
-            const auto key = std::pair(claim, line.id);
+            const UploadVoucher &voucher = *line.voucher;
+            const bool claim = voucher.kind == VoucherKind::Payment;
+            const auto key = std::pair(claim, voucher.id);
             if (!index.contains(key)) {
                 index.insert(key, records.size());
-                records.append({recordText(claim ? QStringLiteral("报销单") : line.kind, line.voucherNumber, line.id), 0});
+                const QString record = claim ? QStringLiteral("报销单") : voucher.kind;
+                records.append({recordText(record, voucher.voucherNumber, voucher.id), 0});
             }
             const qint64 units = (debit ? line.debit : line.credit).units();
             records[index.value(key)].second += units;

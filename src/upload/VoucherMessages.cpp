@@ -90,18 +90,20 @@ QByteArray message(const QString &word, const QStringList &fields)
 
 QStringList olderDataFields(const UploadLine &line)
 {
-    return {QString::number(line.number), line.kind, line.voucherNumber, line.date, line.summary,
+    const UploadVoucher &voucher = *line.voucher;
+    return {QString::number(line.number), voucher.kind, voucher.voucherNumber, voucher.date, line.summary,
             line.packageAccountCode, line.packageAccountName, numberText(line.debit), numberText(line.credit),
-            line.departmentCode(), line.departmentName()};
+            voucher.departmentCode(), voucher.departmentName()};
 }
 
 QStringList dataFields(const UploadLine &line)
 {
-    const bool cash = line.method == kCash;
+    const UploadVoucher &voucher = *line.voucher;
+    const bool cash = voucher.method == kCash;
     return olderDataFields(line)
-        + QStringList{QString::number(line.attachments), line.packageDepartment, line.method,
-                      cash ? line.counterAccount : QString(), cash ? QString() : line.counterAccount, line.itemId,
-                      line.dealerId};
+        + QStringList{QString::number(voucher.attachments), voucher.packageDepartment, voucher.method,
+                      cash ? voucher.counterAccount : QString(), cash ? QString() : voucher.counterAccount,
+                      voucher.itemId, voucher.dealerId};
 }
 
 QString uncarriedRefusal(const QList<UploadLine> &lines, bool older)
@@ -112,7 +114,7 @@ QString uncarriedRefusal(const QList<UploadLine> &lines, bool older)
                 return QStringLiteral("第 %1 条凭证数据（%2 %3）中的字符“%4”无法用GBK编码，接口程序收到的将是“?”。\n"
                                       "本次没有发送任何凭证，请改正后重新列出凭证！")
                     .arg(line.number)
-                    .arg(line.kind, line.voucherNumber, character);
+                    .arg(line.voucher->kind, line.voucher->voucherNumber, character);
             }
         }
     }

@@ -22,6 +22,8 @@ private slots:
     void extraction_data();
     void extraction();
     void lineFields();
+    void linesOfOneVoucherShareItsValues_data();
+    void linesOfOneVoucherShareItsValues();
     void counterAccount_data();
     void counterAccount();
     void attachmentsCountPerRecord();
@@ -50,8 +52,9 @@ namespace {
 // kind|number|date|summary|code|name|debit|credit|package code|id
 QString brief(const UploadLine &l)
 {
-    return QStringList{l.kind, l.voucherNumber, l.date, l.summary, l.accountCode, l.accountName, l.debit.toString(2),
-                       l.credit.toString(2), l.packageAccountCode, QString::number(l.id)}
+    const UploadVoucher &v = *l.voucher;
+    return QStringList{v.kind, v.voucherNumber, v.date, l.summary, l.accountCode, l.accountName, l.debit.toString(2),
+                       l.credit.toString(2), l.packageAccountCode, QString::number(v.id)}
         .join(u'|');
 }
 
@@ -223,15 +226,46 @@ void tst_VoucherExtraction::lineFields()
     for (int i = 0; i < 2; ++i) {
         const UploadLine &line = lines[i];
         QCOMPARE(line.number, i + 1);
-        QCOMPARE(line.department, QStringLiteral("D1 物业一部"));
-        QCOMPARE(line.packageDepartment, QStringLiteral("K1"));
-        QCOMPARE(line.itemId, QStringLiteral("1001"));
-        QCOMPARE(line.dealerId, QStringLiteral("C1"));
-        QCOMPARE(line.method, QStringLiteral("现金"));
-        QCOMPARE(line.counterAccount, QStringLiteral("1001 库存现金"));
+        QCOMPARE(line.voucher->department, QStringLiteral("D1 物业一部"));
+        QCOMPARE(line.voucher->packageDepartment, QStringLiteral("K1"));
+        QCOMPARE(line.voucher->itemId, QStringLiteral("1001"));
+        QCOMPARE(line.voucher->dealerId, QStringLiteral("C1"));
+        QCOMPARE(line.voucher->method, QStringLiteral("现金"));
+        QCOMPARE(line.voucher->counterAccount, QStringLiteral("1001 库存现金"));
     }
     QCOMPARE(lines[0].packageAccountName, QStringLiteral("办公费P"));
     QCOMPARE(lines[1].packageAccountName, QStringLiteral("增值税P"));
+}
+
+// A long list holds a voucher's values once, not once per line.
+void tst_VoucherExtraction::linesOfOneVoucherShareItsValues_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("vouchers");
+    QTest::newRow("claims with tax lines")
+        << claim(1, "BX1") + claimLine(1, "660201", "纸", "10", "1.3", "'222101'")
+               + claimLine(1, "660202", "车费", "7") + claim(2, "BX2")
+               + claimLine(2, "660201", "笔", "3", "0.39", "'222101'")
+        << 5 << 2;
+    QTest::newRow("income vouchers")
+        << voucher(1, "SZ1", 0) + voucherLine(1, "660201", "100", "0") + voucherLine(1, "6001", "0", "100")
+               + voucher(2, "SZ2", 0) + voucherLine(2, "660201", "50", "0") + voucherLine(2, "6001", "0", "50")
+        << 4 << 2;
+}
+
+void tst_VoucherExtraction::linesOfOneVoucherShareItsValues()
+{
+    QFETCH(QString, rows);
+    QFETCH(int, lines);
+    QFETCH(int, vouchers);
+    m_db->exec(rows);
+    const QList<UploadLine> listed = list(false);
+    QSet<const UploadVoucher *> held;
+    for (const UploadLine &line : listed)
+        held.insert(line.voucher.constData());
+    QCOMPARE(listed.size(), lines);
+    QCOMPARE(held.size(), vouchers);
 }
 
 void tst_VoucherExtraction::counterAccount_data()
@@ -260,8 +294,8 @@ void tst_VoucherExtraction::counterAccount()
     m_db->exec(rows + claimLine(1, "660201", "纸", "1") + voucherLine(20, "6001", "0", "1"));
     const QList<UploadLine> lines = list(false);
     QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines[0].counterAccount, counter);
-    QCOMPARE(lines[0].method, method);
+    QCOMPARE(lines[0].voucher->counterAccount, counter);
+    QCOMPARE(lines[0].voucher->method, method);
 }
 
 void tst_VoucherExtraction::attachmentsCountPerRecord()
@@ -274,7 +308,7 @@ void tst_VoucherExtraction::attachmentsCountPerRecord()
                  "(20, 'B1', '0001', 1, 0), (20, 'B1', '0002-0009', 1, 0), (20, 'B2', '0100', 1, 0);");
     QList<int> counts;
     for (const UploadLine &line : list(false))
-        counts << line.attachments;
+        counts << line.voucher->attachments;
     QCOMPARE(counts, (QList<int>{3, 3, 3, 0, 3, 3}));
 }
 
@@ -404,7 +438,7 @@ void tst_VoucherExtraction::numberingRunsOnAcrossDepartments()
                + "INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [对应部门代号]) VALUES ('博科', 'D3', 'K3');");
     QStringList got;
     for (const UploadLine &line : list(true, {{"D3", "财务部"}, {"D1", "物业一部"}}))
-        got << QString::number(line.number) + u' ' + line.voucherNumber + u' ' + line.department;
+        got << QString::number(line.number) + u' ' + line.voucher->voucherNumber + u' ' + line.voucher->department;
     QCOMPARE(got, (QStringList{"1 BX2 D3 财务部", "2 BX1 D1 物业一部", "3 BX3 D1 物业一部"}));
 }
 
@@ -465,7 +499,7 @@ void tst_VoucherExtraction::demoData()
     const QList<UploadLine> lines = list(false, both);
     QStringList kinds;
     for (const UploadLine &line : lines)
-        kinds << line.kind + u' ' + line.voucherNumber;
+        kinds << line.voucher->kind + u' ' + line.voucher->voucherNumber;
     kinds.removeDuplicates();
     QCOMPARE(kinds, (QStringList{"付款凭证 BX2026110101", "付款凭证 BX2026110104", "付款凭证 BX2026110106",
                                  "付款凭证 BX2026120102", "付款凭证 BX-UP-FT01", "收入凭证 SZ-UP-0001",

@@ -33,24 +33,24 @@ UploadLine sampleLine(const QString &method)
 {
     UploadLine line;
     line.number = 3;
-    line.kind = QStringLiteral("付款凭证");
-    line.voucherNumber = QStringLiteral("BX1");
-    line.date = QStringLiteral("2024-03-05");
+    line.voucher->kind = QStringLiteral("付款凭证");
+    line.voucher->voucherNumber = QStringLiteral("BX1");
+    line.voucher->date = QStringLiteral("2024-03-05");
     line.summary = QStringLiteral("办公用品");
     line.accountCode = QStringLiteral("660201");
     line.accountName = QStringLiteral("办公费");
     line.debit = *Money::parse(QStringLiteral("150.00"));
     line.credit = Money();
-    line.department = QStringLiteral("D1 物业 一部");
-    line.dealerId = QStringLiteral("C1");
-    line.itemId = QStringLiteral("1001");
-    line.counterAccount = QStringLiteral("1001 库存现金");
-    line.method = method;
-    line.packageDepartment = QStringLiteral("K1");
-    line.attachments = 2;
+    line.voucher->department = QStringLiteral("D1 物业 一部");
+    line.voucher->dealerId = QStringLiteral("C1");
+    line.voucher->itemId = QStringLiteral("1001");
+    line.voucher->counterAccount = QStringLiteral("1001 库存现金");
+    line.voucher->method = method;
+    line.voucher->packageDepartment = QStringLiteral("K1");
+    line.voucher->attachments = 2;
     line.packageAccountCode = QStringLiteral("P660201");
     line.packageAccountName = QStringLiteral("办公费P");
-    line.id = 7;
+    line.voucher->id = 7;
     return line;
 }
 
