@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -69,20 +71,36 @@ double ourCycle(int rows)
     return ms;
 }
 
+// Texts kept once each: names, people and codes repeat down the list, as the window shares them.
+class Texts
+{
+public:
+    const std::string *of(std::string_view text)
+    {
+        auto known = m_known.find(text);
+        if (known == m_known.end())
+            known = m_known.emplace(text).first;
+        return &*known;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_known;
+};
+
 struct Listed
 {
     qint64 id;
-    std::string name;
+    const std::string *name;
     int day; // yyyymmdd, as the window keeps the day alone
-    std::string sealer;
-    std::string code;
-    std::string month;
+    const std::string *sealer;
+    const std::string *code;
+    const std::string *month;
 };
-
-std::string textAt(const Statement &statement, int column)
-{
-    return std::string(statement.text(column));
-}
 
 // The day of the stored form "yyyy-MM-dd hh:mm:ss".
 int dayAt(const Statement &statement, int column)
@@ -132,20 +150,20 @@ std::vector<Listed> mergedByDate(std::vector<Listed> rows)
     return merged;
 }
 
-std::vector<Listed> bareList(sqlite3 *db, const char *department, std::size_t expected = 0)
+std::vector<Listed> bareList(sqlite3 *db, Texts &texts, const char *department, std::size_t expected = 0)
 {
     std::vector<Listed> listed;
     listed.reserve(expected);
     Statement list(db, kBareList);
     list.bindAll(department);
     while (list.next())
-        listed.push_back({list.integer(0), textAt(list, 1), dayAt(list, 2), textAt(list, 3), textAt(list, 4),
-                          textAt(list, 5)});
+        listed.push_back({list.integer(0), texts.of(list.text(1)), dayAt(list, 2), texts.of(list.text(3)),
+                          texts.of(list.text(4)), texts.of(list.text(5))});
     return mergedByDate(std::move(listed));
 }
 
 // The floor: the same statements, values bound and read by their own type,
-// the listed rows kept as the window keeps them, each day as a number; nothing checked beyond
+// the listed rows kept as the window keeps them, each day as a number and each repeated text once; nothing checked beyond
 // what the window checks. After the unseal the list is read again, as the window must: another
 // desk may have sealed or unsealed meanwhile.
 double bareCycle(sqlite3 *db, int rows)
@@ -154,7 +172,8 @@ double bareCycle(sqlite3 *db, int rows)
     timer.start();
     const char *department = "P";
     const char *day = "2030-01-31 00:00:00";
-    std::vector<Listed> listed = bareList(db, department);
+    Texts texts;
+    std::vector<Listed> listed = bareList(db, texts, department);
     {
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         Statement maxDate(db, "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
@@ -165,7 +184,8 @@ double bareCycle(sqlite3 *db, int rows)
         insert.run(department, "203001", day, "1001");
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
-    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), "总部", 20300131, "张三", department, "203001"});
+    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), texts.of("总部"), 20300131, texts.of("张三"),
+                                   texts.of(department), texts.of("203001")});
     {
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         for (int pass = 0; pass < 2; ++pass) { // found for the question, then again under the transaction
@@ -179,7 +199,7 @@ double bareCycle(sqlite3 *db, int rows)
         remove.run(listed.front().id);
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
-    listed = bareList(db, department, listed.size());
+    listed = bareList(db, texts, department, listed.size());
     const double ms = timer.nsecsElapsed() / 1e6;
     if (int(listed.size()) != rows + 1)
         qFatal("bare listed %d rows", int(listed.size()));

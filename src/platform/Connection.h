@@ -35,8 +35,10 @@ public:
 
     // How long a statement on SQLite waits for another connection's lock before it fails as busy.
     static constexpr std::chrono::milliseconds kBusyTimeout{5000};
-    // The page cache an SQLite connection may grow to (16 MB), also what the benchmarks' floors set.
-    static constexpr const char *kSqlitePageCache = "PRAGMA cache_size = -16384";
+    // The page cache an SQLite connection may grow to (8 MB), also what the benchmarks' floors set.
+    // The engine sorts in as much memory again: more holds longer lists in memory, at the cost of a
+    // session's peak.
+    static constexpr const char *kSqlitePageCache = "PRAGMA cache_size = -8192";
     // Test hook: the wait of the connections opened from now on.
     static void setBusyTimeout(std::chrono::milliseconds timeout);
 

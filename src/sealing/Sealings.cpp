@@ -23,10 +23,10 @@ const QString kList = QStringLiteral(
     "(SELECT ? UNION ALL SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?) "
     "ORDER BY [封帐].[职能部门代号] DESC, [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
 
-bool newerFirst(const Listed &a, const Listed &b)
-{
+// A closure, not a function: the merge's many comparisons are inlined.
+constexpr auto newerFirst = [](const Listed &a, const Listed &b) {
     return a.date > b.date || (a.date == b.date && a.id > b.id);
-}
+};
 
 const QString kLatestDate = QStringLiteral(
     "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
