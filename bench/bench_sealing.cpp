@@ -96,20 +96,20 @@ struct Listed
 {
     qint64 id;
     const std::string *name;
-    int day; // yyyymmdd, as the window keeps the day alone
+    long long stamp; // yyyymmddhhmmss: the window keeps the day and the time of day
     const std::string *sealer;
     const std::string *code;
     const std::string *month;
 };
 
-// The day of the stored form "yyyy-MM-dd hh:mm:ss".
-int dayAt(const Statement &statement, int column)
+// The stored form "yyyy-MM-dd hh:mm:ss" as one number.
+long long stampAt(const Statement &statement, int column)
 {
     const std::string_view text = statement.text(column);
-    int day = 0;
-    for (std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9})
-        day = day * 10 + (text[at] - '0');
-    return day;
+    long long stamp = 0;
+    for (std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        stamp = stamp * 10 + (text[at] - '0');
+    return stamp;
 }
 
 constexpr const char *kBareList =
@@ -121,7 +121,7 @@ constexpr const char *kBareList =
 
 bool newerFirst(const Listed &a, const Listed &b)
 {
-    return a.day > b.day || (a.day == b.day && a.id > b.id);
+    return a.stamp > b.stamp || (a.stamp == b.stamp && a.id > b.id);
 }
 
 // Each department's run, newest first, merged into one list by date.
@@ -157,13 +157,13 @@ std::vector<Listed> bareList(sqlite3 *db, Texts &texts, const char *department, 
     Statement list(db, kBareList);
     list.bindAll(department);
     while (list.next())
-        listed.push_back({list.integer(0), texts.of(list.text(1)), dayAt(list, 2), texts.of(list.text(3)),
+        listed.push_back({list.integer(0), texts.of(list.text(1)), stampAt(list, 2), texts.of(list.text(3)),
                           texts.of(list.text(4)), texts.of(list.text(5))});
     return mergedByDate(std::move(listed));
 }
 
 // The floor: the same statements, values bound and read by their own type,
-// the listed rows kept as the window keeps them, each day as a number and each repeated text once; nothing checked beyond
+// the listed rows kept as the window keeps them, each date as a number and each repeated text once; nothing checked beyond
 // what the window checks. After the unseal the list is read again, as the window must: another
 // desk may have sealed or unsealed meanwhile.
 double bareCycle(sqlite3 *db, int rows)
@@ -184,7 +184,7 @@ double bareCycle(sqlite3 *db, int rows)
         insert.run(department, "203001", day, "1001");
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
-    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), texts.of("总部"), 20300131, texts.of("张三"),
+    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), texts.of("总部"), 20300131000000, texts.of("张三"),
                                    texts.of(department), texts.of("203001")});
     {
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));

@@ -43,13 +43,13 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     }
 }
 
-// The day of the stored form "yyyy-MM-dd hh:mm:ss" read from the engine's bytes, without a text
-// made for it; invalid for any other form.
-QDate dayOfStoredForm(std::string_view bytes)
+// The stored form "yyyy-MM-dd hh:mm:ss" read from the engine's bytes, without a text made for it;
+// false for any other form.
+bool readStoredBytes(std::string_view bytes, QDate *date, QTime *time)
 {
     if (bytes.size() != 19 || bytes[4] != '-' || bytes[7] != '-' || bytes[10] != ' ' || bytes[13] != ':'
         || bytes[16] != ':')
-        return {};
+        return false;
     const auto number = [bytes](size_t at, size_t length) {
         int n = 0;
         for (char c : bytes.substr(at, length)) {
@@ -59,9 +59,9 @@ QDate dayOfStoredForm(std::string_view bytes)
         }
         return n;
     };
-    if (!QTime::isValid(number(11, 2), number(14, 2), number(17, 2), 0))
-        return {};
-    return QDate(number(0, 4), number(5, 2), number(8, 2));
+    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    *time = QTime(number(11, 2), number(14, 2), number(17, 2));
+    return date->isValid() && time->isValid();
 }
 
 constexpr int kChangesBeforeTable = 64;
@@ -253,12 +253,28 @@ QDateTime Recordset::dateTime(int column) const
 
 QDate Recordset::date(int column) const
 {
-    if (m_statement && sqlite3_column_type(m_statement, column) == SQLITE_TEXT) {
-        const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        if (const QDate day = dayOfStoredForm({bytes, size_t(sqlite3_column_bytes(m_statement, column))}); day.isValid())
-            return day;
-    }
+    QDate date;
+    QTime time;
+    if (readStoredText(column, &date, &time))
+        return date;
     return toDate(value(column));
+}
+
+QTime Recordset::time(int column) const
+{
+    QDate date;
+    QTime time;
+    if (readStoredText(column, &date, &time))
+        return time;
+    return toDateTime(value(column)).time();
+}
+
+bool Recordset::readStoredText(int column, QDate *date, QTime *time) const
+{
+    if (!m_statement || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return false;
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return readStoredBytes({bytes, size_t(sqlite3_column_bytes(m_statement, column))}, date, time);
 }
 
 QDateTime Recordset::dateTime(const QString &column) const

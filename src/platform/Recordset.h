@@ -55,13 +55,15 @@ public:
     // Dates come back as QDateTime whichever engine stored them; invalid when null.
     QDateTime dateTime(int column) const;
     QDateTime dateTime(const QString &column) const;
-    // The day alone, read without building a local date-time.
+    // The day alone, and the time of day alone, read without building a local date-time.
     QDate date(int column) const;
+    QTime time(int column) const;
 
 private:
     int indexOf(const QString &column) const;
     bool stepped();
     QString sharedText(int column) const;
+    bool readStoredText(int column, QDate *date, QTime *time) const;
 
     std::shared_ptr<QSqlQuery> m_query;
     // On SQLite the rows are stepped and read on the engine's statement itself: the driver turns

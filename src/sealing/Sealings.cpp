@@ -25,7 +25,9 @@ const QString kList = QStringLiteral(
 
 // A closure, not a function: the merge's many comparisons are inlined.
 constexpr auto newerFirst = [](const Listed &a, const Listed &b) {
-    return a.date > b.date || (a.date == b.date && a.id > b.id);
+    if (a.date != b.date)
+        return a.date > b.date;
+    return a.time != b.time ? a.time > b.time : a.id > b.id;
 };
 
 const QString kLatestDate = QStringLiteral(
@@ -51,7 +53,7 @@ QList<Listed> listOf(Connection &connection, const QString &departmentCode, qsiz
     Recordset rs = connection.query(kList, {departmentCode, departmentCode});
     while (rs.next())
         rows.append({rs.value(0).toLongLong(), rs.text(1), rs.date(2), rs.text(3), rs.text(4),
-                     rs.text(5)});
+                     rs.text(5), rs.time(2)});
     return mergedRuns(std::move(rows), newerFirst);
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -20,6 +21,7 @@ struct Listed
     QString sealer; // the sealer's name, or the stored operator code when no staff row has it
     QString code; // the sealed department's code
     QString month; // YYYYMM
+    QTime time{0, 0}; // of the sealing date: the list is in date-time order, the grid shows the day
 };
 
 // A department's own sealing.

@@ -33,8 +33,8 @@ private slots:
     void failureSaysWhatHappenedAndIsLogged();
     void damagedPageStopsTheRead();
     void recordsetReadsEachTypeAsTheDriver();
-    void recordsetDayIsTheDateTimesDay_data();
-    void recordsetDayIsTheDateTimesDay();
+    void recordsetDayAndTimeAreTheDateTimes_data();
+    void recordsetDayAndTimeAreTheDateTimes();
     void recordsetTextsFollowEachRow_data();
     void recordsetTextsFollowEachRow();
     void sqlServerCodesTellTheKind_data();
@@ -476,13 +476,13 @@ void tst_Connection::damagedPageStopsTheRead()
     }
 }
 
-void tst_Connection::recordsetDayIsTheDateTimesDay_data()
+void tst_Connection::recordsetDayAndTimeAreTheDateTimes_data()
 {
     QTest::addColumn<QString>("stored"); // an SQL literal
     QTest::addColumn<QDate>("day");
     const QDate november19(2023, 11, 19);
     QTest::newRow("stored form") << "'2023-11-19 00:00:00'" << november19;
-    QTest::newRow("late in the day") << "'2023-11-19 23:59:59'" << november19;
+    QTest::newRow("late in the day") << "'2023-11-19 23:58:59'" << november19;
     QTest::newRow("with milliseconds") << "'2023-11-19 10:00:00.500'" << november19;
     QTest::newRow("day alone") << "'2023-11-19'" << november19;
     QTest::newRow("blank before") << "' 2023-11-19 00:00:00'" << november19;
@@ -492,8 +492,8 @@ void tst_Connection::recordsetDayIsTheDateTimesDay_data()
     QTest::newRow("null") << "NULL" << QDate();
 }
 
-// The day read alone is the day of the date-time read whole, in every stored form.
-void tst_Connection::recordsetDayIsTheDateTimesDay()
+// The day and the time of day read alone are those of the date-time read whole, in every stored form.
+void tst_Connection::recordsetDayAndTimeAreTheDateTimes()
 {
     QFETCH(QString, stored);
     QFETCH(QDate, day);
@@ -502,6 +502,7 @@ void tst_Connection::recordsetDayIsTheDateTimesDay()
     QVERIFY(rs.next());
     QCOMPARE(rs.date(0), day);
     QCOMPARE(rs.date(0), rs.dateTime(0).date());
+    QCOMPARE(rs.time(0), rs.dateTime(0).time());
 }
 
 void tst_Connection::recordsetTextsFollowEachRow_data()

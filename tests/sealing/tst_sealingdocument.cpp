@@ -19,6 +19,7 @@ private slots:
     void dateRule();
     void storedColumns();
     void listsOwnAndDirectSubDepartments();
+    void sealingsOfOneDayInTimeOrder();
     void superUsersSealingIsListed();
     void unsealTakesTheDepartmentsOwnLatest();
     void unsealFindsNothing_data();
@@ -130,6 +131,20 @@ void tst_SealingDocument::listsOwnAndDirectSubDepartments()
     QCOMPARE(listed(m_doc->rows()), (QStringList{"客服 2024-03-31 张三", "一部 2024-02-29 李四", "客服 2024-02-15 李四",
                                                  "客服 2024-01-31 李四", "一部 2024-01-31 李四"}));
     QCOMPARE(m_doc->listed()->code, QStringLiteral("B"));
+}
+
+// Another program may store a time of day: the list and the unsealing both go by the date-time.
+void tst_SealingDocument::sealingsOfOneDayInTimeOrder()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES "
+                              "('B', '202401', '2024-01-31 10:00:00', '1001'), ('C', '202401', '2024-01-31 09:00:00', '1002'), "
+                              "('B', '202401', '2024-01-31 08:00:00', '1002');"));
+    QVERIFY(m_doc->list(kB).isDone());
+    QCOMPARE(listed(m_doc->rows()), (QStringList{"一部 2024-01-31 张三", "客服 2024-01-31 李四", "一部 2024-01-31 李四"}));
+    const std::optional<Sealings::Own> sealing = m_doc->sealingToRemove();
+    QVERIFY(sealing);
+    QVERIFY(m_doc->unseal(*sealing).isDone());
+    QCOMPARE(stored("B"), QStringList{"202401 2024-01-31 1002"});
 }
 
 void tst_SealingDocument::superUsersSealingIsListed()
