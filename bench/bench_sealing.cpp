@@ -124,7 +124,8 @@ bool newerFirst(const Listed &a, const Listed &b)
     return a.stamp > b.stamp || (a.stamp == b.stamp && a.id > b.id);
 }
 
-// Each department's run, newest first, merged into one list by date.
+// Each department's run, newest first, merged into one list by date: the merged order found on a
+// heap of the runs, then the rows moved into place along its cycles.
 std::vector<Listed> mergedByDate(std::vector<Listed> rows)
 {
     std::vector<std::pair<std::size_t, std::size_t>> runs; // next, end
@@ -136,18 +137,31 @@ std::vector<Listed> mergedByDate(std::vector<Listed> rows)
     }
     const auto later = [&rows](const auto &a, const auto &b) { return newerFirst(rows[b.first], rows[a.first]); };
     std::make_heap(runs.begin(), runs.end(), later);
-    std::vector<Listed> merged;
-    merged.reserve(rows.size());
+    std::vector<std::size_t> order;
+    order.reserve(rows.size());
     while (!runs.empty()) {
         std::pop_heap(runs.begin(), runs.end(), later);
         auto &run = runs.back();
-        merged.push_back(std::move(rows[run.first]));
+        order.push_back(run.first);
         if (++run.first == run.second)
             runs.pop_back();
         else
             std::push_heap(runs.begin(), runs.end(), later);
     }
-    return merged;
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        const Listed held = rows[start];
+        std::size_t to = start;
+        for (std::size_t from = order[to]; from != start; from = order[to]) {
+            rows[to] = rows[from];
+            order[to] = to;
+            to = from;
+        }
+        rows[to] = held;
+        order[to] = to;
+    }
+    return rows;
 }
 
 std::vector<Listed> bareList(sqlite3 *db, Texts &texts, const char *department, std::size_t expected = 0)

@@ -28,19 +28,38 @@ QList<T> mergedRuns(QList<T> rows, Before before)
     }
     if (runs.size() < 2)
         return rows;
-    // A heap of the runs with the run whose next row comes first on top.
+    // The merged order as positions in `rows`, found on a heap of the runs with the run whose next
+    // row comes first on top; the rows are then moved into place along the order's cycles, so the
+    // list needs no second block.
     const auto later = [&](const Run &a, const Run &b) { return before(read[b.next], read[a.next]); };
     std::make_heap(runs.begin(), runs.end(), later);
-    QList<T> merged;
-    merged.reserve(read.size());
+    std::vector<qsizetype> order;
+    order.reserve(size_t(read.size()));
     while (!runs.empty()) {
         std::pop_heap(runs.begin(), runs.end(), later);
         Run &run = runs.back();
-        merged.append(std::move(rows[run.next]));
+        order.push_back(run.next);
         if (++run.next == run.end)
             runs.pop_back();
         else
             std::push_heap(runs.begin(), runs.end(), later);
     }
-    return merged;
+    T *at = rows.data();
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        T held = std::move(at[start]);
+        qsizetype to = start;
+        for (;;) {
+            const qsizetype from = order[size_t(to)];
+            order[size_t(to)] = to;
+            if (from == start) {
+                at[to] = std::move(held);
+                break;
+            }
+            at[to] = std::move(at[from]);
+            to = from;
+        }
+    }
+    return rows;
 }

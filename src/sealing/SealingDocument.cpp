@@ -2,6 +2,8 @@
 
 #include "platform/Connection.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kDateRule = QStringLiteral("封帐日期必须大于最后封帐日期");
@@ -49,7 +51,9 @@ Outcome SealingDocument::seal(const Department &department, const QDate &date, c
             return Outcome::refused(kDateRule + u'！', Dialogs::Icon::Information);
         const qint64 id = Sealings::insert(m_connection, department.code, date, sealerId);
         transaction.commit();
-        m_rows.prepend({id, department.name, date, sealerName, department.code, Sealings::monthOf(date)});
+        // Shown first; put there in place, as a long list keeps room at its end, not at its start.
+        m_rows.append({id, department.name, date, sealerName, department.code, Sealings::monthOf(date)});
+        std::rotate(m_rows.begin(), m_rows.end() - 1, m_rows.end());
         return Outcome::done();
     });
 }

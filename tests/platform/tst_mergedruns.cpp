@@ -23,6 +23,7 @@ void tst_MergedRuns::putsRowsInOrder_data()
     QTest::newRow("an odd number of runs") << QStringList{"3", "9", "4", "8", "1", "7"};
     QTest::newRow("runs of one row each") << QStringList{"1", "2", "3", "4", "5"};
     QTest::newRow("equal rows across runs") << QStringList{"5", "5", "2", "6", "5", "1"};
+    QTest::newRow("three runs of four") << QStringList{"l", "i", "f", "c", "k", "h", "e", "b", "j", "g", "d", "a"};
 }
 
 void tst_MergedRuns::putsRowsInOrder()
