@@ -39,11 +39,6 @@ QString paidClaimsWhere(const Request &request, Method method, QVariantList *par
     return kPaidClaims.arg(method == Method::Cash ? QStringLiteral("AND [报销单表].[报销人] = ? ") : QString());
 }
 
-QDate day(const Recordset &rs, int column)
-{
-    return rs.dateTime(column).date();
-}
-
 // The contract numbers of the documents behind each claim's lines, one read for
 // all claims. A line without a document, or a document without a number, falls
 // into the group without a number, which sorts first and so adds no stray comma.
@@ -80,7 +75,7 @@ QList<CashClaim> cashClaims(Connection &connection, const Request &request)
         params);
     QList<CashClaim> claims;
     while (rs.next()) {
-        claims.append({rs.integer(0), rs.text(1), optionalMoney(rs, 8), rs.text(3), day(rs, 4), rs.text(9), day(rs, 5),
+        claims.append({rs.integer(0), rs.text(1), optionalMoney(rs, 8), rs.text(3), rs.date(4), rs.text(9), rs.date(5),
                        rs.text(6), rs.text(7)});
     }
     return claims;
@@ -97,7 +92,7 @@ QList<BankClaim> bankClaims(Connection &connection, const Request &request)
         params);
     QList<BankClaim> claims;
     while (rs.next()) {
-        claims.append({rs.integer(0), rs.text(1), rs.text(2), optionalMoney(rs, 6), rs.text(3), QString(), day(rs, 5)});
+        claims.append({rs.integer(0), rs.text(1), rs.text(2), optionalMoney(rs, 6), rs.text(3), QString(), rs.date(5)});
     }
     const QHash<int, QString> contracts = contractNumbers(connection, request);
     for (BankClaim &claim : claims)

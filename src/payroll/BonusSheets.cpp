@@ -12,11 +12,6 @@ QString joined(const QString &code, const QString &name)
     return code + QLatin1Char(' ') + name;
 }
 
-QDate day(const Recordset &rs, int column)
-{
-    return rs.dateTime(column).date();
-}
-
 QVariant orNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -63,7 +58,7 @@ QList<Payout> payouts(Connection &connection, const QDate &from, const QDate &to
                                                    "WHERE [发放日期] >= ? AND [发放日期] < ? ORDER BY [发放编号]"),
                                     {from.startOfDay(), to.addDays(1).startOfDay()});
     while (rs.next())
-        list << Payout{rs.text(0), day(rs, 1), rs.text(2), rs.text(3)};
+        list << Payout{rs.text(0), rs.date(1), rs.text(2), rs.text(3)};
     return list;
 }
 
@@ -93,7 +88,7 @@ QList<PaidSheet> sheetsOf(Connection &connection, const QString &payoutNumber)
         sheet.department = rs.text(DepartmentName);
         if (sheet.department.isEmpty())
             sheet.department = rs.text(DrawingDepartment);
-        sheet.date = day(rs, Date);
+        sheet.date = rs.date(Date);
         sheet.total = rs.money(Total);
         sheet.headcount = rs.integer(Headcount);
         sheet.payItem = rs.text(PayItem);
@@ -102,7 +97,7 @@ QList<PaidSheet> sheetsOf(Connection &connection, const QString &payoutNumber)
         sheet.quota = rs.money(Quota);
         sheet.base = rs.money(Base);
         sheet.taxMethod = rs.text(TaxMethod);
-        sheet.approved = day(rs, Approved);
+        sheet.approved = rs.date(Approved);
         sheet.accountName = rs.text(AccountName);
         list << sheet;
     }

@@ -64,6 +64,30 @@ bool readStoredBytes(std::string_view bytes, QDate *date, QTime *time)
     return date->isValid() && time->isValid();
 }
 
+// The stored form "yyyy-MM-dd hh:mm:ss", read by hand: it is by far the most common and fromString is slow.
+bool readStoredForm(const QString &text, QDate *date, QTime *time)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ')
+        return false;
+    const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
+    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    *time = QTime(number(11, 2), number(14, 2), number(17, 2));
+    return date->isValid() && time->isValid();
+}
+
+// The day of a date value, the same as toDateTime(value).date(): the stored form is read without
+// the local-time conversion a QDateTime costs.
+QDate toDate(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        QDate date;
+        QTime time;
+        if (readStoredForm(value.toString().trimmed(), &date, &time))
+            return date;
+    }
+    return toDateTime(value).date();
+}
+
 constexpr int kChangesBeforeTable = 64;
 constexpr size_t kKnownTextsPerColumn = 1024;
 
@@ -282,31 +306,6 @@ QDateTime Recordset::dateTime(const QString &column) const
     return dateTime(indexOf(column));
 }
 
-namespace {
-
-// The stored form "yyyy-MM-dd hh:mm:ss", read by hand: it is by far the most common and fromString is slow.
-bool readStoredForm(const QString &text, QDate *date, QTime *time)
-{
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ')
-        return false;
-    const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
-    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
-    *time = QTime(number(11, 2), number(14, 2), number(17, 2));
-    return date->isValid() && time->isValid();
-}
-
-} // namespace
-
-QDate toDate(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QString) {
-        QDate date;
-        QTime time;
-        if (readStoredForm(value.toString().trimmed(), &date, &time))
-            return date;
-    }
-    return toDateTime(value).date();
-}
 
 QDateTime toDateTime(const QVariant &value)
 {

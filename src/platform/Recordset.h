@@ -94,6 +94,3 @@ private:
 
 // Reads a date value as either engine returns it.
 QDateTime toDateTime(const QVariant &value);
-// The day of a date value, the same as toDateTime(value).date(): the stored form is read without
-// the local-time conversion a QDateTime costs.
-QDate toDate(const QVariant &value);
