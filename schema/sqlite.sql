@@ -301,14 +301,17 @@ CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
 CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期] DESC, [审批日期], [凭证编号], [金额]);
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim
--- (报销单) or income/transfer voucher (收入凭证). 结果未知 = 1 keeps the claim after a connection lost
--- while the package's verdict was awaited.
+-- (报销单) or income/transfer voucher (收入凭证). 上传标识 names the running upload that holds the
+-- claim; it renews 认领时间 while it runs, so a claim not renewed for a while was left by a client
+-- that died. 结果未知 = 1 is set before the totals go out and stays until the package's verdict is
+-- recorded: the package may hold those records. 上传标识 is empty once no upload runs for them.
 CREATE TABLE [凭证上传认领] (
     [凭证种类] TEXT COLLATE NOCASE NOT NULL,
     [凭证ID] INTEGER NOT NULL,
     [认领人] TEXT COLLATE NOCASE NOT NULL,
     [认领时间] DATETIME NOT NULL,
-    [结果未知] INTEGER NOT NULL DEFAULT 0
+    [结果未知] INTEGER NOT NULL DEFAULT 0,
+    [上传标识] TEXT COLLATE NOCASE
 );
 CREATE UNIQUE INDEX [UX_凭证上传认领_凭证] ON [凭证上传认领] ([凭证种类], [凭证ID]);
 

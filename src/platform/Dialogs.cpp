@@ -152,6 +152,16 @@ Answer message(const QString &text, Buttons buttons, Icon icon, const QString &t
     return fromQt(box.exec());
 }
 
+void dismissBoxes(QWidget *speaker)
+{
+    if (!speaker)
+        return;
+    for (QMessageBox *box : speaker->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly)) {
+        if (box->isVisible())
+            box->done(QMessageBox::Cancel);
+    }
+}
+
 QString openFileName(const QString &caption, const QString &filter, const QString &folder,
                      QWidget *parent)
 {

@@ -16,6 +16,10 @@ namespace Dialogs {
 Answer message(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                const QString &title = {}, QWidget *parent = nullptr);
 
+// Closes the boxes open over `speaker` as if cancelled, for a question that no longer stands: what
+// it asked about ended while it was open.
+void dismissBoxes(QWidget *speaker);
+
 // Empty text when the user cancels.
 QString openFileName(const QString &caption, const QString &filter, const QString &folder = {},
                      QWidget *parent = nullptr);

@@ -81,7 +81,7 @@ bool UploadDialogue::accept(Reply reply)
             return true;
         }
         if (reply == Reply::ReceiveFailed) {
-            sendLine(m_current);
+            resend();
             return true;
         }
         return false;
@@ -97,7 +97,7 @@ bool UploadDialogue::accept(Reply reply)
         case Reply::ReceiveFailed:
             if (m_dialect == Dialect::Current)
                 return false;
-            sendClosing(); // the terminator was not taken: again
+            resend(); // the terminator was not taken: again
             return true;
         default: return false;
         }
@@ -111,6 +111,13 @@ bool UploadDialogue::accept(Reply reply)
 void UploadDialogue::sendLine(int number)
 {
     if (number > m_lines.size()) {
+        if (m_closingGate && !m_closingGate()) {
+            // The package holds lines without their closing message: a fresh connection drops them.
+            m_state = State::Finished;
+            m_link.reconnect();
+            finish(Result::Withheld);
+            return;
+        }
         sendClosing();
         emit allLinesSent();
         return;
@@ -132,9 +139,19 @@ void UploadDialogue::sendClosing()
 
 void UploadDialogue::send(const QByteArray &bytes, int limitMs)
 {
+    m_pending = bytes;
+    m_resent = 0;
     m_limitMs = limitMs;
     m_deadline.start(limitMs);
     m_link.send(bytes);
+}
+
+void UploadDialogue::resend()
+{
+    if (m_resent == kResends)
+        return giveUp(Cause::Refused);
+    ++m_resent;
+    m_link.send(m_pending);
 }
 
 void UploadDialogue::finish(Result result)
@@ -150,10 +167,11 @@ void UploadDialogue::giveUp(Cause cause)
     if (!isRunning())
         return;
     m_unanswered = {m_state, m_state == State::AwaitingLine ? m_current : 0, cause, m_limitMs};
-    const bool verdict = m_state == State::AwaitingVerdict;
+    // A closing message refused each time was not taken: the package saved nothing.
+    const bool verdict = m_state == State::AwaitingVerdict && cause != Cause::Refused;
     // The program may still be busy with this dialogue: a fresh connection keeps its late replies
     // from answering the next one. A lost connection is being renewed already.
-    if (cause == Cause::TimedOut || cause == Cause::UnknownReply) {
+    if (cause == Cause::TimedOut || cause == Cause::UnknownReply || cause == Cause::Refused) {
         m_state = State::Finished;
         m_link.reconnect();
     }

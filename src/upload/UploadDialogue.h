@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class VoucherLink;
 
 // The dialogue with the voucher interface program over a snapshot of the
@@ -16,8 +18,9 @@ class VoucherLink;
 // time limit. Silence, bytes that are no reply word, or a lost connection
 // before the totals end the dialogue with nothing saved; the same while the
 // verdict is awaited leave the outcome unknown: the package may have saved the
-// lines. The older window's dialect has no status handshake and no totals:
-// its lines are followed by "END".
+// lines. A message refused ("接收失败") is sent again a few times within its
+// time limit, then the dialogue ends as unanswered. The older window's dialect
+// has no status handshake and no totals: its lines are followed by "END".
 class UploadDialogue : public QObject
 {
     Q_OBJECT
@@ -25,9 +28,12 @@ class UploadDialogue : public QObject
 public:
     enum class Dialect { Current, Older };
     enum class State { Idle, AwaitingStatus, AwaitingLine, AwaitingVerdict, Finished };
-    enum class Result { Saved, TotalsDiffer, SaveFailed, Aborted, NoAnswer, Unknown };
-    // Why the reply awaited did not come.
-    enum class Cause { Lost, TimedOut, UnknownReply, Abandoned };
+    // Withheld: the closing message was not sent, because the gate refused it.
+    enum class Result { Saved, TotalsDiffer, SaveFailed, Aborted, NoAnswer, Unknown, Withheld };
+    // Why the reply awaited did not come: or it came as a refusal each time.
+    enum class Cause { Lost, TimedOut, UnknownReply, Abandoned, Refused };
+    // How often a refused message goes out again.
+    static constexpr int kResends = 3;
 
     // The reply that never came, for NoAnswer and Unknown.
     struct Unanswered
@@ -39,6 +45,10 @@ public:
     };
 
     UploadDialogue(VoucherLink &link, Dialect dialect, QObject *parent = nullptr);
+
+    // Asked once every line was taken, before the closing message (the totals, or "END") goes out:
+    // past that point the package may save the lines. False holds the closing message back.
+    void setClosingGate(std::function<bool()> gate) { m_closingGate = std::move(gate); }
 
     // Starts over the lines; false when there is no connection to send on.
     bool start(const QList<UploadLine> &lines, const UploadTotals &totals);
@@ -65,6 +75,8 @@ private:
     void sendClosing();
     // Sends a message whose reply is awaited for at most `limitMs`.
     void send(const QByteArray &bytes, int limitMs);
+    // The message was refused: again, within the time limit of its first send.
+    void resend();
     void finish(Result result);
     void giveUp(Cause cause);
     void onLost();
@@ -75,6 +87,9 @@ private:
     QList<UploadLine> m_lines;
     UploadTotals m_totals;
     int m_current = 0; // the line whose verdict is awaited, from 1
+    QByteArray m_pending; // the message whose reply is awaited
+    int m_resent = 0;     // how often it went out again
+    std::function<bool()> m_closingGate;
     VoucherMessages::ReplyBuffer m_buffer;
     QTimer m_deadline;
     int m_limitMs = 0;

@@ -28,7 +28,23 @@ QString awaited(const UploadDialogue::Unanswered &unanswered)
     switch (unanswered.awaited) {
     case UploadDialogue::State::AwaitingStatus: return QStringLiteral("状态查询");
     case UploadDialogue::State::AwaitingLine: return QStringLiteral("第 %1 条凭证数据").arg(unanswered.line);
-    default: return QStringLiteral("保存结果");
+    default:
+        // Only the older dialect's "END" is refused while the verdict is awaited.
+        return unanswered.cause == UploadDialogue::Cause::Refused ? QStringLiteral("结束标志") : QStringLiteral("保存结果");
+    }
+}
+
+// Why the dialogue ended before the closing message was taken, as the box says it.
+QString unansweredText(const UploadDialogue::Unanswered &unanswered)
+{
+    switch (unanswered.cause) {
+    case UploadDialogue::Cause::TimedOut:
+        return QStringLiteral("凭证接口程序在%1秒内没有回应%2").arg(seconds(unanswered.limitMs), awaited(unanswered));
+    case UploadDialogue::Cause::Refused:
+        return QStringLiteral("凭证接口程序%1次回复“接收失败”，没有收下%2")
+            .arg(UploadDialogue::kResends + 1)
+            .arg(awaited(unanswered));
+    default: return QStringLiteral("凭证接口程序对%1的回复无法识别").arg(awaited(unanswered));
     }
 }
 
@@ -72,6 +88,10 @@ UploadPanel::UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks
     });
     connect(&m_dialogue, &UploadDialogue::allLinesSent, this, [this] { onAllLinesSent(); });
     connect(&m_dialogue, &UploadDialogue::finished, this, [this](UploadDialogue::Result result) { onFinished(result); });
+    m_dialogue.setClosingGate([this] {
+        m_withheld = m_hooks.batch->holdForVerdict();
+        return m_withheld->isDone();
+    });
 }
 
 // A window closed while the verdict was awaited leaves no hourglass behind.
@@ -268,6 +288,8 @@ void UploadPanel::onAllLinesSent()
 
 void UploadPanel::onFinished(UploadDialogue::Result result)
 {
+    // A question about leaving while the verdict was awaited no longer stands.
+    Dialogs::dismissBoxes(this);
     // The panel shows the dialogue over before any box tells its result.
     setWaiting(false);
     m_closeButton->setEnabled(true);
@@ -305,6 +327,9 @@ void UploadPanel::onFinished(UploadDialogue::Result result)
     case UploadDialogue::Result::Unknown:
         onUnknown();
         break;
+    case UploadDialogue::Result::Withheld:
+        onWithheld();
+        break;
     }
 }
 
@@ -312,15 +337,29 @@ void UploadPanel::onFinished(UploadDialogue::Result result)
 void UploadPanel::onNoAnswer()
 {
     const UploadDialogue::Unanswered &unanswered = m_dialogue.unanswered();
-    const bool silent = unanswered.cause == UploadDialogue::Cause::TimedOut;
-    m_resultBox->setText(silent ? QStringLiteral("接口程序没有回应,本次没有上传任何凭证!")
-                                : QStringLiteral("接口程序的回复无法识别,本次没有上传任何凭证!"));
+    switch (unanswered.cause) {
+    case UploadDialogue::Cause::TimedOut:
+        m_resultBox->setText(QStringLiteral("接口程序没有回应,本次没有上传任何凭证!"));
+        break;
+    case UploadDialogue::Cause::Refused:
+        m_resultBox->setText(QStringLiteral("接口程序接收失败,本次没有上传任何凭证!"));
+        break;
+    default: m_resultBox->setText(QStringLiteral("接口程序的回复无法识别,本次没有上传任何凭证!"));
+    }
     release();
     m_startButton->setEnabled(true);
-    const QString what = silent ? QStringLiteral("凭证接口程序在%1秒内没有回应%2").arg(seconds(unanswered.limitMs), awaited(unanswered))
-                                : QStringLiteral("凭证接口程序对%1的回复无法识别").arg(awaited(unanswered));
-    Dialogs::message(what + QStringLiteral("，没有上传任何凭证，可以重新开始上传。"), Dialogs::Buttons::Ok,
-                     Dialogs::Icon::Warning, kSystemHint, this);
+    Dialogs::message(unansweredText(unanswered) + QStringLiteral("，没有上传任何凭证，可以重新开始上传。"),
+                     Dialogs::Buttons::Ok, Dialogs::Icon::Warning, kSystemHint, this);
+}
+
+// Every line was taken, but the claims could not be held for the verdict: the totals stayed here,
+// so the package saved nothing.
+void UploadPanel::onWithheld()
+{
+    m_resultBox->setText(QStringLiteral("没有发送合计,本次没有上传任何凭证!"));
+    release();
+    m_startButton->setEnabled(true);
+    Presenter::show(*m_withheld, this);
 }
 
 // No verdict after the totals: the package may hold the lines, and sending them again could book them twice.
@@ -340,6 +379,7 @@ void UploadPanel::onUnknown()
         reason = QStringLiteral("接口程序在%1秒内没有回复保存结果").arg(seconds(unanswered.limitMs));
         break;
     case UploadDialogue::Cause::UnknownReply:
+    case UploadDialogue::Cause::Refused: // a refusal of the totals is no word of the dialect
         result = QStringLiteral("保存结果无法识别,上传结果未知!");
         reason = QStringLiteral("接口程序回复的保存结果无法识别");
         break;

@@ -67,6 +67,7 @@ private:
     void onFinished(UploadDialogue::Result result);
     void onNoAnswer();
     void onUnknown();
+    void onWithheld();
     void setWaiting(bool waiting);
 
     UploadDialogue::Dialect m_dialect;
@@ -83,4 +84,5 @@ private:
     QPushButton *m_startButton;
     QPushButton *m_closeButton;
     bool m_hourglass = false;
+    std::optional<Outcome> m_withheld; // why the closing message was held back
 };

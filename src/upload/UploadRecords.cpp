@@ -21,6 +21,14 @@ QString kindOf(const Record &record)
     return record.isClaim ? QStringLiteral("报销单") : QStringLiteral("收入凭证");
 }
 
+// A claim no running upload holds: ended without a verdict, or not renewed within its life. Takes
+// one bound value, minus kClaimLifeMinutes; `table` qualifies the columns.
+QString goneUpload(const QString &table = {})
+{
+    const QString prefix = table.isEmpty() ? QString() : table + u'.';
+    return QStringLiteral("(%1[上传标识] IS NULL OR %1[认领时间] < DATEADD(MINUTE, ?, GETDATE()))").arg(prefix);
+}
+
 } // namespace
 
 QList<DepartmentTree::Row> departments(Connection &connection)
@@ -79,26 +87,38 @@ QList<Record> stamp(Connection &connection, const QList<Record> &records, const 
     return stampedBefore;
 }
 
-void freeLeftClaims(Connection &connection, const QString &userId)
+void freeLeftClaims(Connection &connection)
 {
-    connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [结果未知] = 0 AND ([认领人] = ? "
-                                      "OR [认领时间] < DATEADD(MINUTE, ?, GETDATE()))"),
-                       {userId, -kClaimLifeMinutes});
+    connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [结果未知] = 0 "
+                                      "AND [认领时间] < DATEADD(MINUTE, ?, GETDATE())"),
+                       {-kClaimLifeMinutes});
 }
 
-QList<Record> keptClaims(Connection &connection, const QList<Record> &records, const QString &userId)
+QList<Record> heldByGoneUpload(Connection &connection, const QList<Record> &records, const QString &userId)
 {
-    QSet<std::pair<QString, int>> kept;
-    Recordset rs = connection.query(
-        QStringLiteral("SELECT [凭证种类], [凭证ID] FROM [凭证上传认领] WHERE [认领人] = ? AND [结果未知] = 1"), {userId});
+    QSet<std::pair<QString, int>> held;
+    Recordset rs = connection.query(QStringLiteral("SELECT [凭证种类], [凭证ID] FROM [凭证上传认领] "
+                                                   "WHERE [认领人] = ? AND [结果未知] = 1 AND %1")
+                                        .arg(goneUpload()),
+                                    {userId, -kClaimLifeMinutes});
     while (rs.next())
-        kept.insert({rs.text(0), rs.value(1).toInt()});
+        held.insert({rs.text(0), rs.value(1).toInt()});
     QList<Record> list;
     for (const Record &record : records) {
-        if (kept.contains({kindOf(record), record.id}))
+        if (held.contains({kindOf(record), record.id}))
             list << record;
     }
     return list;
+}
+
+void dropGoneHolds(Connection &connection, const QList<Record> &records, const QString &userId)
+{
+    for (const Record &record : records) {
+        connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ? "
+                                          "AND [认领人] = ? AND [结果未知] = 1 AND %1")
+                               .arg(goneUpload()),
+                           {kindOf(record), record.id, userId, -kClaimLifeMinutes});
+    }
 }
 
 QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, const QString &userId)
@@ -106,8 +126,9 @@ QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, 
     QHash<std::pair<QString, int>, QString> holders;
     Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名] "
                                                    "FROM [凭证上传认领] c LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
-                                                   "WHERE c.[结果未知] = 1 AND c.[认领人] <> ?"),
-                                    {userId});
+                                                   "WHERE c.[结果未知] = 1 AND c.[认领人] <> ? AND %1")
+                                        .arg(goneUpload(QStringLiteral("c"))),
+                                    {userId, -kClaimLifeMinutes});
     while (rs.next())
         holders.insert({rs.text(0), rs.value(1).toInt()}, (rs.text(2) + u' ' + rs.text(3)).trimmed());
     QList<Held> list;
@@ -119,7 +140,7 @@ QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, 
     return list;
 }
 
-bool claim(Connection &connection, const Record &record, const QString &userId)
+bool claim(Connection &connection, const Record &record, const QString &userId, const QString &uploadId)
 {
     // One statement reads the record's stamp and the claims and writes the claim.
     const QString source = record.isClaim ? QStringLiteral("FROM [报销单表] WHERE [报销单ID] = ? AND [上传日期] IS NULL")
@@ -127,10 +148,10 @@ bool claim(Connection &connection, const Record &record, const QString &userId)
     const QString kind = kindOf(record);
     try {
         return connection.execute(QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], "
-                                                 "[结果未知]) SELECT ?, ?, ?, GETDATE(), 0 %1 AND NOT EXISTS (SELECT 1 "
-                                                 "FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?)")
+                                                 "[结果未知], [上传标识]) SELECT ?, ?, ?, GETDATE(), 0, ? %1 AND NOT EXISTS "
+                                                 "(SELECT 1 FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?)")
                                       .arg(source),
-                                  {kind, record.id, userId, record.id, kind, record.id})
+                                  {kind, record.id, userId, uploadId, record.id, kind, record.id})
             == 1;
     } catch (const DbError &error) {
         // On SQL Server another upload may claim the record between the check and the insert: the
@@ -141,22 +162,28 @@ bool claim(Connection &connection, const Record &record, const QString &userId)
     }
 }
 
-void release(Connection &connection, const QList<Record> &records, const QString &userId)
+int renew(Connection &connection, const QString &uploadId)
 {
-    for (const Record &record : records) {
-        connection.execute(
-            QStringLiteral("DELETE FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ? AND [认领人] = ?"),
-            {kindOf(record), record.id, userId});
-    }
+    return connection.execute(
+        QStringLiteral("UPDATE [凭证上传认领] SET [认领时间] = GETDATE() WHERE [上传标识] = ?"), {uploadId});
 }
 
-void keepClaims(Connection &connection, const QList<Record> &records, const QString &userId)
+int holdForVerdict(Connection &connection, const QString &uploadId)
 {
-    for (const Record &record : records) {
-        connection.execute(QStringLiteral("UPDATE [凭证上传认领] SET [结果未知] = 1 "
-                                          "WHERE [凭证种类] = ? AND [凭证ID] = ? AND [认领人] = ?"),
-                           {kindOf(record), record.id, userId});
-    }
+    return connection.execute(QStringLiteral("UPDATE [凭证上传认领] SET [结果未知] = 1, [认领时间] = GETDATE() "
+                                             "WHERE [上传标识] = ? AND [结果未知] = 0"),
+                              {uploadId});
+}
+
+void release(Connection &connection, const QString &uploadId)
+{
+    connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [上传标识] = ?"), {uploadId});
+}
+
+void keep(Connection &connection, const QString &uploadId)
+{
+    connection.execute(
+        QStringLiteral("UPDATE [凭证上传认领] SET [结果未知] = 1, [上传标识] = NULL WHERE [上传标识] = ?"), {uploadId});
 }
 
 } // namespace UploadRecords

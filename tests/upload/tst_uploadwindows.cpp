@@ -1,4 +1,5 @@
 #include "UploadFixture.h"
+#include "UploadState.h"
 #include "VoucherInterfaceServer.h"
 #include "platform/Connection.h"
 #include "platform/DbError.h"
@@ -21,16 +22,19 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 using namespace UploadFixture;
+using namespace UploadState;
 using Behaviour = VoucherInterfaceServer::Behaviour;
 using Point = VoucherInterfaceServer::Point;
 
@@ -74,6 +78,7 @@ private slots:
     void unansweredReplies();
     void closedWhileVerdictAwaited_data();
     void closedWhileVerdictAwaited();
+    void leavingQuestionGoesWhenTheWaitEnds();
     void heldElsewhere_data();
     void heldElsewhere();
     void listingBeyondTheRange_data();
@@ -86,8 +91,6 @@ private:
     void tick(const QString &code);
     void listD1();
     void openPanelAndConnect(QWidget *window);
-    QStringList stamped() const;
-    QStringList claims() const;
     QString text(const QString &name) const;
     template<typename T> T *child(const QString &name) const;
 
@@ -101,13 +104,6 @@ private:
 namespace {
 
 const QString kConnected = QStringLiteral("凭证接口连接成功!");
-
-// Three lines of D1: a claim with a tax line, and an income voucher.
-QString threeLines()
-{
-    return claim(1, "BX1") + claimLine(1, "660201", "纸", "100", "13", "'222101'") + voucher(20, "SZ1", 0)
-        + voucherLine(20, "6001", "0", "113");
-}
 
 QTreeWidgetItem *node(QTreeWidget *tree, const QString &code)
 {
@@ -141,17 +137,6 @@ QStringList repeated(const QString &word, int times)
 template<typename T> T *tst_UploadWindows::child(const QString &name) const
 {
     return m_window->findChild<T *>(name);
-}
-
-QStringList tst_UploadWindows::claims() const
-{
-    QStringList list;
-    Recordset rs = DBConnection().query(QStringLiteral(
-        "SELECT CONCAT([凭证种类], [凭证ID], ' ', [认领人], ' ', [结果未知]) FROM [凭证上传认领]"));
-    while (rs.next())
-        list << rs.text(0);
-    list.sort();
-    return list;
 }
 
 QString tst_UploadWindows::text(const QString &name) const
@@ -231,18 +216,6 @@ void tst_UploadWindows::openPanelAndConnect(QWidget *window)
     window->findChild<QPushButton *>("Command6")->click();
     QTRY_COMPARE(text("Text1(2)"), kConnected);
     QCOMPARE(text("Text1(1)"), QStringLiteral("7 连接成功"));
-}
-
-QStringList tst_UploadWindows::stamped() const
-{
-    QStringList list;
-    Recordset rs = DBConnection().query(QStringLiteral(
-        "SELECT CONCAT('BX', [报销单ID], ' ', [上传人]) FROM [报销单表] WHERE [上传日期] IS NOT NULL "
-        "UNION ALL SELECT CONCAT('V', [ID], ' ', [上传人]) FROM [收入凭证] WHERE [上传日期] IS NOT NULL"));
-    while (rs.next())
-        list << rs.text(0);
-    list.sort();
-    return list;
 }
 
 void tst_UploadWindows::startMonths_data()
@@ -625,7 +598,9 @@ void tst_UploadWindows::otherDeskTookTheRecords()
     openPanelAndConnect(window);
     child<QPushButton>("Command5")->click();
     QCOMPARE(m_responder->texts().last(), QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
-                                                         "付款凭证 BX1\n收入凭证 SZ1\n请重新列出凭证后再上传！"));
+                                                         "付款凭证 BX1\n收入凭证 SZ1\n请重新列出凭证后再上传！\n"
+                                                         "（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
+                                              .arg(UploadRecords::kClaimLifeMinutes));
     QTest::qWait(50);
     QCOMPARE(m_server->words(), QStringList{});
     QCOMPARE(stamped(), stampedThere ? QStringList({"BX1 1001", "V20 1001"}) : QStringList());
@@ -638,9 +613,12 @@ void tst_UploadWindows::leftClaims_data()
     QTest::addColumn<int>("minutesAgo");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("own claim of a client that died") << "1002" << 0 << false << true;
-    QTest::newRow("another's claim, 31 minutes old") << "1001" << 31 << false << true;
-    QTest::newRow("another's claim, 29 minutes old") << "1001" << 29 << false << false;
+    const int life = UploadRecords::kClaimLifeMinutes;
+    QTest::newRow("own claim, not renewed for longer than a claim lives") << "1002" << life + 1 << false << true;
+    // The user's upload at another desk, still running.
+    QTest::newRow("own claim, renewed a while ago") << "1002" << life - 1 << false << false;
+    QTest::newRow("another's claim, not renewed for longer than a claim lives") << "1001" << life + 1 << false << true;
+    QTest::newRow("another's claim, renewed a while ago") << "1001" << life - 1 << false << false;
     // Left out of the list (named when listed), while the rest goes.
     QTest::newRow("another's claim kept after an unknown outcome, a day old") << "1001" << 1440 << true << true;
 }
@@ -668,7 +646,9 @@ void tst_UploadWindows::leftClaims()
         return;
     }
     QCOMPARE(m_responder->texts().last(), QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
-                                                         "收入凭证 SZ1\n请重新列出凭证后再上传！"));
+                                                         "收入凭证 SZ1\n请重新列出凭证后再上传！\n"
+                                                         "（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
+                                              .arg(UploadRecords::kClaimLifeMinutes));
     QTest::qWait(50);
     QCOMPARE(m_server->words(), QStringList{});
     QCOMPARE(claims(), QStringList{QStringLiteral("收入凭证20 %1 %2").arg(claimant).arg(kept ? 1 : 0)});
@@ -896,6 +876,13 @@ void tst_UploadWindows::unansweredReplies_data()
     QTest::newRow("older window, silent after a line")
         << true << at(&Behaviour::silentAt, Point::data(1), 11) << QStringList{"DATA"} << silence
         << "凭证接口程序在0.3秒内没有回应第 1 条凭证数据" + nothingSent;
+    const QString refused = QStringLiteral("接口程序接收失败,本次没有上传任何凭证!");
+    QTest::newRow("a line refused every time")
+        << false << at(&Behaviour::refusedAt, Point::data(2)) << QStringList{"状态"} + repeated("DATA", 5) << refused
+        << "凭证接口程序4次回复“接收失败”，没有收下第 2 条凭证数据" + nothingSent;
+    QTest::newRow("older window, END refused every time")
+        << true << at(&Behaviour::refusedAt, Point::verdict(), 11) << repeated("DATA", 3) + repeated("END", 4) << refused
+        << "凭证接口程序4次回复“接收失败”，没有收下结束标志" + nothingSent;
     QTest::newRow("older window, silent after END")
         << true << at(&Behaviour::silentAt, Point::verdict(), 11) << repeated("DATA", 3) + QStringList{"END"}
         << "等待保存结果超时,上传结果未知!" << mayHold(QStringLiteral("接口程序在0.6秒内没有回复保存结果"));
@@ -990,7 +977,8 @@ void tst_UploadWindows::closedWhileVerdictAwaited()
     if (!goOn) {
         QVERIFY(window && window->isVisible());
         QVERIFY(child<QLabel>("Label3")->isVisible()); // still waiting
-        QCOMPARE(claims(), (QStringList{"报销单1 1002 0", "收入凭证20 1002 0"}));
+        // Held since before the totals went out.
+        QCOMPARE(claims(), (QStringList{"报销单1 1002 1", "收入凭证20 1002 1"}));
         QVERIFY(!m_ended);
         return;
     }
@@ -1002,6 +990,53 @@ void tst_UploadWindows::closedWhileVerdictAwaited()
     } else {
         QVERIFY(!window || !window->isVisible());
     }
+}
+
+void tst_UploadWindows::leavingQuestionGoesWhenTheWaitEnds()
+{
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadVerdictSeconds"), QStringLiteral("0.5"));
+    Behaviour silent;
+    silent.silentAt = Point::verdict();
+    m_server->setBehaviour(silent);
+    m_db->exec(threeLines());
+    QWidget *window = listD1In(false);
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_VERIFY(child<QLabel>("Label3")->isVisible());
+
+    // Real boxes from here: the user asks to close and leaves the question open until the wait runs out.
+    m_responder.reset();
+    const QString question = QStringLiteral("凭证已全部发送，正在等待接口程序回复保存结果。");
+    const QString outcome = QStringLiteral("凭证已全部发送，但接口程序在0.5秒内没有回复保存结果");
+    bool outcomeShown = false;
+    bool questionStood = false;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                boxes << box;
+        }
+        for (QMessageBox *box : boxes) {
+            if (!box->text().startsWith(outcome))
+                continue;
+            outcomeShown = true;
+            for (QMessageBox *other : boxes)
+                questionStood = questionStood || other->text().startsWith(question);
+            // Whatever stands, the test goes on.
+            for (QMessageBox *other : boxes)
+                other->done(other == box ? QMessageBox::Ok : QMessageBox::No);
+        }
+    });
+    watcher.start(50);
+    window->close();
+    watcher.stop();
+    m_responder = std::make_unique<TestResponder>();
+    QVERIFY(outcomeShown);
+    QVERIFY(!questionStood);
+    QVERIFY(window->isVisible()); // nobody answered Yes to a question about a wait that had ended
+    QCOMPARE(text("Text2(1)"), QStringLiteral("等待保存结果超时,上传结果未知!"));
+    QCOMPARE(claims(), (QStringList{"报销单1 1002 1", "收入凭证20 1002 1"}));
 }
 
 void tst_UploadWindows::heldElsewhere_data()

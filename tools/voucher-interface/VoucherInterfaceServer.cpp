@@ -135,6 +135,8 @@ void VoucherInterfaceServer::handle(QTcpSocket *socket, const Message &message)
         m_lines.clear();
         return answer(socket, message, QStringLiteral("空闲"));
     }
+    if (isAt(m_behaviour.refusedAt, message) && message.word != QStringLiteral("CHKJD"))
+        return answer(socket, message, QStringLiteral("接收失败"));
     if (message.word == QStringLiteral("DATA")) {
         const int number = message.fields.value(0).toInt();
         if (number == m_behaviour.dropAtLine)

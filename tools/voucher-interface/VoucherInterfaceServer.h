@@ -49,6 +49,7 @@ public:
         Point silentAt;           // no reply there; the connection stays open
         Point unknownWordAt;      // a word the client does not know instead of the reply there
         Point halfReplyAt;        // the reply's first byte there, then nothing
+        Point refusedAt;          // every send of the line or the closing "END" there is answered "接收失败"
         bool utf8Replies = false; // every reply in UTF-8 instead of GBK
     };
 

@@ -42,11 +42,14 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Answer there with a word the client does not know."), point);
     const QCommandLineOption halfReply(QStringLiteral("half-reply"),
                                        QStringLiteral("Send only the first byte of the reply there, then nothing."), point);
+    const QCommandLineOption refuseAlways(QStringLiteral("refuse-always"),
+                                          QStringLiteral("Refuse line N, or the older window's END, every time."),
+                                          QStringLiteral("data:N|verdict"));
     const QCommandLineOption utf8(QStringLiteral("utf8"), QStringLiteral("Send every reply in UTF-8 instead of GBK."));
     parser.addOptions({port, log, busy, refuse, totalsDiffer, saveFails, dropAt, dropAfterTotals, split, stray, older,
-                       silentAt, unknownWord, halfReply, utf8});
+                       silentAt, unknownWord, halfReply, refuseAlways, utf8});
     parser.process(app);
-    for (const QCommandLineOption &option : {silentAt, unknownWord, halfReply}) {
+    for (const QCommandLineOption &option : {silentAt, unknownWord, halfReply, refuseAlways}) {
         if (parser.isSet(option) && VoucherInterfaceServer::Point::parse(parser.value(option)).at
                                         == VoucherInterfaceServer::Point::At::Nowhere) {
             QTextStream(stderr) << "--" << option.names().constFirst() << " takes " << point << "\n";
@@ -68,6 +71,7 @@ int main(int argc, char *argv[])
     behaviour.silentAt = VoucherInterfaceServer::Point::parse(parser.value(silentAt));
     behaviour.unknownWordAt = VoucherInterfaceServer::Point::parse(parser.value(unknownWord));
     behaviour.halfReplyAt = VoucherInterfaceServer::Point::parse(parser.value(halfReply));
+    behaviour.refusedAt = VoucherInterfaceServer::Point::parse(parser.value(refuseAlways));
     behaviour.utf8Replies = parser.isSet(utf8);
 
     VoucherInterfaceServer server;
