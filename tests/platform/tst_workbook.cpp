@@ -1,5 +1,6 @@
 #include "platform/Workbook.h"
 #include "platform/XlsxPackage.h"
+#include "support/FileSizeLimit.h"
 #include "support/Python.h"
 
 #include <QDir>
@@ -13,11 +14,8 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <csignal>
 #include <limits>
 #include <optional>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -296,31 +294,6 @@ bool writesIntoSheet1(const QString &path, QString *error)
     Worksheet *sheet = book.open(path, error) ? book.sheetToWrite(QStringLiteral("Sheet1"), error) : nullptr;
     return sheet && sheet->setText(1, 1, QStringLiteral("新内容"), error) && book.save(error);
 }
-
-// Files cannot grow past `bytes` while it lives, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the program
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 // Gives `part` another inflated size in the zip's headers, as a crafted file may.
 bool declareSize(QByteArray *zip, const QByteArray &part, quint32 size)
