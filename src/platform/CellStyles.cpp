@@ -92,8 +92,16 @@ QByteArray argbText(unsigned rgb)
 
 bool CellStyles::load(const QByteArray &xml, QString *error)
 {
-    if (!XlsxPackage::parseXml(xml, &m_document, error))
+    pugi::xml_document document;
+    if (!XlsxPackage::parseXml(xml, &document, error))
         return false;
+    load(std::move(document));
+    return true;
+}
+
+void CellStyles::load(pugi::xml_document &&document)
+{
+    m_document = std::move(document);
     m_prefix = XlsxPackage::prefixOf(m_document.document_element());
     openList(m_fonts, "fonts", "font",
              "<font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>");
@@ -108,7 +116,6 @@ bool CellStyles::load(const QByteArray &xml, QString *error)
     openList(m_borders, "borders", "border", "<border><left/><right/><top/><bottom/><diagonal/></border>");
     openList(m_cellXfs, "cellXfs", "xf", "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
     m_numFmts = XlsxPackage::child(m_document.document_element(), "numFmts");
-    return true;
 }
 
 int CellStyles::numberFormatId(const QString &code)

@@ -29,6 +29,7 @@ class CellStyles
 {
 public:
     bool load(const QByteArray &xml, QString *error);
+    void load(pugi::xml_document &&document);
     int derive(int xf, const CellStyleChange &change);
     // The id of a number format code such as "0.00", added to the style sheet when new.
     int numberFormatId(const QString &code);

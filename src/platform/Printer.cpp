@@ -1,16 +1,35 @@
 #include "Printer.h"
 
 #include "Dialogs.h"
+#include "platform/FileFailure.h"
 #include "platform/Settings.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace {
+
 QString g_pdfOutput;
+
+// The PDF engine lets failed writes pass unseen. A whole file ends with the offset of its
+// cross-reference table, and that table stands there: a file cut short, or with a gap, fails one.
+bool isWholePdf(const QString &path)
+{
+    QFile file(path);
+    constexpr qint64 kTail = 64;
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
+    if (size < kTail || !file.seek(size - kTail))
+        return false;
+    static const QRegularExpression trailer(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch match = trailer.match(QString::fromLatin1(file.read(kTail)));
+    const qint64 table = match.hasMatch() ? match.captured(1).toLongLong() : size;
+    return table < size && file.seek(table) && file.read(4) == "xref";
 }
+
+} // namespace
 
 Printer &Printer::instance()
 {
@@ -74,6 +93,10 @@ void Printer::endDoc()
     m_painter.reset();
     if (!ok)
         throw PrintError(QStringLiteral("打印作业没有完成"));
+    const QString file = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName() : QString();
+    if (!file.isEmpty() && !isWholePdf(file))
+        throw PrintError(QStringLiteral("打印作业没有完成，文件 %1 没有写完(%2)")
+                             .arg(file, FileFailure::reason(file, QFileDevice::WriteError)));
 }
 
 void Printer::killDoc()

@@ -237,8 +237,9 @@ void dateAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return fail(ctx, QStringLiteral("T_DATEADD: unsupported date part '%1'.").arg(textOf(argv[0])));
     if (!wholeArg(ctx, argv[1], n) || !stampArg(ctx, argv[2], s))
         return;
-    if (std::abs(n) > qint64(1) << 40)
-        return fail(ctx, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+    // The number is an int in SQL Server; in that range no step below overflows 64 bits.
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return fail(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
     static const qint64 unitSeconds[] = {0, 0, 0, 7 * secsPerDay, secsPerDay, 3600, 60, 1};
     if (part == Part::Year || part == Part::Quarter || part == Part::Month) {
         const qint64 months = n * (part == Part::Year ? 12 : part == Part::Quarter ? 3 : 1);
@@ -299,6 +300,10 @@ void dateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         result = secs;
         break;
     }
+    if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
+        return fail(ctx, QStringLiteral("The datediff function resulted in an overflow. The number of dateparts "
+                                        "separating two date/time instances is too large. Try to use datediff "
+                                        "with a less precise datepart."));
     sqlite3_result_int64(ctx, result);
 }
 
@@ -412,7 +417,7 @@ void convert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         QString text = textOf(value);
         if (sqlite3_value_type(value) == SQLITE_TEXT) {
             if (const auto stamp = parseStamp(text, false)) {
-                const int code = argc > 2 ? sqlite3_value_int(argv[2]) : 120;
+                const qint64 code = argc > 2 ? sqlite3_value_int64(argv[2]) : 120; // not cut to 32 bits
                 const Style *style = std::find_if(std::begin(styles), std::end(styles),
                                                   [code](const Style &s) { return s.code == code; });
                 if (style == std::end(styles))
@@ -460,7 +465,10 @@ void convert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         double d = 0;
         if (!numberOf(ctx, value, typeName, d))
             return;
-        return sqlite3_result_double(ctx, roundedTo(d, target.scale));
+        d = roundedTo(d, target.scale);
+        if (!std::isfinite(d))
+            return fail(ctx, QStringLiteral("Arithmetic overflow error converting float to data type numeric."));
+        return sqlite3_result_double(ctx, d);
     }
     case Target::Float: {
         double d = 0;
@@ -542,7 +550,8 @@ void substring(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return fail(ctx, QStringLiteral("Invalid length parameter passed to the substring function."));
     const QString text = textOf(argv[0]);
     const qint64 from = qMax<qint64>(start, 1);
-    const qint64 to = qMin<qint64>(start + length, text.size() + 1); // one past the last
+    qint64 end = 0; // one past the last; a sum past 64 bits lies past the text's end
+    const qint64 to = __builtin_add_overflow(start, length, &end) ? text.size() + 1 : qMin<qint64>(end, text.size() + 1);
     resultText(ctx, to > from ? text.mid(from - 1, to - from) : QString());
 }
 
@@ -575,7 +584,8 @@ void stuff(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (start < 1 || start > text.size() || length < 0)
         return sqlite3_result_null(ctx);
     const QString insert = sqlite3_value_type(argv[3]) == SQLITE_NULL ? QString() : textOf(argv[3]);
-    resultText(ctx, text.left(start - 1) + insert + text.mid(qMin<qint64>(start - 1 + length, text.size())));
+    const qint64 kept = length < text.size() - (start - 1) ? start - 1 + length : text.size(); // first after the cut
+    resultText(ctx, text.left(start - 1) + insert + text.mid(kept));
 }
 
 // T_STR(number[, length[, decimals]]): right-aligned in length (10) characters with decimals (0)
@@ -592,8 +602,9 @@ void str(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (length <= 0 || length > 8000 || decimals < 0)
         return sqlite3_result_null(ctx);
     for (int places = int(qMin<qint64>(decimals, 16)); places >= 0; --places) {
-        const QString text = QString::number(roundedTo(value, places), 'f', places);
-        if (text.size() <= length)
+        const double rounded = roundedTo(value, places);
+        const QString text = QString::number(rounded, 'f', places);
+        if (std::isfinite(rounded) && text.size() <= length)
             return resultText(ctx, text.rightJustified(length, u' '));
     }
     resultText(ctx, QString(length, u'*'));
@@ -722,7 +733,9 @@ bool isNumber(sqlite3_value *v)
 // A datetime moved by a number of days (fractions are parts of a day).
 void resultMovedBy(sqlite3_context *ctx, const Stamp &s, double days)
 {
-    const Stamp moved = fromSeconds(toSeconds(s) + std::llround(days * secsPerDay));
+    // Far past the calendar's 10 000 years, and far inside what the seconds below can hold.
+    const bool far = !(std::abs(days) < 4.0e6);
+    const Stamp moved = far ? Stamp{} : fromSeconds(toSeconds(s) + std::llround(days * secsPerDay));
     if (!inRange(moved))
         return fail(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type datetime."));
     resultText(ctx, format(moved));

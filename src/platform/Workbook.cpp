@@ -140,10 +140,9 @@ bool Workbook::load(const QString &path, QString *error)
 
 bool Workbook::loadWorkbookPart(QString *error)
 {
-    QByteArray bytes;
     QList<XlsxPackage::Relationship> relationships;
     m_workbookXml = std::make_unique<pugi::xml_document>();
-    if (!m_package->read(m_workbookPart, &bytes, error) || !XlsxPackage::parseXml(bytes, m_workbookXml.get(), error)
+    if (!m_package->readXml(m_workbookPart, m_workbookXml.get(), error)
         || !m_package->relationships(m_workbookPart, &relationships, error))
         return false;
     const pugi::xml_node sheets = XlsxPackage::child(m_workbookXml->document_element(), "sheets");
@@ -177,16 +176,17 @@ bool Workbook::loadWorkbookPart(QString *error)
 bool Workbook::loadStyles(QString *error)
 {
     m_styles = std::make_unique<CellStyles>();
-    QByteArray bytes = kDefaultStyles;
     if (!m_stylesPart.isEmpty() && m_package->contains(m_stylesPart)) {
-        if (!m_package->read(m_stylesPart, &bytes, error))
+        pugi::xml_document document;
+        if (!m_package->readXml(m_stylesPart, &document, error))
             return false;
-    } else {
-        // No style sheet yet: one is added when the first format is saved.
-        m_stylesPart = XlsxPackage::folderOf(m_workbookPart) + QStringLiteral("styles.xml");
-        m_stylesIsNew = true;
+        m_styles->load(std::move(document));
+        return true;
     }
-    return m_styles->load(bytes, error);
+    // No style sheet yet: one is added when the first format is saved.
+    m_stylesPart = XlsxPackage::folderOf(m_workbookPart) + QStringLiteral("styles.xml");
+    m_stylesIsNew = true;
+    return m_styles->load(kDefaultStyles, error);
 }
 
 bool Workbook::create(const QString &path, QString *error)
@@ -303,8 +303,8 @@ Worksheet *Workbook::sheet(const QString &name, QString *error)
     m_sheet1Unasked = false;
     if (!entry.sheet) {
         auto sheet = std::unique_ptr<Worksheet>(new Worksheet(entry.name, this, m_styles.get()));
-        QByteArray bytes;
-        if (!m_package->read(entry.part, &bytes, error) || !sheet->load(bytes, error))
+        auto document = std::make_unique<pugi::xml_document>();
+        if (!m_package->readXml(entry.part, document.get(), error) || !sheet->load(std::move(document), error))
             return nullptr;
         entry.sheet = std::move(sheet);
     }
@@ -368,7 +368,9 @@ Worksheet *Workbook::addSheet(const QString &name, QString *error)
         return nullptr;
     }
     auto sheet = std::unique_ptr<Worksheet>(new Worksheet(name, this, m_styles.get()));
-    sheet->load(kEmptySheet, nullptr);
+    auto document = std::make_unique<pugi::xml_document>();
+    XlsxPackage::parseXml(kEmptySheet, document.get(), nullptr);
+    sheet->load(std::move(document), nullptr);
     sheet->m_changed = true;
     auto entry = std::make_unique<SheetEntry>();
     entry->name = name;
@@ -450,10 +452,8 @@ QString Workbook::sharedString(int index) const
 {
     if (!m_sharedStrings) {
         m_sharedStrings = std::make_unique<QStringList>();
-        QByteArray bytes;
         pugi::xml_document document;
-        if (!m_sharedStringsPart.isEmpty() && m_package->read(m_sharedStringsPart, &bytes, nullptr)
-            && XlsxPackage::parseXml(bytes, &document, nullptr)) {
+        if (!m_sharedStringsPart.isEmpty() && m_package->readXml(m_sharedStringsPart, &document, nullptr)) {
             for (pugi::xml_node si : document.document_element().children()) {
                 QString text;
                 for (pugi::xpath_node t : si.select_nodes(".//*[local-name()='t'][not(ancestor::*[local-name()='rPh'])]"))

@@ -714,11 +714,8 @@ pugi::xml_node Worksheet::columnElement(int column)
 // Worksheet: the sheet's XML. Rows are read into the cell model and written
 // back by streaming; the rest of the sheet stays as a document.
 
-bool Worksheet::load(const QByteArray &xml, QString *error)
+bool Worksheet::load(std::unique_ptr<pugi::xml_document> document, QString *error)
 {
-    auto document = std::make_unique<pugi::xml_document>();
-    if (!XlsxPackage::parseXml(xml, document.get(), error))
-        return false;
     const pugi::xml_node root = document->document_element();
     pugi::xml_node sheetData = XlsxPackage::child(root, "sheetData");
     if (!XlsxPackage::hasLocalName(root, "worksheet") || !sheetData) {

@@ -114,7 +114,7 @@ private:
     };
 
     Worksheet(const QString &name, Workbook *book, CellStyles *styles);
-    bool load(const QByteArray &xml, QString *error);
+    bool load(std::unique_ptr<pugi::xml_document> document, QString *error);
     void setTabSelected(bool selected);
     void readRows(pugi::xml_node sheetData);
     void readRow(Row &row, pugi::xml_node node);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -173,6 +174,33 @@ bool addEntry(zip_t *archive, const QString &part, zip_source_t *source)
     return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, DeflatedPart::kCompressionLevel) == 0;
 }
 
+// What a running parse may still allocate; none is counted outside one.
+struct ParseAllowance
+{
+    qint64 left = -1;
+    bool exceeded = false;
+};
+thread_local ParseAllowance t_allowance;
+
+// pugixml allocates through this (and frees with free(), as it does by itself): an allocation past
+// what the parse may take fails, and the parse with it, at once.
+void *countedAllocate(size_t size)
+{
+    if (t_allowance.left >= 0) {
+        if (qint64(size) > t_allowance.left) {
+            t_allowance.exceeded = true;
+            return nullptr;
+        }
+        t_allowance.left -= qint64(size);
+    }
+    return std::malloc(size);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'g', 6);
+}
+
 struct ByteArrayWriter : pugi::xml_writer
 {
     QByteArray bytes;
@@ -185,6 +213,7 @@ struct ByteArrayWriter : pugi::xml_writer
 } // namespace
 
 qint64 XlsxPackage::s_maxPartBytes = XlsxPackage::kMaxPartBytes;
+qint64 XlsxPackage::s_maxLoadBytes = XlsxPackage::kMaxLoadBytes;
 
 XlsxPackage::XlsxPackage() = default;
 
@@ -197,15 +226,14 @@ bool XlsxPackage::open(const QString &path, QString *error)
 {
     m_path = path;
     m_onDisk = true;
+    m_loadedBytes = 0;
     if (!openReader(error))
         return false;
-    QByteArray bytes;
     if (!contains(QString::fromLatin1(kContentTypesPart))) {
         setError(error, QStringLiteral("不是Office Open XML文件(缺少[Content_Types].xml)"));
         return false;
     }
-    return read(QString::fromLatin1(kContentTypesPart), &bytes, error)
-           && parseXml(bytes, &m_contentTypes, error);
+    return readXml(QString::fromLatin1(kContentTypesPart), &m_contentTypes, error);
 }
 
 void XlsxPackage::create(const QString &path)
@@ -213,6 +241,7 @@ void XlsxPackage::create(const QString &path)
     closeReader();
     m_path = path;
     m_onDisk = false;
+    m_loadedBytes = 0;
     parseXml(kEmptyContentTypes, &m_contentTypes, nullptr);
     m_contentTypesChanged = true;
 }
@@ -280,34 +309,66 @@ bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) c
         setError(error, QStringLiteral("无法读取部件 %1").arg(part));
         return false;
     }
-    const PartReading reading = readLimited(file, stat, bytes);
+    const qint64 unspent = qMax<qint64>(s_maxLoadBytes - m_loadedBytes, 0);
+    const PartReading reading = readLimited(file, stat, qMin(s_maxPartBytes, unspent), bytes);
     zip_fclose(file);
-    if (reading == PartReading::TooLarge)
+    if (reading == PartReading::TooLarge && s_maxPartBytes <= unspent)
         setError(error, QStringLiteral("部件 %1 解压后超过 %2 MB，文件可能已损坏，没有写入这个工作簿")
-                            .arg(part)
-                            .arg(double(s_maxPartBytes) / (1024 * 1024), 0, 'g', 6));
+                            .arg(part, megabytes(s_maxPartBytes)));
+    else if (reading == PartReading::TooLarge)
+        setError(error, overLoadLimit(part));
     else if (reading == PartReading::Damaged)
         setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
-    return reading == PartReading::Whole;
+    if (reading != PartReading::Whole)
+        return false;
+    m_loadedBytes += bytes->size();
+    return true;
+}
+
+QString XlsxPackage::overLoadLimit(const QString &part) const
+{
+    return QStringLiteral("工作簿读入内存后超过 %1 MB(读到部件 %2 时)，文件可能已损坏，没有写入这个工作簿")
+        .arg(megabytes(s_maxLoadBytes), part);
+}
+
+// The parse may take what the texts and trees read before left of the limit: pugixml's copy of the
+// text and every node it adds are allocated through countedAllocate().
+bool XlsxPackage::readXml(const QString &part, pugi::xml_document *document, QString *error) const
+{
+    static const bool counted = (pugi::set_memory_management_functions(countedAllocate, std::free), true);
+    Q_UNUSED(counted);
+    QByteArray bytes;
+    if (!read(part, &bytes, error))
+        return false;
+    const qint64 allowance = qMax<qint64>(s_maxLoadBytes - m_loadedBytes, 0);
+    t_allowance = {allowance, false};
+    QString parseError;
+    const bool parsed = parseXml(bytes, document, &parseError);
+    const ParseAllowance spent = std::exchange(t_allowance, {});
+    m_loadedBytes += allowance - spent.left;
+    if (!parsed)
+        setError(error, spent.exceeded ? overLoadLimit(part) : parseError);
+    return parsed;
 }
 
 // Declared sizes can lie: the bytes are counted as they are inflated, and reading stops at the limit.
-XlsxPackage::PartReading XlsxPackage::readLimited(zip_file_t *file, const zip_stat_t &stat, QByteArray *bytes)
+XlsxPackage::PartReading XlsxPackage::readLimited(zip_file_t *file, const zip_stat_t &stat, qint64 limit,
+                                                  QByteArray *bytes)
 {
     const bool sized = stat.valid & ZIP_STAT_SIZE;
-    if (sized && stat.size > zip_uint64_t(s_maxPartBytes))
+    if (sized && stat.size > zip_uint64_t(limit))
         return PartReading::TooLarge;
     bytes->clear();
     bytes->reserve(sized ? qsizetype(stat.size) : 0);
     constexpr qint64 kChunk = 64 * 1024;
     for (;;) {
         const qsizetype at = bytes->size();
-        bytes->resize(at + qsizetype(qMin(kChunk, s_maxPartBytes + 1 - at)));
+        bytes->resize(at + qsizetype(qMin(kChunk, limit + 1 - at)));
         const zip_int64_t got = zip_fread(file, bytes->data() + at, zip_uint64_t(bytes->size() - at));
         bytes->resize(at + qMax<zip_int64_t>(got, 0));
         if (got < 0)
             return PartReading::Damaged;
-        if (bytes->size() > s_maxPartBytes)
+        if (bytes->size() > limit)
             return PartReading::TooLarge;
         if (got == 0)
             return sized && zip_uint64_t(bytes->size()) != stat.size ? PartReading::Damaged : PartReading::Whole;
@@ -386,8 +447,7 @@ XlsxPackage::RelationshipsPart *XlsxPackage::relationshipsPart(const QString &so
     auto part = std::make_unique<RelationshipsPart>();
     const QString name = relationshipsPartOf(source);
     if (contains(name)) {
-        QByteArray bytes;
-        if (!read(name, &bytes, error) || !parseXml(bytes, &part->document, error))
+        if (!readXml(name, &part->document, error))
             return nullptr;
     } else {
         parseXml(kEmptyRelationships, &part->document, nullptr);

@@ -45,14 +45,23 @@ public:
     QString path() const { return m_path; }
 
     bool contains(const QString &part) const;
-    // A part that inflates beyond maxPartBytes() is refused, whatever size the zip declares for it.
+    // A part that inflates beyond maxPartBytes() is refused, whatever size the zip declares for it. Its text
+    // counts against maxLoadBytes().
     bool read(const QString &part, QByteArray *bytes, QString *error) const;
+    // A part read and parsed; its text and the tree parsed from it count against maxLoadBytes().
+    bool readXml(const QString &part, pugi::xml_document *document, QString *error) const;
 
     // Far above any sheet this program writes (an export of 50 000 rows of 12 columns takes 38 MB), far below
     // what would take the machine.
     static constexpr qint64 kMaxPartBytes = 256 * 1024 * 1024;
     static qint64 maxPartBytes() { return s_maxPartBytes; }
     static void setMaxPartBytes(qint64 bytes) { s_maxPartBytes = bytes; }
+    // What the parts read from the file may take in memory in all, texts and parsed trees, so that a small
+    // file unpacking into millions of elements is refused rather than taking the machine. Reading back that
+    // largest export takes some 280 MB of it.
+    static constexpr qint64 kMaxLoadBytes = 512 * 1024 * 1024;
+    static qint64 maxLoadBytes() { return s_maxLoadBytes; }
+    static void setMaxLoadBytes(qint64 bytes) { s_maxLoadBytes = bytes; }
 
     // Kept in memory until commit(). A non-empty content type is registered for
     // the part unless the package already gives it that type.
@@ -109,14 +118,17 @@ private:
     bool buildZip(QByteArray *bytes, QString *error) const;
     bool addChanges(zip *archive) const;
     enum class PartReading { Whole, TooLarge, Damaged };
-    static PartReading readLimited(zip_file *file, const zip_stat &stat, QByteArray *bytes);
+    static PartReading readLimited(zip_file *file, const zip_stat &stat, qint64 limit, QByteArray *bytes);
+    QString overLoadLimit(const QString &part) const;
     static bool readSource(zip_source *source, QByteArray *bytes, QString *error);
     bool replaceFile(const QByteArray &bytes, QString *error) const;
 
     static qint64 s_maxPartBytes;
+    static qint64 s_maxLoadBytes;
 
     QString m_path;
     bool m_onDisk = false;
+    mutable qint64 m_loadedBytes = 0; // counted against maxLoadBytes() since the file was opened
     zip *m_reader = nullptr;
     QHash<QString, QString> m_entries; // lower-case part name -> entry name, as part names ignore case
     pugi::xml_document m_contentTypes;

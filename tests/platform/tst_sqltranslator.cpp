@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 // The T-SQL -> SQLite translation, and the translated statements run on a real SQLite database.
@@ -258,6 +260,19 @@ void TstSqlTranslator::runs_data()
     row("isnumeric", u"SELECT ISNUMERIC('123'), ISNUMERIC('12a'), ISNUMERIC(' 1.5e3 '), ISNUMERIC(''), "
         "ISNUMERIC(NULL), ISNUMERIC('-'), ISNUMERIC(12), ISNUMERIC('1,000.5')"_s,
         {u"1|0|1|0|0|1|1|1"_s});
+    // Numbers at the ends of 64 bits, each against what SQL Server gives.
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    row("substring and stuff to the end of 64 bits",
+        u"SELECT SUBSTRING('abcdef', 2, ?), STUFF('abcdef', 2, ?, 'X'), SUBSTRING('abcdef', ?, ?) + '|', "
+        "STUFF('abcdef', ?, 1, 'X')"_s,
+        {u"bcdef|aX|||NULL"_s}, {most, most, least, most, most});
+    row("dateadd by more than an int fails", u"SELECT DATEADD(day, ?, '2023-06-09')"_s, {u"error"_s}, {least});
+    row("datediff past an int fails", u"SELECT DATEDIFF(second, '1900-01-01', '2024-01-01')"_s, {u"error"_s});
+    row("str past a double's range is asterisks", u"SELECT STR(1e300, 10, 16)"_s, {u"**********"_s});
+    row("convert to decimal past a double's range fails", u"SELECT CONVERT(decimal(18, 2), 1e307)"_s, {u"error"_s});
+    row("convert with a style past 32 bits fails", u"SELECT CONVERT(varchar(10), [报销日期], ?) FROM [报销单表] "
+        "WHERE [编号] = 1"_s, {u"error"_s}, {(qint64(1) << 32) + 120});
     row("dbo prefix", u"SELECT COUNT(*) FROM dbo.[部门] WHERE dbo.[部门].[代号] <> ''"_s, {u"3"_s});
     row("top percent fails", u"SELECT TOP 50 PERCENT [编号] FROM [报销单表]"_s, {u"error"_s});
     row("bad date fails", u"SELECT CONVERT(datetime, N'六月九日')"_s, {u"error"_s});

@@ -1,5 +1,6 @@
 #include "platform/Workbook.h"
 #include "platform/XlsxPackage.h"
+#include "support/FileSizeLimit.h"
 #include "support/Python.h"
 
 #include <QDir>
@@ -13,11 +14,8 @@
 #include <QTest>
 #include <QtEndian>
 
-#include <csignal>
 #include <limits>
 #include <optional>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -69,6 +67,8 @@ private slots:
     void failedSaveLeavesTheFolderAsItWas();
     void refusesPartsInflatingPastTheLimit_data();
     void refusesPartsInflatingPastTheLimit();
+    void refusesWorkbooksTakingTooMuchMemory_data();
+    void refusesWorkbooksTakingTooMuchMemory();
 
 private:
     QJsonObject exported(const Report &report);
@@ -266,30 +266,34 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Files cannot grow past `bytes` while it lives, as on a full disk.
-class FileSizeLimit
+// A workbook of `sheets` sheets, each holding `rows` as its sheet data, as a crafted file may.
+bool writeSheets(const QString &path, int sheets, const QByteArray &rows)
 {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
     {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the program
+        Workbook book;
+        bool ok = book.open(path);
+        for (int i = 2; i <= sheets; ++i)
+            ok = ok && book.addSheet(QStringLiteral("Sheet%1").arg(i));
+        if (!ok || !book.save())
+            return false;
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    XlsxPackage package;
+    if (!package.open(path, nullptr))
+        return false;
+    const QByteArray xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                           + rows + "</sheetData></worksheet>";
+    for (int i = 1; i <= sheets; ++i)
+        package.write(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i), xml);
+    return package.commit(nullptr);
+}
 
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
+// Writes a cell of Sheet1 as an export would; false, with the reason, when the workbook is refused.
+bool writesIntoSheet1(const QString &path, QString *error)
+{
+    Workbook book;
+    Worksheet *sheet = book.open(path, error) ? book.sheetToWrite(QStringLiteral("Sheet1"), error) : nullptr;
+    return sheet && sheet->setText(1, 1, QStringLiteral("新内容"), error) && book.save(error);
+}
 
 // Gives `part` another inflated size in the zip's headers, as a crafted file may.
 bool declareSize(QByteArray *zip, const QByteArray &part, quint32 size)
@@ -990,14 +994,45 @@ void tst_Workbook::refusesPartsInflatingPastTheLimit()
     const QByteArray before = fileBytes(path);
     XlsxPackage::setMaxPartBytes(64 * 1024);
     const auto restore = qScopeGuard([] { XlsxPackage::setMaxPartBytes(XlsxPackage::kMaxPartBytes); });
-    Workbook book;
     QString error;
-    Worksheet *sheet = book.open(path, &error) ? book.sheetToWrite(QStringLiteral("Sheet1"), &error) : nullptr;
-    const bool saved = sheet && sheet->setText(1, 1, QStringLiteral("新内容"), &error) && book.save(&error);
-    QCOMPARE(saved, !refused);
+    QCOMPARE(writesIntoSheet1(path, &error), !refused);
     if (!refused)
         return;
     QVERIFY2(error.contains(QStringLiteral("部件 xl/worksheets/sheet1.xml 解压后超过 0.0625 MB")), qPrintable(error));
+    QCOMPARE(fileBytes(path), before);
+}
+
+void tst_Workbook::refusesWorkbooksTakingTooMuchMemory_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<int>("sheets");
+    QTest::addColumn<bool>("refused");
+    // Each element parsed takes some 64 bytes besides its text: 4 bytes of "<c/>" stand for 70 or more.
+    const QByteArray cells = "<row r=\"1\">" + QByteArray("<c/>").repeated(20000) + "</row>";
+    QTest::newRow("sheet within the limit") << cells << 1 << false;
+    QTest::newRow("sheets within the limit one by one, past it together") << cells << 3 << true;
+    QTest::newRow("empty cells past the limit")
+        << "<row r=\"1\">" + QByteArray("<c/>").repeated(100000) + "</row>" << 1 << true;
+    QTest::newRow("empty rows past the limit") << QByteArray("<row r=\"1\"/>").repeated(50000) << 1 << true;
+}
+
+// The texts are far below the part limit: what they unpack into is what is refused.
+void tst_Workbook::refusesWorkbooksTakingTooMuchMemory()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(int, sheets);
+    QFETCH(bool, refused);
+    const QString path = m_dir.filePath(QStringLiteral("展开-%1.xlsx").arg(QTest::currentDataTag()));
+    QVERIFY(writeSheets(path, sheets, rows));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(before.size() < 64 * 1024);
+    XlsxPackage::setMaxLoadBytes(4 * 1024 * 1024);
+    const auto restore = qScopeGuard([] { XlsxPackage::setMaxLoadBytes(XlsxPackage::kMaxLoadBytes); });
+    QString error;
+    QCOMPARE(writesIntoSheet1(path, &error), !refused);
+    if (!refused)
+        return;
+    QVERIFY2(error.contains(QStringLiteral("工作簿读入内存后超过 4 MB")), qPrintable(error));
     QCOMPARE(fileBytes(path), before);
 }
 

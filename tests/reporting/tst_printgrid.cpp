@@ -3,16 +3,29 @@
 #include "platform/Printer.h"
 #include "platform/Settings.h"
 #include "session/LoginRecord.h"
+#include "support/FileSizeLimit.h"
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
+#include <sched.h>
+#include <sys/mount.h>
+
 namespace {
+
+// The test program run again as a second process that prints onto a disk of its own.
+const char kFullDiskChild[] = "--print-onto-a-full-disk";
+constexpr int kCannotMount = 77;
 
 // A grid of `rows` data rows: 序 | 名称 (merging) | 金额 (right-aligned) | hidden id.
 std::unique_ptr<FlexGrid> reportGrid(int rows, const std::function<QString(int)> &name = {})
@@ -61,6 +74,8 @@ private slots:
     void firmHeading();
     void failuresAreReported_data();
     void failuresAreReported();
+    void unfinishedFileIsReported_data();
+    void unfinishedFileIsReported();
 
 private:
     int rowsPerPage();
@@ -235,5 +250,74 @@ void tst_PrintGrid::failuresAreReported()
     QVERIFY(PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1));
 }
 
-QTEST_MAIN(tst_PrintGrid)
+void tst_PrintGrid::unfinishedFileIsReported_data()
+{
+    QTest::addColumn<bool>("diskFull"); // else the file may not grow past 4 KB
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("disk full") << true << "磁盘空间不足";
+    QTest::newRow("file size limit") << false << "写入文件时出错";
+}
+
+// The PDF engine itself says nothing of writes that failed.
+void tst_PrintGrid::unfinishedFileIsReported()
+{
+    QFETCH(bool, diskFull);
+    QFETCH(QString, cause);
+    const QString pdf = m_dir->filePath(QStringLiteral("disk/report.pdf"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("disk")));
+    QString shown;
+    if (diskFull) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFullDiskChild), pdf});
+        QVERIFY(child.waitForFinished(60000));
+        if (child.exitCode() == kCannotMount)
+            QSKIP("mounting a small file system takes root's rights");
+        shown = QString::fromUtf8(child.readAllStandardOutput());
+    } else {
+        Printer::setPdfOutput(pdf);
+        auto grid = reportGrid(3);
+        FileSizeLimit limit(4096);
+        QVERIFY(!PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1));
+        shown = m_responder->texts().join(u'\n');
+    }
+    QCOMPARE(shown, QStringLiteral("打印失败：打印作业没有完成，文件 %1 没有写完(%2)").arg(pdf, cause));
+}
+
+namespace {
+
+// The second process: mounts a file system of 64 KB over the PDF's folder, seen by this process
+// alone, fills all but 4 KB of it, prints there and writes what the user was shown.
+int printOntoAFullDisk(int argc, char *argv[])
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath());
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        return kCannotMount;
+    QApplication app(argc, argv);
+    QFile filler(QFile::decodeName(folder) + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(60 * 1024, 'x')) != 60 * 1024 || !filler.flush())
+        return 1;
+    QTemporaryDir settings;
+    Settings::useFolder(settings.path());
+    Printer::setPdfOutput(QString::fromLocal8Bit(argv[2]));
+    TestResponder responder;
+    auto grid = reportGrid(3);
+    PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1);
+    std::fputs(responder.texts().join(u'\n').toUtf8().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], kFullDiskChild) == 0)
+        return printOntoAFullDisk(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_PrintGrid test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_printgrid.moc"
