@@ -62,7 +62,7 @@ double ourCycle(int rows)
         qFatal("list failed");
     if (!document.seal(kDepartment, kSealDate, QStringLiteral("1001"), QStringLiteral("张三")).isDone())
         qFatal("seal failed");
-    const std::optional<Sealings::Own> sealing = document.sealingToRemove();
+    const std::optional<Sealings::Listed> sealing = document.sealingToRemove();
     if (!sealing || !document.unseal(*sealing).isDone())
         qFatal("unseal failed");
     const double ms = timer.nsecsElapsed() / 1e6;

@@ -225,9 +225,13 @@ void ManagerGroupDesk::addEntryRow(Entries kind)
         rows.append(GroupEntry{});
 }
 
-void ManagerGroupDesk::pickEntry(Entries kind, int row, const QString &code, const QString &text)
+Outcome ManagerGroupDesk::pickEntry(Entries kind, int row, const QString &code, const QString &text)
 {
     QList<GroupEntry> &rows = m_entries[index(kind)];
+    for (qsizetype other = 0; kind == Entries::Departments && other < rows.size(); ++other) {
+        if (other != row && rows.at(other).code == code)
+            return Outcome::refused(text + QStringLiteral(" 已在所管理部门中，请选择其他部门"));
+    }
     // Without a row chosen the pick is added, so no row the user did not choose is overwritten.
     if (row < 0 || row >= rows.size()) {
         addEntryRow(kind);
@@ -237,6 +241,7 @@ void ManagerGroupDesk::pickEntry(Entries kind, int row, const QString &code, con
     entry.code = code;
     entry.text = text;
     addEntryRow(kind);
+    return Outcome::done();
 }
 
 Outcome ManagerGroupDesk::removeEntry(Entries kind, int row)
@@ -262,6 +267,14 @@ Outcome ManagerGroupDesk::saveEntries(Entries kind)
     const Outcome saved = outcomeOf([&] {
         Transaction transaction(m_connection);
         ManagerGroupTable::saveEntries(m_connection, kind, group, rows);
+        // Asked after the writes, so that a department another desk added meanwhile counts too.
+        const std::optional<QString> repeated =
+            kind == Entries::Departments ? ManagerGroupTable::repeatedEntry(m_connection, kind, group) : std::nullopt;
+        if (repeated) {
+            const QString text = departmentText(*repeated);
+            return Outcome::refused((text.isEmpty() ? *repeated : text)
+                                    + QStringLiteral(" 在所管理部门中重复，没有保存。请删除重复的部门后再保存"));
+        }
         transaction.commit();
         return Outcome::done();
     });

@@ -73,10 +73,12 @@ public:
     // Ends the rows with one empty row, unless one stands there already.
     void addEntryRow(Entries kind);
     // Sets row `row` to the code picked, or adds it when `row` is no row (-1: none chosen), as
-    // addEntryRow does; then ends the rows with an empty row.
-    void pickEntry(Entries kind, int row, const QString &code, const QString &text);
+    // addEntryRow does; then ends the rows with an empty row. A department another row holds is
+    // refused.
+    Outcome pickEntry(Entries kind, int row, const QString &code, const QString &text);
     Outcome removeEntry(Entries kind, int row);
-    // Stores the rows of the chosen group, all or nothing, and reads them back.
+    // Stores the rows of the chosen group, all or nothing, and reads them back; refused, storing
+    // nothing, when the group would then hold a department twice.
     Outcome saveEntries(Entries kind);
 
 private:

@@ -179,6 +179,15 @@ void saveEntries(Connection &connection, Entries kind, int managerId, const QLis
     }
 }
 
+std::optional<QString> repeatedEntry(Connection &connection, Entries kind, int managerId)
+{
+    const QVariant code = connection.scalar(
+        QStringLiteral("SELECT TOP 1 [%2] FROM [%1] WHERE [管理人ID] = ? GROUP BY [%2] HAVING COUNT(*) > 1")
+            .arg(tableOf(kind), columnOf(kind)),
+        {managerId});
+    return code.isNull() ? std::nullopt : std::optional<QString>(code.toString());
+}
+
 void removeEntry(Connection &connection, Entries kind, int id)
 {
     connection.execute(QStringLiteral("DELETE FROM [%1] WHERE [ID] = ?").arg(tableOf(kind)), {id});

@@ -72,6 +72,8 @@ void removeMember(Connection &connection, int id);
 QList<GroupEntry> entries(Connection &connection, Entries kind, int managerId);
 // Updates the stored rows and adds the new ones.
 void saveEntries(Connection &connection, Entries kind, int managerId, const QList<GroupEntry> &rows);
+// A code the group's rows hold more than once, or none.
+std::optional<QString> repeatedEntry(Connection &connection, Entries kind, int managerId);
 void removeEntry(Connection &connection, Entries kind, int id);
 
 } // namespace ManagerGroupTable

@@ -513,8 +513,8 @@ void frm票据管理人员设置::treePicked()
         return;
     }
     EntryControls &e = m_entries[0];
-    m_desk.pickEntry(e.kind, entryRow(e), code, m_desk.departmentText(code));
-    showAtLastRow(e);
+    if (Presenter::show(m_desk.pickEntry(e.kind, entryRow(e), code, m_desk.departmentText(code)), this))
+        showAtLastRow(e);
 }
 
 void frm票据管理人员设置::typePicked()
@@ -525,8 +525,8 @@ void frm票据管理人员设置::typePicked()
     m_typeList->hide();
     EntryControls &e = m_entries[1];
     const BillType &type = m_desk.types().at(i);
-    m_desk.pickEntry(e.kind, entryRow(e), type.code, typeText(type));
-    showAtLastRow(e);
+    if (Presenter::show(m_desk.pickEntry(e.kind, entryRow(e), type.code, typeText(type)), this))
+        showAtLastRow(e);
 }
 
 void frm票据管理人员设置::showEntries(EntryControls &e)

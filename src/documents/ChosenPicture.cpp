@@ -22,6 +22,16 @@ Reading unreadable()
     return refused(QStringLiteral("无法读取这个图片文件。"));
 }
 
+// How a picture of this kind is saved so that it is reduced row by row while read.
+QString lighterForm(PictureLayout::Kind kind)
+{
+    switch (kind) {
+    case PictureLayout::Kind::Jpeg: return QStringLiteral("请另存为普通（非渐进式）JPEG图片或缩小后再添加。");
+    case PictureLayout::Kind::Png: return QStringLiteral("请另存为普通（非隔行扫描、8位彩色）PNG图片或缩小后再添加。");
+    default: return QStringLiteral("请另存为JPEG或PNG图片，或缩小后再添加。");
+    }
+}
+
 } // namespace
 
 Reading read(const QByteArray &bytes, const QSize &box)
@@ -47,12 +57,12 @@ Reading read(const QByteArray &bytes, const QSize &box)
                            .arg(size.height())
                            .arg(kMaxPixels / 100000000));
     if (layout.heldBytes > kMaxHeldBytes)
-        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，这种图片读取时需要约 %3 MB 内存，超过了 %4 MB 的上限，不能添加。"
-                                      "请另存为普通（非渐进式）JPEG图片或缩小后再添加。")
+        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，这种图片读取时需要约 %3 MB 内存，超过了 %4 MB 的上限，不能添加。")
                            .arg(layout.size.width())
                            .arg(layout.size.height())
                            .arg((layout.heldBytes + kMegabyte - 1) / kMegabyte)
-                           .arg(kMaxHeldBytes / kMegabyte));
+                           .arg(kMaxHeldBytes / kMegabyte)
+                       + lighterForm(layout.kind));
     const QImage picture = size.isValid() ? PictureReduction::readFitted(reader, box) : QImage();
     return picture.isNull() ? unreadable() : Reading{picture, {}};
 }

@@ -8,8 +8,8 @@
 // A picture file the user chose to add, read already reduced to fit a box. Only whole JPEG, PNG and
 // BMP pictures are read. Reading one takes at most about 250 MB, its file's bytes included (measured
 // with the largest picture of each kind that is read): one reduced row by row while decoded takes
-// little; one whose decoder keeps the whole picture (a progressive JPEG's coefficients, a BMP or an
-// interlaced PNG decoded whole) is read only when that stays within kMaxHeldBytes, and its reduction
+// little; one whose decoder keeps the whole picture (a progressive JPEG's coefficients, a BMP or a
+// PNG decoded whole) is read only when that stays within kMaxHeldBytes, and its reduction
 // takes as much again at most.
 namespace ChosenPicture {
 

@@ -176,8 +176,15 @@ PictureLayout pngLayout(const QByteArray &bytes)
     if (bytes.size() < 29 || bytes.mid(12, 4) != "IHDR")
         return layout;
     layout.size = QSize(int(qMin<quint32>(bigEndian32(bytes, 16), INT_MAX)), int(qMin<quint32>(bigEndian32(bytes, 20), INT_MAX)));
-    if (byteAt(bytes, 28) != 0) // interlaced: decoded whole, then reduced
-        layout.heldBytes = wholePictureBytes(layout.size.width(), layout.size.height());
+    const uint depth = byteAt(bytes, 24);
+    const uint colour = byteAt(bytes, 25); // 0 grey, 2 colour, 3 palette, 4 grey and alpha, 6 colour and alpha
+    const bool interlaced = byteAt(bytes, 28) != 0;
+    // Only 8-bit colour pictures that are not interlaced are reduced row by row; the others are
+    // decoded whole, then reduced: four bytes a pixel, eight with 16-bit colour (as measured).
+    if (interlaced || depth != 8 || colour == 0 || colour == 3) {
+        const bool wide = depth == 16 && colour != 0;
+        layout.heldBytes = wholePictureBytes(layout.size.width(), layout.size.height()) * (wide ? 2 : 1);
+    }
     return layout;
 }
 

@@ -16,8 +16,8 @@ struct PictureLayout
     bool whole = false;
     // What the decoder keeps of the whole picture besides the reduced one it gives: for a JPEG that
     // is progressive, or whose first scan lacks components, its coefficients (two bytes a sample);
-    // for a BMP or an interlaced PNG, read whole before they are reduced, four bytes a pixel.
-    // 0 when the picture is reduced row by row.
+    // for a BMP, or a PNG other than an 8-bit colour one that is not interlaced, read whole before
+    // it is reduced, four bytes a pixel (eight for 16-bit colour). 0 when the picture is reduced row by row.
     qint64 heldBytes = 0;
 
     static PictureLayout of(const QByteArray &bytes);

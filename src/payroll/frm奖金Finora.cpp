@@ -6,6 +6,7 @@
 #include "platform/DateBox.h"
 #include "platform/DateText.h"
 #include "platform/Dialogs.h"
+#include "platform/ExportFileName.h"
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridModel.h"
 #include "platform/Twips.h"
@@ -518,12 +519,19 @@ void frm奖金Finora::printRoll()
     PrintGrid(m_paymentGrid, Canvas::Twips, QStringLiteral("名册"), QString(), true, 1);
 }
 
+// Empty when cancelled, or when the name is refused, which is said.
 QString frm奖金Finora::chooseWorkbook()
 {
-    const QString path = Dialogs::saveFileName(QString(), kWorkbookFilter, m_lastWorkbook, this);
-    if (!path.isEmpty())
-        m_lastWorkbook = path;
-    return path;
+    const QString typed = Dialogs::saveFileName(QString(), kWorkbookFilter, m_lastWorkbook, this);
+    if (typed.isEmpty())
+        return {};
+    const ExportFileName::Choice name = ExportFileName::workbook(typed);
+    if (name.path.isEmpty()) {
+        presenter().show(Outcome::refused(name.refusal));
+        return {};
+    }
+    m_lastWorkbook = name.path;
+    return name.path;
 }
 
 void frm奖金Finora::exportPaymentList()

@@ -136,7 +136,7 @@ void Connection::open()
         // Opening a missing file would silently create an empty database.
         if (!QFileInfo::exists(m_options.database))
             failLogged(DbError::fromEngine(-1, QStringLiteral("数据库文件不存在: ") + m_options.database,
-                                           DbError::Kind::Missing),
+                                           FailureKinds::ofSqlite(SQLITE_CANTOPEN, m_options.database)),
                        kOpening);
         db.setDatabaseName(m_options.database);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeout.count()));
@@ -210,7 +210,7 @@ DbError Connection::engineError(const QSqlError &error) const
     const int code = ok ? number : -1;
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     const DbError::Kind kind = m_options.engine == Engine::Sqlite
-                                   ? FailureKinds::ofSqlite(code)
+                                   ? FailureKinds::ofSqlite(code, m_options.database)
                                    : FailureKinds::ofSqlServer(code, FailureKinds::sqlStateIn(error.databaseText()));
     return DbError::fromEngine(code, text, kind);
 }
@@ -368,7 +368,7 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsize
         sqlite3_reset(engine);
         sqlite3_clear_bindings(engine);
         m_statements.remove(tsql);
-        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result)), tsql);
+        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
     }
     const int changed = sqlite3_changes(db);
     if (newRowId)

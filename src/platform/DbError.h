@@ -17,6 +17,7 @@ public:
         DiskFull,    // no room left to write
         Damaged,     // the file is no database, or its pages are broken
         Missing,     // the file or database is gone (moved or deleted)
+        ReadOnlyFolder, // the database file's folder may not be written or looked into
         Unreachable, // the server cannot be reached, or the link to it broke
         TimedOut,    // the server did not answer in time
     };
@@ -49,6 +50,8 @@ public:
             return QStringLiteral("数据库文件已损坏，请与系统管理员联系。");
         case Kind::Missing:
             return QStringLiteral("找不到数据库文件(可能已被移走或删除)，请与系统管理员联系。");
+        case Kind::ReadOnlyFolder:
+            return QStringLiteral("数据库文件所在的文件夹是只读的(或不允许访问)，无法写入，请与系统管理员联系。");
         case Kind::Unreachable:
             return QStringLiteral("无法连接数据库服务器(网络中断或服务器未运行)，请检查网络或与系统管理员联系。");
         case Kind::TimedOut:

@@ -42,6 +42,8 @@ QString kindName(DbError::Kind kind)
         return QStringLiteral("damaged");
     case DbError::Kind::Missing:
         return QStringLiteral("missing");
+    case DbError::Kind::ReadOnlyFolder:
+        return QStringLiteral("read-only-folder");
     case DbError::Kind::Unreachable:
         return QStringLiteral("unreachable");
     case DbError::Kind::TimedOut:

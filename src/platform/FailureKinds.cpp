@@ -1,12 +1,15 @@
 #include "FailureKinds.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
 namespace FailureKinds {
 
-DbError::Kind ofSqlite(int code)
+namespace {
+
+DbError::Kind ofSqliteCode(int code)
 {
     using Kind = DbError::Kind;
     switch (code) {
@@ -15,6 +18,8 @@ DbError::Kind ofSqlite(int code)
         return Kind::Duplicate;
     case SQLITE_READONLY_DBMOVED: // the file was deleted or renamed under the open connection
         return Kind::Missing;
+    case SQLITE_READONLY_DIRECTORY: // no journal can be made beside the file
+        return Kind::ReadOnlyFolder;
     default:
         break;
     }
@@ -35,6 +40,20 @@ DbError::Kind ofSqlite(int code)
     default:
         return Kind::Failure;
     }
+}
+
+} // namespace
+
+DbError::Kind ofSqlite(int code, const QString &databaseFile)
+{
+    using Kind = DbError::Kind;
+    const Kind kind = ofSqliteCode(code);
+    if (kind != Kind::Missing && kind != Kind::ReadOnly)
+        return kind;
+    // Without the right to look into the folder the file cannot be found; without the right to
+    // write there (or on a read-only disk) no journal can be made beside it.
+    const QFileInfo folder(QFileInfo(databaseFile).absolutePath());
+    return folder.isDir() && (!folder.isWritable() || !folder.isExecutable()) ? Kind::ReadOnlyFolder : kind;
 }
 
 DbError::Kind ofSqlServer(int number, const QString &sqlState)

@@ -4,17 +4,28 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <climits>
+
 namespace FileFailure {
 
 namespace {
 
-// The nearest folder on the way to the path that exists, where the disk can be asked about.
-QString existingFolderOf(const QFileInfo &target)
+// The nearest path on the way to the file that exists: a folder, or a file standing where a
+// folder should be.
+QFileInfo nearestExisting(const QFileInfo &target)
 {
-    QDir folder = target.absoluteDir();
-    while (!folder.exists() && !folder.isRoot())
-        folder.setPath(QFileInfo(folder.absolutePath()).absolutePath());
-    return folder.absolutePath();
+    QFileInfo at(target.absolutePath());
+    while (!at.exists() && !at.isRoot())
+        at.setFile(at.absolutePath());
+    return at;
+}
+
+// The system refuses a name longer than NAME_MAX bytes, or a path longer than PATH_MAX, when the
+// file is put in place: Qt then reports a failed copy.
+bool nameTooLong(const QFileInfo &target)
+{
+    return QFile::encodeName(target.fileName()).size() > NAME_MAX
+           || QFile::encodeName(target.absoluteFilePath()).size() >= PATH_MAX;
 }
 
 } // namespace
@@ -23,7 +34,8 @@ QString reason(const QString &path, QFileDevice::FileError error)
 {
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
-    const QStorageInfo disk(existingFolderOf(target));
+    const QFileInfo existing = nearestExisting(target);
+    const QStorageInfo disk(existing.isDir() ? existing.absoluteFilePath() : existing.absolutePath());
     // Folders of the system's own (/proc, /sys) have no size and take no files.
     const bool full = disk.isValid() && disk.bytesTotal() > 0 && disk.bytesAvailable() == 0;
     if (error == QFileDevice::ResourceError || full)
@@ -31,7 +43,10 @@ QString reason(const QString &path, QFileDevice::FileError error)
     if (target.isDir())
         return QStringLiteral("这是一个文件夹，不是文件");
     if (!folder.isDir())
-        return QStringLiteral("文件夹不存在");
+        return existing.isDir() ? QStringLiteral("文件夹不存在")
+                                : QStringLiteral("路径中的“%1”是一个文件，不是文件夹").arg(existing.fileName());
+    if (nameTooLong(target))
+        return QStringLiteral("文件名太长");
     if (disk.isValid() && disk.isReadOnly())
         return QStringLiteral("磁盘是只读的");
     if (target.exists() && !target.isReadable())

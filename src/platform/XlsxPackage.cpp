@@ -536,7 +536,7 @@ bool XlsxPackage::checkTarget(QString *error) const
 {
     const QFileInfo target(m_path);
     if (!target.dir().exists()) {
-        setError(error, QStringLiteral("文件夹不存在: %1").arg(target.absolutePath()));
+        setError(error, QStringLiteral("%1: %2").arg(FileFailure::reason(m_path, QFileDevice::OpenError), target.absolutePath()));
         return false;
     }
     if (!target.exists())

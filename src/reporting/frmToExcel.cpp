@@ -1,6 +1,7 @@
 #include "frmToExcel.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ExportFileName.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
@@ -141,15 +142,6 @@ void keepClearOf(const QLabel *caption, QLineEdit *box)
     const int clear = caption->x() + caption->sizeHint().width() + kGap;
     if (box->x() < clear)
         box->setGeometry(clear, box->y(), box->x() + box->width() - clear, box->height());
-}
-
-// A name typed without an extension gets the workbook's, so that the file opens as one.
-QString withWorkbookSuffix(const QString &path)
-{
-    const QFileInfo file(path);
-    if (!file.suffix().isEmpty() || file.isDir())
-        return path;
-    return path + (path.endsWith(u'.') ? QStringLiteral("xlsx") : QStringLiteral(".xlsx"));
 }
 
 } // namespace
@@ -420,7 +412,12 @@ bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &s
         Dialogs::message(QStringLiteral("请确定输出的文件名"), Dialogs::Buttons::Ok, Dialogs::Icon::None, programFileName());
         return false;
     }
-    const QString path = withWorkbookSuffix(fieldEdits[PathField]->text());
+    const ExportFileName::Choice name = ExportFileName::workbook(fieldEdits[PathField]->text());
+    if (name.path.isEmpty()) {
+        m_lastError = name.refusal;
+        return false;
+    }
+    const QString path = name.path;
     fieldEdits[PathField]->setText(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = writeSheet(grid, title, sheetName, &m_lastError);

@@ -91,15 +91,11 @@ std::optional<Dialogs::Message> SealingDocument::skippedReport() const
     return Dialogs::Message{text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, {}};
 }
 
-std::optional<Sealings::Own> SealingDocument::sealingToRemove() const
+std::optional<Sealings::Listed> SealingDocument::sealingToRemove() const
 {
-    if (!m_listed)
+    if (!m_listed || m_rows.isEmpty())
         return std::nullopt;
-    for (const Sealings::Listed &row : m_rows) {
-        if (row.code == m_listed->code)
-            return Sealings::Own{row.id, row.month, row.date};
-    }
-    return std::nullopt;
+    return m_rows.first();
 }
 
 Outcome SealingDocument::canUnseal() const
@@ -111,12 +107,12 @@ Outcome SealingDocument::canUnseal() const
     return Outcome::done();
 }
 
-QString SealingDocument::subjectOf(const Sealings::Own &sealing) const
+QString SealingDocument::subjectOf(const Sealings::Listed &sealing)
 {
-    return (m_listed ? m_listed->text : QString()) + u' ' + sealing.month;
+    return sealing.code + u' ' + sealing.department + u' ' + sealing.month;
 }
 
-Outcome SealingDocument::unseal(const Sealings::Own &sealing)
+Outcome SealingDocument::unseal(const Sealings::Listed &sealing)
 {
     if (const Outcome refusal = canUnseal(); !refusal.isDone())
         return refusal;
@@ -128,17 +124,15 @@ Outcome SealingDocument::unseal(const Sealings::Own &sealing)
     });
 }
 
-Outcome SealingDocument::removeIfNewest(const Sealings::Own &sealing)
+Outcome SealingDocument::removeIfNewest(const Sealings::Listed &sealing)
 {
     Transaction transaction(m_connection);
     // Another desk may have unsealed or sealed later since the list was read: only the sealing shown goes.
-    const std::optional<Sealings::Own> newest = Sealings::latestOwn(m_connection, m_listed->code);
-    const bool sealedLater = newest && (newest->date > sealing.date || (newest->date == sealing.date && newest->id > sealing.id));
-    if (sealedLater)
+    if (Sealings::newerListed(m_connection, m_listed->code, sealing))
         return Outcome::refused(QStringLiteral("【%1】之后其他用户又封了帐，本次没有解帐。列表已重新读取，请核对后重试。")
                                     .arg(subjectOf(sealing)),
                                 Dialogs::Icon::Information);
-    if (!newest || newest->id != sealing.id || Sealings::remove(m_connection, sealing.id) != 1)
+    if (Sealings::remove(m_connection, sealing.id) != 1)
         return Outcome::refused(QStringLiteral("【%1】的封帐已被其他用户解除，本次没有解帐。列表已重新读取，请核对后重试。")
                                     .arg(subjectOf(sealing)),
                                 Dialogs::Icon::Information);

@@ -53,17 +53,17 @@ public:
     // The box naming the departments the last sealEach skipped, and why; none when it skipped none.
     std::optional<Dialogs::Message> skippedReport() const;
 
-    // Unsealing takes back the listed department's own newest sealing as the
-    // grid shows it: never a sub-department's, whatever the grid shows first.
-    // None before anything is listed or when none of the department's own is listed.
-    std::optional<Sealings::Own> sealingToRemove() const;
+    // Unsealing takes back the sealing the grid shows first: the newest of the department and
+    // its direct sub-departments, so it may be a sub-department's. None before anything is
+    // listed or when nothing is.
+    std::optional<Sealings::Listed> sealingToRemove() const;
     // Refused, saying why, when nothing listed can be unsealed.
     Outcome canUnseal() const;
-    // What the question names: the department's text and the sealing's month.
-    QString subjectOf(const Sealings::Own &sealing) const;
-    // Refused, removing nothing, when the sealing is no longer the department's newest.
+    // What the question names: the sealed department's code and name and the sealing's month.
+    static QString subjectOf(const Sealings::Listed &sealing);
+    // Refused, removing nothing, when the sealing is gone or no longer the newest listed.
     // Done or refused, the list is read again.
-    Outcome unseal(const Sealings::Own &sealing);
+    Outcome unseal(const Sealings::Listed &sealing);
 
 private:
     struct Skipped
@@ -72,8 +72,8 @@ private:
         QDate latest;
     };
 
-    // Removes the sealing when it is still the listed department's newest.
-    Outcome removeIfNewest(const Sealings::Own &sealing);
+    // Removes the sealing when it is still the newest listed.
+    Outcome removeIfNewest(const Sealings::Listed &sealing);
     // The department's own latest sealing date when `date` is not later than it.
     std::optional<QDate> blockingDate(const QString &code, const QDate &date);
 

@@ -254,8 +254,8 @@ void SealingForm::unseal()
 {
     if (!m_presenter.show(m_document.canUnseal()))
         return;
-    const Sealings::Own sealing = *m_document.sealingToRemove();
-    const QString subject = m_document.subjectOf(sealing);
+    const Sealings::Listed sealing = *m_document.sealingToRemove();
+    const QString subject = SealingDocument::subjectOf(sealing);
     if (Dialogs::message(question(subject, QStringLiteral("解帐")), Dialogs::Buttons::YesNo, Dialogs::Icon::Warning, {},
                          this)
         != Dialogs::Answer::Yes)

@@ -9,6 +9,11 @@ namespace {
 
 const QString kTable = QStringLiteral("封帐");
 
+// The sealings a department's list holds: its own and its direct sub-departments', of departments on file.
+const QString kOnFile = QStringLiteral("INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] ");
+const QString kListedDepartment = QStringLiteral(
+    "[封帐].[职能部门代号] IN (SELECT ? UNION ALL SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?) ");
+
 // Staff are joined on the left: an operator without a staff row (the super-user)
 // still sees the sealing, under the operator code. The rows come in the index's order, each
 // department's run newest first, and are merged by date here: a department with many
@@ -16,12 +21,8 @@ const QString kTable = QStringLiteral("封帐");
 const QString kList = QStringLiteral(
     "SELECT [封帐].[ID], [职能部门new].[职能部门名称], [封帐].[封帐日期], "
     "ISNULL([员工档案].[姓名], [封帐].[封帐人]) AS [姓名], [封帐].[职能部门代号], [封帐].[封帐年月] "
-    "FROM [封帐] "
-    "INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] "
-    "LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] "
-    "WHERE [封帐].[职能部门代号] IN "
-    "(SELECT ? UNION ALL SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?) "
-    "ORDER BY [封帐].[职能部门代号] DESC, [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
+    "FROM [封帐] ") + kOnFile + QStringLiteral("LEFT JOIN [员工档案] ON [封帐].[封帐人] = [员工档案].[工号] WHERE ")
+    + kListedDepartment + QStringLiteral("ORDER BY [封帐].[职能部门代号] DESC, [封帐].[封帐日期] DESC, [封帐].[ID] DESC");
 
 // A closure, not a function: the merge's many comparisons are inlined.
 constexpr auto newerFirst = [](const Listed &a, const Listed &b) {
@@ -33,9 +34,10 @@ constexpr auto newerFirst = [](const Listed &a, const Listed &b) {
 const QString kLatestDate = QStringLiteral(
     "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
 
-const QString kLatestOwn = QStringLiteral(
-    "SELECT TOP 1 [ID], [封帐年月], [封帐日期] FROM [封帐] WITH (UPDLOCK, HOLDLOCK) WHERE [职能部门代号] = ? "
-    "ORDER BY [封帐日期] DESC, [ID] DESC");
+// In the list's order: by date and time, then by id.
+const QString kNewerListed = QStringLiteral("SELECT TOP 1 [封帐].[ID] FROM [封帐] WITH (UPDLOCK, HOLDLOCK) ") + kOnFile
+                             + QStringLiteral("WHERE ") + kListedDepartment
+                             + QStringLiteral("AND [封帐].[封帐日期] >= ? AND ([封帐].[封帐日期] > ? OR [封帐].[ID] > ?)");
 
 const QString kRemove = QStringLiteral("DELETE FROM [封帐] WHERE [ID] = ?");
 
@@ -63,12 +65,10 @@ std::optional<QDate> latestDate(Connection &connection, const QString &departmen
     return latest.isValid() ? std::optional<QDate>(latest.date()) : std::nullopt;
 }
 
-std::optional<Own> latestOwn(Connection &connection, const QString &departmentCode)
+bool newerListed(Connection &connection, const QString &departmentCode, const Listed &sealing)
 {
-    Recordset rs = connection.query(kLatestOwn, {departmentCode});
-    if (!rs.next())
-        return std::nullopt;
-    return Own{rs.value(0).toLongLong(), rs.text(1), rs.date(2)};
+    const QDateTime when(sealing.date, sealing.time);
+    return connection.exists(kNewerListed, {departmentCode, departmentCode, when, when, sealing.id});
 }
 
 qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer)

@@ -16,20 +16,12 @@ namespace Sealings {
 struct Listed
 {
     qint64 id = 0; // 0 for the grid's stored empty row
-    QString department; // the department's name, or the chosen node's text for a new sealing
+    QString department; // the department's name
     QDate date;
     QString sealer; // the sealer's name, or the stored operator code when no staff row has it
     QString code; // the sealed department's code
     QString month; // YYYYMM
     QTime time{0, 0}; // of the sealing date: the list is in date-time order, the grid shows the day
-};
-
-// A department's own sealing.
-struct Own
-{
-    qint64 id = 0;
-    QString month; // YYYYMM
-    QDate date;
 };
 
 // The YYYYMM a sealing at `date` is stored under.
@@ -42,8 +34,9 @@ QList<Listed> listOf(Connection &connection, const QString &departmentCode, qsiz
 // The department's own latest sealing date; its sub-departments' do not count.
 std::optional<QDate> latestDate(Connection &connection, const QString &departmentCode);
 
-// The department's own newest sealing, locked against other desks until the transaction ends.
-std::optional<Own> latestOwn(Connection &connection, const QString &departmentCode);
+// Whether the department's list holds a sealing newer than `sealing` (a later date and time, or the
+// same with a later id); what it reads is locked against other desks until the transaction ends.
+bool newerListed(Connection &connection, const QString &departmentCode, const Listed &sealing);
 
 // Stores a sealing at `date` by the operator code `sealer`; returns its id.
 qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer);

@@ -35,6 +35,10 @@ private slots:
     void pickButtonKeepsUnchosenRows();
     void staleEditIsRefused_data();
     void staleEditIsRefused();
+    void departmentListedTwiceIsRefused_data();
+    void departmentListedTwiceIsRefused();
+    void saveStoresNoDepartmentTwice_data();
+    void saveStoresNoDepartmentTwice();
     void controlsKeepAUsableSize();
 
 private:
@@ -192,19 +196,24 @@ void tst_ManagerGroups::pickButtonKeepsUnchosenRows_data()
     QTest::addColumn<int>("clickedRow"); // 0: none clicked
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QStringList>("stored");
-    QTest::newRow("department, no row clicked") << false << 0 << "0101 财务部" << QStringList{"02", "0201", "0101"};
-    QTest::newRow("department, row 2 clicked") << false << 2 << "0101 财务部" << QStringList{"02", "0101"};
-    QTest::newRow("type, no row clicked") << true << 0 << "FP01" << QStringList{"SJ01", "DE10", "FP01"};
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("department, no row clicked") << false << 0 << "0101 财务部" << QStringList{"02", "0201", "0101"}
+                                                << QStringList();
+    QTest::newRow("department, row 2 clicked") << false << 2 << "0101 财务部" << QStringList{"02", "0101"} << QStringList();
+    QTest::newRow("type, no row clicked") << true << 0 << "FP01" << QStringList{"SJ01", "DE10", "FP01"} << QStringList();
+    QTest::newRow("department listed already") << false << 0 << "02 物业一部" << QStringList{"02", "0201"}
+                                               << QStringList{"02 物业一部 已在所管理部门中，请选择其他部门"};
 }
 
 // The "…" beside a grid, pressed before a row is clicked, adds what is picked; saving stores it
-// beside the rows the group had.
+// beside the rows the group had. A department listed already is refused, with a word.
 void tst_ManagerGroups::pickButtonKeepsUnchosenRows()
 {
     QFETCH(bool, types);
     QFETCH(int, clickedRow);
     QFETCH(QString, picked);
     QFETCH(QStringList, stored);
+    QFETCH(QStringList, said);
     TestResponder responder;
     frm票据管理人员设置 window;
     auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
@@ -230,7 +239,7 @@ void tst_ManagerGroups::pickButtonKeepsUnchosenRows()
         emit tree->itemClicked(node, 0);
     }
     control<QPushButton>(&window, types ? QStringLiteral("Command19") : QStringLiteral("Command18"))->click();
-    QCOMPARE(responder.texts(), QStringList());
+    QCOMPARE(responder.texts(), said);
     QStringList codes;
     using Entries = ManagerGroupTable::Entries;
     const Entries kind = types ? Entries::BillTypes : Entries::Departments;
@@ -276,6 +285,72 @@ void tst_ManagerGroups::staleEditIsRefused()
     const Outcome saved = member ? desk.saveMember({true, true, false, true}) : desk.saveGroup(QStringLiteral("新名称"));
     QCOMPARE(saved.message().text, refusal);
     QCOMPARE(DBConnection().scalar(kept), afterOtherDesk);
+}
+
+void tst_ManagerGroups::departmentListedTwiceIsRefused_data()
+{
+    QTest::addColumn<int>("row"); // picked for: -1 none chosen (…), 2 the empty row 添加部门 adds
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("added with no row chosen") << -1 << "02" << true;
+    QTest::newRow("into the row 添加部门 added") << 2 << "0201" << true;
+    QTest::newRow("over another listed row") << 1 << "02" << true;
+    QTest::newRow("the row's own department again") << 0 << "02" << false;
+    QTest::newRow("a department not listed") << -1 << "0101" << false;
+}
+
+// 物业一部票据组 serves 02 and 0201: picking one of them for another row is refused and the save
+// that follows stores it once.
+void tst_ManagerGroups::departmentListedTwiceIsRefused()
+{
+    QFETCH(int, row);
+    QFETCH(QString, code);
+    QFETCH(bool, refused);
+    using Entries = ManagerGroupTable::Entries;
+    ManagerGroupDesk desk(DBConnection());
+    QVERIFY(desk.loadChoices().isDone());
+    QVERIFY(chooseSecondGroup(desk));
+    if (row == 2)
+        desk.addEntryRow(Entries::Departments);
+    const QString text = desk.departmentText(code);
+    const Outcome picked = desk.pickEntry(Entries::Departments, row, code, text);
+    QCOMPARE(picked.message().text, refused ? text + QStringLiteral(" 已在所管理部门中，请选择其他部门") : QString());
+    QVERIFY(desk.saveEntries(Entries::Departments).isDone());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2 AND [部门] = '%1'").arg(code)), 1);
+}
+
+void tst_ManagerGroups::saveStoresNoDepartmentTwice_data()
+{
+    QTest::addColumn<bool>("beforeChoosing"); // else after this desk read the rows
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<int>("storedFinance"); // rows of 0101 that stand afterwards
+    QTest::newRow("another desk added 0101 meanwhile") << false << "0101 财务部" << 1;
+    QTest::newRow("02 stored twice already") << true << "02 物业一部" << 0;
+}
+
+// This desk adds 0101: the save finds the group's departments twice among what is stored by then,
+// and stores nothing.
+void tst_ManagerGroups::saveStoresNoDepartmentTwice()
+{
+    QFETCH(bool, beforeChoosing);
+    QFETCH(QString, repeated);
+    QFETCH(int, storedFinance);
+    using Entries = ManagerGroupTable::Entries;
+    const QString otherDesk = QStringLiteral("INSERT INTO [票据管理人管理部门] ([管理人ID], [部门]) VALUES (2, '%1');")
+                                  .arg(repeated.section(u' ', 0, 0));
+    ManagerGroupDesk desk(DBConnection());
+    QVERIFY(desk.loadChoices().isDone());
+    if (beforeChoosing)
+        QVERIFY(m_db->exec(otherDesk));
+    QVERIFY(chooseSecondGroup(desk));
+    if (!beforeChoosing)
+        QVERIFY(m_db->exec(otherDesk));
+    QVERIFY(desk.pickEntry(Entries::Departments, -1, QStringLiteral("0101"), desk.departmentText(QStringLiteral("0101"))).isDone());
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2"));
+    const Outcome saved = desk.saveEntries(Entries::Departments);
+    QCOMPARE(saved.message().text, repeated + QStringLiteral(" 在所管理部门中重复，没有保存。请删除重复的部门后再保存"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2")), before);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [部门] = '0101'")), storedFinance);
 }
 
 // Opening the group panel or a drop-down leaves every control a usable size and moves none.

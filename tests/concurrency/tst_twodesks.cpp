@@ -371,7 +371,7 @@ Act unseal(Connection &connection, Desk)
 {
     auto document = open<SealingDocument>(connection);
     document->list(kFirstDepartment);
-    const std::optional<Sealings::Own> sealing = document->sealingToRemove();
+    const std::optional<Sealings::Listed> sealing = document->sealingToRemove();
     return [document, sealing] { return document->unseal(*sealing); };
 }
 

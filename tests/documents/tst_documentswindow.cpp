@@ -185,11 +185,11 @@ QByteArray jpegHeader(uchar frame, const QSize &size, int firstScanColours)
     return bytes + QByteArray::fromHex("003f00ffd9");
 }
 
-// An interlaced PNG header: such a picture is decoded whole before it is reduced.
-QByteArray interlacedPngHeader(const QSize &size)
+// A PNG header of that bit depth, colour type (2 colour, 0 grey) and interlacing, without pixels.
+QByteArray pngHeader(const QSize &size, int depth, int colour, bool interlaced)
 {
-    return QByteArray("\x89PNG\r\n\x1a\n", 8)
-           + pngChunk("IHDR", bigEndian(size.width()) + bigEndian(size.height()) + QByteArray::fromHex("0802000001"))
+    const char form[] = {char(depth), char(colour), 0, 0, char(interlaced ? 1 : 0)};
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", bigEndian(size.width()) + bigEndian(size.height()) + QByteArray(form, sizeof form))
            + pngChunk("IDAT", {}) + pngChunk("IEND", {});
 }
 
@@ -794,12 +794,14 @@ void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
     QTest::addColumn<QString>("message");
     const QString stored = QStringLiteral("票据图片上传完成");
     const QString incomplete = QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。");
-    const QString heldWhole = QStringLiteral("图片尺寸为 6000 × 6000 像素，这种图片读取时需要约 %1 MB 内存，超过了 128 MB 的上限，不能添加。"
-                                             "请另存为普通（非渐进式）JPEG图片或缩小后再添加。");
+    const QString heldWhole = QStringLiteral("图片尺寸为 %1 像素，这种图片读取时需要约 %2 MB 内存，超过了 128 MB 的上限，不能添加。");
+    const QString asJpeg = heldWhole.arg(QStringLiteral("6000 × 6000")) + QStringLiteral("请另存为普通（非渐进式）JPEG图片或缩小后再添加。");
+    const QString asPng = heldWhole + QStringLiteral("请另存为普通（非隔行扫描、8位彩色）PNG图片或缩小后再添加。");
     const QImage picture = gradientPicture();
     const QByteArray jpeg = encoded(picture, "jpeg");
     const QByteArray progressive = encoded(picture, "jpeg", true);
     QTest::newRow("JPEG") << "票.jpg" << jpeg << stored;
+    QTest::newRow("grey PNG") << "票.png" << encoded(picture.convertToFormat(QImage::Format_Grayscale8), "png") << stored;
     QTest::newRow("progressive JPEG") << "票.jpg" << progressive << stored;
     QTest::newRow("JPEG followed by other data") << "票.jpg" << jpeg + QByteArray(64, 0) + jpeg << stored;
     QTest::newRow("JPEG cut at two thirds") << "票.jpg" << cutToTwoThirds(jpeg) << incomplete;
@@ -807,10 +809,18 @@ void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
     QTest::newRow("JPEG without its end marker") << "票.jpg" << jpeg.chopped(2) << incomplete;
     QTest::newRow("BMP cut at two thirds") << "票.bmp" << cutToTwoThirds(encoded(picture, "bmp")) << incomplete;
     // Their decoders keep the whole picture: coefficients of 2 bytes a sample, or 4 bytes a pixel.
-    QTest::newRow("progressive JPEG of 36 megapixels") << "票.jpg" << jpegHeader(0xc2, {6000, 6000}, 3) << heldWhole.arg(206);
-    QTest::newRow("JPEG scanned one colour at a time") << "票.jpg" << jpegHeader(0xc0, {6000, 6000}, 1) << heldWhole.arg(206);
-    QTest::newRow("interlaced PNG of 36 megapixels") << "票.png" << interlacedPngHeader({6000, 6000}) << heldWhole.arg(138);
-    QTest::newRow("BMP of 36 megapixels") << "票.bmp" << monochromeBmp({6000, 6000}) << heldWhole.arg(138);
+    QTest::newRow("progressive JPEG of 36 megapixels") << "票.jpg" << jpegHeader(0xc2, {6000, 6000}, 3) << asJpeg.arg(206);
+    QTest::newRow("JPEG scanned one colour at a time") << "票.jpg" << jpegHeader(0xc0, {6000, 6000}, 1) << asJpeg.arg(206);
+    QTest::newRow("interlaced PNG of 36 megapixels") << "票.png" << pngHeader({6000, 6000}, 8, 2, true)
+                                                     << asPng.arg(QStringLiteral("6000 × 6000")).arg(138);
+    // Within the pixel limit, and too large for the decoder, which reads these whole.
+    QTest::newRow("grey PNG of 36 megapixels") << "票.png" << pngHeader({6000, 6000}, 8, 0, false)
+                                               << asPng.arg(QStringLiteral("6000 × 6000")).arg(138);
+    QTest::newRow("16-bit PNG of 20 megapixels") << "票.png" << pngHeader({4500, 4500}, 16, 2, false)
+                                                 << asPng.arg(QStringLiteral("4500 × 4500")).arg(155);
+    QTest::newRow("BMP of 36 megapixels") << "票.bmp" << monochromeBmp({6000, 6000})
+                                          << heldWhole.arg(QStringLiteral("6000 × 6000")).arg(138)
+                                                 + QStringLiteral("请另存为JPEG或PNG图片，或缩小后再添加。");
     QTest::newRow("GIF") << "票.jpg" << kSmallGif << "只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。";
 }
 

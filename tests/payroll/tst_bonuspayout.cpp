@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,8 @@ private slots:
     void windowReportsThePayout();
     void windowTicksAndEditor();
     void windowExportsBothLists();
+    void exportedNameIsChecked_data();
+    void exportedNameIsChecked();
     void rollLeavesOutTheCardId();
 
 private:
@@ -457,6 +460,33 @@ void tst_BonusPayout::windowExportsBothLists()
     m_responder->fileNames.enqueue(dir.filePath("bank.xls"));
     button(window, 14)->click();
     QCOMPARE(m_responder->texts(), QStringList{"只能导出为 .xlsx 格式的 Excel 文件，请另选文件名。"});
+}
+
+void tst_BonusPayout::exportedNameIsChecked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // empty when refused
+    QTest::newRow("no extension") << "清单" << "清单.xlsx";
+    QTest::newRow("a full stop at the end") << "清单." << "清单.xlsx";
+    QTest::newRow("a pattern typed in the dialog") << "*.xlsx" << "";
+}
+
+// The payment list's name as the other exports take it.
+void tst_BonusPayout::exportedNameIsChecked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    frm奖金Finora *window = openWindow();
+    tick("10");
+    button(window, 1)->click();
+    m_responder->clear();
+    m_responder->fileNames.enqueue(dir.filePath(typed));
+    button(window, 6)->click();
+    const QStringList said{written.isEmpty() ? QStringLiteral("文件名“*.xlsx”中不能有 * ? \" < > | 这些字符，请重新输入文件名。")
+                                             : "清单已导出到 " + dir.filePath(written)};
+    QCOMPARE(m_responder->texts(), said);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written.isEmpty() ? QStringList() : QStringList{written});
 }
 
 void tst_BonusPayout::rollLeavesOutTheCardId()

@@ -56,7 +56,9 @@ void tst_AnsiTextFile::failureIsSaidInChinese_data()
     QTest::addColumn<QString>("path"); // in the test's folder
     QTest::addColumn<QString>("reason");
     QTest::newRow("no such folder") << "无此文件夹/付款.txt" << "文件夹不存在";
-    QTest::newRow("a file where the folder would be") << "文件/付款.txt" << "文件夹不存在";
+    QTest::newRow("a file where the folder would be") << "文件/付款.txt" << "路径中的“文件”是一个文件，不是文件夹";
+    QTest::newRow("a file further up the path") << "文件/子文件夹/付款.txt" << "路径中的“文件”是一个文件，不是文件夹";
+    QTest::newRow("a name over 255 bytes") << QString(86, u'长') + QStringLiteral(".txt") << "文件名太长";
     QTest::newRow("a folder where the file would be") << "文件夹" << "这是一个文件夹，不是文件";
     QTest::newRow("a read-only folder") << "只读/付款.txt" << "没有在这个文件夹里写文件的权限";
 }

@@ -5,13 +5,22 @@
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextStream>
 #include <QVariantList>
 
 #include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class tst_Connection : public QObject
 {
@@ -31,6 +40,8 @@ private slots:
     void engineFailureIsOfItsKind();
     void failureSaysWhatHappenedAndIsLogged_data();
     void failureSaysWhatHappenedAndIsLogged();
+    void closedFolderIsSaid_data();
+    void closedFolderIsSaid();
     void damagedPageStopsTheRead();
     void recordsetReadsEachTypeAsTheDriver();
     void recordsetDayAndTimeAreTheDateTimes_data();
@@ -454,6 +465,69 @@ void tst_Connection::failureSaysWhatHappenedAndIsLogged()
              QFile::Permissions());
 }
 
+namespace {
+
+// The test program run again as a second program that writes while its database's folder is closed.
+const QString kClosingWriter = QStringLiteral("--write-in-closed-folder");
+
+// The second program: opens the database, takes rights from its folder (mode, octal), opens it
+// again when told, writes a row and prints what it was told.
+int writeInClosedFolder(const QString &file, const QString &mode, bool reopen)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    DbFailureLog::useFile(QFileInfo(file).dir().filePath(QStringLiteral("database-errors.log")));
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    QString said = QStringLiteral("written");
+    try {
+        connection.open();
+        ::chmod(folder.constData(), mode_t(mode.toUInt(nullptr, 8)));
+        if (reopen)
+            connection.reopen(false);
+        connection.insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+    } catch (const DbError &e) {
+        said = e.description();
+    }
+    ::chmod(folder.constData(), 0700);
+    QTextStream(stdout) << said;
+    return 0;
+}
+
+} // namespace
+
+void tst_Connection::closedFolderIsSaid_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("folder made read-only") << "555" << false;
+    QTest::newRow("folder that may not be looked into") << "444" << false;
+    QTest::newRow("opened again after the folder was closed") << "444" << true;
+}
+
+// SQLite says the file is read-only, moved or gone; the folder is what stops the write. The
+// super-user writes anywhere, so the writer runs as another user.
+void tst_Connection::closedFolderIsSaid()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, reopen);
+    QProcess writer;
+    if (::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        for (const QString &path : {m_db->folder(), m_db->file()})
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        writer.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(2);
+        });
+    }
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {kClosingWriter, m_db->file(), mode, reopen ? QStringLiteral("reopen") : QString()});
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()),
+             QStringLiteral("数据库文件所在的文件夹是只读的(或不允许访问)，无法写入，请与系统管理员联系。"));
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 0);
+}
+
 void tst_Connection::damagedPageStopsTheRead()
 {
     // Rows over several pages: the last page of the file holds the last of them.
@@ -705,5 +779,14 @@ void tst_Connection::odbcValuesAreBraceQuoted()
     QVERIFY(s.contains(QStringLiteral("ClientCharset=UTF-8")));
 }
 
-QTEST_GUILESS_MAIN(tst_Connection)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == kClosingWriter)
+        return writeInClosedFolder(arguments.value(2), arguments.value(3), arguments.value(4) == u"reopen");
+    tst_Connection test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_connection.moc"

@@ -524,6 +524,13 @@ void tst_ToExcel::refusals_data()
         << QStringList{"输出到Execl失败: 无法保存工作簿 .*: 无法创建文件: 这个位置不能存放文件$"};
     QTest::newRow("read-only file") << "readonly.xlsx" << "表" << "表" << false << true << QString()
                                     << QStringList{"输出到Execl失败: .*只读"};
+    QTest::newRow("a file where the folder would be")
+        << "文件/清单.xlsx" << "表" << "表" << false << false << QString()
+        << QStringList{"输出到Execl失败: 无法保存工作簿 .*: 路径中的“文件”是一个文件，不是文件夹: .*/导出/文件$"};
+    QTest::newRow("a name over 255 bytes") << QString(86, u'长') + QStringLiteral(".xlsx") << "表" << "表" << false << false
+                                           << QString() << QStringList{"输出到Execl失败: 无法保存工作簿 .*: 无法写入文件: 文件名太长$"};
+    QTest::newRow("a pattern typed in the dialog") << "*.xlsx" << "表" << "表" << false << false << QString()
+                                                   << QStringList{"输出到Execl失败: 文件名“\\*\\.xlsx”中不能有 \\* \\? \" < > \\| 这些字符"};
 }
 
 void tst_ToExcel::refusals()
@@ -541,6 +548,11 @@ void tst_ToExcel::refusals()
     const bool folderThere = path == QStringLiteral("子文件夹");
     if (folderThere)
         QVERIFY(folder.mkpath(path));
+    const bool fileInTheWay = path.startsWith(QStringLiteral("文件/"));
+    if (fileInTheWay) {
+        QFile standing(folder.filePath(QStringLiteral("文件")));
+        QVERIFY(standing.open(QIODevice::WriteOnly));
+    }
     if (readOnlyFile) {
         QVERIFY(runOpenpyxl(QStringLiteral("import openpyxl, sys\nopenpyxl.Workbook().save(sys.argv[1])\n"), file));
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -569,7 +581,7 @@ void tst_ToExcel::refusals()
     // Nothing is saved, not even the new workbook the export started from, and no temporary file is left.
     const QStringList left = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const bool fileWasThere = readOnlyFile || !existingSheet.isEmpty() || folderThere;
-    QCOMPARE(left, fileWasThere ? QStringList{path} : QStringList());
+    QCOMPARE(left, fileWasThere ? QStringList{path} : fileInTheWay ? QStringList{QStringLiteral("文件")} : QStringList());
     if (fileWasThere)
         QCOMPARE(fileBytes(file), before);
 }

@@ -21,7 +21,7 @@ private slots:
     void listsOwnAndDirectSubDepartments();
     void sealingsOfOneDayInTimeOrder();
     void superUsersSealingIsListed();
-    void unsealTakesTheDepartmentsOwnLatest();
+    void unsealTakesTheFirstRowListed();
     void unsealFindsNothing_data();
     void unsealFindsNothing();
     void unsealFromAStaleListIsRefused_data();
@@ -141,7 +141,7 @@ void tst_SealingDocument::sealingsOfOneDayInTimeOrder()
                               "('B', '202401', '2024-01-31 08:00:00', '1002');"));
     QVERIFY(m_doc->list(kB).isDone());
     QCOMPARE(listed(m_doc->rows()), (QStringList{"一部 2024-01-31 张三", "客服 2024-01-31 李四", "一部 2024-01-31 李四"}));
-    const std::optional<Sealings::Own> sealing = m_doc->sealingToRemove();
+    const std::optional<Sealings::Listed> sealing = m_doc->sealingToRemove();
     QVERIFY(sealing);
     QVERIFY(m_doc->unseal(*sealing).isDone());
     QCOMPARE(stored("B"), QStringList{"202401 2024-01-31 1002"});
@@ -154,38 +154,39 @@ void tst_SealingDocument::superUsersSealingIsListed()
     QCOMPARE(listed(m_doc->rows()), QStringList{"一部 2024-01-31 超级用户"});
 }
 
-void tst_SealingDocument::unsealTakesTheDepartmentsOwnLatest()
+// The newest sealing listed is a sub-department's: that one goes, and the question names it.
+void tst_SealingDocument::unsealTakesTheFirstRowListed()
 {
     m_db->exec(sealingSql("B", "2024-01-31") + sealingSql("B", "2023-12-31") + sealingSql("C", "2024-03-31"));
     QVERIFY(m_doc->list(kB).isDone());
-    QCOMPARE(m_doc->rows().first().department, QStringLiteral("客服")); // listed first
-    const std::optional<Sealings::Own> own = m_doc->sealingToRemove();
-    QVERIFY(own);
-    QCOMPARE(m_doc->subjectOf(*own), QStringLiteral("B 一部 202401"));
-    QVERIFY(m_doc->unseal(*own).isDone());
-    QCOMPARE(stored("B"), QStringList{"202312 2023-12-31 1002"});
-    QCOMPARE(stored("C").size(), 1);
-    QCOMPARE(listed(m_doc->rows()), (QStringList{"客服 2024-03-31 李四", "一部 2023-12-31 李四"}));
+    const std::optional<Sealings::Listed> first = m_doc->sealingToRemove();
+    QVERIFY(first);
+    QCOMPARE(SealingDocument::subjectOf(*first), QStringLiteral("C 客服 202403"));
+    QVERIFY(m_doc->unseal(*first).isDone());
+    QVERIFY(stored("C").isEmpty());
+    QCOMPARE(stored("B").size(), 2);
+    QCOMPARE(listed(m_doc->rows()), (QStringList{"一部 2024-01-31 李四", "一部 2023-12-31 李四"}));
+    QCOMPARE(SealingDocument::subjectOf(*m_doc->sealingToRemove()), QStringLiteral("B 一部 202401"));
 }
 
 void tst_SealingDocument::unsealFindsNothing_data()
 {
     QTest::addColumn<bool>("listFirst");
     QTest::newRow("nothing listed yet") << false;
-    QTest::newRow("only a sub-department sealed") << true;
+    QTest::newRow("only the parent sealed") << true;
 }
 
 void tst_SealingDocument::unsealFindsNothing()
 {
     QFETCH(bool, listFirst);
-    m_db->exec(sealingSql("C", "2024-03-31"));
+    m_db->exec(sealingSql("A", "2024-03-31") + sealingSql("D", "2024-03-31"));
     if (listFirst)
         QVERIFY(m_doc->list(kB).isDone());
     QVERIFY(!m_doc->sealingToRemove());
 }
 
 // Another desk acts on 一部 after this desk listed its sealings of October to December.
-enum class OtherDesk { Unseals, SealsLater, SealsSubDepartment };
+enum class OtherDesk { Unseals, SealsLater, SealsSubDepartmentLater, SealsSubDepartmentEarlier };
 Q_DECLARE_METATYPE(OtherDesk)
 
 namespace {
@@ -199,7 +200,8 @@ void actOnAnotherDesk(const QString &databaseFile, OtherDesk act)
     switch (act) {
     case OtherDesk::Unseals: QVERIFY(desk.unseal(*desk.sealingToRemove()).isDone()); break;
     case OtherDesk::SealsLater: QVERIFY(desk.seal(kB, QDate(2027, 1, 31), "1001", "张三").isDone()); break;
-    case OtherDesk::SealsSubDepartment: QVERIFY(desk.seal(kC, QDate(2027, 3, 31), "1001", "张三").isDone()); break;
+    case OtherDesk::SealsSubDepartmentLater: QVERIFY(desk.seal(kC, QDate(2027, 3, 31), "1001", "张三").isDone()); break;
+    case OtherDesk::SealsSubDepartmentEarlier: QVERIFY(desk.seal(kC, QDate(2026, 6, 30), "1001", "张三").isDone()); break;
     }
 }
 
@@ -211,44 +213,50 @@ void tst_SealingDocument::unsealFromAStaleListIsRefused_data()
 {
     QTest::addColumn<OtherDesk>("act");
     QTest::addColumn<QString>("refusal");
-    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("rowsAfter"); // read again
+    const QString sealedLater = QStringLiteral("【B 一部 202612】之后其他用户又封了帐，本次没有解帐。列表已重新读取，请核对后重试。");
+    const QStringList autumn{"一部 2026-12-31 李四", "一部 2026-11-30 李四", "一部 2026-10-31 李四"};
     QTest::newRow("the sealing shown was unsealed")
         << OtherDesk::Unseals << "【B 一部 202612】的封帐已被其他用户解除，本次没有解帐。列表已重新读取，请核对后重试。"
-        << QStringList{"202610 2026-10-31 1002", "202611 2026-11-30 1002"};
-    QTest::newRow("a later sealing was added")
-        << OtherDesk::SealsLater << "【B 一部 202612】之后其他用户又封了帐，本次没有解帐。列表已重新读取，请核对后重试。"
-        << QStringList{"202610 2026-10-31 1002", "202611 2026-11-30 1002", "202612 2026-12-31 1002", "202701 2027-01-31 1001"};
+        << QStringList{"一部 2026-11-30 李四", "一部 2026-10-31 李四"};
+    QTest::newRow("a later sealing was added") << OtherDesk::SealsLater << sealedLater
+                                               << QStringList{"一部 2027-01-31 张三"} + autumn;
+    QTest::newRow("a sub-department sealed later") << OtherDesk::SealsSubDepartmentLater << sealedLater
+                                                   << QStringList{"客服 2027-03-31 张三"} + autumn;
 }
 
-// The question and the delete concern the sealing the grid showed, not the one stored newest by now.
+// The question and the delete concern the sealing the grid showed, not the one listed first by now.
 void tst_SealingDocument::unsealFromAStaleListIsRefused()
 {
     QFETCH(OtherDesk, act);
     QFETCH(QString, refusal);
-    QFETCH(QStringList, stored);
+    QFETCH(QStringList, rowsAfter);
     m_db->exec(kAutumn);
     QVERIFY(m_doc->list(kB).isDone());
+    const QStringList before = stored("B") + stored("C");
     actOnAnotherDesk(m_db->file(), act);
+    const QStringList afterOtherDesk = stored("B") + stored("C");
+    QVERIFY(before != afterOtherDesk);
 
-    const std::optional<Sealings::Own> shown = m_doc->sealingToRemove();
+    const std::optional<Sealings::Listed> shown = m_doc->sealingToRemove();
     QVERIFY(shown);
-    QCOMPARE(m_doc->subjectOf(*shown), QStringLiteral("B 一部 202612"));
+    QCOMPARE(SealingDocument::subjectOf(*shown), QStringLiteral("B 一部 202612"));
     const Outcome outcome = m_doc->unseal(*shown);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text, refusal);
-    QCOMPARE(this->stored("B"), stored);
-    QCOMPARE(m_doc->rows().size(), stored.size()); // read again
-    QCOMPARE(m_doc->rows().first().month, stored.last().left(6));
+    QCOMPARE(stored("B") + stored("C"), afterOtherDesk);
+    QCOMPARE(listed(m_doc->rows()), rowsAfter);
 }
 
+// A sealing the other desk added below the one shown leaves it the newest: it goes, and the list shows both desks' work.
 void tst_SealingDocument::unsealReadsTheListAgain()
 {
     m_db->exec(kAutumn);
     QVERIFY(m_doc->list(kB).isDone());
-    actOnAnotherDesk(m_db->file(), OtherDesk::SealsSubDepartment);
+    actOnAnotherDesk(m_db->file(), OtherDesk::SealsSubDepartmentEarlier);
     QVERIFY(m_doc->unseal(*m_doc->sealingToRemove()).isDone());
     QCOMPARE(listed(m_doc->rows()),
-             (QStringList{"客服 2027-03-31 张三", "一部 2026-11-30 李四", "一部 2026-10-31 李四"}));
+             (QStringList{"一部 2026-11-30 李四", "一部 2026-10-31 李四", "客服 2026-06-30 张三"}));
 }
 
 void tst_SealingDocument::sealEachRefusesAnEmptyChoice()

@@ -37,7 +37,7 @@ private slots:
     void questions_data();
     void questions();
     void sealShowsTheNewRowFirst();
-    void unsealRemovesTheParentsOwnRow();
+    void unsealRemovesTheFirstRowListed();
     void beforeAnyChoiceNothingIsWritten_data();
     void beforeAnyChoiceNothingIsWritten();
     void nothingToUnsealIsSaid();
@@ -254,17 +254,18 @@ void tst_SealingWindows::sealShowsTheNewRowFirst()
     QCOMPARE(gridRows().size(), 3);
 }
 
-void tst_SealingWindows::unsealRemovesTheParentsOwnRow()
+// The newest sealing listed is a sub-department's: the question names it, and it goes.
+void tst_SealingWindows::unsealRemovesTheFirstRowListed()
 {
     m_db->exec(sealingSql("B", "2024-01-31") + sealingSql("B", "2023-12-31") + sealingSql("C", "2024-03-31"));
     open("frm解帐处理");
     click("B");
     QCOMPARE(gridRows().first(), QStringLiteral("1|客服|2024-03-31|李四|"));
     control<QPushButton>(m_window.get(), "Command1")->click();
-    QCOMPARE(storedDays("B"), QStringList{"2023-12-31"});
-    QCOMPARE(storedDays("C"), QStringList{"2024-03-31"});
-    QCOMPARE(gridRows(), (QStringList{"1|客服|2024-03-31|李四|", "2|一部|2023-12-31|李四|"}));
-    QCOMPARE(m_responder->texts(), (QStringList{"确定【B 一部 202401】解帐吗？", "【B 一部 202401】已解帐。"}));
+    QCOMPARE(storedDays("B"), (QStringList{"2023-12-31", "2024-01-31"}));
+    QVERIFY(storedDays("C").isEmpty());
+    QCOMPARE(gridRows(), (QStringList{"1|一部|2024-01-31|李四|", "2|一部|2023-12-31|李四|"}));
+    QCOMPARE(m_responder->texts(), (QStringList{"确定【C 客服 202403】解帐吗？", "【C 客服 202403】已解帐。"}));
     QCOMPARE(m_responder->messages.last().icon, Dialogs::Icon::Information);
 }
 
@@ -294,14 +295,16 @@ void tst_SealingWindows::beforeAnyChoiceNothingIsWritten()
     QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门："));
 }
 
+// The parent's and a sub-sub-department's sealings are not listed for 一部.
 void tst_SealingWindows::nothingToUnsealIsSaid()
 {
-    m_db->exec(sealingSql("C", "2024-03-31"));
+    m_db->exec(sealingSql("A", "2024-03-31") + sealingSql("D", "2024-03-31"));
     open("frm解帐处理");
     click("B");
     control<QPushButton>(m_window.get(), "Command1")->click();
     QCOMPARE(m_responder->texts(), QStringList{"【B 一部】没有可以解帐的封帐"});
-    QCOMPARE(storedDays("C"), QStringList{"2024-03-31"});
+    QCOMPARE(storedDays("A"), QStringList{"2024-03-31"});
+    QCOMPARE(storedDays("D"), QStringList{"2024-03-31"});
 }
 
 void tst_SealingWindows::unsealFromAStaleGridIsRefused_data()
