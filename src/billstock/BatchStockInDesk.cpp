@@ -142,46 +142,62 @@ std::optional<Outcome> BatchStockInDesk::check(const BatchEntry &entry, BatchFie
     return std::nullopt;
 }
 
-Outcome BatchStockInDesk::run(const BatchEntry &entry, const std::function<void(int book)> &progress, QStringList &made)
+Outcome BatchStockInDesk::run(const BatchEntry &entry, const Progress &progress, QStringList &made)
 {
     if (auto refusal = check(entry))
         return *refusal;
     const QList<PlannedBook> planned = BatchStockIn::plan(entry);
-    const auto write = [&](int i) { BatchStockIn::writeBook(m_connection, entry, planned[i]); };
     return outcomeOf([&] {
-        for (int i = 0; i < planned.size();) {
-            const int first = i;
+        for (int next = 0; next < planned.size();) {
+            const int first = next;
+            std::optional<Outcome> refusal;
             try {
-                // Books go in transactions of a short slice each: a commit per book would cost
-                // a disk flush per book, a single one would hold the database for the whole run.
-                Transaction transaction(m_connection);
-                QElapsedTimer slice;
-                slice.start();
-                do {
-                    if (progress)
-                        progress(i + 1);
-                    write(i++);
-                } while (i < planned.size() && slice.elapsed() < kSliceMs);
-                transaction.commit();
+                refusal = writeSlice(entry, planned, next, int(planned.size()), progress, made);
             } catch (const DbError &) {
-                // The slice is undone: its books before the failing one are written again one
-                // by one, so each book is kept whole and the failing one stops the run.
-                for (int j = first; j < i; ++j) {
+                // The slice is undone: its books up to the failing one are written again one by
+                // one, so each book is kept whole and the failing one stops the run.
+                const int failing = next;
+                for (next = first; next <= failing && !refusal;) {
                     try {
-                        Transaction transaction(m_connection);
-                        write(j);
-                        transaction.commit();
+                        refusal = writeSlice(entry, planned, next, 1, {}, made);
                     } catch (const NumberClash &) {
-                        // Another desk stocked in this number after the check.
-                        return alreadyStored({planned[j].number});
+                        refusal = alreadyStored({planned[next].number});
                     }
-                    made << planned[j].number;
                 }
-                continue;
             }
-            for (int j = first; j < i; ++j)
-                made << planned[j].number;
+            if (refusal)
+                return *refusal;
         }
         return Outcome::done();
     });
+}
+
+std::optional<Outcome> BatchStockInDesk::writeSlice(const BatchEntry &entry, const QList<PlannedBook> &planned,
+                                                    int &next, int most, const Progress &progress, QStringList &made)
+{
+    // Books go in transactions of a short slice each: a commit per book would cost a disk flush
+    // per book, a single one would hold the database for the whole run.
+    Transaction transaction(m_connection);
+    // Read under the transaction's lock: no other desk stores a book of the type before the commit.
+    const QList<BillBooks::HeldRange> held =
+        BillBooks::rangesHeld(m_connection, entry.type->code, planned[next].first, planned.last().last);
+    const int first = next;
+    std::optional<Outcome> refusal;
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        const PlannedBook &book = planned[next];
+        if (const auto holder = BillBooks::holderAmong(held, book.first, book.last)) {
+            refusal = Outcome::refused(BillBooks::rangeHeldText(book.first, book.last, *holder));
+            break;
+        }
+        if (progress)
+            progress(next + 1);
+        BatchStockIn::writeBook(m_connection, entry, book);
+        ++next;
+    } while (next < planned.size() && next - first < most && slice.elapsed() < kSliceMs);
+    transaction.commit();
+    for (int i = first; i < next; ++i)
+        made << planned[i].number;
+    return refusal;
 }

@@ -38,11 +38,18 @@ public:
 
     // Every check of the entry and the lookup of the new book numbers; nothing when all pass.
     std::optional<Outcome> check(const BatchEntry &entry, BatchField *field = nullptr);
-    // Writes the books, each whole with its bills, reporting each book before it is written. On
-    // a failure the books made before it stay, and `made` lists them.
-    Outcome run(const BatchEntry &entry, const std::function<void(int book)> &progress, QStringList &made);
+    using Progress = std::function<void(int book)>;
+    // Writes the books, each whole with its bills, reporting each book before it is written. A
+    // book whose number or bills another book took meanwhile is refused, naming that book. On a
+    // refusal or a failure the books made before it stay, and `made` lists them.
+    Outcome run(const BatchEntry &entry, const Progress &progress, QStringList &made);
 
 private:
+    // Writes books from `next` on in one transaction, each checked inside it against every
+    // stored book, at most `most` of them; keeps those before a refused one and returns the refusal.
+    std::optional<Outcome> writeSlice(const BatchEntry &entry, const QList<PlannedBook> &planned, int &next, int most,
+                                      const Progress &progress, QStringList &made);
+
     Connection &m_connection;
     int m_managerId;
     QList<BillType> m_types;

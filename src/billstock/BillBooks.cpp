@@ -97,17 +97,37 @@ void removeBills(Connection &connection, const QString &bookNumber)
     connection.execute(QStringLiteral("DELETE FROM [票据] WHERE [入库单编号] = ?"), {bookNumber});
 }
 
+QList<HeldRange> rangesHeld(Connection &connection, const QString &typeCode, const QString &start,
+                            const QString &end, const QString &except)
+{
+    // Locked as the numbering reads: on SQL Server the rows and the gaps between them stay held
+    // to the end of the transaction, as SQLite's write lock holds the whole file.
+    Recordset r = connection.query(QStringLiteral("SELECT [入库单编号], [起始编号], [终止编号] FROM [票据入库单] "
+                                                  "WITH (UPDLOCK, HOLDLOCK) "
+                                                  "WHERE [票据类型编号] = ? AND [入库单编号] <> ? ORDER BY [入库单编号]"),
+                                   {typeCode, except.isNull() ? QStringLiteral("") : except});
+    QList<HeldRange> held;
+    while (r.next()) {
+        if (BillNumbers::overlap(start, end, r.text(1), r.text(2)))
+            held.append({r.text(0), r.text(1), r.text(2)});
+    }
+    return held;
+}
+
+std::optional<QString> holderAmong(const QList<HeldRange> &held, const QString &start, const QString &end)
+{
+    for (const HeldRange &h : held) {
+        if (BillNumbers::overlap(start, end, h.start, h.end))
+            return h.book;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> holderOfRange(Connection &connection, const QString &typeCode, const QString &start,
                                      const QString &end, const QString &except)
 {
-    Recordset r = connection.query(QStringLiteral("SELECT [入库单编号], [起始编号], [终止编号] FROM [票据入库单] "
-                                                  "WHERE [票据类型编号] = ? AND [入库单编号] <> ? ORDER BY [入库单编号]"),
-                                   {typeCode, except.isNull() ? QStringLiteral("") : except});
-    while (r.next()) {
-        if (BillNumbers::overlap(start, end, r.text(1), r.text(2)))
-            return r.text(0);
-    }
-    return std::nullopt;
+    const QList<HeldRange> held = rangesHeld(connection, typeCode, start, end, except);
+    return held.isEmpty() ? std::nullopt : std::optional<QString>(held.first().book);
 }
 
 QString rangeHeldText(const QString &start, const QString &end, const QString &holder)

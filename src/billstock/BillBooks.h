@@ -53,8 +53,22 @@ void insertBills(Connection &connection, const QString &bookNumber, const QStrin
                  const std::optional<Money> &amount);
 void removeBills(Connection &connection, const QString &bookNumber);
 
-// The book other than `except` that already registers a bill of the type numbered within the
-// range: one printed bill is stocked in once.
+// A stored book's bill range.
+struct HeldRange
+{
+    QString book;
+    QString start;
+    QString end;
+};
+
+// The books other than `except` that already register a bill of the type numbered within the
+// range, by number: one printed bill is stocked in once. Inside a transaction no other desk
+// stores a book of the type until it ends.
+QList<HeldRange> rangesHeld(Connection &connection, const QString &typeCode, const QString &start,
+                            const QString &end, const QString &except = {});
+// The first of these that holds a bill of the range.
+std::optional<QString> holderAmong(const QList<HeldRange> &held, const QString &start, const QString &end);
+// The first book rangesHeld() finds.
 std::optional<QString> holderOfRange(Connection &connection, const QString &typeCode, const QString &start,
                                      const QString &end, const QString &except = {});
 // The refusal of a range that another book of the type already holds.

@@ -206,7 +206,8 @@ void frm批量生成票据::generate()
     setEnabled(true);
     if (!outcome.isDone()) {
         Presenter::show(outcome, this, Presenter::FailureForm::NumberAndDescription);
-        if (outcome.kind() == Outcome::Kind::Failed)
+        // A run stopped midway keeps the books it stored before: the clerk learns which.
+        if (outcome.kind() == Outcome::Kind::Failed || !made.isEmpty())
             Dialogs::message(made.isEmpty() ? QStringLiteral("没有生成任何票据本。")
                                             : QStringLiteral("已生成下列票据本：\n") + made.join(u'\n'),
                              Dialogs::Buttons::Ok, Dialogs::Icon::None, QStringLiteral("提示"), this);

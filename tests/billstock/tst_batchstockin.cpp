@@ -1,14 +1,27 @@
 #include "billstock/BatchStockInDesk.h"
 #include "billstock/BillBooks.h"
+#include "platform/Connection.h"
 #include "session/DbConnection.h"
+#include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QTextStream>
 
-// Batch stock-in: numbering rules, checks and their messages, and books written one by one.
+#include <array>
+
+// Batch stock-in: numbering rules, checks and their messages, books written one by one, and
+// desks in other processes stocking in the same bills meanwhile.
 class tst_BatchStockIn : public QObject
 {
     Q_OBJECT
+public:
+    // Three books of 50 receipts from 0101 on, numbered by their first bills.
+    static BatchEntry entry();
+
 private slots:
     void init();
     void cleanup();
@@ -23,9 +36,11 @@ private slots:
     void numberStockedInMeanwhileIsRefused();
     void rangeHeldByAnotherBook_data();
     void rangeHeldByAnotherBook();
+    void rangeStoredMeanwhileIsRefused_data();
+    void rangeStoredMeanwhileIsRefused();
+    void overlappingDesksLeaveOneBookPerBill();
 
 private:
-    BatchEntry entry() const;
     std::unique_ptr<TestDatabase> m_db;
 };
 
@@ -40,7 +55,7 @@ void tst_BatchStockIn::cleanup()
     m_db.reset();
 }
 
-BatchEntry tst_BatchStockIn::entry() const
+BatchEntry tst_BatchStockIn::entry()
 {
     BatchEntry e;
     e.managerId = 3;
@@ -247,5 +262,151 @@ void tst_BatchStockIn::rangeHeldByAnotherBook()
     QCOMPARE(int(at), int(BatchField::Start));
 }
 
-QTEST_MAIN(tst_BatchStockIn)
+void tst_BatchStockIn::rangeStoredMeanwhileIsRefused_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("made");
+    QTest::newRow("the first book's bills")
+        << "0120" << "0130" << "票据号码0101 - 0150中有票据已在票据本X-1中入库，不能重复入库" << QStringList{};
+    QTest::newRow("the last book's bills") << "0240" << "0260"
+                                           << "票据号码0201 - 0250中有票据已在票据本X-1中入库，不能重复入库"
+                                           << QStringList{"0101", "0151"};
+}
+
+// Another desk stores a book after the run's first look at the numbers, while the run waits for
+// the write lock: each book is checked again inside the transaction that writes it.
+void tst_BatchStockIn::rangeStoredMeanwhileIsRefused()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, made);
+    LockHolder other(m_db->file(), LockHolder::Lock::Write,
+                     QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
+                                    "VALUES ('X-1', 9, 'SJ', '%1', '%2');")
+                         .arg(start, end));
+    QVERIFY(other.holds());
+    other.commitAfter(300);
+    QStringList stored;
+    const Outcome outcome = BatchStockInDesk(DBConnection(), entry().managerId).run(entry(), {}, stored);
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text, refusal);
+    QCOMPARE(stored, made);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [管理人ID] = 3")).toInt(),
+             made.size());
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toInt(), 50 * made.size());
+}
+
+namespace {
+
+const QLatin1String kDeskMode("--desk");
+
+// A desk of the race: three books of ten bills from `start` on, each numbered P and its first bill.
+BatchEntry raceEntry(const QString &start)
+{
+    BatchEntry e = tst_BatchStockIn::entry();
+    e.prefix = QStringLiteral("P");
+    e.copies = QStringLiteral("10");
+    e.start = start;
+    e.end = BatchStockIn::endNumber(start, e.copies, e.books);
+    return e;
+}
+
+// The child process: opens the database, says it is ready, and once told to go stocks in its
+// batch; prints the outcome's kind, the books made and the message.
+int stockInAsDesk(const QString &file, const QString &start)
+{
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    connection.open();
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
+        return 1;
+    const BatchEntry e = raceEntry(start);
+    QStringList made;
+    const Outcome outcome = BatchStockInDesk(connection, e.managerId).run(e, {}, made);
+    out << int(outcome.kind()) << '\n' << made.join(u' ') << '\n' << outcome.message().text << Qt::endl;
+    return 0;
+}
+
+struct DeskReport
+{
+    Outcome::Kind kind = Outcome::Kind::Failed;
+    QStringList made;
+    QString message;
+};
+
+DeskReport reportOf(QProcess &desk)
+{
+    const QStringList lines = QString::fromUtf8(desk.readAllStandardOutput()).split(u'\n');
+    DeskReport r;
+    r.kind = Outcome::Kind(lines.value(0).toInt());
+    r.made = lines.value(1).split(u' ', Qt::SkipEmptyParts);
+    r.message = lines.mid(2).join(u'\n').trimmed();
+    return r;
+}
+
+} // namespace
+
+// Three processes stock in overlapping series at once: 1000–1029, 1005–1034 and 1010–1039. Whoever
+// writes first, no bill number stands in two books, and every desk names what it stored.
+void tst_BatchStockIn::overlappingDesksLeaveOneBookPerBill()
+{
+    const QStringList starts{"1000", "1005", "1010"};
+    for (int round = 0; round < 8; ++round) {
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM [票据]; DELETE FROM [票据入库单];")));
+        std::array<QProcess, 3> desks;
+        for (int d = 0; d < 3; ++d) {
+            desks[d].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            desks[d].start(QCoreApplication::applicationFilePath(), {kDeskMode, m_db->file(), starts[d]});
+        }
+        for (QProcess &desk : desks) {
+            while (!desk.canReadLine())
+                QVERIFY(desk.waitForReadyRead(10000));
+            QCOMPARE(desk.readLine().trimmed(), QByteArray("ready"));
+        }
+        // Released together: each has its database open and waits only for this line.
+        for (QProcess &desk : desks)
+            desk.write("go\n");
+        for (QProcess &desk : desks)
+            QVERIFY(desk.waitForBytesWritten(10000));
+        QStringList made;
+        QList<Outcome::Kind> kinds;
+        for (QProcess &desk : desks) {
+            QVERIFY(desk.waitForFinished(30000));
+            QCOMPARE(desk.exitCode(), 0);
+            const DeskReport report = reportOf(desk);
+            QVERIFY2(report.kind != Outcome::Kind::Failed, qPrintable(report.message));
+            kinds << report.kind;
+            made << report.made;
+        }
+        QVERIFY(kinds.contains(Outcome::Kind::Done));
+        made.sort();
+        QStringList stored;
+        Recordset books = DBConnection().query(QStringLiteral("SELECT [入库单编号] FROM [票据入库单] ORDER BY [入库单编号]"));
+        while (books.next())
+            stored << books.text(0);
+        QCOMPARE(stored, made);
+        QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toInt(), 10 * stored.size());
+        QCOMPARE(DBConnection()
+                     .scalar(QStringLiteral("SELECT COUNT(DISTINCT [票据编号]) FROM [票据]"))
+                     .toInt(),
+                 10 * stored.size());
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == kDeskMode)
+        return stockInAsDesk(arguments[2], arguments[3]);
+    tst_BatchStockIn test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_batchstockin.moc"

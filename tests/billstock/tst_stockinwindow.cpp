@@ -4,6 +4,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -29,6 +30,8 @@ private slots:
     void cleanup();
     void stocksInAndIssuesTaxBook();
     void batchWindowWritesSeries();
+    void batchStoppedMidwayNamesStoredBooks_data();
+    void batchStoppedMidwayNamesStoredBooks();
     void numberBoxesAndDelete();
     void proposedStartReplacedAndStatusAfterSave();
     void endProposedFromCopies_data();
@@ -65,6 +68,16 @@ void chooseReceipt(frm批量生成票据 &window)
     const int receipt = type->findText(QStringLiteral("收款收据"));
     type->setCurrentIndex(receipt);
     emit type->activated(receipt);
+}
+
+// A series of two books of receipts PJ5001 and PJ5051, numbered by their first bills.
+void fillSeries(frm批量生成票据 &window)
+{
+    chooseReceipt(window);
+    control<QLineEdit>(&window, QStringLiteral("Text6"))->setText(QStringLiteral("PJ"));
+    control<QRadioButton>(&window, QStringLiteral("Option1(1)"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("5001"));
+    control<QLineEdit>(&window, QStringLiteral("Text5"))->setText(QStringLiteral("2"));
 }
 
 } // namespace
@@ -148,17 +161,45 @@ void tst_StockInWindow::batchWindowWritesSeries()
 {
     TestResponder responder;
     frm批量生成票据 window(1);
-    chooseReceipt(window);
-    control<QLineEdit>(&window, QStringLiteral("Text6"))->setText(QStringLiteral("PJ"));
-    control<QRadioButton>(&window, QStringLiteral("Option1(1)"))->click();
-    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("5001"));
-    control<QLineEdit>(&window, QStringLiteral("Text5"))->setText(QStringLiteral("2"));
+    fillSeries(window);
     QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text3"))->text(), QStringLiteral("5100"));
     control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts(), QStringList{"票据生成完毕！"});
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'PJ%'")).toInt(), 100);
     control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts().last(), QStringLiteral("下列编号已经存在，请核对！\nPJ5001\nPJ5051"));
+}
+
+void tst_StockInWindow::batchStoppedMidwayNamesStoredBooks_data()
+{
+    QTest::addColumn<QString>("other"); // the book another desk stores meanwhile: number, start, end
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("bills of the second book")
+        << "X-9 5060 5070" << "票据号码5051 - 5100中有票据已在票据本X-9中入库，不能重复入库";
+    QTest::newRow("the second book's number") << "PJ5051 9001 9010" << "下列编号已经存在，请核对！\nPJ5051";
+}
+
+// Another desk stores a book while the run waits to write its first: the run stops at the second
+// book, and the clerk learns that the first one is stored.
+void tst_StockInWindow::batchStoppedMidwayNamesStoredBooks()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, refusal);
+    TestResponder responder;
+    frm批量生成票据 window(1);
+    fillSeries(window);
+    const QStringList book = other.split(u' ');
+    LockHolder desk(m_db->file(), LockHolder::Lock::Write,
+                    QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
+                                   "VALUES ('%1', 1, 'SJ01', '%2', '%3');")
+                        .arg(book[0], book[1], book[2]));
+    QVERIFY(desk.holds());
+    desk.commitAfter(300);
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
+    QCOMPARE(responder.texts(), (QStringList{refusal, "已生成下列票据本：\nPJ5001"}));
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'PJ%'")).toInt(), 50);
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [管理人ID] FROM [票据入库单] WHERE [入库单编号] = 'PJ5001'")).toInt(),
+             1);
 }
 
 void tst_StockInWindow::numberBoxesAndDelete()
