@@ -25,7 +25,8 @@ frm票据簿共用设置::frm票据簿共用设置()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
     connectControls();
-    setFixedSize(twipsToPixels(9000), twipsToPixels(7200));
+    // Its own size when it opens alone; beside a maximised window it fills the workspace as they do.
+    resize(twipsToPixels(9000), twipsToPixels(7200));
     CenterInMDIWhenShown(this);
     Presenter::run([&] { return m_desk.loadDepartments(); }, this);
     DepartmentTree::fill(m_departmentTree, m_desk.departments());
