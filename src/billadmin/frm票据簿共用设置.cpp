@@ -25,7 +25,8 @@ frm票据簿共用设置::frm票据簿共用设置()
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
     connectControls();
-    setFixedSize(twipsToPixels(9000), twipsToPixels(7200));
+    // Its own size when it opens alone; beside a maximised window it fills the workspace as they do.
+    resize(twipsToPixels(9000), twipsToPixels(7200));
     CenterInMDIWhenShown(this);
     Presenter::run([&] { return m_desk.loadDepartments(); }, this);
     DepartmentTree::fill(m_departmentTree, m_desk.departments());
@@ -61,19 +62,25 @@ void frm票据簿共用设置::buildControls()
     m_saveButton->setObjectName(QStringLiteral("Command2"));
     m_exitButton = new QPushButton(QStringLiteral("退出"), this);
     m_exitButton->setObjectName(QStringLiteral("Command3"));
+    auto *receiving = new QHBoxLayout;
+    receiving->addWidget(new QLabel(QStringLiteral("领用部门"), this));
+    receiving->addWidget(m_receivingCombo, 1);
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("领用部门"), this), 0, 0);
-    grid->addWidget(m_receivingCombo, 0, 1, 1, 3);
+    grid->addLayout(receiving, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("选择部门"), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("共用部门"), this), 1, 2);
-    grid->addWidget(m_departmentTree, 2, 0, 1, 1);
+    grid->addWidget(m_departmentTree, 2, 0);
     grid->addLayout(moveColumn, 2, 1);
-    grid->addWidget(m_sharingList, 2, 2, 1, 2);
+    grid->addWidget(m_sharingList, 2, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_exitButton);
-    grid->addLayout(buttons, 3, 0, 1, 4);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+    // Tree and list share what the window has beyond the buttons between them.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
 }
 
 void frm票据簿共用设置::connectControls()

@@ -1,5 +1,6 @@
 #include "frm合同信息浏览.h"
 
+#include "platform/DateBox.h"
 #include "platform/DateText.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -32,7 +33,7 @@ const QString kMilestoneHeadings = QStringLiteral(
 
 QDateEdit *datePicker(const char *name)
 {
-    auto *picker = new QDateEdit;
+    auto *picker = new DateBox;
     picker->setObjectName(QLatin1String(name));
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);

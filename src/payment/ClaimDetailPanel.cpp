@@ -60,11 +60,13 @@ QList<ListColumn<ClaimDetailLine>> columns(const ClaimDetail &detail)
 {
     using Line = ClaimDetailLine;
     const ClaimRow &claim = detail.claim;
-    const QStringList claimCells = {claim.department, ClaimLists::payeeOf(detail.page, claim).name,
-                                    shortDateTime(claim.claimDate)};
+    const QStringList claimCells = {claim.department, ClaimLists::payeeOf(detail.page, claim).name};
     QList<ListColumn<Line>> list{PlainColumns::numbering<Line>()};
     for (const QString &cell : claimCells)
         list.append(PlainColumns::text<Line>([cell](const Line &) { return cell; }));
+    // The claim date, with its time of day when it has one, is wider than its heading.
+    const QString claimDate = shortDateTime(claim.claimDate);
+    list.append({{}, [claimDate](const Line &) { return claimDate; }});
     list.append(PlainColumns::text<Line>([](const Line &line) { return line.summary; }));
     list.append(PlainColumns::text<Line>([](const Line &line) { return amountText(line.amountWithoutTax); }));
     list.append(PlainColumns::text<Line>([](const Line &line) { return amountText(line.tax); }));

@@ -8,6 +8,7 @@
 #include "session/Outcome.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -56,6 +57,10 @@ public:
     void chooseDepartment(const QString &code);
     void chooseAllDepartments(bool all);
     void setCutOff(const QDate &day);
+    // The moment the window opened. Its pickers keep that time of day, which a payment and every
+    // payment file carry with the day picked.
+    void setOpenedAt(const QDateTime &moment) { m_openedAt = moment; }
+    QDateTime atOpeningTime(const QDate &day) const { return QDateTime(day, m_openedAt.time()); }
     bool departmentChosen() const;
     // The current departments, for the tree. Throws DbError.
     QList<DepartmentTree::Row> departments();
@@ -110,6 +115,7 @@ private:
     bool m_allDepartments = false;
     QString m_departmentCode;
     QDate m_cutOff;
+    QDateTime m_openedAt;
     Page m_pages[3];
     QList<CounterAccounts::Account> m_counterAccounts;
     QString m_counterAccount;

@@ -24,13 +24,13 @@ Desktop desktop()
     return {askToReplace, [](const QString &path) { return Dialogs::openWithProgram(path); }};
 }
 
-QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now)
+QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &stamp)
 {
     if (slipNumber.isEmpty())
         return {};
     Written written;
     try {
-        written = latestSlipFile(connection, page, slipNumber, now, desktop());
+        written = latestSlipFile(connection, page, slipNumber, stamp, desktop());
     } catch (const DbError &e) {
         written.outcome = Outcome::failed(e);
     }

@@ -10,7 +10,6 @@ Desktop desktop();
 
 // The payment window's file button: latestSlipFile on the window's connection, with
 // what stops it shown in a box. Returns the file's path, empty when none was written.
-QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber,
-                        const QDateTime &now = QDateTime::currentDateTime());
+QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &stamp);
 
 } // namespace PaymentFiles

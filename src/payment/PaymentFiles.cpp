@@ -291,14 +291,14 @@ Written stoppedBy(Work work)
 
 } // namespace
 
-Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now,
+Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &stamp,
                        const Desktop &desktop)
 {
     if (slipNumber.isEmpty())
         return {}; // nothing confirmed on this page yet
     return stoppedBy([&] {
         const Slip slip = existingSlip(PaymentSlips::headerByNumber(connection, slipNumber));
-        return writeFile(connection, kindOfPage(page), slip, now.toString(QStringLiteral("yyyyMMddHHmmss")), desktop);
+        return writeFile(connection, kindOfPage(page), slip, stamp.toString(QStringLiteral("yyyyMMddHHmmss")), desktop);
     });
 }
 

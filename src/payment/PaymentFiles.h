@@ -34,9 +34,11 @@ struct Written
     QString path;
 };
 
-// The file of the slip a payment page confirmed last, named with the moment of
-// writing (YYYYMMDDHHMMSS). An empty number (no confirmation yet) writes nothing.
-Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &now,
+// The file of the slip a payment page confirmed last, named with `stamp` (YYYYMMDDHHMMSS):
+// the cash page's payment day at the time of day the payment window was opened, so that a
+// window's files of one kind keep one name while that day stands. An empty number (no
+// confirmation yet) writes nothing.
+Written latestSlipFile(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &stamp,
                        const Desktop &desktop);
 
 // The slip browser's re-issue: the file of the slip with this id, of the kind its

@@ -11,6 +11,7 @@
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
 #include "documents/frm报销单附件.h"
+#include "platform/DateBox.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -86,9 +86,9 @@ QPushButton *pageButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
-QDateTimeEdit *datePicker(QWidget *parent, const char *name)
+QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = new QDateTimeEdit(parent);
+    auto *picker = new DateBox(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);
@@ -243,7 +243,7 @@ void frm报销支付确认::buildTopBar()
         departmentTree->hide();
     });
     connect(allDepartmentsBox, &QCheckBox::toggled, this, [this](bool all) { m_desk.chooseAllDepartments(all); });
-    connect(cutOffPicker, &QDateTimeEdit::dateChanged, this, [this](const QDate &day) { m_desk.setCutOff(day); });
+    connect(cutOffPicker, &QDateEdit::dateChanged, this, [this](const QDate &day) { m_desk.setCutOff(day); });
     connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         departmentEdit->setText(item->text(0));
         m_desk.chooseDepartment(DepartmentTree::codeOf(item));
@@ -342,8 +342,7 @@ void frm报销支付确认::connectPage(Page &page)
     connect(page.confirm, &QPushButton::clicked, this, [this, kind] { confirmPayment(kind); });
     connect(page.printVouchers, &QPushButton::clicked, this, [this, kind] { printVouchers(kind); });
     connect(page.slipBrowser, &QPushButton::clicked, this, [this, kind] { openSlipBrowser(kind); });
-    connect(page.paymentFile, &QPushButton::clicked, this,
-            [this, kind] { PaymentFiles::writeLatestSlip(m_desk.connection(), kind, m_desk.page(kind).lastSlip); });
+    connect(page.paymentFile, &QPushButton::clicked, this, [this, kind] { writePaymentFile(kind); });
 }
 
 void frm报销支付确认::buildReturnPanel()
@@ -381,8 +380,9 @@ void frm报销支付确认::load()
     ReopenConnection();
     FillDepartmentTree();
     const QDateTime now = QDateTime::currentDateTime();
-    for (QDateTimeEdit *picker : {m_pages[0].paymentDate, m_pages[1].paymentDate, m_pages[2].paymentDate, cutOffPicker})
-        picker->setDateTime(now);
+    m_desk.setOpenedAt(now);
+    for (QDateEdit *picker : {m_pages[0].paymentDate, m_pages[1].paymentDate, m_pages[2].paymentDate, cutOffPicker})
+        picker->setDate(now.date());
     m_desk.setCutOff(cutOffPicker->date());
     for (Page &p : m_pages) {
         FlexGrid *grid = p.grid;
@@ -714,7 +714,7 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
         return;
     Page &p = page(kind);
     // The marks as they are now: whatever runs while the wait panel paints cannot change what is paid.
-    const PaymentOrder order = m_desk.paymentOrder(kind, p.paymentDate->dateTime(), LoginRecord.LoginUserName);
+    const PaymentOrder order = m_desk.paymentOrder(kind, paymentMoment(kind), LoginRecord.LoginUserName);
     const QString slipBefore = m_desk.page(kind).lastSlip;
     Outcome outcome = Outcome::done();
     {
@@ -729,6 +729,17 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
     waitPanel->hide();
     if (!Presenter::show(outcome, this) && order.counterAccount.isEmpty())
         counterAccountCombo->setFocus(); // marks and running total stay as they were
+}
+
+QDateTime frm报销支付确认::paymentMoment(PaymentPage kind)
+{
+    return m_desk.atOpeningTime(page(kind).paymentDate->date());
+}
+
+// Every page's file is named by the cash page's day, whichever page writes it.
+void frm报销支付确认::writePaymentFile(PaymentPage kind)
+{
+    PaymentFiles::writeLatestSlip(m_desk.connection(), kind, m_desk.page(kind).lastSlip, paymentMoment(PaymentPage::Cash));
 }
 
 void frm报销支付确认::printVouchers(PaymentPage kind)

@@ -11,7 +11,7 @@ class CounterAccountPanel;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
+class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -50,6 +50,7 @@ public:
     void openCounterAccounts(); // 编辑
     void exportPage(PaymentPage kind);
     void confirmPayment(PaymentPage kind); // 支付确认
+    void writePaymentFile(PaymentPage kind); // 生成支付清单, 打印支票开票单, 打印转帐清单
     void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
     bool numberVouchers(PaymentPage kind, const QList<qint64> &claimIds); // false: declined or failed
     void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
@@ -72,7 +73,7 @@ private:
         QFrame *frame = nullptr;       // Frame1(i)
         FlexGrid *grid = nullptr;
         QLineEdit *runningTotal = nullptr;
-        QDateTimeEdit *paymentDate = nullptr;
+        QDateEdit *paymentDate = nullptr;
         QPushButton *printVouchers = nullptr;
         QPushButton *confirm = nullptr;
         QPushButton *slipBrowser = nullptr;
@@ -95,6 +96,8 @@ private:
     void showRow(PaymentPage kind);
     void showRunningTotal(PaymentPage kind);
     void showWaitPanel();
+    // The page's picked day at the time of day the window was opened.
+    QDateTime paymentMoment(PaymentPage kind);
     void layoutWindow();
     void layoutPage(Page &page);
     void switchPage();
@@ -108,7 +111,7 @@ private:
     QLineEdit *departmentEdit; // Text10
     QPushButton *departmentDropButton; // Command11
     QCheckBox *allDepartmentsBox; // Check1
-    QDateTimeEdit *cutOffPicker; // DTPicker4
+    QDateEdit *cutOffPicker; // DTPicker4
     QPushButton *refreshButton; // Command12
     QComboBox *counterAccountCombo; // Combo1
     QLabel *counterAccountEditLabel; // Label8

@@ -93,7 +93,7 @@ FlexGrid *listGrid(QWidget *parent, const char *name, const QString &format)
     grid->setObjectName(QLatin1String(name));
     grid->setFont(kUiFont);
     setFormatString(grid, format);
-    grid->setRows(2);
+    grid->setRows(1); // nothing listed before the first refresh
     grid->setGeometry(twipsRect(kGridLeft, 0, 8000, 5000));
     return grid;
 }
@@ -107,11 +107,6 @@ std::optional<QString> chosenDepartment(const QTreeWidget *tree)
 using CashClaim = PaidClaimLists::CashClaim;
 using BankClaim = PaidClaimLists::BankClaim;
 
-QString dayText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // The amount columns, where the total row shows the list's sum.
 enum { CashAmount = 2, BankAmount = 3 };
 
@@ -123,9 +118,9 @@ QList<ListColumn<CashClaim>> cashColumns()
         {QStringLiteral("<凭证编号"), [](const CashClaim &c) { return c.voucherNumber; }},
         {QStringLiteral(">金额       "), [](const CashClaim &c) { return amountText(c.lineSum); }},
         {QStringLiteral("<制单人   "), [](const CashClaim &c) { return c.preparedBy; }},
-        {QStringLiteral("<报销日期     "), [](const CashClaim &c) { return dayText(c.claimDate); }},
+        {QStringLiteral("<报销日期     "), [](const CashClaim &c) { return dashedDateText(c.claimDate); }},
         {QStringLiteral("<摘要             "), [](const CashClaim &c) { return c.firstSummary; }},
-        {QStringLiteral("<财务支付日期"), [](const CashClaim &c) { return dayText(c.paidDate); }},
+        {QStringLiteral("<财务支付日期"), [](const CashClaim &c) { return dashedDateText(c.paidDate); }},
         {QStringLiteral("<受款人     "), [](const CashClaim &c) { return c.claimant; }},
         {QStringLiteral("<卡号                    "), [](const CashClaim &c) { return c.cardNumber; }},
         ListColumn<CashClaim>::blank(),
@@ -141,7 +136,7 @@ QList<ListColumn<BankClaim>> bankColumns()
         {QStringLiteral(">金额         "), [](const BankClaim &c) { return amountText(c.lineSum); }},
         {QStringLiteral("<制单人   "), [](const BankClaim &c) { return c.preparedBy; }},
         {QStringLiteral("<合同编号   "), [](const BankClaim &c) { return c.contractNumbers; }},
-        {QStringLiteral("<财务支付日期"), [](const BankClaim &c) { return dayText(c.paidDate); }},
+        {QStringLiteral("<财务支付日期"), [](const BankClaim &c) { return dashedDateText(c.paidDate); }},
     };
 }
 
@@ -330,8 +325,9 @@ void frm报销清单::showBank()
 
 void frm报销清单::printList(const Page &page, const QString &title)
 {
-    const QString subTitle = QStringLiteral("日期范围：") + shortDateText(page.fromPicker->date()) + u'-'
-                             + shortDateText(page.toPicker->date());
+    // The rows' days and the report's print date are written with dashes: the range too, so the sheet has one form.
+    const QString subTitle = QStringLiteral("日期范围：") + dashedDateText(page.fromPicker->date()) + u'-'
+                             + dashedDateText(page.toPicker->date());
     PrintGrid(page.grid, Canvas::Twips, title, subTitle, true, 0);
 }
 

@@ -102,4 +102,9 @@ QWidget *create(const QString &windowName)
     return window;
 }
 
+QStringList names()
+{
+    return factories().keys();
+}
+
 } // namespace WindowCatalog

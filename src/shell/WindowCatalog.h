@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -9,5 +10,8 @@ class QWidget;
 namespace WindowCatalog {
 
 QWidget *create(const QString &windowName);
+
+// Every name create() knows.
+QStringList names();
 
 } // namespace WindowCatalog

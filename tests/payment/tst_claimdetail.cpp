@@ -9,6 +9,7 @@
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QTest>
 
 namespace {
@@ -210,7 +211,8 @@ void tst_ClaimDetail::anotherClaimReplacesTheLines()
 
 void tst_ClaimDetail::layout()
 {
-    m_db->exec(claimSql(7, QStringLiteral("现金")) + linesSql(7, {QStringLiteral("'K', '甲', 1, 0")}));
+    m_db->exec(claimSql(7, QStringLiteral("现金")) + linesSql(7, {QStringLiteral("'K', '甲', 1, 0")})
+               + QStringLiteral("UPDATE [报销单表] SET [报销日期] = '2024-01-15 09:30:00' WHERE [报销单ID] = 7;"));
     openWindow();
     const FlexGrid *grid = detail();
     QList<int> widths;
@@ -229,8 +231,15 @@ void tst_ClaimDetail::layout()
     }
     QCOMPARE(grid->textMatrix(0, 5).trimmed(), QStringLiteral("不含税金额"));
     QCOMPARE(grid->colWidth(9), 0); // the line id stays hidden
-    for (int c = 0; c < grid->cols(); ++c)
-        QCOMPARE(grid->colWidth(c), widths[c]);
+    // The claim date, with its time of day, fits its column; the others keep the layout's widths.
+    constexpr int dateColumn = 3;
+    QCOMPARE(grid->textMatrix(1, dateColumn), QStringLiteral("2024/01/15 9:30:00"));
+    const int dateWidth = QFontMetrics(grid->font()).horizontalAdvance(grid->textMatrix(1, dateColumn));
+    QVERIFY2(twipsToPixels(grid->colWidth(dateColumn)) > dateWidth, qPrintable(QString::number(grid->colWidth(dateColumn))));
+    for (int c = 0; c < grid->cols(); ++c) {
+        if (c != dateColumn)
+            QCOMPARE(grid->colWidth(c), widths[c]);
+    }
     // Heading, line and total rows alike, to the pixel.
     for (int r = 0; r < grid->rows(); ++r)
         QVERIFY2(twipsToPixels(grid->rowHeight(r)) >= twipsToPixels(350), qPrintable(QString::number(grid->rowHeight(r))));

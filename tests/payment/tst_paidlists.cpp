@@ -207,7 +207,7 @@ void tst_PaidLists::loadDefaults()
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->colWidth(9), 0);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->cols(), 7);
     for (FlexGrid *grid : {control<FlexGrid>(w, "MSFlexGrid1"), control<FlexGrid>(w, "MSFlexGrid2")}) {
-        QCOMPARE(grid->rows(), 2); // the heading and one empty row until the first refresh
+        QCOMPARE(grid->rows(), 1); // the heading alone until the first refresh
         for (int c = 0; c < grid->cols(); ++c)
             QCOMPARE(grid->fixedAlignment(c), FlexGrid::CenterCenter);
     }
@@ -279,7 +279,7 @@ void tst_PaidLists::refusals()
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
     QCOMPARE(m_responder->messages[0].title, Dialogs::programTitle());
-    QCOMPARE((cash ? control<FlexGrid>(w, "MSFlexGrid1") : control<FlexGrid>(w, "MSFlexGrid2"))->rows(), 2);
+    QCOMPARE((cash ? control<FlexGrid>(w, "MSFlexGrid1") : control<FlexGrid>(w, "MSFlexGrid2"))->rows(), 1);
 }
 
 void tst_PaidLists::cashListing_data()
@@ -376,7 +376,7 @@ void tst_PaidLists::bankListing()
     QCOMPARE(rowTexts(grid, 3), (QStringList{"", "总计", "", "200.00", "", "", ""}));
     QCOMPARE(grid->row(), 3);
     // The cash page's grid is left alone.
-    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 2);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
     QVERIFY(m_responder->messages.isEmpty());
 }
 
@@ -518,7 +518,11 @@ void tst_PaidLists::print()
     control<QPushButton>(w, "Command2")->click();
     QString page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("现金报销清单")), qPrintable(page));
-    QVERIFY2(page.contains(QStringLiteral("日期范围：2024/03/01-2024/04/30")), qPrintable(page));
+    // One date form on the sheet: the range as the rows' days and the print date.
+    QVERIFY2(page.contains(QStringLiteral("日期范围：2024-03-01-2024-04-30")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("2024-03-12")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("打印日期 ") + QDate::currentDate().toString(Qt::ISODate)), qPrintable(page));
+    QVERIFY2(!page.contains(u'/'), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("总计")));
     QVERIFY(page.contains(QStringLiteral("o1")));
     QVERIFY(page.contains(QStringLiteral("审核")));

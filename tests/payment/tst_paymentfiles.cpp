@@ -1,3 +1,4 @@
+#include "payment/PaymentDesk.h"
 #include "payment/PaymentFileActions.h"
 #include "platform/AnsiTextFile.h"
 #include "platform/ProgramFolder.h"
@@ -48,7 +49,8 @@ private:
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 3, 15), QTime(9, 30, 12));
+// The window opened at 09:30:12 on 15 March 2024; its cash page's day as it opened.
+const QDateTime kStamp(QDate(2024, 3, 15), QTime(9, 30, 12));
 const QString kOwn = QString::fromLatin1(Settings::kOwnSection);
 
 QString sp(int count)
@@ -154,19 +156,30 @@ QStringList tst_PaymentFiles::writtenFiles() const
 void tst_PaymentFiles::pageFileNames_data()
 {
     QTest::addColumn<PaymentPage>("page");
+    QTest::addColumn<QDate>("cashDay");
     QTest::addColumn<QString>("fileName");
-    // The slips were paid on 1 March; the name takes the moment of writing.
-    QTest::newRow("cash") << PaymentPage::Cash << QStringLiteral("现金_20240315093012.TXT");
-    QTest::newRow("cheque") << PaymentPage::Cheque << QStringLiteral("支票_20240315093012.TXT");
-    QTest::newRow("online bank") << PaymentPage::OnlineBank << QStringLiteral("转账_20240315093012.TXT");
+    // The slips were paid on 1 March; every page's name takes the cash page's day at the time
+    // of day the window was opened, whenever the file is written.
+    const QDate opened = kStamp.date();
+    const QDate dayBefore(2024, 3, 14);
+    QTest::newRow("cash") << PaymentPage::Cash << opened << QStringLiteral("现金_20240315093012.TXT");
+    QTest::newRow("cash, day moved") << PaymentPage::Cash << dayBefore << QStringLiteral("现金_20240314093012.TXT");
+    QTest::newRow("cheque") << PaymentPage::Cheque << opened << QStringLiteral("支票_20240315093012.TXT");
+    QTest::newRow("cheque, cash day moved") << PaymentPage::Cheque << dayBefore << QStringLiteral("支票_20240314093012.TXT");
+    QTest::newRow("online bank") << PaymentPage::OnlineBank << opened << QStringLiteral("转账_20240315093012.TXT");
+    QTest::newRow("online bank, cash day moved") << PaymentPage::OnlineBank << dayBefore
+                                                 << QStringLiteral("转账_20240314093012.TXT");
 }
 
 void tst_PaymentFiles::pageFileNames()
 {
     QFETCH(PaymentPage, page);
+    QFETCH(QDate, cashDay);
     QFETCH(QString, fileName);
     addSlip(1, slipNumberOf(page), methodOf(page), QStringLiteral("2024-03-01 08:00:00"), QStringLiteral("0"), {});
-    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kNow);
+    PaymentDesk desk(DBConnection());
+    desk.setOpenedAt(kStamp);
+    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), desk.atOpeningTime(cashDay));
     QCOMPARE(path, ProgramFolder::filePath(fileName));
     QCOMPARE(writtenFiles(), QStringList{fileName});
     QCOMPARE(m_responder->opened, QStringList{path});
@@ -178,7 +191,7 @@ void tst_PaymentFiles::fileNoProgramOpensIsSaid()
     addSlip(1, slipNumberOf(PaymentPage::Cash), methodOf(PaymentPage::Cash), QStringLiteral("2024-03-01 08:00:00"),
             QStringLiteral("0"), {});
     m_responder->openSucceeds = false;
-    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumberOf(PaymentPage::Cash), kNow);
+    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumberOf(PaymentPage::Cash), kStamp);
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("付款文件已保存，但无法用关联的程序打开: ") + path});
 }
@@ -196,7 +209,7 @@ void tst_PaymentFiles::pageWritesNothing()
 {
     QFETCH(QString, slipNumber);
     QFETCH(QStringList, messages);
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumber, kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumber, kStamp), QString());
     QCOMPARE(m_responder->texts(), messages);
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->opened, QStringList());
@@ -283,7 +296,7 @@ void tst_PaymentFiles::fileLines()
     QFETCH(QString, slipAmount);
     QFETCH(QStringList, expected);
     addSlip(1, slipNumberOf(page), methodOf(page), QStringLiteral("2024-03-15 09:00:00"), slipAmount, lines);
-    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kNow);
+    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kStamp);
     QCOMPARE(m_responder->texts(), QStringList());
     QVERIFY(!path.isEmpty());
     QCOMPARE(contentOf(path), gbkLines(expected));
@@ -370,7 +383,7 @@ void tst_PaymentFiles::stopsTheFile()
         m_db->exec(fixture);
     if (!settingKey.isEmpty())
         Settings::setValue(kOwn, settingKey, settingValue);
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kStamp), QString());
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->opened, QStringList());
@@ -400,7 +413,7 @@ void tst_PaymentFiles::existingFileIsNotReplacedSilently()
     QVERIFY(AnsiTextFile::write(path, {QStringLiteral("earlier file")}));
     m_responder->answers.enqueue(answer);
 
-    const QString written = reissue ? reissueShown(7) : PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slip, kNow);
+    const QString written = reissue ? reissueShown(7) : PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slip, kStamp);
 
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].text, "文件" + fileName + "已存在，是否替换？");
@@ -471,7 +484,7 @@ void tst_PaymentFiles::unwritableFolderIsReported()
     addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
             QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6217001', '张三', NULL, 2.5, NULL)"));
     ProgramFolder::setOverride(m_db->folder() + QStringLiteral("/missing"));
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(!m_responder->messages[0].text.isEmpty());
     QCOMPARE(m_responder->opened, QStringList());
@@ -490,7 +503,7 @@ void tst_PaymentFiles::databaseFailureWritesNothing()
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->messages.size(), 0); // the caller shows it
 
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kNow), QString());
+    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
     QVERIFY(m_responder->messages[0].text.startsWith(QString::number(written.outcome.error()->number()) + u' '));

@@ -18,7 +18,7 @@
 #include <QTabBar>
 #include <QFileInfo>
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +95,7 @@ private slots:
     void cashierReturnRefusals();
     void counterAccounts();
     void confirmAndWriteTheFile();
+    void paymentsAndFilesTakeTheOpeningTime();
     void confirmationPaysOnlyWhatWasMarked();
     void confirmationBlocksInputToTheWindow();
     void voucherNumbering_data();
@@ -132,7 +133,7 @@ frm报销支付确认 *tst_PaymentWindow::openWindow(const QDate &cutOff)
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
     m_window->desk().chooseDepartment(QStringLiteral("D1"));
-    control<QDateTimeEdit>(m_window.get(), "DTPicker4")->setDate(cutOff);
+    control<QDateEdit>(m_window.get(), "DTPicker4")->setDate(cutOff);
     m_window->refreshAllPages();
     return m_window.get();
 }
@@ -514,6 +515,47 @@ void tst_PaymentWindow::confirmAndWriteTheFile()
     paymentFile->click();
     QCOMPARE(m_responder->opened.size(), 1);
     QVERIFY(QFileInfo(m_responder->opened.first()).fileName().startsWith(QStringLiteral("现金_")));
+}
+
+// The cash page pays on its picked day and every page's file is named by the cash page's day, both
+// at the time of day the window was opened; a second file of that name is replaced only when the user agrees.
+void tst_PaymentWindow::paymentsAndFilesTakeTheOpeningTime()
+{
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("CashFileBankBranch"), QStringLiteral("4402"));
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("CashFileBankCode"), QStringLiteral("102"));
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("银行--支票"))
+               + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES "
+                                "('现金', '1001', '库存现金'), ('银行存款', '1002', '银行存款');"));
+    frm报销支付确认 *w = openWindow();
+    w->desk().setOpenedAt(QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12)));
+    control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2024, 3, 14));
+    control<QDateEdit>(w, "DTPicker2")->setDate(QDate(2024, 3, 20));
+    const auto pay = [w](PaymentPage page) {
+        w->selectPage(page);
+        pageControl<FlexGrid>(w, page, kGrids)->setRow(1);
+        pageControl<FlexGrid>(w, page, kGrids)->setCol(1);
+        w->gridClick(page);
+        control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+        pageControl<QPushButton>(w, page, kConfirmButtons)->click();
+        return w->desk().page(page).lastSlip;
+    };
+    const QString paidAt = QStringLiteral("SELECT [支付日期] FROM [报销支付确认单] WHERE [报销支付单编号] = ?");
+    const QString cashSlip = pay(PaymentPage::Cash);
+    QCOMPARE(DBConnection().scalar(paidAt, {cashSlip}).toString(), QStringLiteral("2024-03-14 09:30:12"));
+    QVERIFY(!pay(PaymentPage::Cheque).isEmpty()); // a cheque slip is dated at its confirmation, whatever its picker
+    m_responder->clear();
+
+    pageControl<QPushButton>(w, PaymentPage::Cheque, kFileButtons)->click();
+    pageControl<QPushButton>(w, PaymentPage::Cash, kFileButtons)->click();
+    QStringList names;
+    for (const QString &path : m_responder->opened)
+        names << QFileInfo(path).fileName();
+    QCOMPARE(names, (QStringList{"支票_20240314093012.TXT", "现金_20240314093012.TXT"}));
+
+    m_responder->answers.enqueue(Dialogs::Answer::No);
+    pageControl<QPushButton>(w, PaymentPage::Cash, kFileButtons)->click();
+    QCOMPARE(m_responder->texts(), QStringList{"文件现金_20240314093012.TXT已存在，是否替换？"});
+    QCOMPARE(m_responder->opened.size(), 2);
 }
 
 // Clicks queued before the wait panel shows run while it is painted: they must not change what is paid.

@@ -348,6 +348,7 @@ void tst_MainWindow::childBesideAMaximisedOne_data()
     QTest::addColumn<QSize>("twips");
     QTest::newRow("paid lists") << QStringLiteral("收入凭证审核") << QStringLiteral("报销支付清单") << QSize(15000, 9000);
     QTest::newRow("slips") << QStringLiteral("票据入库") << QStringLiteral("支付确认清单查询和打印") << QSize(14475, 8940);
+    QTest::newRow("book sharing") << QStringLiteral("票据入库") << QStringLiteral("票据簿共用设置") << QSize(9000, 7200);
 }
 
 // Shown maximised like the other, and restored to its own size inside the workspace.
@@ -369,6 +370,7 @@ void tst_MainWindow::childBesideAMaximisedOne()
     QVERIFY(sub != first);
     QVERIFY(sub->isMaximized());
     QCOMPARE(sub->geometry(), workspace);
+    QCOMPARE(sub->widget()->geometry(), sub->contentsRect()); // the window fills its frame, no empty page around it
 
     area->setActiveSubWindow(first);
     QTRY_COMPARE(first->geometry(), workspace);
