@@ -301,7 +301,6 @@ void Frm票据领用记录::preview()
         return;
     frm打印预览 *window = frm打印预览::open(); // a cleared page
     IssueSlip::draw(window->page(), IssueSlip::Variant::Preview, *slip, QDate::currentDate());
-    window->showPreview();
     // The preview prints the record it shows, even after another record is clicked here.
     const QPointer<Frm票据领用记录> self(this);
     const IssueSlip::Content shown = *slip;
@@ -311,6 +310,7 @@ void Frm票据领用记录::preview()
         if (Presenter::fillSums([&] { printed.total = IssueRecordsDocument::printedTotal(lines); }, self))
             printRecordSlip(printed, self);
     });
+    window->showPreview();
 }
 
 void Frm票据领用记录::exportLines()

@@ -153,12 +153,15 @@ void RegisterQueryPanel::typeClicked(const QString &nodeText)
 void RegisterQueryPanel::runQuery()
 {
     QList<Row> rows;
-    const Outcome outcome = outcomeOf([&] { return query(rows); });
-    hide();
-    if (outcome.isDone() && listed) {
-        WaitCursor wait;
-        listed(rows);
-        return;
+    Outcome outcome = Outcome::done();
+    {
+        const WaitCursor wait; // from the query to the last row listed
+        outcome = outcomeOf([&] { return query(rows); });
+        hide();
+        if (outcome.isDone() && listed) {
+            listed(rows);
+            return;
+        }
     }
     if (outcome.kind() == Outcome::Kind::Refused && outcome.message().text.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "FileDialog.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -72,6 +73,37 @@ QWidget *frameOf(QWidget *widget)
     return nullptr;
 }
 
+// The window a box speaks for when given none: the one the user is working in.
+QWidget *speakerFor(QWidget *given)
+{
+    if (given)
+        return given;
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+// Places its dialog over the window it speaks for as the dialog shows.
+class PlacedOnShow : public QObject
+{
+public:
+    PlacedOnShow(QWidget *dialog, QWidget *speaker)
+        : QObject(dialog)
+        , m_speaker(speaker)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            placeOver(static_cast<QWidget *>(watched), m_speaker);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_speaker;
+};
+
 // How wide a box is at least, so that its frame shows the whole title.
 int boxWidthForTitle(const QString &title, const QWidget *box)
 {
@@ -85,60 +117,59 @@ int boxWidthForTitle(const QString &title, const QWidget *box)
 // A box centred on the window it speaks for, and wide enough for its whole title. Qt centres
 // a box on the top-level window only, off to the side of a child window, and leaves room
 // for a title narrower than the frame's icon and buttons take.
+//
+// The box's own layout holds the title's width, so the box sizes itself once, to its layout,
+// and is never resized after: a desktop reports the size and place a window was created at
+// after the box has sized itself, and a resize then would take that stale size or place.
 class Box : public QMessageBox
 {
 public:
     Box(const Message &m, QWidget *speaker)
         : QMessageBox(toQtIcon(m.icon), m.title, m.text, toQtButtons(m.buttons), speaker)
-        , m_frame(frameOf(speaker))
-    {}
+        , m_speaker(speaker)
+    {
+        if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+            const QMargins margins = grid->contentsMargins();
+            const int width = boxWidthForTitle(windowTitle(), this) - margins.left() - margins.right();
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        }
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
     {
-        QMessageBox::showEvent(event); // sizes the box to its text
-        if (event->spontaneous())
-            return;
-        widenForTitle();
-        if (m_frame)
-            centreOn(m_frame);
-    }
-
-    // The box sizes itself to its text again whenever its layout asks.
-    bool event(QEvent *event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest && isVisible())
-            widenForTitle();
-        return handled;
+        QMessageBox::showEvent(event); // lays the box out and fixes its size
+        if (!event->spontaneous())
+            placeOver(this, m_speaker);
     }
 
 private:
-    void widenForTitle()
-    {
-        const int wanted = boxWidthForTitle(windowTitle(), this);
-        if (width() < wanted)
-            setFixedSize(wanted, height());
-    }
-
-    void centreOn(QWidget *frame)
-    {
-        const QRect on = frame->isWindow() ? frame->frameGeometry()
-                                           : QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size());
-        QRect box(QPoint(0, 0), frameGeometry().size());
-        box.moveCenter(on.center());
-        if (const QScreen *screen = frame->screen()) {
-            const QRect room = screen->availableGeometry();
-            box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.x() + room.width() - box.width())));
-            box.moveTop(std::clamp(box.top(), room.top(), std::max(room.top(), room.y() + room.height() - box.height())));
-        }
-        move(box.topLeft());
-    }
-
-    QPointer<QWidget> m_frame;
+    QPointer<QWidget> m_speaker;
 };
 
 } // namespace
+
+void placeOver(QWidget *box, QWidget *speaker)
+{
+    const QWidget *frame = frameOf(speaker);
+    if (!frame || frame == box)
+        return;
+    const QRect on = frame->isWindow() ? frame->frameGeometry() : QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    QRect placed(QPoint(0, 0), box->frameGeometry().size());
+    placed.moveCenter(on.center());
+    if (const QScreen *screen = frame->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.x() + room.width() - placed.width())));
+        placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.y() + room.height() - placed.height())));
+    }
+    box->move(placed.topLeft());
+}
+
+void placeOnShow(QWidget *dialog, QWidget *speaker)
+{
+    dialog->installEventFilter(new PlacedOnShow(dialog, speakerFor(speaker)));
+}
 
 Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title,
                QWidget *parent)
@@ -146,9 +177,7 @@ Answer message(const QString &text, Buttons buttons, Icon icon, const QString &t
     const Message m{text, buttons, icon, title.isEmpty() ? programTitle() : title};
     if (g_responder)
         return g_responder->answer(m);
-    // A box given no window speaks for the one the user is working in.
-    QWidget *speaker = parent ? parent : QApplication::focusWidget();
-    Box box(m, speaker ? speaker : QApplication::activeWindow());
+    Box box(m, speakerFor(parent));
     return fromQt(box.exec());
 }
 
@@ -184,6 +213,7 @@ bool printerSetup(QPrinter *printer)
     if (g_responder)
         return g_responder->printerSetup(printer);
     QPageSetupDialog dialog(printer, QApplication::activeWindow());
+    placeOnShow(&dialog, nullptr);
     return dialog.exec() == QDialog::Accepted;
 }
 

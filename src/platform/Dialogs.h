@@ -20,6 +20,14 @@ Answer message(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = I
 // it asked about ended while it was open.
 void dismissBoxes(QWidget *speaker);
 
+// Places a window that stands on its own (a box, an input box, a panel) over the window it
+// speaks for: centred on that window's frame inside the main window, or on the window itself,
+// and kept on the screen. Call it once the box is laid out, before it shows.
+void placeOver(QWidget *box, QWidget *speaker);
+// Places a dialog with placeOver each time it shows, once it is laid out. A dialog given no
+// window speaks for the one the user is working in.
+void placeOnShow(QWidget *dialog, QWidget *speaker);
+
 // Empty text when the user cancels.
 QString openFileName(const QString &caption, const QString &filter, const QString &folder = {},
                      QWidget *parent = nullptr);

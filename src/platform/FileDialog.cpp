@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "Dialogs.h"
+
 #include <QFileSystemModel>
 #include <QLocale>
 
@@ -14,6 +16,7 @@ QString chosenFile(QFileDialog &dialog, QFileDialog::AcceptMode mode, QFileDialo
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
     dialog.setProxyModel(new ChineseFileTexts(&dialog));
+    Dialogs::placeOnShow(&dialog, dialog.parentWidget());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

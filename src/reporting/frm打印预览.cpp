@@ -84,7 +84,7 @@ void frm打印预览::setPrintEnabled(bool enabled)
 
 void frm打印预览::showPreview()
 {
-    showInHost(this);
+    showInHostFor(this, m_opener);
 }
 
 void frm打印预览::printPage()

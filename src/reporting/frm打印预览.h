@@ -28,7 +28,8 @@ public:
     PagePicture &page() { return *m_page; }
     void setPrintEnabled(bool enabled);
 
-    void showPreview(); // modeless, in front
+    // Modeless, in front; when it closes, the opener named by setTag comes back to the front.
+    void showPreview();
     void printPage();   // the toolbar's print button
 
 protected:

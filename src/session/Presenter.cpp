@@ -13,7 +13,7 @@ WaitCursor::WaitCursor()
 
 WaitCursor::~WaitCursor()
 {
-    QApplication::restoreOverrideCursor();
+    QMetaObject::invokeMethod(qApp, [] { QApplication::restoreOverrideCursor(); }, Qt::QueuedConnection);
 }
 
 namespace Presenter {

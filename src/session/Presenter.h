@@ -6,7 +6,11 @@
 
 class QWidget;
 
-// The hourglass for as long as the object lives, restored on every way out.
+// The hourglass from the object's making until the program next waits for the user, restored
+// on every way out. A block holds one from its first step: the user sees the arrow for as long
+// as none is made. The arrow comes back once the event loop runs again, not when the object
+// goes, so the steps of one block (page after page read) show one hourglass, never the arrow
+// between them.
 class WaitCursor
 {
 public:

@@ -1,6 +1,7 @@
 #include "WindowHost.h"
 
 #include <QEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -74,6 +75,65 @@ void maximiseOnActivation(QWidget *window)
     }
     if (window->isVisible())
         maximiser->follow(window);
+}
+
+namespace {
+
+// Brings a window back to the front: its frame becomes the main window's active child.
+void bringBack(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return;
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (QMdiArea *area = frame ? frame->mdiArea() : nullptr) {
+        area->setActiveSubWindow(frame);
+        return;
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+// Watches a window for its closing and then brings its owner back. The main window picks the
+// next active child itself while the frame closes, so the owner is brought back after that,
+// and only when the window did close.
+class OwnerReturn : public QObject
+{
+public:
+    using QObject::QObject;
+    QPointer<QWidget> owner;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && owner) {
+            const QPointer<QWidget> window = static_cast<QWidget *>(watched);
+            QMetaObject::invokeMethod(
+                owner.data(),
+                [window, owner = owner] {
+                    if (!window || !window->isVisible())
+                        bringBack(owner);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void showInHostFor(QWidget *window, QWidget *owner)
+{
+    OwnerReturn *watch = nullptr;
+    for (QObject *child : window->children()) {
+        if (auto *found = dynamic_cast<OwnerReturn *>(child))
+            watch = found;
+    }
+    if (!watch) {
+        watch = new OwnerReturn(window);
+        window->installEventFilter(watch);
+    }
+    watch->owner = owner;
+    showInHost(window);
 }
 
 void showInHost(QWidget *window)

@@ -23,6 +23,9 @@ public:
 
 // Shows a window as a child of the main window when there is one, else on its own.
 void showInHost(QWidget *window);
+// Shows a window opened from another one as showInHost does; when it closes, the window it was
+// last opened from comes back to the front, not the child the main window would pick.
+void showInHostFor(QWidget *window, QWidget *owner);
 
 // Maximises a child window of the main window when it first shows in its frame and each time it
 // is about to become the active child. Call once when it is built, or from its showEvent.

@@ -176,7 +176,7 @@ void tst_BillReports::summaryWaitCursorUntilFilled()
     window.runStatistics();
     QVERIFY(!waiting.isEmpty());
     QVERIFY(!waiting.contains(false));
-    QVERIFY(!QApplication::overrideCursor());
+    QTRY_VERIFY(!QApplication::overrideCursor()); // once the program waits for the user again
 }
 
 void tst_BillReports::summaryRefusals_data()

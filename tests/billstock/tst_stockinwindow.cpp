@@ -4,6 +4,7 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/HourglassWatch.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -37,6 +38,7 @@ private slots:
     void endProposedFromCopies_data();
     void endProposedFromCopies();
     void typeClickAfterRegisterQueryEmptiesGrid();
+    void registerQueryWaitsUnderTheHourglass();
     void datePickersShowYearFirst();
     void proposalReplacedOnClick_data();
     void proposalReplacedOnClick();
@@ -139,6 +141,23 @@ void tst_StockInWindow::stocksInAndIssuesTaxBook()
             days << grid->textMatrix(row, 6);
     }
     QCOMPARE(days, QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
+// 查询确定 shows the hourglass from its query's first statement to the last row listed.
+void tst_StockInWindow::registerQueryWaitsUnderTheHourglass()
+{
+    frm票据入库 window;
+    clickReceiptType(window);
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    QTRY_VERIFY(!QApplication::overrideCursor()); // the arrow, as the user clicks
+    HourglassWatch watch(*m_db);
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, [&] { watch.note(); });
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    QVERIFY(grid->rows() > 1);
+    QVERIFY(watch.noted() > 0);
+    QVERIFY2(watch.withoutHourglass() == 0, qPrintable(watch.summary()));
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 // Whatever the desktop's language: no English month in the pickers.

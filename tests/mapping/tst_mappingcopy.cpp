@@ -225,7 +225,7 @@ void tst_MappingCopy::copy()
     QVERIFY(!panel(w, "Picture7")->isVisible());
     QVERIFY(!panel(w, "Picture10")->isVisible());
     QVERIFY(panel(w, "Picture6")->isEnabled() && combo(w, "Combo1")->isEnabled() && combo(w, "Combo2")->isEnabled());
-    QVERIFY(!QApplication::overrideCursor());
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 void tst_MappingCopy::stampIsTheCopiersToTheSecond()
@@ -256,7 +256,7 @@ void tst_MappingCopy::targetFailingHalfWayKeepsItsRows()
     QCOMPARE(rowsOf("0205"), before);
     QVERIFY(!panel(w, "Picture10")->isVisible());
     QVERIFY(panel(w, "Picture6")->isEnabled() && combo(w, "Combo1")->isEnabled() && combo(w, "Combo2")->isEnabled());
-    QVERIFY(!QApplication::overrideCursor());
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 void tst_MappingCopy::listsAreLockedWhileCopying()

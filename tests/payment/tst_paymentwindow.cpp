@@ -7,12 +7,14 @@
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/HourglassWatch.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "voucherprint/VoucherFixture.h"
 
 #include "platform/Settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QTabBar>
@@ -87,6 +89,7 @@ private slots:
     void oddRowsAreTinted();
     void marksKeepTheRunningTotal();
     void refreshNeedsADepartment();
+    void refreshWaitsUnderOneHourglass();
     void failedRefreshEmptiesThePage_data();
     void failedRefreshEmptiesThePage();
     void eachPageShowsItsOwnHeading();
@@ -285,6 +288,24 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
     w->refreshAllPages();
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOff().cacheKey());
     QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
+}
+
+// From the first page read to the counter-accounts, the refresh keeps the hourglass up: never
+// the arrow while one page is shown and the next one read.
+void tst_PaymentWindow::refreshWaitsUnderOneHourglass()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("银行--支票"))
+               + claimSql(3, QStringLiteral("银行-网上银行")));
+    frm报销支付确认 *w = openWindow();
+    QTRY_VERIFY(!QApplication::overrideCursor());
+    HourglassWatch watch(*m_db);
+    for (const char *grid : kGrids)
+        connect(control<FlexGrid>(w, QLatin1String(grid))->model(), &QAbstractItemModel::modelReset, this, [&] { watch.note(); });
+    w->refreshAllPages();
+    QCOMPARE(listedIds(w, PaymentPage::OnlineBank), QStringList{"3"});
+    QVERIFY(watch.noted() > 0);
+    QVERIFY2(watch.withoutHourglass() == 0, qPrintable(watch.summary()));
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 void tst_PaymentWindow::refreshNeedsADepartment()

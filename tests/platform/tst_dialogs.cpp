@@ -6,11 +6,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +32,132 @@ QRect shownBox(const QString &text, const QString &title, QWidget *parent)
     return shown;
 }
 
+// The test program run again in a desktop with a window manager opens boxes there.
+const char *const kOpenBoxes = "--open-boxes";
+
+// An X server of its own, on the first free display, with openbox managing its windows.
+class Desktop
+{
+public:
+    // `path` is where the server and the window manager find the programs they run.
+    Desktop(const QString &xvfb, const QString &openbox, const QString &path)
+        : m_path(path)
+    {
+        m_server.setProcessEnvironment(environment());
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            return;
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        const QString started = m_dir.filePath(QStringLiteral("started"));
+        m_manager.setProcessEnvironment(environment());
+        m_manager.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + started});
+        m_ready = QTest::qWaitFor([&] { return QFile::exists(started); }, 10000);
+    }
+
+    ~Desktop()
+    {
+        for (QProcess *p : {&m_manager, &m_server}) {
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+        }
+    }
+
+    bool ready() const { return m_ready; }
+
+    // What a program needs to show its windows on this desktop.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), m_path);
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+private:
+    QString m_path;
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QProcess m_manager;
+    QString m_display;
+    bool m_ready = false;
+};
+
+// Whether a box shows at the size its layout gives it and over the window it speaks for, with
+// its title bar on the screen. Read from the box's client area: Qt's idea of the frame around
+// it may lag behind the window manager.
+bool shownWhole(const QMessageBox *box, const QWidget *frame)
+{
+    const QSize laidOut = box->sizeHint();
+    const QPoint centre = frame->mapToGlobal(frame->rect().center());
+    const QRect shown = box->geometry();
+    return shown.width() >= laidOut.width() && shown.height() >= laidOut.height()
+           && (shown.center() - centre).manhattanLength() <= 40 && shown.top() > 0;
+}
+
+// Has a box's layout ask again each time the window manager reports the box's size, as a
+// layout may at any moment: a box must keep its laid-out size and place whatever the report.
+class LayoutAsker : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && event->spontaneous()
+            && qobject_cast<QMessageBox *>(watched))
+            QCoreApplication::postEvent(watched, new QEvent(QEvent::LayoutRequest));
+        return false;
+    }
+};
+
+// Opens boxes over a child window again and again, each as the user sees it once the window
+// manager has shown it: the unsealing question and a box narrower than its title. Prints each box
+// not shown whole and returns how many were, or were not seen at all.
+int openBoxes(int times)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Finora"));
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto *window = new QWidget;
+    auto *button = new QPushButton(QStringLiteral("解帐"), window);
+    QMdiSubWindow *frame = area->addSubWindow(window);
+    frame->setGeometry(20, 20, 500, 360);
+    main.resize(1000, 700);
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main))
+        return times;
+    const QStringList texts = {QStringLiteral("确定【02 物业一部 202610】解帐吗？"), QStringLiteral("请输入组名称")};
+    LayoutAsker asker;
+    qApp->installEventFilter(&asker);
+    int seen = 0;
+    int wrong = 0;
+    for (int i = 0; i < times; ++i) {
+        QTimer::singleShot(0, qApp, [&, i] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++seen;
+            // The window manager's reports of the box's place and size come in after it shows.
+            if (!QTest::qWaitForWindowExposed(box) || !QTest::qWaitFor([&] { return shownWhole(box, frame); }, 1000)) {
+                ++wrong;
+                const QRect shown = box->geometry();
+                std::printf("opening %d: %dx%d at %d,%d, laid out %dx%d\n", i, box->width(), box->height(), shown.x(),
+                            shown.y(), box->sizeHint().width(), box->sizeHint().height());
+            }
+            box->done(0);
+        });
+        Dialogs::message(texts[i % 2], Dialogs::Buttons::YesNo, Dialogs::Icon::Question, {}, button);
+    }
+    std::fflush(stdout);
+    return wrong + times - seen;
+}
+
 } // namespace
 
 // The boxes as the user sees them, and opening with the desktop's program through a stand-in
@@ -42,6 +172,7 @@ private slots:
     void boxStandsOverTheChildWindowItSpeaksFor();
     void boxShowsItsWholeTitle_data();
     void boxShowsItsWholeTitle();
+    void boxShowsAtItsLaidOutSizeUnderAWindowManager();
     void openingSaysWhetherAProgramTookTheFile_data();
     void openingSaysWhetherAProgramTookTheFile();
     void openingWithoutXdgOpenFails();
@@ -120,6 +251,25 @@ void tst_Dialogs::boxShowsItsWholeTitle()
     QVERIFY(box.width() >= QFontMetrics(bold).horizontalAdvance(shownTitle) + 4 * bar);
 }
 
+// A window manager reports the size and place a box's window was created at after the box has
+// sized and placed itself; the box keeps both, opening after opening.
+void tst_Dialogs::boxShowsAtItsLaidOutSizeUnderAWindowManager()
+{
+    const QString path = QString::fromLocal8Bit(m_path);
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"), path.split(u':'));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"), path.split(u':'));
+    if (xvfb.isEmpty() || openbox.isEmpty())
+        QSKIP("needs Xvfb and openbox");
+    const Desktop desktop(xvfb, openbox, path);
+    QVERIFY2(desktop.ready(), "the X server or openbox did not start");
+    QProcess boxes;
+    boxes.setProcessEnvironment(desktop.environment());
+    boxes.start(QCoreApplication::applicationFilePath(), {QLatin1String(kOpenBoxes), QStringLiteral("120")});
+    QVERIFY(boxes.waitForFinished(120000));
+    QVERIFY2(boxes.exitStatus() == QProcess::NormalExit && boxes.exitCode() == 0,
+             boxes.readAllStandardOutput() + boxes.readAllStandardError());
+}
+
 void tst_Dialogs::installOpener(int exitCode)
 {
     QFile script(m_bin->filePath(QStringLiteral("xdg-open")));
@@ -155,5 +305,14 @@ void tst_Dialogs::openingWithoutXdgOpenFails()
     QVERIFY(!Dialogs::openWithProgram(m_bin->filePath(QStringLiteral("a.xlsx"))));
 }
 
-QTEST_MAIN(tst_Dialogs)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String(kOpenBoxes))
+        return openBoxes(app.arguments().value(2).toInt());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_Dialogs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dialogs.moc"

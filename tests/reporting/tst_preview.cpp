@@ -3,10 +3,14 @@
 #include "platform/PagePicture.h"
 #include "platform/Printer.h"
 #include "platform/Settings.h"
+#include "session/WindowHost.h"
 #include "support/Controls.h"
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -74,6 +78,43 @@ bool isBlank(const QImage &image)
     return true;
 }
 
+// A main window that shows children as the program's does: each in a frame of its area.
+class MdiHost : public WindowHost
+{
+public:
+    MdiHost()
+    {
+        main.setCentralWidget(area);
+        main.resize(1000, 700);
+        main.show();
+        WindowHost::setCurrent(this);
+    }
+    ~MdiHost() override { WindowHost::setCurrent(nullptr); }
+
+    void showChild(QWidget *window) override
+    {
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        if (!frame) {
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            frame = area->addSubWindow(window);
+            // Beside a maximised child the area maximises the new one: sized first, then maximised.
+            if (frame->isMaximized()) {
+                frame->showNormal();
+                frame->resize(400, 300);
+                frame->showMaximized();
+            }
+        }
+        window->show();
+        area->setActiveSubWindow(frame);
+    }
+    QSize clientAreaSize() const override { return area->viewport()->size(); }
+
+    QWidget *activeChild() const { return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr; }
+
+    QMainWindow main;
+    QMdiArea *area = new QMdiArea(&main);
+};
+
 } // namespace
 
 class tst_Preview : public QObject
@@ -85,6 +126,8 @@ private slots:
     void printsTheRecordShownThroughItsOpener();
     void printButton_data();
     void printButton();
+    void closingBringsItsOpenerBack_data();
+    void closingBringsItsOpenerBack();
     void newPageStartsBlank();
     void pageShowsTheSheetAsItPrints();
     void scrolling_data();
@@ -172,6 +215,42 @@ void tst_Preview::printButton()
     QCOMPARE(m_responder->messages.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty())
         QVERIFY(m_responder->messages.first().text.startsWith(message));
+}
+
+void tst_Preview::closingBringsItsOpenerBack_data()
+{
+    QTest::addColumn<bool>("fromToolbar");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("the frame's close button") << false << false;
+    QTest::newRow("the toolbar's close button") << true << false;
+    QTest::newRow("beside maximised windows") << false << true;
+}
+
+// The main window would pick the child opened first (the issue window) in place of the closed
+// preview; the window the preview came from comes back instead, so the next click lands there.
+void tst_Preview::closingBringsItsOpenerBack()
+{
+    QFETCH(bool, fromToolbar);
+    QFETCH(bool, maximised);
+    MdiHost host;
+    QApplication::setActiveWindow(&host.main);
+    auto *issue = new QWidget;
+    host.showChild(issue);
+    if (maximised)
+        host.area->activeSubWindow()->showMaximized();
+    auto *records = new QWidget;
+    host.showChild(records);
+    frm打印预览 *preview = frm打印预览::open();
+    preview->setTag(QStringLiteral("票据核销记录"), records, [] {});
+    preview->showPreview();
+    QCoreApplication::processEvents();
+    QCOMPARE(host.activeChild(), preview);
+    if (fromToolbar)
+        control<QAction>(preview, "CLOSE")->trigger();
+    else
+        qobject_cast<QMdiSubWindow *>(preview->parentWidget())->close();
+    QTRY_VERIFY(!frm打印预览::existing());
+    QCOMPARE(host.activeChild(), records);
 }
 
 void tst_Preview::newPageStartsBlank()

@@ -5,8 +5,11 @@
 #include "support/TestResponder.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDialog>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 using Dialogs::Icon;
 
@@ -17,6 +20,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void hourglassIsRestoredOnFailure();
+    void hourglassLastsTheWholeBlock();
     void engineTextIsNeverShown_data();
     void engineTextIsNeverShown();
 };
@@ -80,6 +84,37 @@ void tst_Presenter::hourglassIsRestoredOnFailure()
 {
     TestResponder responder;
     Presenter::run([]() -> Outcome { throw DbError(1, QStringLiteral("x")); });
+    QTRY_VERIFY(!QApplication::overrideCursor()); // once the program waits for the user again
+}
+
+// Two reads with the rows shown between them, as a window lists page after page: the arrow never
+// shows between them, and a box shown after them has the arrow.
+void tst_Presenter::hourglassLastsTheWholeBlock()
+{
+    QList<bool> waiting;
+    const auto note = [&] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        waiting << (cursor && cursor->shape() == Qt::WaitCursor);
+    };
+    bool boxWithArrow = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxWithArrow = QTest::qWaitFor([] { return !QApplication::overrideCursor(); }, 1000);
+        box->done(0);
+    });
+    Presenter::run([&] {
+        note();
+        return Outcome::done();
+    });
+    note(); // the first page's rows shown
+    Presenter::run([&] {
+        note();
+        return Outcome::refused(QStringLiteral("请选择部门"));
+    });
+    QCOMPARE(waiting, (QList<bool>{true, true, true}));
+    QVERIFY(boxWithArrow);
     QVERIFY(!QApplication::overrideCursor());
 }
 
