@@ -11,6 +11,8 @@
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
+#include "Spread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,12 +71,11 @@ QString listStatement(const QString &logPath)
     return BenchDatabase::lastStatementOf(logPath, [] { ClaimLists::read(DBConnection(), kRequest); });
 }
 
-// The floor: the program's statement through the engine alone, values bound as UTF-8 texts, every
-// column of every row read by its own type. It leaves out keeping the rows and showing them.
-qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
+// The floor: the program's statement through the engine alone, on a connection kept open and warm
+// as the program's is, values bound as UTF-8 texts, every column of every row read by its own type.
+// It leaves out keeping the rows and showing them.
+qint64 bareQuery(sqlite3 *db, const QByteArray &sql, int *rowCount)
 {
-    sqlite3 *db = BenchDatabase::openBare(path);
-    const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
     QElapsedTimer timer;
     timer.start();
     qint64 sum = 0;
@@ -84,7 +85,6 @@ qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
         *rowCount = Bare::readAll(statement.handle(), &sum);
     }
     const qint64 ms = timer.elapsed();
-    sqlite3_close(db);
     if (sum == 0)
         qFatal("bare query read nothing");
     return ms;
@@ -131,21 +131,27 @@ void timeList(const QTemporaryDir &dir, QTextStream &out)
     const QString path = dir.filePath(QStringLiteral("timed.sqlite"));
     createDatabase(path, kTimedClaims);
     OpenConnection({}, {}, path, {});
+    // The program's connection has read the list once; the floor's reads it once too before the runs.
     const QString tsql = listStatement(dir.filePath(QStringLiteral("sql.log")));
-    for (int run = 1; run <= 2; ++run) {
+    sqlite3 *bare = BenchDatabase::openBare(path);
+    const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
+    int bareRows = 0;
+    bareQuery(bare, sql, &bareRows);
+    QList<qint64> listTimes, bareTimes;
+    for (int run = 1; run <= 3; ++run) {
         ListedPage page;
         QElapsedTimer timer;
         timer.start();
         const qint64 readMs = page.list();
-        const qint64 listMs = timer.elapsed();
-        int bareRows = 0;
-        const qint64 bareMs = bareQuery(path, tsql, &bareRows);
+        listTimes << timer.elapsed();
+        bareTimes << bareQuery(bare, sql, &bareRows);
         if (bareRows != page.grid.rows() - 1)
             qFatal("the list and the bare query disagree");
-        out << "cash list of " << bareRows << " claims: " << listMs << " ms (read " << readMs << ", shown "
-            << listMs - readMs << "); bare query (SQLite C API): " << bareMs
-            << " ms; ratio " << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "\n";
+        out << "  run " << run << ": read " << readMs << " ms, shown " << listTimes.last() - readMs << " ms\n";
     }
+    sqlite3_close(bare);
+    out.flush();
+    printCase("claimlist-cash", bareRows, spreadOf(listTimes).median, spreadOf(bareTimes).median);
     CloseDBConnection();
 }
 

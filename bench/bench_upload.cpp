@@ -1,7 +1,8 @@
-// The voucher upload: listing 20 000 payment lines of two departments (with
-// their tax lines) beside the same selection stepped through the SQLite C API
-// in the same run, medians of several runs; then 5 000 lines sent to the
-// voucher interface simulator on loopback, in lines per second.
+// The voucher upload: listing the payment and cost-sharing lines of two departments (with their
+// tax lines) from N = 20 000 and 10 N claim lines, the few cost-sharing claims among many as on
+// years of data, beside the same statements stepped through the SQLite C API on a connection as
+// warm as the program's, medians of several runs; then 5 000 lines sent to the voucher interface
+// simulator on loopback, in lines per second.
 #include "VoucherInterfaceServer.h"
 #include "platform/Connection.h"
 #include "platform/SqlTranslator.h"
@@ -13,6 +14,7 @@
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -26,7 +28,8 @@
 
 namespace {
 
-constexpr int kClaimsPerDepartment = 5000; // two lines each: 20 000 payment lines over two departments
+constexpr int kClaimsPerDepartment = 5000; // two lines each: N = 20 000 payment lines over two departments
+constexpr int kClaimsPerShare = 1000; // every 1000th claim is shared out over both departments
 constexpr int kUploadedLines = 5000;
 constexpr int kRuns = 5;
 const QStringList kDepartments = {QStringLiteral("D1"), QStringLiteral("D2")};
@@ -35,9 +38,33 @@ using BenchDatabase::bindText;
 using BenchDatabase::exec;
 using BenchDatabase::prepare;
 
+// Every kClaimsPerShare-th claim becomes a shared one, split over both departments: a share each,
+// naming the claim generated for the department, unpaid and not yet uploaded, with one line.
+void addShares(sqlite3 *db, int claims)
+{
+    for (int i = kClaimsPerShare; i <= claims; i += kClaimsPerShare) {
+        exec(db, QStringLiteral("UPDATE [报销单表] SET [报销单类型] = '分摊' WHERE [报销单ID] = %1;"
+                                "INSERT INTO [分摊单表] ([分摊单编号], [报销单ID]) VALUES ('FT%1', %1);")
+                     .arg(i));
+        for (int d = 0; d < kDepartments.size(); ++d) {
+            const int id = claims + i + d;
+            exec(db, QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报批日期]) "
+                                    "VALUES (%1, 'BX%2-%3', '分摊自动生成', '%4', '2024-03-01 00:00:00');"
+                                    "INSERT INTO [报销单明细] ([报销单ID], [科目代号], [摘要], [金额], [税额], [应税科目]) "
+                                    "VALUES (%1, '660201', '分摊', 50, 3, '22210101');"
+                                    "INSERT INTO [分摊单明细表] ([分摊单编号], [部门编号], [分摊比例], [报销单编号]) "
+                                    "VALUES ('FT%2', '%4', 50, 'BX%2-%3');")
+                         .arg(id)
+                         .arg(i)
+                         .arg(d + 1)
+                         .arg(kDepartments[d]));
+        }
+    }
+}
+
 // Paid claims of two mapped departments, every fourth line with tax and every claim with an attachment;
 // written straight through the engine: the fill is not what is measured.
-void createDatabase(const QString &path)
+void createDatabase(const QString &path, int claimsPerDepartment)
 {
     sqlite3 *db = BenchDatabase::createWithSchema(path);
     exec(db, QStringLiteral(
@@ -62,7 +89,8 @@ void createDatabase(const QString &path)
                                      "VALUES (?, ?, ?, ?, ?, ?, '22210101')");
     sqlite3_stmt *attachment = prepare(db, "INSERT INTO [报销附件] ([报销单明细ID]) VALUES (?)");
     int lineId = 0;
-    for (int i = 1; i <= kClaimsPerDepartment * int(kDepartments.size()); ++i) {
+    const int claims = claimsPerDepartment * int(kDepartments.size());
+    for (int i = 1; i <= claims; ++i) {
         sqlite3_bind_int(claim, 1, i);
         bindText(claim, 2, QStringLiteral("BX%1").arg(i, 6, 10, QLatin1Char('0')));
         bindText(claim, 3, kDepartments[i % kDepartments.size()]);
@@ -85,64 +113,64 @@ void createDatabase(const QString &path)
     sqlite3_finalize(claim);
     sqlite3_finalize(line);
     sqlite3_finalize(attachment);
+    addShares(db, claims);
     exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
 
-// The payment lines' statement.
-QString paymentStatement(const QString &logPath)
+const VoucherExtraction::Criteria kCriteria{QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false};
+
+// The statements of the payment and the cost-sharing lines, in T-SQL as the program sends them.
+QStringList claimStatements(const QString &logPath)
 {
-    return BenchDatabase::lastStatementOf(logPath, [] {
-        VoucherExtraction::paymentLines(DBConnection(), {QStringLiteral("D1"), QStringLiteral("物业一部")},
-                                        {QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false});
-    });
+    QStringList statements;
+    for (auto extract : {VoucherExtraction::paymentLines, VoucherExtraction::costSharingLines})
+        statements << BenchDatabase::lastStatementOf(logPath, [extract] {
+            extract(DBConnection(), {QStringLiteral("D1"), QStringLiteral("物业一部")}, kCriteria);
+        });
+    return statements;
 }
 
-// The floor: the program's statement for both departments through the engine alone, values bound
-// as UTF-8 texts, every column of every row read by its own type. It leaves out turning the rows
-// into upload lines (the accounts mapped, the tax lines split off).
-qint64 bareQuery(const QString &path, const QString &tsql, int *rowCount)
+// The floor: the program's two claim statements for both departments through the engine alone, on
+// a connection kept open and warm as the program's is, values bound as UTF-8 texts, every column of
+// every row read by its own type. It leaves out turning the rows into upload lines (the accounts
+// mapped, the tax lines split off) and the income and transfer statements, which find nothing here.
+struct Floor
 {
-    sqlite3 *db = BenchDatabase::openBare(path);
-    const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
-    QElapsedTimer timer;
-    timer.start();
-    *rowCount = 0;
-    qint64 sum = 0;
+    sqlite3 *db;
+    Statement payment;
+    Statement costSharing;
+
+    Floor(const QString &path, const QStringList &tsql)
+        : db(BenchDatabase::openBare(path))
+        , payment(db, Sql::toSqlite(tsql[0]).toUtf8().constData())
+        , costSharing(db, Sql::toSqlite(tsql[1]).toUtf8().constData())
+    {}
+    ~Floor() { sqlite3_close(db); }
+
+    qint64 run(int *rowCount)
     {
-        Statement statement(db, sql.constData());
+        QElapsedTimer timer;
+        timer.start();
+        *rowCount = 0;
+        qint64 sum = 0;
         for (const char *department : {"D1", "D2"}) {
-            statement.bindAll("博科", "博科", "博科", "2024-01-01 00:00:00", "2024-01-01 00:00:00", department);
-            *rowCount += Bare::readAll(statement.handle(), &sum);
+            payment.bindAll("博科", "博科", "博科", "2024-01-01 00:00:00", "2024-01-01 00:00:00", department);
+            *rowCount += Bare::readAll(payment.handle(), &sum);
+            costSharing.bindAll("博科", "博科", "博科", department, "2024-01-01 00:00:00", "2024-01-01 00:00:00");
+            *rowCount += Bare::readAll(costSharing.handle(), &sum);
         }
+        const qint64 ms = timer.elapsed();
+        if (sum == 0)
+            qFatal("bare query read nothing");
+        return ms;
     }
-    const qint64 ms = timer.elapsed();
-    sqlite3_close(db);
-    if (sum == 0)
-        qFatal("bare query read nothing");
-    return ms;
-}
-
-// The same statement through the program's connection, every column of every row read, nothing built.
-qint64 connectionQuery(const QString &tsql)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &department : kDepartments) {
-        Recordset rs = DBConnection().query(tsql, {QStringLiteral("博科"), QStringLiteral("博科"), QStringLiteral("博科"),
-                                                   QDate(2024, 1, 1), QDate(2024, 1, 1), department});
-        while (rs.next()) {
-            for (int c = 0; c < rs.columnCount(); ++c)
-                rs.value(c);
-        }
-    }
-    return timer.elapsed();
-}
+};
 
 // Each extraction of both departments on its own.
 QString extractionTimes()
 {
-    const VoucherExtraction::Criteria criteria{QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false};
+    const VoucherExtraction::Criteria &criteria = kCriteria;
     QStringList parts;
     const std::pair<const char *, decltype(&VoucherExtraction::paymentLines)> extractions[] = {
         {"payment", VoucherExtraction::paymentLines},
@@ -160,16 +188,18 @@ QString extractionTimes()
     return parts.join(QStringLiteral(", "));
 }
 
-// The listing, the bare query and the connection alone in turn, kRuns times; medians compared.
-void timeListing(const QTemporaryDir &dir, QTextStream &out, QList<UploadLine> *listed)
+// The listing and the floor in turn, `runs` times, each once before the runs; their medians printed as
+// the case at N = the claim lines listed. Returns the listing's median.
+qint64 timeListing(const QTemporaryDir &dir, int claimsPerDepartment, int runs, QTextStream &out,
+                   QList<UploadLine> *listed)
 {
-    const QString path = dir.filePath(QStringLiteral("upload.sqlite"));
-    createDatabase(path);
+    const QString path = dir.filePath(QStringLiteral("upload-%1.sqlite").arg(claimsPerDepartment));
+    createDatabase(path, claimsPerDepartment);
     OpenConnection({}, {}, path, {});
-    const QString tsql = paymentStatement(dir.filePath(QStringLiteral("sql.log")));
-    QList<qint64> listTimes, bareTimes, connectionTimes;
+    Floor floor(path, claimStatements(dir.filePath(QStringLiteral("sql.log"))));
+    QList<qint64> listTimes, bareTimes;
     int bareRows = 0;
-    for (int run = 1; run <= kRuns; ++run) {
+    for (int run = 0; run <= runs; ++run) {
         UploadDocument document(DBConnection());
         if (!document.activate().isDone())
             qFatal("no start months");
@@ -177,19 +207,21 @@ void timeListing(const QTemporaryDir &dir, QTextStream &out, QList<UploadLine> *
         timer.start();
         if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false).isDone())
             qFatal("listing failed");
-        listTimes << timer.elapsed();
-        bareTimes << bareQuery(path, tsql, &bareRows);
-        connectionTimes << connectionQuery(tsql);
+        const qint64 listMs = timer.elapsed();
+        const qint64 bareMs = floor.run(&bareRows);
+        if (run == 0)
+            continue; // both sides' first read warms their caches
+        listTimes << listMs;
+        bareTimes << bareMs;
         *listed = document.lines();
     }
-    const qint64 listMs = spreadOf(listTimes).median;
-    const qint64 bareMs = spreadOf(bareTimes).median;
-    out << "listing " << listed->size() << " upload lines from " << bareRows << " claim lines, median of " << kRuns
-        << " runs: " << listMs << " ms; bare query (SQLite C API): " << bareMs << " ms; ratio "
-        << QString::number(double(listMs) / qMax<qint64>(1, bareMs), 'f', 2) << "; the statement read through the "
-        << "program's connection alone: " << spreadOf(connectionTimes).median << " ms\n  by extraction: " << extractionTimes()
-        << "\n";
+    out << "  " << listed->size() << " upload lines from " << bareRows << " claim lines; by extraction: "
+        << extractionTimes() << "\n";
+    out.flush();
+    const qint64 ours = spreadOf(listTimes).median;
+    printCase("upload-list", bareRows, double(ours), double(spreadOf(bareTimes).median));
     CloseDBConnection();
+    return ours;
 }
 
 void timeUpload(const QList<UploadLine> &listed, QTextStream &out)
@@ -226,7 +258,9 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QTextStream out(stdout);
     QList<UploadLine> listed;
-    timeListing(dir, out, &listed);
+    const qint64 atN = timeListing(dir, kClaimsPerDepartment, kRuns, out, &listed);
+    const qint64 atTenN = timeListing(dir, 10 * kClaimsPerDepartment, 3, out, &listed);
+    printGrowth("upload-list", double(atN), double(atTenN));
     timeUpload(listed, out);
     return 0;
 }

@@ -181,6 +181,11 @@ CREATE TABLE [分摊单明细表] (
     [报销单编号] NVARCHAR(30) NULL
 );
 GO
+-- A department's shares are read by department, a claim's share by its number.
+CREATE INDEX [IX_分摊单明细表_部门编号] ON [分摊单明细表] ([部门编号], [报销单编号]);
+GO
+CREATE INDEX [IX_分摊单明细表_报销单编号] ON [分摊单明细表] ([报销单编号]);
+GO
 
 CREATE TABLE [合同付款记录] (
     [ID] INT IDENTITY(1,1) NOT NULL PRIMARY KEY,

@@ -169,6 +169,9 @@ CREATE TABLE [分摊单明细表] (
     [分摊税额] NUMERIC,
     [报销单编号] TEXT COLLATE NOCASE
 );
+-- A department's shares are read by department, a claim's share by its number.
+CREATE INDEX [IX_分摊单明细表_部门编号] ON [分摊单明细表] ([部门编号], [报销单编号]);
+CREATE INDEX [IX_分摊单明细表_报销单编号] ON [分摊单明细表] ([报销单编号]);
 
 CREATE TABLE [合同付款记录] (
     [ID] INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -77,17 +77,37 @@ const QString kOpening = QStringLiteral("OPEN");
 // SQL Server: the login was refused (user name or password).
 constexpr int kMssqlLoginFailed = 18456;
 
+sqlite3 *sqliteEngine(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
 // A unique index's refusal is told from other constraints only by SQLite's extended codes. The
 // engine's default page cache (2 MB) is smaller than a long list and the sort behind it: past it
 // every read goes back to the file and a sort spills to temporary files.
 void setUpEngine(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *engine = sqliteEngine(db);
+    if (!engine)
         return;
-    sqlite3 *engine = *static_cast<sqlite3 *const *>(handle.constData());
     sqlite3_extended_result_codes(engine, 1);
     sqlite3_exec(engine, Connection::kSqlitePageCache, nullptr, nullptr, nullptr);
+    // Newer engines gather missing statistics here at a bounded cost; older ones do it at the close.
+    sqlite3_exec(engine, "PRAGMA optimize = 0x10002", nullptr, nullptr, nullptr);
+}
+
+// The planner guesses without statistics and the schema gives none: the tables this connection
+// read are sampled as it closes, without waiting for another connection's lock.
+void keepStatistics(const QSqlDatabase &db)
+{
+    sqlite3 *engine = sqliteEngine(db);
+    if (!engine)
+        return;
+    sqlite3_exec(engine, "PRAGMA busy_timeout = 0; PRAGMA analysis_limit = 400; PRAGMA optimize", nullptr, nullptr,
+                 nullptr);
 }
 
 } // namespace
@@ -160,8 +180,12 @@ void Connection::close()
     m_statements.clear();
     *m_open = false;
     m_open = std::make_shared<bool>(false);
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::database(m_name, false).close();
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (db.isOpen())
+        keepStatistics(db);
+    db.close();
 }
 
 bool Connection::isOpen() const

@@ -448,6 +448,8 @@ Extracted paymentLines(Connection &connection, const Department &department, con
     return collector.result();
 }
 
+// The department's shares name their claims: those few numbers drive the read through the claim
+// number index, where a correlated test would visit every claim.
 Extracted costSharingLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
     const auto defaults = UploadSettings::DefaultAccounts::read();
@@ -455,10 +457,10 @@ Extracted costSharingLines(Connection &connection, const Department &department,
     const QString sql = claimSelect(true, true)
         + QStringLiteral(
               "WHERE b.[报销单类型] = '分摊自动生成' AND b.[报批日期] IS NOT NULL AND b.[上传日期] IS NULL "
-              "AND EXISTS (SELECT s.[分摊单编号] FROM [分摊单明细表] s "
+              "AND b.[报销单编号] IN (SELECT s.[报销单编号] FROM [分摊单明细表] s "
               "INNER JOIN [分摊单表] f ON f.[分摊单编号] = s.[分摊单编号] "
               "INNER JOIN [报销单表] p ON p.[报销单ID] = f.[报销单ID] "
-              "WHERE s.[报销单编号] = b.[报销单编号] AND s.[报销单编号] <> '' AND s.[部门编号] = ? "
+              "WHERE s.[报销单编号] <> '' AND s.[部门编号] = ? "
               "AND p.[财务支付确认日期] >= ? AND p.[报批日期] >= ? AND p.[作废日期] IS NULL "
               "AND p.[审批通过] = 1 AND p.[上传日期] IS NULL)")
         + kClaimOrder;

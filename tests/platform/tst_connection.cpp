@@ -3,6 +3,7 @@
 #include "platform/DbFailureLog.h"
 #include "platform/FailureKinds.h"
 #include "support/LockHolder.h"
+#include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -332,27 +333,6 @@ void tst_Connection::readStatementHoldsNoLockOnceDone()
     QCOMPARE(other.execute(QStringLiteral("UPDATE [记录] SET [名称] = ? WHERE [ID] = 1"), {QStringLiteral("丙")}), 1);
     QCOMPARE(m_connection->scalar(names).toString(), QStringLiteral("丙"));
 }
-
-namespace {
-
-// The statements `work` sends, as the log has them; the test run's own log goes on collecting
-// what the later tests send.
-QString statementsSentBy(const QString &folder, const std::function<void()> &work)
-{
-    const QString log = folder + QStringLiteral("/sql.log");
-    QFile::remove(log);
-    const QByteArray runLog = qgetenv("CORVANTA_SQL_LOG");
-    qputenv("CORVANTA_SQL_LOG", log.toUtf8());
-    work();
-    if (runLog.isEmpty())
-        qunsetenv("CORVANTA_SQL_LOG");
-    else
-        qputenv("CORVANTA_SQL_LOG", runLog);
-    QFile f(log);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
 
 void tst_Connection::statementLogHoldsTheTsql()
 {

@@ -1,11 +1,17 @@
 #include "UploadFixture.h"
 #include "platform/Settings.h"
+#include "platform/SqlTranslator.h"
+#include "platform/SqliteFunctions.h"
 #include "support/IncomeLinesWithoutKey.h"
+#include "support/StatementLog.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 #include "upload/UploadDocument.h"
 #include "upload/VoucherExtraction.h"
 
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace UploadFixture;
@@ -40,6 +46,7 @@ private slots:
     void monthEnd();
     void olderWindowLines();
     void demoData();
+    void listSeeksItsClaims();
 
 private:
     QList<UploadLine> list(bool keepUnmapped, const QList<VoucherExtraction::Department> &departments = {{"D1", "物业一部"}});
@@ -56,6 +63,27 @@ QString brief(const UploadLine &l)
     return QStringList{v.kind, v.voucherNumber, v.date, l.summary, l.accountCode, l.accountName, l.debit.toString(2),
                        l.credit.toString(2), l.packageAccountCode, QString::number(v.id)}
         .join(u'|');
+}
+
+// The engine's plan of a logged statement, one step a line, its parameters left unbound.
+QStringList planOf(const QString &file, const QString &tsql)
+{
+    QStringList steps;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plan"));
+        db.setDatabaseName(file);
+        [&] { QVERIFY(db.open() && Sql::registerSqliteFunctions(db)); }();
+        const QString sql = Sql::toSqlite(tsql);
+        QSqlQuery query(db);
+        [&] { QVERIFY2(query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql), qPrintable(sql)); }();
+        for (qsizetype i = sql.count(u'?'); i > 0; --i)
+            query.addBindValue(QVariant());
+        [&] { QVERIFY2(query.exec(), qPrintable(sql)); }();
+        while (query.next())
+            steps << query.value(3).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
+    return steps;
 }
 
 } // namespace
@@ -508,6 +536,23 @@ void tst_VoucherExtraction::demoData()
     const QList<UploadLine> checked = list(true, both);
     QCOMPARE(checked.size(), lines.size() + 1);
     QVERIFY(anyUnmapped(checked));
+}
+
+// A fresh file has no statistics, as the office's own may not: the claims the upload list reads are
+// still found through an index, never by walking the whole claim table.
+void tst_VoucherExtraction::listSeeksItsClaims()
+{
+    const QString sent = statementsSentBy(m_db->folder(), [&] { list(false); });
+    static const QRegularExpression walk(QStringLiteral("^SCAN (b|m)( |$)"));
+    int reads = 0;
+    for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!tsql.contains(QStringLiteral("FROM [报销单表] b")))
+            continue;
+        ++reads;
+        for (const QString &step : planOf(m_db->file(), tsql))
+            QVERIFY2(!walk.match(step).hasMatch(), qPrintable(step + QStringLiteral(" in ") + tsql));
+    }
+    QCOMPARE(reads, 2);
 }
 
 QTEST_MAIN(tst_VoucherExtraction)

@@ -1,0 +1,22 @@
+#pragma once
+
+// The one form every bench prints a case in, so that runs can be compared by reader and script:
+//   <case> N=<n> ours=<ms> floor=<ms> ratio=<r>
+//   <case> growth10x=<time at 10 N / time at N>
+
+#include <QtGlobal>
+
+#include <cstdio>
+
+inline void printCase(const char *name, qint64 n, double oursMs, double floorMs)
+{
+    std::printf("%s N=%lld ours=%.1f floor=%.1f ratio=%.2f\n", name, static_cast<long long>(n), oursMs, floorMs,
+                oursMs / qMax(floorMs, 0.001));
+    std::fflush(stdout);
+}
+
+inline void printGrowth(const char *name, double atN, double atTenN)
+{
+    std::printf("%s growth10x=%.2f\n", name, atTenN / qMax(atN, 0.001));
+    std::fflush(stdout);
+}
