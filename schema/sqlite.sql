@@ -115,6 +115,8 @@ CREATE TABLE [报销单表] (
 CREATE INDEX [IX_报销单表_凭证编号] ON [报销单表] ([凭证编号]);
 CREATE INDEX [IX_报销单表_报销单编号] ON [报销单表] ([报销单编号]);
 CREATE INDEX [IX_报销单表_部门代号] ON [报销单表] ([部门代号], [付款方式]);
+-- A confirmation finds the claims of the slip it writes, to stamp the claims they share out.
+CREATE INDEX [IX_报销单表_报销支付单编号] ON [报销单表] ([报销支付单编号]);
 -- The next voucher serial is read for every claim numbered.
 CREATE INDEX [IX_报销单表_凭证流水号] ON [报销单表] ([凭证流水号]);
 

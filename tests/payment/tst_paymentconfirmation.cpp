@@ -3,6 +3,7 @@
 #include "platform/Money.h"
 #include "session/DbConnection.h"
 #include "session/Presenter.h"
+#include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -30,6 +31,7 @@ private slots:
     void secondCashier_data();
     void secondCashier();
     void clicksWhileWritingChangeNothing();
+    void confirmationSeeksItsClaims();
 
 private:
     // Confirms on the page's document, its claims marked as given; what the user would see goes to the responder.
@@ -442,6 +444,21 @@ void tst_PaymentConfirmation::clicksWhileWritingChangeNothing()
     QCOMPARE(rows(QStringLiteral("SELECT [凭证编号], [金额] FROM [报销支付确认清单]")).size(), 1);
     QCOMPARE(Money::fromVariant(DBConnection().scalar(QStringLiteral("SELECT [金额] FROM [报销支付确认单]"))),
              Money::parse(QStringLiteral("200.25")).value());
+}
+
+// A confirmation finds the claims it stamps through an index, not by reading every claim of the file.
+void tst_PaymentConfirmation::confirmationSeeksItsClaims()
+{
+    const QString sent = statementsSentBy(m_db->folder(), [&] { QVERIFY(!confirm(PaymentPage::Cash, {1, 2, 3}).isEmpty()); });
+    int stamps = 0;
+    for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!tsql.startsWith(QStringLiteral("UPDATE [报销单表]")))
+            continue;
+        ++stamps;
+        for (const QString &step : planOf(m_db->file(), tsql))
+            QVERIFY2(!step.startsWith(QStringLiteral("SCAN 报销单表")), qPrintable(step + QStringLiteral(" in ") + tsql));
+    }
+    QVERIFY(stamps > 0);
 }
 
 QTEST_MAIN(tst_PaymentConfirmation)

@@ -1,6 +1,11 @@
 #include "StatementLog.h"
+#include "platform/SqlTranslator.h"
+#include "platform/SqliteFunctions.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
 
 QString statementsSentBy(const QString &folder, const std::function<void()> &work)
 {
@@ -15,4 +20,24 @@ QString statementsSentBy(const QString &folder, const std::function<void()> &wor
         qputenv("CORVANTA_SQL_LOG", runLog);
     QFile f(log);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList planOf(const QString &file, const QString &tsql)
+{
+    QStringList steps;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plan"));
+        db.setDatabaseName(file);
+        [&] { QVERIFY(db.open() && Sql::registerSqliteFunctions(db)); }();
+        const QString sql = Sql::toSqlite(tsql);
+        QSqlQuery query(db);
+        [&] { QVERIFY2(query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql), qPrintable(sql)); }();
+        for (qsizetype i = sql.count(u'?'); i > 0; --i)
+            query.addBindValue(QVariant());
+        [&] { QVERIFY2(query.exec(), qPrintable(sql)); }();
+        while (query.next())
+            steps << query.value(3).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
+    return steps;
 }

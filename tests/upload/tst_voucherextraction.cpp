@@ -1,7 +1,5 @@
 #include "UploadFixture.h"
 #include "platform/Settings.h"
-#include "platform/SqlTranslator.h"
-#include "platform/SqliteFunctions.h"
 #include "support/IncomeLinesWithoutKey.h"
 #include "support/StatementLog.h"
 #include "session/DbConnection.h"
@@ -10,8 +8,6 @@
 #include "upload/VoucherExtraction.h"
 
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace UploadFixture;
@@ -63,27 +59,6 @@ QString brief(const UploadLine &l)
     return QStringList{v.kind, v.voucherNumber, v.date, l.summary, l.accountCode, l.accountName, l.debit.toString(2),
                        l.credit.toString(2), l.packageAccountCode, QString::number(v.id)}
         .join(u'|');
-}
-
-// The engine's plan of a logged statement, one step a line, its parameters left unbound.
-QStringList planOf(const QString &file, const QString &tsql)
-{
-    QStringList steps;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plan"));
-        db.setDatabaseName(file);
-        [&] { QVERIFY(db.open() && Sql::registerSqliteFunctions(db)); }();
-        const QString sql = Sql::toSqlite(tsql);
-        QSqlQuery query(db);
-        [&] { QVERIFY2(query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql), qPrintable(sql)); }();
-        for (qsizetype i = sql.count(u'?'); i > 0; --i)
-            query.addBindValue(QVariant());
-        [&] { QVERIFY2(query.exec(), qPrintable(sql)); }();
-        while (query.next())
-            steps << query.value(3).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
-    return steps;
 }
 
 } // namespace
