@@ -501,7 +501,12 @@ void tst_Connection::closedFolderIsSaid()
     }
     writer.start(QCoreApplication::applicationFilePath(),
                  {kClosingWriter, m_db->file(), mode, reopen ? QStringLiteral("reopen") : QString()});
+    // A checkout in a folder closed to other users (root's home) cannot be run as one.
+    if (::geteuid() == 0 && !writer.waitForStarted(30000))
+        QSKIP("the test program cannot run as another user from this folder");
     QVERIFY(writer.waitForFinished(30000));
+    if (::geteuid() == 0 && writer.exitCode() == 2)
+        QSKIP("this machine does not let the test switch to another user");
     QCOMPARE(writer.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(writer.readAllStandardOutput()),
              QStringLiteral("数据库文件所在的文件夹是只读的(或不允许访问)，无法写入，请与系统管理员联系。"));
