@@ -1,9 +1,12 @@
 #pragma once
 
-// Three runs of a workbook written by the program beside the floor writing the same package
-// (SheetFloor.h), each floor's sheet checked to equal the program's byte for byte; each run
-// printed with the ratio and the memory the program added, then the median ratio.
+// Runs of a workbook written by the program beside the floor writing the same package
+// (SheetFloor.h), each floor's sheet checked to equal the program's byte for byte. Both sides
+// write once untimed before the runs, so neither pays for its first allocations and page faults.
+// The case is printed in the one line form with the medians of the runs, then the memory the
+// program added at its peak.
 
+#include "CaseLine.h"
 #include "PeakMemory.h"
 #include "SheetFloor.h"
 #include "Spread.h"
@@ -18,6 +21,8 @@
 
 namespace FloorRuns {
 
+constexpr int kRuns = 5;
+
 // `writeOurs` writes the workbook at the path `prepare` was given, which holds no file; `prepare`
 // is not timed. `cells` are the data cells as UTF-8, row by row from `firstDataRow`.
 template<typename Prepare, typename WriteOurs>
@@ -27,31 +32,44 @@ void compare(const char *what, const QTemporaryDir &dir, int firstDataRow, int c
     const QString path = dir.filePath(QStringLiteral("ours.xlsx"));
     const std::string floorPath = dir.filePath(QStringLiteral("floor.xlsx")).toStdString();
     const int rows = int(cells.size()) / columns;
-    QList<double> ratios;
-    for (int i = 0; i < 3; ++i) {
+    const auto oursMs = [&] {
         QFile::remove(path);
         prepare(path);
-        const long start = PeakMemory::start();
         QElapsedTimer timer;
         timer.start();
         writeOurs();
-        const double ours = timer.nsecsElapsed() / 1e6;
-        const long addedKb = PeakMemory::addedKb(start);
-        const SheetFloor::Package package = SheetFloor::fromSaved(path, firstDataRow);
-        if (!package.valid)
-            qFatal("no data rows in the %s", what);
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const auto floorMs = [&](const SheetFloor::Package &package) {
         QFile::remove(QString::fromStdString(floorPath));
-        const double floor = SheetFloor::writeMs(package, cells, dir.path().toStdString(), floorPath);
-        const std::string sheet = SheetFloor::savedSheet(path);
-        if (SheetFloor::savedSheet(QString::fromStdString(floorPath)) != sheet)
-            qFatal("the floor's sheet differs from the %s's", what);
-        ratios.append(ours / floor);
-        std::printf("  N %6d x %d  run %d: ours %7.1f ms, floor %7.1f ms, ratio %.2f;"
-                    " added %6.1f MB = %.2f x the sheet XML (%.1f MB)\n",
-                    rows, columns, i + 1, ours, floor, ours / floor, addedKb / 1024.0,
-                    addedKb * 1024.0 / double(sheet.size()), sheet.size() / 1e6);
+        return SheetFloor::writeMs(package, cells, dir.path().toStdString(), floorPath);
+    };
+    oursMs();
+    const SheetFloor::Package package = SheetFloor::fromSaved(path, firstDataRow);
+    if (!package.valid)
+        qFatal("no data rows in the %s", what);
+    floorMs(package);
+    const std::string sheet = SheetFloor::savedSheet(path);
+    if (SheetFloor::savedSheet(QString::fromStdString(floorPath)) != sheet)
+        qFatal("the floor's sheet differs from the %s's", what);
+
+    QList<double> ours;
+    QList<double> floor;
+    for (int i = 0; i < kRuns; ++i) {
+        ours.append(oursMs());
+        floor.append(floorMs(package));
     }
-    std::printf("%s of %6d rows x %d: ratio median %.2f\n", what, rows, columns, spreadOf(ratios).median);
+    printCase(what, rows, spreadOf(ours).median, spreadOf(floor).median);
+
+    // The memory apart from the timed runs: handing freed heap back first makes a run fault its pages in.
+    QFile::remove(path);
+    prepare(path);
+    const long start = PeakMemory::start();
+    writeOurs();
+    const long addedKb = PeakMemory::addedKb(start);
+    std::printf("%s N=%d added=%.1fMB = %.2f x the sheet XML (%.1f MB)\n", what, rows, addedKb / 1024.0,
+                addedKb * 1024.0 / double(sheet.size()), sheet.size() / 1e6);
+    std::fflush(stdout);
 }
 
 } // namespace FloorRuns

@@ -48,8 +48,8 @@ void appendColumnName(QByteArray &out, int column)
     int count = 0;
     for (int c = column; c > 0; c = (c - 1) / 26)
         letters[count++] = char('A' + (c - 1) % 26);
-    while (count > 0)
-        out += letters[--count];
+    std::reverse(letters, letters + count);
+    out.append(letters, count); // one append: a char at a time costs a call into QtCore each
 }
 
 void appendCellName(QByteArray &out, int row, int column)
@@ -920,12 +920,11 @@ void Worksheet::writeCell(QByteArray &out, const Tags &tags, int row, const Cell
 {
     out += tags.cellOpen;
     appendCellName(out, row, cell.column);
-    out += '"';
     if (cell.style != 0) {
-        out += " s=\"";
+        out += "\" s=\"";
         appendInt(out, cell.style);
-        out += '"';
     }
+    out += "\"";
     switch (cell.kind) {
     case CellKind::Blank:
         out += "/>";
@@ -940,9 +939,7 @@ void Worksheet::writeCell(QByteArray &out, const Tags &tags, int row, const Cell
         return;
     case CellKind::Text:
         out += tags.textOpen;
-        if (needsSpacePreserved(valueOf(cell)))
-            out += " xml:space=\"preserve\"";
-        out += '>';
+        out += needsSpacePreserved(valueOf(cell)) ? " xml:space=\"preserve\">" : ">";
         appendCellText(out, valueOf(cell));
         out += tags.textClose;
         return;
