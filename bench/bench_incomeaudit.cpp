@@ -1,12 +1,13 @@
 // The income audit over N and 10 N pending vouchers: the tree as the window builds it
 // (departments, then every department's vouchers with their node texts), and one voucher's
 // display (its lines cut into pages, its attached bills). The floor is the SQLite C API
-// answering the same questions, values read by their own type.
-
+// answering the same questions on a connection kept open and warm as the program's, statements
+// prepared once, values read by their own type. Each side reads once, untimed, before the runs.
 #include "income/IncomeAuditDocument.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "Spread.h"
 
 #include "platform/Connection.h"
@@ -98,52 +99,54 @@ struct BareNode
 // set-based query that lists every department's pending vouchers, each kept with its node text
 // ("number 【amount】"); it leaves out ordering the departments by name, a read of twenty rows.
 // The display runs the window's two statements and keeps nothing.
-Timings bare(sqlite3 *db, int vouchers)
+class Floor
 {
-    Timings t;
-    QElapsedTimer timer;
-    timer.start();
-    qint64 sum = 0;
-    int nodes = 0;
+public:
+    explicit Floor(sqlite3 *db)
+        : m_tree(db, "SELECT d.[职能部门名称], v.[ID], v.[凭证编号], v.[金额] FROM [收入凭证] v "
+                     "INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
+                     "WHERE v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL "
+                     "ORDER BY v.[收款部门编号] DESC, v.[交审日期] DESC")
+        , m_lines(db, "SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], v.[收款方式], "
+                      "v.[交审日期], v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期] "
+                      "FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ?")
+        , m_bills(db, "SELECT a.[ID], a.[票据本编号], a.[票据编号], a.[付款人], a.[开票日期], a.[金额], a.[税额], a.[开票人], "
+                      "a.[收款人], a.[收款日期], v.[摘要] FROM [收入凭证附件清单] a LEFT JOIN [收入凭证] v ON a.[凭证ID] = v.[ID] "
+                      "WHERE a.[凭证ID] = ? ORDER BY a.[ID]")
+    {}
+
+    Timings run(int vouchers)
     {
-        Statement tree(db,
-            "SELECT d.[职能部门名称], v.[ID], v.[凭证编号], v.[金额] FROM [收入凭证] v "
-            "INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] "
-            "WHERE v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL "
-            "ORDER BY v.[收款部门编号], v.[交审日期] DESC");
+        Timings t;
+        QElapsedTimer timer;
+        timer.start();
         std::vector<BareNode> kept;
         char text[96];
-        while (tree.next()) {
-            const int length = std::snprintf(text, sizeof text, "%s 【%.2f】", tree.text(2).data(), tree.real(3));
-            kept.push_back({tree.integer(1), std::string(tree.text(0)), std::string(text, size_t(length))});
+        m_tree.bindAll();
+        while (m_tree.next()) {
+            const int length = std::snprintf(text, sizeof text, "%s 【%.2f】", m_tree.text(2).data(), m_tree.real(3));
+            kept.push_back({m_tree.integer(1), std::string(m_tree.text(0)), std::string(text, size_t(length))});
         }
-        nodes = int(kept.size());
+        t.tree = timer.nsecsElapsed() / 1e6;
+        if (int(kept.size()) != vouchers)
+            qFatal("the bare tree holds %d vouchers", int(kept.size()));
+        timer.restart();
+        qint64 sum = 0;
+        m_lines.bindAll(kShownId);
+        m_bills.bindAll(kShownId);
+        const int lineCount = Bare::readAll(m_lines.handle(), &sum);
+        const int billCount = Bare::readAll(m_bills.handle(), &sum);
+        t.display = timer.nsecsElapsed() / 1e6;
+        if (lineCount != kLinesPerVoucher || billCount != kBillsPerVoucher)
+            qFatal("the bare voucher read %d lines and %d bills", lineCount, billCount);
+        return t;
     }
-    t.tree = timer.nsecsElapsed() / 1e6;
-    if (nodes != vouchers)
-        qFatal("the bare tree holds %d vouchers", nodes);
-    timer.restart();
-    int lineCount = 0;
-    int billCount = 0;
-    {
-        Statement lines(db,
-            "SELECT l.[摘要], l.[科目代号], l.[科目名称], l.[贷方金额], l.[借方金额], v.[凭证日期], v.[收款方式], v.[交审日期], "
-            "v.[制单人], v.[作废日期], v.[审批日期], v.[审批同意], v.[转帐], v.[上传日期] "
-            "FROM [收入凭证明细] l INNER JOIN [收入凭证] v ON l.[凭证ID] = v.[ID] WHERE l.[凭证ID] = ?");
-        Statement bills(db,
-            "SELECT a.[ID], a.[票据本编号], a.[票据编号], a.[付款人], a.[开票日期], a.[金额], a.[税额], a.[开票人], a.[收款人], "
-            "a.[收款日期], v.[摘要] FROM [收入凭证附件清单] a LEFT JOIN [收入凭证] v ON a.[凭证ID] = v.[ID] "
-            "WHERE a.[凭证ID] = ? ORDER BY a.[ID]");
-        lines.bindAll(kShownId);
-        bills.bindAll(kShownId);
-        lineCount = Bare::readAll(lines.handle(), &sum);
-        billCount = Bare::readAll(bills.handle(), &sum);
-    }
-    t.display = timer.nsecsElapsed() / 1e6;
-    if (lineCount != kLinesPerVoucher || billCount != kBillsPerVoucher)
-        qFatal("the bare voucher read %d lines and %d bills", lineCount, billCount);
-    return t;
-}
+
+private:
+    Statement m_tree;
+    Statement m_lines;
+    Statement m_bills;
+};
 
 double median(const std::vector<Timings> &runs, double Timings::*field)
 {
@@ -153,24 +156,37 @@ double median(const std::vector<Timings> &runs, double Timings::*field)
     return spreadOf(values).median;
 }
 
-void runAt(const BenchDatabase::Folder &folder, int vouchers)
+// Ours and the floor in turn on one file, each connection kept open; the first turn of each warms
+// its caches and is not timed. Returns the medians of ours and of the floor.
+std::pair<Timings, Timings> runAt(const BenchDatabase::Folder &folder, int vouchers)
 {
     buildFixture(folder.fixture(), vouchers);
     BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
+    sqlite3 *db = BenchDatabase::openBare(folder.copy());
     std::vector<Timings> ourRuns;
-    for (int i = 0; i < kRounds; ++i)
-        ourRuns.push_back(ours(vouchers));
-    sqlite3 *db = BenchDatabase::bareOnCopy(folder.copy());
     std::vector<Timings> bareRuns;
-    for (int i = 0; i < kRounds; ++i)
-        bareRuns.push_back(bare(db, vouchers));
-    sqlite3_close(db);
-    for (double Timings::*field : {&Timings::tree, &Timings::display}) {
-        const double o = median(ourRuns, field);
-        const double f = median(bareRuns, field);
-        std::printf("%-16s %6d vouchers: ours %8.2f ms, floor (bare SQLite) %8.2f ms, ratio %.2f\n",
-                    field == &Timings::tree ? "audit tree," : "voucher display,", vouchers, o, f, f > 0 ? o / f : 0.0);
+    {
+        Floor floor(db);
+        for (int i = 0; i <= kRounds; ++i) {
+            const Timings o = ours(vouchers);
+            const Timings f = floor.run(vouchers);
+            if (i == 0)
+                continue;
+            ourRuns.push_back(o);
+            bareRuns.push_back(f);
+        }
     }
+    sqlite3_close(db);
+    CloseDBConnection();
+    Timings o;
+    Timings f;
+    for (double Timings::*field : {&Timings::tree, &Timings::display}) {
+        o.*field = median(ourRuns, field);
+        f.*field = median(bareRuns, field);
+    }
+    printCase("income-audit-tree", vouchers, o.tree, f.tree);
+    printCase("income-audit-display", vouchers, o.display, f.display);
+    return {o, f};
 }
 
 } // namespace
@@ -180,8 +196,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const BenchDatabase::Folder folder;
-    std::printf("median of %d rounds\n", kRounds);
-    runAt(folder, 10000);
-    runAt(folder, 100000);
+    const auto [oursAtN, floorAtN] = runAt(folder, 10000);
+    const auto [oursAtTenN, floorAtTenN] = runAt(folder, 100000);
+    printGrowth("income-audit-tree", oursAtN.tree, oursAtTenN.tree);
+    printGrowth("income-audit-tree-floor", floorAtN.tree, floorAtTenN.tree);
     return 0;
 }

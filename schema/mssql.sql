@@ -325,7 +325,8 @@ CREATE TABLE [收入凭证] (
     [上传人] NVARCHAR(50) NULL
 );
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
-CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期] DESC) INCLUDE ([审批日期], [凭证编号], [金额]);
+CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期]);
+CREATE INDEX [IX_收入凭证_审批日期] ON [收入凭证] ([审批日期], [收款部门编号], [交审日期]) INCLUDE ([凭证编号], [金额]);
 GO
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim
@@ -464,6 +465,9 @@ CREATE TABLE [票据] (
 );
 CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
+CREATE INDEX [IX_票据_内换凭证编号] ON [票据] ([内换凭证编号]) WHERE [内换凭证编号] IS NOT NULL;
+CREATE INDEX [IX_票据_退票凭证编号] ON [票据] ([退票凭证编号]) WHERE [退票凭证编号] IS NOT NULL;
+CREATE INDEX [IX_票据_税额凭证编号] ON [票据] ([税额凭证编号]) WHERE [税额凭证编号] IS NOT NULL;
 GO
 
 -- Voucher layouts (kept by another program; read to print vouchers) and the approval steps of claims.

@@ -302,8 +302,12 @@ CREATE TABLE [收入凭证] (
     [上传人] TEXT COLLATE NOCASE
 );
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
--- The audit tree is read from the index alone, each department's vouchers newest first.
-CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期] DESC, [审批日期], [凭证编号], [金额]);
+-- A department's vouchers submitted in a range of days. Submission days ascend as vouchers come:
+-- each new entry goes to the end of its department's run, which keeps the pages full.
+CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期]);
+-- The audit tree is read from the index alone, walked backwards: the undecided vouchers only, each
+-- department's newest first; years of decided vouchers are never walked.
+CREATE INDEX [IX_收入凭证_审批日期] ON [收入凭证] ([审批日期], [收款部门编号], [交审日期], [凭证编号], [金额]);
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim
 -- (报销单) or income/transfer voucher (收入凭证). 上传标识 names the running upload that holds the
@@ -434,6 +438,10 @@ CREATE TABLE [票据] (
 );
 CREATE UNIQUE INDEX [UX_票据_入库单编号_票据编号] ON [票据] ([入库单编号], [票据编号]);
 CREATE INDEX [IX_票据_收款凭证编号] ON [票据] ([收款凭证编号]);
+-- A rejected voucher releases its bills by number; few bills are ever returned, exchanged or taxed apart.
+CREATE INDEX [IX_票据_内换凭证编号] ON [票据] ([内换凭证编号]) WHERE [内换凭证编号] IS NOT NULL;
+CREATE INDEX [IX_票据_退票凭证编号] ON [票据] ([退票凭证编号]) WHERE [退票凭证编号] IS NOT NULL;
+CREATE INDEX [IX_票据_税额凭证编号] ON [票据] ([税额凭证编号]) WHERE [税额凭证编号] IS NOT NULL;
 
 -- Voucher layouts (kept by another program; read to print vouchers) and the approval steps of claims.
 CREATE TABLE [凭证自定义格式] (

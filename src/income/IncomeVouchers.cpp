@@ -8,17 +8,25 @@ namespace IncomeVouchers {
 
 namespace {
 
-const QString kFromVouchers = QStringLiteral(
-    " FROM [收入凭证] v INNER JOIN [职能部门new] d ON v.[收款部门编号] = d.[职能部门编号] ");
+// The department named drives the read: its vouchers are sought by its code, whatever the
+// engine knows of the tables.
+const QString kFromDepartmentVouchers = QStringLiteral(
+    " FROM [职能部门new] d CROSS JOIN [收入凭证] v WHERE v.[收款部门编号] = d.[职能部门编号] AND d.[职能部门名称] = ? AND");
+// The departments holding such a voucher: one seek each, however many vouchers they hold.
+const QString kDepartmentsWith = QStringLiteral(
+    "SELECT DISTINCT d.[职能部门名称] FROM [职能部门new] d WHERE EXISTS (SELECT 1 FROM [收入凭证] v "
+    "WHERE v.[收款部门编号] = d.[职能部门编号] AND");
 const QString kPending = QStringLiteral(" v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL ");
-// Whole days compared as dates, whatever time of day a submission carries, or none.
+// Whole days compared as dates, whatever time of day a submission carries, or none. A day stored
+// without a time sorts before that day's midnight, so the range the index seeks is a day wider at
+// each end and the day compare keeps the days exact.
 const QString kSubmittedIn = QStringLiteral(
-    " CONVERT(DATE, v.[交审日期]) BETWEEN ? AND ? AND v.[预算转账] = 0 ");
+    " v.[交审日期] >= ? AND v.[交审日期] < ? AND CONVERT(DATE, v.[交审日期]) BETWEEN ? AND ? AND v.[预算转账] = 0 ");
 const QString kVoucherOrder = QStringLiteral(" ORDER BY v.[收款部门编号], v.[交审日期] DESC");
 
 QVariantList rangeParams(const DateRange &range)
 {
-    return {range.from, range.to};
+    return {range.from.addDays(-1), range.to.addDays(1), range.from, range.to};
 }
 
 QStringList firstColumn(Connection &connection, const QString &sql, const QVariantList &params)
@@ -85,8 +93,8 @@ QList<InvoiceItem> items(Connection &connection, const QString &sql, const QVari
 const QString kRunOfBook = QStringLiteral(
     " FROM [票据开票数据] WHERE [入库单编号] = ? AND CAST([票据编号] AS BIGINT) BETWEEN ? AND ? ");
 
-// Every voucher awaiting audit in the order of their index, department code and newest first,
-// so that the engine sorts nothing; each department's vouchers are one run of them.
+// Every voucher awaiting audit in the order of their index walked backwards, so that the engine
+// sorts nothing and walks no decided voucher: each department's vouchers are one run of them, newest first.
 struct Runs
 {
     QList<Listed> vouchers;
@@ -99,7 +107,7 @@ Runs pendingRuns(Connection &connection)
     Recordset rs = connection.query(QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额], d.[职能部门编号] "
                                                    "FROM [收入凭证] v CROSS JOIN [职能部门new] d "
                                                    "WHERE v.[收款部门编号] = d.[职能部门编号] AND")
-                                    + kPending + kVoucherOrder);
+                                    + kPending + QStringLiteral(" ORDER BY v.[收款部门编号] DESC, v.[交审日期] DESC"));
     QString code;
     const auto closeRun = [&] {
         if (!runs.vouchers.isEmpty())
@@ -121,22 +129,19 @@ Runs pendingRuns(Connection &connection)
 
 QStringList pendingDepartments(Connection &connection)
 {
-    return firstColumn(connection, QStringLiteral("SELECT DISTINCT d.[职能部门名称]") + kFromVouchers + QStringLiteral("WHERE") + kPending,
-                       {});
+    return firstColumn(connection, kDepartmentsWith + kPending + u')', {});
 }
 
 QStringList submittedDepartments(Connection &connection, const DateRange &range)
 {
-    return firstColumn(connection,
-                       QStringLiteral("SELECT DISTINCT d.[职能部门名称]") + kFromVouchers + QStringLiteral("WHERE") + kSubmittedIn,
-                       rangeParams(range));
+    return firstColumn(connection, kDepartmentsWith + kSubmittedIn + u')', rangeParams(range));
 }
 
 QList<Listed> pendingVouchers(Connection &connection, const QString &departmentName)
 {
     return listed(connection,
-                  QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额]") + kFromVouchers
-                      + QStringLiteral("WHERE d.[职能部门名称] = ? AND") + kPending + kVoucherOrder,
+                  QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额]") + kFromDepartmentVouchers + kPending
+                      + kVoucherOrder,
                   {departmentName}, true);
 }
 
@@ -170,7 +175,7 @@ QList<Listed> submittedVouchers(Connection &connection, const QString &departmen
     params += rangeParams(range);
     return listed(connection,
                   QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[审批日期], v.[审批同意]")
-                      + kFromVouchers + QStringLiteral("WHERE d.[职能部门名称] = ? AND") + kSubmittedIn + kVoucherOrder,
+                      + kFromDepartmentVouchers + kSubmittedIn + kVoucherOrder,
                   params, false);
 }
 

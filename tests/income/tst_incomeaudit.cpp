@@ -2,8 +2,10 @@
 #include "income/IncomeAuditDocument.h"
 #include "session/DbConnection.h"
 #include "support/IncomeLinesWithoutKey.h"
+#include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace IncomeFixture;
@@ -46,6 +48,7 @@ private slots:
     void itemsOfARun();
     void itemisedBills();
     void managedDepartments();
+    void readsAndDecisionsSeekTheirRows();
 
 private:
     QVariantList row(const QString &sql);
@@ -159,6 +162,8 @@ void tst_IncomeAudit::queryTakesTheWholeEndDay_data()
     QTest::newRow("the day before") << "2026-03-09 23:59:59" << false;
     QTest::newRow("the day after") << "2026-03-11 00:00:00" << false;
     QTest::newRow("first day, stored without a time") << "2026-03-10" << true;
+    QTest::newRow("the day after, stored without a time") << "2026-03-11" << false;
+    QTest::newRow("the day before, stored without a time") << "2026-03-09" << false;
 }
 
 void tst_IncomeAudit::queryTakesTheWholeEndDay()
@@ -450,6 +455,45 @@ void tst_IncomeAudit::managedDepartments()
     QCOMPARE(m_document->managedDepartments(), QStringList({"02", "03"}));
     m_document->获取项目(QString());
     QVERIFY(m_document->managedDepartments().isEmpty());
+}
+
+// On years of vouchers and bills, the tree, the query by days and a decision each find their rows
+// through an index, whatever the engine knows of the tables: only the department list is walked.
+void tst_IncomeAudit::readsAndDecisionsSeekTheirRows()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2", "03") + lines(2, 1)
+               + "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('05', '物业一部 ');"
+               + voucher(3, "SZ-3", "05") + attachment(1, "B", "0000101", "100", "6")
+               + "INSERT INTO [票据] ([入库单编号], [票据编号], [收款凭证编号], [退票凭证编号]) VALUES ('B', '1', 'SZ-2', 'SZ-2');");
+    const QString sent = statementsSentBy(m_db->folder(), [&] {
+        m_document->获取项目(QStringLiteral("01"));
+        for (const auto mode : {IncomeAuditDocument::Mode::Pending, IncomeAuditDocument::Mode::Query}) {
+            m_document->setMode(mode);
+            m_document->setRange({QDate(2026, 3, 1), QDate(2026, 3, 31)});
+            for (const QString &department : m_document->departments()) {
+                m_document->vouchersOf(department);
+                m_document->vouchersOf(department); // opened anew
+            }
+        }
+        m_document->setMode(IncomeAuditDocument::Mode::Pending);
+        m_document->show(1, QStringLiteral("SZ-1"), QStringLiteral("物业一部"));
+        m_document->readBills(1);
+        QVERIFY(m_document->approve(QStringLiteral("1001 库存现金")).isDone());
+        m_document->show(2, QStringLiteral("SZ-2"), QStringLiteral("物业二部"));
+        QVERIFY(m_document->reject().isDone());
+    });
+    static const QRegularExpression walk(QStringLiteral("^SCAN (?!d( |$)|职能部门new( |$))"));
+    int statements = 0;
+    for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
+        if (tsql.startsWith(QStringLiteral("BEGIN")) || tsql.startsWith(QStringLiteral("COMMIT")))
+            continue;
+        ++statements;
+        for (const QString &step : planOf(m_db->file(), tsql))
+            QVERIFY2(!walk.match(step).hasMatch(), qPrintable(step + QStringLiteral(" in ") + tsql));
+    }
+    QVERIFY(sent.contains(QStringLiteral("UPDATE [票据] SET [税额凭证编号]")));
+    QVERIFY(sent.contains(QStringLiteral("CONVERT(DATE")));
+    QVERIFY(statements > 10);
 }
 
 QTEST_MAIN(tst_IncomeAudit)
