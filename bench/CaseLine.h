@@ -3,6 +3,7 @@
 // The one form every bench prints a case in, so that runs can be compared by reader and script:
 //   <case> N=<n> ours=<ms> floor=<ms> ratio=<r>
 //   <case> growth10x=<time at 10 N / time at N>
+//   <case> N=<n> first=<MB> second=<MB>   (memory a first and a second run added at their peaks)
 
 #include <QtGlobal>
 
@@ -18,5 +19,11 @@ inline void printCase(const char *name, qint64 n, double oursMs, double floorMs)
 inline void printGrowth(const char *name, double atN, double atTenN)
 {
     std::printf("%s growth10x=%.2f\n", name, atTenN / qMax(atN, 0.001));
+    std::fflush(stdout);
+}
+
+inline void printPeaks(const char *name, qint64 n, double firstMb, double secondMb)
+{
+    std::printf("%s N=%lld first=%.1f second=%.1f\n", name, static_cast<long long>(n), firstMb, secondMb);
     std::fflush(stdout);
 }

@@ -2,7 +2,7 @@
 // tax lines) from N = 20 000 and 10 N claim lines, the few cost-sharing claims among many as on
 // years of data, beside the same statements stepped through the SQLite C API on a connection as
 // warm as the program's, medians of several runs; then 5 000 lines sent to the voucher interface
-// simulator on loopback, in lines per second.
+// simulator on loopback, in lines per second; and the memory a second listing of 10 N adds beside the first's.
 #include "VoucherInterfaceServer.h"
 #include "platform/Connection.h"
 #include "platform/SqlTranslator.h"
@@ -15,6 +15,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "PeakMemory.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -224,6 +225,27 @@ qint64 timeListing(const QTemporaryDir &dir, int claimsPerDepartment, int runs, 
     return ours;
 }
 
+// The list made twice in one document, as a second 凭证列表 in the same window: the memory each added at its
+// peak since before the first. A second list costs no more than the first when the old one goes before it.
+void relistPeaks(const QTemporaryDir &dir, int claimsPerDepartment)
+{
+    OpenConnection({}, {}, dir.filePath(QStringLiteral("upload-%1.sqlite").arg(claimsPerDepartment)), {});
+    {
+        UploadDocument document(DBConnection());
+        if (!document.activate().isDone())
+            qFatal("no start months");
+        const long startKb = PeakMemory::start();
+        double peaksMb[2] = {};
+        for (double &peakMb : peaksMb) {
+            if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false).isDone())
+                qFatal("listing failed");
+            peakMb = PeakMemory::addedKb(startKb) / 1024.0;
+        }
+        printPeaks("upload-relist-peak", document.lines().size(), peaksMb[0], peaksMb[1]);
+    }
+    CloseDBConnection();
+}
+
 void timeUpload(const QList<UploadLine> &listed, QTextStream &out)
 {
     VoucherInterfaceServer server;
@@ -261,6 +283,7 @@ int main(int argc, char *argv[])
     const qint64 atN = timeListing(dir, kClaimsPerDepartment, kRuns, out, &listed);
     const qint64 atTenN = timeListing(dir, 10 * kClaimsPerDepartment, 3, out, &listed);
     printGrowth("upload-list", double(atN), double(atTenN));
+    relistPeaks(dir, 10 * kClaimsPerDepartment);
     timeUpload(listed, out);
     return 0;
 }

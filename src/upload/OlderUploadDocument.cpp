@@ -18,7 +18,7 @@ void OlderUploadDocument::choose(const QString &code)
     const auto row = std::find_if(m_departments.cbegin(), m_departments.cend(),
                                   [&code](const DepartmentTree::Row &r) { return r.code == code; });
     m_chosen = VoucherExtraction::Department{code, row != m_departments.cend() ? row->name : QString()};
-    m_lines.clear();
+    m_lines = {};
     m_listed = false;
     m_batch.newList();
 }
@@ -35,7 +35,8 @@ Outcome OlderUploadDocument::list()
 {
     if (!m_chosen)
         return Outcome::done();
-    m_lines.clear();
+    // Its block goes too (clear() keeps it): the old list would otherwise stay beside the new one as it is read.
+    m_lines = {};
     m_listed = false;
     m_heldElsewhere.clear();
     m_batch.newList();
@@ -66,6 +67,6 @@ Outcome OlderUploadDocument::checkUpload(QString *address)
 
 Outcome OlderUploadDocument::markUploaded()
 {
-    m_lines.clear();
+    m_lines = {};
     return m_batch.stamp();
 }

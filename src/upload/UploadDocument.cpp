@@ -116,7 +116,8 @@ void UploadDocument::loadDepartments()
 
 Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped)
 {
-    m_lines.clear();
+    // Its block goes too (clear() keeps it): the old list would otherwise stay beside the new one as it is read.
+    m_lines = {};
     m_totals = {};
     m_hasUnmappedLines = false;
     m_heldElsewhere.clear();
@@ -180,7 +181,7 @@ Outcome UploadDocument::checkUpload(QString *address)
 Outcome UploadDocument::markUploaded()
 {
     // The package holds the lines now, stamped or not: sending this list again would book them twice.
-    m_lines.clear();
+    m_lines = {};
     m_totals = {};
     m_hasUnmappedLines = false;
     return m_batch.stamp();

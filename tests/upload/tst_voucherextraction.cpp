@@ -4,6 +4,7 @@
 #include "support/StatementLog.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
+#include "upload/OlderUploadDocument.h"
 #include "upload/UploadDocument.h"
 #include "upload/VoucherExtraction.h"
 
@@ -38,6 +39,7 @@ private slots:
     void approvedWithoutApprovalDateIsRefused();
     void numberingRunsOnAcrossDepartments();
     void noPackageNamed();
+    void relistingLetsTheOldListGoFirst();
     void monthEnd_data();
     void monthEnd();
     void olderWindowLines();
@@ -453,6 +455,25 @@ void tst_VoucherExtraction::noPackageNamed()
     const Outcome outcome = document.list({{"D1", "物业一部"}}, true);
     QCOMPARE(outcome.message().text, QStringLiteral("第三方财务软件名称没有设置,请系统管理员设置!"));
     QVERIFY(document.lines().isEmpty());
+}
+
+// A long list's block goes before the next list is read, not once it is read: two lists never live side
+// by side. A listing refused before it reads shows what was kept of the old one.
+void tst_VoucherExtraction::relistingLetsTheOldListGoFirst()
+{
+    m_db->exec(claim(1, "BX1") + claimLine(1, "660201", "纸", "10"));
+    UploadDocument document(DBConnection());
+    QVERIFY(document.activate().isDone());
+    QVERIFY(document.list({{"D1", "物业一部"}}, true).isDone());
+    OlderUploadDocument older(DBConnection());
+    older.choose(QStringLiteral("D1"));
+    QVERIFY(older.list().isDone());
+    QVERIFY(!document.lines().isEmpty() && !older.lines().isEmpty());
+    m_db->exec("DELETE FROM [SystemSetup] WHERE [Code] = '第三方财务软件';");
+    QCOMPARE(document.list({{"D1", "物业一部"}}, true).kind(), Outcome::Kind::Refused);
+    QCOMPARE(older.list().kind(), Outcome::Kind::Refused);
+    QCOMPARE(document.lines().capacity(), 0);
+    QCOMPARE(older.lines().capacity(), 0);
 }
 
 void tst_VoucherExtraction::monthEnd_data()
