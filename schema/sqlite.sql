@@ -194,6 +194,8 @@ CREATE TABLE [报销支付确认单] (
     [金额] NUMERIC
 );
 CREATE INDEX [IX_报销支付确认单_编号] ON [报销支付确认单] ([报销支付单编号]);
+-- The slip browser lists a range of days, newest first.
+CREATE INDEX [IX_报销支付确认单_支付日期] ON [报销支付确认单] ([支付日期]);
 
 CREATE TABLE [报销支付确认清单] (
     [ID] INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -26,22 +26,28 @@ std::optional<Header> readHeader(Connection &connection, const QString &keyColum
 
 } // namespace
 
+// A slip counts once whatever number of its lines match: the lines are asked whether one exists,
+// not joined and folded again.
 QList<ListedSlip> find(Connection &connection, const Filter &filter)
 {
     QString sql = QStringLiteral(
-        "SELECT DISTINCT [报销支付确认单].[ID], [报销支付确认单].[报销支付单编号], [报销支付确认单].[支付日期] "
-        "FROM [报销支付确认单] INNER JOIN [报销支付确认清单] "
-        "ON [报销支付确认单].[报销支付单编号] = [报销支付确认清单].[报销支付单编号] "
-        "INNER JOIN [报销单表] ON [报销支付确认清单].[凭证编号] = [报销单表].[凭证编号] WHERE 1 = 1");
+        "SELECT S.[ID], S.[报销支付单编号], S.[支付日期] FROM [报销支付确认单] S "
+        "WHERE EXISTS (SELECT 1 FROM [报销支付确认清单] L INNER JOIN [报销单表] C ON C.[凭证编号] = L.[凭证编号] "
+        "WHERE L.[报销支付单编号] = S.[报销支付单编号]");
     QVariantList params;
+    if (filter.departmentCode) {
+        sql += QStringLiteral(" AND C.[部门代号] = ?");
+        params << *filter.departmentCode;
+    }
+    sql += u')';
     switch (filter.kinds) {
     case KindFilter::Cash:
     case KindFilter::Cheque:
-        sql += QStringLiteral(" AND [报销支付确认单].[支付方式] = ?");
+        sql += QStringLiteral(" AND S.[支付方式] = ?");
         params << (filter.kinds == KindFilter::Cash ? kCash : kCheque);
         break;
     case KindFilter::OnlineBank:
-        sql += QStringLiteral(" AND ([报销支付确认单].[支付方式] = ? OR [报销支付确认单].[支付方式] = ?)");
+        sql += QStringLiteral(" AND (S.[支付方式] = ? OR S.[支付方式] = ?)");
         params << kCredit << kOnline;
         break;
     case KindFilter::All:
@@ -49,23 +55,19 @@ QList<ListedSlip> find(Connection &connection, const Filter &filter)
     }
     if (filter.from && filter.to) {
         // Whole days at both ends: the time of day plays no part.
-        sql += QStringLiteral(" AND [报销支付确认单].[支付日期] >= ? AND [报销支付确认单].[支付日期] < ?");
+        sql += QStringLiteral(" AND S.[支付日期] >= ? AND S.[支付日期] < ?");
         params << filter.from->startOfDay() << filter.to->addDays(1).startOfDay();
     }
-    if (filter.departmentCode) {
-        sql += QStringLiteral(" AND [报销单表].[部门代号] = ?");
-        params << *filter.departmentCode;
-    }
     if (filter.slipNumber) {
-        sql += QStringLiteral(" AND [报销支付确认单].[报销支付单编号] = ?");
+        sql += QStringLiteral(" AND S.[报销支付单编号] = ?");
         params << *filter.slipNumber;
     }
-    sql += QStringLiteral(" ORDER BY [报销支付确认单].[支付日期] DESC, [报销支付确认单].[ID] DESC");
+    sql += QStringLiteral(" ORDER BY S.[支付日期] DESC, S.[ID] DESC");
 
     Recordset rs = connection.query(sql, params);
     QList<ListedSlip> slips;
     while (rs.next())
-        slips.append({rs.integer(0), rs.text(1), rs.dateTime(2)});
+        slips.append({rs.integer(0), rs.text(1), rs.date(2)});
     return slips;
 }
 

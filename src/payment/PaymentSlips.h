@@ -31,7 +31,7 @@ struct ListedSlip
 {
     int id = 0;
     QString number;
-    QDateTime paidAt;
+    QDate paidOn; // the day alone, as the list shows it; invalid when not recorded
 };
 
 struct Header

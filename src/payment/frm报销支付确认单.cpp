@@ -140,6 +140,8 @@ void frm报销支付确认单::buildControls()
     slipList = new QListWidget(this);
     slipList->setObjectName(QStringLiteral("List1"));
     slipList->setGeometry(twipsRect(60, 300, 4215, 6690));
+    // Every item is one line of the same font: measured once, not once for each of thousands of slips.
+    slipList->setUniformItemSizes(true);
 
     headerFrame = new QFrame(this);
     headerFrame->setObjectName(QStringLiteral("Frame2"));
@@ -312,14 +314,21 @@ void frm报销支付确认单::ShouNotesToList()
             return Outcome::done();
         }, this))
         return;
+    // The query's hourglass stays up until the list is laid out: left to the event loop, the
+    // layout of thousands of items would come once the arrow is back.
+    const WaitCursor wait;
+    QStringList texts;
+    texts.reserve(m_document.slips().size());
+    for (const PaymentSlips::ListedSlip &slip : m_document.slips())
+        texts.append(slip.number + QStringLiteral(" [") + shortDateText(slip.paidOn) + u']');
     // Hidden while it fills, so it is drawn once.
     slipList->blockSignals(true);
     slipList->clear();
     slipList->hide();
-    for (const PaymentSlips::ListedSlip &slip : m_document.slips())
-        slipList->addItem(slip.number + QStringLiteral(" [") + slip.paidAt.toString(QStringLiteral("yyyy/MM/dd")) + u']');
+    slipList->addItems(texts);
     slipList->blockSignals(false);
     slipList->show();
+    slipList->doItemsLayout();
 }
 
 FlexGrid *frm报销支付确认单::gridOf(LineGrid grid) const

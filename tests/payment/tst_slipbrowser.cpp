@@ -9,6 +9,8 @@
 #include "session/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "support/Controls.h"
+#include "support/HourglassWatch.h"
+#include "support/StatementLog.h"
 #include "support/StatusPanels.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -48,6 +51,8 @@ private slots:
     void loadDefaults();
     void listing_data();
     void listing();
+    void listingWaitsUnderTheHourglass();
+    void listingSeeksItsDays();
     void documentShowsTheChosenSlip();
     void failedReadKeepsTheSlipShown();
     void failedQueryKeepsTheList();
@@ -90,6 +95,21 @@ QString today(const char *time)
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time);
 }
+
+// Notes a watch each time the list measures an item, as its layout does.
+class MeasuringDelegate : public QStyledItemDelegate
+{
+public:
+    explicit MeasuringDelegate(HourglassWatch &watch) : m_watch(watch) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        m_watch.note();
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    HourglassWatch &m_watch;
+};
 
 // Stacking order among the window's children: a grid raised later comes later.
 int stackIndex(const QWidget *w)
@@ -287,6 +307,44 @@ void tst_SlipBrowser::listing()
     if (slips.contains(11))
         QVERIFY(items(w).contains(QStringLiteral("现金-2024-00001 [2024/03/15]")));
     QCOMPARE(foundByFilter(option, from, to, department, slipNumber), slips);
+}
+
+// From the query's first step to the list laid out, "刷新" keeps the hourglass up: the list is not
+// measured once the arrow is back.
+void tst_SlipBrowser::listingWaitsUnderTheHourglass()
+{
+    frm报销支付确认单 *w = browser();
+    control<QCheckBox>(w, "Check1", 0)->setChecked(false);
+    auto *list = control<QListWidget>(w, "List1");
+    QTRY_VERIFY(!QApplication::overrideCursor()); // the arrow, as the user clicks
+    QAbstractItemDelegate *own = list->itemDelegate();
+    HourglassWatch watch(*m_db);
+    MeasuringDelegate measuring(watch);
+    list->setItemDelegate(&measuring);
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this, [&] { watch.note(); });
+    control<QPushButton>(w, "Command2")->click();
+    QTRY_VERIFY(!QApplication::overrideCursor());
+    QApplication::processEvents();
+    list->setItemDelegate(own);
+    QCOMPARE(list->count(), 5);
+    QVERIFY(watch.noted() > 0);
+    QVERIFY2(watch.withoutHourglass() == 0, qPrintable(watch.summary()));
+}
+
+// The days' slips are sought through an index and come in its order: no pass over every slip, no sort.
+void tst_SlipBrowser::listingSeeksItsDays()
+{
+    PaymentSlips::Filter filter;
+    filter.from = QDate(2024, 3, 12);
+    filter.to = QDate(2024, 3, 15);
+    const QString sent = statementsSentBy(m_db->folder(), [&] { QCOMPARE(PaymentSlips::find(DBConnection(), filter).size(), 4); });
+    const QString tsql = sent.trimmed().split(u'\n').last();
+    const QStringList plan = planOf(m_db->file(), tsql);
+    QVERIFY(!plan.isEmpty());
+    for (const QString &step : plan) {
+        QVERIFY2(!step.startsWith(QStringLiteral("SCAN")) && !step.contains(QStringLiteral("TEMP B-TREE")),
+                 qPrintable(step + QStringLiteral(" in ") + tsql));
+    }
 }
 
 // The window's search as values, without the window.
