@@ -304,6 +304,8 @@ CREATE TABLE [收入凭证] (
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
 -- The audit tree is read from the index alone, each department's vouchers newest first.
 CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期] DESC, [审批日期], [凭证编号], [金额]);
+-- The upload lists a department's transfer vouchers from a day on.
+CREATE INDEX [IX_收入凭证_凭证日期] ON [收入凭证] ([收款部门编号], [凭证日期]);
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim
 -- (报销单) or income/transfer voucher (收入凭证). 上传标识 names the running upload that holds the
