@@ -553,10 +553,15 @@ QString totalsBeyondRange(const QList<UploadLine> &lines)
         return sum >= std::numeric_limits<qint64>::min() && sum <= std::numeric_limits<qint64>::max();
     };
     for (const bool debit : {true, false}) {
-        // Each record's sum on this side, in list order; in 128 bits, where no sum of 64-bit amounts overflows.
+        // In 128 bits, where no sum of 64-bit amounts overflows.
+        Wide total = 0;
+        for (const UploadLine &line : lines)
+            total += (debit ? line.debit : line.credit).units();
+        if (fits(total))
+            continue;
+        // Each record's sum on this side, in list order: gathered only for the refusal.
         QList<std::pair<QString, Wide>> records;
         QHash<std::pair<bool, int>, qsizetype> index;
-        Wide total = 0;
         for (const UploadLine &line : lines) {
             const UploadVoucher &voucher = *line.voucher;
             const bool claim = voucher.kind == VoucherKind::Payment;
@@ -566,12 +571,8 @@ QString totalsBeyondRange(const QList<UploadLine> &lines)
                 const QString record = claim ? QStringLiteral("报销单") : voucher.kind;
                 records.append({recordText(record, voucher.voucherNumber, voucher.id), 0});
             }
-            const qint64 units = (debit ? line.debit : line.credit).units();
-            records[index.value(key)].second += units;
-            total += units;
+            records[index.value(key)].second += (debit ? line.debit : line.credit).units();
         }
-        if (fits(total))
-            continue;
         const bool above = total > 0;
         std::stable_sort(records.begin(), records.end(), [above](const auto &a, const auto &b) {
             return above ? a.second > b.second : a.second < b.second;
