@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -79,16 +80,23 @@ inline sqlite3 *bareOnCopy(const QString &copy)
     return openBare(copy);
 }
 
-// The last statement `work` sends, in T-SQL as the program wrote it, caught from the statement log.
-inline QString lastStatementOf(const QString &logPath, const std::function<void()> &work)
+// The statements `work` sends, in T-SQL as the program wrote them, caught from the statement log.
+inline QStringList statementsOf(const QString &logPath, const std::function<void()> &work)
 {
+    QFile::remove(logPath);
     qputenv("CORVANTA_SQL_LOG", logPath.toUtf8());
     work();
     qunsetenv("CORVANTA_SQL_LOG");
     QFile log(logPath);
     if (!log.open(QIODevice::ReadOnly))
         qFatal("no statement log");
-    return QString::fromUtf8(log.readAll()).trimmed().split(u'\n').last();
+    return QString::fromUtf8(log.readAll()).trimmed().split(u'\n');
+}
+
+// The last statement `work` sends.
+inline QString lastStatementOf(const QString &logPath, const std::function<void()> &work)
+{
+    return statementsOf(logPath, work).last();
 }
 
 // The run's own folder: the program's settings, the fixture and the copy each run works on.

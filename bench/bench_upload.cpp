@@ -1,14 +1,19 @@
-// The voucher upload: listing the payment and cost-sharing lines of two departments (with their
-// tax lines) from N = 20 000 and 10 N claim lines, the few cost-sharing claims among many as on
-// years of data, beside the same statements stepped through the SQLite C API on a connection as
-// warm as the program's, medians of several runs; then 5 000 lines sent to the voucher interface
-// simulator on loopback, in lines per second; and the memory a second listing of 10 N adds beside the first's.
+// The voucher upload: listing the payment, cost-sharing, income and transfer lines of two
+// departments (with their tax lines) from N = 20 000 and 10 N claim lines, in the shape of years of
+// data: the few cost-sharing claims among many, one income voucher of five lines to five claims, all
+// but a few pending audit; beside the same statements stepped through the SQLite C API on a
+// connection as warm as the program's, medians of several runs; then 5 000 lines sent to the voucher
+// interface simulator on loopback, in lines per second; and the memory a second listing of 10 N
+// adds beside the first's.
 #include "VoucherInterfaceServer.h"
 #include "platform/Connection.h"
 #include "platform/SqlTranslator.h"
+#include "platform/SqliteFunctions.h"
 #include "session/DbConnection.h"
+#include "session/LoginRecord.h"
 #include "upload/UploadDialogue.h"
 #include "upload/UploadDocument.h"
+#include "upload/UploadRecords.h"
 #include "upload/UploadSettings.h"
 #include "upload/VoucherLink.h"
 
@@ -24,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
+#include <vector>
+
 #include <sqlite3.h>
 
 
@@ -31,6 +39,9 @@ namespace {
 
 constexpr int kClaimsPerDepartment = 5000; // two lines each: N = 20 000 payment lines over two departments
 constexpr int kClaimsPerShare = 1000; // every 1000th claim is shared out over both departments
+constexpr int kClaimsPerVoucher = 5; // an income voucher of kVoucherLines lines to five claims
+constexpr int kVoucherLines = 5;
+constexpr int kVouchersPerListed = 500; // of these, one approved income voucher and one transfer voucher
 constexpr int kUploadedLines = 5000;
 constexpr int kRuns = 5;
 const QStringList kDepartments = {QStringLiteral("D1"), QStringLiteral("D2")};
@@ -63,6 +74,43 @@ void addShares(sqlite3 *db, int claims)
     }
 }
 
+// Income vouchers of both departments, pending audit but for one approved and one transfer voucher
+// in kVouchersPerListed, each with its lines.
+void addVouchers(sqlite3 *db, int vouchers)
+{
+    sqlite3_stmt *voucher = prepare(db, "INSERT INTO [收入凭证] ([ID], [凭证编号], [转帐], [收款部门编号], [凭证日期], "
+                                        "[交审日期], [审批日期], [审批同意], [收款方式], [用友对应科目]) VALUES (?, ?, ?, ?, "
+                                        "'2024-03-10 00:00:00', '2024-03-11 10:00:00', ?, ?, '现金', '1001 库存现金')");
+    sqlite3_stmt *line = prepare(db, "INSERT INTO [收入凭证明细] ([凭证ID], [科目代号], [摘要], [借方金额], [贷方金额]) "
+                                     "VALUES (?, '6001', ?, 0, ?)");
+    for (int i = 1; i <= vouchers; ++i) {
+        const bool approved = i % kVouchersPerListed == 0;
+        const bool transfer = i % kVouchersPerListed == kVouchersPerListed / 2;
+        sqlite3_bind_int(voucher, 1, i);
+        bindText(voucher, 2, QStringLiteral("SZ%1").arg(i, 6, 10, QLatin1Char('0')));
+        sqlite3_bind_int(voucher, 3, transfer ? 1 : 0);
+        bindText(voucher, 4, kDepartments[i % kDepartments.size()]);
+        if (approved) {
+            bindText(voucher, 5, QStringLiteral("2024-03-12 09:30:00"));
+            sqlite3_bind_int(voucher, 6, 1);
+        } else {
+            sqlite3_bind_null(voucher, 5);
+            sqlite3_bind_null(voucher, 6);
+        }
+        sqlite3_step(voucher);
+        sqlite3_reset(voucher);
+        for (int l = 0; l < kVoucherLines; ++l) {
+            sqlite3_bind_int(line, 1, i);
+            bindText(line, 2, QStringLiteral("收费%1-%2").arg(i).arg(l));
+            bindText(line, 3, QStringLiteral("%1.50").arg(10 + l));
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(voucher);
+    sqlite3_finalize(line);
+}
+
 // Paid claims of two mapped departments, every fourth line with tax and every claim with an attachment;
 // written straight through the engine: the fill is not what is measured.
 void createDatabase(const QString &path, int claimsPerDepartment)
@@ -72,12 +120,13 @@ void createDatabase(const QString &path, int claimsPerDepartment)
                  "INSERT INTO [SystemSetup] ([Code], [Value]) VALUES ('第三方财务软件', '博科'), "
                  "('财务凭证起始年月', '202401'), ('报销单报批起始年月', '202401');"
                  "INSERT INTO [财务科目] ([科目代号], [科目名称]) VALUES ('660201', '办公费'), ('660202', '差旅费'), "
-                 "('22210101', '进项税额');"));
+                 "('22210101', '进项税额'), ('6001', '主营业务收入');"));
     for (const QString &department : kDepartments) {
         exec(db, QStringLiteral("INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [对应部门代号], "
                                 "[itemid], [dealerid]) VALUES ('博科', '%1', 'K%1', '1001', 'C1');")
                      .arg(department));
-        for (const QString &account : {QStringLiteral("660201"), QStringLiteral("660202"), QStringLiteral("22210101")})
+        for (const QString &account : {QStringLiteral("660201"), QStringLiteral("660202"), QStringLiteral("22210101"),
+                                       QStringLiteral("6001")})
             exec(db, QStringLiteral("INSERT INTO [财务科目第三方软件对照表] ([第三方软件名称], [MIS部门代号], [科目代号], "
                                     "[第三方科目代号], [第三方科目名称]) VALUES ('博科', '%1', '%2', 'P%2', '科目%2');")
                          .arg(department, account));
@@ -115,52 +164,85 @@ void createDatabase(const QString &path, int claimsPerDepartment)
     sqlite3_finalize(line);
     sqlite3_finalize(attachment);
     addShares(db, claims);
+    addVouchers(db, claims / kClaimsPerVoucher);
     exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
 
 const VoucherExtraction::Criteria kCriteria{QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false};
 
-// The statements of the payment and the cost-sharing lines, in T-SQL as the program sends them.
-QStringList claimStatements(const QString &logPath)
+const QList<VoucherExtraction::Department> kListed = {{"D1", "物业一部"}, {"D2", "物业二部"}};
+
+// The statements one listing of both departments sends, in T-SQL as the program sends them: the
+// package's name; each department's payment, cost-sharing, income and transfer lines; the records
+// other desks hold.
+enum ListingStatement { Package, Payment, CostSharing, Income, Transfer, HeldElsewhere, StatementCount };
+
+QStringList listingStatements(const QString &logPath)
 {
-    QStringList statements;
-    for (auto extract : {VoucherExtraction::paymentLines, VoucherExtraction::costSharingLines})
-        statements << BenchDatabase::lastStatementOf(logPath, [extract] {
-            extract(DBConnection(), {QStringLiteral("D1"), QStringLiteral("物业一部")}, kCriteria);
-        });
-    return statements;
+    UploadDocument document(DBConnection());
+    if (!document.activate().isDone())
+        qFatal("no start months");
+    const QStringList sent = BenchDatabase::statementsOf(logPath, [&] { document.list(kListed, false); });
+    const int perDepartment = HeldElsewhere - Payment;
+    if (sent.size() != 2 + perDepartment * kListed.size() || sent.mid(1, perDepartment) != sent.mid(1 + perDepartment, perDepartment))
+        qFatal("the listing sends other statements than the floor runs");
+    return sent.mid(0, 1 + perDepartment) << sent.last();
 }
 
-// The floor: the program's two claim statements for both departments through the engine alone, on
-// a connection kept open and warm as the program's is, values bound as UTF-8 texts, every column of
-// every row read by its own type. It leaves out turning the rows into upload lines (the accounts
-// mapped, the tax lines split off) and the income and transfer statements, which find nothing here.
+// The floor: the statements the listing sends, through the engine alone, on a connection kept open
+// and warm as the program's is, with the program's SQL functions and text collation that the
+// translated statements call; values bound as UTF-8 texts, every column of every row read by its own
+// type. It leaves out turning the rows into upload lines (the accounts mapped, the tax lines split
+// off, the lines numbered and totalled).
 struct Floor
 {
     sqlite3 *db;
-    Statement payment;
-    Statement costSharing;
+    std::vector<std::unique_ptr<Statement>> statements;
 
-    Floor(const QString &path, const QStringList &tsql)
-        : db(BenchDatabase::openBare(path))
-        , payment(db, Sql::toSqlite(tsql[0]).toUtf8().constData())
-        , costSharing(db, Sql::toSqlite(tsql[1]).toUtf8().constData())
-    {}
-    ~Floor() { sqlite3_close(db); }
+    Floor(const QString &path, const QStringList &tsql) : db(BenchDatabase::openBare(path))
+    {
+        if (!Sql::registerSqliteFunctions(db))
+            qFatal("cannot register the functions");
+        for (const QString &statement : tsql)
+            statements.push_back(std::make_unique<Statement>(db, Sql::toSqlite(statement).toUtf8().constData()));
+    }
+    ~Floor()
+    {
+        statements.clear();
+        sqlite3_close(db);
+    }
+
+    int read(ListingStatement which, qint64 *sum) { return Bare::readAll(statements[which]->handle(), sum); }
 
     qint64 run(int *rowCount)
     {
+        const char *package = "博科";
+        const char *start = "2024-01-01 00:00:00";
+        const char *dayBefore = "2023-12-31 00:00:00";
+        const QByteArray user = LoginRecord.LoginUserID.toUtf8();
         QElapsedTimer timer;
         timer.start();
         *rowCount = 0;
         qint64 sum = 0;
+        statements[Package]->bindAll("第三方财务软件");
+        read(Package, &sum);
         for (const char *department : {"D1", "D2"}) {
-            payment.bindAll("博科", "博科", "博科", "2024-01-01 00:00:00", "2024-01-01 00:00:00", department);
-            *rowCount += Bare::readAll(payment.handle(), &sum);
-            costSharing.bindAll("博科", "博科", "博科", department, "2024-01-01 00:00:00", "2024-01-01 00:00:00");
-            *rowCount += Bare::readAll(costSharing.handle(), &sum);
+            statements[Payment]->bindAll(package, package, package, start, start, department);
+            *rowCount += read(Payment, &sum);
+            statements[CostSharing]->bindAll(package, package, package, department, start, start);
+            *rowCount += read(CostSharing, &sum);
+            for (const ListingStatement vouchers : {Income, Transfer}) {
+                statements[vouchers]->bindAll(package, package, package, package, department, dayBefore, start);
+                read(vouchers, &sum);
+            }
         }
+        if (LoginRecord.LoginUserID.isNull())
+            statements[HeldElsewhere]->bindAll(nullptr, -UploadRecords::kClaimLifeMinutes);
+        else
+            statements[HeldElsewhere]->bindAll(std::string_view(user.constData(), size_t(user.size())),
+                                               -UploadRecords::kClaimLifeMinutes);
+        read(HeldElsewhere, &sum);
         const qint64 ms = timer.elapsed();
         if (sum == 0)
             qFatal("bare query read nothing");
@@ -197,7 +279,7 @@ qint64 timeListing(const QTemporaryDir &dir, int claimsPerDepartment, int runs, 
     const QString path = dir.filePath(QStringLiteral("upload-%1.sqlite").arg(claimsPerDepartment));
     createDatabase(path, claimsPerDepartment);
     OpenConnection({}, {}, path, {});
-    Floor floor(path, claimStatements(dir.filePath(QStringLiteral("sql.log"))));
+    Floor floor(path, listingStatements(dir.filePath(QStringLiteral("sql.log"))));
     QList<qint64> listTimes, bareTimes;
     int bareRows = 0;
     for (int run = 0; run <= runs; ++run) {
@@ -206,7 +288,7 @@ qint64 timeListing(const QTemporaryDir &dir, int claimsPerDepartment, int runs, 
             qFatal("no start months");
         QElapsedTimer timer;
         timer.start();
-        if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false).isDone())
+        if (!document.list(kListed, false).isDone())
             qFatal("listing failed");
         const qint64 listMs = timer.elapsed();
         const qint64 bareMs = floor.run(&bareRows);

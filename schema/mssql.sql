@@ -329,6 +329,8 @@ CREATE TABLE [收入凭证] (
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
 CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期]);
 CREATE INDEX [IX_收入凭证_审批日期] ON [收入凭证] ([审批日期], [收款部门编号], [交审日期]) INCLUDE ([凭证编号], [金额]);
+-- The upload lists a department's transfer vouchers from a day on.
+CREATE INDEX [IX_收入凭证_凭证日期] ON [收入凭证] ([收款部门编号], [凭证日期]);
 GO
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim

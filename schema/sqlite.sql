@@ -310,6 +310,8 @@ CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部�
 -- The audit tree is read from the index alone, walked backwards: the undecided vouchers only, each
 -- department's newest first; years of decided vouchers are never walked.
 CREATE INDEX [IX_收入凭证_审批日期] ON [收入凭证] ([审批日期], [收款部门编号], [交审日期], [凭证编号], [金额]);
+-- The upload lists a department's transfer vouchers from a day on.
+CREATE INDEX [IX_收入凭证_凭证日期] ON [收入凭证] ([收款部门编号], [凭证日期]);
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim
 -- (报销单) or income/transfer voucher (收入凭证). 上传标识 names the running upload that holds the

@@ -929,10 +929,13 @@ bool registerSqliteFunctions(const QSqlDatabase &db)
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return false;
-    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    return registerSqliteFunctions(*static_cast<sqlite3 *const *>(handle.constData()));
+}
+
+bool registerSqliteFunctions(sqlite3 *sqlite)
+{
     if (!sqlite)
         return false;
-
     using Fn = void (*)(sqlite3_context *, int, sqlite3_value **);
     struct Function
     {

@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 
+struct sqlite3;
+
 namespace Sql {
 
 // Registers on an open QSQLITE connection the functions that the statements translated by
@@ -15,5 +17,7 @@ namespace Sql {
 // raises an SQL error rather than giving a made-up result.
 // Returns false when the connection is not an open SQLite one.
 bool registerSqliteFunctions(const QSqlDatabase &db);
+// The same on the engine's own handle.
+bool registerSqliteFunctions(sqlite3 *sqlite);
 
 } // namespace Sql

@@ -29,7 +29,7 @@ void numberLines(QList<UploadLine> &lines)
 QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId)
 {
     const QList<UploadRecords::Held> held =
-        UploadRecords::heldElsewhere(connection, UploadRecords::records(lines), userId);
+        UploadRecords::heldElsewhere(connection, lines, userId);
     if (held.isEmpty())
         return {};
     QMap<QString, QStringList> byHolder;

@@ -121,7 +121,7 @@ void dropGoneHolds(Connection &connection, const QList<Record> &records, const Q
     }
 }
 
-QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, const QString &userId)
+QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines, const QString &userId)
 {
     QHash<std::pair<QString, int>, QString> holders;
     Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名] "
@@ -132,7 +132,9 @@ QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, 
     while (rs.next())
         holders.insert({rs.text(0), rs.value(1).toInt()}, (rs.text(2) + u' ' + rs.text(3)).trimmed());
     QList<Held> list;
-    for (const Record &record : records) {
+    if (holders.isEmpty())
+        return list; // as a rule: the list's records are not gathered for nothing
+    for (const Record &record : records(lines)) {
         const auto holder = holders.constFind({kindOf(record), record.id});
         if (holder != holders.constEnd())
             list.append({record, *holder});

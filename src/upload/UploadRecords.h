@@ -52,8 +52,8 @@ struct Held
     Record record;
     QString holder;
 };
-// The records among these that another user holds after the totals went out.
-QList<Held> heldElsewhere(Connection &connection, const QList<Record> &records, const QString &userId);
+// The records of these lines that another user holds after the totals went out.
+QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines, const QString &userId);
 // Claims a record for the upload `uploadId` of the user when it is still unstamped and nobody claims
 // it; false otherwise.
 bool claim(Connection &connection, const Record &record, const QString &userId, const QString &uploadId);

@@ -408,18 +408,47 @@ const QString kOrdinaryClaim = QStringLiteral(
 
 const QDate kOlderFirstDay(2013, 1, 1);
 
-// `where` binds the start month first, then the department.
+// The vouchers of one kind due for upload, s standing for the voucher: its department and date are
+// bound by `voucherWhere`.
+struct VoucherQuery
+{
+    QString kind;
+    QString dateColumn;
+    QString conditions;
+};
+
+const VoucherQuery kIncome{VoucherKind::Income, QStringLiteral("交审日期"),
+                           QStringLiteral("s.[转帐] = 0 AND s.[审批同意] = 1 AND s.[作废日期] IS NULL "
+                                          "AND s.[上传日期] IS NULL")};
+const VoucherQuery kTransfer{VoucherKind::Transfer, QStringLiteral("凭证日期"),
+                             QStringLiteral("s.[转帐] = 1 AND (s.[审批同意] IN (0, 1) OR s.[审批同意] IS NULL) "
+                                            "AND s.[作废日期] IS NULL AND s.[上传日期] IS NULL")};
+
+// The department's vouchers from a day on are few among the file's years of them: their keys, sought
+// through the department's index on the date, drive the read, whatever the engine knows of the
+// tables' sizes. A date stored without a time ('2024-03-01') sorts before that day's midnight, so the
+// index is entered a day early and the day itself decides. Binds the department, the day before the
+// first day, and the first day.
+QString voucherWhere(const VoucherQuery &query)
+{
+    return QStringLiteral("WHERE v.[ID] IN (SELECT s.[ID] FROM [收入凭证] s WHERE s.[收款部门编号] = ? "
+                          "AND s.[%1] >= ? AND %2 AND CONVERT(DATE, s.[%1]) >= ?) "
+                          "ORDER BY v.[凭证编号], l.[科目代号], v.[%1], v.[ID]")
+        .arg(query.dateColumn, query.conditions);
+}
+
 Extracted voucherLines(Connection &connection, const Department &department, const Criteria &criteria,
-                       const QString &where, const QString &kind, VoucherDate date)
+                       const VoucherQuery &query, VoucherDate date)
 {
     const auto defaults = UploadSettings::DefaultAccounts::read();
     const QString departmentText = department.text();
-    Recordset rs = connection.query(voucherSelect(true) + where, {criteria.package, criteria.package, criteria.package,
-                                                                   criteria.package, criteria.voucherStart, department.code});
+    Recordset rs = connection.query(voucherSelect(true) + voucherWhere(query),
+                                    {criteria.package, criteria.package, criteria.package, criteria.package,
+                                     department.code, criteria.voucherStart.addDays(-1), criteria.voucherStart});
     DateTexts dates;
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
-        collector.add(readVoucher(rs, departmentText, kind, date, defaults, dates));
+        collector.add(readVoucher(rs, departmentText, query.kind, date, defaults, dates));
     return collector.result();
 }
 
@@ -475,21 +504,12 @@ Extracted costSharingLines(Connection &connection, const Department &department,
 
 Extracted incomeLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
-    return voucherLines(connection, department, criteria,
-                        QStringLiteral("WHERE v.[转帐] = 0 AND v.[交审日期] IS NOT NULL AND CONVERT(DATE, v.[交审日期]) >= ? "
-                                       "AND v.[审批同意] = 1 AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL "
-                                       "AND v.[收款部门编号] = ? ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], v.[ID]"),
-                        VoucherKind::Income, VoucherDate::Approved);
+    return voucherLines(connection, department, criteria, kIncome, VoucherDate::Approved);
 }
 
 Extracted transferLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
-    return voucherLines(connection, department, criteria,
-                        QStringLiteral("WHERE v.[转帐] = 1 AND v.[凭证日期] IS NOT NULL AND CONVERT(DATE, v.[凭证日期]) >= ? "
-                                       "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
-                                       "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                                       "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], v.[ID]"),
-                        VoucherKind::Transfer, VoucherDate::MonthEnd);
+    return voucherLines(connection, department, criteria, kTransfer, VoucherDate::MonthEnd);
 }
 
 Extracted olderLines(Connection &connection, const Department &department, const QString &package)
@@ -509,31 +529,15 @@ Extracted olderLines(Connection &connection, const Department &department, const
         if (!out.refusal.isEmpty())
             return out;
     }
-    const struct
-    {
-        QString kind;
-        QString where;
-        VoucherDate dated;
-    } kinds[] = {
-        {VoucherKind::Income,
-         QStringLiteral("WHERE v.[转帐] = 0 AND CONVERT(DATE, v.[交审日期]) >= ? AND v.[审批同意] = 1 "
-                        "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                        "ORDER BY v.[凭证编号], l.[科目代号], v.[交审日期], v.[ID]"),
-         VoucherDate::Submitted},
-        {VoucherKind::Transfer,
-         QStringLiteral("WHERE v.[转帐] = 1 AND CONVERT(DATE, v.[凭证日期]) >= ? "
-                        "AND (v.[审批同意] IN (0, 1) OR v.[审批同意] IS NULL) "
-                        "AND v.[作废日期] IS NULL AND v.[上传日期] IS NULL AND v.[收款部门编号] = ? "
-                        "ORDER BY v.[凭证编号], l.[科目代号], v.[凭证日期], v.[ID]"),
-         VoucherDate::MonthEnd},
-    };
-    for (const auto &k : kinds) {
-        Recordset rs = connection.query(voucherSelect(false) + k.where,
-                                        {package, package, kOlderFirstDay, department.code});
+    const std::pair<const VoucherQuery &, VoucherDate> kinds[] = {{kIncome, VoucherDate::Submitted},
+                                                                  {kTransfer, VoucherDate::MonthEnd}};
+    for (const auto &[query, dated] : kinds) {
+        Recordset rs = connection.query(voucherSelect(false) + voucherWhere(query),
+                                        {package, package, department.code, kOlderFirstDay.addDays(-1), kOlderFirstDay});
         DateTexts dates;
-    Collector collector(department, package, true);
+        Collector collector(department, package, true);
         while (rs.next())
-            collector.add(readVoucher(rs, departmentText, k.kind, k.dated, defaults, dates));
+            collector.add(readVoucher(rs, departmentText, query.kind, dated, defaults, dates));
         Extracted part = collector.result();
         if (!part.refusal.isEmpty())
             return part;
@@ -549,10 +553,15 @@ QString totalsBeyondRange(const QList<UploadLine> &lines)
         return sum >= std::numeric_limits<qint64>::min() && sum <= std::numeric_limits<qint64>::max();
     };
     for (const bool debit : {true, false}) {
-        // Each record's sum on this side, in list order; in 128 bits, where no sum of 64-bit amounts overflows.
+        // In 128 bits, where no sum of 64-bit amounts overflows.
+        Wide total = 0;
+        for (const UploadLine &line : lines)
+            total += (debit ? line.debit : line.credit).units();
+        if (fits(total))
+            continue;
+        // Each record's sum on this side, in list order: gathered only for the refusal.
         QList<std::pair<QString, Wide>> records;
         QHash<std::pair<bool, int>, qsizetype> index;
-        Wide total = 0;
         for (const UploadLine &line : lines) {
             const UploadVoucher &voucher = *line.voucher;
             const bool claim = voucher.kind == VoucherKind::Payment;
@@ -562,12 +571,8 @@ QString totalsBeyondRange(const QList<UploadLine> &lines)
                 const QString record = claim ? QStringLiteral("报销单") : voucher.kind;
                 records.append({recordText(record, voucher.voucherNumber, voucher.id), 0});
             }
-            const qint64 units = (debit ? line.debit : line.credit).units();
-            records[index.value(key)].second += units;
-            total += units;
+            records[index.value(key)].second += (debit ? line.debit : line.credit).units();
         }
-        if (fits(total))
-            continue;
         const bool above = total > 0;
         std::stable_sort(records.begin(), records.end(), [above](const auto &a, const auto &b) {
             return above ? a.second > b.second : a.second < b.second;

@@ -44,7 +44,8 @@ private slots:
     void monthEnd();
     void olderWindowLines();
     void demoData();
-    void listSeeksItsClaims();
+    void listSeeksItsRecords_data();
+    void listSeeksItsRecords();
 
 private:
     QList<UploadLine> list(bool keepUnmapped, const QList<VoucherExtraction::Department> &departments = {{"D1", "物业一部"}});
@@ -202,6 +203,12 @@ void tst_VoucherExtraction::extraction_data()
         << false
         << QStringList{"收入凭证|SZ1|2024-03-12|收费|6001|主营业务收入|0.00|1.00|P6001|20",
                        "转帐凭证|ZZ1|2024-03-31|收费|6001|主营业务收入|0.00|2.00|P6001|30"};
+    QTest::newRow("vouchers of the day before the start month, with a time or none")
+        << voucher(20, "SZ1", 0, "[交审日期] = '2024-02-29 23:59:59'") + voucherLine(20, "6001", "0", "1")
+               + voucher(21, "SZ2", 0, "[交审日期] = '2024-02-29'") + voucherLine(21, "6001", "0", "1")
+               + voucher(30, "ZZ1", 1, "[凭证日期] = '2024-02-29 18:00:00'") + voucherLine(30, "6001", "0", "2")
+               + voucher(31, "ZZ2", 1, "[凭证日期] = '2024-02-29'") + voucherLine(31, "6001", "0", "2")
+        << true << QStringList{};
     QTest::newRow("payment, income and transfer lines in this order")
         << voucher(31, "ZZ1", 1) + voucherLine(31, "6001", "0", "2") + voucher(30, "SZ1", 0) + voucherLine(30, "6001", "0", "1")
                + claim(1, "BX9") + claimLine(1, "660201", "纸", "3")
@@ -534,21 +541,54 @@ void tst_VoucherExtraction::demoData()
     QVERIFY(anyUnmapped(checked));
 }
 
-// A fresh file has no statistics, as the office's own may not: the claims the upload list reads are
-// still found through an index, never by walking the whole claim table.
-void tst_VoucherExtraction::listSeeksItsClaims()
+namespace {
+
+// The tables a file of years of work holds many rows of.
+const QStringList kLargeTables = {"报销单表", "报销单明细", "报销附件", "分摊单表", "分摊单明细表",
+                                  "收入凭证", "收入凭证明细", "收入凭证附件清单"};
+
+// The table a statement reads under `alias` (or the alias itself when it names a table).
+QString tableOf(const QString &tsql, const QString &alias)
 {
-    const QString sent = statementsSentBy(m_db->folder(), [&] { list(false); });
-    static const QRegularExpression walk(QStringLiteral("^SCAN (b|m)( |$)"));
-    int reads = 0;
+    const QRegularExpression named(QStringLiteral("\\[([^\\]]+)\\] %1(?=[ )]|$)").arg(QRegularExpression::escape(alias)));
+    const QRegularExpressionMatch match = named.match(tsql);
+    return match.hasMatch() ? match.captured(1) : alias;
+}
+
+} // namespace
+
+void tst_VoucherExtraction::listSeeksItsRecords_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("upload list") << false << 4;
+    QTest::newRow("older window's list") << true << 3;
+}
+
+// A fresh file has no statistics, as the office's own may not: every statement a list sends finds
+// its claims and vouchers through an index, never by walking a table of years of them.
+void tst_VoucherExtraction::listSeeksItsRecords()
+{
+    QFETCH(bool, older);
+    QFETCH(int, reads);
+    const QString sent = statementsSentBy(m_db->folder(), [&] {
+        if (older)
+            VoucherExtraction::olderLines(DBConnection(), {"D1", "物业一部"}, QStringLiteral("博科"));
+        else
+            list(false);
+    });
+    static const QRegularExpression walk(QStringLiteral("^SCAN (\\S+)"));
+    int recordReads = 0;
     for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!tsql.contains(QStringLiteral("FROM [报销单表] b")))
-            continue;
-        ++reads;
-        for (const QString &step : planOf(m_db->file(), tsql))
-            QVERIFY2(!walk.match(step).hasMatch(), qPrintable(step + QStringLiteral(" in ") + tsql));
+        if (tsql.contains(QStringLiteral("FROM [报销单表] b")) || tsql.contains(QStringLiteral("FROM [收入凭证] v")))
+            ++recordReads;
+        for (const QString &step : planOf(m_db->file(), tsql)) {
+            const QRegularExpressionMatch scan = walk.match(step);
+            QVERIFY2(!scan.hasMatch() || !kLargeTables.contains(tableOf(tsql, scan.captured(1))),
+                     qPrintable(step + QStringLiteral(" in ") + tsql));
+        }
     }
-    QCOMPARE(reads, 2);
+    QCOMPARE(recordReads, reads);
 }
 
 QTEST_MAIN(tst_VoucherExtraction)
