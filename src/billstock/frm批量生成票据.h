@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/BatchStockInDesk.h"
+#include "billstock/BatchStockInDocument.h"
 
 #include <QDialog>
 
@@ -24,7 +24,7 @@ public:
     bool 票据编号核对();
     void generate();
 
-    BatchStockInDesk &desk() { return m_desk; }
+    BatchStockInDocument &document() { return m_document; }
 
 private:
     void buildControls();
@@ -34,7 +34,7 @@ private:
     void ruleClicked();
     BatchEntry entry() const;
 
-    BatchStockInDesk m_desk;
+    BatchStockInDocument m_document;
     QGroupBox *m_entryFrame;
     QComboBox *m_typeCombo;
     QComboBox *m_machineCombo;

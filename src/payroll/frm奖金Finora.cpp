@@ -449,7 +449,7 @@ void frm奖金Finora::payOut()
     }
     const QStringList sheets = tickedSheets();
     const bool paid = presenter().run([&] {
-        return m_document.payOut(sheets, byCard ? BonusDesk::Method::Card : BonusDesk::Method::Cash,
+        return m_document.payOut(sheets, byCard ? BonusDocument::Method::Card : BonusDocument::Method::Cash,
                                  m_payDatePicker->date(), m_handlerEdit->text(), saveCards, QDate::currentDate());
     });
     if (paid || m_document.lines().isEmpty())

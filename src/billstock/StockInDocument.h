@@ -19,13 +19,13 @@ struct StockInRow
 
 // What the stock-in window works on: the groups of the login post, the chosen group's types
 // and machines, and the books saved in this session.
-class StockInDesk
+class StockInDocument
 {
 public:
     // Browsing the rows, or entering a new book.
     enum class Mode { Browsing, New };
 
-    explicit StockInDesk(Connection &connection) : m_connection(connection) {}
+    explicit StockInDocument(Connection &connection) : m_connection(connection) {}
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }

@@ -15,7 +15,7 @@ class Connection;
 // What the issue window works on, without widgets: the group, type and machine chosen, the
 // books in stock with their marks, the books of the issue being prepared, the receiving
 // department and recipient, and the confirmation. Reads throw DbError for the presenter.
-class IssueDesk
+class IssueDocument
 {
 public:
     // Browsing: the lists only show; Issuing: an issue is being prepared (新增领用).
@@ -25,7 +25,7 @@ public:
     using BookText = QString (*)(const StockBook &book);
     static const QList<BookText> &bookTexts();
 
-    explicit IssueDesk(Connection &connection) : m_connection(connection) {}
+    explicit IssueDocument(Connection &connection) : m_connection(connection) {}
 
     // The groups of the post with the issue right and an open membership.
     void 获取管理人ID(const QString &postCode);
