@@ -405,7 +405,7 @@ void frm票据管理人员设置::newMember()
     m_removeMemberButton->setEnabled(false);
 }
 
-void frm票据管理人员设置::岗位列表()
+void frm票据管理人员设置::listPosts()
 {
     m_postList->clear();
     Presenter::run([&] { return m_document.listPosts(); }, this);
@@ -432,7 +432,7 @@ void frm票据管理人员设置::memberChosen()
     if (!Presenter::run([&] { return m_document.chooseMember(id); }, this) || m_document.draft().id != id)
         return;
     showDraft();
-    岗位列表();
+    listPosts();
     m_saveMemberButton->setEnabled(true);
     m_removeMemberButton->setEnabled(true);
 }
@@ -446,7 +446,7 @@ void frm票据管理人员设置::showDraft()
         m_rightChecks[i]->setChecked(member.flags[i]);
 }
 
-void frm票据管理人员设置::新数据()
+void frm票据管理人员设置::addMember()
 {
     if (!Presenter::run([&] { return m_document.saveMember(rightsChecked(m_rightChecks)); }, this))
         return;
@@ -455,7 +455,7 @@ void frm票据管理人员设置::新数据()
     memberChosen();
 }
 
-void frm票据管理人员设置::保存数据()
+void frm票据管理人员设置::saveMember()
 {
     QListWidgetItem *item = m_memberList->currentItem();
     if (!item)
@@ -467,8 +467,8 @@ void frm票据管理人员设置::保存数据()
 void frm票据管理人员设置::saveMemberPanel()
 {
     if (m_document.memberMode() != ManagerGroupDocument::Mode::New)
-        return 保存数据();
-    新数据();
+        return saveMember();
+    addMember();
     m_postList->hide();
     m_departmentTree->hide();
     m_removeMemberButton->setEnabled(true);
@@ -509,7 +509,7 @@ void frm票据管理人员设置::treePicked()
     if (m_treePicksMemberDepartment) {
         m_document.pickDepartment(code);
         m_departmentEdit->setText(m_document.draft().department);
-        岗位列表();
+        listPosts();
         return;
     }
     EntryControls &e = m_entries[0];

@@ -20,9 +20,9 @@ class frm票据管理人员设置 : public QWidget
 public:
     frm票据管理人员设置();
 
-    void 新数据();
-    void 保存数据();
-    void 岗位列表();
+    void addMember(); // 新数据
+    void saveMember(); // 保存数据
+    void listPosts(); // 岗位列表
 
     ManagerGroupDocument &document() { return m_document; }
 

@@ -20,7 +20,7 @@ const QList<IssueDocument::BookText> &IssueDocument::bookTexts()
     return texts;
 }
 
-void IssueDocument::获取管理人ID(const QString &postCode)
+void IssueDocument::loadManagerGroups(const QString &postCode)
 {
     m_group.load(m_connection, postCode, BillTask::Issue);
 }
@@ -40,7 +40,7 @@ void IssueDocument::chooseGroup(int index, const QDate &today)
     m_anchor = 0;
 }
 
-QString IssueDocument::获取票据类型(const QString &code) const
+QString IssueDocument::billTypeName(const QString &code) const
 {
     for (const BillType &t : types()) {
         if (t.code == code)
@@ -121,7 +121,7 @@ void IssueDocument::loadStock(const StockFilter &filter)
         // A book already chosen for this issue is not offered twice.
         if (inIssue(b.book))
             continue;
-        b.typeName = 获取票据类型(b.typeCode);
+        b.typeName = billTypeName(b.typeCode);
         m_stock.append(b);
     }
     m_anchor = 0;

@@ -28,7 +28,7 @@ public:
     explicit IssueDocument(Connection &connection) : m_connection(connection) {}
 
     // The groups of the post with the issue right and an open membership.
-    void 获取管理人ID(const QString &postCode);
+    void loadManagerGroups(const QString &postCode); // 获取管理人ID
     const QList<ManagerGroup> &groups() const { return m_group.groups(); }
 
     // Reads the group's types, machines in use and departments; empties both lists.
@@ -40,7 +40,7 @@ public:
     const QList<GroupDepartment> &departments() const { return m_departments; }
 
     // The name the type list shows for a code, empty when it has none.
-    QString 获取票据类型(const QString &code) const;
+    QString billTypeName(const QString &code) const; // 获取票据类型
 
     // Whether the entry is a tax-control type, whose books wait for a machine.
     bool needsMachine(int typeIndex) const;

@@ -307,18 +307,18 @@ void frm票据领用::load()
 {
     m_issueDatePicker->setDate(QDate::currentDate());
     m_numberEdit->setText(kAutoNumber);
-    获取管理人ID();
+    listManagerGroups();
     if (m_groupCombo->count() == 1) {
         m_groupCombo->setCurrentIndex(0);
         groupChosen();
     }
 }
 
-void frm票据领用::获取管理人ID()
+void frm票据领用::listManagerGroups()
 {
     m_groupCombo->clear();
     if (!m_presenter.show(outcomeOf([this] {
-            m_document.获取管理人ID(LoginRecord.LoginPostCode);
+            m_document.loadManagerGroups(LoginRecord.LoginPostCode);
             return Outcome::done();
         })))
         return;
@@ -443,7 +443,7 @@ void frm票据领用::stockPressed(QMouseEvent *event)
         m_document.toggle(row);
     }
     showMarks();
-    合计();
+    showTotals();
 }
 
 void frm票据领用::moveMarked()
@@ -462,7 +462,7 @@ void frm票据领用::moveBack()
     showIssue();
 }
 
-void frm票据领用::合计()
+void frm票据领用::showTotals()
 {
     m_countEdit->setText(QString::number(m_document.count()));
     Presenter::fillSums([this] { m_totalEdit->setText(m_document.total().toString(2)); }, this);
@@ -579,7 +579,7 @@ void frm票据领用::showIssue()
     m_issueList->show(m_issueGrid, kWidenTwips);
     if (m_document.issuing())
         m_moveBackButton->setEnabled(!m_document.issue().isEmpty());
-    合计();
+    showTotals();
 }
 
 void frm票据领用::showEvent(QShowEvent *event)

@@ -30,9 +30,9 @@ class frm票据领用 : public QWidget
 public:
     frm票据领用();
 
-    void 获取管理人ID();
+    void listManagerGroups(); // 获取管理人ID
     // Sets the totals from the issue list.
-    void 合计();
+    void showTotals(); // 合计
 
     IssueDocument &document() { return m_document; }
 

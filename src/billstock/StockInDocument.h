@@ -31,7 +31,10 @@ public:
     void setMode(Mode mode) { m_mode = mode; }
 
     // The groups of the post with the stock-in right.
-    void 获取管理人ID(const QString &postCode) { m_group.load(m_connection, postCode, BillTask::StockIn); }
+    void loadManagerGroups(const QString &postCode) // 获取管理人ID
+    {
+        m_group.load(m_connection, postCode, BillTask::StockIn);
+    }
     const QList<ManagerGroup> &groups() const { return m_group.groups(); }
 
     // Reads the group's types and the machines in use today at its departments.

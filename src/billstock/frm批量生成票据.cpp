@@ -165,7 +165,7 @@ BatchEntry frm批量生成票据::entry() const
     return e;
 }
 
-bool frm批量生成票据::票据编号核对()
+bool frm批量生成票据::entryRefused()
 {
     BatchField field = BatchField::None;
     std::optional<Outcome> refusal;
@@ -184,7 +184,7 @@ bool frm批量生成票据::票据编号核对()
 
 void frm批量生成票据::generate()
 {
-    if (票据编号核对())
+    if (entryRefused())
         return;
     // What the user chose, taken before the first book; the window takes no input meanwhile.
     const BatchEntry chosen = entry();

@@ -21,7 +21,7 @@ public:
 
     // All checks of the boxes and the lookup of the new book numbers; true when one failed,
     // after its message.
-    bool 票据编号核对();
+    bool entryRefused(); // 票据编号核对
     void generate();
 
     BatchStockInDocument &document() { return m_document; }

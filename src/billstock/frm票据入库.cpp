@@ -80,7 +80,7 @@ frm票据入库::frm票据入库() : m_document(DBConnection())
     buildControls();
     connectControls();
     m_stockDateEdit->setDate(QDate::currentDate());
-    获取管理人ID();
+    listManagerGroups();
     if (m_document.groups().size() == 1) {
         m_groupCombo->setCurrentIndex(0);
         groupChosen();
@@ -231,11 +231,11 @@ void frm票据入库::connectRegisterQuery()
     connect(m_bookGrid, &FlexGrid::clicked, this, [this] {
         const int row = m_bookGrid->row() - 1;
         if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_document.rows().size())
-            查询(m_document.rows()[row].book.number);
+            showBookBills(m_document.rows()[row].book.number);
     });
 }
 
-void frm票据入库::查询(const QString &bookNumber)
+void frm票据入库::showBookBills(const QString &bookNumber)
 {
     frm票据详细 detail;
     detail.bookNumber()->setText(bookNumber);
@@ -258,10 +258,10 @@ void frm票据入库::registerListed(const QList<BookRegister::Row> &rows)
     m_machineCombo->setCurrentIndex(-1);
 }
 
-void frm票据入库::获取管理人ID()
+void frm票据入库::listManagerGroups()
 {
     Presenter::run([this] {
-        m_document.获取管理人ID(LoginRecord.LoginPostCode);
+        m_document.loadManagerGroups(LoginRecord.LoginPostCode);
         return Outcome::done();
     }, this);
     m_groupCombo->clear();
@@ -442,7 +442,7 @@ void frm票据入库::save()
         if (isTaxNode()
             && Dialogs::message(QStringLiteral("税控发票是否要立即做领用处理"), Dialogs::Buttons::YesNo,
                                 Dialogs::Icon::None, {}, this) == Dialogs::Answer::Yes)
-            领用处理();
+            issueSavedBook();
         return;
     }
     const int row = m_bookGrid->row() - 1;
@@ -453,7 +453,7 @@ void frm票据入库::save()
         showRow(row);
 }
 
-void frm票据入库::领用处理()
+void frm票据入库::issueSavedBook()
 {
     const int row = int(m_document.rows().size()) - 1;
     if (row < 0)

@@ -24,11 +24,11 @@ class frm票据入库 : public QWidget
 public:
     frm票据入库();
 
-    void 获取管理人ID();
+    void listManagerGroups(); // 获取管理人ID
     // The direct issue of the book just saved.
-    void 领用处理();
+    void issueSavedBook(); // 领用处理
     // Shows the book bill by bill, modally.
-    void 查询(const QString &bookNumber);
+    void showBookBills(const QString &bookNumber); // 查询
 
     StockInDocument &document() { return m_document; }
 

@@ -25,7 +25,7 @@ WriteOffDocument::WriteOffDocument(Connection &connection)
 Outcome WriteOffDocument::loadGroups(const QString &postCode)
 {
     return outcomeOf([&] {
-        m_groups = ManagerGroups::获取管理人ID(m_connection, postCode, BillTask::WriteOff);
+        m_groups = ManagerGroups::ofPost(m_connection, postCode, BillTask::WriteOff);
         m_prefix = WriteOffs::latestPrefix(m_connection);
         return Outcome::done();
     });

@@ -419,17 +419,17 @@ void frm报销支付确认::selectPage(PaymentPage kind)
     pageTabs->setCurrentIndex(pageIndex(kind));
 }
 
-void frm报销支付确认::现金()
+void frm报销支付确认::listCashPage()
 {
     listPage(PaymentPage::Cash);
 }
 
-void frm报销支付确认::支票()
+void frm报销支付确认::listChequePage()
 {
     listPage(PaymentPage::Cheque);
 }
 
-void frm报销支付确认::转账()
+void frm报销支付确认::listTransferPage()
 {
     listPage(PaymentPage::OnlineBank);
 }
@@ -470,9 +470,9 @@ void frm报销支付确认::refreshAllPages()
 {
     if (!Presenter::show(m_document.canRefresh(), this))
         return;
-    现金();
-    支票();
-    转账();
+    listCashPage();
+    listChequePage();
+    listTransferPage();
     m_document.clearRunningTotals();
     for (Page &p : m_pages)
         showRunningTotal(p.kind);

@@ -32,9 +32,9 @@ public:
     frm报销支付确认();
     ~frm报销支付确认() override;
 
-    void 现金();
-    void 支票();
-    void 转账();
+    void listCashPage(); // 现金
+    void listChequePage(); // 支票
+    void listTransferPage(); // 转账
     void refreshAllPages(); // 刷新
     void FillCounterAccounts(const QString &category);
 

@@ -21,9 +21,9 @@ public:
 
     BonusDocument &document() { return m_document; }
 
-    void 获取未支付奖金单();
-    void 导出清单(const QString &path);
-    void 导出详细清单(const QString &path);
+    void listUnpaidSheets(); // 获取未支付奖金单
+    void exportPaymentListTo(const QString &path); // 导出清单
+    void exportDetailListTo(const QString &path); // 导出详细清单
 
     void tickAll(bool ticked);          // Check1
     void buildPaymentList();            // Command1

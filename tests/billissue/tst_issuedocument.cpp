@@ -49,7 +49,7 @@ void tst_IssueDocument::init()
     m_db->exec(issueFixtureSql());
     QVERIFY(m_db->connect());
     m_document = std::make_unique<IssueDocument>(DBConnection());
-    m_document->获取管理人ID(QStringLiteral("P1"));
+    m_document->loadManagerGroups(QStringLiteral("P1"));
     QCOMPARE(m_document->groups().size(), 1);
     m_document->chooseGroup(0, QDate(2024, 5, 1));
 }
@@ -348,7 +348,7 @@ void tst_IssueDocument::whoHolds()
     prepare({"B-9"});
     QVERIFY(m_document->confirm(false, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone());
     if (group == 2) {
-        m_document->获取管理人ID(QStringLiteral("P2"));
+        m_document->loadManagerGroups(QStringLiteral("P2"));
         m_document->chooseGroup(0, QDate(2024, 5, 1));
     }
     const std::optional<IssueHolder> found = m_document->whoHolds(byBill, number);

@@ -196,7 +196,7 @@ const QDate kIssueDay(2024, 5, 2);
 Act issueBooks(Connection &connection, Desk)
 {
     auto desk = open<IssueDocument>(connection);
-    desk->获取管理人ID(QStringLiteral("P1"));
+    desk->loadManagerGroups(QStringLiteral("P1"));
     desk->chooseGroup(0, kIssueDay);
     const auto types = desk->types();
     const auto receipt = std::find_if(types.cbegin(), types.cend(), [](const BillType &t) { return t.code == "R1"; });
@@ -215,7 +215,7 @@ Act issueBooks(Connection &connection, Desk)
 std::shared_ptr<StockInDocument> stockInDesk(Connection &connection, const QString &typeCode)
 {
     auto desk = open<StockInDocument>(connection);
-    desk->获取管理人ID(QStringLiteral("P1"));
+    desk->loadManagerGroups(QStringLiteral("P1"));
     desk->chooseGroup(0, kIssueDay);
     BookRegister::Conditions conditions;
     conditions.managerId = desk->managerId();
