@@ -4,7 +4,7 @@
 
 #include "payment/ClaimPageGrid.h"
 #include "payment/PaymentConfirmation.h"
-#include "payment/PaymentDesk.h"
+#include "payment/PaymentDocument.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridFormat.h"
 
@@ -228,22 +228,22 @@ struct NumberingTimes
 // What the payment window does when a print needs numbers, on the cash page.
 NumberingTimes numberingRun(const QList<ClaimRow> &claims)
 {
-    PaymentDesk desk(DBConnection());
-    desk.setClaims(PaymentPage::Cash, claims);
+    PaymentDocument document(DBConnection());
+    document.setClaims(PaymentPage::Cash, claims);
     FlexGrid grid;
     grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
-    ClaimPageGrid::show(&grid, PaymentPage::Cash, desk.page(PaymentPage::Cash).claims);
+    ClaimPageGrid::show(&grid, PaymentPage::Cash, document.page(PaymentPage::Cash).claims);
 
     NumberingTimes times;
-    const QList<qint64> claimIds = desk.claimsToNumber(PaymentPage::Cash);
+    const QList<qint64> claimIds = document.claimsToNumber(PaymentPage::Cash);
     QElapsedTimer timer;
     timer.start();
-    if (!desk.numberVouchers(PaymentPage::Cash, claimIds, kNumberingDay).isDone())
+    if (!document.numberVouchers(PaymentPage::Cash, claimIds, kNumberingDay).isDone())
         qFatal("numbering failed");
     times.numbering = timer.elapsed();
     timer.restart();
-    const QList<int> indexes = desk.indexesOf(PaymentPage::Cash, claimIds);
+    const QList<int> indexes = document.indexesOf(PaymentPage::Cash, claimIds);
     times.finding = timer.nsecsElapsed() / 1000;
     timer.restart();
     for (int i : indexes)

@@ -2,7 +2,7 @@
 // routine, against the bare SQLite C API writing the same rows with one prepared statement
 // in one transaction. Each side runs several times; the median and the spread are reported.
 
-#include "billstock/BatchStockInDesk.h"
+#include "billstock/BatchStockInDocument.h"
 #include "platform/Connection.h"
 
 #include "BareStatement.h"
@@ -58,8 +58,8 @@ qint64 throughBatch(const QString &file)
     QStringList made;
     QElapsedTimer timer;
     timer.start();
-    BatchStockInDesk desk(db, 1);
-    const Outcome outcome = desk.run(entry(), nullptr, made);
+    BatchStockInDocument document(db, 1);
+    const Outcome outcome = document.run(entry(), nullptr, made);
     if (!outcome.isDone())
         qFatal("the batch failed");
     return timer.elapsed();

@@ -43,14 +43,14 @@ QString typeText(const BillType &type)
 QList<ListColumn<GroupEntry>> entryColumns(const QList<GroupEntry> &rows)
 {
     const auto number = [&rows](const GroupEntry &e) {
-        // The rows are the desk's list, read in place: the row's place in it is its number.
+        // The rows are the document's list, read in place: the row's place in it is its number.
         return e.code.isEmpty() && e.id == 0 ? QString() : QString::number(&e - rows.constData() + 1);
     };
     const auto text = [](const GroupEntry &e) { return e.text; };
     return {{{}, number, {}, {}, false}, {{}, text, {}, {}, false}};
 }
 
-ManagerGroupDesk::Flags rightsChecked(QCheckBox *const (&checks)[4])
+ManagerGroupDocument::Flags rightsChecked(QCheckBox *const (&checks)[4])
 {
     return {checks[0]->isChecked(), checks[1]->isChecked(), checks[2]->isChecked(), checks[3]->isChecked()};
 }
@@ -58,7 +58,7 @@ ManagerGroupDesk::Flags rightsChecked(QCheckBox *const (&checks)[4])
 } // namespace
 
 frm票据管理人员设置::frm票据管理人员设置()
-    : m_desk(DBConnection())
+    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm票据管理人员设置"));
     setWindowTitle(QStringLiteral("票据管理人员设置"));
@@ -68,10 +68,10 @@ frm票据管理人员设置::frm票据管理人员设置()
     buildControls();
     connectControls();
     resize(twipsToPixels(12000), twipsToPixels(8000));
-    Presenter::run([&] { return m_desk.loadChoices(); }, this);
-    DepartmentTree::fill(m_departmentTree, m_desk.departments());
+    Presenter::run([&] { return m_document.loadChoices(); }, this);
+    DepartmentTree::fill(m_departmentTree, m_document.departments());
     m_departmentTree->expandAll();
-    for (const BillType &t : m_desk.types())
+    for (const BillType &t : m_document.types())
         m_typeList->addItem(typeText(t));
     loadGroups();
 }
@@ -225,7 +225,7 @@ void frm票据管理人员设置::connectControls()
     connect(m_groupSaveButton, &QPushButton::clicked, this, [this] { saveGroup(); });
     connect(m_groupDeleteButton, &QPushButton::clicked, this, [this] { removeGroup(); });
     connect(m_groupCloseButton, &QPushButton::clicked, this, [this] {
-        m_desk.closeGroupPanel();
+        m_document.closeGroupPanel();
         m_groupPanel->hide();
     });
     connect(m_addMemberButton, &QPushButton::clicked, this, [this] { newMember(); });
@@ -246,7 +246,7 @@ void frm票据管理人员设置::connectControls()
         connect(e.saveButton, &QPushButton::clicked, this, [this, &e] { saveEntries(e); });
         connect(e.grid, &FlexGrid::clicked, this, [this, &e] {
             e.rowChosen = e.grid->row() >= 1;
-            e.removeButton->setEnabled(e.grid->row() >= 1 && !m_desk.entries(e.kind).value(e.grid->row() - 1).code.isEmpty());
+            e.removeButton->setEnabled(e.grid->row() >= 1 && !m_document.entries(e.kind).value(e.grid->row() - 1).code.isEmpty());
         });
     }
     connect(m_entries[0].pickButton, &QPushButton::clicked, this, [this] {
@@ -279,7 +279,7 @@ void frm票据管理人员设置::dropBelow(QWidget *popup, const QWidget *box, 
 
 void frm票据管理人员设置::loadGroups()
 {
-    Presenter::run([&] { return m_desk.listGroups(); }, this);
+    Presenter::run([&] { return m_document.listGroups(); }, this);
     showGroups();
     m_groupCombo->setCurrentIndex(-1);
 }
@@ -288,7 +288,7 @@ void frm票据管理人员设置::showGroups()
 {
     const int current = m_groupCombo->currentIndex();
     m_groupCombo->clear();
-    for (const ManagerGroupTable::Group &group : m_desk.groups())
+    for (const ManagerGroupTable::Group &group : m_document.groups())
         m_groupCombo->addItem(group.name, group.id);
     m_groupCombo->setCurrentIndex(current);
 }
@@ -297,7 +297,7 @@ void frm票据管理人员设置::groupChosen()
 {
     if (m_groupCombo->currentIndex() < 0)
         return;
-    if (!Presenter::run([&] { return m_desk.chooseGroup(m_groupCombo->currentIndex()); }, this))
+    if (!Presenter::run([&] { return m_document.chooseGroup(m_groupCombo->currentIndex()); }, this))
         return;
     showMembers();
     for (EntryControls &e : m_entries) {
@@ -331,9 +331,9 @@ void frm票据管理人员设置::clearGroupView()
 
 void frm票据管理人员设置::openGroupPanel()
 {
-    m_desk.openGroupPanel();
+    m_document.openGroupPanel();
     showGroupMode();
-    m_groupNameEdit->setText(m_desk.chosenGroupName());
+    m_groupNameEdit->setText(m_document.chosenGroupName());
     m_groupPanel->adjustSize();
     const QRect button = placeOf(m_editGroupsButton);
     m_groupPanel->move(qMax(0, qMin(button.left(), width() - m_groupPanel->width())), button.bottom() + 1);
@@ -344,28 +344,28 @@ void frm票据管理人员设置::openGroupPanel()
 // Naming a new group offers to cancel it, and there is nothing to delete yet.
 void frm票据管理人员设置::showGroupMode()
 {
-    const bool naming = m_desk.groupMode() == ManagerGroupDesk::Mode::New;
+    const bool naming = m_document.groupMode() == ManagerGroupDocument::Mode::New;
     m_groupNewButton->setText(naming ? kCancel : kNew);
     m_groupDeleteButton->setEnabled(!naming);
 }
 
 void frm票据管理人员设置::toggleGroupMode()
 {
-    if (m_desk.chosenGroup() == 0)
+    if (m_document.chosenGroup() == 0)
         return;
-    m_desk.toggleGroupNew();
+    m_document.toggleGroupNew();
     showGroupMode();
-    if (m_desk.groupMode() == ManagerGroupDesk::Mode::New) {
+    if (m_document.groupMode() == ManagerGroupDocument::Mode::New) {
         m_groupNameEdit->clear();
         m_groupNameEdit->setFocus();
     } else {
-        m_groupNameEdit->setText(m_desk.chosenGroupName());
+        m_groupNameEdit->setText(m_document.chosenGroupName());
     }
 }
 
 void frm票据管理人员设置::saveGroup()
 {
-    if (!Presenter::run([&] { return m_desk.saveGroup(m_groupNameEdit->text()); }, this))
+    if (!Presenter::run([&] { return m_document.saveGroup(m_groupNameEdit->text()); }, this))
         return;
     showGroups();
     m_groupPanel->hide();
@@ -375,7 +375,7 @@ void frm票据管理人员设置::removeGroup()
 {
     if (!ask(QStringLiteral("是否要删除 ") + m_groupNameEdit->text() + QStringLiteral(" 这个组？"), this))
         return;
-    if (!Presenter::run([&] { return m_desk.removeGroup(m_desk.panelGroup()); }, this))
+    if (!Presenter::run([&] { return m_document.removeGroup(m_document.panelGroup()); }, this))
         return;
     loadGroups();
     clearGroupView();
@@ -385,7 +385,7 @@ void frm票据管理人员设置::removeGroup()
 void frm票据管理人员设置::showMembers()
 {
     m_memberList->clear();
-    for (const GroupMember &m : m_desk.members()) {
+    for (const GroupMember &m : m_document.members()) {
         auto *item = new QListWidgetItem(m.line(), m_memberList);
         item->setData(Qt::UserRole, m.id);
     }
@@ -393,7 +393,7 @@ void frm票据管理人员设置::showMembers()
 
 void frm票据管理人员设置::newMember()
 {
-    m_desk.newMember();
+    m_document.newMember();
     m_departmentEdit->clear();
     m_postEdit->clear();
     m_postList->clear();
@@ -405,21 +405,21 @@ void frm票据管理人员设置::newMember()
     m_removeMemberButton->setEnabled(false);
 }
 
-void frm票据管理人员设置::岗位列表()
+void frm票据管理人员设置::listPosts()
 {
     m_postList->clear();
-    Presenter::run([&] { return m_desk.listPosts(); }, this);
-    for (const PostEntry &p : m_desk.posts())
+    Presenter::run([&] { return m_document.listPosts(); }, this);
+    for (const PostEntry &p : m_document.posts())
         m_postList->addItem(p.text());
 }
 
 void frm票据管理人员设置::postPicked()
 {
     const int i = m_postList->currentRow();
-    if (i < 0 || i >= m_desk.posts().size())
+    if (i < 0 || i >= m_document.posts().size())
         return;
-    m_desk.pickPost(i);
-    m_postEdit->setText(m_desk.posts().at(i).text());
+    m_document.pickPost(i);
+    m_postEdit->setText(m_document.posts().at(i).text());
     m_postList->hide();
 }
 
@@ -429,46 +429,46 @@ void frm票据管理人员设置::memberChosen()
     if (!item)
         return;
     const int id = item->data(Qt::UserRole).toInt();
-    if (!Presenter::run([&] { return m_desk.chooseMember(id); }, this) || m_desk.draft().id != id)
+    if (!Presenter::run([&] { return m_document.chooseMember(id); }, this) || m_document.draft().id != id)
         return;
     showDraft();
-    岗位列表();
+    listPosts();
     m_saveMemberButton->setEnabled(true);
     m_removeMemberButton->setEnabled(true);
 }
 
 void frm票据管理人员设置::showDraft()
 {
-    const GroupMember &member = m_desk.draft();
+    const GroupMember &member = m_document.draft();
     m_departmentEdit->setText(member.department);
     m_postEdit->setText(PostEntry{member.post, member.postName, member.holder}.text());
     for (int i = 0; i < 4; ++i)
         m_rightChecks[i]->setChecked(member.flags[i]);
 }
 
-void frm票据管理人员设置::新数据()
+void frm票据管理人员设置::addMember()
 {
-    if (!Presenter::run([&] { return m_desk.saveMember(rightsChecked(m_rightChecks)); }, this))
+    if (!Presenter::run([&] { return m_document.saveMember(rightsChecked(m_rightChecks)); }, this))
         return;
     showMembers();
     m_memberList->setCurrentRow(m_memberList->count() - 1);
     memberChosen();
 }
 
-void frm票据管理人员设置::保存数据()
+void frm票据管理人员设置::saveMember()
 {
     QListWidgetItem *item = m_memberList->currentItem();
     if (!item)
         return;
-    if (Presenter::run([&] { return m_desk.saveMember(rightsChecked(m_rightChecks)); }, this))
-        item->setText(m_desk.draft().line());
+    if (Presenter::run([&] { return m_document.saveMember(rightsChecked(m_rightChecks)); }, this))
+        item->setText(m_document.draft().line());
 }
 
 void frm票据管理人员设置::saveMemberPanel()
 {
-    if (m_desk.memberMode() != ManagerGroupDesk::Mode::New)
-        return 保存数据();
-    新数据();
+    if (m_document.memberMode() != ManagerGroupDocument::Mode::New)
+        return saveMember();
+    addMember();
     m_postList->hide();
     m_departmentTree->hide();
     m_removeMemberButton->setEnabled(true);
@@ -478,12 +478,12 @@ void frm票据管理人员设置::removeMember()
 {
     if (!m_memberList->currentItem())
         return;
-    const GroupMember &member = m_desk.draft();
+    const GroupMember &member = m_document.draft();
     if (!ask(QStringLiteral("确认要删除 ") + PostEntry{member.post, member.postName, member.holder}.text()
                  + QStringLiteral(" 这个票据管理人"),
              this))
         return;
-    if (!Presenter::run([&] { return m_desk.removeMember(); }, this))
+    if (!Presenter::run([&] { return m_document.removeMember(); }, this))
         return;
     showMembers();
     m_departmentEdit->clear();
@@ -507,13 +507,13 @@ void frm票据管理人员设置::treePicked()
     m_departmentTree->hide();
     const QString code = DepartmentTree::codeOf(node);
     if (m_treePicksMemberDepartment) {
-        m_desk.pickDepartment(code);
-        m_departmentEdit->setText(m_desk.draft().department);
-        岗位列表();
+        m_document.pickDepartment(code);
+        m_departmentEdit->setText(m_document.draft().department);
+        listPosts();
         return;
     }
     EntryControls &e = m_entries[0];
-    if (Presenter::show(m_desk.pickEntry(e.kind, entryRow(e), code, m_desk.departmentText(code)), this))
+    if (Presenter::show(m_document.pickEntry(e.kind, entryRow(e), code, m_document.departmentText(code)), this))
         showAtLastRow(e);
 }
 
@@ -524,14 +524,14 @@ void frm票据管理人员设置::typePicked()
         return;
     m_typeList->hide();
     EntryControls &e = m_entries[1];
-    const BillType &type = m_desk.types().at(i);
-    if (Presenter::show(m_desk.pickEntry(e.kind, entryRow(e), type.code, typeText(type)), this))
+    const BillType &type = m_document.types().at(i);
+    if (Presenter::show(m_document.pickEntry(e.kind, entryRow(e), type.code, typeText(type)), this))
         showAtLastRow(e);
 }
 
 void frm票据管理人员设置::showEntries(EntryControls &e)
 {
-    const QList<GroupEntry> &rows = m_desk.entries(e.kind);
+    const QList<GroupEntry> &rows = m_document.entries(e.kind);
     makeTypedList(rows, entryColumns(rows))->show(e.grid);
 }
 
@@ -539,21 +539,21 @@ void frm票据管理人员设置::showEntries(EntryControls &e)
 void frm票据管理人员设置::showAtLastRow(EntryControls &e)
 {
     showEntries(e);
-    e.grid->setRow(int(m_desk.entries(e.kind).size()));
+    e.grid->setRow(int(m_document.entries(e.kind).size()));
     e.rowChosen = true;
     e.removeButton->setEnabled(false);
 }
 
 void frm票据管理人员设置::addEntryRow(EntryControls &e)
 {
-    m_desk.addEntryRow(e.kind);
+    m_document.addEntryRow(e.kind);
     showAtLastRow(e);
 }
 
 void frm票据管理人员设置::removeEntryRow(EntryControls &e)
 {
     const int row = e.grid->row() - 1;
-    const QList<GroupEntry> &rows = m_desk.entries(e.kind);
+    const QList<GroupEntry> &rows = m_document.entries(e.kind);
     if (row < 0 || row >= rows.size() || rows.at(row).code.isEmpty())
         return;
     const QString text = rows.at(row).text;
@@ -562,16 +562,16 @@ void frm票据管理人员设置::removeEntryRow(EntryControls &e)
                                  : QStringLiteral("确认要删除") + text + QStringLiteral(" 这个票据类型");
     if (!ask(question, this))
         return;
-    if (!Presenter::run([&] { return m_desk.removeEntry(e.kind, row); }, this))
+    if (!Presenter::run([&] { return m_document.removeEntry(e.kind, row); }, this))
         return;
     showAtLastRow(e);
 }
 
 void frm票据管理人员设置::saveEntries(EntryControls &e)
 {
-    if (m_desk.chosenGroup() == 0)
+    if (m_document.chosenGroup() == 0)
         return;
-    Presenter::run([&] { return m_desk.saveEntries(e.kind); }, this);
+    Presenter::run([&] { return m_document.saveEntries(e.kind); }, this);
     e.rowChosen = false;
     showEntries(e);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billadmin/ManagerGroupDesk.h"
+#include "billadmin/ManagerGroupDocument.h"
 
 #include <QWidget>
 
@@ -20,11 +20,11 @@ class frm票据管理人员设置 : public QWidget
 public:
     frm票据管理人员设置();
 
-    void 新数据();
-    void 保存数据();
-    void 岗位列表();
+    void addMember(); // 新数据
+    void saveMember(); // 保存数据
+    void listPosts(); // 岗位列表
 
-    ManagerGroupDesk &desk() { return m_desk; }
+    ManagerGroupDocument &document() { return m_document; }
 
 private:
     using Entries = ManagerGroupTable::Entries;
@@ -73,7 +73,7 @@ private:
     void saveEntries(EntryControls &entry);
     int entryRow(const EntryControls &entry) const;
 
-    ManagerGroupDesk m_desk;
+    ManagerGroupDocument m_document;
     QComboBox *m_groupCombo;
     QPushButton *m_editGroupsButton;
     QGroupBox *m_groupPanel;

@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 
 frm票据簿共用设置::frm票据簿共用设置()
-    : m_desk(DBConnection())
+    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm票据簿共用设置"));
     setWindowTitle(QStringLiteral("票据簿共用设置"));
@@ -28,8 +28,8 @@ frm票据簿共用设置::frm票据簿共用设置()
     // Its own size when it opens alone; beside a maximised window it fills the workspace as they do.
     resize(twipsToPixels(9000), twipsToPixels(7200));
     CenterInMDIWhenShown(this);
-    Presenter::run([&] { return m_desk.loadDepartments(); }, this);
-    DepartmentTree::fill(m_departmentTree, m_desk.departments());
+    Presenter::run([&] { return m_document.loadDepartments(); }, this);
+    DepartmentTree::fill(m_departmentTree, m_document.departments());
     if (m_departmentTree->topLevelItemCount() > 0)
         m_departmentTree->setCurrentItem(m_departmentTree->topLevelItem(0));
     DataToCombo();
@@ -97,11 +97,11 @@ void frm票据簿共用设置::connectControls()
         addSelected();
     });
     connect(m_removeButton, &QPushButton::clicked, this, [this] {
-        m_desk.removeSharing(m_sharingList->currentRow());
+        m_document.removeSharing(m_sharingList->currentRow());
         showSharing();
     });
     connect(m_clearButton, &QPushButton::clicked, this, [this] {
-        m_desk.clearSharing();
+        m_document.clearSharing();
         showSharing();
     });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -110,9 +110,9 @@ void frm票据簿共用设置::connectControls()
 
 void frm票据簿共用设置::DataToCombo()
 {
-    Presenter::run([&] { return m_desk.loadReceiving(); }, this);
+    Presenter::run([&] { return m_document.loadReceiving(); }, this);
     m_receivingCombo->clear();
-    for (const GroupDepartment &d : m_desk.receiving())
+    for (const GroupDepartment &d : m_document.receiving())
         m_receivingCombo->addItem(d.code + u' ' + d.name);
     m_receivingCombo->setCurrentIndex(-1);
     m_receivingCombo->setEditText(QString());
@@ -131,8 +131,8 @@ void frm票据簿共用设置::receivingChosen()
     const int index = receivingIndex();
     if (index < 0)
         return;
-    m_desk.chooseReceiving(index);
-    if (Presenter::run([&] { return m_desk.listSharing(); }, this))
+    m_document.chooseReceiving(index);
+    if (Presenter::run([&] { return m_document.listSharing(); }, this))
         showSharing();
 }
 
@@ -140,7 +140,7 @@ void frm票据簿共用设置::showSharing()
 {
     const int current = m_sharingList->currentRow();
     m_sharingList->clear();
-    for (const GroupDepartment &d : m_desk.sharing())
+    for (const GroupDepartment &d : m_document.sharing())
         m_sharingList->addItem(d.code + u' ' + d.name);
     m_sharingList->setCurrentRow(qMin(current, m_sharingList->count() - 1));
 }
@@ -148,12 +148,12 @@ void frm票据簿共用设置::showSharing()
 void frm票据簿共用设置::addSelected()
 {
     QTreeWidgetItem *node = m_departmentTree->currentItem();
-    if (node && m_desk.addSharing(DepartmentTree::codeOf(node)))
+    if (node && m_document.addSharing(DepartmentTree::codeOf(node)))
         showSharing();
 }
 
 void frm票据簿共用设置::save()
 {
-    m_desk.chooseReceiving(receivingIndex());
-    Presenter::run([&] { return m_desk.save(); }, this);
+    m_document.chooseReceiving(receivingIndex());
+    Presenter::run([&] { return m_document.save(); }, this);
 }

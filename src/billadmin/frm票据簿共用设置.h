@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billadmin/BookSharingDesk.h"
+#include "billadmin/BookSharingDocument.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ public:
 
     void DataToCombo();
 
-    BookSharingDesk &desk() { return m_desk; }
+    BookSharingDocument &document() { return m_document; }
 
 private:
     void buildControls();
@@ -29,7 +29,7 @@ private:
     // The entry the combo shows; -1 when its text is not one of its entries.
     int receivingIndex() const;
 
-    BookSharingDesk m_desk;
+    BookSharingDocument m_document;
     QComboBox *m_receivingCombo;
     QTreeWidget *m_departmentTree;
     QListWidget *m_sharingList;

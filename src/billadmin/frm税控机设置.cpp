@@ -33,7 +33,7 @@ constexpr auto kFailure = Presenter::FailureForm::NumberAndDescription;
 } // namespace
 
 frm税控机设置::frm税控机设置()
-    : m_desk(DBConnection())
+    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm税控机设置"));
     setWindowTitle(QStringLiteral("税控机设置"));
@@ -42,11 +42,11 @@ frm税控机设置::frm税控机设置()
     connectControls();
     resize(twipsToPixels(9600), twipsToPixels(6600));
     CenterInMDIWhenShown(this);
-    Presenter::run([&] { return m_desk.loadChoices(QDate::currentDate()); }, this, Presenter::FailureForm::Description);
-    for (const BillType &t : m_desk.types())
+    Presenter::run([&] { return m_document.loadChoices(QDate::currentDate()); }, this, Presenter::FailureForm::Description);
+    for (const BillType &t : m_document.types())
         m_billTypeCombo->addItem(t.code + u' ' + t.name, t.code);
     m_billTypeCombo->setCurrentIndex(-1);
-    DepartmentTree::fill(m_departmentTree, m_desk.departments());
+    DepartmentTree::fill(m_departmentTree, m_document.departments());
     m_departmentTree->expandAll();
     loadList();
 }
@@ -142,11 +142,11 @@ void frm税控机设置::connectControls()
 
 void frm税控机设置::loadList()
 {
-    if (!Presenter::run([&] { return m_desk.listMachines(m_withStoppedCheck->isChecked()); }, this, kFailure))
+    if (!Presenter::run([&] { return m_document.listMachines(m_withStoppedCheck->isChecked()); }, this, kFailure))
         return;
     m_machineList->clear();
     auto *root = new QTreeWidgetItem(m_machineList, {QStringLiteral("税控机列表")});
-    for (const TaxMachine &m : m_desk.machines()) {
+    for (const TaxMachine &m : m_document.machines()) {
         auto *node = new QTreeWidgetItem(root, {m.number});
         node->setData(0, Qt::UserRole, m.number);
     }
@@ -164,20 +164,20 @@ void frm税控机设置::machineClicked()
 // An empty number chooses none, as the list's root does.
 void frm税控机设置::chooseMachine(const QString &number)
 {
-    const bool read = Presenter::run([&] { return m_desk.chooseMachine(number); }, this, kFailure);
+    const bool read = Presenter::run([&] { return m_document.chooseMachine(number); }, this, kFailure);
     // The date panel answers for the machine it was opened on only.
     m_datePanel->hide();
     showMode();
     m_deleteButton->setEnabled(true);
     // The start/stop button follows the machine chosen; without one it has nothing to act on.
-    m_startStopButton->setEnabled(read && m_desk.canStartOrStop());
-    if (read && m_desk.chosen())
+    m_startStopButton->setEnabled(read && m_document.canStartOrStop());
+    if (read && m_document.chosen())
         showChosenMachine();
 }
 
 void frm税控机设置::showChosenMachine()
 {
-    const TaxMachine &machine = *m_desk.chosen();
+    const TaxMachine &machine = *m_document.chosen();
     const QString texts[8] = {machine.number, machine.departmentName, machine.taxCode, machine.taxRegistration,
                               machine.bank, machine.account, shortDateText(machine.started), shortDateText(machine.stopped)};
     for (int i = 0; i < 8; ++i)
@@ -193,25 +193,25 @@ void frm税控机设置::departmentChosen()
     if (!node || node->text(0).isEmpty())
         return;
     m_departmentCode = DepartmentTree::codeOf(node);
-    m_machineEdits[1]->setText(m_desk.departmentName(m_departmentCode));
+    m_machineEdits[1]->setText(m_document.departmentName(m_departmentCode));
     m_departmentTree->hide();
 }
 
-// The captions follow the desk's mode; only the number is typed, and only for a new machine.
+// The captions follow the document's mode; only the number is typed, and only for a new machine.
 void frm税控机设置::showMode()
 {
-    const bool entering = m_desk.mode() == TaxMachineDesk::Mode::New;
+    const bool entering = m_document.mode() == TaxMachineDocument::Mode::New;
     m_newButton->setText(entering ? kCancel : kNew);
     m_machineEdits[0]->setReadOnly(!entering);
-    m_startStopButton->setText(m_desk.startsNext() ? kStart : kStop);
+    m_startStopButton->setText(m_document.startsNext() ? kStart : kStop);
 }
 
 void frm税控机设置::switchMode()
 {
-    m_desk.toggleNew();
+    m_document.toggleNew();
     m_datePanel->hide();
     showMode();
-    if (m_desk.mode() != TaxMachineDesk::Mode::New) {
+    if (m_document.mode() != TaxMachineDocument::Mode::New) {
         m_deleteButton->setEnabled(true);
         m_startStopButton->setEnabled(true);
         return;
@@ -239,20 +239,20 @@ TaxMachine frm税控机设置::panelMachine() const
 void frm税控机设置::save()
 {
     const TaxMachine machine = panelMachine();
-    if (m_desk.mode() == TaxMachineDesk::Mode::New) {
-        if (!Presenter::run([&] { return m_desk.save(machine); }, this, kFailure))
+    if (m_document.mode() == TaxMachineDocument::Mode::New) {
+        if (!Presenter::run([&] { return m_document.save(machine); }, this, kFailure))
             return;
         showMode();
         loadList();
         return;
     }
     if (machine.number.trimmed().isEmpty()) {
-        Presenter::show(m_desk.save(machine), this, kFailure);
+        Presenter::show(m_document.save(machine), this, kFailure);
         return;
     }
     if (Dialogs::message(QStringLiteral("确定要修改当前税控机信息吗？"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Information, QStringLiteral("提醒"), this) == Dialogs::Answer::Yes)
-        Presenter::run([&] { return m_desk.save(machine); }, this, kFailure);
+        Presenter::run([&] { return m_document.save(machine); }, this, kFailure);
     loadList();
 }
 
@@ -260,13 +260,13 @@ void frm税控机设置::removeMachine()
 {
     const QString number = m_machineEdits[0]->text().trimmed();
     if (number.isEmpty()) {
-        Presenter::show(m_desk.remove(number, QDate::currentDate()), this);
+        Presenter::show(m_document.remove(number, QDate::currentDate()), this);
         return;
     }
     if (Dialogs::message(QStringLiteral("确定要删除该税控机吗？正在使用的税控机不能删除！"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Warning, QStringLiteral("提醒"), this) != Dialogs::Answer::Yes)
         return;
-    if (Presenter::run([&] { return m_desk.remove(number, QDate::currentDate()); }, this, kFailure))
+    if (Presenter::run([&] { return m_document.remove(number, QDate::currentDate()); }, this, kFailure))
         Dialogs::message(QStringLiteral("编号为 '") + number + QStringLiteral("'的税控机已经删除！"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
     loadList();
@@ -274,27 +274,27 @@ void frm税控机设置::removeMachine()
 
 void frm税控机设置::openDatePanel()
 {
-    if (!m_desk.requestDate())
+    if (!m_document.requestDate())
         return;
-    m_dateLabel->setText(m_desk.dateRequest()->start ? QStringLiteral("启用日期") : QStringLiteral("停用日期"));
+    m_dateLabel->setText(m_document.dateRequest()->start ? QStringLiteral("启用日期") : QStringLiteral("停用日期"));
     m_datePanel->show();
     m_datePanel->raise();
 }
 
 void frm税控机设置::closeDatePanel()
 {
-    m_desk.dropDateRequest();
+    m_document.dropDateRequest();
     m_datePanel->hide();
 }
 
 void frm税控机设置::storeDate()
 {
-    if (!m_desk.dateRequest()) {
+    if (!m_document.dateRequest()) {
         m_datePanel->hide();
         return;
     }
-    const QString number = m_desk.dateRequest()->number;
-    if (!Presenter::run([&] { return m_desk.answerDateRequest(m_datePicker->date()); }, this, kFailure))
+    const QString number = m_document.dateRequest()->number;
+    if (!Presenter::run([&] { return m_document.answerDateRequest(m_datePicker->date()); }, this, kFailure))
         return;
     m_datePanel->hide();
     loadList();

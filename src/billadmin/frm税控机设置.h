@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billadmin/TaxMachineDesk.h"
+#include "billadmin/TaxMachineDocument.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class frm税控机设置 : public QWidget
 public:
     frm税控机设置();
 
-    TaxMachineDesk &desk() { return m_desk; }
+    TaxMachineDocument &document() { return m_document; }
 
 private:
     void buildControls();
@@ -40,7 +40,7 @@ private:
     void showMachine(const QString &number);
     TaxMachine panelMachine() const;
 
-    TaxMachineDesk m_desk;
+    TaxMachineDocument m_document;
     QTreeWidget *m_machineList;
     QLineEdit *m_machineEdits[8]; // number, department, tax code, registration, bank, account, start, stop
     QComboBox *m_billTypeCombo;

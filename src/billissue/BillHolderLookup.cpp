@@ -1,6 +1,6 @@
 #include "BillHolderLookup.h"
 
-#include "billissue/IssueDesk.h"
+#include "billissue/IssueDocument.h"
 #include "platform/DateText.h"
 #include "platform/NamedWidgets.h"
 
@@ -28,9 +28,9 @@ QLabel *label(const QString &caption, QWidget *parent, const QString &name = {})
 
 } // namespace
 
-BillHolderLookup::BillHolderLookup(IssueDesk &desk, std::function<bool(const Outcome &)> present, QWidget *parent)
+BillHolderLookup::BillHolderLookup(IssueDocument &document, std::function<bool(const Outcome &)> present, QWidget *parent)
     : QGroupBox(QStringLiteral("票据查询"), parent)
-    , m_desk(desk)
+    , m_document(document)
     , m_present(std::move(present))
 {
     setObjectName(QStringLiteral("Frame2"));
@@ -118,7 +118,7 @@ void BillHolderLookup::lookup()
     clearHolder();
     std::optional<IssueHolder> holder;
     if (!m_present(outcomeOf([&] {
-            holder = m_desk.whoHolds(m_byBillOption->isChecked(), number);
+            holder = m_document.whoHolds(m_byBillOption->isChecked(), number);
             return Outcome::done();
         }))
         || !holder)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class IssueDesk;
+class IssueDocument;
 class Outcome;
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ class BillHolderLookup : public QGroupBox
 {
 public:
     // `present` shows an outcome over the window and says whether it was done.
-    BillHolderLookup(IssueDesk &desk, std::function<bool(const Outcome &)> present, QWidget *parent);
+    BillHolderLookup(IssueDocument &document, std::function<bool(const Outcome &)> present, QWidget *parent);
 
     // Starts afresh: by bill, no number, nothing shown.
     void open();
@@ -34,7 +34,7 @@ private:
     void chooseWay(const QString &caption);
     void clearHolder();
 
-    IssueDesk &m_desk;
+    IssueDocument &m_document;
     std::function<bool(const Outcome &)> m_present;
     QRadioButton *m_byBillOption;  // Option2
     QRadioButton *m_byBookOption;  // Option3

@@ -49,7 +49,7 @@ QList<BookColumn> bookColumns(const QStringList &headings)
 {
     QList<BookColumn> columns;
     for (int i = 0; i < headings.size(); ++i)
-        columns.append({headings.at(i), IssueDesk::bookTexts().at(i)});
+        columns.append({headings.at(i), IssueDocument::bookTexts().at(i)});
     return columns;
 }
 
@@ -86,9 +86,9 @@ QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
 } // namespace
 
 frm票据领用::frm票据领用()
-    : m_desk(DBConnection())
-    , m_stockList(makeTypedList(m_desk.stock(), stockColumns()))
-    , m_issueList(makeTypedList(m_desk.issue(), issueColumns()))
+    : m_document(DBConnection())
+    , m_stockList(makeTypedList(m_document.stock(), stockColumns()))
+    , m_issueList(makeTypedList(m_document.issue(), issueColumns()))
 {
     setObjectName(QStringLiteral("frm票据领用"));
     setWindowTitle(QStringLiteral("票据领用"));
@@ -102,7 +102,7 @@ frm票据领用::frm票据领用()
 void frm票据领用::buildControls()
 {
     buildIssuePanel();
-    m_lookupPanel = new BillHolderLookup(m_desk, [this](const Outcome &outcome) { return m_presenter.show(outcome); }, this);
+    m_lookupPanel = new BillHolderLookup(m_document, [this](const Outcome &outcome) { return m_presenter.show(outcome); }, this);
     m_bottom = new QStackedWidget(this);
     m_bottom->addWidget(m_issuePanel);
     m_bottom->addWidget(m_lookupPanel);
@@ -264,7 +264,7 @@ void frm票据领用::connectControls()
     connect(m_typeCombo, &QComboBox::activated, this, [this] { typeChosen(); });
     connect(m_machineCombo, &QComboBox::activated, this, [this] { machineChosen(); });
     connect(m_recipientCombo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { m_desk.chooseRecipient(index); });
+            [this](int index) { m_document.chooseRecipient(index); });
     connectStockGrid();
     connect(m_issueGrid, &FlexGrid::clicked, this, [this] {
         if (m_issueGrid->rows() > 1) {
@@ -307,22 +307,22 @@ void frm票据领用::load()
 {
     m_issueDatePicker->setDate(QDate::currentDate());
     m_numberEdit->setText(kAutoNumber);
-    获取管理人ID();
+    listManagerGroups();
     if (m_groupCombo->count() == 1) {
         m_groupCombo->setCurrentIndex(0);
         groupChosen();
     }
 }
 
-void frm票据领用::获取管理人ID()
+void frm票据领用::listManagerGroups()
 {
     m_groupCombo->clear();
     if (!m_presenter.show(outcomeOf([this] {
-            m_desk.获取管理人ID(LoginRecord.LoginPostCode);
+            m_document.loadManagerGroups(LoginRecord.LoginPostCode);
             return Outcome::done();
         })))
         return;
-    for (const ManagerGroup &g : m_desk.groups())
+    for (const ManagerGroup &g : m_document.groups())
         m_groupCombo->addItem(g.name, g.managerId);
     m_groupCombo->setCurrentIndex(-1);
 }
@@ -333,21 +333,21 @@ void frm票据领用::groupChosen()
     if (index < 0)
         return;
     if (!m_presenter.show(outcomeOf([&] {
-            m_desk.chooseGroup(index, QDate::currentDate());
+            m_document.chooseGroup(index, QDate::currentDate());
             return Outcome::done();
         })))
         return;
     m_typeCombo->clear();
-    for (const BillType &t : m_desk.types())
+    for (const BillType &t : m_document.types())
         m_typeCombo->addItem(t.name);
     m_typeCombo->addItem(QStringLiteral("全部"));
     m_typeCombo->setCurrentIndex(-1);
     m_machineCombo->clear();
-    for (const MachineInUse &m : m_desk.machines())
+    for (const MachineInUse &m : m_document.machines())
         m_machineCombo->addItem(m.caption());
     m_machineCombo->setCurrentIndex(-1);
     m_issueDatePicker->setDate(QDate::currentDate());
-    m_departmentList->fill(m_desk.departments());
+    m_departmentList->fill(m_document.departments());
     showStock();
     showIssue();
 }
@@ -358,8 +358,8 @@ void frm票据领用::typeChosen()
     if (index < 0)
         return;
     Outcome outcome = Outcome::done();
-    if (m_desk.needsMachine(index)) {
-        outcome = m_desk.chooseType(index);
+    if (m_document.needsMachine(index)) {
+        outcome = m_document.chooseType(index);
         m_machineCombo->setEnabled(true);
         m_machineCombo->setCurrentIndex(-1);
         m_departmentButton->setEnabled(false);
@@ -373,7 +373,7 @@ void frm票据领用::typeChosen()
         m_waitPanel->repaint();
         {
             WaitCursor wait;
-            outcome = outcomeOf([&] { return m_desk.chooseType(index); });
+            outcome = outcomeOf([&] { return m_document.chooseType(index); });
         }
         m_waitPanel->hide();
     }
@@ -392,7 +392,7 @@ void frm票据领用::machineChosen()
     Outcome outcome = Outcome::done();
     {
         WaitCursor wait;
-        outcome = outcomeOf([&] { return m_desk.chooseMachine(index, QDate::currentDate()); });
+        outcome = outcomeOf([&] { return m_document.chooseMachine(index, QDate::currentDate()); });
     }
     showParties();
     showStock();
@@ -407,7 +407,7 @@ void frm票据领用::departmentChosen()
         return;
     const int index = m_departmentList->indexOfTopLevelItem(node);
     m_presenter.show(outcomeOf([&] {
-        m_desk.chooseDepartment(index);
+        m_document.chooseDepartment(index);
         return Outcome::done();
     }));
     showParties();
@@ -415,12 +415,12 @@ void frm票据领用::departmentChosen()
 
 void frm票据领用::showParties()
 {
-    m_departmentEdit->setText(m_desk.departmentText());
+    m_departmentEdit->setText(m_document.departmentText());
     const QSignalBlocker block(m_recipientCombo);
     m_recipientCombo->clear();
-    for (const Recipient &r : m_desk.recipients())
+    for (const Recipient &r : m_document.recipients())
         m_recipientCombo->addItem(r.name);
-    m_recipientCombo->setCurrentIndex(m_desk.recipient());
+    m_recipientCombo->setCurrentIndex(m_document.recipient());
 }
 
 bool frm票据领用::eventFilter(QObject *watched, QEvent *event)
@@ -432,40 +432,40 @@ bool frm票据领用::eventFilter(QObject *watched, QEvent *event)
 
 void frm票据领用::stockPressed(QMouseEvent *event)
 {
-    if (m_desk.stock().isEmpty())
+    if (m_document.stock().isEmpty())
         return;
     const int row = m_stockGrid->indexAt(event->position().toPoint()).row() + 1;
     if (event->button() == Qt::RightButton) {
-        m_desk.clearMarks();
+        m_document.clearMarks();
     } else if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
-        m_desk.markRange(row);
+        m_document.markRange(row);
     } else {
-        m_desk.toggle(row);
+        m_document.toggle(row);
     }
     showMarks();
-    合计();
+    showTotals();
 }
 
 void frm票据领用::moveMarked()
 {
-    m_desk.moveMarked();
+    m_document.moveMarked();
     showStock();
     showIssue();
 }
 
 void frm票据领用::moveBack()
 {
-    if (m_desk.issue().isEmpty())
+    if (m_document.issue().isEmpty())
         return;
-    m_desk.moveBack(m_issueGrid->row());
+    m_document.moveBack(m_issueGrid->row());
     showStock();
     showIssue();
 }
 
-void frm票据领用::合计()
+void frm票据领用::showTotals()
 {
-    m_countEdit->setText(QString::number(m_desk.count()));
-    Presenter::fillSums([this] { m_totalEdit->setText(m_desk.total().toString(2)); }, this);
+    m_countEdit->setText(QString::number(m_document.count()));
+    Presenter::fillSums([this] { m_totalEdit->setText(m_document.total().toString(2)); }, this);
 }
 
 void frm票据领用::numberSwitched()
@@ -477,11 +477,11 @@ void frm票据领用::numberSwitched()
 
 void frm票据领用::newOrCancel()
 {
-    if (m_desk.issuing()) {
-        m_desk.cancelIssue();
+    if (m_document.issuing()) {
+        m_document.cancelIssue();
     } else {
         numberSwitched();
-        m_desk.startIssue();
+        m_document.startIssue();
         showStock();
         showIssue();
         showParties();
@@ -491,19 +491,19 @@ void frm票据领用::newOrCancel()
 
 void frm票据领用::showMode()
 {
-    const bool issuing = m_desk.mode() == IssueDesk::Mode::Issuing;
+    const bool issuing = m_document.mode() == IssueDocument::Mode::Issuing;
     m_newIssueButton->setText(issuing ? QStringLiteral("取消新增") : QStringLiteral("新增领用"));
     m_confirmButton->setEnabled(issuing);
     m_printButton->setEnabled(issuing);
     if (issuing) {
         m_moveButton->setEnabled(true);
-        m_moveBackButton->setEnabled(!m_desk.issue().isEmpty());
+        m_moveBackButton->setEnabled(!m_document.issue().isEmpty());
     }
 }
 
 void frm票据领用::confirm()
 {
-    if (!m_presenter.show(m_desk.checkParties()))
+    if (!m_presenter.show(m_document.checkParties()))
         return;
     const bool settle = m_settleOptions[0]->isChecked();
     const QString question = settle ? QStringLiteral("您已选择【领用票据时核销】，是否确定进行此操作？ ")
@@ -515,16 +515,16 @@ void frm票据领用::confirm()
     Outcome outcome = Outcome::done();
     {
         WaitCursor wait;
-        outcome = m_desk.confirm(settle, autoNumber, m_numberEdit->text(), m_issueDatePicker->date(),
+        outcome = m_document.confirm(settle, autoNumber, m_numberEdit->text(), m_issueDatePicker->date(),
                                  QDate::currentDate());
     }
     if (!m_presenter.show(outcome)) {
-        if (m_desk.typedNumberTaken())
+        if (m_document.typedNumberTaken())
             m_numberEdit->setFocus();
         return;
     }
     if (autoNumber)
-        m_numberEdit->setText(m_desk.lastNumber());
+        m_numberEdit->setText(m_document.lastNumber());
     Dialogs::message(QStringLiteral("票据领用处理完成！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                      QStringLiteral("提醒"), this);
     m_moveBackButton->setEnabled(false);
@@ -534,7 +534,7 @@ void frm票据领用::confirm()
 
 void frm票据领用::printSlip()
 {
-    const std::optional<IssueSlip::Content> slip = m_desk.slip(m_numberEdit->text(), m_issueDatePicker->date());
+    const std::optional<IssueSlip::Content> slip = m_document.slip(m_numberEdit->text(), m_issueDatePicker->date());
     if (!slip)
         return;
     QString failure;
@@ -549,10 +549,10 @@ void frm票据领用::printSlip()
 
 void frm票据领用::openRecords()
 {
-    Frm票据领用记录 *records = Frm票据领用记录::open(m_desk.managerId());
+    Frm票据领用记录 *records = Frm票据领用记录::open(m_document.managerId());
     if (!records)
         return;
-    if (const std::optional<GroupDepartment> &d = m_desk.department())
+    if (const std::optional<GroupDepartment> &d = m_document.department())
         records->chooseDepartment(d->code);
     showInHost(records);
 }
@@ -570,16 +570,16 @@ void frm票据领用::showStock()
 
 void frm票据领用::showMarks()
 {
-    // The list reads the marks from the desk's rows: showing them again is a repaint.
+    // The list reads the marks from the document's rows: showing them again is a repaint.
     m_stockGrid->viewport()->update();
 }
 
 void frm票据领用::showIssue()
 {
     m_issueList->show(m_issueGrid, kWidenTwips);
-    if (m_desk.issuing())
-        m_moveBackButton->setEnabled(!m_desk.issue().isEmpty());
-    合计();
+    if (m_document.issuing())
+        m_moveBackButton->setEnabled(!m_document.issue().isEmpty());
+    showTotals();
 }
 
 void frm票据领用::showEvent(QShowEvent *event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billissue/IssueDesk.h"
+#include "billissue/IssueDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>
@@ -30,11 +30,11 @@ class frm票据领用 : public QWidget
 public:
     frm票据领用();
 
-    void 获取管理人ID();
+    void listManagerGroups(); // 获取管理人ID
     // Sets the totals from the issue list.
-    void 合计();
+    void showTotals(); // 合计
 
-    IssueDesk &desk() { return m_desk; }
+    IssueDocument &document() { return m_document; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,7 +69,7 @@ private:
     void showParties();
     void showMode();
 
-    IssueDesk m_desk;
+    IssueDocument m_document;
     std::shared_ptr<TypedList<StockBook>> m_stockList;
     std::shared_ptr<TypedList<StockBook>> m_issueList;
     bool m_wheelHooked = false;

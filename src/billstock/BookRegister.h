@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockInDesk.h"
+#include "StockInDocument.h"
 
 #include <QDate>
 #include <QList>

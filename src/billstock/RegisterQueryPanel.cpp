@@ -48,7 +48,7 @@ QList<ListColumn<Row>> registerColumns()
 
 } // namespace
 
-RegisterQueryPanel::RegisterQueryPanel(StockInDesk &desk, QWidget *parent) : QFrame(parent), m_desk(desk)
+RegisterQueryPanel::RegisterQueryPanel(StockInDocument &document, QWidget *parent) : QFrame(parent), m_document(document)
 {
     setObjectName(QStringLiteral("Picture1"));
     setFrameShape(QFrame::Panel);
@@ -134,7 +134,7 @@ void RegisterQueryPanel::showOver(QWidget *grid)
 {
     const QString shown = m_machineCombo->currentData().toString();
     m_machineCombo->clear();
-    for (const MachineInUse &m : m_desk.machines())
+    for (const MachineInUse &m : m_document.machines())
         m_machineCombo->addItem(m.caption(), m.number);
     m_machineCombo->setCurrentIndex(shown.isEmpty() ? -1 : m_machineCombo->findData(shown));
     adjustSize();
@@ -181,11 +181,11 @@ Outcome RegisterQueryPanel::query(QList<Row> &rows)
     if (m_conditionChecks[3]->isChecked()) {
         if (m_billEdit->text().isEmpty())
             return Outcome::refused(QStringLiteral("请输入查询的票据编号"));
-        rows = booksHoldingBill(DBConnection(), m_desk.managerId(), m_billEdit->text(), sort);
+        rows = booksHoldingBill(DBConnection(), m_document.managerId(), m_billEdit->text(), sort);
         return Outcome::done();
     }
     Conditions c;
-    c.managerId = m_desk.managerId();
+    c.managerId = m_document.managerId();
     c.typeCode = type->code;
     c.typeName = type->name;
     c.sort = sort;

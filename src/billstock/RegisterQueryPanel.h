@@ -19,7 +19,7 @@ class QRadioButton;
 class RegisterQueryPanel : public QFrame
 {
 public:
-    RegisterQueryPanel(StockInDesk &desk, QWidget *parent);
+    RegisterQueryPanel(StockInDocument &document, QWidget *parent);
 
     // The type of the chosen type node; nothing when no node is chosen.
     std::function<std::optional<BillType>()> chosenType;
@@ -38,10 +38,10 @@ private:
     QWidget *buildSorts();
     Outcome query(QList<BookRegister::Row> &rows);
 
-    StockInDesk &m_desk;
+    StockInDocument &m_document;
     QCheckBox *m_conditionChecks[5]; // stock-in days, machine, range, bill number, state
     QDateEdit *m_dayEdits[2];        // from, to
-    QComboBox *m_machineCombo;       // the desk's machines, in order
+    QComboBox *m_machineCombo;       // the document's machines, in order
     QLineEdit *m_rangeStartEdit;
     QLineEdit *m_rangeEndEdit;
     QLineEdit *m_billEdit;

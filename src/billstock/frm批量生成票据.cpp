@@ -20,7 +20,7 @@
 #include <QRadioButton>
 
 frm批量生成票据::frm批量生成票据(int managerId)
-    : m_desk(DBConnection(), managerId)
+    : m_document(DBConnection(), managerId)
 {
     setObjectName(QStringLiteral("frm批量生成票据"));
     setWindowTitle(QStringLiteral("批量生成票据"));
@@ -99,7 +99,7 @@ void frm批量生成票据::buildControls()
 
 void frm批量生成票据::connectControls()
 {
-    connect(m_machineCombo, &QComboBox::activated, this, [this](int index) { m_desk.chooseMachine(index - 1); });
+    connect(m_machineCombo, &QComboBox::activated, this, [this](int index) { m_document.chooseMachine(index - 1); });
     connect(m_typeCombo, &QComboBox::activated, this, [this] { typeChosen(); });
     for (QRadioButton *r : m_ruleOptions)
         connect(r, &QRadioButton::clicked, this, [this] { ruleClicked(); });
@@ -116,14 +116,14 @@ void frm批量生成票据::connectControls()
 
 void frm批量生成票据::loadLists()
 {
-    Presenter::run([&] { return m_desk.loadLists(QDate::currentDate()); }, this);
+    Presenter::run([&] { return m_document.loadLists(QDate::currentDate()); }, this);
     m_typeCombo->clear();
-    for (const BillType &t : m_desk.types())
+    for (const BillType &t : m_document.types())
         m_typeCombo->addItem(t.name);
     m_typeCombo->setCurrentIndex(-1);
     m_machineCombo->clear();
     m_machineCombo->addItem(QStringLiteral("[无]"));
-    for (const MachineInUse &m : m_desk.machines())
+    for (const MachineInUse &m : m_document.machines())
         m_machineCombo->addItem(m.number);
     m_machineCombo->setCurrentIndex(0);
 }
@@ -133,9 +133,9 @@ void frm批量生成票据::typeChosen()
     const int i = m_typeCombo->currentIndex();
     if (i < 0)
         return;
-    m_copiesEdit->setText(QString::number(m_desk.types().at(i).copies));
-    Presenter::run([&] { return m_desk.chooseType(i); }, this);
-    m_serialEdits[0]->setText(m_desk.proposedSerial());
+    m_copiesEdit->setText(QString::number(m_document.types().at(i).copies));
+    Presenter::run([&] { return m_document.chooseType(i); }, this);
+    m_serialEdits[0]->setText(m_document.proposedSerial());
     m_startEdit->setFocus();
 }
 
@@ -150,7 +150,7 @@ void frm批量生成票据::ruleClicked()
 
 BatchEntry frm批量生成票据::entry() const
 {
-    BatchEntry e = m_desk.entry();
+    BatchEntry e = m_document.entry();
     e.prefix = m_prefixEdit->text();
     e.rule = m_ruleOptions[0]->isChecked() ? BatchEntry::Rule::Serial
              : m_ruleOptions[1]->isChecked() ? BatchEntry::Rule::FirstBill
@@ -165,12 +165,12 @@ BatchEntry frm批量生成票据::entry() const
     return e;
 }
 
-bool frm批量生成票据::票据编号核对()
+bool frm批量生成票据::entryRefused()
 {
     BatchField field = BatchField::None;
     std::optional<Outcome> refusal;
     Presenter::run([&] {
-        refusal = m_desk.check(entry(), &field);
+        refusal = m_document.check(entry(), &field);
         return Outcome::done();
     }, this);
     if (!refusal)
@@ -184,7 +184,7 @@ bool frm批量生成票据::票据编号核对()
 
 void frm批量生成票据::generate()
 {
-    if (票据编号核对())
+    if (entryRefused())
         return;
     // What the user chose, taken before the first book; the window takes no input meanwhile.
     const BatchEntry chosen = entry();
@@ -197,7 +197,7 @@ void frm批量生成票据::generate()
         m_progressBar->setRange(0, books);
         m_progressBar->setValue(0);
         m_progressLabel->setText(QStringLiteral("进度："));
-        outcome = m_desk.run(chosen, [&](int i) {
+        outcome = m_document.run(chosen, [&](int i) {
             m_progressLabel->setText(QStringLiteral("共%1本票据：正在生成第%2本票据...").arg(chosen.books.trimmed()).arg(i));
             m_progressBar->setValue(i);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/BatchStockInDesk.h"
+#include "billstock/BatchStockInDocument.h"
 
 #include <QDialog>
 
@@ -21,10 +21,10 @@ public:
 
     // All checks of the boxes and the lookup of the new book numbers; true when one failed,
     // after its message.
-    bool 票据编号核对();
+    bool entryRefused(); // 票据编号核对
     void generate();
 
-    BatchStockInDesk &desk() { return m_desk; }
+    BatchStockInDocument &document() { return m_document; }
 
 private:
     void buildControls();
@@ -34,7 +34,7 @@ private:
     void ruleClicked();
     BatchEntry entry() const;
 
-    BatchStockInDesk m_desk;
+    BatchStockInDocument m_document;
     QGroupBox *m_entryFrame;
     QComboBox *m_typeCombo;
     QComboBox *m_machineCombo;

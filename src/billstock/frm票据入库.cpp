@@ -49,7 +49,7 @@ const QStringList kHeadings = {QStringLiteral("序"),       QStringLiteral("票�
                                QStringLiteral("税务注销时间"), QStringLiteral("查看"),     QStringLiteral("备注"),
                                QStringLiteral("状态")};
 
-// The list's columns over the desk's rows; the write-off and cancellation days only a register query shows.
+// The list's columns over the document's rows; the write-off and cancellation days only a register query shows.
 QList<ListColumn<StockInRow>> stockColumns()
 {
     using Column = ListColumn<StockInRow>;
@@ -71,7 +71,7 @@ QList<ListColumn<StockInRow>> stockColumns()
 
 } // namespace
 
-frm票据入库::frm票据入库() : m_desk(DBConnection())
+frm票据入库::frm票据入库() : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm票据入库"));
     setWindowTitle(QStringLiteral("票据入库"));
@@ -80,8 +80,8 @@ frm票据入库::frm票据入库() : m_desk(DBConnection())
     buildControls();
     connectControls();
     m_stockDateEdit->setDate(QDate::currentDate());
-    获取管理人ID();
-    if (m_desk.groups().size() == 1) {
+    listManagerGroups();
+    if (m_document.groups().size() == 1) {
         m_groupCombo->setCurrentIndex(0);
         groupChosen();
     }
@@ -217,12 +217,12 @@ void frm票据入库::connectControls()
 
 void frm票据入库::connectRegisterQuery()
 {
-    m_registerPanel = new RegisterQueryPanel(m_desk, this);
+    m_registerPanel = new RegisterQueryPanel(m_document, this);
     m_registerPanel->chosenType = [this]() -> std::optional<BillType> {
         const int i = typeIndex();
         if (i < 0)
             return std::nullopt;
-        return m_desk.types()[i];
+        return m_document.types()[i];
     };
     m_registerPanel->listed = [this](const QList<BookRegister::Row> &rows) { registerListed(rows); };
     connect(m_queryButton, &QPushButton::clicked, this, [this] { m_registerPanel->showOver(m_bookGrid); });
@@ -230,12 +230,12 @@ void frm票据入库::connectRegisterQuery()
             [this](QTreeWidgetItem *node) { m_registerPanel->typeClicked(node->text(0)); });
     connect(m_bookGrid, &FlexGrid::clicked, this, [this] {
         const int row = m_bookGrid->row() - 1;
-        if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_desk.rows().size())
-            查询(m_desk.rows()[row].book.number);
+        if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_document.rows().size())
+            showBookBills(m_document.rows()[row].book.number);
     });
 }
 
-void frm票据入库::查询(const QString &bookNumber)
+void frm票据入库::showBookBills(const QString &bookNumber)
 {
     frm票据详细 detail;
     detail.bookNumber()->setText(bookNumber);
@@ -247,7 +247,7 @@ void frm票据入库::registerListed(const QList<BookRegister::Row> &rows)
     QList<StockInRow> shown;
     for (const BookRegister::Row &r : rows)
         shown << r.stock;
-    m_desk.showRows(shown);
+    m_document.showRows(shown);
     m_registerRows = rows;
     m_registerShown = true;
     fillRegisterGrid(m_bookGrid, m_registerRows, this);
@@ -258,14 +258,14 @@ void frm票据入库::registerListed(const QList<BookRegister::Row> &rows)
     m_machineCombo->setCurrentIndex(-1);
 }
 
-void frm票据入库::获取管理人ID()
+void frm票据入库::listManagerGroups()
 {
     Presenter::run([this] {
-        m_desk.获取管理人ID(LoginRecord.LoginPostCode);
+        m_document.loadManagerGroups(LoginRecord.LoginPostCode);
         return Outcome::done();
     }, this);
     m_groupCombo->clear();
-    for (const ManagerGroup &g : m_desk.groups())
+    for (const ManagerGroup &g : m_document.groups())
         m_groupCombo->addItem(g.name, g.managerId);
     m_groupCombo->setCurrentIndex(-1);
 }
@@ -276,7 +276,7 @@ void frm票据入库::groupChosen()
     if (index < 0)
         return;
     if (!Presenter::run([&] {
-            m_desk.chooseGroup(index, QDate::currentDate());
+            m_document.chooseGroup(index, QDate::currentDate());
             return Outcome::done();
         }, this))
         return;
@@ -284,7 +284,7 @@ void frm票据入库::groupChosen()
         b->setEnabled(true);
     m_typeTree->clear();
     QTreeWidgetItem *lastTax = nullptr;
-    for (const BillType &t : m_desk.types()) {
+    for (const BillType &t : m_document.types()) {
         auto *node = new QTreeWidgetItem(m_typeTree, {t.code + u' ' + t.name});
         node->setIcon(0, style()->standardIcon(t.taxControl ? QStyle::SP_DriveHDIcon : QStyle::SP_FileIcon));
         if (t.taxControl) {
@@ -296,7 +296,7 @@ void frm票据入库::groupChosen()
         m_typeTree->setCurrentItem(lastTax);
     m_machineCombo->clear();
     m_machineCombo->addItem(kNoMachine);
-    for (const MachineInUse &m : m_desk.machines())
+    for (const MachineInUse &m : m_document.machines())
         m_machineCombo->addItem(m.caption());
     m_machineCombo->setCurrentIndex(0);
 }
@@ -310,12 +310,12 @@ int frm票据入库::typeIndex() const
 bool frm票据入库::isTaxNode() const
 {
     const int i = typeIndex();
-    return i >= 0 && m_desk.types()[i].taxControl;
+    return i >= 0 && m_document.types()[i].taxControl;
 }
 
 QString frm票据入库::typeNameOf(int index) const
 {
-    return index >= 0 ? m_desk.types()[index].name : QString();
+    return index >= 0 ? m_document.types()[index].name : QString();
 }
 
 void frm票据入库::typeClicked()
@@ -325,16 +325,16 @@ void frm票据入库::typeClicked()
         return;
     // "新增" is off after a register query: its rows give way to the new type.
     if (!m_newButton->isEnabled()) {
-        m_desk.showRows({});
+        m_document.showRows({});
         showRows();
     }
     m_numberEdit->setReadOnly(m_autoNumberCheck->isChecked());
     m_numberEdit->setText(m_autoNumberCheck->isChecked() ? kGenerated : QString());
-    m_copiesEdit->setText(QString::number(m_desk.types()[i].copies));
+    m_copiesEdit->setText(QString::number(m_document.types()[i].copies));
     m_startEdit->clear();
     m_endEdit->clear();
     m_stockDateEdit->setDate(QDate::currentDate());
-    m_desk.setMode(StockInDesk::Mode::Browsing);
+    m_document.setMode(StockInDocument::Mode::Browsing);
     showMode();
     m_newButton->setEnabled(true);
     m_saveButton->setEnabled(false);
@@ -347,19 +347,19 @@ void frm票据入库::typeClicked()
 
 void frm票据入库::showMode()
 {
-    m_newButton->setText(m_desk.mode() == StockInDesk::Mode::New ? kCancelNew : kNew);
+    m_newButton->setText(m_document.mode() == StockInDocument::Mode::New ? kCancelNew : kNew);
 }
 
 void frm票据入库::newOrCancel()
 {
-    if (m_desk.mode() == StockInDesk::Mode::New) {
-        m_desk.setMode(StockInDesk::Mode::Browsing);
+    if (m_document.mode() == StockInDocument::Mode::New) {
+        m_document.setMode(StockInDocument::Mode::Browsing);
         showMode();
         m_saveButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
         return;
     }
-    m_desk.setMode(StockInDesk::Mode::New);
+    m_document.setMode(StockInDocument::Mode::New);
     showMode();
     m_saveButton->setEnabled(true);
     m_deleteButton->setEnabled(false);
@@ -369,7 +369,7 @@ void frm票据入库::newOrCancel()
                          Dialogs::programTitle(), this);
         return;
     }
-    m_copiesEdit->setText(QString::number(m_desk.types()[i].copies));
+    m_copiesEdit->setText(QString::number(m_document.types()[i].copies));
     if (m_autoNumberCheck->isChecked()) {
         m_numberEdit->setText(kGenerated);
         m_numberEdit->setReadOnly(true);
@@ -377,7 +377,7 @@ void frm票据入库::newOrCancel()
     } else {
         QString proposed;
         Presenter::run([&] {
-            proposed = m_desk.proposedNumber();
+            proposed = m_document.proposedNumber();
             return Outcome::done();
         }, this);
         m_numberEdit->setReadOnly(false);
@@ -395,7 +395,7 @@ void frm票据入库::newOrCancel()
 QString frm票据入库::chosenMachine() const
 {
     const int i = m_machineCombo->currentIndex() - 1;
-    return i >= 0 && i < m_desk.machines().size() ? m_desk.machines().at(i).number : QString();
+    return i >= 0 && i < m_document.machines().size() ? m_document.machines().at(i).number : QString();
 }
 
 StockInEntry frm票据入库::entryFromPanel() const
@@ -403,7 +403,7 @@ StockInEntry frm票据入库::entryFromPanel() const
     StockInEntry e;
     const int i = typeIndex();
     if (i >= 0)
-        e.type = m_desk.types()[i];
+        e.type = m_document.types()[i];
     e.machineChosen = m_machineCombo->currentIndex() >= 0;
     e.machine = chosenMachine();
     e.autoNumber = m_autoNumberCheck->isChecked();
@@ -418,23 +418,23 @@ StockInEntry frm票据入库::entryFromPanel() const
 
 void frm票据入库::save()
 {
-    const bool adding = m_desk.mode() == StockInDesk::Mode::New;
+    const bool adding = m_document.mode() == StockInDocument::Mode::New;
     StockInEntry entry = entryFromPanel();
     if (adding) {
         m_progressPanel->setText(QStringLiteral("正在生成票据..."));
         m_progressPanel->repaint();
         const bool saved = Presenter::run(
-            [&] { return m_desk.saveNew(entry, QDate::currentDate().year(), typeNameOf(typeIndex())); }, this,
+            [&] { return m_document.saveNew(entry, QDate::currentDate().year(), typeNameOf(typeIndex())); }, this,
             Presenter::FailureForm::NumberAndDescription);
         m_progressPanel->clear();
         if (!saved)
             return;
-        const int row = int(m_desk.rows().size()) - 1;
+        const int row = int(m_document.rows().size()) - 1;
         showRow(row);
-        m_numberEdit->setText(m_desk.rows()[row].book.number);
+        m_numberEdit->setText(m_document.rows()[row].book.number);
         m_numberEdit->setReadOnly(true);
-        m_progressPanel->setText(m_desk.rows()[row].book.state);
-        m_desk.setMode(StockInDesk::Mode::Browsing);
+        m_progressPanel->setText(m_document.rows()[row].book.state);
+        m_document.setMode(StockInDocument::Mode::Browsing);
         showMode();
         m_newButton->setEnabled(true);
         m_saveButton->setEnabled(false);
@@ -442,48 +442,48 @@ void frm票据入库::save()
         if (isTaxNode()
             && Dialogs::message(QStringLiteral("税控发票是否要立即做领用处理"), Dialogs::Buttons::YesNo,
                                 Dialogs::Icon::None, {}, this) == Dialogs::Answer::Yes)
-            领用处理();
+            issueSavedBook();
         return;
     }
     const int row = m_bookGrid->row() - 1;
-    if (row < 0 || row >= m_desk.rows().size())
+    if (row < 0 || row >= m_document.rows().size())
         return;
-    if (Presenter::run([&] { return m_desk.saveChange(row, entry, typeNameOf(typeIndex())); }, this,
+    if (Presenter::run([&] { return m_document.saveChange(row, entry, typeNameOf(typeIndex())); }, this,
                        Presenter::FailureForm::NumberAndDescription))
         showRow(row);
 }
 
-void frm票据入库::领用处理()
+void frm票据入库::issueSavedBook()
 {
-    const int row = int(m_desk.rows().size()) - 1;
+    const int row = int(m_document.rows().size()) - 1;
     if (row < 0)
         return;
     const QString machine = chosenMachine();
-    if (!Presenter::run([&] { return m_desk.issueDirectly(row, machine, QDate::currentDate()); }, this,
+    if (!Presenter::run([&] { return m_document.issueDirectly(row, machine, QDate::currentDate()); }, this,
                         Presenter::FailureForm::NumberAndDescription))
         return;
     showRow(row);
-    m_progressPanel->setText(m_desk.rows()[row].book.state);
+    m_progressPanel->setText(m_document.rows()[row].book.state);
     Dialogs::message(QStringLiteral("直接领用处理完成"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
 }
 
-// The grid shows the register query's rows once one listed them, else the desk's.
+// The grid shows the register query's rows once one listed them, else the document's.
 void frm票据入库::showRows()
 {
-    if (m_registerShown && m_registerRows.size() == m_desk.rows().size()) {
+    if (m_registerShown && m_registerRows.size() == m_document.rows().size()) {
         fillRegisterGrid(m_bookGrid, m_registerRows, this);
         return;
     }
     m_registerShown = false;
     m_registerRows.clear();
-    makeTypedList(m_desk.rows(), stockColumns())->show(m_bookGrid);
+    makeTypedList(m_document.rows(), stockColumns())->show(m_bookGrid);
     AutoSizeColumns(m_bookGrid, this);
 }
 
 void frm票据入库::showRow(int row)
 {
     if (m_registerShown && row < m_registerRows.size())
-        m_registerRows[row].stock = m_desk.rows()[row];
+        m_registerRows[row].stock = m_document.rows()[row];
     showRows();
     m_bookGrid->setRow(row + 1);
 }
@@ -491,29 +491,29 @@ void frm票据入库::showRow(int row)
 void frm票据入库::removeBook()
 {
     const int row = m_bookGrid->row() - 1;
-    if (row < 0 || row >= m_desk.rows().size())
+    if (row < 0 || row >= m_document.rows().size())
         return;
-    const StockInRow &r = m_desk.rows()[row];
+    const StockInRow &r = m_document.rows()[row];
     if (!r.issueDate.isEmpty() || r.book.used || r.book.state != BillBooks::kInStock) {
-        Presenter::show(m_desk.remove(row), this);
+        Presenter::show(m_document.remove(row), this);
         return;
     }
     if (Dialogs::message(QStringLiteral("确认是否要删除") + r.book.number + QStringLiteral("票据本?"),
                          Dialogs::Buttons::YesNo, Dialogs::Icon::Information, {}, this) != Dialogs::Answer::Yes)
         return;
-    if (!Presenter::run([&] { return m_desk.remove(row); }, this, Presenter::FailureForm::NumberAndDescription))
+    if (!Presenter::run([&] { return m_document.remove(row); }, this, Presenter::FailureForm::NumberAndDescription))
         return;
     if (m_registerShown && row < m_registerRows.size())
         m_registerRows.removeAt(row);
     showRows();
-    if (m_desk.rows().isEmpty()) {
-        m_desk.setMode(StockInDesk::Mode::New);
+    if (m_document.rows().isEmpty()) {
+        m_document.setMode(StockInDocument::Mode::New);
         showMode();
         m_newButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
         return;
     }
-    const int current = qMin(row, int(m_desk.rows().size()) - 1);
+    const int current = qMin(row, int(m_document.rows().size()) - 1);
     m_bookGrid->setRow(current + 1);
     loadRow(current);
 }
@@ -527,28 +527,28 @@ void frm票据入库::gridClicked()
     WheelGrid = m_bookGrid;
     m_deleteButton->setEnabled(false);
     m_saveButton->setEnabled(false);
-    m_desk.setMode(StockInDesk::Mode::Browsing);
+    m_document.setMode(StockInDocument::Mode::Browsing);
     showMode();
     const int row = m_bookGrid->row() - 1;
-    if (row < 0 || row >= m_desk.rows().size())
+    if (row < 0 || row >= m_document.rows().size())
         return;
     loadRow(row);
 }
 
 void frm票据入库::loadRow(int row)
 {
-    const StockInRow &r = m_desk.rows()[row];
+    const StockInRow &r = m_document.rows()[row];
     m_numberEdit->setText(r.book.number);
     m_numberEdit->setReadOnly(true);
-    for (int i = 0; i < m_desk.types().size(); ++i) {
-        if (m_desk.types()[i].code.compare(r.book.typeCode, Qt::CaseInsensitive) != 0)
+    for (int i = 0; i < m_document.types().size(); ++i) {
+        if (m_document.types()[i].code.compare(r.book.typeCode, Qt::CaseInsensitive) != 0)
             continue;
         m_typeTree->setCurrentItem(m_typeTree->topLevelItem(i));
-        if (!m_desk.types()[i].taxControl) {
+        if (!m_document.types()[i].taxControl) {
             m_machineCombo->setCurrentIndex(0);
         } else {
-            for (int m = 0; m < m_desk.machines().size(); ++m)
-                if (m_desk.machines().at(m).number == r.book.machine)
+            for (int m = 0; m < m_document.machines().size(); ++m)
+                if (m_document.machines().at(m).number == r.book.machine)
                     m_machineCombo->setCurrentIndex(m + 1);
         }
         break;
@@ -566,7 +566,7 @@ void frm票据入库::loadRow(int row)
 
 void frm票据入库::openBatch()
 {
-    frm批量生成票据 batch(m_desk.managerId());
+    frm批量生成票据 batch(m_document.managerId());
     batch.exec();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "billstock/BookRegister.h"
-#include "billstock/StockInDesk.h"
+#include "billstock/StockInDocument.h"
 
 #include <QWidget>
 
@@ -24,13 +24,13 @@ class frm票据入库 : public QWidget
 public:
     frm票据入库();
 
-    void 获取管理人ID();
+    void listManagerGroups(); // 获取管理人ID
     // The direct issue of the book just saved.
-    void 领用处理();
+    void issueSavedBook(); // 领用处理
     // Shows the book bill by bill, modally.
-    void 查询(const QString &bookNumber);
+    void showBookBills(const QString &bookNumber); // 查询
 
-    StockInDesk &desk() { return m_desk; }
+    StockInDocument &document() { return m_document; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,16 +62,16 @@ private:
     StockInEntry entryFromPanel() const;
     QString typeNameOf(int index) const;
 
-    StockInDesk m_desk;
+    StockInDocument m_document;
     QList<BookRegister::Row> m_registerRows; // the grid's rows after a register query
-    bool m_registerShown = false;            // the grid shows m_registerRows, else the desk's rows
+    bool m_registerShown = false;            // the grid shows m_registerRows, else the document's rows
     QComboBox *m_groupCombo;
     QPushButton *m_exitButton;
     QTreeWidget *m_typeTree;
     FlexGrid *m_bookGrid;
     QLineEdit *m_numberEdit;
     QCheckBox *m_autoNumberCheck;
-    QComboBox *m_machineCombo; // "[无]", then the desk's machines
+    QComboBox *m_machineCombo; // "[无]", then the document's machines
     QLineEdit *m_copiesEdit;
     QDateEdit *m_stockDateEdit;
     QLineEdit *m_startEdit;

@@ -80,11 +80,11 @@ QString printedHeading(const ListColumn<HeldBook> &column)
 }
 
 // The totals' boxes' texts; all empty until something is marked or unmarked.
-QStringList totalTexts(const WriteOffDesk &desk)
+QStringList totalTexts(const WriteOffDocument &document)
 {
-    if (!desk.totalsShown())
+    if (!document.totalsShown())
         return QStringList(TotalCount, QString());
-    const WriteOffTotals t = desk.totals();
+    const WriteOffTotals t = document.totals();
     return {QString::number(t.books), QString::number(t.issued), QString::number(t.voided), QString::number(t.blank),
             QString::number(t.unpaid), t.issuedAmount.toString(2), t.unpaidAmount.toString(2)};
 }
@@ -108,8 +108,8 @@ QCheckBox *check(const QString &caption, const char *name, bool ticked, QWidget 
 } // namespace
 
 frm票据核销::frm票据核销()
-    : m_desk(DBConnection())
-    , m_bookList(makeTypedList(m_desk.books(), bookColumns()))
+    : m_document(DBConnection())
+    , m_bookList(makeTypedList(m_document.books(), bookColumns()))
 {
     setObjectName(QStringLiteral("frm票据核销"));
     setWindowTitle(QStringLiteral("票据核销"));
@@ -132,8 +132,8 @@ frm票据核销::frm票据核销()
     connectControls();
     fillGroups();
     datePicker->setDate(QDate::currentDate());
-    prefixEdit->setText(m_desk.prefix());
-    m_presenter.show(m_desk.setPrefix(m_desk.prefix())); // the number the newest write-off's prefix proposes
+    prefixEdit->setText(m_document.prefix());
+    m_presenter.show(m_document.setPrefix(m_document.prefix())); // the number the newest write-off's prefix proposes
     showNumber();
 }
 
@@ -273,8 +273,8 @@ void frm票据核销::showEvent(QShowEvent *event)
 void frm票据核销::fillGroups()
 {
     groupCombo->clear();
-    m_presenter.show(m_desk.loadGroups(LoginRecord.LoginPostCode));
-    for (const ManagerGroup &g : m_desk.groups())
+    m_presenter.show(m_document.loadGroups(LoginRecord.LoginPostCode));
+    for (const ManagerGroup &g : m_document.groups())
         groupCombo->addItem(g.name, g.managerId);
     groupCombo->setCurrentIndex(-1);
 }
@@ -283,15 +283,15 @@ void frm票据核销::chooseGroup(int index)
 {
     if (index < 0)
         return;
-    if (!m_presenter.show(m_desk.chooseGroup(groupCombo->itemData(index).toInt())))
+    if (!m_presenter.show(m_document.chooseGroup(groupCombo->itemData(index).toInt())))
         return;
     typeCombo->clear();
     typeCombo->addItem(QStringLiteral("全部"), QString());
-    for (const BillType &t : m_desk.types())
+    for (const BillType &t : m_document.types())
         typeCombo->addItem(t.name, t.code);
     departmentTree->clear();
-    for (int i = 0; i < m_desk.departments().size(); ++i) {
-        const GroupDepartment &d = m_desk.departments()[i];
+    for (int i = 0; i < m_document.departments().size(); ++i) {
+        const GroupDepartment &d = m_document.departments()[i];
         auto *node = new QTreeWidgetItem(departmentTree, {d.code + u' ' + d.name});
         node->setData(0, Qt::UserRole, i);
     }
@@ -302,13 +302,13 @@ void frm票据核销::chooseGroup(int index)
 
 void frm票据核销::chooseType()
 {
-    if (m_presenter.show(m_desk.setTypeFilter(typeCombo->currentData().toString())))
+    if (m_presenter.show(m_document.setTypeFilter(typeCombo->currentData().toString())))
         showBooks();
 }
 
 void frm票据核销::chooseUsedUpOnly(bool usedUpOnly)
 {
-    if (m_presenter.show(m_desk.setUsedUpOnly(usedUpOnly)))
+    if (m_presenter.show(m_document.setUsedUpOnly(usedUpOnly)))
         showBooks();
 }
 
@@ -331,11 +331,11 @@ void frm票据核销::chooseDepartment()
     QTreeWidgetItem *node = departmentTree->currentItem();
     if (!node)
         return;
-    const GroupDepartment department = m_desk.departments().value(node->data(0, Qt::UserRole).toInt());
+    const GroupDepartment department = m_document.departments().value(node->data(0, Qt::UserRole).toInt());
     departmentEdit->setText(node->text(0));
     departmentTree->hide();
     markAllBox->setChecked(false);
-    if (m_presenter.show(m_desk.chooseDepartment(department)))
+    if (m_presenter.show(m_document.chooseDepartment(department)))
         showBooks();
 }
 
@@ -345,13 +345,13 @@ void frm票据核销::gridClicked()
     if (m_rangeMark->swallowsClick())
         return;
     const int row = bookGrid->row() - 1;
-    if (row < 0 || row >= m_desk.books().size())
+    if (row < 0 || row >= m_document.books().size())
         return;
     if (bookGrid->col() == Detail) {
         showBookDetail();
         return;
     }
-    m_desk.toggle(row);
+    m_document.toggle(row);
     bookGrid->setCol(Mark);
     bookGrid->viewport()->update();
     showTotals();
@@ -359,14 +359,14 @@ void frm票据核销::gridClicked()
 
 void frm票据核销::markRange()
 {
-    m_desk.markRange(bookGrid->row() - 1, bookGrid->rowSel() - 1);
+    m_document.markRange(bookGrid->row() - 1, bookGrid->rowSel() - 1);
     bookGrid->viewport()->update();
     showTotals();
 }
 
 void frm票据核销::markAll(bool marked)
 {
-    m_desk.markAll(marked);
+    m_document.markAll(marked);
     bookGrid->viewport()->update();
     showTotals();
 }
@@ -375,8 +375,8 @@ void frm票据核销::markAll(bool marked)
 void frm票据核销::showBookDetail()
 {
     const int row = bookGrid->row() - 1;
-    if (row >= 0 && row < m_desk.books().size())
-        showBillDetail(m_desk.books()[row].bookNumber);
+    if (row >= 0 && row < m_document.books().size())
+        showBillDetail(m_document.books()[row].bookNumber);
 }
 
 void frm票据核销::showBooks()
@@ -388,14 +388,14 @@ void frm票据核销::showBooks()
 
 void frm票据核销::showTotals()
 {
-    const QStringList texts = totalTexts(m_desk);
+    const QStringList texts = totalTexts(m_document);
     for (int i = 0; i < TotalCount; ++i)
         totalEdits[i]->setText(texts[i]);
 }
 
 void frm票据核销::showNumber()
 {
-    numberEdit->setText(m_desk.number().number);
+    numberEdit->setText(m_document.number().number);
 }
 
 void frm票据核销::editPrefix()
@@ -407,7 +407,7 @@ void frm票据核销::editPrefix()
 
 void frm票据核销::applyPrefix()
 {
-    if (m_presenter.show(m_desk.setPrefix(prefixEdit->text().trimmed())))
+    if (m_presenter.show(m_document.setPrefix(prefixEdit->text().trimmed())))
         showNumber();
     prefixPanel->hide();
 }
@@ -415,7 +415,7 @@ void frm票据核销::applyPrefix()
 void frm票据核销::printList()
 {
     const QList<ListColumn<HeldBook>> columns = bookColumns();
-    WriteOffSheets::ProcessingSheet sheet{m_desk.departmentText(), datePicker->date(), m_desk.number().number,
+    WriteOffSheets::ProcessingSheet sheet{m_document.departmentText(), datePicker->date(), m_document.number().number,
                                           {}, {}, {}, {}};
     double left = 0;
     for (int col = 0; col <= UnpaidAmount; ++col) {
@@ -425,15 +425,15 @@ void frm票据核销::printList()
         }
         left += bookGrid->colWidth(col);
     }
-    for (int row = 0; row < m_desk.books().size(); ++row) {
-        if (!m_desk.isMarked(row))
+    for (int row = 0; row < m_document.books().size(); ++row) {
+        if (!m_document.isMarked(row))
             continue;
         QStringList cells;
         for (int col = BookNumber; col <= UnpaidAmount; ++col)
             cells << m_bookList->text(row, col);
         sheet.rows << cells;
     }
-    const QStringList totals = totalTexts(m_desk);
+    const QStringList totals = totalTexts(m_document);
     sheet.totals = QStringList{totals[IssuedTotal],       totals[VoidedTotal], totals[BlankTotal],
                                totals[IssuedAmountTotal], totals[UnpaidTotal], totals[UnpaidAmountTotal]};
     WaitCursor wait;
@@ -447,7 +447,7 @@ void frm票据核销::printList()
 
 void frm票据核销::writeOff()
 {
-    if (m_desk.markedCount() == 0)
+    if (m_document.markedCount() == 0)
         return;
     const WriteOffOptions options{voidBlankBox->isChecked(), voidUnpaidBox->isChecked(), giveBackBox->isChecked()};
     const auto confirmed = [this](const QString &question) {
@@ -459,14 +459,14 @@ void frm票据核销::writeOff()
     if (options.voidUnpaid && !confirmed(QStringLiteral("是否确认未收款票据做作废处理？")))
         return;
     if (!options.voidUnpaid) {
-        if (const std::optional<int> row = m_desk.firstUnpaidMarked()) {
+        if (const std::optional<int> row = m_document.firstUnpaidMarked()) {
             selectListRow(bookGrid, *row);
             bookGrid->setHighLight(true);
         }
     }
     const bool done = Presenter::run(
         [&] {
-            return m_desk.writeOff(datePicker->date(), options, reasonCombo->currentText(), LoginRecord.LoginUserID);
+            return m_document.writeOff(datePicker->date(), options, reasonCombo->currentText(), LoginRecord.LoginUserID);
         },
         this);
     if (done)
@@ -479,6 +479,6 @@ void frm票据核销::writeOff()
 
 void frm票据核销::openRecords()
 {
-    frm票据核销记录::open(m_desk.managerId(), m_desk.departmentCode());
+    frm票据核销记录::open(m_document.managerId(), m_document.departmentCode());
 }
 

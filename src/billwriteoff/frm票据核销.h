@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModifiedRelease.h"
-#include "billwriteoff/WriteOffDesk.h"
+#include "billwriteoff/WriteOffDocument.h"
 #include "platform/TypedList.h"
 #include "session/Presenter.h"
 
@@ -28,7 +28,7 @@ class frm票据核销 : public QWidget
 public:
     frm票据核销();
 
-    const WriteOffDesk &desk() const { return m_desk; }
+    const WriteOffDocument &document() const { return m_document; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,7 +84,7 @@ private:
     QPushButton *recordsButton;        // Command3
     QPushButton *exitButton;           // Command4
 
-    WriteOffDesk m_desk;
+    WriteOffDocument m_document;
     std::shared_ptr<TypedList<HeldBook>> m_bookList;
     ModifiedRelease *m_rangeMark = nullptr;
     const WindowPresenter m_presenter{this};

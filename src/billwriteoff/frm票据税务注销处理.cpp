@@ -61,8 +61,8 @@ QList<ListColumn<CancellableBook>> bookColumns()
 } // namespace
 
 frm票据税务注销处理::frm票据税务注销处理()
-    : m_desk(DBConnection())
-    , m_bookList(makeTypedList(m_desk.books(), bookColumns()))
+    : m_document(DBConnection())
+    , m_bookList(makeTypedList(m_document.books(), bookColumns()))
 {
     setObjectName(QStringLiteral("frm票据税务注销处理"));
     setWindowTitle(QStringLiteral("票据注销处理"));
@@ -160,9 +160,9 @@ void frm票据税务注销处理::resizeEvent(QResizeEvent *event)
 
 void frm票据税务注销处理::fillTypes()
 {
-    m_presenter.show(m_desk.loadTypes());
+    m_presenter.show(m_document.loadTypes());
     typeCombo->addItem(QStringLiteral("全部"), QString());
-    for (const BillType &t : m_desk.types())
+    for (const BillType &t : m_document.types())
         typeCombo->addItem(t.code + u' ' + t.name, t.code);
     typeCombo->setCurrentIndex(0);
 }
@@ -170,10 +170,10 @@ void frm票据税务注销处理::fillTypes()
 void frm票据税务注销处理::list()
 {
     WaitCursor wait;
-    m_presenter.show(m_desk.list(typeCombo->currentData().toString()));
+    m_presenter.show(m_document.list(typeCombo->currentData().toString()));
     showBooks();
     tickedCountEdit->clear();
-    numberEdit->setText(m_desk.proposal().number);
+    numberEdit->setText(m_document.proposal().number);
 }
 
 void frm票据税务注销处理::showBooks()
@@ -186,40 +186,40 @@ void frm票据税务注销处理::gridClicked()
     if (m_rangeTick->swallowsClick())
         return;
     const int row = bookGrid->row() - 1;
-    if (row < 0 || row >= m_desk.books().size())
+    if (row < 0 || row >= m_document.books().size())
         return;
-    m_desk.toggle(row);
+    m_document.toggle(row);
     bookGrid->viewport()->update();
     showTickedCount();
 }
 
 void frm票据税务注销处理::tickRange()
 {
-    m_desk.tickRange(bookGrid->row() - 1, bookGrid->rowSel() - 1);
+    m_document.tickRange(bookGrid->row() - 1, bookGrid->rowSel() - 1);
     bookGrid->viewport()->update();
     showTickedCount();
 }
 
 void frm票据税务注销处理::showTickedCount()
 {
-    tickedCountEdit->setText(QString::number(m_desk.tickedCount()));
+    tickedCountEdit->setText(QString::number(m_document.tickedCount()));
 }
 
 void frm票据税务注销处理::confirm()
 {
-    if (!m_presenter.show(m_desk.anythingTicked()))
+    if (!m_presenter.show(m_document.anythingTicked()))
         return;
     if (Dialogs::message(QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？"), Dialogs::Buttons::YesNo,
                          Dialogs::Icon::Information, QStringLiteral("提醒"), this)
         != Dialogs::Answer::Yes)
         return;
-    if (!m_presenter.show(m_desk.cancel(numberEdit->text(), datePicker->date(), descriptionEdit->text(),
+    if (!m_presenter.show(m_document.cancel(numberEdit->text(), datePicker->date(), descriptionEdit->text(),
                                LoginRecord.LoginUserID)))
         return;
     showBooks();
     tickedCountEdit->clear();
     descriptionEdit->clear();
-    numberEdit->setText(m_desk.proposal().number);
+    numberEdit->setText(m_document.proposal().number);
     Dialogs::message(QStringLiteral("票据注销处理成功！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                      QStringLiteral("提醒"), this);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModifiedRelease.h"
-#include "billwriteoff/TaxCancellationDesk.h"
+#include "billwriteoff/TaxCancellationDocument.h"
 #include "platform/TypedList.h"
 #include "session/Presenter.h"
 
@@ -24,7 +24,7 @@ class frm票据税务注销处理 : public QWidget
 public:
     frm票据税务注销处理();
 
-    const TaxCancellationDesk &desk() const { return m_desk; }
+    const TaxCancellationDocument &document() const { return m_document; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -55,7 +55,7 @@ private:
     QPushButton *exitButton;       // Command4
     QStatusBar *statusBar;         // StatusBar2
 
-    TaxCancellationDesk m_desk;
+    TaxCancellationDocument m_document;
     std::shared_ptr<TypedList<CancellableBook>> m_bookList;
     ModifiedRelease *m_rangeTick = nullptr;
     const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberAndDescription};

@@ -2,7 +2,7 @@
 
 void ManagerGroupChoice::load(Connection &connection, const QString &postCode, BillTask task)
 {
-    m_groups = ManagerGroups::获取管理人ID(connection, postCode, task);
+    m_groups = ManagerGroups::ofPost(connection, postCode, task);
 }
 
 bool ManagerGroupChoice::choose(Connection &connection, int index, const QDate &today)

@@ -26,7 +26,7 @@ bool needsOpenMembership(BillTask task)
 
 } // namespace
 
-QList<ManagerGroup> 获取管理人ID(Connection &connection, const QString &postCode, BillTask task)
+QList<ManagerGroup> ofPost(Connection &connection, const QString &postCode, BillTask task)
 {
     QString sql = QStringLiteral(
                       "SELECT [票据管理人组].[管理人ID], [票据管理人组].[名称] FROM [票据管理人组] "

@@ -28,7 +28,7 @@ namespace ManagerGroups {
 // The groups in which the post has an open member row (no 结束日期) with the task's flag set,
 // as the database returns them: one entry per member row, but each group once for the
 // write-off. An empty post (the super-user) finds none.
-QList<ManagerGroup> 获取管理人ID(Connection &connection, const QString &postCode, BillTask task);
+QList<ManagerGroup> ofPost(Connection &connection, const QString &postCode, BillTask task); // 获取管理人ID
 
 // The departments a group serves, as listed (twice when listed twice); codes without a
 // department row are dropped, ended departments are not.

@@ -9,7 +9,7 @@ IncomeAuditDocument::IncomeAuditDocument(Connection &connection)
 {
 }
 
-void IncomeAuditDocument::获取项目(const QString &postCode)
+void IncomeAuditDocument::loadManagedDepartments(const QString &postCode)
 {
     m_managed = IncomeVouchers::auditedDepartments(m_connection, postCode);
 }

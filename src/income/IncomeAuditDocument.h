@@ -64,8 +64,8 @@ public:
     // Refused while the range ends before it starts: it would list nothing.
     static Outcome checkRange(const IncomeVouchers::DateRange &range);
 
-    // 获取项目: the departments the login post audits for; read once when the window loads.
-    void 获取项目(const QString &postCode);
+    // The departments the login post audits for; read once when the window loads.
+    void loadManagedDepartments(const QString &postCode); // 获取项目
     const QStringList &managedDepartments() const { return m_managed; }
 
     // The tree of the current mode: department names, then a department's vouchers.

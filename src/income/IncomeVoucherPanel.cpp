@@ -1,9 +1,9 @@
 #include "IncomeVoucherPanel.h"
 
 #include "AuditControls.h"
+#include "platform/AmountInCapitals.h"
 #include "platform/DateText.h"
 #include "platform/Twips.h"
-#include "session/AmountInCapitals.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -183,10 +183,10 @@ void IncomeVoucherPanel::showPage(const VoucherPages::Page &page, int number, in
         debitEdits[k]->setText(filled ? VoucherPages::amountText(line.debit) : QString());
         creditEdits[k]->setText(filled ? VoucherPages::amountText(line.credit) : QString());
     }
-    const QString credit = VoucherPages::creditSum(page).toString(2);
-    creditSumEdit->setText(credit);
+    const Money credit = VoucherPages::creditSum(page);
+    creditSumEdit->setText(credit.toString(2));
     debitSumEdit->setText(VoucherPages::debitSum(page).toString(2));
-    showText(capitalsEdit, QStringLiteral("合计：") + AmountInCapitals(credit));
+    showText(capitalsEdit, QStringLiteral("合计：") + amountInCapitals(credit));
     pageCounterLabel->setText(QStringLiteral("第 %1 张 共 %2 张").arg(number).arg(count));
 }
 

@@ -1,7 +1,7 @@
 #include "ReceiptSheetDrawing.h"
 
+#include "platform/AmountInCapitals.h"
 #include "platform/Canvas.h"
-#include "session/AmountInCapitals.h"
 
 #include <cmath>
 
@@ -142,12 +142,12 @@ void drawReceiptSheet(Canvas &canvas, const QString &companyName, const ReceiptI
     }
 
     const double totalTop = bottom - kRow;
-    const QString credit = VoucherPages::creditSum(sheet.lines).toString(2);
+    const Money credit = VoucherPages::creditSum(sheet.lines);
     if (receipt) {
         canvas.setFontSize(kBody);
         const double h = canvas.textHeight(QStringLiteral("金"));
-        writeAt(canvas, 11, totalTop + (kRow - h) / 2, QStringLiteral("大写：") + AmountInCapitals(credit));
+        writeAt(canvas, 11, totalTop + (kRow - h) / 2, QStringLiteral("大写：") + amountInCapitals(credit));
     }
     writeCell(canvas, VoucherPages::debitSum(sheet.lines).toString(2), totalTop, 153, 19, true);
-    writeCell(canvas, credit, totalTop, 171.5, 19, true);
+    writeCell(canvas, credit.toString(2), totalTop, 171.5, 19, true);
 }

@@ -174,7 +174,7 @@ void frm收入凭证审核::load()
     ClearControl();
     run([this] {
         ReopenConnection();
-        m_document.获取项目(LoginRecord.LoginPostCode);
+        m_document.loadManagedDepartments(LoginRecord.LoginPostCode);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "ClaimDetailPanel.h"
 
-#include "payment/PaymentDesk.h"
+#include "payment/PaymentDocument.h"
 #include "platform/DateText.h"
 #include "platform/DraggablePanel.h"
 #include "platform/FlexGrid.h"

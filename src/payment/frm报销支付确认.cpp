@@ -149,7 +149,7 @@ private:
 } // namespace
 
 frm报销支付确认::frm报销支付确认()
-    : m_desk(DBConnection())
+    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销支付确认"));
     setWindowTitle(QStringLiteral("报销支付确认"));
@@ -161,8 +161,8 @@ frm报销支付确认::frm报销支付确认()
     buildStatusBar();
     claimDetailPanel = new ClaimDetailPanel(this);
     claimDetailPanel->onClicked = [this] { detailGridClick(); };
-    picturePanel = new AttachmentPicturePanel(m_desk.connection(), this);
-    counterAccountPanel = new CounterAccountPanel(m_desk.connection(), this);
+    picturePanel = new AttachmentPicturePanel(m_document.connection(), this);
+    counterAccountPanel = new CounterAccountPanel(m_document.connection(), this);
     counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
     waitPanel = new QLabel(QStringLiteral("正在处理,请稍等......"), this);
     waitPanel->setObjectName(QStringLiteral("Picture7"));
@@ -242,18 +242,18 @@ void frm报销支付确认::buildTopBar()
         departmentDropButton->setEnabled(!allDepartmentsBox->isChecked());
         departmentTree->hide();
     });
-    connect(allDepartmentsBox, &QCheckBox::toggled, this, [this](bool all) { m_desk.chooseAllDepartments(all); });
-    connect(cutOffPicker, &QDateEdit::dateChanged, this, [this](const QDate &day) { m_desk.setCutOff(day); });
+    connect(allDepartmentsBox, &QCheckBox::toggled, this, [this](bool all) { m_document.chooseAllDepartments(all); });
+    connect(cutOffPicker, &QDateEdit::dateChanged, this, [this](const QDate &day) { m_document.setCutOff(day); });
     connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         departmentEdit->setText(item->text(0));
-        m_desk.chooseDepartment(DepartmentTree::codeOf(item));
+        m_document.chooseDepartment(DepartmentTree::codeOf(item));
     });
     connect(departmentTree, &QTreeWidget::itemDoubleClicked, this, [this] {
         refreshAllPages();
         departmentTree->hide();
     });
     connect(refreshButton, &QPushButton::clicked, this, [this] { refreshAllPages(); });
-    connect(counterAccountCombo, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_desk.chooseCounterAccount(text); });
+    connect(counterAccountCombo, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_document.chooseCounterAccount(text); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
 
@@ -380,10 +380,10 @@ void frm报销支付确认::load()
     ReopenConnection();
     FillDepartmentTree();
     const QDateTime now = QDateTime::currentDateTime();
-    m_desk.setOpenedAt(now);
+    m_document.setOpenedAt(now);
     for (QDateEdit *picker : {m_pages[0].paymentDate, m_pages[1].paymentDate, m_pages[2].paymentDate, cutOffPicker})
         picker->setDate(now.date());
-    m_desk.setCutOff(cutOffPicker->date());
+    m_document.setCutOff(cutOffPicker->date());
     for (Page &p : m_pages) {
         FlexGrid *grid = p.grid;
         for (int c = grid->cols() - 3; c < grid->cols(); ++c)
@@ -400,7 +400,7 @@ void frm报销支付确认::FillDepartmentTree()
 {
     departmentTree->clear();
     const QIcon nodeIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    DepartmentTree::fill(departmentTree, m_desk.departments(),
+    DepartmentTree::fill(departmentTree, m_document.departments(),
                          [&nodeIcon](QTreeWidgetItem *item, int) { item->setIcon(0, nodeIcon); });
 }
 
@@ -419,17 +419,17 @@ void frm报销支付确认::selectPage(PaymentPage kind)
     pageTabs->setCurrentIndex(pageIndex(kind));
 }
 
-void frm报销支付确认::现金()
+void frm报销支付确认::listCashPage()
 {
     listPage(PaymentPage::Cash);
 }
 
-void frm报销支付确认::支票()
+void frm报销支付确认::listChequePage()
 {
     listPage(PaymentPage::Cheque);
 }
 
-void frm报销支付确认::转账()
+void frm报销支付确认::listTransferPage()
 {
     listPage(PaymentPage::OnlineBank);
 }
@@ -438,7 +438,7 @@ void frm报销支付确认::listPage(PaymentPage kind)
 {
     const Outcome listed = [&] {
         WaitCursor wait;
-        return m_desk.listPage(kind);
+        return m_document.listPage(kind);
     }();
     // A page that could not be read shows empty behind the message, not the list before it.
     showClaims(kind);
@@ -449,7 +449,7 @@ void frm报销支付确认::listPage(PaymentPage kind)
 void frm报销支付确认::showClaims(PaymentPage kind)
 {
     Page &p = page(kind);
-    const PaymentDesk::Page &listed = m_desk.page(kind);
+    const PaymentDocument::Page &listed = m_document.page(kind);
     ClaimPageGrid::show(p.grid, kind, listed.claims);
     p.totalLabel->setText(kUnpaidCaption + (listed.unpaidTotal ? listed.unpaidTotal->toString(2) : QString()));
     showRunningTotal(kind);
@@ -463,28 +463,28 @@ void frm报销支付确认::showRow(PaymentPage kind)
 
 void frm报销支付确认::showRunningTotal(PaymentPage kind)
 {
-    page(kind).runningTotal->setText(m_desk.page(kind).runningTotal.text());
+    page(kind).runningTotal->setText(m_document.page(kind).runningTotal.text());
 }
 
 void frm报销支付确认::refreshAllPages()
 {
-    if (!Presenter::show(m_desk.canRefresh(), this))
+    if (!Presenter::show(m_document.canRefresh(), this))
         return;
-    现金();
-    支票();
-    转账();
-    m_desk.clearRunningTotals();
+    listCashPage();
+    listChequePage();
+    listTransferPage();
+    m_document.clearRunningTotals();
     for (Page &p : m_pages)
         showRunningTotal(p.kind);
-    FillCounterAccounts(PaymentDesk::counterAccountCategory(currentPage()));
+    FillCounterAccounts(PaymentDocument::counterAccountCategory(currentPage()));
 }
 
 void frm报销支付确认::FillCounterAccounts(const QString &category)
 {
-    Presenter::show(m_desk.listCounterAccounts(category), this);
+    Presenter::show(m_document.listCounterAccounts(category), this);
     const QSignalBlocker quiet(counterAccountCombo); // the document's choice was cleared with the list
     counterAccountCombo->clear();
-    for (const CounterAccounts::Account &a : m_desk.counterAccounts())
+    for (const CounterAccounts::Account &a : m_document.counterAccounts())
         counterAccountCombo->addItem(a.itemText());
     counterAccountCombo->setCurrentIndex(-1);
 }
@@ -494,7 +494,7 @@ void frm报销支付确认::switchPage()
     const int index = pageTabs->currentIndex();
     showPage(index);
     if (index >= 0 && index <= 2)
-        FillCounterAccounts(PaymentDesk::counterAccountCategory(PaymentPage(index)));
+        FillCounterAccounts(PaymentDocument::counterAccountCategory(PaymentPage(index)));
 }
 
 // Each page shows with its own heading, so a page's total is never read beside another page's list.
@@ -526,12 +526,12 @@ void frm报销支付确认::gridClick(PaymentPage kind)
     const int col = grid->col();
     const int index = row - 1; // the grid's heading row comes first
     if (row >= 1)
-        m_desk.chooseClaim(kind, index);
+        m_document.chooseClaim(kind, index);
     if (row >= 1 && col == ClaimColumn::PayMark) {
-        Presenter::show(m_desk.toggleMark(kind, index), this);
+        Presenter::show(m_document.toggleMark(kind, index), this);
         showRow(kind);
     } else if (row >= 1 && col == ClaimColumn::PrintMark) {
-        m_desk.togglePrintMark(kind, index);
+        m_document.togglePrintMark(kind, index);
         showRow(kind);
     } else if (row >= 1 && col == kMoreColumn[pageIndex(kind)]) {
         gridDblClick(kind);
@@ -550,9 +550,9 @@ void frm报销支付确认::gridDblClick(PaymentPage kind)
     FlexGrid *grid = page(kind).grid;
     if (grid->rows() <= 1 || grid->row() < 1)
         return;
-    if (!Presenter::show(m_desk.loadClaimDetail(kind, grid->row() - 1), this))
+    if (!Presenter::show(m_document.loadClaimDetail(kind, grid->row() - 1), this))
         return;
-    if (!Presenter::fillSums([&] { claimDetailPanel->LoadClaimDetail(m_desk.claimDetail()); }, this))
+    if (!Presenter::fillSums([&] { claimDetailPanel->LoadClaimDetail(m_document.claimDetail()); }, this))
         return;
     centre(claimDetailPanel);
     claimDetailPanel->show();
@@ -563,7 +563,7 @@ void frm报销支付确认::detailGridClick()
 {
     picturePanel->hide();
     claimDetailPanel->followClick([this](const ClaimDetailLine &line) {
-        if (m_desk.claimDetail().claim.type == QStringLiteral("分摊"))
+        if (m_document.claimDetail().claim.type == QStringLiteral("分摊"))
             ShowCostSharing();
         else
             OpenLineDocuments(QString::number(line.id));
@@ -587,7 +587,7 @@ void frm报销支付确认::ShowCostSharing()
         return;
     frm报销单附件 window(this);
     // Without its cost-sharing the window would show its documents panel for editing.
-    if (window.showCostSharing(m_desk.claimDetail().claim.id))
+    if (window.showCostSharing(m_document.claimDetail().claim.id))
         window.exec();
 }
 
@@ -600,7 +600,7 @@ void frm报销支付确认::openCashierReturn(PaymentPage kind)
 {
     if (page(kind).grid->rows() <= 1)
         return;
-    if (!Presenter::show(m_desk.canReturnClaim(kind), this))
+    if (!Presenter::show(m_document.canReturnClaim(kind), this))
         return;
     m_returnPage = kind;
     returnPanel->show();
@@ -614,14 +614,14 @@ void frm报销支付确认::returnChosenClaim()
     if (m_working)
         return;
     const PaymentPage kind = m_returnPage;
-    const qint64 claimId = m_desk.page(kind).chosenClaim;
+    const qint64 claimId = m_document.page(kind).chosenClaim;
     const QString reason = returnReasonEdit->toPlainText();
     Outcome outcome = Outcome::done();
     {
         const QScopedValueRollback working(m_working, true);
         const InputBlock block(this);
         const WaitCursor wait;
-        outcome = m_desk.returnClaim(kind, claimId, reason, LoginRecord.LoginUserName);
+        outcome = m_document.returnClaim(kind, claimId, reason, LoginRecord.LoginUserName);
     }
     if (!Presenter::show(outcome, this))
         return;
@@ -714,15 +714,15 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
         return;
     Page &p = page(kind);
     // The marks as they are now: whatever runs while the wait panel paints cannot change what is paid.
-    const PaymentOrder order = m_desk.paymentOrder(kind, paymentMoment(kind), LoginRecord.LoginUserName);
-    const QString slipBefore = m_desk.page(kind).lastSlip;
+    const PaymentOrder order = m_document.paymentOrder(kind, paymentMoment(kind), LoginRecord.LoginUserName);
+    const QString slipBefore = m_document.page(kind).lastSlip;
     Outcome outcome = Outcome::done();
     {
         const QScopedValueRollback working(m_working, true);
         const InputBlock block(this);
-        outcome = m_desk.confirmPayment(order, [this] { showWaitPanel(); });
+        outcome = m_document.confirmPayment(order, [this] { showWaitPanel(); });
     }
-    if (m_desk.page(kind).lastSlip != slipBefore) {
+    if (m_document.page(kind).lastSlip != slipBefore) {
         p.paymentFile->setEnabled(true);
         showClaims(kind);
     }
@@ -733,25 +733,25 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
 
 QDateTime frm报销支付确认::paymentMoment(PaymentPage kind)
 {
-    return m_desk.atOpeningTime(page(kind).paymentDate->date());
+    return m_document.atOpeningTime(page(kind).paymentDate->date());
 }
 
 // Every page's file is named by the cash page's day, whichever page writes it.
 void frm报销支付确认::writePaymentFile(PaymentPage kind)
 {
-    PaymentFiles::writeLatestSlip(m_desk.connection(), kind, m_desk.page(kind).lastSlip, paymentMoment(PaymentPage::Cash));
+    PaymentFiles::writeLatestSlip(m_document.connection(), kind, m_document.page(kind).lastSlip, paymentMoment(PaymentPage::Cash));
 }
 
 void frm报销支付确认::printVouchers(PaymentPage kind)
 {
     if (m_working)
         return;
-    const QList<qint64> claimIds = m_desk.claimsToNumber(kind);
+    const QList<qint64> claimIds = m_document.claimsToNumber(kind);
     if (!claimIds.isEmpty() && !numberVouchers(kind, claimIds))
         return;
     // The voucher window shows the marks as they stand now, in grid order.
     QList<qint64> marked;
-    for (const ClaimRow &claim : m_desk.markedForPrinting(kind))
+    for (const ClaimRow &claim : m_document.markedForPrinting(kind))
         marked.append(claim.id);
     static const QString pageNames[] = {QStringLiteral("现金"), QStringLiteral("支票支付"), QStringLiteral("网上银行")};
     frm财务凭证打印::showForPage(pageNames[int(kind)], marked, this);
@@ -766,9 +766,9 @@ bool frm报销支付确认::numberVouchers(PaymentPage kind, const QList<qint64>
         const QScopedValueRollback working(m_working, true);
         const InputBlock block(this);
         const WaitCursor wait;
-        outcome = m_desk.numberVouchers(kind, claimIds, QDate::currentDate());
+        outcome = m_document.numberVouchers(kind, claimIds, QDate::currentDate());
     }
-    for (int i : m_desk.indexesOf(kind, claimIds))
+    for (int i : m_document.indexesOf(kind, claimIds))
         ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1);
     return Presenter::show(outcome, this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/PaymentDesk.h"
+#include "payment/PaymentDocument.h"
 #include "payment/PaymentPage.h"
 
 #include <QWidget>
@@ -25,20 +25,20 @@ class QTreeWidget;
 // The cashier's window: approved, unpaid claims of a department on a cash, a
 // cheque and an online-bank page; marking, voucher numbering, payment
 // confirmation, payment files, cashier return and the package's counter-accounts.
-// It shows its document, PaymentDesk, and hands the user's actions to it.
+// It shows its document, PaymentDocument, and hands the user's actions to it.
 class frm报销支付确认 : public QWidget
 {
 public:
     frm报销支付确认();
     ~frm报销支付确认() override;
 
-    void 现金();
-    void 支票();
-    void 转账();
+    void listCashPage(); // 现金
+    void listChequePage(); // 支票
+    void listTransferPage(); // 转账
     void refreshAllPages(); // 刷新
     void FillCounterAccounts(const QString &category);
 
-    PaymentDesk &desk() { return m_desk; }
+    PaymentDocument &document() { return m_document; }
     PaymentPage currentPage() const;
     void selectPage(PaymentPage kind);
 
@@ -106,7 +106,7 @@ private:
     void closeCounterAccounts();
     void centre(QWidget *panel);
 
-    PaymentDesk m_desk;
+    PaymentDocument m_document;
     // Controls, with their object names.
     QLineEdit *departmentEdit; // Text10
     QPushButton *departmentDropButton; // Command11

@@ -208,7 +208,7 @@ frm奖金Finora::frm奖金Finora()
     m_payDatePicker->setDate(QDate::currentDate());
     m_handlerEdit->setText(LoginRecord.LoginUserName);
     m_methodCombo->setCurrentIndex(0);
-    获取未支付奖金单();
+    listUnpaidSheets();
     for (QLineEdit *box : m_dateRangeEdits)
         box->setText(dayText(QDate::currentDate()));
 }
@@ -375,7 +375,7 @@ void frm奖金Finora::connectControls()
         followWheel(grid);
 }
 
-void frm奖金Finora::获取未支付奖金单()
+void frm奖金Finora::listUnpaidSheets()
 {
     presenter().read([this] { m_document.listUnpaidSheets(); });
     QList<SheetTree::Node> nodes;
@@ -449,11 +449,11 @@ void frm奖金Finora::payOut()
     }
     const QStringList sheets = tickedSheets();
     const bool paid = presenter().run([&] {
-        return m_document.payOut(sheets, byCard ? BonusDesk::Method::Card : BonusDesk::Method::Cash,
+        return m_document.payOut(sheets, byCard ? BonusDocument::Method::Card : BonusDocument::Method::Cash,
                                  m_payDatePicker->date(), m_handlerEdit->text(), saveCards, QDate::currentDate());
     });
     if (paid || m_document.lines().isEmpty())
-        获取未支付奖金单();
+        listUnpaidSheets();
     if (paid)
         sayStored(QStringLiteral("奖金发放"), m_document.lastPayoutNumber());
 }
@@ -538,17 +538,17 @@ void frm奖金Finora::exportPaymentList()
 {
     const QString path = chooseWorkbook();
     if (!path.isEmpty())
-        导出清单(path);
+        exportPaymentListTo(path);
 }
 
 void frm奖金Finora::exportDetailList()
 {
     const QString path = chooseWorkbook();
     if (!path.isEmpty())
-        导出详细清单(path);
+        exportDetailListTo(path);
 }
 
-void frm奖金Finora::导出清单(const QString &path)
+void frm奖金Finora::exportPaymentListTo(const QString &path)
 {
     QList<QStringList> lines;
     for (const BonusPayLine &line : m_document.lines())
@@ -557,7 +557,7 @@ void frm奖金Finora::导出清单(const QString &path)
         Dialogs::message(QStringLiteral("清单已导出到 %1").arg(path), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
 }
 
-void frm奖金Finora::导出详细清单(const QString &path)
+void frm奖金Finora::exportDetailListTo(const QString &path)
 {
     if (presenter().show(BonusWorkbooks::writeDetailList(path, kDetailHeaders, detailTexts(m_document.detail()))))
         Dialogs::message(QStringLiteral("详细清单已导出到 %1").arg(path), Dialogs::Buttons::Ok,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payroll/BonusDesk.h"
+#include "payroll/BonusDocument.h"
 #include "PayrollWindow.h"
 
 class QCalendarWidget;
@@ -19,11 +19,11 @@ class frm奖金Finora : public PayrollWindow
 public:
     frm奖金Finora();
 
-    BonusDesk &document() { return m_document; }
+    BonusDocument &document() { return m_document; }
 
-    void 获取未支付奖金单();
-    void 导出清单(const QString &path);
-    void 导出详细清单(const QString &path);
+    void listUnpaidSheets(); // 获取未支付奖金单
+    void exportPaymentListTo(const QString &path); // 导出清单
+    void exportDetailListTo(const QString &path); // 导出详细清单
 
     void tickAll(bool ticked);          // Check1
     void buildPaymentList();            // Command1
@@ -99,7 +99,7 @@ private:
     QToolButton *m_closeEmployeesPicture; // Image1
     QToolButton *m_closeDetailPicture;    // Image2
 
-    BonusDesk m_document;
+    BonusDocument m_document;
     int m_editorRow = 0;
     int m_editorCol = 0;
     int m_calendarBox = 0;

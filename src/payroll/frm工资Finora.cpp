@@ -101,9 +101,9 @@ QLabel *label(QWidget *parent, const QString &text, int index)
     return l;
 }
 
-QString titleOf(SalaryDesk::List list)
+QString titleOf(SalaryDocument::List list)
 {
-    return list == SalaryDesk::List::Card ? kCardTitle : kCashTitle;
+    return list == SalaryDocument::List::Card ? kCardTitle : kCashTitle;
 }
 
 } // namespace
@@ -252,15 +252,15 @@ void frm工资Finora::showLists()
 
 void frm工资Finora::showCardList()
 {
-    showList(SalaryDesk::List::Card);
+    showList(SalaryDocument::List::Card);
 }
 
 void frm工资Finora::showCashList()
 {
-    showList(SalaryDesk::List::Cash);
+    showList(SalaryDocument::List::Cash);
 }
 
-void frm工资Finora::showList(SalaryDesk::List list)
+void frm工资Finora::showList(SalaryDocument::List list)
 {
     m_document.setShownList(list);
     FlexGrid *shown = gridOf(list);
@@ -270,20 +270,20 @@ void frm工资Finora::showList(SalaryDesk::List list)
     m_listTitleLabel->setText(titleOf(list));
 }
 
-FlexGrid *frm工资Finora::gridOf(SalaryDesk::List list) const
+FlexGrid *frm工资Finora::gridOf(SalaryDocument::List list) const
 {
-    return list == SalaryDesk::List::Card ? m_cardGrid : m_cashGrid;
+    return list == SalaryDocument::List::Card ? m_cardGrid : m_cashGrid;
 }
 
 void frm工资Finora::printList()
 {
-    const SalaryDesk::List list = m_document.shownList();
+    const SalaryDocument::List list = m_document.shownList();
     PrintGrid(gridOf(list), Canvas::Twips, titleOf(list), QString(), true, 1);
 }
 
 void frm工资Finora::exportList()
 {
-    const SalaryDesk::List list = m_document.shownList();
+    const SalaryDocument::List list = m_document.shownList();
     frmToExcel *window = frmToExcel::instance();
     window->Config(gridOf(list), titleOf(list), m_document.batchNumber());
     window->show();

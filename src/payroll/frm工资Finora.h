@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PayrollWindow.h"
-#include "payroll/SalaryDesk.h"
+#include "payroll/SalaryDocument.h"
 
 class QFrame;
 class QLabel;
@@ -23,7 +23,7 @@ public:
 
     frm工资Finora();
 
-    SalaryDesk &document() { return m_document; }
+    SalaryDocument &document() { return m_document; }
 
     void buildLists();     // Command1
     void showCardList();   // Command2
@@ -48,9 +48,9 @@ private:
     void layOut();
     void emptyLists();
     void showLists();
-    void showList(SalaryDesk::List list);
+    void showList(SalaryDocument::List list);
     void enableListButtons(bool enabled);
-    FlexGrid *gridOf(SalaryDesk::List list) const;
+    FlexGrid *gridOf(SalaryDocument::List list) const;
 
     QLabel *m_sheetsLabel;      // Label1(0)
     QLabel *m_listTitleLabel;   // Label1(1)
@@ -67,7 +67,7 @@ private:
     QPushButton *m_payButton;      // Command6
     QPushButton *m_exitButton;     // Command7
 
-    SalaryDesk m_document;
+    SalaryDocument m_document;
     QList<ShownLine> m_cardLines; // what the grids show
     QList<ShownLine> m_cashLines;
     int m_treeWidth; // twips: the column's width when the window is wide enough

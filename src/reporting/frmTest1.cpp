@@ -124,30 +124,30 @@ void frmTest1::setUpPrinter()
     }
 }
 
-double frmTest1::标题高度(bool hasSubTitle, const QString &fontName, double fontSize)
+double frmTest1::titleHeight(bool hasSubTitle, const QString &fontName, double fontSize)
 {
     return TitleHeight(hasSubTitle, fontName, fontSize);
 }
 
-double frmTest1::尾部高度(bool withSignLine, const QString &fontName, double fontSize)
+double frmTest1::tailHeight(bool withSignLine, const QString &fontName, double fontSize)
 {
     return TailHeight(withSignLine, fontName, fontSize);
 }
 
-double frmTest1::标题打印(const QString &title, const QString &subTitle, const QString &fontName, double fontSize,
-                      FlexGrid *grid, int skipLastCols, double leftMargin)
+double frmTest1::printTitle(const QString &title, const QString &subTitle, const QString &fontName, double fontSize,
+                            FlexGrid *grid, int skipLastCols, double leftMargin)
 {
     return PrintTitle(title, subTitle, fontName, fontSize, grid, skipLastCols, leftMargin);
 }
 
-void frmTest1::尾部打印(double tableWidth, double leftMargin, bool withSignLine, int pageNo, int pageCount,
-                    double lineY)
+void frmTest1::printTail(double tableWidth, double leftMargin, bool withSignLine, int pageNo, int pageCount,
+                         double lineY)
 {
     PrintTail(tableWidth, leftMargin, withSignLine, pageNo, pageCount, lineY);
 }
 
-void frmTest1::网格打印(FlexGrid *grid, int scaleMode, const QString &title, const QString &subTitle,
-                    bool withSignLine, int skipLastCols)
+void frmTest1::printGrid(FlexGrid *grid, int scaleMode, const QString &title, const QString &subTitle,
+                         bool withSignLine, int skipLastCols)
 {
     PrintGrid(grid, scaleMode, title, subTitle, withSignLine, skipLastCols);
 }

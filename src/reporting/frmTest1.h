@@ -15,13 +15,14 @@ class frmTest1 : public QWidget
 public:
     explicit frmTest1(QWidget *parent = nullptr);
 
-    double 标题高度(bool hasSubTitle, const QString &fontName, double fontSize);
-    double 尾部高度(bool withSignLine, const QString &fontName, double fontSize);
-    double 标题打印(const QString &title, const QString &subTitle, const QString &fontName, double fontSize,
-                FlexGrid *grid, int skipLastCols, double leftMargin);
-    void 尾部打印(double tableWidth, double leftMargin, bool withSignLine, int pageNo, int pageCount, double lineY);
-    void 网格打印(FlexGrid *grid, int scaleMode, const QString &title, const QString &subTitle, bool withSignLine,
-              int skipLastCols);
+    double titleHeight(bool hasSubTitle, const QString &fontName, double fontSize); // 标题高度
+    double tailHeight(bool withSignLine, const QString &fontName, double fontSize); // 尾部高度
+    double printTitle(const QString &title, const QString &subTitle, const QString &fontName, double fontSize,
+                      FlexGrid *grid, int skipLastCols, double leftMargin); // 标题打印
+    void printTail(double tableWidth, double leftMargin, bool withSignLine, int pageNo, int pageCount,
+                   double lineY); // 尾部打印
+    void printGrid(FlexGrid *grid, int scaleMode, const QString &title, const QString &subTitle, bool withSignLine,
+                   int skipLastCols); // 网格打印
 
     void setUpPrinter(); // 打印设置
     // Lays the page and the scroll bars out in the viewport.

@@ -11,11 +11,11 @@ frm解封帐处理::frm解封帐处理()
 {
     connect(departmentTree(), &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int) {
         if (!m_following && node->childCount() > 0)
-            子节点联动(node, departmentTree());
+            checkDescendants(node, departmentTree());
     });
 }
 
-void frm解封帐处理::子节点联动(QTreeWidgetItem *node, QTreeWidget *tree)
+void frm解封帐处理::checkDescendants(QTreeWidgetItem *node, QTreeWidget *tree)
 {
     if (!node || node->treeWidget() != tree)
         return;
@@ -25,7 +25,7 @@ void frm解封帐处理::子节点联动(QTreeWidgetItem *node, QTreeWidget *tre
         QTreeWidgetItem *child = node->child(i);
         child->setCheckState(0, node->checkState(0));
         if (child->childCount() > 0)
-            子节点联动(child, tree);
+            checkDescendants(child, tree);
     }
     if (outermost)
         m_following = false;

@@ -13,7 +13,7 @@ public:
     frm解封帐处理();
 
     // Every descendant of `node` in `tree` takes the node's check state.
-    void 子节点联动(QTreeWidgetItem *node, QTreeWidget *tree);
+    void checkDescendants(QTreeWidgetItem *node, QTreeWidget *tree); // 子节点联动
 
 protected:
     void seal() override;

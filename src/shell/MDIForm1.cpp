@@ -160,7 +160,7 @@ void MDIForm1::showAfterLogin()
     const bool loading = g_instance == nullptr;
     MDIForm1 *window = instance();
     if (loading && !LoginRecord.isSuperUser())
-        window->权限设置();
+        window->applyMenuRights();
     window->showMaximized();
     window->raise();
     window->activateWindow();
@@ -211,7 +211,7 @@ void MDIForm1::disableAllButAlwaysAvailable()
     }
 }
 
-void MDIForm1::权限设置()
+void MDIForm1::applyMenuRights()
 {
     disableAllButAlwaysAvailable();
     QList<MenuRights::Grant> grants;
@@ -390,7 +390,7 @@ void MDIForm1::logOff()
     if (LoginRecord.isSuperUser())
         restoreStoredMenuState();
     else
-        权限设置();
+        applyMenuRights();
 }
 
 void MDIForm1::contactUs()

@@ -41,7 +41,7 @@ public:
     ~MDIForm1() override;
 
     // Applies the menu rights of LoginPostCode.
-    void 权限设置();
+    void applyMenuRights(); // 权限设置
 
     QMdiArea *clientArea() const { return m_mdiArea; }
     QAction *command(const QString &name) const;

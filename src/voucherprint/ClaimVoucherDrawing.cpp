@@ -2,6 +2,7 @@
 
 #include "VoucherDrawing.h"
 #include "VoucherPage.h"
+#include "platform/AmountInCapitals.h"
 
 using namespace VoucherDrawing;
 
@@ -104,7 +105,7 @@ void drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
 
 void drawTotals(VoucherPage &page, VoucherText &field, const Totals &totals)
 {
-    setCaption(field, QStringLiteral("合计(大写)"), capitals(totals.grand));
+    setCaption(field, QStringLiteral("合计(大写)"), amountInCapitals(totals.grand));
     const std::pair<int, Money> figuresByColumn[] = {{4, totals.amount}, {6, totals.tax}, {7, totals.grand}};
     for (const auto &[column, value] : figuresByColumn) {
         if (auto a = amount(page.layout, column, field.top, field, figures(value)))

@@ -2,6 +2,7 @@
 
 #include "VoucherDrawing.h"
 #include "VoucherPage.h"
+#include "platform/AmountInCapitals.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -80,7 +81,7 @@ Sums drawRows(VoucherPage &page, const ReceiptSheet &sheet)
 void drawTotals(VoucherPage &page, VoucherText &field, const Sums &sums)
 {
     // The total of a receipt sheet is its credit.
-    setCaption(field, QStringLiteral("合计(大写)"), capitals(sums.credit));
+    setCaption(field, QStringLiteral("合计(大写)"), amountInCapitals(sums.credit));
     const std::pair<int, Money> byColumn[] = {{4, sums.debit}, {5, sums.credit}, {7, sums.credit}};
     for (const auto &[column, value] : byColumn) {
         if (auto a = amount(page.layout, column, field.top, field, figures(value)))

@@ -1,6 +1,5 @@
 #include "VoucherDrawing.h"
 
-#include "session/AmountInCapitals.h"
 
 namespace VoucherDrawing {
 
@@ -78,12 +77,6 @@ Outcome fitRows(int lines, int rows)
 QString figures(Money value)
 {
     return value.toString(2);
-}
-
-QString capitals(Money value)
-{
-    const QString words = AmountInCapitals(figures(value));
-    return value.units() < 0 && !words.isEmpty() ? QStringLiteral("负") + words : words;
 }
 
 } // namespace VoucherDrawing

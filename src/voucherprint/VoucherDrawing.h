@@ -30,7 +30,5 @@ Outcome fitRows(int lines, int rows);
 
 // "#0.00": at least one digit before the point and exactly two after it.
 QString figures(Money value);
-// The amount in capitals; a negative amount is prefixed with "负".
-QString capitals(Money value);
 
 } // namespace VoucherDrawing

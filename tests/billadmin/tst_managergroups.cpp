@@ -1,4 +1,4 @@
-#include "billadmin/ManagerGroupDesk.h"
+#include "billadmin/ManagerGroupDocument.h"
 #include "billadmin/frm票据管理人员设置.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -49,13 +49,13 @@ private:
 namespace {
 
 // Lists the groups and chooses the demo's second one, 物业一部票据组.
-bool chooseSecondGroup(ManagerGroupDesk &desk)
+bool chooseSecondGroup(ManagerGroupDocument &document)
 {
-    if (!desk.listGroups().isDone())
+    if (!document.listGroups().isDone())
         return false;
-    for (int position = 0; position < desk.groups().size(); ++position) {
-        if (desk.groups().at(position).id == 2)
-            return desk.chooseGroup(position).isDone();
+    for (int position = 0; position < document.groups().size(); ++position) {
+        if (document.groups().at(position).id == 2)
+            return document.chooseGroup(position).isDone();
     }
     return false;
 }
@@ -85,10 +85,10 @@ void tst_ManagerGroups::removeMemberOnly()
 
 void tst_ManagerGroups::removeGroup()
 {
-    QCOMPARE(ManagerGroupDesk(DBConnection()).removeGroup(2).message().text,
+    QCOMPARE(ManagerGroupDocument(DBConnection()).removeGroup(2).message().text,
              QStringLiteral("该组还有票据管理人，请先删除组内人员"));
     m_db->exec(QStringLiteral("DELETE FROM [票据管理人员] WHERE [管理人ID] = 2;"));
-    QVERIFY(ManagerGroupDesk(DBConnection()).removeGroup(2).isDone());
+    QVERIFY(ManagerGroupDocument(DBConnection()).removeGroup(2).isDone());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人组] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人票据类型] WHERE [管理人ID] = 2")), 0);
@@ -112,7 +112,7 @@ void tst_ManagerGroups::removeGroupOfEndedMembers()
         m_db->exec(change);
     const bool listed = !ManagerGroupTable::members(DBConnection(), 2).isEmpty();
     QCOMPARE(listed, !removed);
-    const Outcome outcome = ManagerGroupDesk(DBConnection()).removeGroup(2);
+    const Outcome outcome = ManagerGroupDocument(DBConnection()).removeGroup(2);
     QCOMPARE(outcome.isDone(), removed);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人组] WHERE [管理人ID] = 2")), removed ? 0 : 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人员] WHERE [管理人ID] = 2")) == 0, removed);
@@ -150,13 +150,13 @@ void tst_ManagerGroups::choosingMemberLeavesNewMode()
 void tst_ManagerGroups::entriesSavedTogether()
 {
     using Entries = ManagerGroupTable::Entries;
-    ManagerGroupDesk desk(DBConnection());
-    QVERIFY(chooseSecondGroup(desk));
-    QCOMPARE(desk.entries(Entries::Departments).size(), 2);
-    desk.pickEntry(Entries::Departments, 0, QStringLiteral("03"), {});
-    desk.pickEntry(Entries::Departments, 2, QStringLiteral("0101"), {});
-    QCOMPARE(desk.entries(Entries::Departments).size(), 4);
-    QVERIFY(desk.saveEntries(Entries::Departments).isDone());
+    ManagerGroupDocument document(DBConnection());
+    QVERIFY(chooseSecondGroup(document));
+    QCOMPARE(document.entries(Entries::Departments).size(), 2);
+    document.pickEntry(Entries::Departments, 0, QStringLiteral("03"), {});
+    document.pickEntry(Entries::Departments, 2, QStringLiteral("0101"), {});
+    QCOMPARE(document.entries(Entries::Departments).size(), 4);
+    QVERIFY(document.saveEntries(Entries::Departments).isDone());
     QStringList codes;
     for (const GroupEntry &e : ManagerGroupTable::entries(DBConnection(), ManagerGroupTable::Entries::Departments, 2))
         codes << e.code;
@@ -178,12 +178,12 @@ void tst_ManagerGroups::pickWithoutChosenRowAdds()
     QFETCH(int, row);
     QFETCH(QStringList, stored);
     using Entries = ManagerGroupTable::Entries;
-    ManagerGroupDesk desk(DBConnection());
-    QVERIFY(chooseSecondGroup(desk));
+    ManagerGroupDocument document(DBConnection());
+    QVERIFY(chooseSecondGroup(document));
     if (row == 2)
-        desk.addEntryRow(Entries::Departments);
-    desk.pickEntry(Entries::Departments, row, QStringLiteral("0101"), {});
-    QVERIFY(desk.saveEntries(Entries::Departments).isDone());
+        document.addEntryRow(Entries::Departments);
+    document.pickEntry(Entries::Departments, row, QStringLiteral("0101"), {});
+    QVERIFY(document.saveEntries(Entries::Departments).isDone());
     QStringList codes;
     for (const GroupEntry &e : ManagerGroupTable::entries(DBConnection(), Entries::Departments, 2))
         codes << e.code;
@@ -274,15 +274,15 @@ void tst_ManagerGroups::staleEditIsRefused()
     QFETCH(QString, otherDesk);
     QFETCH(QString, refusal);
     QFETCH(QString, kept);
-    ManagerGroupDesk desk(DBConnection());
-    QVERIFY(chooseSecondGroup(desk));
+    ManagerGroupDocument document(DBConnection());
+    QVERIFY(chooseSecondGroup(document));
     if (member)
-        QVERIFY(desk.chooseMember(desk.members().first().id).isDone());
+        QVERIFY(document.chooseMember(document.members().first().id).isDone());
     else
-        desk.openGroupPanel();
+        document.openGroupPanel();
     QVERIFY(m_db->exec(otherDesk));
     const QVariant afterOtherDesk = DBConnection().scalar(kept);
-    const Outcome saved = member ? desk.saveMember({true, true, false, true}) : desk.saveGroup(QStringLiteral("新名称"));
+    const Outcome saved = member ? document.saveMember({true, true, false, true}) : document.saveGroup(QStringLiteral("新名称"));
     QCOMPARE(saved.message().text, refusal);
     QCOMPARE(DBConnection().scalar(kept), afterOtherDesk);
 }
@@ -307,15 +307,15 @@ void tst_ManagerGroups::departmentListedTwiceIsRefused()
     QFETCH(QString, code);
     QFETCH(bool, refused);
     using Entries = ManagerGroupTable::Entries;
-    ManagerGroupDesk desk(DBConnection());
-    QVERIFY(desk.loadChoices().isDone());
-    QVERIFY(chooseSecondGroup(desk));
+    ManagerGroupDocument document(DBConnection());
+    QVERIFY(document.loadChoices().isDone());
+    QVERIFY(chooseSecondGroup(document));
     if (row == 2)
-        desk.addEntryRow(Entries::Departments);
-    const QString text = desk.departmentText(code);
-    const Outcome picked = desk.pickEntry(Entries::Departments, row, code, text);
+        document.addEntryRow(Entries::Departments);
+    const QString text = document.departmentText(code);
+    const Outcome picked = document.pickEntry(Entries::Departments, row, code, text);
     QCOMPARE(picked.message().text, refused ? text + QStringLiteral(" 已在所管理部门中，请选择其他部门") : QString());
-    QVERIFY(desk.saveEntries(Entries::Departments).isDone());
+    QVERIFY(document.saveEntries(Entries::Departments).isDone());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2 AND [部门] = '%1'").arg(code)), 1);
 }
 
@@ -338,16 +338,16 @@ void tst_ManagerGroups::saveStoresNoDepartmentTwice()
     using Entries = ManagerGroupTable::Entries;
     const QString otherDesk = QStringLiteral("INSERT INTO [票据管理人管理部门] ([管理人ID], [部门]) VALUES (2, '%1');")
                                   .arg(repeated.section(u' ', 0, 0));
-    ManagerGroupDesk desk(DBConnection());
-    QVERIFY(desk.loadChoices().isDone());
+    ManagerGroupDocument document(DBConnection());
+    QVERIFY(document.loadChoices().isDone());
     if (beforeChoosing)
         QVERIFY(m_db->exec(otherDesk));
-    QVERIFY(chooseSecondGroup(desk));
+    QVERIFY(chooseSecondGroup(document));
     if (!beforeChoosing)
         QVERIFY(m_db->exec(otherDesk));
-    QVERIFY(desk.pickEntry(Entries::Departments, -1, QStringLiteral("0101"), desk.departmentText(QStringLiteral("0101"))).isDone());
+    QVERIFY(document.pickEntry(Entries::Departments, -1, QStringLiteral("0101"), document.departmentText(QStringLiteral("0101"))).isDone());
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2"));
-    const Outcome saved = desk.saveEntries(Entries::Departments);
+    const Outcome saved = document.saveEntries(Entries::Departments);
     QCOMPARE(saved.message().text, repeated + QStringLiteral(" 在所管理部门中重复，没有保存。请删除重复的部门后再保存"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [管理人ID] = 2")), before);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据管理人管理部门] WHERE [部门] = '0101'")), storedFinance);

@@ -1,4 +1,4 @@
-#include "billadmin/TaxMachineDesk.h"
+#include "billadmin/TaxMachineDocument.h"
 #include "billadmin/frm税控机设置.h"
 #include "platform/DateText.h"
 #include "session/DbConnection.h"
@@ -93,7 +93,7 @@ void tst_TaxMachines::add()
     m.department = department;
     m.billType = QStringLiteral("FP");
     m.taxCode = QStringLiteral(" 123 ");
-    const Outcome outcome = TaxMachineDesk(DBConnection()).add(m);
+    const Outcome outcome = TaxMachineDocument(DBConnection()).add(m);
     QCOMPARE(outcome.message().text, message);
     if (message.isEmpty())
         QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("B7"))->taxCode, QStringLiteral("123"));
@@ -125,19 +125,19 @@ void tst_TaxMachines::remove()
                    .arg(date(started), date(stopped)));
     if (book)
         m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [税控机编号]) VALUES ('B1', 'A1');"));
-    const Outcome outcome = TaxMachineDesk(DBConnection()).remove(number, m_today);
+    const Outcome outcome = TaxMachineDocument(DBConnection()).remove(number, m_today);
     QCOMPARE(outcome.message().text, message);
     QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1")).has_value(), !message.isEmpty());
 }
 
 void tst_TaxMachines::stopBeforeStart()
 {
-    QVERIFY(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), true, m_today).isDone());
-    QCOMPARE(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today.addDays(-1))
+    QVERIFY(TaxMachineDocument(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), true, m_today).isDone());
+    QCOMPARE(TaxMachineDocument(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today.addDays(-1))
                  .message()
                  .text,
              QStringLiteral("停用日期不能早于启用日期！"));
-    QVERIFY(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today).isDone());
+    QVERIFY(TaxMachineDocument(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today).isDone());
     QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped, m_today);
 }
 
@@ -198,7 +198,7 @@ void tst_TaxMachines::startStopFollowsTheChosenMachine()
 
 void tst_TaxMachines::neverStartedCannotStop()
 {
-    QCOMPARE(TaxMachineDesk(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today)
+    QCOMPARE(TaxMachineDocument(DBConnection()).setDate(QStringLiteral("A1"), QStringLiteral("02"), false, m_today)
                  .message()
                  .text,
              QStringLiteral("该税控机尚未启用，不能停用！"));
@@ -220,18 +220,18 @@ void tst_TaxMachines::dateRequestKeepsItsMachine()
     QFETCH(QString, meanwhile);
     QFETCH(QDate, tenStarted);
     m_db->exec(QStringLiteral("UPDATE [票据税控机] SET [启用日期] = '2024-01-01 00:00:00' WHERE [税控机编号] = 'A1';"));
-    TaxMachineDesk desk(DBConnection());
-    QVERIFY(desk.chooseMachine(QStringLiteral("10")).isDone());
-    QVERIFY(desk.requestDate());
-    QVERIFY(desk.dateRequest()->start);
+    TaxMachineDocument document(DBConnection());
+    QVERIFY(document.chooseMachine(QStringLiteral("10")).isDone());
+    QVERIFY(document.requestDate());
+    QVERIFY(document.dateRequest()->start);
     if (meanwhile == QStringLiteral("choose A1"))
-        QVERIFY(desk.chooseMachine(QStringLiteral("A1")).isDone());
+        QVERIFY(document.chooseMachine(QStringLiteral("A1")).isDone());
     else if (meanwhile == QStringLiteral("new"))
-        desk.toggleNew();
-    QVERIFY(desk.answerDateRequest(m_today).isDone());
+        document.toggleNew();
+    QVERIFY(document.answerDateRequest(m_today).isDone());
     QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("10"))->started, tenStarted);
     QVERIFY(!TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped.isValid());
-    QVERIFY(!desk.dateRequest());
+    QVERIFY(!document.dateRequest());
 }
 
 void tst_TaxMachines::datePanelActsOnItsMachine_data()

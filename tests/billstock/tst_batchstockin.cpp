@@ -1,4 +1,4 @@
-#include "billstock/BatchStockInDesk.h"
+#include "billstock/BatchStockInDocument.h"
 #include "billstock/BillBooks.h"
 #include "platform/Connection.h"
 #include "session/DbConnection.h"
@@ -156,7 +156,7 @@ void tst_BatchStockIn::checks()
     if (change == u"exists")
         m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号]) VALUES ('0201'), ('0101');"));
     BatchField at = BatchField::None;
-    const auto refusal = BatchStockInDesk(DBConnection(), e.managerId).check(e, &at);
+    const auto refusal = BatchStockInDocument(DBConnection(), e.managerId).check(e, &at);
     QVERIFY(refusal);
     QCOMPARE(refusal->message().text, message);
     QCOMPARE(int(at), field);
@@ -193,7 +193,7 @@ void tst_BatchStockIn::writesBooksWithBills()
     e.machine = QStringLiteral("SK9"); // any type given a machine is a tax-control book
     QList<int> progress;
     QStringList made;
-    QVERIFY(BatchStockInDesk(DBConnection(), e.managerId).run(e, [&](int i) { progress << i; }, made).isDone());
+    QVERIFY(BatchStockInDocument(DBConnection(), e.managerId).run(e, [&](int i) { progress << i; }, made).isDone());
     QCOMPARE(progress, (QList<int>{1, 2, 3}));
     QCOMPARE(made, (QStringList{"0101", "0151", "0201"}));
     const auto book = BillBooks::find(DBConnection(), QStringLiteral("0151"));
@@ -210,7 +210,7 @@ void tst_BatchStockIn::failureKeepsEarlierBooks()
     // The third book's fifth bill is already there under its number.
     m_db->exec(QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号]) VALUES ('0201', '0205');"));
     QStringList made;
-    const Outcome outcome = BatchStockInDesk(DBConnection(), entry().managerId).run(entry(), {}, made);
+    const Outcome outcome = BatchStockInDocument(DBConnection(), entry().managerId).run(entry(), {}, made);
     QCOMPARE(outcome.kind(), Outcome::Kind::Failed);
     QCOMPARE(made, (QStringList{"0101", "0151"}));
     QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("0201")));
@@ -224,7 +224,7 @@ void tst_BatchStockIn::numberStockedInMeanwhileIsRefused()
                               "AND NEW.[管理人ID] = 3 BEGIN INSERT INTO [票据入库单] ([入库单编号], [管理人ID]) "
                               "VALUES (NEW.[入库单编号], 9); END;"));
     QStringList made;
-    const Outcome outcome = BatchStockInDesk(DBConnection(), entry().managerId).run(entry(), {}, made);
+    const Outcome outcome = BatchStockInDocument(DBConnection(), entry().managerId).run(entry(), {}, made);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text, QStringLiteral("下列编号已经存在，请核对！\n0151"));
     QCOMPARE(made, QStringList{"0101"});
@@ -254,7 +254,7 @@ void tst_BatchStockIn::rangeHeldByAnotherBook()
                               "VALUES ('SJ-7', 9, '%1', '%2', '%3');")
                    .arg(type, start, end));
     BatchField at = BatchField::None;
-    const auto refusal = BatchStockInDesk(DBConnection(), entry().managerId).check(entry(), &at);
+    const auto refusal = BatchStockInDocument(DBConnection(), entry().managerId).check(entry(), &at);
     QCOMPARE(bool(refusal), refused);
     if (!refused)
         return;
@@ -290,7 +290,7 @@ void tst_BatchStockIn::rangeStoredMeanwhileIsRefused()
     QVERIFY(other.holds());
     other.commitAfter(300);
     QStringList stored;
-    const Outcome outcome = BatchStockInDesk(DBConnection(), entry().managerId).run(entry(), {}, stored);
+    const Outcome outcome = BatchStockInDocument(DBConnection(), entry().managerId).run(entry(), {}, stored);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text, refusal);
     QCOMPARE(stored, made);
@@ -327,7 +327,7 @@ int stockInAsDesk(const QString &file, const QString &start)
         return 1;
     const BatchEntry e = raceEntry(start);
     QStringList made;
-    const Outcome outcome = BatchStockInDesk(connection, e.managerId).run(e, {}, made);
+    const Outcome outcome = BatchStockInDocument(connection, e.managerId).run(e, {}, made);
     out << int(outcome.kind()) << '\n' << made.join(u' ') << '\n' << outcome.message().text << Qt::endl;
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "WriteOffFixture.h"
-#include "billwriteoff/TaxCancellationDesk.h"
+#include "billwriteoff/TaxCancellationDocument.h"
 #include "billwriteoff/frm票据税务注销处理.h"
 #include "billwriteoff/frm票据税务注销记录.h"
 #include "platform/FlexGrid.h"
@@ -46,17 +46,17 @@ private:
     int count(const QString &sql) { return DBConnection().scalar(sql).toInt(); }
     QStringList listed();
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TaxCancellationDesk> m_desk;
+    std::unique_ptr<TaxCancellationDocument> m_document;
 };
 
 namespace {
 
 // Ticks the listed books of those numbers.
-void tick(TaxCancellationDesk &desk, const QStringList &books)
+void tick(TaxCancellationDocument &document, const QStringList &books)
 {
-    for (int row = 0; row < desk.books().size(); ++row) {
-        if (books.contains(desk.books()[row].bookNumber))
-            desk.toggle(row);
+    for (int row = 0; row < document.books().size(); ++row) {
+        if (books.contains(document.books()[row].bookNumber))
+            document.toggle(row);
     }
 }
 
@@ -71,20 +71,20 @@ void tst_TaxCancellation::init()
                + QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号], [核销日期], [核销说明]) "
                                 "VALUES ('W1', '2026-02-01 00:00:00', '已用完');"));
     QVERIFY(m_db->connect());
-    m_desk = std::make_unique<TaxCancellationDesk>(DBConnection());
+    m_document = std::make_unique<TaxCancellationDocument>(DBConnection());
 }
 
 void tst_TaxCancellation::cleanup()
 {
-    m_desk.reset();
+    m_document.reset();
     m_db.reset();
 }
 
 QStringList tst_TaxCancellation::listed()
 {
-    m_desk->list({});
+    m_document->list({});
     QStringList books;
-    for (const CancellableBook &b : m_desk->books())
+    for (const CancellableBook &b : m_document->books())
         books << b.bookNumber;
     return books;
 }
@@ -123,9 +123,9 @@ void tst_TaxCancellation::listedBooks()
 
 void tst_TaxCancellation::typeFilter()
 {
-    m_desk->list(QStringLiteral("Z1"));
-    QCOMPARE(m_desk->books().size(), 1);
-    const CancellableBook b = m_desk->books()[0];
+    m_document->list(QStringLiteral("Z1"));
+    QCOMPARE(m_document->books().size(), 1);
+    const CancellableBook b = m_document->books()[0];
     QCOMPARE((QStringList{b.bookNumber, b.typeName, b.department, b.recipient, b.reason}),
              (QStringList{"C-1", "物业收据", "一部", "张三", "已用完"}));
 }
@@ -133,49 +133,49 @@ void tst_TaxCancellation::typeFilter()
 void tst_TaxCancellation::rangeTicking()
 {
     m_db->exec(writtenOffSql(QStringLiteral("A-11"), QStringLiteral("T1"), 4));
-    m_desk->list({});
-    m_desk->toggle(2);
-    m_desk->toggle(0);
-    m_desk->tickRange(0, 3); // Shift released over row 4 with row 1 current
-    QCOMPARE(m_desk->tickedCount(), 4);
-    m_desk->toggle(1);
-    m_desk->toggle(1);
-    QCOMPARE(m_desk->tickedCount(), 4);
-    m_desk->tickRange(3, 1); // above the current row: nothing
-    QCOMPARE(m_desk->tickedCount(), 4);
+    m_document->list({});
+    m_document->toggle(2);
+    m_document->toggle(0);
+    m_document->tickRange(0, 3); // Shift released over row 4 with row 1 current
+    QCOMPARE(m_document->tickedCount(), 4);
+    m_document->toggle(1);
+    m_document->toggle(1);
+    QCOMPARE(m_document->tickedCount(), 4);
+    m_document->tickRange(3, 1); // above the current row: nothing
+    QCOMPARE(m_document->tickedCount(), 4);
 }
 
 void tst_TaxCancellation::cancels()
 {
-    m_desk->list({});
-    QCOMPARE(m_desk->proposal().number, QStringLiteral("00001"));
-    m_desk->toggle(0);
-    m_desk->toggle(2);
-    QVERIFY(m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone());
+    m_document->list({});
+    QCOMPARE(m_document->proposal().number, QStringLiteral("00001"));
+    m_document->toggle(0);
+    m_document->toggle(2);
+    QVERIFY(m_document->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录] WHERE [注销数量] = 2 AND [注销说明] IS NULL "
                                   "AND [流水号] = 1 AND [CzyDH] = '1001'")),
              1);
     QCOMPARE(count(QStringLiteral("SELECT SUM([注销份数]) FROM [票据税务注销清单] WHERE [注销记录编号] = '00001'")), 10);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 2);
-    QCOMPARE(m_desk->books().size(), 1);
-    QCOMPARE(m_desk->proposal().number, QStringLiteral("00002"));
-    m_desk->toggle(0);
-    QVERIFY(m_desk->cancel(m_desk->proposal().number, QDate(2026, 3, 5), QStringLiteral("说明"), {}).isDone());
-    QVERIFY(m_desk->books().isEmpty());
+    QCOMPARE(m_document->books().size(), 1);
+    QCOMPARE(m_document->proposal().number, QStringLiteral("00002"));
+    m_document->toggle(0);
+    QVERIFY(m_document->cancel(m_document->proposal().number, QDate(2026, 3, 5), QStringLiteral("说明"), {}).isDone());
+    QVERIFY(m_document->books().isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 2);
 }
 
 void tst_TaxCancellation::duplicateNumberRefused()
 {
     m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [流水号]) VALUES ('X1', 1);"));
-    m_desk->list({});
-    m_desk->toggle(0);
-    const Outcome refused = m_desk->cancel(QStringLiteral("X1"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    m_document->list({});
+    m_document->toggle(0);
+    const Outcome refused = m_document->cancel(QStringLiteral("X1"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
     QCOMPARE(refused.message().text, QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销清单]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 0);
-    QCOMPARE(m_desk->tickedCount(), 1);
+    QCOMPARE(m_document->tickedCount(), 1);
 }
 
 void tst_TaxCancellation::twoDesks_data()
@@ -199,12 +199,12 @@ void tst_TaxCancellation::twoDesks()
     QFETCH(QString, message);
     Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
     otherDesk.open();
-    TaxCancellationDesk second(otherDesk);
-    m_desk->list({});
+    TaxCancellationDocument second(otherDesk);
+    m_document->list({});
     second.list({});
     if (!firstTicks.isEmpty()) {
-        tick(*m_desk, firstTicks);
-        QVERIFY(m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone());
+        tick(*m_document, firstTicks);
+        QVERIFY(m_document->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone());
     }
     if (!meanwhile.isEmpty())
         m_db->exec(meanwhile + u';');
@@ -224,17 +224,17 @@ void tst_TaxCancellation::twoDesks()
 // Another desk cancels a book after the books were checked, before its date is written.
 void tst_TaxCancellation::cancelledUnderTheWrite()
 {
-    m_desk->list({});
-    tick(*m_desk, {"A-9", "A-10"});
+    m_document->list({});
+    tick(*m_document, {"A-9", "A-10"});
     const QStringList tables{"票据税务注销记录", "票据税务注销清单", "票据入库单"};
     const QString before = rowsOf(DBConnection(), tables);
     m_db->exec(QStringLiteral("CREATE TRIGGER [other desk] AFTER INSERT ON [票据税务注销记录] BEGIN "
                               "UPDATE [票据入库单] SET [税务注销日期] = '2026-03-01 00:00:00' WHERE [入库单编号] = 'A-10'; END;"));
-    const Outcome refused = m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    const Outcome refused = m_document->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
     m_db->exec(QStringLiteral("DROP TRIGGER [other desk];"));
     QCOMPARE(refused.message().text, QStringLiteral("票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择。"));
     QCOMPARE(rowsOf(DBConnection(), tables), before);
-    QCOMPARE(m_desk->tickedCount(), 2);
+    QCOMPARE(m_document->tickedCount(), 2);
 }
 
 void tst_TaxCancellation::proposal_data()
@@ -291,7 +291,7 @@ void tst_TaxCancellation::windowMessages()
     responder.answers.enqueue(Dialogs::Answer(answer));
     control<QPushButton>(&window, "Command2")->click();
     QCOMPARE(responder.texts(), messages);
-    QCOMPARE(window.desk().books().size(), left);
+    QCOMPARE(window.document().books().size(), left);
     QCOMPARE(number->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
 }
 
@@ -345,14 +345,14 @@ void tst_TaxCancellation::numberTakenAtEveryInsertIsRefused()
 {
     m_db->exec(QStringLiteral("CREATE TRIGGER [抢号] BEFORE INSERT ON [票据税务注销记录] WHEN NEW.[注销数量] IS NOT NULL "
                               "BEGIN INSERT INTO [票据税务注销记录] ([注销记录编号]) VALUES (NEW.[注销记录编号]); END;"));
-    m_desk->list({});
-    m_desk->toggle(0);
-    const Outcome refused = m_desk->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    m_document->list({});
+    m_document->toggle(0);
+    const Outcome refused = m_document->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
     QCOMPARE(refused.kind(), Outcome::Kind::Refused);
     QCOMPARE(refused.message().text, QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 0);
-    QCOMPARE(m_desk->tickedCount(), 1);
+    QCOMPARE(m_document->tickedCount(), 1);
 }
 
 void tst_TaxCancellation::currentRowShowsItsTick_data()

@@ -1,5 +1,5 @@
 #include "WriteOffFixture.h"
-#include "billwriteoff/WriteOffDesk.h"
+#include "billwriteoff/WriteOffDocument.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 
@@ -38,9 +38,9 @@ private:
     int count(const QString &sql);
     QString text(const QString &sql);
     void chooseD1();
-    static void chooseD1(WriteOffDesk &desk);
+    static void chooseD1(WriteOffDocument &document);
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<WriteOffDesk> m_desk;
+    std::unique_ptr<WriteOffDocument> m_document;
 };
 
 namespace {
@@ -48,11 +48,11 @@ namespace {
 const QDate kDay(2026, 3, 1);
 
 // Marks the listed books of those numbers.
-void mark(WriteOffDesk &desk, const QStringList &books)
+void mark(WriteOffDocument &document, const QStringList &books)
 {
-    for (int row = 0; row < desk.books().size(); ++row) {
-        if (books.contains(desk.books()[row].bookNumber))
-            desk.toggle(row);
+    for (int row = 0; row < document.books().size(); ++row) {
+        if (books.contains(document.books()[row].bookNumber))
+            document.toggle(row);
     }
 }
 
@@ -63,12 +63,12 @@ void tst_WriteOff::init()
     m_db = std::make_unique<TestDatabase>();
     m_db->exec(kWriteOffFixture + kHeldBooks);
     QVERIFY(m_db->connect());
-    m_desk = std::make_unique<WriteOffDesk>(DBConnection());
+    m_document = std::make_unique<WriteOffDocument>(DBConnection());
 }
 
 void tst_WriteOff::cleanup()
 {
-    m_desk.reset();
+    m_document.reset();
     m_db.reset();
 }
 
@@ -84,15 +84,15 @@ QString tst_WriteOff::text(const QString &sql)
 
 void tst_WriteOff::chooseD1()
 {
-    chooseD1(*m_desk);
+    chooseD1(*m_document);
 }
 
-void tst_WriteOff::chooseD1(WriteOffDesk &desk)
+void tst_WriteOff::chooseD1(WriteOffDocument &document)
 {
-    desk.loadGroups(QStringLiteral("P1"));
-    desk.chooseGroup(1);
-    desk.setUsedUpOnly(false);
-    desk.chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
+    document.loadGroups(QStringLiteral("P1"));
+    document.chooseGroup(1);
+    document.setUsedUpOnly(false);
+    document.chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
 }
 
 void tst_WriteOff::proposal_data()
@@ -128,8 +128,8 @@ void tst_WriteOff::proposal()
 void tst_WriteOff::heldBookCounts()
 {
     chooseD1();
-    QCOMPARE(m_desk->books().size(), 2);
-    const HeldBook b = m_desk->books()[0];
+    QCOMPARE(m_document->books().size(), 2);
+    const HeldBook b = m_document->books()[0];
     QCOMPARE(b.bookNumber, QStringLiteral("B1"));
     QCOMPARE(b.typeName, QStringLiteral("收据"));
     QCOMPARE((QList<int>{b.copies, b.issued, b.voided, b.blank, b.unpaid, b.writtenOff}),
@@ -137,15 +137,15 @@ void tst_WriteOff::heldBookCounts()
     QCOMPARE(b.issuedAmount.toString(), QStringLiteral("80.00"));
     QCOMPARE(b.unpaidAmount.toString(), QStringLiteral("40.00"));
     QCOMPARE(b.issueLineId, 11);
-    QCOMPARE(m_desk->books()[1].typeName, QStringLiteral("物业收据")); // custom format
+    QCOMPARE(m_document->books()[1].typeName, QStringLiteral("物业收据")); // custom format
 }
 
 void tst_WriteOff::usedUpOnly()
 {
     chooseD1();
-    m_desk->setUsedUpOnly(true);
-    QCOMPARE(m_desk->books().size(), 1);
-    QCOMPARE(m_desk->books()[0].bookNumber, QStringLiteral("B2"));
+    m_document->setUsedUpOnly(true);
+    QCOMPARE(m_document->books().size(), 1);
+    QCOMPARE(m_document->books()[0].bookNumber, QStringLiteral("B2"));
 }
 
 void tst_WriteOff::billsWrittenOff_data()
@@ -164,8 +164,8 @@ void tst_WriteOff::billsWrittenOff()
     QFETCH(bool, voidUnpaid);
     QFETCH(int, bills);
     chooseD1();
-    m_desk->toggle(0);
-    const Outcome done = m_desk->writeOff(kDay, {voidBlank, voidUnpaid, true}, QStringLiteral("已用完"),
+    m_document->toggle(0);
+    const Outcome done = m_document->writeOff(kDay, {voidBlank, voidUnpaid, true}, QStringLiteral("已用完"),
                                           QStringLiteral("1001"));
     QVERIFY(done.isDone());
     QCOMPARE(count(QStringLiteral("SELECT [核销份数] FROM [票据核销] WHERE [入库单编号] = 'B1'")), bills);
@@ -180,8 +180,8 @@ void tst_WriteOff::billsWrittenOff()
 void tst_WriteOff::voidingKeepsHistory()
 {
     chooseD1();
-    m_desk->toggle(0);
-    QVERIFY(m_desk->writeOff(kDay, {true, true, true}, QStringLiteral("审计"), QStringLiteral("1001")).isDone());
+    m_document->toggle(0);
+    QVERIFY(m_document->writeOff(kDay, {true, true, true}, QStringLiteral("审计"), QStringLiteral("1001")).isDone());
     // Voided earlier: date and reason kept, stamped now.
     QCOMPARE(text(QStringLiteral("SELECT CONCAT([作废原因], ' ', CONVERT(varchar(8), [作废日期], 112), ' ', "
                                  "CONVERT(varchar(8), [核销日期], 112)) FROM [票据] WHERE [入库单编号] = 'B1' AND [票据编号] = '5'")),
@@ -199,8 +199,8 @@ void tst_WriteOff::voidingKeepsHistory()
         "[未用数], ' ', [预开数量], ' ', [空白作废], ' ', [预开作废], ' ', [核销人], ' ', [流水号], ' ', "
         "ISNULL([字], 'NULL'), ' ', [核销说明]) FROM [票据核销记录]"));
     QCOMPARE(header, QStringLiteral("00001 D1 1 6 1 3 2 1 1 1001 1 NULL 审计"));
-    QCOMPARE(m_desk->books().size(), 1);
-    QCOMPARE(m_desk->number().number, QStringLiteral("00002"));
+    QCOMPARE(m_document->books().size(), 1);
+    QCOMPARE(m_document->number().number, QStringLiteral("00002"));
 }
 
 void tst_WriteOff::refusals_data()
@@ -219,20 +219,20 @@ void tst_WriteOff::refusals()
     QFETCH(QString, message);
     chooseD1();
     if (mark)
-        m_desk->markAll(true);
-    const Outcome outcome = m_desk->writeOff(kDay, {false, voidUnpaid, true}, {}, QStringLiteral("1001"));
+        m_document->markAll(true);
+    const Outcome outcome = m_document->writeOff(kDay, {false, voidUnpaid, true}, {}, QStringLiteral("1001"));
     QCOMPARE(outcome.message().text, message);
     if (mark)
-        QCOMPARE(m_desk->firstUnpaidMarked(), std::optional<int>(0));
+        QCOMPARE(m_document->firstUnpaidMarked(), std::optional<int>(0));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")), 0);
-    QCOMPARE(m_desk->books().size(), 2);
+    QCOMPARE(m_document->books().size(), 2);
 }
 
 void tst_WriteOff::writeOffBeforeIssueIsRefused_data()
 {
     QTest::addColumn<QString>("b2Issued");
-    QTest::addColumn<bool>("afterListing"); // the issue date changes after the desk listed the books
+    QTest::addColumn<bool>("afterListing"); // the issue date changes after the document listed the books
     QTest::addColumn<QDate>("writeOffDate");
     QTest::addColumn<QString>("message");
     const QString refused = QStringLiteral("票据簿 B2 于 2026/12/15 领用，核销日期不能早于领用日期，本次核销没有保存，请重新选择核销日期");
@@ -256,44 +256,44 @@ void tst_WriteOff::writeOffBeforeIssueIsRefused()
     chooseD1();
     if (afterListing)
         m_db->exec(setIssued);
-    m_desk->markAll(true);
+    m_document->markAll(true);
     const QStringList tables{"票据核销记录", "票据核销", "票据", "票据领用清单", "票据入库单"};
     const QString before = rowsOf(DBConnection(), tables);
-    const Outcome outcome = m_desk->writeOff(writeOffDate, {true, true, true}, {}, QStringLiteral("1001"));
+    const Outcome outcome = m_document->writeOff(writeOffDate, {true, true, true}, {}, QStringLiteral("1001"));
     QCOMPARE(outcome.message().text, message);
     QCOMPARE(rowsOf(DBConnection(), tables) == before, !message.isEmpty());
-    QCOMPARE(m_desk->markedCount(), message.isEmpty() ? 0 : 2);
+    QCOMPARE(m_document->markedCount(), message.isEmpty() ? 0 : 2);
 }
 
 void tst_WriteOff::numberInUseIsPassedOver()
 {
     chooseD1();
-    m_desk->setPrefix(QStringLiteral("HX"));
-    QCOMPARE(m_desk->number().number, QStringLiteral("HX00001"));
+    m_document->setPrefix(QStringLiteral("HX"));
+    QCOMPARE(m_document->number().number, QStringLiteral("HX00001"));
     // Taken meanwhile by another station, stored without serial.
     m_db->exec(QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号]) VALUES ('HX00001'), ('HX00002'), ('HX00003');"));
-    m_desk->toggle(1);
-    QVERIFY(m_desk->writeOff(kDay, {}, {}, QStringLiteral("1001")).isDone());
-    QCOMPARE(m_desk->lastWritten(), QStringLiteral("HX00004"));
+    m_document->toggle(1);
+    QVERIFY(m_document->writeOff(kDay, {}, {}, QStringLiteral("1001")).isDone());
+    QCOMPARE(m_document->lastWritten(), QStringLiteral("HX00004"));
     QCOMPARE(count(QStringLiteral("SELECT [流水号] FROM [票据核销记录] WHERE [核销记录编号] = 'HX00004'")), 4);
-    QCOMPARE(m_desk->number().number, QStringLiteral("HX00005"));
+    QCOMPARE(m_document->number().number, QStringLiteral("HX00005"));
 }
 
 void tst_WriteOff::failureHalfWayLeavesNothing()
 {
     chooseD1();
-    m_desk->markAll(true);
+    m_document->markAll(true);
     m_db->exec(QStringLiteral("CREATE TRIGGER [stop] BEFORE INSERT ON [票据核销] WHEN NEW.[入库单编号] = 'B2' "
                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
-    const Outcome failed = m_desk->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001"));
+    const Outcome failed = m_document->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001"));
     QCOMPARE(failed.kind(), Outcome::Kind::Failed);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL OR [作废原因] = '核销时作废'")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = '在库'")), 0);
-    QCOMPARE(m_desk->markedCount(), 2);
+    QCOMPARE(m_document->markedCount(), 2);
     m_db->exec(QStringLiteral("DROP TRIGGER [stop];"));
-    QVERIFY(m_desk->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001")).isDone());
+    QVERIFY(m_document->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001")).isDone());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销]")), 2);
 }
@@ -326,12 +326,12 @@ void tst_WriteOff::twoDesks()
     QFETCH(QString, message);
     Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
     otherDesk.open();
-    WriteOffDesk second(otherDesk);
+    WriteOffDocument second(otherDesk);
     chooseD1();
     chooseD1(second);
     if (!firstMarks.isEmpty()) {
-        mark(*m_desk, firstMarks);
-        QVERIFY(m_desk->writeOff(kDay, {false, true, firstGivesBack}, {}, QStringLiteral("1001")).isDone());
+        mark(*m_document, firstMarks);
+        QVERIFY(m_document->writeOff(kDay, {false, true, firstGivesBack}, {}, QStringLiteral("1001")).isDone());
     }
     if (!meanwhile.isEmpty())
         m_db->exec(meanwhile + u';');
@@ -365,61 +365,61 @@ void tst_WriteOff::changedUnderTheWrite()
 {
     QFETCH(QString, change);
     chooseD1();
-    m_desk->markAll(true);
+    m_document->markAll(true);
     const QStringList tables{"票据核销记录", "票据核销", "票据", "票据领用清单", "票据入库单"};
     const QString before = rowsOf(DBConnection(), tables);
     m_db->exec(QStringLiteral("CREATE TRIGGER [other desk] AFTER INSERT ON [票据核销记录] BEGIN %1; END;").arg(change));
-    const Outcome refused = m_desk->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001"));
+    const Outcome refused = m_document->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001"));
     m_db->exec(QStringLiteral("DROP TRIGGER [other desk];"));
     QCOMPARE(refused.message().text, QStringLiteral("票据簿已被其他用户处理，本次核销没有保存，请刷新后重新选择。"));
     QCOMPARE(rowsOf(DBConnection(), tables), before);
-    QCOMPARE(m_desk->markedCount(), 2);
+    QCOMPARE(m_document->markedCount(), 2);
 }
 
 void tst_WriteOff::writtenOffWithoutReturnIsListedAgain()
 {
     chooseD1();
-    m_desk->toggle(1);
-    QVERIFY(m_desk->writeOff(kDay, {false, false, false}, {}, QStringLiteral("1001")).isDone());
+    m_document->toggle(1);
+    QVERIFY(m_document->writeOff(kDay, {false, false, false}, {}, QStringLiteral("1001")).isDone());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据领用清单] WHERE [归还日期] IS NULL AND [核销日期] IS NULL")), 2);
-    m_desk->chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
-    QCOMPARE(m_desk->books().size(), 2);
-    QCOMPARE(m_desk->books()[1].writtenOff, 5);
+    m_document->chooseDepartment({QStringLiteral("D1"), QStringLiteral("一部")});
+    QCOMPARE(m_document->books().size(), 2);
+    QCOMPARE(m_document->books()[1].writtenOff, 5);
 }
 
 void tst_WriteOff::newGroupClearsTheChoice()
 {
     chooseD1();
-    m_desk->toggle(0);
-    m_desk->chooseGroup(1);
-    QVERIFY(m_desk->departmentCode().isEmpty());
-    QVERIFY(m_desk->books().isEmpty());
-    QCOMPARE(m_desk->totals().books, 0);
-    QCOMPARE(m_desk->types().size(), 2);
+    m_document->toggle(0);
+    m_document->chooseGroup(1);
+    QVERIFY(m_document->departmentCode().isEmpty());
+    QVERIFY(m_document->books().isEmpty());
+    QCOMPARE(m_document->totals().books, 0);
+    QCOMPARE(m_document->types().size(), 2);
 }
 
 void tst_WriteOff::markRange()
 {
     chooseD1();
-    m_desk->markRange(1, 0); // ends above the current row
-    QCOMPARE(m_desk->markedCount(), 0);
-    m_desk->toggle(1);
-    m_desk->markRange(-1, 1); // covers a marked row: counted once
-    QCOMPARE(m_desk->markedCount(), 2);
-    QCOMPARE(m_desk->totals().issuedAmount.toString(), QStringLiteral("105.00"));
+    m_document->markRange(1, 0); // ends above the current row
+    QCOMPARE(m_document->markedCount(), 0);
+    m_document->toggle(1);
+    m_document->markRange(-1, 1); // covers a marked row: counted once
+    QCOMPARE(m_document->markedCount(), 2);
+    QCOMPARE(m_document->totals().issuedAmount.toString(), QStringLiteral("105.00"));
 }
 
 // The number shown was proposed before another desk stored it: the write-off takes the next one.
 void tst_WriteOff::numberStoredMeanwhileIsRaised()
 {
     chooseD1();
-    QCOMPARE(m_desk->number().number, QStringLiteral("00001"));
+    QCOMPARE(m_document->number().number, QStringLiteral("00001"));
     m_db->exec(QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号], [流水号]) VALUES ('00001', 1);"));
-    m_desk->toggle(0);
-    QVERIFY(m_desk->writeOff(kDay, {false, true, true}, {}, QStringLiteral("1001")).isDone());
-    QCOMPARE(m_desk->lastWritten(), QStringLiteral("00002"));
+    m_document->toggle(0);
+    QVERIFY(m_document->writeOff(kDay, {false, true, true}, {}, QStringLiteral("1001")).isDone());
+    QCOMPARE(m_document->lastWritten(), QStringLiteral("00002"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销] WHERE [核销记录编号] = '00002'")), 1);
-    QCOMPARE(m_desk->number().number, QStringLiteral("00003"));
+    QCOMPARE(m_document->number().number, QStringLiteral("00003"));
 }
 
 void tst_WriteOff::numberTakenAtEveryInsertIsRefused()
@@ -427,13 +427,13 @@ void tst_WriteOff::numberTakenAtEveryInsertIsRefused()
     m_db->exec(QStringLiteral("CREATE TRIGGER [抢号] BEFORE INSERT ON [票据核销记录] WHEN NEW.[核销数量] IS NOT NULL "
                               "BEGIN INSERT INTO [票据核销记录] ([核销记录编号]) VALUES (NEW.[核销记录编号]); END;"));
     chooseD1();
-    m_desk->toggle(0);
-    const Outcome outcome = m_desk->writeOff(kDay, {false, true, true}, {}, QStringLiteral("1001"));
+    m_document->toggle(0);
+    const Outcome outcome = m_document->writeOff(kDay, {false, true, true}, {}, QStringLiteral("1001"));
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text, QStringLiteral("该编号已被其他用户使用，请重试。"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")), 0);
-    QCOMPARE(m_desk->number().number, QStringLiteral("00001"));
+    QCOMPARE(m_document->number().number, QStringLiteral("00001"));
 }
 
 QTEST_MAIN(tst_WriteOff)

@@ -413,7 +413,7 @@ void tst_WriteOffWindows::departmentTakesOneClick()
     QTest::mouseClick(departments->viewport(), Qt::LeftButton, {}, departments->visualItemRect(d2).center());
     QCOMPARE(control<QLineEdit>(&window, "Text10")->text(), QStringLiteral("D2 二部"));
     QVERIFY(!departments->isVisible());
-    QCOMPARE(window.desk().departmentCode(), QStringLiteral("D2"));
+    QCOMPARE(window.document().departmentCode(), QStringLiteral("D2"));
 }
 
 QTEST_MAIN(tst_WriteOffWindows)

@@ -100,7 +100,7 @@ void tst_BillRegister::groupsOfPost()
     m_db->exec(QStringLiteral("INSERT INTO [票据管理人员] ([管理人ID], [岗位], [入库], [领用], [核销], [结束日期]) VALUES ") +
                members + u';');
     QList<int> found;
-    for (const ManagerGroup &g : ManagerGroups::获取管理人ID(DBConnection(), post, BillTask(task)))
+    for (const ManagerGroup &g : ManagerGroups::ofPost(DBConnection(), post, BillTask(task)))
         found << g.managerId;
     QCOMPARE(found, groups);
 }

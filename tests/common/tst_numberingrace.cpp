@@ -2,8 +2,8 @@
 #include "billstock/StockIn.h"
 #include "payment/PaymentConfirmation.h"
 #include "payment/VoucherNumbering.h"
-#include "payroll/BonusDesk.h"
-#include "payroll/SalaryDesk.h"
+#include "payroll/BonusDocument.h"
+#include "payroll/SalaryDocument.h"
 #include "platform/DbError.h"
 #include "session/DbConnection.h"
 #include "support/LockHolder.h"
@@ -150,7 +150,7 @@ Outcome tst_NumberingRace::number(Routine routine, QString &number)
         return DirectIssue::issue(db, {7, QStringLiteral("B1"), QStringLiteral("SK1"), 10, QStringLiteral("0001"), kToday},
                                   kToday, &number);
     case Routine::SalaryBatch: {
-        SalaryDesk desk(db);
+        SalaryDocument desk(db);
         desk.load(QStringLiteral("0101"), QStringLiteral("P001"), kToday);
         desk.build({QStringLiteral("S1")});
         const Outcome outcome = desk.pay(QStringLiteral("张敏"), kToday);
@@ -158,10 +158,10 @@ Outcome tst_NumberingRace::number(Routine routine, QString &number)
         return outcome;
     }
     case Routine::BonusPayout: {
-        BonusDesk desk(db);
+        BonusDocument desk(db);
         desk.build({QStringLiteral("10")});
         const Outcome outcome =
-            desk.payOut({QStringLiteral("10")}, BonusDesk::Method::Cash, kToday, QStringLiteral("张敏"), false, kToday);
+            desk.payOut({QStringLiteral("10")}, BonusDocument::Method::Cash, kToday, QStringLiteral("张敏"), false, kToday);
         number = desk.lastPayoutNumber();
         return outcome;
     }

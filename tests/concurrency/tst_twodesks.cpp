@@ -1,11 +1,11 @@
-#include "billadmin/TaxMachineDesk.h"
-#include "billissue/IssueDesk.h"
+#include "billadmin/TaxMachineDocument.h"
+#include "billissue/IssueDocument.h"
 #include "billissue/IssueFixture.h"
-#include "billstock/BatchStockInDesk.h"
+#include "billstock/BatchStockInDocument.h"
 #include "billstock/BookRegister.h"
-#include "billstock/StockInDesk.h"
-#include "billwriteoff/TaxCancellationDesk.h"
-#include "billwriteoff/WriteOffDesk.h"
+#include "billstock/StockInDocument.h"
+#include "billwriteoff/TaxCancellationDocument.h"
+#include "billwriteoff/WriteOffDocument.h"
 #include "billwriteoff/WriteOffFixture.h"
 #include "documents/DocumentBrowser.h"
 #include "income/IncomeAuditDocument.h"
@@ -14,9 +14,9 @@
 #include "mapping/AccountMappingFixture.h"
 #include "mapping/DepartmentMappingDocument.h"
 #include "mapping/DepartmentMappingFixture.h"
-#include "payment/PaymentDesk.h"
-#include "payroll/BonusDesk.h"
-#include "payroll/SalaryDesk.h"
+#include "payment/PaymentDocument.h"
+#include "payroll/BonusDocument.h"
+#include "payroll/SalaryDocument.h"
 #include "platform/Connection.h"
 #include "sealing/SealingDocument.h"
 #include "sealing/SealingFixture.h"
@@ -100,9 +100,9 @@ const QString kClaims = QStringLiteral(
     "INSERT INTO [报销单明细] ([报销单ID], [摘要], [金额], [税额]) VALUES (1, '办公用品', 100, 0), (2, '差旅', 50, 0);");
 const QStringList kClaimTables{"报销单表", "报销支付确认单", "报销支付确认清单", "合同付款记录"};
 
-std::shared_ptr<PaymentDesk> listedCashPage(Connection &connection)
+std::shared_ptr<PaymentDocument> listedCashPage(Connection &connection)
 {
-    auto desk = open<PaymentDesk>(connection);
+    auto desk = open<PaymentDocument>(connection);
     desk->chooseDepartment(QStringLiteral("01"));
     desk->setCutOff(QDate(2024, 3, 31));
     desk->listPage(PaymentPage::Cash);
@@ -195,8 +195,8 @@ const QDate kIssueDay(2024, 5, 2);
 
 Act issueBooks(Connection &connection, Desk)
 {
-    auto desk = open<IssueDesk>(connection);
-    desk->获取管理人ID(QStringLiteral("P1"));
+    auto desk = open<IssueDocument>(connection);
+    desk->loadManagerGroups(QStringLiteral("P1"));
     desk->chooseGroup(0, kIssueDay);
     const auto types = desk->types();
     const auto receipt = std::find_if(types.cbegin(), types.cend(), [](const BillType &t) { return t.code == "R1"; });
@@ -212,10 +212,10 @@ Act issueBooks(Connection &connection, Desk)
 }
 
 // The stock-in window listing the group's books of one type.
-std::shared_ptr<StockInDesk> stockInDesk(Connection &connection, const QString &typeCode)
+std::shared_ptr<StockInDocument> stockInDesk(Connection &connection, const QString &typeCode)
 {
-    auto desk = open<StockInDesk>(connection);
-    desk->获取管理人ID(QStringLiteral("P1"));
+    auto desk = open<StockInDocument>(connection);
+    desk->loadManagerGroups(QStringLiteral("P1"));
     desk->chooseGroup(0, kIssueDay);
     BookRegister::Conditions conditions;
     conditions.managerId = desk->managerId();
@@ -248,7 +248,7 @@ Act issueDirectly(Connection &connection, Desk)
     return [desk] { return desk->issueDirectly(0, QStringLiteral("SK1"), kIssueDay); };
 }
 
-int rowOfBook(const StockInDesk &desk, const QString &number)
+int rowOfBook(const StockInDocument &desk, const QString &number)
 {
     for (int row = 0; row < desk.rows().size(); ++row) {
         if (desk.rows()[row].book.number == number)
@@ -299,7 +299,7 @@ Act stockInBatch(Connection &connection, Desk)
     entry.end = QStringLiteral("0104");
     entry.books = QStringLiteral("2");
     entry.stockDate = kIssueDay;
-    auto document = open<BatchStockInDesk>(connection, entry.managerId);
+    auto document = open<BatchStockInDocument>(connection, entry.managerId);
     return [document, entry] {
         QStringList made;
         return document->run(entry, {}, made);
@@ -313,7 +313,7 @@ const QStringList kWriteOffTables{"票据核销记录", "票据核销", "票据"
 
 Act writeOff(Connection &connection, Desk)
 {
-    auto desk = open<WriteOffDesk>(connection);
+    auto desk = open<WriteOffDocument>(connection);
     desk->loadGroups(QStringLiteral("P1"));
     desk->chooseGroup(1);
     desk->setUsedUpOnly(false);
@@ -330,7 +330,7 @@ const QStringList kTaxCancellationTables{"票据税务注销记录", "票据税�
 
 Act cancelForTax(Connection &connection, Desk desk)
 {
-    auto document = open<TaxCancellationDesk>(connection);
+    auto document = open<TaxCancellationDocument>(connection);
     document->list({});
     for (int row = 0; row < document->books().size(); ++row)
         document->toggle(row);
@@ -349,7 +349,7 @@ Act startMachine(Connection &connection, Desk desk)
     if (listed.size() != 1 || listed.first().started.isValid())
         qFatal("the machine is not listed as not started");
     const QDate day = desk == Desk::A ? QDate(2024, 5, 1) : QDate(2024, 5, 2);
-    auto document = open<TaxMachineDesk>(connection);
+    auto document = open<TaxMachineDocument>(connection);
     return [document, day] { return document->setDate(QStringLiteral("M1"), QStringLiteral("02"), true, day); };
 }
 
@@ -396,7 +396,7 @@ const QDate kPayday(2024, 3, 9);
 
 Act paySalaries(Connection &connection, Desk)
 {
-    auto desk = open<SalaryDesk>(connection);
+    auto desk = open<SalaryDocument>(connection);
     desk->load(QStringLiteral("0101"), QStringLiteral("P001"), kPayday);
     desk->build({QStringLiteral("S1")});
     return [desk] { return desk->pay(QStringLiteral("张敏"), kPayday); };
@@ -404,11 +404,11 @@ Act paySalaries(Connection &connection, Desk)
 
 Act payBonuses(Connection &connection, Desk)
 {
-    auto desk = open<BonusDesk>(connection);
+    auto desk = open<BonusDocument>(connection);
     desk->listUnpaidSheets();
     desk->build({QStringLiteral("10")});
     return [desk] {
-        return desk->payOut({QStringLiteral("10")}, BonusDesk::Method::Cash, kPayday, QStringLiteral("张敏"), false, kPayday);
+        return desk->payOut({QStringLiteral("10")}, BonusDocument::Method::Cash, kPayday, QStringLiteral("张敏"), false, kPayday);
     };
 }
 

@@ -451,9 +451,9 @@ void tst_IncomeAudit::managedDepartments()
 {
     m_db->exec("INSERT INTO [票据管理人员] ([管理人ID], [岗位], [凭证审核]) VALUES (1, 'P002', 1), (2, 'P002', 0), (3, 'P003', 1);"
                "INSERT INTO [票据管理人管理部门] ([管理人ID], [部门]) VALUES (1, '02'), (1, '03'), (2, '04'), (3, '05');");
-    m_document->获取项目(QStringLiteral("P002"));
+    m_document->loadManagedDepartments(QStringLiteral("P002"));
     QCOMPARE(m_document->managedDepartments(), QStringList({"02", "03"}));
-    m_document->获取项目(QString());
+    m_document->loadManagedDepartments(QString());
     QVERIFY(m_document->managedDepartments().isEmpty());
 }
 

@@ -45,6 +45,7 @@ private slots:
     void panelTextsFitTheirBoxes();
     void pageLabels_data();
     void pageLabels();
+    void negativeTotalInCapitals();
     void buttonsFollowTheShownVoucher_data();
     void buttonsFollowTheShownVoucher();
     void approvalNeedsAnAccount();
@@ -299,6 +300,17 @@ void tst_IncomeAuditWindow::pageLabels()
     QTEST(control<QLabel>(w, "Label5", 0)->text(), "lastNumber");
     control<QPushButton>(w, "Command1", 0)->click();
     QTEST(control<QLabel>(w, "Label5", 0)->text(), "firstNumber");
+}
+
+// The page's total in capitals keeps the sign of its figures.
+void tst_IncomeAuditWindow::negativeTotalInCapitals()
+{
+    m_db->exec(voucher(1, "SZ-1") + IncomeFixture::lines(1, 2, "-150"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    QCOMPARE(control<QLineEdit>(w, "Text5", 7)->text(), QStringLiteral("-300.00"));
+    QCOMPARE(control<QLineEdit>(w, "Text1", 7)->text(), QStringLiteral("合计：负叁佰圆整"));
 }
 
 void tst_IncomeAuditWindow::buttonsFollowTheShownVoucher_data()

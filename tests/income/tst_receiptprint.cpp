@@ -26,6 +26,7 @@ private slots:
     void kinds_data();
     void kinds();
     void voucherWithoutLines();
+    void negativeTotalInCapitals();
     void paging();
     void printerFailureStopsTheJob();
 
@@ -146,6 +147,16 @@ void tst_ReceiptPrint::voucherWithoutLines()
     QVERIFY(!pages[0].contains(QStringLiteral("大写：壹")));
     const QString totals = pages[0].section(QStringLiteral("大写："), 1).section(u'\n', 0, 0).simplified();
     QCOMPARE(totals, QStringLiteral("0.00 0.00"));
+}
+
+// A voucher that takes money back prints its total in capitals with the sign, as the figures do.
+void tst_ReceiptPrint::negativeTotalInCapitals()
+{
+    m_db->exec(voucher(1, "SZ-2026-0001") + lines(1, 2, "-150"));
+    open(1);
+    const QString page = print().value(0);
+    QVERIFY2(page.contains(QStringLiteral("-300.00")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("大写：负叁佰圆整")), qPrintable(page));
 }
 
 void tst_ReceiptPrint::paging()

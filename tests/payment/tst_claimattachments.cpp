@@ -93,11 +93,11 @@ bool tst_ClaimAttachments::clickDetail(int claimId, int row, int col, const std:
     if (!m_window) {
         m_window = std::make_unique<frm报销支付确认>();
         m_window->show();
-        m_window->desk().chooseDepartment(QStringLiteral("D1"));
+        m_window->document().chooseDepartment(QStringLiteral("D1"));
         control<QDateTimeEdit>(m_window.get(), "DTPicker4")->setDate(QDate(2024, 1, 31));
         m_window->refreshAllPages();
     }
-    const QList<ClaimRow> &claims = m_window->desk().page(PaymentPage::Cash).claims;
+    const QList<ClaimRow> &claims = m_window->document().page(PaymentPage::Cash).claims;
     for (int i = 0; i < claims.size(); ++i) {
         if (claims[i].id == claimId)
             control<FlexGrid>(m_window.get(), "MSFlexGrid1")->setRow(i + 1);

@@ -64,7 +64,7 @@ private:
     void doubleClick(PaymentPage page, int claimId);
     FlexGrid *detail() const { return control<FlexGrid>(m_window.get(), "MSFlexGrid4"); }
     // The claim the panel shows, as the window's document holds it.
-    const ClaimDetail &shownDetail() const { return m_window->desk().claimDetail(); }
+    const ClaimDetail &shownDetail() const { return m_window->document().claimDetail(); }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
@@ -92,7 +92,7 @@ frm报销支付确认 *tst_ClaimDetail::openWindow()
 {
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
-    m_window->desk().chooseDepartment(QStringLiteral("D1"));
+    m_window->document().chooseDepartment(QStringLiteral("D1"));
     control<QDateTimeEdit>(m_window.get(), "DTPicker4")->setDate(QDate(2024, 1, 31));
     m_window->refreshAllPages();
     return m_window.get();
@@ -100,7 +100,7 @@ frm报销支付确认 *tst_ClaimDetail::openWindow()
 
 void tst_ClaimDetail::doubleClick(PaymentPage page, int claimId)
 {
-    const QList<ClaimRow> &claims = m_window->desk().page(page).claims;
+    const QList<ClaimRow> &claims = m_window->document().page(page).claims;
     for (int i = 0; i < claims.size(); ++i) {
         if (claims[i].id == claimId) {
             control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid%1").arg(int(page) + 1))->setRow(i + 1); // after the heading row

@@ -1,4 +1,4 @@
-#include "payment/PaymentDesk.h"
+#include "payment/PaymentDocument.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
 #include "session/DbConnection.h"
@@ -142,14 +142,14 @@ void tst_PaymentConfirmation::cleanup()
 QString tst_PaymentConfirmation::confirm(PaymentPage page, const QList<int> &marked, const QString &counterAccount,
                                          const QDateTime &picked)
 {
-    PaymentDesk desk(DBConnection());
-    desk.chooseAllDepartments(true);
-    desk.setClaims(page, listedClaims(page, marked));
-    desk.chooseCounterAccount(counterAccount);
-    const Outcome outcome = desk.confirmPayment(desk.paymentOrder(page, picked, QStringLiteral("张敏")),
+    PaymentDocument document(DBConnection());
+    document.chooseAllDepartments(true);
+    document.setClaims(page, listedClaims(page, marked));
+    document.chooseCounterAccount(counterAccount);
+    const Outcome outcome = document.confirmPayment(document.paymentOrder(page, picked, QStringLiteral("张敏")),
                                                 [this] { ++m_waitShown; });
     Presenter::show(outcome);
-    return desk.page(page).lastSlip;
+    return document.page(page).lastSlip;
 }
 
 // Every row of a SELECT, columns joined by '|', NULL shown as "-".
@@ -423,18 +423,18 @@ void tst_PaymentConfirmation::secondCashier()
 // listing replaced while the slip is written do not reach it.
 void tst_PaymentConfirmation::clicksWhileWritingChangeNothing()
 {
-    PaymentDesk desk(DBConnection());
-    desk.chooseAllDepartments(true);
-    desk.setClaims(PaymentPage::Cash, listedClaims(PaymentPage::Cash, {2}));
-    desk.chooseCounterAccount(kAccount);
-    const PaymentOrder order = desk.paymentOrder(PaymentPage::Cash, kPicked, QStringLiteral("张敏"));
+    PaymentDocument document(DBConnection());
+    document.chooseAllDepartments(true);
+    document.setClaims(PaymentPage::Cash, listedClaims(PaymentPage::Cash, {2}));
+    document.chooseCounterAccount(kAccount);
+    const PaymentOrder order = document.paymentOrder(PaymentPage::Cash, kPicked, QStringLiteral("张敏"));
 
-    const Outcome outcome = desk.confirmPayment(order, [&] {
-        QVERIFY(desk.toggleMark(PaymentPage::Cash, 0).isDone()); // claim 1 marked
-        QVERIFY(desk.toggleMark(PaymentPage::Cash, 1).isDone()); // claim 2 unmarked
+    const Outcome outcome = document.confirmPayment(order, [&] {
+        QVERIFY(document.toggleMark(PaymentPage::Cash, 0).isDone()); // claim 1 marked
+        QVERIFY(document.toggleMark(PaymentPage::Cash, 1).isDone()); // claim 2 unmarked
         QList<ClaimRow> relisted = listedClaims(PaymentPage::Cash, {});
         relisted.move(3, 0);
-        desk.setClaims(PaymentPage::Cash, relisted);
+        document.setClaims(PaymentPage::Cash, relisted);
     });
 
     QVERIFY(outcome.isDone());

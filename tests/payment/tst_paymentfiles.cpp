@@ -1,4 +1,4 @@
-#include "payment/PaymentDesk.h"
+#include "payment/PaymentDocument.h"
 #include "payment/PaymentFileActions.h"
 #include "platform/AnsiTextFile.h"
 #include "platform/ProgramFolder.h"
@@ -177,9 +177,9 @@ void tst_PaymentFiles::pageFileNames()
     QFETCH(QDate, cashDay);
     QFETCH(QString, fileName);
     addSlip(1, slipNumberOf(page), methodOf(page), QStringLiteral("2024-03-01 08:00:00"), QStringLiteral("0"), {});
-    PaymentDesk desk(DBConnection());
-    desk.setOpenedAt(kStamp);
-    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), desk.atOpeningTime(cashDay));
+    PaymentDocument document(DBConnection());
+    document.setOpenedAt(kStamp);
+    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), document.atOpeningTime(cashDay));
     QCOMPARE(path, ProgramFolder::filePath(fileName));
     QCOMPARE(writtenFiles(), QStringList{fileName});
     QCOMPARE(m_responder->opened, QStringList{path});

@@ -66,7 +66,7 @@ QString claimSql(int id, const QString &method, const QString &changes = {})
 QStringList listedIds(frm报销支付确认 *w, PaymentPage page)
 {
     QStringList ids;
-    for (const ClaimRow &claim : w->desk().page(page).claims)
+    for (const ClaimRow &claim : w->document().page(page).claims)
         ids << QString::number(claim.id);
     if (pageControl<FlexGrid>(w, page, kGrids)->rows() != ids.size() + 1)
         ids << QStringLiteral("(grid rows differ)");
@@ -135,7 +135,7 @@ frm报销支付确认 *tst_PaymentWindow::openWindow(const QDate &cutOff)
 {
     m_window = std::make_unique<frm报销支付确认>();
     m_window->show();
-    m_window->desk().chooseDepartment(QStringLiteral("D1"));
+    m_window->document().chooseDepartment(QStringLiteral("D1"));
     control<QDateEdit>(m_window.get(), "DTPicker4")->setDate(cutOff);
     m_window->refreshAllPages();
     return m_window.get();
@@ -235,7 +235,7 @@ void tst_PaymentWindow::cellFormats()
     QCOMPARE(grid->textMatrix(1, 6), QStringLiteral("2024/01/16"));
     QCOMPARE(grid->textMatrix(1, 10), QStringLiteral("物业一部"));
     QCOMPARE(grid->textMatrix(1, grid->cols() - 4), QStringLiteral("…"));
-    QCOMPARE(w->desk().page(PaymentPage(page)).claims.value(0).number, QStringLiteral("BX7"));
+    QCOMPARE(w->document().page(PaymentPage(page)).claims.value(0).number, QStringLiteral("BX7"));
     QCOMPARE(grid->colWidth(grid->cols() - 1), 0);
     QCOMPARE(grid->cellPictureKey(1, 2), MarkPictures::printOff().cacheKey());
 }
@@ -358,7 +358,7 @@ void tst_PaymentWindow::failedRefreshEmptiesThePage()
     if (!message.isEmpty())
         QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(listedIds(w, PaymentPage::Cash), QStringList());
-    QVERIFY(w->desk().markedForPrinting(PaymentPage::Cash).isEmpty());
+    QVERIFY(w->document().markedForPrinting(PaymentPage::Cash).isEmpty());
     QCOMPARE(pageControl<QLabel>(w, PaymentPage::Cash, kUnpaidTotals)->text(), QStringLiteral("合计未支付金额："));
 }
 
@@ -526,7 +526,7 @@ void tst_PaymentWindow::confirmAndWriteTheFile()
     control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
     m_responder->answers.enqueue(Dialogs::Answer::Yes); // the confirmation's question, if it asks
     pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
-    const QString slip = w->desk().page(PaymentPage::Cash).lastSlip;
+    const QString slip = w->document().page(PaymentPage::Cash).lastSlip;
     QVERIFY2(slip.startsWith(QStringLiteral("现金-")), qPrintable(m_responder->texts().join(u'|')));
     QVERIFY(paymentFile->isEnabled());
     QCOMPARE(listedIds(w, PaymentPage::Cash), QStringList{"2"});
@@ -548,7 +548,7 @@ void tst_PaymentWindow::paymentsAndFilesTakeTheOpeningTime()
                + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES "
                                 "('现金', '1001', '库存现金'), ('银行存款', '1002', '银行存款');"));
     frm报销支付确认 *w = openWindow();
-    w->desk().setOpenedAt(QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12)));
+    w->document().setOpenedAt(QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12)));
     control<QDateEdit>(w, "DTPicker1")->setDate(QDate(2024, 3, 14));
     control<QDateEdit>(w, "DTPicker2")->setDate(QDate(2024, 3, 20));
     const auto pay = [w](PaymentPage page) {
@@ -558,7 +558,7 @@ void tst_PaymentWindow::paymentsAndFilesTakeTheOpeningTime()
         w->gridClick(page);
         control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
         pageControl<QPushButton>(w, page, kConfirmButtons)->click();
-        return w->desk().page(page).lastSlip;
+        return w->document().page(page).lastSlip;
     };
     const QString paidAt = QStringLiteral("SELECT [支付日期] FROM [报销支付确认单] WHERE [报销支付单编号] = ?");
     const QString cashSlip = pay(PaymentPage::Cash);
@@ -640,7 +640,7 @@ void tst_PaymentWindow::confirmationBlocksInputToTheWindow()
     pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->click();
     QCoreApplication::processEvents();
 
-    QVERIFY(!w->desk().page(PaymentPage::Cash).lastSlip.isEmpty());
+    QVERIFY(!w->document().page(PaymentPage::Cash).lastSlip.isEmpty());
     QCOMPARE(control<QComboBox>(w, "Combo1")->currentIndex(), 0); // a refresh would have emptied the choice
 }
 
@@ -675,7 +675,7 @@ void tst_PaymentWindow::voucherNumbering()
              QStringList{QStringLiteral("打印凭证之前必须先获得凭证编号\n是否要生成凭证编号？\n\n*如果选择否，则退出打印*")});
     QCOMPARE(grid->textMatrix(1, 3), number);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [凭证编号] FROM [报销单表] WHERE [报销单ID] = 1")).toString(), number);
-    QCOMPARE(w->desk().markedForPrinting(PaymentPage::Cash).value(0).voucherNumber, number);
+    QCOMPARE(w->document().markedForPrinting(PaymentPage::Cash).value(0).voucherNumber, number);
     // The column is widened so that the new number shows whole.
     QVERIFY(grid->colWidth(3) >= pixelsToTwips(QFontMetrics(grid->font()).horizontalAdvance(number)) + 90);
 }

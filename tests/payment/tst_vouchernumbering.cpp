@@ -1,4 +1,4 @@
-#include "payment/PaymentDesk.h"
+#include "payment/PaymentDocument.h"
 #include "payment/VoucherNumbering.h"
 #include "payment/VoucherNumberingQuestion.h"
 #include "platform/DbError.h"
@@ -35,7 +35,7 @@ private:
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
-    std::unique_ptr<PaymentDesk> m_desk;
+    std::unique_ptr<PaymentDocument> m_document;
     Connection m_closed{Connection::Options{}};
 };
 
@@ -67,7 +67,7 @@ void tst_VoucherNumbering::init()
 
 void tst_VoucherNumbering::cleanup()
 {
-    m_desk.reset();
+    m_document.reset();
     m_responder.reset();
     m_db.reset();
 }
@@ -91,20 +91,20 @@ QStringList tst_VoucherNumbering::storedNumbers() const
 bool tst_VoucherNumbering::printVouchers(const QStringList &listed, const QDate &today)
 {
     // Without the shared connection, a closed one: any database access fails and shows its error.
-    m_desk = std::make_unique<PaymentDesk>(hasDBConnection() ? DBConnection() : m_closed);
-    m_desk->setClaims(PaymentPage::Cash, cashClaims(listed));
-    const QList<qint64> claimIds = m_desk->claimsToNumber(PaymentPage::Cash);
+    m_document = std::make_unique<PaymentDocument>(hasDBConnection() ? DBConnection() : m_closed);
+    m_document->setClaims(PaymentPage::Cash, cashClaims(listed));
+    const QList<qint64> claimIds = m_document->claimsToNumber(PaymentPage::Cash);
     if (claimIds.isEmpty())
         return true;
     if (!VoucherNumbering::askToNumber())
         return false;
-    return Presenter::show(m_desk->numberVouchers(PaymentPage::Cash, claimIds, today));
+    return Presenter::show(m_document->numberVouchers(PaymentPage::Cash, claimIds, today));
 }
 
 QStringList tst_VoucherNumbering::shownNumbers() const
 {
     QStringList numbers;
-    for (const ClaimRow &claim : m_desk->page(PaymentPage::Cash).claims)
+    for (const ClaimRow &claim : m_document->page(PaymentPage::Cash).claims)
         numbers << claim.voucherNumber;
     return numbers;
 }

@@ -1,4 +1,4 @@
-#include "payroll/BonusDesk.h"
+#include "payroll/BonusDocument.h"
 #include "payroll/frm奖金Finora.h"
 #include "platform/Connection.h"
 #include "platform/FlexGrid.h"
@@ -140,24 +140,24 @@ int tst_BonusPayout::count(const char *sql)
 
 void tst_BonusPayout::unpaidSheets()
 {
-    BonusDesk desk(DBConnection());
-    desk.listUnpaidSheets();
+    BonusDocument document(DBConnection());
+    document.listUnpaidSheets();
     QStringList texts;
-    for (const BonusSheets::Sheet &sheet : desk.sheets())
+    for (const BonusSheets::Sheet &sheet : document.sheets())
         texts << BonusSheets::nodeText(sheet);
     QCOMPARE(texts, (QStringList{"10 [十号]", "9 [九号]", "B1 []"}));
 }
 
 void tst_BonusPayout::paymentList()
 {
-    BonusDesk desk(DBConnection());
-    QCOMPARE(desk.build({}).message().text, "没有选择任何奖金单，请选择奖金单");
-    QVERIFY(desk.build({"10", "9"}).isDone());
-    QCOMPARE(lineTexts(desk.lines()), (QStringList{"1001 张三 150.00 工行 6222020200012345678 1",
+    BonusDocument document(DBConnection());
+    QCOMPARE(document.build({}).message().text, "没有选择任何奖金单，请选择奖金单");
+    QVERIFY(document.build({"10", "9"}).isDone());
+    QCOMPARE(lineTexts(document.lines()), (QStringList{"1001 张三 150.00 工行 6222020200012345678 1",
                                                    "1002 李四 200.00 建行 6217000010001234567 1", "1003 王五 30.00   0"}));
-    QCOMPARE(desk.total().toString(2), "380.00");
-    QVERIFY(desk.hasUnsavedCards());
-    QCOMPARE(desk.lineWithoutCard(), 2);
+    QCOMPARE(document.total().toString(2), "380.00");
+    QVERIFY(document.hasUnsavedCards());
+    QCOMPARE(document.lineWithoutCard(), 2);
 }
 
 void tst_BonusPayout::payoutNumbers_data()
@@ -176,23 +176,23 @@ void tst_BonusPayout::payoutNumbers()
     QFETCH(QString, stored);
     if (!stored.isEmpty())
         m_db->exec(QStringLiteral("INSERT INTO [奖金出纳记录] ([发放编号], [流水号]) VALUES %1;").arg(stored));
-    BonusDesk desk(DBConnection());
-    QVERIFY(desk.build({"10"}).isDone());
+    BonusDocument document(DBConnection());
+    QVERIFY(document.build({"10"}).isDone());
     // The year is today's, whatever the payout date.
-    QVERIFY(desk.payOut({"10"}, BonusDesk::Method::Cash, QDate(2019, 12, 31), "张敏", false, QDate::currentDate())
+    QVERIFY(document.payOut({"10"}, BonusDocument::Method::Cash, QDate(2019, 12, 31), "张敏", false, QDate::currentDate())
                 .isDone());
-    QTEST(desk.lastPayoutNumber(), "number");
-    QCOMPARE(desk.lastPayoutNumber().size(), 16);
-    QCOMPARE(DBConnection().scalar("SELECT [流水号] FROM [奖金出纳记录] WHERE [发放编号] = ?", {desk.lastPayoutNumber()})
+    QTEST(document.lastPayoutNumber(), "number");
+    QCOMPARE(document.lastPayoutNumber().size(), 16);
+    QCOMPARE(DBConnection().scalar("SELECT [流水号] FROM [奖金出纳记录] WHERE [发放编号] = ?", {document.lastPayoutNumber()})
                  .toInt(),
-             desk.lastPayoutNumber().right(8).toInt());
+             document.lastPayoutNumber().right(8).toInt());
 }
 
 void tst_BonusPayout::missingCardRefusesACardPayout()
 {
-    BonusDesk desk(DBConnection());
-    QVERIFY(desk.build({"10", "9"}).isDone());
-    const Outcome outcome = desk.payOut({"10", "9"}, BonusDesk::Method::Card, QDate(2024, 3, 9), "张敏", true,
+    BonusDocument document(DBConnection());
+    QVERIFY(document.build({"10", "9"}).isDone());
+    const Outcome outcome = document.payOut({"10", "9"}, BonusDocument::Method::Card, QDate(2024, 3, 9), "张敏", true,
                                         QDate(2024, 3, 9));
     QCOMPARE(outcome.message().text, "存在未设置银行卡的员工，请输入银行卡信息");
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录]"), 0);
@@ -211,12 +211,12 @@ void tst_BonusPayout::cardPayoutSavesChangedCards_data()
 void tst_BonusPayout::cardPayoutSavesChangedCards()
 {
     QFETCH(bool, save);
-    BonusDesk desk(DBConnection());
-    QVERIFY(desk.build({"10", "9"}).isDone());
-    desk.setBank(2, "中行");
-    desk.setCardNumber(2, "6013820000000000001");
-    desk.setCardNumber(1, "6217000099999999999");
-    QVERIFY(desk.payOut({"10", "9"}, BonusDesk::Method::Card, QDate(2024, 3, 9), "张敏", save, QDate(2024, 3, 10))
+    BonusDocument document(DBConnection());
+    QVERIFY(document.build({"10", "9"}).isDone());
+    document.setBank(2, "中行");
+    document.setCardNumber(2, "6013820000000000001");
+    document.setCardNumber(1, "6217000099999999999");
+    QVERIFY(document.payOut({"10", "9"}, BonusDocument::Method::Card, QDate(2024, 3, 9), "张敏", save, QDate(2024, 3, 10))
                 .isDone());
     QTEST(count("SELECT COUNT(*) FROM [银行卡设置]"), "cardRows");
     QTEST(DBConnection().scalar("SELECT [卡号] FROM [银行卡设置] WHERE [员工编号] = '1002'").toString(), "card1002");
@@ -228,9 +228,9 @@ void tst_BonusPayout::cardPayoutSavesChangedCards()
 
 void tst_BonusPayout::cashPayout()
 {
-    BonusDesk desk(DBConnection());
-    QVERIFY(desk.build({"10", "9", "B1"}).isDone());
-    QVERIFY(desk.payOut({"10", "9", "B1"}, BonusDesk::Method::Cash, QDate(2024, 3, 9), "张敏", true,
+    BonusDocument document(DBConnection());
+    QVERIFY(document.build({"10", "9", "B1"}).isDone());
+    QVERIFY(document.payOut({"10", "9", "B1"}, BonusDocument::Method::Cash, QDate(2024, 3, 9), "张敏", true,
                         QDate(2024, 3, 12))
                 .isDone());
     Connection &db = DBConnection();
@@ -243,26 +243,26 @@ void tst_BonusPayout::cashPayout()
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录详细]"), 3); // B1 has no lines and is paid still
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录清单] WHERE [银行] IS NULL AND [卡号] IS NULL"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置]"), 3);
-    QVERIFY(desk.sheets().isEmpty());
-    QVERIFY(desk.lines().isEmpty());
+    QVERIFY(document.sheets().isEmpty());
+    QVERIFY(document.lines().isEmpty());
 }
 
 void tst_BonusPayout::sheetPaidMeanwhileWritesNothing()
 {
-    BonusDesk desk(DBConnection());
-    QVERIFY(desk.build({"10", "9"}).isDone());
-    desk.setCardNumber(2, "6013820000000000001");
+    BonusDocument document(DBConnection());
+    QVERIFY(document.build({"10", "9"}).isDone());
+    document.setCardNumber(2, "6013820000000000001");
     m_db->exec("UPDATE [奖金单] SET [财务发放日期] = '2024-03-08 00:00:00' WHERE [编号] = '9';");
     const Outcome outcome =
-        desk.payOut({"10", "9"}, BonusDesk::Method::Card, QDate(2024, 3, 9), "张敏", true, QDate(2024, 3, 9));
+        document.payOut({"10", "9"}, BonusDocument::Method::Card, QDate(2024, 3, 9), "张敏", true, QDate(2024, 3, 9));
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QVERIFY(outcome.message().text.contains("9"));
     for (const char *table : {"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单"})
         QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QString::fromUtf8(table))).toInt(), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置]"), 3);
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] WHERE [编号] = '10' AND [财务发放日期] IS NULL"), 1);
-    QVERIFY(desk.lines().isEmpty());
-    QCOMPARE(desk.sheets().size(), 2);
+    QVERIFY(document.lines().isEmpty());
+    QCOMPARE(document.sheets().size(), 2);
 }
 
 void tst_BonusPayout::budgetSources_data()
@@ -294,30 +294,30 @@ void tst_BonusPayout::history()
                "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES ('JF-2024-00000001', '10'), "
                "('JF-2024-00000001', '9');"
                "UPDATE [奖金单] SET [奖金项目] = 'JX', [预算科目] = NULL WHERE [编号] = '9';");
-    BonusDesk desk(DBConnection());
-    desk.listPayouts(QDate(2024, 3, 1), QDate(2024, 3, 31));
-    QCOMPARE(desk.payouts().size(), 2);
-    desk.listPayouts(QDate(2024, 3, 31), QDate(2024, 3, 31));
-    QCOMPARE(desk.payouts().value(0).number, "JF-2024-00000002");
-    desk.listPayouts(QDate(2024, 4, 1), QDate(2024, 3, 1));
-    QVERIFY(desk.payouts().isEmpty());
+    BonusDocument document(DBConnection());
+    document.listPayouts(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QCOMPARE(document.payouts().size(), 2);
+    document.listPayouts(QDate(2024, 3, 31), QDate(2024, 3, 31));
+    QCOMPARE(document.payouts().value(0).number, "JF-2024-00000002");
+    document.listPayouts(QDate(2024, 4, 1), QDate(2024, 3, 1));
+    QVERIFY(document.payouts().isEmpty());
 
-    desk.listSheetsOf("JF-2024-00000001");
-    QCOMPARE(desk.paidSheets().size(), 2);
-    const BonusSheets::PaidSheet ten = desk.paidSheets().value(0);
+    document.listSheetsOf("JF-2024-00000001");
+    QCOMPARE(document.paidSheets().size(), 2);
+    const BonusSheets::PaidSheet ten = document.paidSheets().value(0);
     QCOMPARE(QStringList({ten.department, ten.payItem, ten.accountName, ten.budgetSource}),
              (QStringList{"财务部", "绩效奖", "应付职工薪酬", "制单部门预算"}));
     // The drawing department is gone: listed with its code.
-    const BonusSheets::PaidSheet nine = desk.paidSheets().value(1);
+    const BonusSheets::PaidSheet nine = document.paidSheets().value(1);
     QCOMPARE(QStringList({nine.department, nine.payItem, nine.accountName}), (QStringList{"0999", "", ""}));
 
-    desk.listEmployeesOf("10");
-    QCOMPARE(desk.sheetEmployees().size(), 2);
-    QCOMPARE(desk.sheetEmployees().value(1).department, " 财务部");
-    desk.listDetail();
-    QCOMPARE(desk.detail().size(), 4);
-    QCOMPARE(desk.detail().value(0).identityNumber, "11010119900101123X");
-    QCOMPARE(desk.detail().value(3).post, " "); // 王五: no post, no staff row
+    document.listEmployeesOf("10");
+    QCOMPARE(document.sheetEmployees().size(), 2);
+    QCOMPARE(document.sheetEmployees().value(1).department, " 财务部");
+    document.listDetail();
+    QCOMPARE(document.detail().size(), 4);
+    QCOMPARE(document.detail().value(0).identityNumber, "11010119900101123X");
+    QCOMPARE(document.detail().value(3).post, " "); // 王五: no post, no staff row
 }
 
 frm奖金Finora *tst_BonusPayout::openWindow()

@@ -1,4 +1,4 @@
-#include "payroll/SalaryDesk.h"
+#include "payroll/SalaryDocument.h"
 #include "payroll/SalaryLists.h"
 #include "payroll/frm工资Finora.h"
 #include "platform/Connection.h"
@@ -201,26 +201,26 @@ void tst_SalaryPayment::batchNumbers()
     QFETCH(QString, stored);
     if (!stored.isEmpty())
         m_db->exec(QStringLiteral("INSERT INTO [工资支付表] ([编号], [流水号]) VALUES %1;").arg(stored));
-    SalaryDesk desk(DBConnection());
-    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
-    QVERIFY(desk.build({"S1"}).isDone());
-    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
-    QTEST(desk.batchNumber(), "number");
-    QCOMPARE(DBConnection().scalar("SELECT [流水号] FROM [工资支付表] WHERE [编号] = ?", {desk.batchNumber()}).toInt(),
-             desk.batchNumber().right(8).toInt());
+    SalaryDocument document(DBConnection());
+    QVERIFY(document.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QVERIFY(document.build({"S1"}).isDone());
+    QVERIFY(document.pay("张敏", QDate(2024, 3, 9)).isDone());
+    QTEST(document.batchNumber(), "number");
+    QCOMPARE(DBConnection().scalar("SELECT [流水号] FROM [工资支付表] WHERE [编号] = ?", {document.batchNumber()}).toInt(),
+             document.batchNumber().right(8).toInt());
 }
 
 void tst_SalaryPayment::payStoresOneBatch()
 {
-    SalaryDesk desk(DBConnection());
-    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
-    QCOMPARE(desk.sheets().size(), 2);
-    QVERIFY(desk.build({"S1", "S2"}).isDone());
+    SalaryDocument document(DBConnection());
+    QVERIFY(document.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QCOMPARE(document.sheets().size(), 2);
+    QVERIFY(document.build({"S1", "S2"}).isDone());
     // 1003 has no staff row: kept, named by number.
-    QCOMPARE(cardRows(desk.lists()), (QStringList{"1001 A 1600.00", "1003 C 300.00"}));
-    QCOMPARE(cashRows(desk.lists()), (QStringList{"1001 200.00", "1002 500.00"}));
-    QCOMPARE(desk.lists().card.last().name, "1003");
-    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
+    QCOMPARE(cardRows(document.lists()), (QStringList{"1001 A 1600.00", "1003 C 300.00"}));
+    QCOMPARE(cashRows(document.lists()), (QStringList{"1001 200.00", "1002 500.00"}));
+    QCOMPARE(document.lists().card.last().name, "1003");
+    QVERIFY(document.pay("张敏", QDate(2024, 3, 9)).isDone());
 
     Connection &db = DBConnection();
     QCOMPARE(db.scalar("SELECT CONCAT([总金额], '|', [支付人], '|', [流水号]) FROM [工资支付表]").toString(), "2600|张敏|1");
@@ -230,18 +230,18 @@ void tst_SalaryPayment::payStoresOneBatch()
     while (marked.next())
         QCOMPARE(QStringList({marked.text(0), marked.text(1), marked.text(2)}),
                  (QStringList{"1", "2024-03-09", "202403-00000001"}));
-    QVERIFY(desk.lists().card.first().id > 0);
-    QVERIFY(desk.sheets().isEmpty());
-    QCOMPARE(desk.batches().size(), 1);
+    QVERIFY(document.lists().card.first().id > 0);
+    QVERIFY(document.sheets().isEmpty());
+    QCOMPARE(document.batches().size(), 1);
 }
 
 void tst_SalaryPayment::sheetPaidMeanwhileWritesNothing()
 {
-    SalaryDesk desk(DBConnection());
-    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
-    QVERIFY(desk.build({"S1", "S2"}).isDone());
+    SalaryDocument document(DBConnection());
+    QVERIFY(document.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QVERIFY(document.build({"S1", "S2"}).isDone());
     m_db->exec("UPDATE [工资单] SET [Finora] = 1, [支付表编号] = '202403-00000099' WHERE [工资单编号] = 'S2';");
-    const Outcome outcome = desk.pay("张敏", QDate(2024, 3, 9));
+    const Outcome outcome = document.pay("张敏", QDate(2024, 3, 9));
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QVERIFY(outcome.message().text.contains("S2"));
     Connection &db = DBConnection();
@@ -249,18 +249,18 @@ void tst_SalaryPayment::sheetPaidMeanwhileWritesNothing()
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付入卡表]").toInt(), 0);
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付现金表]").toInt(), 0);
     QCOMPARE(db.scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 0);
-    QVERIFY(desk.batchNumber().isEmpty());
-    QVERIFY(!desk.hasLists());
-    QCOMPARE(desk.sheets().size(), 1);
+    QVERIFY(document.batchNumber().isEmpty());
+    QVERIFY(!document.hasLists());
+    QCOMPARE(document.sheets().size(), 1);
 }
 
 void tst_SalaryPayment::paidListsAreNotPaidTwice()
 {
-    SalaryDesk desk(DBConnection());
-    QVERIFY(desk.load("0101", "P001", QDate(2024, 3, 9)).isDone());
-    QVERIFY(desk.build({"S1"}).isDone());
-    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
-    QVERIFY(desk.pay("张敏", QDate(2024, 3, 9)).isDone());
+    SalaryDocument document(DBConnection());
+    QVERIFY(document.load("0101", "P001", QDate(2024, 3, 9)).isDone());
+    QVERIFY(document.build({"S1"}).isDone());
+    QVERIFY(document.pay("张敏", QDate(2024, 3, 9)).isDone());
+    QVERIFY(document.pay("张敏", QDate(2024, 3, 9)).isDone());
     QCOMPARE(DBConnection().scalar("SELECT COUNT(*) FROM [工资支付表]").toInt(), 1);
 }
 
@@ -270,15 +270,15 @@ void tst_SalaryPayment::storedBatchOpens()
                "('202403-00000005', '2024-03-01 00:00:00', NULL, 150.5, 5);"
                "INSERT INTO [工资支付入卡表] ([支付表编号], [员工编号], [姓名], [卡号], [入卡金额]) VALUES "
                "('202403-00000005', '1001', '张三', 'A', 100.25), ('202403-00000005', '1002', '李四', 'B', 50.25);");
-    SalaryDesk desk(DBConnection());
-    QVERIFY(desk.load("0101", "P001", QDate(2024, 6, 1)).isDone());
-    QCOMPARE(SalarySheets::batchNodeText(desk.batches().value(0)), "202403-00000005  (生成日期：2024-03-01 支付日期：未支付");
-    QVERIFY(desk.openBatch("202403-00000005").isDone());
-    QCOMPARE(desk.lists().cardTotal().toString(2), "150.50");
-    QVERIFY(desk.lists().cash.isEmpty());
-    QVERIFY(!desk.canPay());
-    QCOMPARE(desk.batchNumber(), "202403-00000005");
-    SalaryDesk lastYear(DBConnection());
+    SalaryDocument document(DBConnection());
+    QVERIFY(document.load("0101", "P001", QDate(2024, 6, 1)).isDone());
+    QCOMPARE(SalarySheets::batchNodeText(document.batches().value(0)), "202403-00000005  (生成日期：2024-03-01 支付日期：未支付");
+    QVERIFY(document.openBatch("202403-00000005").isDone());
+    QCOMPARE(document.lists().cardTotal().toString(2), "150.50");
+    QVERIFY(document.lists().cash.isEmpty());
+    QVERIFY(!document.canPay());
+    QCOMPARE(document.batchNumber(), "202403-00000005");
+    SalaryDocument lastYear(DBConnection());
     QVERIFY(lastYear.load("0101", "P001", QDate(2025, 1, 1)).isDone());
     QVERIFY(lastYear.batches().isEmpty());
 }

@@ -1,6 +1,5 @@
 #include "VoucherFixture.h"
 #include "platform/Printer.h"
-#include "session/AmountInCapitals.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "support/Controls.h"
@@ -207,14 +206,14 @@ void tst_ClaimVoucher::totalsAddTheRoundedFigures()
     QVERIFY2(extras.contains(QStringLiteral("112.52")), qPrintable(extras.join(u'|')));
     QVERIFY(extras.contains(QStringLiteral("13.01")));
     QVERIFY(extras.contains(QStringLiteral("125.53")));
-    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):") + AmountInCapitals("125.53"));
+    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):壹佰贰拾伍圆伍角叁分"));
 }
 
 void tst_ClaimVoucher::negativeTotalInCapitals()
 {
     const VoucherPage &page = document(QStringLiteral("报销支付确认"), {3}).page();
     QVERIFY(textsOf(page.extras).contains(QStringLiteral("-50.00")));
-    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):负") + AmountInCapitals("50.00"));
+    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):负伍拾圆整"));
 }
 
 void tst_ClaimVoucher::attachmentsOfAllLines()

@@ -1,5 +1,4 @@
 #include "VoucherFixture.h"
-#include "session/AmountInCapitals.h"
 #include "session/DbConnection.h"
 #include "session/LoginRecord.h"
 #include "support/Controls.h"
@@ -163,7 +162,7 @@ void tst_ReceiptVoucher::sheetDrawing()
     QCOMPARE(textsOf(page.amounts).mid(9, 3), (QStringList{"", "", "0.00"}));
     // Debit, credit and total in figures, then the two total texts under the approver.
     QCOMPARE(textsOf(page.extras), (QStringList{"0.00", "27.00", "27.00", "借方总计", "贷方总计"}));
-    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):") + AmountInCapitals("27.00"));
+    QCOMPARE(caption(page, QStringLiteral("合计(大写)")), QStringLiteral("合计(大写):贰拾柒圆整"));
 }
 
 void tst_ReceiptVoucher::header_data()

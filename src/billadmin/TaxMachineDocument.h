@@ -15,12 +15,12 @@ class Connection;
 
 // What the tax-machine register works on, without its widgets: the machine list, the machine
 // chosen from it, whether a new one is being entered, and the writes on the register.
-class TaxMachineDesk
+class TaxMachineDocument
 {
 public:
     enum class Mode { Browsing, New, Editing };
 
-    explicit TaxMachineDesk(Connection &connection);
+    explicit TaxMachineDocument(Connection &connection);
 
     // The bill types a machine may print and the departments valid on the day.
     Outcome loadChoices(const QDate &day);

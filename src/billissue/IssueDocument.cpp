@@ -1,4 +1,4 @@
-#include "IssueDesk.h"
+#include "IssueDocument.h"
 
 #include "common/IssueRecordNumber.h"
 #include "platform/Connection.h"
@@ -6,7 +6,7 @@
 
 #include <QSet>
 
-const QList<IssueDesk::BookText> &IssueDesk::bookTexts()
+const QList<IssueDocument::BookText> &IssueDocument::bookTexts()
 {
     static const QList<BookText> texts{
         [](const StockBook &b) { return b.typeName; },
@@ -20,12 +20,12 @@ const QList<IssueDesk::BookText> &IssueDesk::bookTexts()
     return texts;
 }
 
-void IssueDesk::获取管理人ID(const QString &postCode)
+void IssueDocument::loadManagerGroups(const QString &postCode)
 {
     m_group.load(m_connection, postCode, BillTask::Issue);
 }
 
-void IssueDesk::chooseGroup(int index, const QDate &today)
+void IssueDocument::chooseGroup(int index, const QDate &today)
 {
     // Chosen on a copy, so that a failing read leaves the former group whole.
     ManagerGroupChoice group = m_group;
@@ -40,7 +40,7 @@ void IssueDesk::chooseGroup(int index, const QDate &today)
     m_anchor = 0;
 }
 
-QString IssueDesk::获取票据类型(const QString &code) const
+QString IssueDocument::billTypeName(const QString &code) const
 {
     for (const BillType &t : types()) {
         if (t.code == code)
@@ -49,12 +49,12 @@ QString IssueDesk::获取票据类型(const QString &code) const
     return {};
 }
 
-bool IssueDesk::needsMachine(int typeIndex) const
+bool IssueDocument::needsMachine(int typeIndex) const
 {
     return typeIndex >= 0 && typeIndex < types().size() && types()[typeIndex].taxControl;
 }
 
-Outcome IssueDesk::chooseType(int typeIndex)
+Outcome IssueDocument::chooseType(int typeIndex)
 {
     if (typeIndex < 0 || typeIndex > types().size())
         return Outcome::done();
@@ -77,7 +77,7 @@ Outcome IssueDesk::chooseType(int typeIndex)
     return Outcome::done();
 }
 
-Outcome IssueDesk::chooseMachine(int machineIndex, const QDate &today)
+Outcome IssueDocument::chooseMachine(int machineIndex, const QDate &today)
 {
     if (machineIndex < 0 || machineIndex >= machines().size() || !m_typeIndex || !m_taxType)
         return Outcome::done();
@@ -96,7 +96,7 @@ Outcome IssueDesk::chooseMachine(int machineIndex, const QDate &today)
     return Outcome::done();
 }
 
-void IssueDesk::chooseDepartment(int index)
+void IssueDocument::chooseDepartment(int index)
 {
     if (index < 0 || index >= m_departments.size())
         return;
@@ -106,12 +106,12 @@ void IssueDesk::chooseDepartment(int index)
     m_recipient = -1;
 }
 
-QString IssueDesk::departmentText() const
+QString IssueDocument::departmentText() const
 {
     return m_department ? m_department->code + u' ' + m_department->name : QString();
 }
 
-void IssueDesk::loadStock(const StockFilter &filter)
+void IssueDocument::loadStock(const StockFilter &filter)
 {
     // A fresh connection for the list, as the register's other desks may have written.
     m_connection.reopen(false);
@@ -121,13 +121,13 @@ void IssueDesk::loadStock(const StockFilter &filter)
         // A book already chosen for this issue is not offered twice.
         if (inIssue(b.book))
             continue;
-        b.typeName = 获取票据类型(b.typeCode);
+        b.typeName = billTypeName(b.typeCode);
         m_stock.append(b);
     }
     m_anchor = 0;
 }
 
-bool IssueDesk::inIssue(const QString &book) const
+bool IssueDocument::inIssue(const QString &book) const
 {
     for (const StockBook &b : m_issue) {
         if (b.book.compare(book, Qt::CaseInsensitive) == 0)
@@ -136,19 +136,19 @@ bool IssueDesk::inIssue(const QString &book) const
     return false;
 }
 
-void IssueDesk::setMark(int row, bool marked)
+void IssueDocument::setMark(int row, bool marked)
 {
     if (row >= 1 && row <= m_stock.size())
         m_stock[row - 1].marked = marked;
 }
 
-void IssueDesk::clearMarks()
+void IssueDocument::clearMarks()
 {
     for (StockBook &b : m_stock)
         b.marked = false;
 }
 
-void IssueDesk::toggle(int row)
+void IssueDocument::toggle(int row)
 {
     if (row < 1 || row > m_stock.size())
         return;
@@ -157,7 +157,7 @@ void IssueDesk::toggle(int row)
     m_anchor = marked ? row : 0;
 }
 
-void IssueDesk::markRange(int row)
+void IssueDocument::markRange(int row)
 {
     if (row < 1 || row > m_stock.size())
         return;
@@ -170,7 +170,7 @@ void IssueDesk::markRange(int row)
     }
 }
 
-void IssueDesk::moveMarked()
+void IssueDocument::moveMarked()
 {
     QList<StockBook> kept;
     for (StockBook b : std::as_const(m_stock)) {
@@ -185,14 +185,14 @@ void IssueDesk::moveMarked()
     m_anchor = 0;
 }
 
-void IssueDesk::moveBack(int issueRow)
+void IssueDocument::moveBack(int issueRow)
 {
     if (issueRow < 1 || issueRow > m_issue.size())
         return;
     m_stock.append(m_issue.takeAt(issueRow - 1));
 }
 
-Money IssueDesk::total() const
+Money IssueDocument::total() const
 {
     Money sum;
     for (const StockBook &b : m_issue)
@@ -200,7 +200,7 @@ Money IssueDesk::total() const
     return sum;
 }
 
-void IssueDesk::startIssue(bool keepIssueList)
+void IssueDocument::startIssue(bool keepIssueList)
 {
     clearMarks();
     if (!keepIssueList)
@@ -210,7 +210,7 @@ void IssueDesk::startIssue(bool keepIssueList)
         m_department.reset();
 }
 
-Outcome IssueDesk::checkParties() const
+Outcome IssueDocument::checkParties() const
 {
     if (!m_department)
         return Outcome::refused(QStringLiteral("请确定领用部门"));
@@ -219,7 +219,7 @@ Outcome IssueDesk::checkParties() const
     return Outcome::done();
 }
 
-Outcome IssueDesk::refusedBook() const
+Outcome IssueDocument::refusedBook() const
 {
     QSet<QString> seen;
     for (const StockBook &b : m_issue) {
@@ -232,13 +232,13 @@ Outcome IssueDesk::refusedBook() const
     return Outcome::done();
 }
 
-Outcome IssueDesk::refuseTypedNumber()
+Outcome IssueDocument::refuseTypedNumber()
 {
     m_typedNumberTaken = true;
     return Outcome::refused(QStringLiteral("领用记录编号已经存在，请输入新的编号"));
 }
 
-Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &typedNumber, const QDate &date,
+Outcome IssueDocument::confirm(bool settleAtIssue, bool autoNumber, const QString &typedNumber, const QDate &date,
                            const QDate &today)
 {
     m_typedNumberTaken = false;
@@ -274,7 +274,7 @@ Outcome IssueDesk::confirm(bool settleAtIssue, bool autoNumber, const QString &t
     return numberedWrite(write, [&] { return autoNumber ? numberTaken() : refuseTypedNumber(); });
 }
 
-std::optional<IssueHolder> IssueDesk::whoHolds(bool byBill, const QString &number)
+std::optional<IssueHolder> IssueDocument::whoHolds(bool byBill, const QString &number)
 {
     if (number.isEmpty())
         return std::nullopt;
@@ -282,14 +282,14 @@ std::optional<IssueHolder> IssueDesk::whoHolds(bool byBill, const QString &numbe
                   : IssueBooks::holderOfBook(m_connection, managerId(), number);
 }
 
-QStringList IssueDesk::stockCells(int row, const StockBook &book)
+QStringList IssueDocument::stockCells(int row, const StockBook &book)
 {
     QStringList cells = issueCells(row, book);
     cells.insert(1, QString());
     return cells;
 }
 
-QStringList IssueDesk::issueCells(int row, const StockBook &book)
+QStringList IssueDocument::issueCells(int row, const StockBook &book)
 {
     QStringList cells{QString::number(row)};
     for (BookText text : bookTexts())
@@ -297,7 +297,7 @@ QStringList IssueDesk::issueCells(int row, const StockBook &book)
     return cells;
 }
 
-std::optional<IssueSlip::Content> IssueDesk::slip(const QString &numberText, const QDate &date) const
+std::optional<IssueSlip::Content> IssueDocument::slip(const QString &numberText, const QDate &date) const
 {
     if (m_issue.isEmpty())
         return std::nullopt;

@@ -10,10 +10,10 @@ class Connection;
 
 // What the tax cancellation window works on: the written-off books of the chosen type with
 // their ticks, and the number the next cancellation proposes.
-class TaxCancellationDesk
+class TaxCancellationDocument
 {
 public:
-    explicit TaxCancellationDesk(Connection &connection);
+    explicit TaxCancellationDocument(Connection &connection);
 
     // The same bill-type list as the write-off, custom formats included.
     Outcome loadTypes();

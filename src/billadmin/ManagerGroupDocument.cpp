@@ -1,12 +1,12 @@
-#include "ManagerGroupDesk.h"
+#include "ManagerGroupDocument.h"
 
 #include "platform/Connection.h"
 
-ManagerGroupDesk::ManagerGroupDesk(Connection &connection)
+ManagerGroupDocument::ManagerGroupDocument(Connection &connection)
     : m_connection(connection)
 {}
 
-Outcome ManagerGroupDesk::loadChoices()
+Outcome ManagerGroupDocument::loadChoices()
 {
     return outcomeOf([&] {
         m_departments = DepartmentTree::readCurrent(m_connection, DepartmentTree::Order::ByCode);
@@ -15,7 +15,7 @@ Outcome ManagerGroupDesk::loadChoices()
     });
 }
 
-Outcome ManagerGroupDesk::listGroups()
+Outcome ManagerGroupDocument::listGroups()
 {
     m_chosenGroup = -1;
     m_members.clear();
@@ -29,17 +29,17 @@ Outcome ManagerGroupDesk::listGroups()
     });
 }
 
-int ManagerGroupDesk::chosenGroup() const
+int ManagerGroupDocument::chosenGroup() const
 {
     return m_chosenGroup < 0 ? 0 : m_groups.at(m_chosenGroup).id;
 }
 
-QString ManagerGroupDesk::chosenGroupName() const
+QString ManagerGroupDocument::chosenGroupName() const
 {
     return m_chosenGroup < 0 ? QString() : m_groups.at(m_chosenGroup).name;
 }
 
-Outcome ManagerGroupDesk::chooseGroup(int position)
+Outcome ManagerGroupDocument::chooseGroup(int position)
 {
     m_chosenGroup = position >= 0 && position < m_groups.size() ? position : -1;
     const int group = chosenGroup();
@@ -62,20 +62,20 @@ Outcome ManagerGroupDesk::chooseGroup(int position)
     return read;
 }
 
-void ManagerGroupDesk::openGroupPanel()
+void ManagerGroupDocument::openGroupPanel()
 {
     m_panelGroup = chosenGroup();
     m_groupMode = m_panelGroup != 0 ? Mode::Editing : Mode::New;
 }
 
-void ManagerGroupDesk::toggleGroupNew()
+void ManagerGroupDocument::toggleGroupNew()
 {
     if (chosenGroup() == 0)
         return;
     m_groupMode = m_groupMode == Mode::New ? Mode::Editing : Mode::New;
 }
 
-Outcome ManagerGroupDesk::saveGroup(const QString &name)
+Outcome ManagerGroupDocument::saveGroup(const QString &name)
 {
     if (name.isEmpty())
         return Outcome::refused(QStringLiteral("请输入组名称"));
@@ -101,7 +101,7 @@ Outcome ManagerGroupDesk::saveGroup(const QString &name)
     });
 }
 
-Outcome ManagerGroupDesk::removeGroup(int managerId)
+Outcome ManagerGroupDocument::removeGroup(int managerId)
 {
     return outcomeOf([&] {
         Transaction transaction(m_connection);
@@ -115,7 +115,7 @@ Outcome ManagerGroupDesk::removeGroup(int managerId)
     });
 }
 
-void ManagerGroupDesk::newMember()
+void ManagerGroupDocument::newMember()
 {
     m_draft.id = 0;
     m_draft.department.clear();
@@ -125,7 +125,7 @@ void ManagerGroupDesk::newMember()
     m_memberMode = Mode::New;
 }
 
-Outcome ManagerGroupDesk::chooseMember(int id)
+Outcome ManagerGroupDocument::chooseMember(int id)
 {
     std::optional<GroupMember> member;
     const Outcome read = outcomeOf([&] {
@@ -141,7 +141,7 @@ Outcome ManagerGroupDesk::chooseMember(int id)
     return read;
 }
 
-Outcome ManagerGroupDesk::listPosts()
+Outcome ManagerGroupDocument::listPosts()
 {
     return outcomeOf([&] {
         m_posts = ManagerGroupTable::postsOf(m_connection, m_draft.departmentCode());
@@ -149,7 +149,7 @@ Outcome ManagerGroupDesk::listPosts()
     });
 }
 
-void ManagerGroupDesk::pickPost(int position)
+void ManagerGroupDocument::pickPost(int position)
 {
     if (position < 0 || position >= m_posts.size())
         return;
@@ -159,7 +159,7 @@ void ManagerGroupDesk::pickPost(int position)
     m_draft.holder = post.holder;
 }
 
-QString ManagerGroupDesk::departmentText(const QString &code) const
+QString ManagerGroupDocument::departmentText(const QString &code) const
 {
     for (const DepartmentTree::Row &row : m_departments) {
         if (row.code == code)
@@ -168,12 +168,12 @@ QString ManagerGroupDesk::departmentText(const QString &code) const
     return {};
 }
 
-void ManagerGroupDesk::pickDepartment(const QString &code)
+void ManagerGroupDocument::pickDepartment(const QString &code)
 {
     m_draft.department = departmentText(code);
 }
 
-Outcome ManagerGroupDesk::saveMember(const Flags &flags)
+Outcome ManagerGroupDocument::saveMember(const Flags &flags)
 {
     if (m_draft.department.isEmpty())
         return Outcome::refused(QStringLiteral("请确定票据管理人所在部门"));
@@ -204,7 +204,7 @@ Outcome ManagerGroupDesk::saveMember(const Flags &flags)
     });
 }
 
-Outcome ManagerGroupDesk::removeMember()
+Outcome ManagerGroupDocument::removeMember()
 {
     if (m_memberMode != Mode::Editing)
         return Outcome::done();
@@ -217,7 +217,7 @@ Outcome ManagerGroupDesk::removeMember()
     });
 }
 
-void ManagerGroupDesk::addEntryRow(Entries kind)
+void ManagerGroupDocument::addEntryRow(Entries kind)
 {
     // At most one empty row stands at the end.
     QList<GroupEntry> &rows = m_entries[index(kind)];
@@ -225,7 +225,7 @@ void ManagerGroupDesk::addEntryRow(Entries kind)
         rows.append(GroupEntry{});
 }
 
-Outcome ManagerGroupDesk::pickEntry(Entries kind, int row, const QString &code, const QString &text)
+Outcome ManagerGroupDocument::pickEntry(Entries kind, int row, const QString &code, const QString &text)
 {
     QList<GroupEntry> &rows = m_entries[index(kind)];
     for (qsizetype other = 0; kind == Entries::Departments && other < rows.size(); ++other) {
@@ -244,7 +244,7 @@ Outcome ManagerGroupDesk::pickEntry(Entries kind, int row, const QString &code, 
     return Outcome::done();
 }
 
-Outcome ManagerGroupDesk::removeEntry(Entries kind, int row)
+Outcome ManagerGroupDocument::removeEntry(Entries kind, int row)
 {
     QList<GroupEntry> &rows = m_entries[index(kind)];
     if (row < 0 || row >= rows.size() || rows.at(row).code.isEmpty())
@@ -258,7 +258,7 @@ Outcome ManagerGroupDesk::removeEntry(Entries kind, int row)
     });
 }
 
-Outcome ManagerGroupDesk::saveEntries(Entries kind)
+Outcome ManagerGroupDocument::saveEntries(Entries kind)
 {
     const int group = chosenGroup();
     if (group == 0)

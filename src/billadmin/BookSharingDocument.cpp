@@ -1,13 +1,13 @@
-#include "BookSharingDesk.h"
+#include "BookSharingDocument.h"
 
 #include "BookSharing.h"
 #include "platform/Connection.h"
 
-BookSharingDesk::BookSharingDesk(Connection &connection)
+BookSharingDocument::BookSharingDocument(Connection &connection)
     : m_connection(connection)
 {}
 
-Outcome BookSharingDesk::loadDepartments()
+Outcome BookSharingDocument::loadDepartments()
 {
     return outcomeOf([&] {
         m_departments = DepartmentTree::readCurrent(m_connection, DepartmentTree::Order::BySequence);
@@ -15,7 +15,7 @@ Outcome BookSharingDesk::loadDepartments()
     });
 }
 
-Outcome BookSharingDesk::loadReceiving()
+Outcome BookSharingDocument::loadReceiving()
 {
     chooseReceiving(-1);
     return outcomeOf([&] {
@@ -24,13 +24,13 @@ Outcome BookSharingDesk::loadReceiving()
     });
 }
 
-void BookSharingDesk::chooseReceiving(int index)
+void BookSharingDocument::chooseReceiving(int index)
 {
     m_chosen = index >= 0 && index < m_receiving.size() ? index : -1;
     m_mode = m_chosen < 0 ? Mode::Browsing : Mode::Editing;
 }
 
-Outcome BookSharingDesk::listSharing()
+Outcome BookSharingDocument::listSharing()
 {
     if (m_mode != Mode::Editing)
         return Outcome::done();
@@ -40,7 +40,7 @@ Outcome BookSharingDesk::listSharing()
     });
 }
 
-bool BookSharingDesk::addSharing(const QString &code)
+bool BookSharingDocument::addSharing(const QString &code)
 {
     if (m_chosen >= 0 && m_receiving.at(m_chosen).code == code)
         return false;
@@ -57,18 +57,18 @@ bool BookSharingDesk::addSharing(const QString &code)
     return false;
 }
 
-void BookSharingDesk::removeSharing(int index)
+void BookSharingDocument::removeSharing(int index)
 {
     if (index >= 0 && index < m_sharing.size())
         m_sharing.removeAt(index);
 }
 
-void BookSharingDesk::clearSharing()
+void BookSharingDocument::clearSharing()
 {
     m_sharing.clear();
 }
 
-Outcome BookSharingDesk::save()
+Outcome BookSharingDocument::save()
 {
     if (m_mode != Mode::Editing)
         return Outcome::refused(QStringLiteral("请选择领用部门"), Dialogs::Icon::Information, Dialogs::programTitle());

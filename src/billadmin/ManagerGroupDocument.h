@@ -15,14 +15,14 @@ class Connection;
 // What the bill manager settings work on, without their widgets: the groups and the one
 // chosen, the group being named, the chosen group's members, departments and bill types,
 // and the member being entered or edited.
-class ManagerGroupDesk
+class ManagerGroupDocument
 {
 public:
     enum class Mode { Browsing, New, Editing };
     using Entries = ManagerGroupTable::Entries;
     using Flags = std::array<bool, 4>;
 
-    explicit ManagerGroupDesk(Connection &connection);
+    explicit ManagerGroupDocument(Connection &connection);
 
     // The departments and bill types a group's rows are picked from.
     Outcome loadChoices();

@@ -1,15 +1,15 @@
-#include "TaxCancellationDesk.h"
+#include "TaxCancellationDocument.h"
 
 #include "StaleBooks.h"
 #include "platform/Connection.h"
 
 #include <algorithm>
 
-TaxCancellationDesk::TaxCancellationDesk(Connection &connection)
+TaxCancellationDocument::TaxCancellationDocument(Connection &connection)
     : m_connection(connection)
 {}
 
-Outcome TaxCancellationDesk::loadTypes()
+Outcome TaxCancellationDocument::loadTypes()
 {
     return outcomeOf([this] {
         m_types = BillTypes::all(m_connection);
@@ -17,7 +17,7 @@ Outcome TaxCancellationDesk::loadTypes()
     });
 }
 
-Outcome TaxCancellationDesk::list(const QString &typeCode)
+Outcome TaxCancellationDocument::list(const QString &typeCode)
 {
     return outcomeOf([&] {
         m_books = TaxCancellations::cancellable(m_connection, typeCode);
@@ -26,31 +26,31 @@ Outcome TaxCancellationDesk::list(const QString &typeCode)
     });
 }
 
-void TaxCancellationDesk::toggle(int row)
+void TaxCancellationDocument::toggle(int row)
 {
     if (row >= 0 && row < m_books.size())
         m_books[row].ticked = !m_books[row].ticked;
 }
 
-void TaxCancellationDesk::tickRange(int current, int last)
+void TaxCancellationDocument::tickRange(int current, int last)
 {
     for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
         m_books[row].ticked = true;
 }
 
-int TaxCancellationDesk::tickedCount() const
+int TaxCancellationDocument::tickedCount() const
 {
     return int(std::count_if(m_books.begin(), m_books.end(), [](const CancellableBook &b) { return b.ticked; }));
 }
 
-Outcome TaxCancellationDesk::anythingTicked() const
+Outcome TaxCancellationDocument::anythingTicked() const
 {
     if (tickedCount() == 0)
         return Outcome::refused(QStringLiteral("请先选择要做税务注销处理的票据本！"));
     return Outcome::done();
 }
 
-Outcome TaxCancellationDesk::cancel(const QString &number, const QDate &date, const QString &description,
+Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date, const QString &description,
                                     const QString &operatorId)
 {
     QList<CancellableBook> ticked;

@@ -1,4 +1,4 @@
-#include "SalaryDesk.h"
+#include "SalaryDocument.h"
 
 #include "common/RecordNumber.h"
 #include "platform/Connection.h"
@@ -13,12 +13,12 @@ struct SheetPaidMeanwhile
 
 } // namespace
 
-SalaryDesk::SalaryDesk(Connection &connection)
+SalaryDocument::SalaryDocument(Connection &connection)
     : m_connection(connection)
 {
 }
 
-Outcome SalaryDesk::load(const QString &departmentCode, const QString &postCode, const QDate &today)
+Outcome SalaryDocument::load(const QString &departmentCode, const QString &postCode, const QDate &today)
 {
     m_permitted = SalarySheets::mayPaySalaries(m_connection, departmentCode, postCode);
     if (!m_permitted)
@@ -28,7 +28,7 @@ Outcome SalaryDesk::load(const QString &departmentCode, const QString &postCode,
     return Outcome::done();
 }
 
-void SalaryDesk::clearLists()
+void SalaryDocument::clearLists()
 {
     m_lists = {};
     m_hasLists = false;
@@ -36,7 +36,7 @@ void SalaryDesk::clearLists()
     m_builtFrom.clear();
 }
 
-Outcome SalaryDesk::build(const QStringList &tickedSheets)
+Outcome SalaryDocument::build(const QStringList &tickedSheets)
 {
     clearLists();
     if (tickedSheets.isEmpty())
@@ -50,14 +50,14 @@ Outcome SalaryDesk::build(const QStringList &tickedSheets)
     return Outcome::done();
 }
 
-Outcome SalaryDesk::pay(const QString &payer, const QDate &today)
+Outcome SalaryDocument::pay(const QString &payer, const QDate &today)
 {
     if (!canPay())
         return Outcome::done();
     return numberedWrite([&] { return storeBatch(payer, today); }, numberTaken);
 }
 
-Outcome SalaryDesk::storeBatch(const QString &payer, const QDate &today)
+Outcome SalaryDocument::storeBatch(const QString &payer, const QDate &today)
 {
     SalaryLists stored = m_lists;
     try {
@@ -83,7 +83,7 @@ Outcome SalaryDesk::storeBatch(const QString &payer, const QDate &today)
     return Outcome::done();
 }
 
-void SalaryDesk::storeLines(const QString &batchNumber)
+void SalaryDocument::storeLines(const QString &batchNumber)
 {
     for (SalaryListRow &row : m_lists.card)
         row.id = insertCardRow(m_connection, batchNumber, row);
@@ -92,7 +92,7 @@ void SalaryDesk::storeLines(const QString &batchNumber)
 }
 
 // Only a sheet still unpaid is marked: one paid by another desk meanwhile ends the batch.
-void SalaryDesk::markPaid(const QString &batchNumber, const QDate &today)
+void SalaryDocument::markPaid(const QString &batchNumber, const QDate &today)
 {
     for (const QString &sheet : m_builtFrom) {
         if (!SalarySheets::markPaid(m_connection, sheet, batchNumber, today))
@@ -100,7 +100,7 @@ void SalaryDesk::markPaid(const QString &batchNumber, const QDate &today)
     }
 }
 
-Outcome SalaryDesk::openBatch(const QString &batchNumber)
+Outcome SalaryDocument::openBatch(const QString &batchNumber)
 {
     clearLists();
     const auto rows = [](const QList<SalarySheets::StoredLine> &lines) {

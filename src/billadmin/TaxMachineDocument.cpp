@@ -1,4 +1,4 @@
-#include "TaxMachineDesk.h"
+#include "TaxMachineDocument.h"
 
 #include "platform/Connection.h"
 
@@ -22,11 +22,11 @@ std::optional<Outcome> checkEntry(const TaxMachine &m)
 
 } // namespace
 
-TaxMachineDesk::TaxMachineDesk(Connection &connection)
+TaxMachineDocument::TaxMachineDocument(Connection &connection)
     : m_connection(connection)
 {}
 
-Outcome TaxMachineDesk::loadChoices(const QDate &day)
+Outcome TaxMachineDocument::loadChoices(const QDate &day)
 {
     return outcomeOf([&] {
         m_types = BillTypes::stockTypes(m_connection);
@@ -35,7 +35,7 @@ Outcome TaxMachineDesk::loadChoices(const QDate &day)
     });
 }
 
-QString TaxMachineDesk::departmentName(const QString &code) const
+QString TaxMachineDocument::departmentName(const QString &code) const
 {
     for (const DepartmentTree::Row &row : m_departments) {
         if (row.code == code)
@@ -44,7 +44,7 @@ QString TaxMachineDesk::departmentName(const QString &code) const
     return {};
 }
 
-Outcome TaxMachineDesk::listMachines(bool withStopped)
+Outcome TaxMachineDocument::listMachines(bool withStopped)
 {
     return outcomeOf([&] {
         m_machines = TaxMachineTable::list(m_connection, withStopped);
@@ -52,7 +52,7 @@ Outcome TaxMachineDesk::listMachines(bool withStopped)
     });
 }
 
-Outcome TaxMachineDesk::chooseMachine(const QString &number)
+Outcome TaxMachineDocument::chooseMachine(const QString &number)
 {
     m_mode = Mode::Browsing;
     m_chosen.reset();
@@ -67,7 +67,7 @@ Outcome TaxMachineDesk::chooseMachine(const QString &number)
     });
 }
 
-void TaxMachineDesk::toggleNew()
+void TaxMachineDocument::toggleNew()
 {
     m_dateRequest.reset();
     if (m_mode == Mode::New)
@@ -76,17 +76,17 @@ void TaxMachineDesk::toggleNew()
         m_mode = Mode::New;
 }
 
-bool TaxMachineDesk::startsNext() const
+bool TaxMachineDocument::startsNext() const
 {
     return !(m_chosen && m_chosen->started.isValid() && !m_chosen->stopped.isValid());
 }
 
-bool TaxMachineDesk::canStartOrStop() const
+bool TaxMachineDocument::canStartOrStop() const
 {
     return m_chosen && !(m_chosen->started.isValid() && m_chosen->stopped.isValid());
 }
 
-Outcome TaxMachineDesk::save(const TaxMachine &machine)
+Outcome TaxMachineDocument::save(const TaxMachine &machine)
 {
     if (m_mode != Mode::New)
         return change(machine);
@@ -96,7 +96,7 @@ Outcome TaxMachineDesk::save(const TaxMachine &machine)
     return added;
 }
 
-Outcome TaxMachineDesk::add(const TaxMachine &m)
+Outcome TaxMachineDocument::add(const TaxMachine &m)
 {
     if (auto refusal = checkEntry(m))
         return *refusal;
@@ -116,7 +116,7 @@ Outcome TaxMachineDesk::add(const TaxMachine &m)
     });
 }
 
-Outcome TaxMachineDesk::change(const TaxMachine &m)
+Outcome TaxMachineDocument::change(const TaxMachine &m)
 {
     if (auto refusal = checkEntry(m))
         return *refusal;
@@ -126,7 +126,7 @@ Outcome TaxMachineDesk::change(const TaxMachine &m)
     });
 }
 
-Outcome TaxMachineDesk::remove(const QString &typed, const QDate &day)
+Outcome TaxMachineDocument::remove(const QString &typed, const QDate &day)
 {
     const QString number = typed.trimmed();
     if (number.isEmpty())
@@ -145,7 +145,7 @@ Outcome TaxMachineDesk::remove(const QString &typed, const QDate &day)
     });
 }
 
-Outcome TaxMachineDesk::setDate(const QString &typed, const QString &department, bool start, const QDate &date)
+Outcome TaxMachineDocument::setDate(const QString &typed, const QString &department, bool start, const QDate &date)
 {
     return outcomeOf([&] {
         const QString number = typed.trimmed();
@@ -169,7 +169,7 @@ Outcome TaxMachineDesk::setDate(const QString &typed, const QString &department,
     });
 }
 
-bool TaxMachineDesk::requestDate()
+bool TaxMachineDocument::requestDate()
 {
     if (!m_chosen) {
         m_dateRequest.reset();
@@ -179,7 +179,7 @@ bool TaxMachineDesk::requestDate()
     return true;
 }
 
-Outcome TaxMachineDesk::answerDateRequest(const QDate &date)
+Outcome TaxMachineDocument::answerDateRequest(const QDate &date)
 {
     if (!m_dateRequest)
         return Outcome::done();

@@ -1,4 +1,4 @@
-#include "PaymentDesk.h"
+#include "PaymentDocument.h"
 
 #include "CashierReturn.h"
 #include "VoucherNumbering.h"
@@ -19,47 +19,47 @@ Outcome listRefused(const QString &text)
 
 } // namespace
 
-PaymentDesk::PaymentDesk(Connection &connection)
+PaymentDocument::PaymentDocument(Connection &connection)
     : m_connection(connection)
 {
 }
 
-void PaymentDesk::chooseDepartment(const QString &code)
+void PaymentDocument::chooseDepartment(const QString &code)
 {
     m_departmentCode = code;
 }
 
-void PaymentDesk::chooseAllDepartments(bool all)
+void PaymentDocument::chooseAllDepartments(bool all)
 {
     m_allDepartments = all;
 }
 
-void PaymentDesk::setCutOff(const QDate &day)
+void PaymentDocument::setCutOff(const QDate &day)
 {
     m_cutOff = day;
 }
 
-bool PaymentDesk::departmentChosen() const
+bool PaymentDocument::departmentChosen() const
 {
     return m_allDepartments || !m_departmentCode.isEmpty();
 }
 
-QList<DepartmentTree::Row> PaymentDesk::departments()
+QList<DepartmentTree::Row> PaymentDocument::departments()
 {
     return DepartmentTree::readCurrent(m_connection, DepartmentTree::Order::ByDisplayPosition);
 }
 
-const PaymentDesk::Page &PaymentDesk::page(PaymentPage kind) const
+const PaymentDocument::Page &PaymentDocument::page(PaymentPage kind) const
 {
     return m_pages[int(kind)];
 }
 
-PaymentDesk::Page &PaymentDesk::pageOf(PaymentPage kind)
+PaymentDocument::Page &PaymentDocument::pageOf(PaymentPage kind)
 {
     return m_pages[int(kind)];
 }
 
-int PaymentDesk::indexOf(PaymentPage kind, qint64 claimId) const
+int PaymentDocument::indexOf(PaymentPage kind, qint64 claimId) const
 {
     const QList<ClaimRow> &claims = page(kind).claims;
     for (int i = 0; i < claims.size(); ++i) {
@@ -69,7 +69,7 @@ int PaymentDesk::indexOf(PaymentPage kind, qint64 claimId) const
     return -1;
 }
 
-void PaymentDesk::setClaims(PaymentPage kind, const QList<ClaimRow> &claims)
+void PaymentDocument::setClaims(PaymentPage kind, const QList<ClaimRow> &claims)
 {
     // The total first: claims whose total cannot be held are not taken.
     Money total;
@@ -81,7 +81,7 @@ void PaymentDesk::setClaims(PaymentPage kind, const QList<ClaimRow> &claims)
     p.chosenClaim = 0;
 }
 
-void PaymentDesk::clearClaims(PaymentPage kind)
+void PaymentDocument::clearClaims(PaymentPage kind)
 {
     Page &p = pageOf(kind);
     p.claims.clear();
@@ -89,14 +89,14 @@ void PaymentDesk::clearClaims(PaymentPage kind)
     p.chosenClaim = 0;
 }
 
-Outcome PaymentDesk::canRefresh() const
+Outcome PaymentDocument::canRefresh() const
 {
     if (!departmentChosen())
         return Outcome::refused(QStringLiteral("请选择部门！"), Dialogs::Icon::Information, QStringLiteral("系统提示"));
     return Outcome::done();
 }
 
-Outcome PaymentDesk::listPage(PaymentPage kind)
+Outcome PaymentDocument::listPage(PaymentPage kind)
 {
     if (!departmentChosen())
         return Outcome::refused(QStringLiteral("请选择部门"), Dialogs::Icon::Warning);
@@ -119,13 +119,13 @@ Outcome PaymentDesk::listPage(PaymentPage kind)
     });
 }
 
-void PaymentDesk::clearRunningTotals()
+void PaymentDocument::clearRunningTotals()
 {
     for (Page &p : m_pages)
         p.runningTotal = {Money(), true};
 }
 
-Outcome PaymentDesk::toggleMark(PaymentPage kind, int index)
+Outcome PaymentDocument::toggleMark(PaymentPage kind, int index)
 {
     Page &p = pageOf(kind);
     if (!validIndex(p.claims, index))
@@ -142,21 +142,21 @@ Outcome PaymentDesk::toggleMark(PaymentPage kind, int index)
     });
 }
 
-void PaymentDesk::togglePrintMark(PaymentPage kind, int index)
+void PaymentDocument::togglePrintMark(PaymentPage kind, int index)
 {
     Page &p = pageOf(kind);
     if (validIndex(p.claims, index))
         p.claims[index].printMark = !p.claims[index].printMark;
 }
 
-void PaymentDesk::chooseClaim(PaymentPage kind, int index)
+void PaymentDocument::chooseClaim(PaymentPage kind, int index)
 {
     Page &p = pageOf(kind);
     if (validIndex(p.claims, index))
         p.chosenClaim = p.claims[index].id;
 }
 
-QList<ClaimRow> PaymentDesk::markedForPrinting(PaymentPage kind) const
+QList<ClaimRow> PaymentDocument::markedForPrinting(PaymentPage kind) const
 {
     QList<ClaimRow> marked;
     for (const ClaimRow &claim : page(kind).claims) {
@@ -166,12 +166,12 @@ QList<ClaimRow> PaymentDesk::markedForPrinting(PaymentPage kind) const
     return marked;
 }
 
-QString PaymentDesk::counterAccountCategory(PaymentPage kind)
+QString PaymentDocument::counterAccountCategory(PaymentPage kind)
 {
     return kind == PaymentPage::Cash ? QStringLiteral("现金") : QStringLiteral("银行存款");
 }
 
-Outcome PaymentDesk::listCounterAccounts(const QString &category)
+Outcome PaymentDocument::listCounterAccounts(const QString &category)
 {
     m_counterAccounts.clear();
     m_counterAccount.clear();
@@ -181,7 +181,7 @@ Outcome PaymentDesk::listCounterAccounts(const QString &category)
     });
 }
 
-PaymentOrder PaymentDesk::paymentOrder(PaymentPage kind, const QDateTime &paymentDate, const QString &confirmer) const
+PaymentOrder PaymentDocument::paymentOrder(PaymentPage kind, const QDateTime &paymentDate, const QString &confirmer) const
 {
     PaymentOrder order{kind, {}, m_counterAccount, paymentDate, confirmer};
     for (const ClaimRow &claim : page(kind).claims) {
@@ -191,7 +191,7 @@ PaymentOrder PaymentDesk::paymentOrder(PaymentPage kind, const QDateTime &paymen
     return order;
 }
 
-Outcome PaymentDesk::confirmPayment(const PaymentOrder &order, const std::function<void()> &beforeWriting)
+Outcome PaymentDocument::confirmPayment(const PaymentOrder &order, const std::function<void()> &beforeWriting)
 {
     const PaymentConfirmation::Result result = PaymentConfirmation::confirm(m_connection, order, beforeWriting);
     if (!result.outcome.isDone())
@@ -203,12 +203,12 @@ Outcome PaymentDesk::confirmPayment(const PaymentOrder &order, const std::functi
     return listed;
 }
 
-QList<qint64> PaymentDesk::claimsToNumber(PaymentPage kind) const
+QList<qint64> PaymentDocument::claimsToNumber(PaymentPage kind) const
 {
     return VoucherNumbering::claimsToNumber(page(kind).claims);
 }
 
-Outcome PaymentDesk::numberVouchers(PaymentPage kind, const QList<qint64> &claimIds, const QDate &today)
+Outcome PaymentDocument::numberVouchers(PaymentPage kind, const QList<qint64> &claimIds, const QDate &today)
 {
     const VoucherNumbering::Result result = VoucherNumbering::number(m_connection, claimIds, today);
     // Only after the commit, so a row never shows a number that was rolled back.
@@ -220,7 +220,7 @@ Outcome PaymentDesk::numberVouchers(PaymentPage kind, const QList<qint64> &claim
     return result.outcome;
 }
 
-QList<int> PaymentDesk::indexesOf(PaymentPage kind, const QList<qint64> &claimIds) const
+QList<int> PaymentDocument::indexesOf(PaymentPage kind, const QList<qint64> &claimIds) const
 {
     // A set, so a print of thousands of claims stays one pass over the list.
     const QSet<qint64> wanted(claimIds.cbegin(), claimIds.cend());
@@ -233,7 +233,7 @@ QList<int> PaymentDesk::indexesOf(PaymentPage kind, const QList<qint64> &claimId
     return indexes;
 }
 
-Outcome PaymentDesk::canReturnClaim(PaymentPage kind) const
+Outcome PaymentDocument::canReturnClaim(PaymentPage kind) const
 {
     // Only a claim the user chose is returned, never the row a listing left current.
     if (page(kind).chosenClaim == 0)
@@ -241,7 +241,7 @@ Outcome PaymentDesk::canReturnClaim(PaymentPage kind) const
     return Outcome::done();
 }
 
-Outcome PaymentDesk::returnClaim(PaymentPage kind, qint64 claimId, const QString &reason, const QString &cashier)
+Outcome PaymentDocument::returnClaim(PaymentPage kind, qint64 claimId, const QString &reason, const QString &cashier)
 {
     if (reason.trimmed().isEmpty())
         return Outcome::refused(QStringLiteral("请输入退回原因"));
@@ -267,7 +267,7 @@ Outcome PaymentDesk::returnClaim(PaymentPage kind, qint64 claimId, const QString
     });
 }
 
-Outcome PaymentDesk::loadClaimDetail(PaymentPage kind, int index)
+Outcome PaymentDocument::loadClaimDetail(PaymentPage kind, int index)
 {
     const QList<ClaimRow> &claims = page(kind).claims;
     if (!validIndex(claims, index))

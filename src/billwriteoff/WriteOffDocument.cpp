@@ -1,4 +1,4 @@
-#include "WriteOffDesk.h"
+#include "WriteOffDocument.h"
 
 #include "StaleBooks.h"
 #include "platform/Connection.h"
@@ -18,20 +18,20 @@ Outcome writtenOffBeforeIssue(const WriteOffs::IssuedBook &book)
 
 } // namespace
 
-WriteOffDesk::WriteOffDesk(Connection &connection)
+WriteOffDocument::WriteOffDocument(Connection &connection)
     : m_connection(connection)
 {}
 
-Outcome WriteOffDesk::loadGroups(const QString &postCode)
+Outcome WriteOffDocument::loadGroups(const QString &postCode)
 {
     return outcomeOf([&] {
-        m_groups = ManagerGroups::获取管理人ID(m_connection, postCode, BillTask::WriteOff);
+        m_groups = ManagerGroups::ofPost(m_connection, postCode, BillTask::WriteOff);
         m_prefix = WriteOffs::latestPrefix(m_connection);
         return Outcome::done();
     });
 }
 
-Outcome WriteOffDesk::chooseGroup(int managerId)
+Outcome WriteOffDocument::chooseGroup(int managerId)
 {
     m_managerId = managerId;
     m_department = {};
@@ -45,30 +45,30 @@ Outcome WriteOffDesk::chooseGroup(int managerId)
     });
 }
 
-Outcome WriteOffDesk::chooseDepartment(const GroupDepartment &department)
+Outcome WriteOffDocument::chooseDepartment(const GroupDepartment &department)
 {
     m_department = department;
     return reload();
 }
 
-QString WriteOffDesk::departmentText() const
+QString WriteOffDocument::departmentText() const
 {
     return m_department.code.isEmpty() ? QString() : m_department.code + u' ' + m_department.name;
 }
 
-Outcome WriteOffDesk::setTypeFilter(const QString &typeCode)
+Outcome WriteOffDocument::setTypeFilter(const QString &typeCode)
 {
     m_typeCode = typeCode;
     return m_department.code.isEmpty() ? Outcome::done() : reload();
 }
 
-Outcome WriteOffDesk::setUsedUpOnly(bool usedUpOnly)
+Outcome WriteOffDocument::setUsedUpOnly(bool usedUpOnly)
 {
     m_usedUpOnly = usedUpOnly;
     return m_department.code.isEmpty() ? Outcome::done() : reload();
 }
 
-Outcome WriteOffDesk::reload()
+Outcome WriteOffDocument::reload()
 {
     return outcomeOf([this] {
         m_books = WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly);
@@ -78,7 +78,7 @@ Outcome WriteOffDesk::reload()
     });
 }
 
-void WriteOffDesk::toggle(int row)
+void WriteOffDocument::toggle(int row)
 {
     if (row < 0 || row >= m_books.size())
         return;
@@ -86,33 +86,33 @@ void WriteOffDesk::toggle(int row)
     m_totalsShown = true;
 }
 
-void WriteOffDesk::markRange(int current, int last)
+void WriteOffDocument::markRange(int current, int last)
 {
     for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
         m_books[row].marked = true;
     m_totalsShown = true;
 }
 
-void WriteOffDesk::markAll(bool marked)
+void WriteOffDocument::markAll(bool marked)
 {
     for (HeldBook &b : m_books)
         b.marked = marked;
     m_totalsShown = true;
 }
 
-int WriteOffDesk::markedCount() const
+int WriteOffDocument::markedCount() const
 {
     return int(std::count_if(m_books.begin(), m_books.end(), [](const HeldBook &b) { return b.marked; }));
 }
 
-QList<HeldBook> WriteOffDesk::markedBooks() const
+QList<HeldBook> WriteOffDocument::markedBooks() const
 {
     QList<HeldBook> marked;
     std::copy_if(m_books.begin(), m_books.end(), std::back_inserter(marked), [](const HeldBook &b) { return b.marked; });
     return marked;
 }
 
-Outcome WriteOffDesk::setPrefix(const QString &prefix)
+Outcome WriteOffDocument::setPrefix(const QString &prefix)
 {
     m_prefix = prefix;
     return outcomeOf([this] {
@@ -121,7 +121,7 @@ Outcome WriteOffDesk::setPrefix(const QString &prefix)
     });
 }
 
-std::optional<int> WriteOffDesk::firstUnpaidMarked() const
+std::optional<int> WriteOffDocument::firstUnpaidMarked() const
 {
     for (qsizetype i = 0; i < m_books.size(); ++i) {
         if (m_books[i].marked && m_books[i].unpaid > 0)
@@ -130,7 +130,7 @@ std::optional<int> WriteOffDesk::firstUnpaidMarked() const
     return std::nullopt;
 }
 
-Outcome WriteOffDesk::writeOff(const QDate &date, const WriteOffOptions &options, const QString &reason,
+Outcome WriteOffDocument::writeOff(const QDate &date, const WriteOffOptions &options, const QString &reason,
                                const QString &operatorId)
 {
     const QList<HeldBook> marked = markedBooks();

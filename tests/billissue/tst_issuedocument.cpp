@@ -1,5 +1,5 @@
 #include "IssueFixture.h"
-#include "billissue/IssueDesk.h"
+#include "billissue/IssueDocument.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 
@@ -7,7 +7,7 @@
 
 // The issue window's document: what is offered, how books are marked and moved, and what a
 // confirmation writes or refuses.
-class tst_IssueDesk : public QObject
+class tst_IssueDocument : public QObject
 {
     Q_OBJECT
 private slots:
@@ -40,62 +40,62 @@ private:
     int typeIndex(const QString &code) const;
 
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<IssueDesk> m_desk;
+    std::unique_ptr<IssueDocument> m_document;
 };
 
-void tst_IssueDesk::init()
+void tst_IssueDocument::init()
 {
     m_db = std::make_unique<TestDatabase>();
     m_db->exec(issueFixtureSql());
     QVERIFY(m_db->connect());
-    m_desk = std::make_unique<IssueDesk>(DBConnection());
-    m_desk->获取管理人ID(QStringLiteral("P1"));
-    QCOMPARE(m_desk->groups().size(), 1);
-    m_desk->chooseGroup(0, QDate(2024, 5, 1));
+    m_document = std::make_unique<IssueDocument>(DBConnection());
+    m_document->loadManagerGroups(QStringLiteral("P1"));
+    QCOMPARE(m_document->groups().size(), 1);
+    m_document->chooseGroup(0, QDate(2024, 5, 1));
 }
 
-void tst_IssueDesk::cleanup()
+void tst_IssueDocument::cleanup()
 {
-    m_desk.reset();
+    m_document.reset();
     CloseDBConnection();
     m_db.reset();
 }
 
-QStringList tst_IssueDesk::stockBooks() const
+QStringList tst_IssueDocument::stockBooks() const
 {
     QStringList books;
-    for (const StockBook &b : m_desk->stock())
+    for (const StockBook &b : m_document->stock())
         books << b.book;
     return books;
 }
 
-QString tst_IssueDesk::scalar(const QString &sql) const
+QString tst_IssueDocument::scalar(const QString &sql) const
 {
     return DBConnection().scalar(sql).toString();
 }
 
-int tst_IssueDesk::typeIndex(const QString &code) const
+int tst_IssueDocument::typeIndex(const QString &code) const
 {
-    for (int i = 0; i < m_desk->types().size(); ++i) {
-        if (m_desk->types()[i].code == code)
+    for (int i = 0; i < m_document->types().size(); ++i) {
+        if (m_document->types()[i].code == code)
             return i;
     }
-    return int(m_desk->types().size());
+    return int(m_document->types().size());
 }
 
-void tst_IssueDesk::prepare(const QStringList &books, const QString &type)
+void tst_IssueDocument::prepare(const QStringList &books, const QString &type)
 {
-    QVERIFY(m_desk->chooseType(typeIndex(type)).isDone());
-    for (int row = 1; row <= m_desk->stock().size(); ++row) {
-        if (books.contains(m_desk->stock()[row - 1].book))
-            m_desk->toggle(row);
+    QVERIFY(m_document->chooseType(typeIndex(type)).isDone());
+    for (int row = 1; row <= m_document->stock().size(); ++row) {
+        if (books.contains(m_document->stock()[row - 1].book))
+            m_document->toggle(row);
     }
-    m_desk->moveMarked();
-    m_desk->chooseDepartment(0);
-    m_desk->chooseRecipient(0);
+    m_document->moveMarked();
+    m_document->chooseDepartment(0);
+    m_document->chooseRecipient(0);
 }
 
-void tst_IssueDesk::stockList_data()
+void tst_IssueDocument::stockList_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("books");
@@ -106,41 +106,41 @@ void tst_IssueDesk::stockList_data()
     QTest::newRow("custom format: none") << "Z1" << QStringList{};
 }
 
-void tst_IssueDesk::stockList()
+void tst_IssueDocument::stockList()
 {
     QFETCH(QString, type);
     QFETCH(QStringList, books);
-    QCOMPARE(m_desk->types().size(), 4);
-    QVERIFY(m_desk->chooseType(typeIndex(type)).isDone());
+    QCOMPARE(m_document->types().size(), 4);
+    QVERIFY(m_document->chooseType(typeIndex(type)).isDone());
     QCOMPARE(stockBooks(), books);
-    QCOMPARE(m_desk->issuing(), !books.isEmpty());
+    QCOMPARE(m_document->issuing(), !books.isEmpty());
 }
 
-void tst_IssueDesk::remainingBills()
+void tst_IssueDocument::remainingBills()
 {
-    QVERIFY(m_desk->chooseType(typeIndex("全部")).isDone());
-    const StockBook &fixed = m_desk->stock()[0];
+    QVERIFY(m_document->chooseType(typeIndex("全部")).isDone());
+    const StockBook &fixed = m_document->stock()[0];
     QCOMPARE(fixed.remaining, 2);
     QCOMPARE(fixed.amount, Money::fromInt(20));
     QVERIFY(fixed.fixedValue);
-    QCOMPARE(IssueDesk::stockCells(1, m_desk->stock()[1]),
+    QCOMPARE(IssueDocument::stockCells(1, m_document->stock()[1]),
              (QStringList{"1", "", "收款收据", "B-10", "2024/03/02", "0004-0006", "2", "0005", "2.50"}));
 }
 
-void tst_IssueDesk::taxTypeWaitsForMachine()
+void tst_IssueDocument::taxTypeWaitsForMachine()
 {
-    const Outcome outcome = m_desk->chooseType(typeIndex("T1"));
+    const Outcome outcome = m_document->chooseType(typeIndex("T1"));
     QCOMPARE(outcome.message().text, QStringLiteral("请选择税控机"));
-    QVERIFY(m_desk->stock().isEmpty());
-    QCOMPARE(m_desk->machines().size(), 1);
-    QVERIFY(m_desk->chooseMachine(0, QDate(2024, 5, 1)).isDone());
+    QVERIFY(m_document->stock().isEmpty());
+    QCOMPARE(m_document->machines().size(), 1);
+    QVERIFY(m_document->chooseMachine(0, QDate(2024, 5, 1)).isDone());
     QCOMPARE(stockBooks(), QStringList{"T-1"});
     // The machine's department receives the books.
-    QCOMPARE(m_desk->departmentText(), QStringLiteral("03 二部"));
-    QCOMPARE(m_desk->recipients().size(), 1);
+    QCOMPARE(m_document->departmentText(), QStringLiteral("03 二部"));
+    QCOMPARE(m_document->recipients().size(), 1);
 }
 
-void tst_IssueDesk::marks_data()
+void tst_IssueDocument::marks_data()
 {
     QTest::addColumn<QString>("clicks"); // t<row>: plain click, r<row>: with Shift, c: right button
     QTest::addColumn<QString>("marked"); // per row of 6
@@ -154,7 +154,7 @@ void tst_IssueDesk::marks_data()
     QTest::newRow("right button clears every mark") << "r6 c" << "000000" << 0;
 }
 
-void tst_IssueDesk::marks()
+void tst_IssueDocument::marks()
 {
     QFETCH(QString, clicks);
     QFETCH(QString, marked);
@@ -164,52 +164,52 @@ void tst_IssueDesk::marks()
                                   "VALUES (1, 'C-%1', 'R1', '在库'); INSERT INTO [票据] ([入库单编号], [票据编号]) "
                                   "VALUES ('C-%1', '1');")
                        .arg(i));
-    QVERIFY(m_desk->chooseType(typeIndex("R1")).isDone());
-    QCOMPARE(m_desk->stock().size(), 5);
+    QVERIFY(m_document->chooseType(typeIndex("R1")).isDone());
+    QCOMPARE(m_document->stock().size(), 5);
     for (const QString &click : clicks.split(u' ')) {
         const int row = click.mid(1).toInt();
         if (click[0] == u't')
-            m_desk->toggle(row);
+            m_document->toggle(row);
         else if (click[0] == u'r')
-            m_desk->markRange(row);
+            m_document->markRange(row);
         else
-            m_desk->clearMarks();
+            m_document->clearMarks();
     }
     QString shown;
-    for (const StockBook &b : m_desk->stock())
+    for (const StockBook &b : m_document->stock())
         shown += b.marked ? u'1' : u'0';
     QCOMPARE(shown.leftJustified(6, u'0'), marked);
     if (!clicks.endsWith(u'c'))
-        QCOMPARE(m_desk->anchor(), anchor);
+        QCOMPARE(m_document->anchor(), anchor);
 }
 
-void tst_IssueDesk::movesKeepTheFixedValueFlag()
+void tst_IssueDocument::movesKeepTheFixedValueFlag()
 {
     prepare({"A-1", "B-9"}, "全部");
     QCOMPARE(stockBooks(), QStringList{"B-10"});
-    QCOMPARE(m_desk->count(), 2);
-    QCOMPARE(m_desk->total(), Money::fromInt(20));
-    m_desk->moveBack(1); // A-1 goes back to the end of the in-stock list
+    QCOMPARE(m_document->count(), 2);
+    QCOMPARE(m_document->total(), Money::fromInt(20));
+    m_document->moveBack(1); // A-1 goes back to the end of the in-stock list
     QCOMPARE(stockBooks(), (QStringList{"B-10", "A-1"}));
-    QCOMPARE(m_desk->count(), 1);
-    QCOMPARE(m_desk->total(), Money());
-    m_desk->toggle(2);
-    m_desk->moveMarked();
-    QVERIFY(m_desk->issue().last().fixedValue);
-    QVERIFY(m_desk->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
+    QCOMPARE(m_document->count(), 1);
+    QCOMPARE(m_document->total(), Money());
+    m_document->toggle(2);
+    m_document->moveMarked();
+    QVERIFY(m_document->issue().last().fixedValue);
+    QVERIFY(m_document->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'A-1' AND [开票部门编号] = '02'"),
              QStringLiteral("2"));
 }
 
-void tst_IssueDesk::bookInIssueNotLoadedAgain()
+void tst_IssueDocument::bookInIssueNotLoadedAgain()
 {
     prepare({"B-9"});
-    QVERIFY(m_desk->chooseType(typeIndex("全部")).isDone()); // while issuing, the issue list stays
+    QVERIFY(m_document->chooseType(typeIndex("全部")).isDone()); // while issuing, the issue list stays
     QCOMPARE(stockBooks(), (QStringList{"A-1", "B-10"}));
-    QCOMPARE(m_desk->issue().size(), 1);
+    QCOMPARE(m_document->issue().size(), 1);
 }
 
-void tst_IssueDesk::confirmationChecks_data()
+void tst_IssueDocument::confirmationChecks_data()
 {
     QTest::addColumn<QStringList>("books");
     QTest::addColumn<bool>("department");
@@ -224,7 +224,7 @@ void tst_IssueDesk::confirmationChecks_data()
                                         << "领用记录编号已经存在，请输入新的编号";
 }
 
-void tst_IssueDesk::confirmationChecks()
+void tst_IssueDocument::confirmationChecks()
 {
     QFETCH(QStringList, books);
     QFETCH(bool, department);
@@ -234,16 +234,16 @@ void tst_IssueDesk::confirmationChecks()
     m_db->exec(QStringLiteral("INSERT INTO [票据领用记录] ([票据领用记录编号], [流水号]) VALUES ('PL-7', 0);"));
     prepare(books);
     if (!department)
-        m_desk->startIssue(true);
+        m_document->startIssue(true);
     if (!recipient)
-        m_desk->chooseRecipient(-1);
-    const Outcome outcome = m_desk->confirm(false, typedNumber == "auto", typedNumber, QDate(2024, 5, 2),
+        m_document->chooseRecipient(-1);
+    const Outcome outcome = m_document->confirm(false, typedNumber == "auto", typedNumber, QDate(2024, 5, 2),
                                             QDate(2024, 5, 2));
     QCOMPARE(outcome.message().text, message);
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用记录]"), QStringLiteral("1"));
 }
 
-void tst_IssueDesk::recordNumbers_data()
+void tst_IssueDocument::recordNumbers_data()
 {
     QTest::addColumn<QString>("records");
     QTest::addColumn<QString>("typed"); // empty: generated
@@ -255,7 +255,7 @@ void tst_IssueDesk::recordNumbers_data()
     QTest::newRow("typed number stores serial 0") << "('PL-00000004', 4)" << "LY-2024-1" << "LY-2024-1" << 0;
 }
 
-void tst_IssueDesk::recordNumbers()
+void tst_IssueDocument::recordNumbers()
 {
     QFETCH(QString, records);
     QFETCH(QString, typed);
@@ -264,13 +264,13 @@ void tst_IssueDesk::recordNumbers()
     if (!records.isEmpty())
         m_db->exec(QStringLiteral("INSERT INTO [票据领用记录] ([票据领用记录编号], [流水号]) VALUES ") + records + u';');
     prepare({"B-9"});
-    QVERIFY(m_desk->confirm(false, typed.isEmpty(), typed, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone());
-    QCOMPARE(m_desk->lastNumber(), number);
+    QVERIFY(m_document->confirm(false, typed.isEmpty(), typed, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone());
+    QCOMPARE(m_document->lastNumber(), number);
     QCOMPARE(scalar(QStringLiteral("SELECT [流水号] FROM [票据领用记录] WHERE [票据领用记录编号] = '%1'").arg(number)),
              QString::number(serial));
 }
 
-void tst_IssueDesk::confirmationWrites_data()
+void tst_IssueDocument::confirmationWrites_data()
 {
     QTest::addColumn<QStringList>("books");
     QTest::addColumn<bool>("settle");
@@ -280,15 +280,15 @@ void tst_IssueDesk::confirmationWrites_data()
     QTest::newRow("settled without a fixed-value book") << QStringList{"B-9"} << true << "";
 }
 
-void tst_IssueDesk::confirmationWrites()
+void tst_IssueDocument::confirmationWrites()
 {
     QFETCH(QStringList, books);
     QFETCH(bool, settle);
     QFETCH(QString, settledBills);
     prepare(books, "全部");
-    QVERIFY(m_desk->confirm(settle, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
-    QVERIFY(m_desk->issue().isEmpty());
-    QVERIFY(!m_desk->issuing());
+    QVERIFY(m_document->confirm(settle, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
+    QVERIFY(m_document->issue().isEmpty());
+    QVERIFY(!m_document->issuing());
     Recordset record = DBConnection().query(QStringLiteral(
         "SELECT [领用日期], [领用部门代号], [领用人代号], [领用数量], [领用票面金额合计], [领用时核销], [管理人ID] "
         "FROM [票据领用记录]"));
@@ -314,20 +314,20 @@ void tst_IssueDesk::confirmationWrites()
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [票据编号] = '02' AND [开票日期] IS NULL"), QStringLiteral("1"));
 }
 
-void tst_IssueDesk::bookIssuedMeanwhileWritesNothing()
+void tst_IssueDocument::bookIssuedMeanwhileWritesNothing()
 {
     prepare({"A-1", "B-9"}, "全部");
     m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [状态] = '领用' WHERE [入库单编号] = 'B-9';"));
-    const Outcome outcome = m_desk->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2));
+    const Outcome outcome = m_document->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2));
     QVERIFY(outcome.message().text.contains(QStringLiteral("B-9")));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用记录]"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单]"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT [状态] FROM [票据入库单] WHERE [入库单编号] = 'A-1'"), QStringLiteral("在库"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [开票部门编号] = '02'"), QStringLiteral("1"));
-    QCOMPARE(m_desk->issue().size(), 2); // still there to fix and confirm again
+    QCOMPARE(m_document->issue().size(), 2); // still there to fix and confirm again
 }
 
-void tst_IssueDesk::whoHolds_data()
+void tst_IssueDocument::whoHolds_data()
 {
     QTest::addColumn<int>("group");
     QTest::addColumn<bool>("byBill");
@@ -339,23 +339,23 @@ void tst_IssueDesk::whoHolds_data()
     QTest::newRow("no such bill") << 1 << true << "9999" << "";
 }
 
-void tst_IssueDesk::whoHolds()
+void tst_IssueDocument::whoHolds()
 {
     QFETCH(int, group);
     QFETCH(bool, byBill);
     QFETCH(QString, number);
     QFETCH(QString, holder);
     prepare({"B-9"});
-    QVERIFY(m_desk->confirm(false, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone());
+    QVERIFY(m_document->confirm(false, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone());
     if (group == 2) {
-        m_desk->获取管理人ID(QStringLiteral("P2"));
-        m_desk->chooseGroup(0, QDate(2024, 5, 1));
+        m_document->loadManagerGroups(QStringLiteral("P2"));
+        m_document->chooseGroup(0, QDate(2024, 5, 1));
     }
-    const std::optional<IssueHolder> found = m_desk->whoHolds(byBill, number);
+    const std::optional<IssueHolder> found = m_document->whoHolds(byBill, number);
     QCOMPARE(found ? found->department + u'|' + found->recipient + u'|' + found->date.date().toString(Qt::ISODate)
                    : QString(),
              holder);
 }
 
-QTEST_MAIN(tst_IssueDesk)
-#include "tst_issuedesk.moc"
+QTEST_MAIN(tst_IssueDocument)
+#include "tst_issuedocument.moc"

@@ -1,4 +1,4 @@
-#include "BatchStockInDesk.h"
+#include "BatchStockInDocument.h"
 
 #include "BillBooks.h"
 #include "BillNumbers.h"
@@ -45,12 +45,12 @@ Outcome alreadyStored(const QStringList &numbers)
 
 } // namespace
 
-BatchStockInDesk::BatchStockInDesk(Connection &connection, int managerId)
+BatchStockInDocument::BatchStockInDocument(Connection &connection, int managerId)
     : m_connection(connection)
     , m_managerId(managerId)
 {}
 
-Outcome BatchStockInDesk::loadLists(const QDate &day)
+Outcome BatchStockInDocument::loadLists(const QDate &day)
 {
     return outcomeOf([&] {
         m_types = BillTypes::ofGroup(m_connection, m_managerId);
@@ -59,7 +59,7 @@ Outcome BatchStockInDesk::loadLists(const QDate &day)
     });
 }
 
-Outcome BatchStockInDesk::chooseType(int index)
+Outcome BatchStockInDocument::chooseType(int index)
 {
     if (index < 0 || index >= m_types.size())
         return Outcome::done();
@@ -71,12 +71,12 @@ Outcome BatchStockInDesk::chooseType(int index)
     });
 }
 
-void BatchStockInDesk::chooseMachine(int index)
+void BatchStockInDocument::chooseMachine(int index)
 {
     m_machine = index >= 0 && index < m_machines.size() ? m_machines.at(index).number : QString();
 }
 
-BatchEntry BatchStockInDesk::entry() const
+BatchEntry BatchStockInDocument::entry() const
 {
     BatchEntry e;
     e.managerId = m_managerId;
@@ -85,7 +85,7 @@ BatchEntry BatchStockInDesk::entry() const
     return e;
 }
 
-std::optional<Outcome> BatchStockInDesk::check(const BatchEntry &entry, BatchField *field)
+std::optional<Outcome> BatchStockInDocument::check(const BatchEntry &entry, BatchField *field)
 {
     using F = BatchField;
     if (!entry.type)
@@ -142,7 +142,7 @@ std::optional<Outcome> BatchStockInDesk::check(const BatchEntry &entry, BatchFie
     return std::nullopt;
 }
 
-Outcome BatchStockInDesk::run(const BatchEntry &entry, const Progress &progress, QStringList &made)
+Outcome BatchStockInDocument::run(const BatchEntry &entry, const Progress &progress, QStringList &made)
 {
     if (auto refusal = check(entry))
         return *refusal;
@@ -172,7 +172,7 @@ Outcome BatchStockInDesk::run(const BatchEntry &entry, const Progress &progress,
     });
 }
 
-std::optional<Outcome> BatchStockInDesk::writeSlice(const BatchEntry &entry, const QList<PlannedBook> &planned,
+std::optional<Outcome> BatchStockInDocument::writeSlice(const BatchEntry &entry, const QList<PlannedBook> &planned,
                                                     int &next, int most, const Progress &progress, QStringList &made)
 {
     // Books go in transactions of a short slice each: a commit per book would cost a disk flush

@@ -37,7 +37,7 @@ struct ClaimDetail
 // What the cashier's payment window works on, without its widgets: the department
 // choice, each page's claims with their marks and totals, the counter-account
 // choice, and the operations on them.
-class PaymentDesk
+class PaymentDocument
 {
 public:
     struct Page
@@ -49,7 +49,7 @@ public:
         qint64 chosenClaim = 0;             // of the last row clicked since the listing: what a return sends back
     };
 
-    explicit PaymentDesk(Connection &connection);
+    explicit PaymentDocument(Connection &connection);
     // The connection the window's panels work on.
     Connection &connection() { return m_connection; }
 

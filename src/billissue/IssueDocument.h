@@ -15,7 +15,7 @@ class Connection;
 // What the issue window works on, without widgets: the group, type and machine chosen, the
 // books in stock with their marks, the books of the issue being prepared, the receiving
 // department and recipient, and the confirmation. Reads throw DbError for the presenter.
-class IssueDesk
+class IssueDocument
 {
 public:
     // Browsing: the lists only show; Issuing: an issue is being prepared (新增领用).
@@ -25,10 +25,10 @@ public:
     using BookText = QString (*)(const StockBook &book);
     static const QList<BookText> &bookTexts();
 
-    explicit IssueDesk(Connection &connection) : m_connection(connection) {}
+    explicit IssueDocument(Connection &connection) : m_connection(connection) {}
 
     // The groups of the post with the issue right and an open membership.
-    void 获取管理人ID(const QString &postCode);
+    void loadManagerGroups(const QString &postCode); // 获取管理人ID
     const QList<ManagerGroup> &groups() const { return m_group.groups(); }
 
     // Reads the group's types, machines in use and departments; empties both lists.
@@ -40,7 +40,7 @@ public:
     const QList<GroupDepartment> &departments() const { return m_departments; }
 
     // The name the type list shows for a code, empty when it has none.
-    QString 获取票据类型(const QString &code) const;
+    QString billTypeName(const QString &code) const; // 获取票据类型
 
     // Whether the entry is a tax-control type, whose books wait for a machine.
     bool needsMachine(int typeIndex) const;

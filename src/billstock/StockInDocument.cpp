@@ -1,13 +1,13 @@
-#include "StockInDesk.h"
+#include "StockInDocument.h"
 
 #include "DirectIssue.h"
 
-QString StockInDesk::proposedNumber()
+QString StockInDocument::proposedNumber()
 {
     return QStringLiteral("%1").arg(BillBooks::nextSerial(m_connection), 8, 10, QLatin1Char('0'));
 }
 
-Outcome StockInDesk::saveNew(StockInEntry entry, int year, const QString &typeName)
+Outcome StockInDocument::saveNew(StockInEntry entry, int year, const QString &typeName)
 {
     entry.managerId = managerId();
     BillBook saved;
@@ -17,7 +17,7 @@ Outcome StockInDesk::saveNew(StockInEntry entry, int year, const QString &typeNa
     return outcome;
 }
 
-Outcome StockInDesk::saveChange(int row, StockInEntry entry, const QString &typeName)
+Outcome StockInDocument::saveChange(int row, StockInEntry entry, const QString &typeName)
 {
     entry.managerId = managerId();
     entry.number = m_rows.value(row).book.number;
@@ -28,7 +28,7 @@ Outcome StockInDesk::saveChange(int row, StockInEntry entry, const QString &type
     return outcome;
 }
 
-Outcome StockInDesk::remove(int row)
+Outcome StockInDocument::remove(int row)
 {
     const StockInRow &shown = m_rows[row];
     if (!shown.issueDate.isEmpty() || shown.book.used || shown.book.state != BillBooks::kInStock)
@@ -40,7 +40,7 @@ Outcome StockInDesk::remove(int row)
     return outcome;
 }
 
-Outcome StockInDesk::issueDirectly(int row, const QString &machine, const QDate &today)
+Outcome StockInDocument::issueDirectly(int row, const QString &machine, const QDate &today)
 {
     BillBook &book = m_rows[row].book;
     const Outcome outcome = DirectIssue::issue(

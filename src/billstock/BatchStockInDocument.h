@@ -16,10 +16,10 @@ class Connection;
 
 // What the batch stock-in works on, without its widgets: the manager group's types and tax
 // machines, the ones chosen, and the checked run that writes the books.
-class BatchStockInDesk
+class BatchStockInDocument
 {
 public:
-    BatchStockInDesk(Connection &connection, int managerId);
+    BatchStockInDocument(Connection &connection, int managerId);
 
     // The group's bill types and the machines in use on the day.
     Outcome loadLists(const QDate &day);

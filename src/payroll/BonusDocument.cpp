@@ -1,4 +1,4 @@
-#include "BonusDesk.h"
+#include "BonusDocument.h"
 
 #include "common/RecordNumber.h"
 #include "platform/Connection.h"
@@ -23,19 +23,19 @@ Money totalOf(const QList<BonusPayLine> &lines)
 
 } // namespace
 
-BonusDesk::BonusDesk(Connection &connection)
+BonusDocument::BonusDocument(Connection &connection)
     : m_connection(connection)
 {
 }
 
-void BonusDesk::listUnpaidSheets()
+void BonusDocument::listUnpaidSheets()
 {
     m_sheets.clear();
     m_lines.clear();
     m_sheets = BonusSheets::unpaidSheets(m_connection);
 }
 
-Outcome BonusDesk::build(const QStringList &tickedSheets)
+Outcome BonusDocument::build(const QStringList &tickedSheets)
 {
     if (tickedSheets.isEmpty())
         return Outcome::refused(QStringLiteral("没有选择任何奖金单，请选择奖金单"));
@@ -59,24 +59,24 @@ Outcome BonusDesk::build(const QStringList &tickedSheets)
     return Outcome::done();
 }
 
-Money BonusDesk::total() const
+Money BonusDocument::total() const
 {
     return totalOf(m_lines);
 }
 
-void BonusDesk::setBank(int line, const QString &bank)
+void BonusDocument::setBank(int line, const QString &bank)
 {
     m_lines[line].bank = bank;
     m_lines[line].cardKept = false;
 }
 
-void BonusDesk::setCardNumber(int line, const QString &number)
+void BonusDocument::setCardNumber(int line, const QString &number)
 {
     m_lines[line].cardNumber = number;
     m_lines[line].cardKept = false;
 }
 
-std::optional<int> BonusDesk::lineWithoutCard() const
+std::optional<int> BonusDocument::lineWithoutCard() const
 {
     for (int i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i].cardNumber.isEmpty())
@@ -85,17 +85,17 @@ std::optional<int> BonusDesk::lineWithoutCard() const
     return std::nullopt;
 }
 
-bool BonusDesk::hasUnsavedCards() const
+bool BonusDocument::hasUnsavedCards() const
 {
     return std::any_of(m_lines.begin(), m_lines.end(), [](const BonusPayLine &l) { return !l.cardKept; });
 }
 
-Outcome BonusDesk::checkCards() const
+Outcome BonusDocument::checkCards() const
 {
     return lineWithoutCard() ? Outcome::refused(kMissingCardMessage) : Outcome::done();
 }
 
-Outcome BonusDesk::payOut(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
+Outcome BonusDocument::payOut(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
                           bool saveCards, const QDate &today)
 {
     if (m_lines.isEmpty())
@@ -109,7 +109,7 @@ Outcome BonusDesk::payOut(const QStringList &tickedSheets, Method method, const 
         [&] { return storePayout(tickedSheets, method, date, handler, saveCards, today); }, numberTaken);
 }
 
-Outcome BonusDesk::storePayout(const QStringList &tickedSheets, Method method, const QDate &date,
+Outcome BonusDocument::storePayout(const QStringList &tickedSheets, Method method, const QDate &date,
                                const QString &handler, bool saveCards, const QDate &today)
 {
     try {
@@ -134,7 +134,7 @@ Outcome BonusDesk::storePayout(const QStringList &tickedSheets, Method method, c
     return Outcome::done();
 }
 
-void BonusDesk::rememberChangedCards()
+void BonusDocument::rememberChangedCards()
 {
     for (const BonusPayLine &line : m_lines) {
         if (!line.cardKept)
@@ -143,7 +143,7 @@ void BonusDesk::rememberChangedCards()
 }
 
 // Only a sheet still unpaid is stamped: one paid by another desk meanwhile ends the payout.
-void BonusDesk::stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date)
+void BonusDocument::stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date)
 {
     for (const QString &sheet : sheets) {
         if (!BonusSheets::stampPaid(m_connection, sheet, payoutNumber, date))
@@ -151,22 +151,22 @@ void BonusDesk::stampSheets(const QStringList &sheets, const QString &payoutNumb
     }
 }
 
-void BonusDesk::listPayouts(const QDate &from, const QDate &to)
+void BonusDocument::listPayouts(const QDate &from, const QDate &to)
 {
     m_payouts = BonusSheets::payouts(m_connection, from, to);
 }
 
-void BonusDesk::listSheetsOf(const QString &payoutNumber)
+void BonusDocument::listSheetsOf(const QString &payoutNumber)
 {
     m_paidSheets = BonusSheets::sheetsOf(m_connection, payoutNumber);
 }
 
-void BonusDesk::listEmployeesOf(const QString &sheetNumber)
+void BonusDocument::listEmployeesOf(const QString &sheetNumber)
 {
     m_sheetEmployees = BonusSheets::employeeLines(m_connection, {sheetNumber});
 }
 
-void BonusDesk::listDetail()
+void BonusDocument::listDetail()
 {
     QStringList numbers;
     for (const BonusSheets::PaidSheet &sheet : m_paidSheets)

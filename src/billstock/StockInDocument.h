@@ -19,19 +19,22 @@ struct StockInRow
 
 // What the stock-in window works on: the groups of the login post, the chosen group's types
 // and machines, and the books saved in this session.
-class StockInDesk
+class StockInDocument
 {
 public:
     // Browsing the rows, or entering a new book.
     enum class Mode { Browsing, New };
 
-    explicit StockInDesk(Connection &connection) : m_connection(connection) {}
+    explicit StockInDocument(Connection &connection) : m_connection(connection) {}
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
 
     // The groups of the post with the stock-in right.
-    void 获取管理人ID(const QString &postCode) { m_group.load(m_connection, postCode, BillTask::StockIn); }
+    void loadManagerGroups(const QString &postCode) // 获取管理人ID
+    {
+        m_group.load(m_connection, postCode, BillTask::StockIn);
+    }
     const QList<ManagerGroup> &groups() const { return m_group.groups(); }
 
     // Reads the group's types and the machines in use today at its departments.

@@ -14,12 +14,12 @@ class Connection;
 
 // What the bonus window works on: the unpaid sheets, the payment list built from the ticked
 // ones, the payout, and the history of earlier payouts.
-class BonusDesk
+class BonusDocument
 {
 public:
     enum class Method { Card, Cash };
 
-    explicit BonusDesk(Connection &connection);
+    explicit BonusDocument(Connection &connection);
 
     void listUnpaidSheets();
     const QList<BonusSheets::Sheet> &sheets() const { return m_sheets; }

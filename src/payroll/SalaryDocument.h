@@ -13,13 +13,13 @@ class Connection;
 
 // What the salary payment window works on: the unpaid sheets, this year's batches, and the
 // card and cash lists shown, built from ticked sheets or read from a stored batch.
-class SalaryDesk
+class SalaryDocument
 {
 public:
     // Which list the window shows; its title heads the printed and exported list.
     enum class List { Card, Cash };
 
-    explicit SalaryDesk(Connection &connection);
+    explicit SalaryDocument(Connection &connection);
 
     // Refused with "你没有处理工资支付的权限" when the post has no right; then nothing is listed.
     Outcome load(const QString &departmentCode, const QString &postCode, const QDate &today);

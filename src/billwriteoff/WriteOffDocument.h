@@ -13,10 +13,10 @@ class Connection;
 // What the write-off window works on: the group, its departments and types, the books the
 // chosen department holds with their marks, the totals of the marked books and the number
 // the next write-off takes.
-class WriteOffDesk
+class WriteOffDocument
 {
 public:
-    explicit WriteOffDesk(Connection &connection);
+    explicit WriteOffDocument(Connection &connection);
 
     Outcome loadGroups(const QString &postCode);
     const QList<ManagerGroup> &groups() const { return m_groups; }

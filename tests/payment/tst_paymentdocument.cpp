@@ -1,4 +1,4 @@
-#include "payment/PaymentDesk.h"
+#include "payment/PaymentDocument.h"
 #include "session/DbConnection.h"
 #include "support/TestDatabase.h"
 
@@ -6,7 +6,7 @@
 
 // The payment window's document, driven with listed claims as values: claims 1 to 3
 // of 100, 12.5 and 7, the third without a voucher number.
-class tst_PaymentDesk : public QObject
+class tst_PaymentDocument : public QObject
 {
     Q_OBJECT
 private slots:
@@ -21,7 +21,7 @@ private slots:
 
 private:
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<PaymentDesk> m_desk;
+    std::unique_ptr<PaymentDocument> m_document;
 };
 
 namespace {
@@ -51,41 +51,41 @@ QList<qint64> idsOf(const QList<ClaimRow> &claims)
 
 } // namespace
 
-void tst_PaymentDesk::init()
+void tst_PaymentDocument::init()
 {
     m_db = std::make_unique<TestDatabase>();
     m_db->exec(QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [出纳退回]) VALUES "
                               "(1, 'BX1', 0), (2, 'BX2', 0), (3, 'BX3', 0);"));
     QVERIFY(m_db->connect());
-    m_desk = std::make_unique<PaymentDesk>(DBConnection());
-    m_desk->setClaims(PaymentPage::Cash, listed());
-    m_desk->clearRunningTotals();
+    m_document = std::make_unique<PaymentDocument>(DBConnection());
+    m_document->setClaims(PaymentPage::Cash, listed());
+    m_document->clearRunningTotals();
 }
 
-void tst_PaymentDesk::cleanup()
+void tst_PaymentDocument::cleanup()
 {
-    m_desk.reset();
+    m_document.reset();
     m_db.reset();
 }
 
-void tst_PaymentDesk::marksAndRunningTotal()
+void tst_PaymentDocument::marksAndRunningTotal()
 {
-    const auto total = [this] { return m_desk->page(PaymentPage::Cash).runningTotal.text(); };
+    const auto total = [this] { return m_document->page(PaymentPage::Cash).runningTotal.text(); };
     QCOMPARE(total(), QStringLiteral("0.00"));
-    QVERIFY(m_desk->toggleMark(PaymentPage::Cash, 0).isDone());
-    QVERIFY(m_desk->toggleMark(PaymentPage::Cash, 1).isDone());
+    QVERIFY(m_document->toggleMark(PaymentPage::Cash, 0).isDone());
+    QVERIFY(m_document->toggleMark(PaymentPage::Cash, 1).isDone());
     QCOMPARE(total(), QStringLiteral("112.5"));
     // Without a voucher number a claim cannot be marked; nothing changes.
-    const Outcome refused = m_desk->toggleMark(PaymentPage::Cash, 2);
+    const Outcome refused = m_document->toggleMark(PaymentPage::Cash, 2);
     QCOMPARE(refused.message().text, QStringLiteral("凭证未打印，不能做支付处理"));
-    QVERIFY(!m_desk->page(PaymentPage::Cash).claims[2].payMark);
-    QVERIFY(m_desk->toggleMark(PaymentPage::Cash, 0).isDone());
+    QVERIFY(!m_document->page(PaymentPage::Cash).claims[2].payMark);
+    QVERIFY(m_document->toggleMark(PaymentPage::Cash, 0).isDone());
     QCOMPARE(total(), QStringLiteral("12.5"));
-    const PaymentOrder order = m_desk->paymentOrder(PaymentPage::Cash, QDateTime(), QStringLiteral("张敏"));
+    const PaymentOrder order = m_document->paymentOrder(PaymentPage::Cash, QDateTime(), QStringLiteral("张敏"));
     QCOMPARE(idsOf(order.claims), QList<qint64>{2});
 }
 
-void tst_PaymentDesk::cashierReturn_data()
+void tst_PaymentDocument::cashierReturn_data()
 {
     QTest::addColumn<bool>("choose");
     QTest::addColumn<QString>("reason");
@@ -101,23 +101,23 @@ void tst_PaymentDesk::cashierReturn_data()
                                         << "该报销单已经支付或已被退回，不能退回。请刷新列表。";
 }
 
-void tst_PaymentDesk::cashierReturn()
+void tst_PaymentDocument::cashierReturn()
 {
     QFETCH(bool, choose);
     QFETCH(QString, reason);
     QFETCH(QString, meanwhile);
     QFETCH(QString, message);
-    QVERIFY(m_desk->toggleMark(PaymentPage::Cash, 0).isDone());
-    QVERIFY(m_desk->toggleMark(PaymentPage::Cash, 1).isDone());
+    QVERIFY(m_document->toggleMark(PaymentPage::Cash, 0).isDone());
+    QVERIFY(m_document->toggleMark(PaymentPage::Cash, 1).isDone());
     if (choose)
-        m_desk->chooseClaim(PaymentPage::Cash, 1);
+        m_document->chooseClaim(PaymentPage::Cash, 1);
     if (!meanwhile.isEmpty())
         m_db->exec(QStringLiteral("UPDATE [报销单表] SET %1 WHERE [报销单ID] = 2;").arg(meanwhile));
-    const PaymentDesk::Page &page = m_desk->page(PaymentPage::Cash);
+    const PaymentDocument::Page &page = m_document->page(PaymentPage::Cash);
 
-    Outcome outcome = m_desk->canReturnClaim(PaymentPage::Cash);
+    Outcome outcome = m_document->canReturnClaim(PaymentPage::Cash);
     if (outcome.isDone())
-        outcome = m_desk->returnClaim(PaymentPage::Cash, page.chosenClaim, reason, QStringLiteral("张敏"));
+        outcome = m_document->returnClaim(PaymentPage::Cash, page.chosenClaim, reason, QStringLiteral("张敏"));
 
     QCOMPARE(outcome.message().text, message);
     const bool returned = message.isEmpty();
@@ -131,24 +131,24 @@ void tst_PaymentDesk::cashierReturn()
         QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [出纳退回原因] FROM [报销单表] WHERE [报销单ID] = 2")).toString(),
                  reason);
         // The claim is no longer listed, so a second press finds nothing to return.
-        QCOMPARE(m_desk->returnClaim(PaymentPage::Cash, 2, reason, QStringLiteral("张敏")).message().text,
+        QCOMPARE(m_document->returnClaim(PaymentPage::Cash, 2, reason, QStringLiteral("张敏")).message().text,
                  QStringLiteral("要退回的报销单已不在列表中，请刷新后重新选择"));
     }
 }
 
 // What the voucher print window prints: the claims marked for printing, in list order.
-void tst_PaymentDesk::markedForPrintingInListOrder()
+void tst_PaymentDocument::markedForPrintingInListOrder()
 {
-    m_desk->togglePrintMark(PaymentPage::Cash, 2);
-    m_desk->togglePrintMark(PaymentPage::Cash, 0);
-    m_desk->togglePrintMark(PaymentPage::Cash, 1);
-    m_desk->togglePrintMark(PaymentPage::Cash, 1);
-    QCOMPARE(idsOf(m_desk->markedForPrinting(PaymentPage::Cash)), (QList<qint64>{1, 3}));
-    QCOMPARE(m_desk->claimsToNumber(PaymentPage::Cash), QList<qint64>{3});
+    m_document->togglePrintMark(PaymentPage::Cash, 2);
+    m_document->togglePrintMark(PaymentPage::Cash, 0);
+    m_document->togglePrintMark(PaymentPage::Cash, 1);
+    m_document->togglePrintMark(PaymentPage::Cash, 1);
+    QCOMPARE(idsOf(m_document->markedForPrinting(PaymentPage::Cash)), (QList<qint64>{1, 3}));
+    QCOMPARE(m_document->claimsToNumber(PaymentPage::Cash), QList<qint64>{3});
 }
 
 // Where the window shows the numbers it gave: the rows of the claims, in list order.
-void tst_PaymentDesk::indexesOfClaims_data()
+void tst_PaymentDocument::indexesOfClaims_data()
 {
     QTest::addColumn<QList<qint64>>("ids");
     QTest::addColumn<QList<int>>("indexes");
@@ -158,13 +158,13 @@ void tst_PaymentDesk::indexesOfClaims_data()
     QTest::newRow("none") << QList<qint64>{} << QList<int>{};
 }
 
-void tst_PaymentDesk::indexesOfClaims()
+void tst_PaymentDocument::indexesOfClaims()
 {
     QFETCH(QList<qint64>, ids);
     QFETCH(QList<int>, indexes);
-    QCOMPARE(m_desk->indexesOf(PaymentPage::Cash, ids), indexes);
-    QCOMPARE(m_desk->indexesOf(PaymentPage::OnlineBank, ids), QList<int>{});
+    QCOMPARE(m_document->indexesOf(PaymentPage::Cash, ids), indexes);
+    QCOMPARE(m_document->indexesOf(PaymentPage::OnlineBank, ids), QList<int>{});
 }
 
-QTEST_MAIN(tst_PaymentDesk)
-#include "tst_paymentdesk.moc"
+QTEST_MAIN(tst_PaymentDocument)
+#include "tst_paymentdocument.moc"

@@ -11,12 +11,12 @@ class Connection;
 
 // What the book-sharing window works on, without its widgets: the receiving department chosen
 // and the departments that share its books, edited in place and saved whole.
-class BookSharingDesk
+class BookSharingDocument
 {
 public:
     enum class Mode { Browsing, Editing };
 
-    explicit BookSharingDesk(Connection &connection);
+    explicit BookSharingDocument(Connection &connection);
 
     // The departments the tree offers and the receiving departments the combo offers.
     Outcome loadDepartments();
