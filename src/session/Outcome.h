@@ -2,7 +2,7 @@
 
 #include "platform/DbError.h"
 #include "platform/Message.h"
-#include "platform/Money.h"
+#include "platform/MoneyOverflow.h"
 
 #include <QString>
 
