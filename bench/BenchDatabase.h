@@ -4,9 +4,9 @@
 // straight through the engine (the fill is never what is measured), and the program's
 // connection opened on a copy of it so each timed run starts from the same rows.
 
-#include "platform/Connection.h"
-#include "platform/Settings.h"
-#include "session/DbConnection.h"
+#include "db/Connection.h"
+#include "db/Settings.h"
+#include "session/core/DbConnection.h"
 
 #include <QFile>
 #include <QString>

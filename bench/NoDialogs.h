@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 
 // Any box but the one that says the work is done means the timed work did not run through.
 class NoDialogs : public Dialogs::Responder

@@ -3,14 +3,14 @@
 // API in the same run; and the book detail of books of 1 000, 10 000 and 100 000 bills, to show
 // that opening a book costs the same per bill whatever its size.
 
-#include "billstock/DepartmentHoldings.h"
-#include "billstock/StockStatistics.h"
+#include "billstock/core/DepartmentHoldings.h"
+#include "billstock/core/StockStatistics.h"
 #include "billstock/frm票据库存情况统计.h"
 #include "billstock/frm部门票据领用汇总.h"
-#include "common/BookDetail.h"
+#include "common/core/BookDetail.h"
 #include "common/frm票据详细.h"
-#include "platform/FlexGrid.h"
-#include "platform/SqlTranslator.h"
+#include "ui/FlexGrid.h"
+#include "db/SqlTranslator.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"

@@ -1,13 +1,13 @@
 // Listing a department's approved, unpaid cash claims (three lines each) into the
 // cash page's grid, beside the same SELECT stepped through the SQLite C API in the
 // same run; then the peak resident size a list of 100 000 claims adds.
-#include "payment/ClaimLists.h"
+#include "payment/core/ClaimLists.h"
 #include "payment/ClaimPageGrid.h"
-#include "platform/Connection.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/SqlTranslator.h"
-#include "session/DbConnection.h"
+#include "db/Connection.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "db/SqlTranslator.h"
+#include "session/core/DbConnection.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"

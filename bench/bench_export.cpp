@@ -9,7 +9,7 @@
 #include "NoDialogs.h"
 #include "support/Controls.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,9 +8,9 @@
 
 #include "PeakMemory.h"
 #include "payment/ListWindowParts.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/TypedList.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/TypedList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,14 +3,14 @@
 // display (its lines cut into pages, its attached bills). The floor is the SQLite C API
 // answering the same questions on a connection kept open and warm as the program's, statements
 // prepared once, values read by their own type. Each side reads once, untimed, before the runs.
-#include "income/IncomeAuditDocument.h"
+#include "income/core/IncomeAuditDocument.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
 #include "Spread.h"
 
-#include "platform/Connection.h"
+#include "db/Connection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

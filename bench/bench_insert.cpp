@@ -3,8 +3,8 @@
 // bound by their own type. The sides take turns within each run; the median and spread of
 // several runs are reported.
 
-#include "platform/Connection.h"
-#include "platform/Money.h"
+#include "db/Connection.h"
+#include "db/Money.h"
 
 #include "BareStatement.h"
 #include "Spread.h"

@@ -3,10 +3,10 @@
 // numbering a print starts on a page of 5 000 claims marked for printing.
 
 #include "payment/ClaimPageGrid.h"
-#include "payment/PaymentConfirmation.h"
-#include "payment/PaymentDocument.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
+#include "payment/core/PaymentConfirmation.h"
+#include "payment/core/PaymentDocument.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"

@@ -1,7 +1,7 @@
 // The print of a 2 000-row grid to PDF, reported alone: a bare QPainter drawing less than the
 // print draws would be no floor. The export window is measured in bench_export.
-#include "platform/FlexGrid.h"
-#include "platform/Printer.h"
+#include "ui/FlexGrid.h"
+#include "ui/Printer.h"
 #include "reporting/PrintGrid.h"
 #include "shell/MDIForm1.h"
 

@@ -3,13 +3,13 @@
 // unseals it again. The floor is the SQLite C API sending the same statements, prepared once,
 // values bound and read by their own type.
 
-#include "sealing/SealingDocument.h"
+#include "sealing/core/SealingDocument.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "Spread.h"
 
-#include "platform/Connection.h"
+#include "db/Connection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // list laid out and drawn, beside the same statement stepped through the SQLite C API on a warm
 // connection, the rows kept in plain structs.
 #include "payment/frm报销支付确认单.h"
-#include "platform/SqlTranslator.h"
-#include "session/DbConnection.h"
+#include "db/SqlTranslator.h"
+#include "session/core/DbConnection.h"
 #include "support/Controls.h"
 
 #include "BareStatement.h"

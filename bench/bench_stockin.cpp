@@ -2,8 +2,8 @@
 // routine, against the bare SQLite C API writing the same rows with one prepared statement
 // in one transaction. Each side runs several times; the median and the spread are reported.
 
-#include "billstock/BatchStockInDocument.h"
-#include "platform/Connection.h"
+#include "billstock/core/BatchStockInDocument.h"
+#include "db/Connection.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"

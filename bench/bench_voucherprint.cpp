@@ -2,14 +2,14 @@
 // sheet: the claim read and drawn on the page, then printed. The floor is a bare QPainter
 // on a PDF QPrinter writing the same texts and lines, one job a sheet as well.
 
-#include "voucherprint/ClaimVoucherDocument.h"
+#include "voucherprint/core/ClaimVoucherDocument.h"
 #include "voucherprint/VoucherPrinting.h"
 
 #include "BenchDatabase.h"
 #include "NoDialogs.h"
 
-#include "platform/Connection.h"
-#include "platform/Printer.h"
+#include "db/Connection.h"
+#include "ui/Printer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // equal ours byte for byte.
 
 #include "FloorRuns.h"
-#include "platform/Workbook.h"
+#include "files/Workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

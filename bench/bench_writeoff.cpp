@@ -2,7 +2,7 @@
 // and returning the books, against the SQLite C API making the same changes with prepared
 // statements book by book in one transaction.
 
-#include "billwriteoff/WriteOffs.h"
+#include "billwriteoff/core/WriteOffs.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"

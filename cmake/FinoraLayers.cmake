@@ -13,6 +13,11 @@ function(finora_library name)
   # The folder below src/, as headers are named: "db", "payment/core".
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   set(library finora_${name})
+  # One folder, one library, named after it: src/payment/core holds finora_payment_core.
+  string(REPLACE "/" "_" expected ${folder})
+  if(NOT name STREQUAL expected)
+    message(FATAL_ERROR "src/${folder}/CMakeLists.txt makes finora_${name}: the library of this folder is finora_${expected}")
+  endif()
   set(include_dir ${CMAKE_BINARY_DIR}/layers/${library})
   set(unit_dir ${CMAKE_BINARY_DIR}/layers/units/${library})
   # Made afresh at each configuration, so a file moved to another library leaves no link behind.
@@ -62,7 +67,7 @@ function(finora_refuse_qt_modules library qt_root qt_all qt_linked)
   endforeach()
 endfunction()
 
-# A core library: the platform's database and files libraries, and every <folder>_core.
+# A core library: the database and files libraries, and every <subsystem>_core.
 function(finora_is_core library result)
   if(library MATCHES "^finora_(db|files|.*_core)$")
     set(${result} TRUE PARENT_SCOPE)

@@ -1,4 +1,4 @@
-#include "session/DbConnection.h"
+#include "session/core/DbConnection.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/MDIForm1.h"
 #include "shell/StartUp.h"

@@ -1,13 +1,13 @@
 #include "frm票据管理人员设置.h"
 
 #include "common/DepartmentTreeWidget.h"
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/TypedList.h"
-#include "platform/NamedWidgets.h"
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
-#include "session/DbConnection.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "ui/TypedList.h"
+#include "ui/NamedWidgets.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>

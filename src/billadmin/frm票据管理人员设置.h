@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billadmin/ManagerGroupDocument.h"
+#include "billadmin/core/ManagerGroupDocument.h"
 
 #include <QWidget>
 

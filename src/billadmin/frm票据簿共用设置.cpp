@@ -1,12 +1,12 @@
 #include "frm票据簿共用设置.h"
 
-#include "billadmin/BookSharing.h"
-#include "common/DepartmentTree.h"
+#include "billadmin/core/BookSharing.h"
+#include "common/core/DepartmentTree.h"
 #include "common/DepartmentTreeWidget.h"
-#include "platform/Dialogs.h"
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
-#include "session/DbConnection.h"
+#include "ui/Dialogs.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 

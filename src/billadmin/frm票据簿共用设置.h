@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billadmin/BookSharingDocument.h"
+#include "billadmin/core/BookSharingDocument.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billadmin/TaxMachineDocument.h"
+#include "billadmin/core/TaxMachineDocument.h"
 
 #include <QWidget>
 

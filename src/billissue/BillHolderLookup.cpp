@@ -1,8 +1,8 @@
 #include "BillHolderLookup.h"
 
-#include "billissue/IssueDocument.h"
-#include "platform/DateText.h"
-#include "platform/NamedWidgets.h"
+#include "billissue/core/IssueDocument.h"
+#include "db/DateText.h"
+#include "ui/NamedWidgets.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "DepartmentDropList.h"
 
-#include "platform/Twips.h"
+#include "ui/Twips.h"
 
 #include <QLineEdit>
 #include <QStyle>

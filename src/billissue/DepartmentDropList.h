@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ManagerGroups.h"
+#include "common/core/ManagerGroups.h"
 
 #include <QTreeWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billissue/IssueRecordsDocument.h"
+#include "billissue/core/IssueRecordsDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "IssueListGrid.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
 
 FlexGrid *issueListGrid(const QString &name, const QString &format, QWidget *parent)
 {

@@ -1,10 +1,10 @@
 #include "IssueSlip.h"
 
-#include "platform/Canvas.h"
-#include "platform/DateText.h"
-#include "platform/Money.h"
-#include "platform/Printer.h"
-#include "platform/SlipColumns.h"
+#include "ui/Canvas.h"
+#include "db/DateText.h"
+#include "db/Money.h"
+#include "ui/Printer.h"
+#include "ui/SlipColumns.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billissue/IssueSlipContent.h"
+#include "billissue/core/IssueSlipContent.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billissue/IssueDocument.h"
+#include "billissue/core/IssueDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "CountGrid.h"
 
 #include "common/LoginStatusBar.h"
-#include "platform/FlexGrid.h"
-#include "platform/TypedList.h"
-#include "platform/Twips.h"
+#include "ui/FlexGrid.h"
+#include "ui/TypedList.h"
+#include "ui/Twips.h"
 #include "reporting/frmToExcel.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/CountRows.h"
+#include "billstock/core/CountRows.h"
 
 #include <QList>
 #include <QString>

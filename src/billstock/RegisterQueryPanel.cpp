@@ -1,14 +1,14 @@
 #include "RegisterQueryPanel.h"
 
 
-#include "platform/ColumnWidths.h"
-#include "platform/DateBox.h"
-#include "platform/DateText.h"
-#include "platform/FlexGrid.h"
-#include "platform/NamedWidgets.h"
-#include "platform/PlainColumns.h"
-#include "platform/Twips.h"
-#include "session/DbConnection.h"
+#include "ui/ColumnWidths.h"
+#include "ui/DateBox.h"
+#include "db/DateText.h"
+#include "ui/FlexGrid.h"
+#include "ui/NamedWidgets.h"
+#include "ui/PlainColumns.h"
+#include "ui/Twips.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/BookRegister.h"
+#include "billstock/core/BookRegister.h"
 
 #include <QFrame>
 

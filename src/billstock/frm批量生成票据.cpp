@@ -1,11 +1,11 @@
 #include "frm批量生成票据.h"
 
-#include "common/TaxMachines.h"
-#include "platform/DateBox.h"
-#include "platform/Dialogs.h"
-#include "platform/NamedWidgets.h"
-#include "platform/SelectOnEntry.h"
-#include "session/DbConnection.h"
+#include "common/core/TaxMachines.h"
+#include "ui/DateBox.h"
+#include "ui/Dialogs.h"
+#include "ui/NamedWidgets.h"
+#include "ui/SelectOnEntry.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/BatchStockInDocument.h"
+#include "billstock/core/BatchStockInDocument.h"
 
 #include <QDialog>
 

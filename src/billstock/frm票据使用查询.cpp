@@ -1,8 +1,8 @@
 #include "frm票据使用查询.h"
 
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
-#include "session/DbConnection.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/BillUseQuery.h"
+#include "billstock/core/BillUseQuery.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "billstock/BookRegister.h"
-#include "billstock/StockInDocument.h"
+#include "billstock/core/BookRegister.h"
+#include "billstock/core/StockInDocument.h"
 
 #include <QWidget>
 

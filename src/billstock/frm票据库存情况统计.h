@@ -1,7 +1,7 @@
 #pragma once
 
-#include "billstock/CountRows.h"
-#include "common/BillTypes.h"
+#include "billstock/core/CountRows.h"
+#include "common/core/BillTypes.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/DepartmentHoldings.h"
+#include "billstock/core/DepartmentHoldings.h"
 
 #include <QWidget>
 

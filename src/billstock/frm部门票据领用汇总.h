@@ -1,7 +1,7 @@
 #pragma once
 
-#include "billstock/CountRows.h"
-#include "common/DepartmentTree.h"
+#include "billstock/core/CountRows.h"
+#include "common/core/DepartmentTree.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/TypedList.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/TypedList.h"
 
 // A grid laid out for a typed list of the write-off windows: the list's headings, one heading
 // row and the "序" column fixed, the list shown (empty at first).

@@ -1,6 +1,6 @@
 #include "ModifiedRelease.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QMouseEvent>
 

@@ -1,8 +1,8 @@
 #include "WriteOffSheets.h"
 
-#include "platform/DateText.h"
-#include "platform/Printer.h"
-#include "platform/SlipColumns.h"
+#include "db/DateText.h"
+#include "ui/Printer.h"
+#include "ui/SlipColumns.h"
 
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "billwriteoff/WriteOffRecordsDocument.h"
+#include "billwriteoff/core/WriteOffRecordsDocument.h"
 #include "WriteOffSheets.h"
-#include "platform/TypedList.h"
+#include "ui/TypedList.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ModifiedRelease.h"
-#include "billwriteoff/TaxCancellationDocument.h"
-#include "platform/TypedList.h"
+#include "billwriteoff/core/TaxCancellationDocument.h"
+#include "ui/TypedList.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

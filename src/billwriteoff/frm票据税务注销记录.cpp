@@ -1,14 +1,14 @@
 #include "frm票据税务注销记录.h"
 
 #include "ListGridParts.h"
-#include "platform/DateText.h"
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/NamedWidgets.h"
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
-#include "session/DbConnection.h"
+#include "db/DateText.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/NamedWidgets.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "billwriteoff/TaxCancellationRecordsDocument.h"
-#include "platform/TypedList.h"
+#include "billwriteoff/core/TaxCancellationRecordsDocument.h"
+#include "ui/TypedList.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DepartmentTree.h"
+#include "common/core/DepartmentTree.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "LoginStatusBar.h"
 
-#include "session/LoginRecord.h"
+#include "session/core/LoginRecord.h"
 
 #include <QDateTime>
 #include <QLabel>

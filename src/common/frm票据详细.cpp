@@ -2,15 +2,15 @@
 
 
 #include "common/LoginStatusBar.h"
-#include "platform/DateText.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/NamedWidgets.h"
-#include "platform/PlainColumns.h"
-#include "platform/Twips.h"
+#include "db/DateText.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/NamedWidgets.h"
+#include "ui/PlainColumns.h"
+#include "ui/Twips.h"
 #include "reporting/frmToExcel.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QEvent>

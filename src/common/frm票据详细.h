@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/BookDetail.h"
+#include "common/core/BookDetail.h"
 
 #include <QDialog>
 

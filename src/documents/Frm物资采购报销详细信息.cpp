@@ -1,10 +1,10 @@
 #include "Frm物资采购报销详细信息.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/PlainColumns.h"
-#include "platform/Twips.h"
-#include "session/DbConnection.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/PlainColumns.h"
+#include "ui/Twips.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QEvent>

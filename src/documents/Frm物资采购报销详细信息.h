@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/PurchaseDetailsDocument.h"
+#include "documents/core/PurchaseDetailsDocument.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/ContractCardDocument.h"
+#include "documents/core/ContractCardDocument.h"
 
 #include <QDialog>
 

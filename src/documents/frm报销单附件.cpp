@@ -1,13 +1,13 @@
 #include "frm报销单附件.h"
 
-#include "documents/NumericText.h"
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/TypedList.h"
-#include "platform/Twips.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "documents/core/NumericText.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/TypedList.h"
+#include "ui/Twips.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QComboBox>

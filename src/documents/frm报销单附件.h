@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/DocumentBrowser.h"
+#include "documents/core/DocumentBrowser.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "AuditControls.h"
 
-#include "platform/Twips.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "IncomeBillsFrame.h"
 
 #include "AuditControls.h"
-#include "income/CompactMonths.h"
-#include "platform/ColumnWidths.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/Twips.h"
-#include "platform/TotalsRow.h"
-#include "platform/TypedList.h"
+#include "income/core/CompactMonths.h"
+#include "ui/ColumnWidths.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/Twips.h"
+#include "ui/TotalsRow.h"
+#include "ui/TypedList.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "IncomeVoucherPanel.h"
 
 #include "AuditControls.h"
-#include "platform/AmountInCapitals.h"
-#include "platform/DateText.h"
-#include "platform/Twips.h"
+#include "db/AmountInCapitals.h"
+#include "db/DateText.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "income/IncomeAuditDocument.h"
-#include "income/ReceiptSheet.h"
+#include "income/core/IncomeAuditDocument.h"
+#include "income/core/ReceiptSheet.h"
 
 #include <QWidget>
 

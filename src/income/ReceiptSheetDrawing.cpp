@@ -1,7 +1,7 @@
 #include "ReceiptSheetDrawing.h"
 
-#include "platform/AmountInCapitals.h"
-#include "platform/Canvas.h"
+#include "db/AmountInCapitals.h"
+#include "ui/Canvas.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "income/ReceiptSheet.h"
+#include "income/core/ReceiptSheet.h"
 
 class Canvas;
 

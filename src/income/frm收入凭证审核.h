@@ -1,6 +1,6 @@
 #pragma once
 
-#include "income/IncomeAuditDocument.h"
+#include "income/core/IncomeAuditDocument.h"
 
 #include <QPersistentModelIndex>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "frm收款凭证打印Old.h"
 
 #include "ReceiptSheetDrawing.h"
-#include "platform/Dialogs.h"
-#include "platform/PagePicture.h"
-#include "platform/Printer.h"
-#include "platform/Twips.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "ui/Dialogs.h"
+#include "ui/PagePicture.h"
+#include "ui/Printer.h"
+#include "ui/Twips.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 

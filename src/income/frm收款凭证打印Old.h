@@ -1,6 +1,6 @@
 #pragma once
 
-#include "income/ReceiptPrintDocument.h"
+#include "income/core/ReceiptPrintDocument.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/AccountTree.h"
+#include "mapping/core/AccountTree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -1,7 +1,7 @@
 #include "CodeKeyFilter.h"
 
 #include "MappingBoxes.h"
-#include "mapping/MappingMessages.h"
+#include "mapping/core/MappingMessages.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 #include "CopyTargetPanel.h"
 
-#include "platform/Twips.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/AccountMappingDocument.h"
+#include "mapping/core/AccountMappingDocument.h"
 #include "PopupPanel.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "MappingBoxes.h"
 
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace MappingMessages {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/MappingMessages.h"
+#include "mapping/core/MappingMessages.h"
 
 // The mapping windows' own boxes, in the same form as the documents' refusals.
 namespace MappingMessages {

@@ -1,7 +1,7 @@
 #include "MappingReportGrid.h"
 
-#include "platform/FlexGrid.h"
-#include "platform/TypedList.h"
+#include "ui/FlexGrid.h"
+#include "ui/TypedList.h"
 
 namespace MappingReport {
 

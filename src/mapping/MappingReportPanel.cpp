@@ -1,9 +1,9 @@
 #include "MappingReportPanel.h"
 
 #include "MappingReportGrid.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/Twips.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 

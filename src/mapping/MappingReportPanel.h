@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/MappingReport.h"
+#include "mapping/core/MappingReport.h"
 #include "PopupPanel.h"
 
 class FlexGrid;

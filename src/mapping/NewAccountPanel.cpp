@@ -1,7 +1,7 @@
 #include "NewAccountPanel.h"
 
-#include "platform/NamedWidgets.h"
-#include "platform/Twips.h"
+#include "ui/NamedWidgets.h"
+#include "ui/Twips.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "PopupPanel.h"
 
-#include "platform/DraggablePanel.h"
+#include "ui/DraggablePanel.h"
 
 #include <QLabel>
 #include <QStyle>

@@ -4,13 +4,13 @@
 #include "CodeKeyFilter.h"
 #include "CopyTargetPanel.h"
 #include "MappingBoxes.h"
-#include "mapping/MappingMessages.h"
+#include "mapping/core/MappingMessages.h"
 #include "MappingReportPanel.h"
 #include "NewAccountPanel.h"
 #include "common/LoginStatusBar.h"
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
-#include "session/DbConnection.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "frm财务部门对照表设置.h"
 
 #include "MappingBoxes.h"
-#include "mapping/MappingMessages.h"
+#include "mapping/core/MappingMessages.h"
 #include "common/LoginStatusBar.h"
-#include "platform/Twips.h"
-#include "session/DbConnection.h"
+#include "ui/Twips.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapping/DepartmentMappingDocument.h"
+#include "mapping/core/DepartmentMappingDocument.h"
 
 #include <QDialog>
 

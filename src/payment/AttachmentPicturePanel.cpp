@@ -1,9 +1,9 @@
 #include "AttachmentPicturePanel.h"
 
 #include "ClaimDetailPanel.h"
-#include "documents/DocumentPictures.h"
-#include "platform/DraggablePanel.h"
-#include "platform/Twips.h"
+#include "documents/core/DocumentPictures.h"
+#include "ui/DraggablePanel.h"
+#include "ui/Twips.h"
 #include "session/Presenter.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documents/AttachmentCache.h"
-#include "platform/Dialogs.h"
+#include "documents/core/AttachmentCache.h"
+#include "ui/Dialogs.h"
 
 #include <QFrame>
 #include <QList>

@@ -1,14 +1,14 @@
 #include "ClaimDetailPanel.h"
 
-#include "payment/PaymentDocument.h"
-#include "platform/DateText.h"
-#include "platform/DraggablePanel.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/Money.h"
-#include "platform/PlainColumns.h"
-#include "platform/TotalsRow.h"
-#include "platform/Twips.h"
+#include "payment/core/PaymentDocument.h"
+#include "db/DateText.h"
+#include "ui/DraggablePanel.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "db/Money.h"
+#include "ui/PlainColumns.h"
+#include "ui/TotalsRow.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPainter>

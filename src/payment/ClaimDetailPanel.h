@@ -1,7 +1,7 @@
 #pragma once
 
-#include "payment/ClaimDetails.h"
-#include "platform/TypedList.h"
+#include "payment/core/ClaimDetails.h"
+#include "ui/TypedList.h"
 
 #include <QFrame>
 

@@ -1,10 +1,10 @@
 #include "ClaimPageGrid.h"
 
 #include "MarkPictures.h"
-#include "platform/ColumnWidths.h"
-#include "platform/DateText.h"
-#include "platform/FlexGrid.h"
-#include "platform/TypedList.h"
+#include "ui/ColumnWidths.h"
+#include "db/DateText.h"
+#include "ui/FlexGrid.h"
+#include "ui/TypedList.h"
 
 #include <QFontMetrics>
 

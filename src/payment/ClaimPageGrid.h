@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/ClaimLists.h"
+#include "payment/core/ClaimLists.h"
 
 class FlexGrid;
 

@@ -1,11 +1,11 @@
 #include "CounterAccountPanel.h"
 
 #include "ClaimDetailPanel.h"
-#include "platform/Dialogs.h"
-#include "platform/DraggablePanel.h"
-#include "platform/FlexGrid.h"
-#include "platform/PlainColumns.h"
-#include "platform/Twips.h"
+#include "ui/Dialogs.h"
+#include "ui/DraggablePanel.h"
+#include "ui/FlexGrid.h"
+#include "ui/PlainColumns.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QGroupBox>

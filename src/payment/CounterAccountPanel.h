@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/CounterAccountEditor.h"
+#include "payment/core/CounterAccountEditor.h"
 #include "session/Presenter.h"
 
 #include <QFrame>

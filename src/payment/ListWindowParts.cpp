@@ -1,6 +1,6 @@
 #include "ListWindowParts.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 namespace ListWindowParts {
 

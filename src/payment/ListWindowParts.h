@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TypedList.h"
+#include "ui/TypedList.h"
 
 class FlexGrid;
 

@@ -1,7 +1,7 @@
 #include "PaymentFileActions.h"
 
-#include "platform/DbError.h"
-#include "platform/Dialogs.h"
+#include "db/DbError.h"
+#include "ui/Dialogs.h"
 #include "session/Presenter.h"
 
 #include <QFileInfo>

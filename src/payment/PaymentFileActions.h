@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/PaymentFiles.h"
+#include "payment/core/PaymentFiles.h"
 
 // The payment files as the windows write them: the desktop asked and the outcome shown.
 namespace PaymentFiles {

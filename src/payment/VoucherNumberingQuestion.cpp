@@ -1,6 +1,6 @@
 #include "VoucherNumberingQuestion.h"
 
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace VoucherNumbering {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "payment/PaymentDocument.h"
-#include "payment/PaymentPage.h"
+#include "payment/core/PaymentDocument.h"
+#include "payment/core/PaymentPage.h"
 
 #include <QWidget>
 

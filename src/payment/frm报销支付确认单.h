@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/SlipBrowserDocument.h"
+#include "payment/core/SlipBrowserDocument.h"
 #include "session/SubWindowActivation.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment/PaidListsDocument.h"
+#include "payment/core/PaidListsDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

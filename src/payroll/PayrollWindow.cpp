@@ -1,9 +1,9 @@
 #include "PayrollWindow.h"
 
 #include "common/LoginStatusBar.h"
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/NamedWidgets.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/NamedWidgets.h"
 #include "session/WheelHook.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payroll/BonusDocument.h"
+#include "payroll/core/BonusDocument.h"
 #include "PayrollWindow.h"
 
 class QCalendarWidget;

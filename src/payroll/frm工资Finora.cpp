@@ -1,15 +1,15 @@
 #include "frm工资Finora.h"
 
 #include "SheetTree.h"
-#include "platform/Canvas.h"
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
-#include "platform/TypedList.h"
-#include "platform/WindowFrame.h"
+#include "ui/Canvas.h"
+#include "ui/FlexGrid.h"
+#include "ui/Twips.h"
+#include "ui/TypedList.h"
+#include "ui/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PayrollWindow.h"
-#include "payroll/SalaryDocument.h"
+#include "payroll/core/SalaryDocument.h"
 
 class QFrame;
 class QLabel;

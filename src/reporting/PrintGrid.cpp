@@ -1,10 +1,10 @@
 #include "PrintGrid.h"
 
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/Printer.h"
-#include "platform/Settings.h"
-#include "session/LoginRecord.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "ui/Printer.h"
+#include "db/Settings.h"
+#include "session/core/LoginRecord.h"
 
 #include <QDate>
 #include <QVector>

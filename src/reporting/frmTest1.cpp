@@ -1,9 +1,9 @@
 #include "frmTest1.h"
 
 #include "PrintGrid.h"
-#include "platform/Dialogs.h"
-#include "platform/Printer.h"
-#include "platform/Twips.h"
+#include "ui/Dialogs.h"
+#include "ui/Printer.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "frmToExcel.h"
 
-#include "platform/Dialogs.h"
-#include "platform/ExportFileName.h"
-#include "platform/FlexGrid.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Twips.h"
-#include "platform/Workbook.h"
+#include "ui/Dialogs.h"
+#include "files/ExportFileName.h"
+#include "ui/FlexGrid.h"
+#include "db/ProgramFolder.h"
+#include "ui/Twips.h"
+#include "files/Workbook.h"
 #include "session/Utilities.h"
 
 #include <QAction>

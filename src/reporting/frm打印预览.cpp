@@ -1,10 +1,10 @@
 #include "frm打印预览.h"
 
-#include "platform/Dialogs.h"
-#include "platform/PagePicture.h"
-#include "platform/Printer.h"
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
+#include "ui/Dialogs.h"
+#include "ui/PagePicture.h"
+#include "ui/Printer.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
 #include "session/WindowHost.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sealing/SealingDocument.h"
+#include "sealing/core/SealingDocument.h"
 #include "session/Presenter.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "frm解封帐处理.h"
 
-#include "platform/Dialogs.h"
-#include "session/LoginRecord.h"
+#include "ui/Dialogs.h"
+#include "session/core/LoginRecord.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

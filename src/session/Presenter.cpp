@@ -1,6 +1,6 @@
 #include "Presenter.h"
 
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCursor>

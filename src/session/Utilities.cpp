@@ -1,9 +1,9 @@
 #include "Utilities.h"
 
 #include "WindowHost.h"
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "ui/Twips.h"
 
 #include <QEvent>
 #include <QFontMetrics>

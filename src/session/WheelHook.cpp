@@ -1,6 +1,6 @@
 #include "WheelHook.h"
 
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 
 #include <QEvent>
 #include <QPointer>

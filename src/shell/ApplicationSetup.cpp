@@ -2,9 +2,9 @@
 
 #include "Artwork.h"
 #include "documents/frm报销单附件.h"
-#include "platform/DbFailureLog.h"
-#include "platform/Settings.h"
-#include "session/LoginRecord.h"
+#include "db/DbFailureLog.h"
+#include "db/Settings.h"
+#include "session/core/LoginRecord.h"
 #include "voucherprint/frm财务凭证打印.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "BannerPicture.h"
 
-#include "platform/Twips.h"
+#include "ui/Twips.h"
 
 #include <QPainter>
 

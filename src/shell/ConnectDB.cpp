@@ -1,7 +1,7 @@
 #include "ConnectDB.h"
 
-#include "shell/SignIn.h"
-#include "platform/Dialogs.h"
+#include "shell/core/SignIn.h"
+#include "ui/Dialogs.h"
 
 namespace SignIn {
 

@@ -22,7 +22,7 @@
 #include "payment/frm报销清单.h"
 #include "payroll/frm奖金Finora.h"
 #include "payroll/frm工资Finora.h"
-#include "platform/DbError.h"
+#include "db/DbError.h"
 #include "sealing/frm封帐处理.h"
 #include "sealing/frm解封帐处理.h"
 #include "sealing/frm解帐处理.h"

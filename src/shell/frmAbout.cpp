@@ -1,11 +1,11 @@
 #include "frmAbout.h"
 
 #include "Artwork.h"
-#include "session/LoginRecord.h"
+#include "session/core/LoginRecord.h"
 #include "session/Utilities.h"
-#include "platform/Dialogs.h"
-#include "platform/Registry.h"
-#include "platform/Twips.h"
+#include "ui/Dialogs.h"
+#include "db/Registry.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QFileInfo>

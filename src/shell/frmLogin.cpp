@@ -2,10 +2,10 @@
 
 #include "Artwork.h"
 #include "ConnectDB.h"
-#include "shell/ProgramExit.h"
-#include "platform/DbError.h"
-#include "platform/Twips.h"
-#include "session/DbConnection.h"
+#include "shell/core/ProgramExit.h"
+#include "db/DbError.h"
+#include "ui/Twips.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QApplication>

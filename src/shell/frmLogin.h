@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SignInDocument.h"
+#include "shell/core/SignInDocument.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "upload/VoucherExtraction.h"
-#include "common/DepartmentTree.h"
+#include "upload/core/VoucherExtraction.h"
+#include "common/core/DepartmentTree.h"
 
 #include <QList>
 #include <QString>

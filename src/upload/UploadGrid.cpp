@@ -1,9 +1,9 @@
 #include "UploadGrid.h"
 
-#include "platform/ColumnWidths.h"
-#include "platform/FlexGrid.h"
-#include "platform/TotalsRow.h"
-#include "platform/TypedList.h"
+#include "ui/ColumnWidths.h"
+#include "ui/FlexGrid.h"
+#include "ui/TotalsRow.h"
+#include "ui/TypedList.h"
 
 namespace UploadGrid {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "upload/UploadLine.h"
+#include "upload/core/UploadLine.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "UploadPanel.h"
 
-#include "platform/Dialogs.h"
-#include "session/LoginRecord.h"
+#include "ui/Dialogs.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "upload/UploadBatch.h"
-#include "upload/UploadDialogue.h"
-#include "upload/VoucherLink.h"
+#include "upload/core/UploadBatch.h"
+#include "upload/core/UploadDialogue.h"
+#include "upload/core/VoucherLink.h"
 #include "mapping/PopupPanel.h"
-#include "session/Outcome.h"
+#include "session/core/Outcome.h"
 
 #include <functional>
 #include <optional>

@@ -3,11 +3,11 @@
 #include "UploadGrid.h"
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
-#include "session/DbConnection.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "upload/OlderUploadDocument.h"
+#include "upload/core/OlderUploadDocument.h"
 #include "UploadPanel.h"
 
 #include <QWidget>

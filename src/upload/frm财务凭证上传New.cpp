@@ -1,14 +1,14 @@
 #include "frm财务凭证上传New.h"
 
 #include "UploadGrid.h"
-#include "upload/UploadSettings.h"
+#include "upload/core/UploadSettings.h"
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
-#include "platform/Dialogs.h"
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
-#include "platform/WindowFrame.h"
-#include "session/DbConnection.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "ui/Twips.h"
+#include "ui/WindowFrame.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DepartmentTicks.h"
-#include "upload/UploadDocument.h"
+#include "upload/core/UploadDocument.h"
 #include "UploadPanel.h"
 #include "session/SubWindowActivation.h"
 

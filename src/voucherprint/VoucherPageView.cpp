@@ -1,6 +1,6 @@
 #include "VoucherPageView.h"
 
-#include "voucherprint/VoucherPage.h"
+#include "voucherprint/core/VoucherPage.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "VoucherPrinting.h"
 
-#include "voucherprint/VoucherPage.h"
-#include "platform/Printer.h"
+#include "voucherprint/core/VoucherPage.h"
+#include "ui/Printer.h"
 
 namespace VoucherPrinting {
 

@@ -1,10 +1,10 @@
 #include "VoucherWindow.h"
 
-#include "voucherprint/VoucherPage.h"
+#include "voucherprint/core/VoucherPage.h"
 #include "VoucherPageView.h"
 #include "common/LoginStatusBar.h"
-#include "platform/Dialogs.h"
-#include "platform/Printer.h"
+#include "ui/Dialogs.h"
+#include "ui/Printer.h"
 #include "session/Presenter.h"
 
 #include <QHBoxLayout>

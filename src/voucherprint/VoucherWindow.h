@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/Outcome.h"
+#include "session/core/Outcome.h"
 
 #include <QDialog>
 

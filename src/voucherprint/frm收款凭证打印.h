@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voucherprint/ReceiptVoucherDocument.h"
+#include "voucherprint/core/ReceiptVoucherDocument.h"
 #include "VoucherWindow.h"
 
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include "VoucherPageView.h"
 #include "VoucherPrinting.h"
-#include "session/DbConnection.h"
+#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voucherprint/ClaimVoucherDocument.h"
+#include "voucherprint/core/ClaimVoucherDocument.h"
 #include "VoucherWindow.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 #include "billadmin/frm票据簿共用设置.h"
-#include "session/DbConnection.h"
+#include "session/core/DbConnection.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"

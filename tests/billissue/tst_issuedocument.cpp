@@ -1,6 +1,6 @@
 #include "IssueFixture.h"
-#include "billissue/IssueDocument.h"
-#include "session/DbConnection.h"
+#include "billissue/core/IssueDocument.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

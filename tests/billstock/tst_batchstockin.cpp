@@ -1,7 +1,7 @@
-#include "billstock/BatchStockInDocument.h"
-#include "billstock/BillBooks.h"
-#include "platform/Connection.h"
-#include "session/DbConnection.h"
+#include "billstock/core/BatchStockInDocument.h"
+#include "billstock/core/BillBooks.h"
+#include "db/Connection.h"
+#include "session/core/DbConnection.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 

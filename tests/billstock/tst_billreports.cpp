@@ -2,7 +2,7 @@
 #include "billstock/frm票据使用查询.h"
 #include "billstock/frm票据库存情况统计.h"
 #include "billstock/frm部门票据领用汇总.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"

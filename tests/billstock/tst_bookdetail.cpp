@@ -1,5 +1,5 @@
 #include "common/frm票据详细.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "reporting/frmToExcel.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"

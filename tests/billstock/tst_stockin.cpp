@@ -1,7 +1,7 @@
-#include "billstock/BillNumbers.h"
-#include "billstock/DirectIssue.h"
-#include "billstock/StockIn.h"
-#include "session/DbConnection.h"
+#include "billstock/core/BillNumbers.h"
+#include "billstock/core/DirectIssue.h"
+#include "billstock/core/StockIn.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Connection.h"
-#include "platform/FlexGrid.h"
+#include "db/Connection.h"
+#include "ui/FlexGrid.h"
 
 #include <QColor>
 #include <QString>

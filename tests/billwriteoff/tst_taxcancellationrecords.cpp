@@ -1,5 +1,5 @@
 #include "billwriteoff/frm票据税务注销记录.h"
-#include "session/DbConnection.h"
+#include "session/core/DbConnection.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"

@@ -1,6 +1,6 @@
 #include "WriteOffFixture.h"
-#include "billwriteoff/WriteOffDocument.h"
-#include "session/DbConnection.h"
+#include "billwriteoff/core/WriteOffDocument.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "common/BillStatus.h"
-#include "common/BillTypes.h"
-#include "common/IssueRecordNumber.h"
-#include "common/ManagerGroups.h"
-#include "common/TaxMachines.h"
-#include "session/DbConnection.h"
+#include "common/core/BillStatus.h"
+#include "common/core/BillTypes.h"
+#include "common/core/IssueRecordNumber.h"
+#include "common/core/ManagerGroups.h"
+#include "common/core/TaxMachines.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

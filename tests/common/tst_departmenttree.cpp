@@ -1,5 +1,5 @@
 #include "common/DepartmentTreeWidget.h"
-#include "session/DbConnection.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

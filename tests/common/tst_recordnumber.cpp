@@ -1,5 +1,5 @@
-#include "common/RecordNumber.h"
-#include "session/DbConnection.h"
+#include "common/core/RecordNumber.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "documents/ContractCard.h"
-#include "documents/NumericText.h"
-#include "documents/PictureReduction.h"
-#include "documents/PurchasePayments.h"
+#include "documents/core/ContractCard.h"
+#include "documents/core/NumericText.h"
+#include "documents/core/PictureReduction.h"
+#include "documents/core/PurchasePayments.h"
 
 #include <QTest>
 

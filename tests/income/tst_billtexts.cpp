@@ -1,6 +1,6 @@
-#include "income/BillNumberText.h"
-#include "income/CompactMonths.h"
-#include "income/ReceiptSheet.h"
+#include "income/core/BillNumberText.h"
+#include "income/core/CompactMonths.h"
+#include "income/core/ReceiptSheet.h"
 
 #include <QTest>
 

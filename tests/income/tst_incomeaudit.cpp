@@ -1,6 +1,6 @@
 #include "IncomeFixture.h"
-#include "income/IncomeAuditDocument.h"
-#include "session/DbConnection.h"
+#include "income/core/IncomeAuditDocument.h"
+#include "session/core/DbConnection.h"
 #include "support/IncomeLinesWithoutKey.h"
 #include "support/StatementLog.h"
 #include "support/TestDatabase.h"
@@ -466,7 +466,7 @@ void tst_IncomeAudit::readsAndDecisionsSeekTheirRows()
                + voucher(3, "SZ-3", "05") + attachment(1, "B", "0000101", "100", "6")
                + "INSERT INTO [票据] ([入库单编号], [票据编号], [收款凭证编号], [退票凭证编号]) VALUES ('B', '1', 'SZ-2', 'SZ-2');");
     const QString sent = statementsSentBy(m_db->folder(), [&] {
-        m_document->获取项目(QStringLiteral("01"));
+        m_document->loadManagedDepartments(QStringLiteral("01"));
         for (const auto mode : {IncomeAuditDocument::Mode::Pending, IncomeAuditDocument::Mode::Query}) {
             m_document->setMode(mode);
             m_document->setRange({QDate(2026, 3, 1), QDate(2026, 3, 31)});

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "mapping/AccountTreeWidget.h"
-#include "platform/Connection.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "db/Connection.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 
 #include <QComboBox>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "AccountMappingFixture.h"
 #include "MappingTestData.h"
-#include "mapping/AccountMappingDocument.h"
+#include "mapping/core/AccountMappingDocument.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

@@ -1,8 +1,8 @@
 #include "AccountMappingFixture.h"
 #include "MappingTestData.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
-#include "platform/DbError.h"
-#include "platform/FlexGrid.h"
+#include "db/DbError.h"
+#include "ui/FlexGrid.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

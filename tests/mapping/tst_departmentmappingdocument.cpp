@@ -1,6 +1,6 @@
 #include "DepartmentMappingFixture.h"
 #include "MappingTestData.h"
-#include "mapping/DepartmentMappingDocument.h"
+#include "mapping/core/DepartmentMappingDocument.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

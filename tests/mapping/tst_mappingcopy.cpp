@@ -1,6 +1,6 @@
 #include "MappingTestData.h"
 #include "mapping/frm会计科目第三方对照表设置.h"
-#include "platform/DbError.h"
+#include "db/DbError.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 

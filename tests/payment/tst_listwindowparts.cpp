@@ -1,8 +1,8 @@
 // The payment lists shown through typed lists and the widths they get: a text is
 // measured only when it might not fit, so the shortcuts must never leave a text cut.
 #include "payment/ListWindowParts.h"
-#include "platform/FlexGrid.h"
-#include "platform/Twips.h"
+#include "ui/FlexGrid.h"
+#include "ui/Twips.h"
 
 #include <QFontMetrics>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "payment/PaymentDocument.h"
-#include "session/DbConnection.h"
+#include "payment/core/PaymentDocument.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

@@ -1,18 +1,18 @@
 #include "payment/CounterAccountPanel.h"
 #include "payment/MarkPictures.h"
 #include "payment/frm报销支付确认.h"
-#include "platform/FlexGrid.h"
-#include "platform/Money.h"
-#include "platform/Twips.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "ui/FlexGrid.h"
+#include "db/Money.h"
+#include "ui/Twips.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "support/Controls.h"
 #include "support/HourglassWatch.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "voucherprint/VoucherFixture.h"
 
-#include "platform/Settings.h"
+#include "db/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "payroll/BonusWorkbooks.h"
+#include "payroll/core/BonusWorkbooks.h"
 #include "support/Xlsx.h"
 
 #include <QFile>

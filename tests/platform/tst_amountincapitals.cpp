@@ -1,4 +1,4 @@
-#include "platform/AmountInCapitals.h"
+#include "db/AmountInCapitals.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/AnsiTextFile.h"
+#include "files/AnsiTextFile.h"
 
 #include <QDir>
 #include <QFile>

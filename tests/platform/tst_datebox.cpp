@@ -1,4 +1,4 @@
-#include "platform/DateBox.h"
+#include "ui/DateBox.h"
 #include "support/TestResponder.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "platform/FlexGrid.h"
-#include "platform/FlexGridModel.h"
-#include "platform/FlexGridRows.h"
-#include "platform/Twips.h"
+#include "ui/FlexGrid.h"
+#include "ui/FlexGridModel.h"
+#include "ui/FlexGridRows.h"
+#include "ui/Twips.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,5 +1,5 @@
 // Lists read as ordered runs come out in one order, whatever runs they hold.
-#include "platform/MergedRuns.h"
+#include "db/MergedRuns.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/Money.h"
+#include "db/Money.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "platform/SqlTranslator.h"
-#include "platform/SqliteFunctions.h"
+#include "db/SqlTranslator.h"
+#include "db/SqliteFunctions.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // Typed rows shown through a column table: the grid reads the owner's rows in
 // place, and only the widened columns grow to their texts.
-#include "platform/FlexGrid.h"
-#include "platform/GridFormat.h"
-#include "platform/Twips.h"
-#include "platform/TypedList.h"
+#include "ui/FlexGrid.h"
+#include "ui/GridFormat.h"
+#include "ui/Twips.h"
+#include "ui/TypedList.h"
 
 #include <QFontMetrics>
 #include <QTest>

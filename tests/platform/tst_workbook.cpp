@@ -1,5 +1,5 @@
-#include "platform/Workbook.h"
-#include "platform/XlsxPackage.h"
+#include "files/Workbook.h"
+#include "files/XlsxPackage.h"
 #include "support/FileSizeLimit.h"
 #include "support/Python.h"
 

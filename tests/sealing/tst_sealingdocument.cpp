@@ -1,8 +1,8 @@
 #include "SealingFixture.h"
-#include "platform/Connection.h"
-#include "sealing/SealingDocument.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "db/Connection.h"
+#include "sealing/core/SealingDocument.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/Connection.h"
+#include "db/Connection.h"
 #include "session/Presenter.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"

@@ -1,7 +1,7 @@
 #include "session/Utilities.h"
 #include "session/WheelHook.h"
 #include "session/WindowHost.h"
-#include "platform/FlexGrid.h"
+#include "ui/FlexGrid.h"
 #include "support/TestResponder.h"
 
 #include <QApplication>

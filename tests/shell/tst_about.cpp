@@ -1,8 +1,8 @@
-#include "session/LoginRecord.h"
+#include "session/core/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
-#include "platform/Registry.h"
-#include "platform/Settings.h"
+#include "db/Registry.h"
+#include "db/Settings.h"
 #include "support/Controls.h"
 #include "support/TestResponder.h"
 

@@ -1,6 +1,6 @@
-#include "platform/Settings.h"
+#include "db/Settings.h"
 #include "shell/ApplicationSetup.h"
-#include "shell/SignIn.h"
+#include "shell/core/SignIn.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "StatementLog.h"
-#include "platform/SqlTranslator.h"
-#include "platform/SqliteFunctions.h"
+#include "db/SqlTranslator.h"
+#include "db/SqliteFunctions.h"
 
 #include <QFile>
 #include <QSqlDatabase>

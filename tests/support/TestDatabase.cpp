@@ -1,9 +1,9 @@
 #include "TestDatabase.h"
 
-#include "platform/DbFailureLog.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Settings.h"
-#include "session/DbConnection.h"
+#include "db/DbFailureLog.h"
+#include "db/ProgramFolder.h"
+#include "db/Settings.h"
+#include "session/core/DbConnection.h"
 
 #include <QFile>
 #include <QTest>

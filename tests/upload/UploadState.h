@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UploadFixture.h"
-#include "platform/Connection.h"
-#include "session/DbConnection.h"
+#include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "UploadFixture.h"
-#include "platform/Settings.h"
+#include "db/Settings.h"
 #include "support/IncomeLinesWithoutKey.h"
 #include "support/StatementLog.h"
-#include "session/DbConnection.h"
+#include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
-#include "upload/OlderUploadDocument.h"
-#include "upload/UploadDocument.h"
-#include "upload/VoucherExtraction.h"
+#include "upload/core/OlderUploadDocument.h"
+#include "upload/core/UploadDocument.h"
+#include "upload/core/VoucherExtraction.h"
 
 #include <QRegularExpression>
 #include <QTest>

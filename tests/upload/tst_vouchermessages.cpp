@@ -1,5 +1,5 @@
-#include "platform/AnsiTextFile.h"
-#include "upload/VoucherMessages.h"
+#include "files/AnsiTextFile.h"
+#include "upload/core/VoucherMessages.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/TestDatabase.h"
-#include "voucherprint/VoucherPage.h"
+#include "voucherprint/core/VoucherPage.h"
 #include "voucherprint/frm财务凭证打印.h"
 
 #include <QApplication>

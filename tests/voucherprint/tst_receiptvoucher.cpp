@@ -1,10 +1,10 @@
 #include "VoucherFixture.h"
-#include "session/DbConnection.h"
-#include "session/LoginRecord.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "support/Controls.h"
 #include "support/IncomeLinesWithoutKey.h"
 #include "support/TestResponder.h"
-#include "voucherprint/ReceiptSheets.h"
+#include "voucherprint/core/ReceiptSheets.h"
 #include "voucherprint/frm收款凭证打印.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "VoucherFixture.h"
-#include "session/DbConnection.h"
-#include "voucherprint/VoucherLayout.h"
-#include "voucherprint/VoucherPage.h"
+#include "session/core/DbConnection.h"
+#include "voucherprint/core/VoucherLayout.h"
+#include "voucherprint/core/VoucherPage.h"
 
 #include <QTest>
 

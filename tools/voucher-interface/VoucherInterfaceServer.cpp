@@ -1,7 +1,7 @@
 #include "VoucherInterfaceServer.h"
 
-#include "platform/AnsiTextFile.h"
-#include "platform/Money.h"
+#include "files/AnsiTextFile.h"
+#include "db/Money.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,0 +1,42 @@
+#include "BookSharing.h"
+
+#include "db/Connection.h"
+
+namespace BookSharing {
+
+namespace {
+
+QList<GroupDepartment> read(Recordset r)
+{
+    QList<GroupDepartment> list;
+    while (r.next())
+        list.append({r.text(0).trimmed(), r.text(1)});
+    return list;
+}
+
+} // namespace
+
+QList<GroupDepartment> receivingDepartments(Connection &connection)
+{
+    return read(connection.query(QStringLiteral("SELECT [职能部门编号], [职能部门名称] FROM [职能部门new] "
+                                                "WHERE [发票领用] = 1 ORDER BY [职能部门编号]")));
+}
+
+QList<GroupDepartment> sharingOf(Connection &connection, const QString &receiving)
+{
+    return read(connection.query(
+        QStringLiteral("SELECT [票据共用设置].[共用部门编号], [职能部门new].[职能部门名称] FROM [票据共用设置] "
+                       "INNER JOIN [职能部门new] ON [票据共用设置].[共用部门编号] = [职能部门new].[职能部门编号] "
+                       "WHERE [票据共用设置].[领用部门编号] = ?"),
+        {receiving}));
+}
+
+void replace(Connection &connection, const QString &receiving, const QStringList &sharing)
+{
+    connection.execute(QStringLiteral("DELETE FROM [票据共用设置] WHERE [领用部门编号] = ?"), {receiving});
+    for (const QString &code : sharing)
+        connection.execute(QStringLiteral("INSERT INTO [票据共用设置] ([领用部门编号], [共用部门编号]) VALUES (?, ?)"),
+                           {receiving, code});
+}
+
+} // namespace BookSharing

@@ -1,0 +1,165 @@
+#include "BillBooks.h"
+
+#include "BillNumbers.h"
+#include "common/core/RecordNumber.h"
+#include "db/Connection.h"
+
+namespace BillBooks {
+
+namespace {
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+const QString kUntouched = QStringLiteral(
+    "[状态] = N'在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] "
+    "WHERE [票据领用清单].[入库单编号] = [票据入库单].[入库单编号])");
+
+} // namespace
+
+BillBook fromRecord(const Recordset &r)
+{
+    BillBook b;
+    b.id = r.integer(0);
+    b.managerId = r.integer(1);
+    b.number = r.text(2);
+    b.typeCode = r.text(3);
+    b.copies = r.integer(4);
+    b.start = r.text(5);
+    b.end = r.text(6);
+    b.stockDate = r.date(7);
+    b.state = r.text(8);
+    b.machine = r.text(9);
+    b.taxControl = r.truth(10);
+    if (!r.isNull(11))
+        b.serial = r.integer(11);
+    b.remark = r.text(12);
+    b.used = r.truth(13);
+    return b;
+}
+
+bool exists(Connection &connection, const QString &number)
+{
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number});
+}
+
+std::optional<BillBook> find(Connection &connection, const QString &number)
+{
+    Recordset r = connection.query(
+        QStringLiteral("SELECT [ID], [管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
+                       "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] WHERE [入库单编号] = ?"),
+        {number});
+    if (!r.next())
+        return std::nullopt;
+    return fromRecord(r);
+}
+
+int insert(Connection &connection, const BillBook &book)
+{
+    return insertNumbered(connection, QStringLiteral("票据入库单"),
+                          {{QStringLiteral("管理人ID"), book.managerId},
+                           {QStringLiteral("入库单编号"), book.number},
+                           {QStringLiteral("票据类型编号"), book.typeCode},
+                           {QStringLiteral("份数"), book.copies},
+                           {QStringLiteral("起始编号"), book.start},
+                           {QStringLiteral("终止编号"), book.end},
+                           {QStringLiteral("入库时间"), book.stockDate},
+                           {QStringLiteral("状态"), book.state},
+                           {QStringLiteral("税控机编号"), textOrNull(book.machine)},
+                           {QStringLiteral("税控"), book.taxControl ? 1 : 0},
+                           {QStringLiteral("流水号"),
+                            book.serial ? QVariant(*book.serial) : QVariant(QMetaType::fromType<int>())},
+                           {QStringLiteral("备注"), book.remark}})
+        .toInt();
+}
+
+int updateHeader(Connection &connection, const BillBook &book)
+{
+    return connection.execute(
+        QStringLiteral("UPDATE [票据入库单] SET [票据类型编号] = ?, [份数] = ?, [起始编号] = ?, [终止编号] = ?, "
+                       "[入库时间] = ?, [备注] = ? WHERE [入库单编号] = ? AND ") + kUntouched,
+        {book.typeCode, book.copies, book.start, book.end, book.stockDate, book.remark, book.number});
+}
+
+void insertBills(Connection &connection, const QString &bookNumber, const QString &first, qint64 count, int width,
+                 const std::optional<Money> &amount)
+{
+    const QString sql = QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES (?, ?, ?)");
+    const QVariant money = amount ? QVariant::fromValue(*amount) : QVariant(QMetaType::fromType<QString>());
+    for (BillNumbers::Run run(first, count, width); !run.atEnd(); run.advance())
+        connection.execute(sql, {bookNumber, run.number(), money});
+}
+
+void removeBills(Connection &connection, const QString &bookNumber)
+{
+    connection.execute(QStringLiteral("DELETE FROM [票据] WHERE [入库单编号] = ?"), {bookNumber});
+}
+
+QList<HeldRange> rangesHeld(Connection &connection, const QString &typeCode, const QString &start,
+                            const QString &end, const QString &except)
+{
+    // Locked as the numbering reads: on SQL Server the rows and the gaps between them stay held
+    // to the end of the transaction, as SQLite's write lock holds the whole file.
+    Recordset r = connection.query(QStringLiteral("SELECT [入库单编号], [起始编号], [终止编号] FROM [票据入库单] "
+                                                  "WITH (UPDLOCK, HOLDLOCK) "
+                                                  "WHERE [票据类型编号] = ? AND [入库单编号] <> ? ORDER BY [入库单编号]"),
+                                   {typeCode, except.isNull() ? QStringLiteral("") : except});
+    QList<HeldRange> held;
+    while (r.next()) {
+        if (BillNumbers::overlap(start, end, r.text(1), r.text(2)))
+            held.append({r.text(0), r.text(1), r.text(2)});
+    }
+    return held;
+}
+
+std::optional<QString> holderAmong(const QList<HeldRange> &held, const QString &start, const QString &end)
+{
+    for (const HeldRange &h : held) {
+        if (BillNumbers::overlap(start, end, h.start, h.end))
+            return h.book;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> holderOfRange(Connection &connection, const QString &typeCode, const QString &start,
+                                     const QString &end, const QString &except)
+{
+    const QList<HeldRange> held = rangesHeld(connection, typeCode, start, end, except);
+    return held.isEmpty() ? std::nullopt : std::optional<QString>(held.first().book);
+}
+
+QString rangeHeldText(const QString &start, const QString &end, const QString &holder)
+{
+    return QStringLiteral("票据号码%1 - %2中有票据已在票据本%3中入库，不能重复入库").arg(start, end, holder);
+}
+
+bool isUntouched(Connection &connection, const QString &bookNumber)
+{
+    return connection.exists(
+        QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ? AND ") + kUntouched, {bookNumber});
+}
+
+bool removeIfUnused(Connection &connection, const QString &bookNumber)
+{
+    if (!isUntouched(connection, bookNumber))
+        return false;
+    removeBills(connection, bookNumber);
+    return connection.execute(QStringLiteral("DELETE FROM [票据入库单] WHERE [入库单编号] = ? AND ") + kUntouched,
+                              {bookNumber}) == 1;
+}
+
+int markIssued(Connection &connection, const QString &bookNumber)
+{
+    return connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = ? WHERE [入库单编号] = ? AND ") + kUntouched,
+                              {kIssued, bookNumber});
+}
+
+int nextSerial(Connection &connection)
+{
+    const QVariant max = connection.scalar(lockedMaxQuery(QStringLiteral("[流水号]"), QStringLiteral("票据入库单")));
+    return max.isNull() ? 1 : max.toInt() + 1;
+}
+
+} // namespace BillBooks

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "db/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+class Recordset;
+
+// One bill book (票据入库单) as the stock-in writes and lists it.
+struct BillBook
+{
+    int id = 0;
+    int managerId = 0;
+    QString number; // 入库单编号
+    QString typeCode;
+    int copies = 0;
+    QString start;
+    QString end;
+    QDate stockDate;
+    QString state = QStringLiteral("在库");
+    QString machine; // empty: none
+    bool taxControl = false;
+    std::optional<int> serial; // 流水号 of a generated number
+    QString remark;
+    bool used = false;
+};
+
+namespace BillBooks {
+
+inline const QString kInStock = QStringLiteral("在库");
+inline const QString kIssued = QStringLiteral("领用");
+
+// The book of a row whose first columns are those of 票据入库单 in the order find() selects them:
+// ID, 管理人ID, 入库单编号, 票据类型编号, 份数, 起始编号, 终止编号, 入库时间, 状态, 税控机编号, 税控,
+// 流水号, 备注, 使用.
+BillBook fromRecord(const Recordset &r);
+
+bool exists(Connection &connection, const QString &number);
+std::optional<BillBook> find(Connection &connection, const QString &number);
+// Inserts the book row; returns its ID. A number already taken fails on the unique index.
+int insert(Connection &connection, const BillBook &book);
+// Writes the header columns a stock-in may change; returns the rows changed.
+int updateHeader(Connection &connection, const BillBook &book);
+
+// One 票据 row per number of the run, through one prepared statement; `amount` null leaves
+// 金额 empty.
+void insertBills(Connection &connection, const QString &bookNumber, const QString &first, qint64 count, int width,
+                 const std::optional<Money> &amount);
+void removeBills(Connection &connection, const QString &bookNumber);
+
+// A stored book's bill range.
+struct HeldRange
+{
+    QString book;
+    QString start;
+    QString end;
+};
+
+// The books other than `except` that already register a bill of the type numbered within the
+// range, by number: one printed bill is stocked in once. Inside a transaction no other desk
+// stores a book of the type until it ends.
+QList<HeldRange> rangesHeld(Connection &connection, const QString &typeCode, const QString &start,
+                            const QString &end, const QString &except = {});
+// The first of these that holds a bill of the range.
+std::optional<QString> holderAmong(const QList<HeldRange> &held, const QString &start, const QString &end);
+// The first book rangesHeld() finds.
+std::optional<QString> holderOfRange(Connection &connection, const QString &typeCode, const QString &start,
+                                     const QString &end, const QString &except = {});
+// The refusal of a range that another book of the type already holds.
+QString rangeHeldText(const QString &start, const QString &end, const QString &holder);
+
+// Deletes the book and its bills while it is in stock, unused and never issued; returns
+// whether it was deleted.
+bool removeIfUnused(Connection &connection, const QString &bookNumber);
+// Whether the book is in stock, unused and has no issue line: it may still be changed.
+bool isUntouched(Connection &connection, const QString &bookNumber);
+
+// Sets an untouched book issued; returns 0 when another desk touched it first.
+int markIssued(Connection &connection, const QString &bookNumber);
+
+// The greatest 流水号 of all books plus 1, or 1. Inside a transaction it holds the book table's
+// numbering until the end, so another desk numbering a book waits.
+int nextSerial(Connection &connection);
+
+} // namespace BillBooks

@@ -1,0 +1,81 @@
+#include "TaxCancellationDocument.h"
+
+#include "StaleBooks.h"
+#include "db/Connection.h"
+
+#include <algorithm>
+
+TaxCancellationDocument::TaxCancellationDocument(Connection &connection)
+    : m_connection(connection)
+{}
+
+Outcome TaxCancellationDocument::loadTypes()
+{
+    return outcomeOf([this] {
+        m_types = BillTypes::all(m_connection);
+        return Outcome::done();
+    });
+}
+
+Outcome TaxCancellationDocument::list(const QString &typeCode)
+{
+    return outcomeOf([&] {
+        m_books = TaxCancellations::cancellable(m_connection, typeCode);
+        m_proposal = TaxCancellations::proposal(m_connection);
+        return Outcome::done();
+    });
+}
+
+void TaxCancellationDocument::toggle(int row)
+{
+    if (row >= 0 && row < m_books.size())
+        m_books[row].ticked = !m_books[row].ticked;
+}
+
+void TaxCancellationDocument::tickRange(int current, int last)
+{
+    for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
+        m_books[row].ticked = true;
+}
+
+int TaxCancellationDocument::tickedCount() const
+{
+    return int(std::count_if(m_books.begin(), m_books.end(), [](const CancellableBook &b) { return b.ticked; }));
+}
+
+Outcome TaxCancellationDocument::anythingTicked() const
+{
+    if (tickedCount() == 0)
+        return Outcome::refused(QStringLiteral("请先选择要做税务注销处理的票据本！"));
+    return Outcome::done();
+}
+
+Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date, const QString &description,
+                                    const QString &operatorId)
+{
+    QList<CancellableBook> ticked;
+    QList<CancellableBook> kept;
+    for (const CancellableBook &b : std::as_const(m_books))
+        (b.ticked ? ticked : kept).append(b);
+    if (ticked.isEmpty())
+        return anythingTicked();
+    const auto numberTaken = [] {
+        return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
+    };
+    return numberedWrite([&] {
+        try {
+            Transaction transaction(m_connection);
+            if (TaxCancellations::exists(m_connection, number))
+                return numberTaken();
+            TaxCancellations::write(m_connection, {number, m_proposal.serial, date, operatorId, description}, ticked);
+            transaction.commit();
+        } catch (const StaleBooks &stale) {
+            return staleRefusal(QStringLiteral("注销"), stale,
+                                [&] { return TaxCancellations::staleBooks(m_connection, ticked); });
+        }
+        m_books = kept;
+        m_proposal.serial += 1;
+        m_proposal.number = formatRecordNumber({}, m_proposal.serial, 5);
+        return Outcome::done();
+    }, numberTaken);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TaxCancellations.h"
+#include "common/core/BillTypes.h"
+#include "session/core/Outcome.h"
+
+#include <QList>
+
+class Connection;
+
+// What the tax cancellation window works on: the written-off books of the chosen type with
+// their ticks, and the number the next cancellation proposes.
+class TaxCancellationDocument
+{
+public:
+    explicit TaxCancellationDocument(Connection &connection);
+
+    // The same bill-type list as the write-off, custom formats included.
+    Outcome loadTypes();
+    const QList<BillType> &types() const { return m_types; }
+
+    // Lists the books of the type (empty: every type) and proposes a number afresh.
+    Outcome list(const QString &typeCode);
+    const QList<CancellableBook> &books() const { return m_books; }
+
+    bool isTicked(int row) const { return m_books.value(row).ticked; }
+    void toggle(int row);
+    // Ticks the rows after `current` down to `last`; ticked rows stay ticked.
+    void tickRange(int current, int last);
+    int tickedCount() const;
+    // Refused when no book is ticked: there is nothing to cancel.
+    Outcome anythingTicked() const;
+
+    const RecordNumber &proposal() const { return m_proposal; }
+
+    // Stores the cancellation of the ticked books under `number`, all or nothing; refused when
+    // the number is in use or nothing is ticked.
+    Outcome cancel(const QString &number, const QDate &date, const QString &description, const QString &operatorId);
+
+private:
+    Connection &m_connection;
+    QList<BillType> m_types;
+    QList<CancellableBook> m_books;
+    RecordNumber m_proposal{1, QStringLiteral("00001")};
+};

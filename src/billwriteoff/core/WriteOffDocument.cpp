@@ -1,0 +1,163 @@
+#include "WriteOffDocument.h"
+
+#include "StaleBooks.h"
+#include "db/Connection.h"
+#include "db/DateText.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// A book cannot come back before it went out.
+Outcome writtenOffBeforeIssue(const WriteOffs::IssuedBook &book)
+{
+    return Outcome::refused(QStringLiteral("票据簿 %1 于 %2 领用，核销日期不能早于领用日期，本次核销没有保存，请重新选择核销日期")
+                                .arg(book.bookNumber, shortDateText(book.issueDate)));
+}
+
+} // namespace
+
+WriteOffDocument::WriteOffDocument(Connection &connection)
+    : m_connection(connection)
+{}
+
+Outcome WriteOffDocument::loadGroups(const QString &postCode)
+{
+    return outcomeOf([&] {
+        m_groups = ManagerGroups::ofPost(m_connection, postCode, BillTask::WriteOff);
+        m_prefix = WriteOffs::latestPrefix(m_connection);
+        return Outcome::done();
+    });
+}
+
+Outcome WriteOffDocument::chooseGroup(int managerId)
+{
+    m_managerId = managerId;
+    m_department = {};
+    m_typeCode.clear();
+    m_books.clear();
+    m_totalsShown = false;
+    return outcomeOf([&] {
+        m_types = BillTypes::ofGroup(m_connection, managerId);
+        m_departments = ManagerGroups::departments(m_connection, managerId);
+        return Outcome::done();
+    });
+}
+
+Outcome WriteOffDocument::chooseDepartment(const GroupDepartment &department)
+{
+    m_department = department;
+    return reload();
+}
+
+QString WriteOffDocument::departmentText() const
+{
+    return m_department.code.isEmpty() ? QString() : m_department.code + u' ' + m_department.name;
+}
+
+Outcome WriteOffDocument::setTypeFilter(const QString &typeCode)
+{
+    m_typeCode = typeCode;
+    return m_department.code.isEmpty() ? Outcome::done() : reload();
+}
+
+Outcome WriteOffDocument::setUsedUpOnly(bool usedUpOnly)
+{
+    m_usedUpOnly = usedUpOnly;
+    return m_department.code.isEmpty() ? Outcome::done() : reload();
+}
+
+Outcome WriteOffDocument::reload()
+{
+    return outcomeOf([this] {
+        m_books = WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly);
+        m_totalsShown = false;
+        m_number = WriteOffs::proposal(m_connection, m_prefix);
+        return Outcome::done();
+    });
+}
+
+void WriteOffDocument::toggle(int row)
+{
+    if (row < 0 || row >= m_books.size())
+        return;
+    m_books[row].marked = !m_books[row].marked;
+    m_totalsShown = true;
+}
+
+void WriteOffDocument::markRange(int current, int last)
+{
+    for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
+        m_books[row].marked = true;
+    m_totalsShown = true;
+}
+
+void WriteOffDocument::markAll(bool marked)
+{
+    for (HeldBook &b : m_books)
+        b.marked = marked;
+    m_totalsShown = true;
+}
+
+int WriteOffDocument::markedCount() const
+{
+    return int(std::count_if(m_books.begin(), m_books.end(), [](const HeldBook &b) { return b.marked; }));
+}
+
+QList<HeldBook> WriteOffDocument::markedBooks() const
+{
+    QList<HeldBook> marked;
+    std::copy_if(m_books.begin(), m_books.end(), std::back_inserter(marked), [](const HeldBook &b) { return b.marked; });
+    return marked;
+}
+
+Outcome WriteOffDocument::setPrefix(const QString &prefix)
+{
+    m_prefix = prefix;
+    return outcomeOf([this] {
+        m_number = WriteOffs::proposal(m_connection, m_prefix);
+        return Outcome::done();
+    });
+}
+
+std::optional<int> WriteOffDocument::firstUnpaidMarked() const
+{
+    for (qsizetype i = 0; i < m_books.size(); ++i) {
+        if (m_books[i].marked && m_books[i].unpaid > 0)
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+Outcome WriteOffDocument::writeOff(const QDate &date, const WriteOffOptions &options, const QString &reason,
+                               const QString &operatorId)
+{
+    const QList<HeldBook> marked = markedBooks();
+    if (marked.isEmpty())
+        return Outcome::done();
+    if (!options.voidUnpaid && firstUnpaidMarked())
+        return Outcome::refused(QStringLiteral("存在未收款的预开票据，不能核销，请核对"));
+    return numberedWrite([&] {
+        WriteOffHeader header{m_managerId, m_department.code, date, operatorId, m_prefix, m_number.serial, reason,
+                              options};
+        // The long write-off must not be cut off by the command time-out.
+        m_connection.reopen(true);
+        RecordNumber written;
+        try {
+            Transaction transaction(m_connection);
+            if (const auto early = WriteOffs::issuedAfter(m_connection, marked, date))
+                return writtenOffBeforeIssue(*early);
+            written = WriteOffs::write(m_connection, header, marked);
+            transaction.commit();
+        } catch (const StaleBooks &stale) {
+            return staleRefusal(QStringLiteral("核销"), stale,
+                                [&] { return WriteOffs::staleBooks(m_connection, marked); });
+        }
+        m_lastWritten = written.number;
+        m_books.removeIf([](const HeldBook &b) { return b.marked; });
+        m_totalsShown = false;
+        m_number = {written.serial + 1, formatRecordNumber(m_prefix, written.serial + 1, 5)};
+        return Outcome::done();
+    }, numberTaken);
+}

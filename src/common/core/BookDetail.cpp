@@ -1,0 +1,229 @@
+#include "BookDetail.h"
+
+#include "db/Connection.h"
+#include "db/DateText.h"
+
+
+namespace BookDetail {
+
+namespace {
+
+// The bill list's columns by position; each voucher's four columns follow its first.
+enum BillColumn {
+    BId, BNumber, BPayer, BAmount, BIssued, BPaid, BVoided, BWrittenOff, BRefunded, BExchanged, BReceiver,
+    BDepartmentCode, BDepartmentName, BReceiptVoucher, BExchangeVoucher = BReceiptVoucher + 4
+};
+
+// The voucher's columns from `first` on: its number, submission date, approval date and approval.
+Voucher voucherOf(const Recordset &rs, int first)
+{
+    if (rs.isNull(first))
+        return Voucher::None;
+    if (rs.isNull(first + 1))
+        return Voucher::NotSubmitted;
+    if (rs.isNull(first + 2))
+        return Voucher::AwaitingAudit;
+    return rs.truth(first + 3) ? Voucher::Approved : Voucher::Rejected;
+}
+
+// A book's bills share few dates: the last text read and its date are kept, so a run of bills of one
+// day converts that day once.
+class DateColumn
+{
+public:
+    explicit DateColumn(int column) : m_column(column) {}
+
+    QDateTime read(const Recordset &rs)
+    {
+        if (rs.isNull(m_column))
+            return {};
+        const QVariant value = rs.value(m_column);
+        if (value.typeId() != QMetaType::QString)
+            return toDateTime(value);
+        QString text = value.toString();
+        if (text != m_text) {
+            m_date = toDateTime(value);
+            m_text = std::move(text);
+        }
+        return m_date;
+    }
+
+private:
+    int m_column;
+    QString m_text;
+    QDateTime m_date;
+};
+
+// An amount as money with its two decimals; empty when none.
+QString amountText(const QVariant &value)
+{
+    return value.isNull() ? QString() : Money::fromVariant(value).toString();
+}
+
+QString filterClause(Filter filter)
+{
+    switch (filter) {
+    case Filter::All: return {};
+    case Filter::Issued:
+        return QStringLiteral(" AND p.[开票日期] IS NOT NULL AND p.[作废日期] IS NULL AND p.[收款日期] IS NOT NULL");
+    case Filter::Unissued: return QStringLiteral(" AND p.[开票日期] IS NULL AND p.[作废日期] IS NULL");
+    case Filter::Void: return QStringLiteral(" AND p.[作废日期] IS NOT NULL");
+    case Filter::PreIssued:
+        return QStringLiteral(" AND p.[开票日期] IS NOT NULL AND p.[作废日期] IS NULL AND p.[收款日期] IS NULL");
+    case Filter::ByIssueDate:
+        return QStringLiteral(" AND p.[开票日期] >= ? AND p.[开票日期] < ? AND p.[作废日期] IS NULL");
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<BookType> typeOf(Connection &connection, const QString &book)
+{
+    // Custom formats read as receipts showing 项目, 摘要, 数量, 单价 and 金额.
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT t.* FROM [票据入库单] b INNER JOIN ("
+                       "SELECT [票据类型代号], [定额], [面值], [类别], [品名], [规格], [项目], [摘要], [单位], [数量], "
+                       "[单价], [金额] FROM [票据类型] UNION ALL "
+                       "SELECT [编号字], 0, 0, '收据', 0, 0, 1, 1, 0, 1, 1, 1 FROM [票据自定义格式] WHERE [票据管理] = 1"
+                       ") t ON b.[票据类型编号] = t.[票据类型代号] WHERE b.[入库单编号] = ?"),
+        {book});
+    if (!rs.next())
+        return std::nullopt;
+    BookType type;
+    type.fixedValue = rs.value(1).isNull() || rs.value(1).toBool();
+    type.faceValue = Money::fromVariant(rs.value(2));
+    type.category = rs.text(3);
+    for (int k = 0; k < kItemColumns.size(); ++k) {
+        const QVariant flag = rs.value(4 + k);
+        // An empty flag hides its column, except 品名, hidden only when it is false.
+        const bool shown = flag.isNull() ? k == 0 : flag.toBool();
+        if (shown)
+            type.itemColumns << kItemColumns[k];
+    }
+    return type;
+}
+
+QString voucherText(Voucher voucher)
+{
+    switch (voucher) {
+    case Voucher::None: return QStringLiteral("未获取凭证");
+    case Voucher::NotSubmitted: return QStringLiteral("收款凭证未提交");
+    case Voucher::AwaitingAudit: return QStringLiteral("审批中");
+    case Voucher::Approved: return QStringLiteral("审批通过");
+    case Voucher::Rejected: return QStringLiteral("审批未通过");
+    }
+    return {};
+}
+
+QList<Bill> bills(Connection &connection, const QString &book, Filter filter, const QDate &from, const QDate &to)
+{
+    QVariantList params = {book};
+    if (filter == Filter::ByIssueDate)
+        params << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
+    // Counted first, so a long book's list is laid out once instead of moved at every growth.
+    const qsizetype count = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p WHERE p.[入库单编号] = ?")
+                                                  + filterClause(filter),
+                                              params)
+                                .toLongLong();
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT p.[ID], p.[票据编号], p.[付款人], p.[金额], p.[开票日期], p.[收款日期], p.[作废日期], "
+                       "p.[核销日期], p.[退票日期], p.[内换日期], p.[收款人], p.[开票部门编号], d.[职能部门名称], "
+                       "rv.[凭证编号] AS [收款凭证], rv.[交审日期] AS [收款交审日期], rv.[审批日期] AS [收款审批日期], "
+                       "rv.[审批同意] AS [收款审批同意], ev.[凭证编号] AS [内换凭证], ev.[交审日期] AS [内换交审日期], "
+                       "ev.[审批日期] AS [内换审批日期], ev.[审批同意] AS [内换审批同意] FROM [票据] p "
+                       "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号] "
+                       "LEFT JOIN [收入凭证] ev ON ev.[凭证编号] = p.[内换凭证编号] "
+                       "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号] "
+                       "WHERE p.[入库单编号] = ?")
+            + filterClause(filter) + QStringLiteral(" ORDER BY p.[票据编号]"),
+        params);
+    DateColumn writtenOff(BWrittenOff), voided(BVoided), issued(BIssued), paid(BPaid), refunded(BRefunded),
+        exchanged(BExchanged);
+    QList<Bill> list;
+    list.reserve(count);
+    while (rs.next()) {
+        Bill bill;
+        bill.id = rs.value(BId).toInt();
+        bill.number = rs.text(BNumber);
+        bill.use = BillUse{writtenOff.read(rs), voided.read(rs), issued.read(rs), paid.read(rs),
+                           rs.text(BDepartmentCode)};
+        bill.payer = rs.text(BPayer);
+        if (!rs.isNull(BAmount))
+            bill.amount = rs.money(BAmount);
+        bill.receiver = rs.text(BReceiver);
+        bill.department = rs.text(BDepartmentName);
+        bill.refunded = refunded.read(rs);
+        bill.exchanged = exchanged.read(rs);
+        bill.receipt = voucherOf(rs, BReceiptVoucher);
+        bill.exchange = voucherOf(rs, BExchangeVoucher);
+        list.append(std::move(bill));
+    }
+    return list;
+}
+
+QString amountText(const Bill &bill)
+{
+    return bill.amount ? bill.amount->toString() : QString();
+}
+
+ListLine listLine(const Bill &bill)
+{
+    const QString status = billStatus(bill.use);
+    if (status == QStringLiteral("已作废"))
+        return {bill.number, Mark::Void};
+    if (status == QStringLiteral("已核销"))
+        return {bill.number, Mark::WrittenOff};
+    if (status == QStringLiteral("已使用")) {
+        if (bill.receipt == Voucher::Approved || bill.receipt == Voucher::Rejected)
+            return {bill.number, Mark::VoucherAudited};
+        return {bill.number + QStringLiteral("  已使用") + voucherText(bill.receipt), Mark::None};
+    }
+    return {bill.number, Mark::None};
+}
+
+QString statusText(const Bill &bill)
+{
+    QString a = billStatus(bill.use);
+    if (bill.receipt == Voucher::None)
+        a += voucherText(Voucher::None);
+    QString b = bill.receipt == Voucher::None ? QString() : voucherText(bill.receipt);
+    if (bill.exchanged.isValid())
+        b = voucherText(bill.exchange);
+    return QStringLiteral(" (") + a + b + u')';
+}
+
+Preview preview(Connection &connection, int billId)
+{
+    QStringList items;
+    for (const QString &column : kItemColumns)
+        items << QStringLiteral("i.[%1]").arg(column);
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT p.[付款人], p.[开票日期], d.[职能部门名称], p.[开票人], p.[金额] AS [总计], "
+                       "i.[ID] AS [项目行], %1 FROM [票据] p "
+                       "LEFT JOIN [票据开票数据] i ON i.[票据编号] = p.[票据编号] AND i.[入库单编号] = p.[入库单编号] "
+                       "LEFT JOIN [职能部门new] d ON p.[开票部门编号] = d.[职能部门编号] WHERE p.[ID] = ? ORDER BY i.[ID]")
+            .arg(items.join(QStringLiteral(", "))),
+        {billId});
+    Preview shown;
+    bool first = true;
+    while (rs.next()) {
+        if (first) {
+            shown.payer = rs.text(0);
+            shown.issued = shortDateText(rs.date(1));
+            shown.department = rs.text(2);
+            shown.issuer = rs.text(3);
+            shown.total = amountText(rs.value(4));
+            first = false;
+        }
+        if (rs.value(5).isNull())
+            continue;
+        QStringList cells;
+        for (int k = 0; k < kItemColumns.size(); ++k)
+            cells << (kItemColumns[k] == QStringLiteral("金额") ? amountText(rs.value(6 + k)) : rs.text(6 + k));
+        shown.items << cells;
+    }
+    return shown;
+}
+
+} // namespace BookDetail

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/core/BillStatus.h"
+#include "db/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Connection;
+
+// A book bill by bill: the derived status of each bill, the state of the income voucher that
+// books it, and what an issued bill says.
+namespace BookDetail {
+
+// The item columns of an issued bill, in the order the preview shows them.
+inline const QStringList kItemColumns = {QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("项目"),
+                                         QStringLiteral("摘要"), QStringLiteral("单位"), QStringLiteral("数量"),
+                                         QStringLiteral("单价"), QStringLiteral("金额")};
+
+struct BookType
+{
+    bool fixedValue = true; // an empty 定额 counts as fixed-value
+    Money faceValue;
+    QString category;
+    QStringList itemColumns; // the columns the type's preview shows
+};
+
+// The book's type as the detail reads it; nothing when no book of a listed type has the number.
+std::optional<BookType> typeOf(Connection &connection, const QString &book);
+
+enum class Filter { All, Issued, Unissued, Void, PreIssued, ByIssueDate };
+
+// The state of the income voucher that books a bill.
+enum class Voucher { None, NotSubmitted, AwaitingAudit, Approved, Rejected };
+QString voucherText(Voucher voucher);
+
+struct Bill
+{
+    int id = 0;
+    QString number;
+    BillUse use;
+    QString payer;
+    std::optional<Money> amount; // none when the bill has none
+    QString receiver;
+    QString department; // name of the issuing department
+    QDateTime refunded;
+    QDateTime exchanged;
+    Voucher receipt = Voucher::None;
+    Voucher exchange = Voucher::None;
+};
+
+// The book's bills through the filter, by bill number; `from` and `to` only for ByIssueDate.
+QList<Bill> bills(Connection &connection, const QString &book, Filter filter, const QDate &from = {},
+                  const QDate &to = {});
+
+// The amount as the detail list shows it, with its two decimals; empty when none.
+QString amountText(const Bill &bill);
+
+// How the bill list shows a bill.
+enum class Mark { None, WrittenOff, Void, VoucherAudited };
+struct ListLine
+{
+    QString text;
+    Mark mark = Mark::None;
+};
+ListLine listLine(const Bill &bill);
+
+// The detail list's status text, " (…)".
+QString statusText(const Bill &bill);
+
+struct Preview
+{
+    QString payer;
+    QString issued;
+    QString total;
+    QString department;
+    QString issuer;
+    QList<QStringList> items; // one entry per item line, cells in kItemColumns order
+};
+// An issued bill as it was written; bills without item lines or a department keep their boxes.
+Preview preview(Connection &connection, int billId);
+
+} // namespace BookDetail
+
+// Moved, not copied, when a long book's list grows.
+Q_DECLARE_TYPEINFO(BookDetail::Bill, Q_RELOCATABLE_TYPE);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "db/Money.h"
+#include "db/Recordset.h"
+
+#include <QString>
+
+#include <optional>
+
+// Nullable columns read into typed rows: a Null stays distinguishable from 0 or "".
+inline std::optional<Money> optionalMoney(const Recordset &rs, int column)
+{
+    return rs.isNull(column) ? std::nullopt : std::optional<Money>(rs.money(column));
+}
+
+inline std::optional<QString> optionalText(const Recordset &rs, int column)
+{
+    return rs.isNull(column) ? std::nullopt : std::optional<QString>(rs.text(column));
+}
+
+// An amount as the lists and files show it: two decimals, empty for Null.
+inline QString amountText(const std::optional<Money> &amount)
+{
+    return amount ? amount->toString(2) : QString();
+}

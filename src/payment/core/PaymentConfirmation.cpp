@@ -1,0 +1,219 @@
+#include "PaymentConfirmation.h"
+
+#include "common/core/RecordNumber.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Recordset.h"
+
+namespace PaymentConfirmation {
+
+namespace {
+
+const QString kSystemTitle = QStringLiteral("系统提示");
+
+// Raised inside the transaction when a claim can no longer be paid; the transaction rolls back.
+struct NotPayable
+{
+    QString message;
+};
+
+struct ClaimStamp
+{
+    QString slipNumber;
+    QDate confirmedOn;
+    QString counterAccount;
+};
+
+QString paymentMethod(PaymentPage page)
+{
+    switch (page) {
+    case PaymentPage::Cash: return QStringLiteral("现金");
+    case PaymentPage::Cheque: return QStringLiteral("支票");
+    case PaymentPage::OnlineBank: return QStringLiteral("网上银行");
+    }
+    return {};
+}
+
+Outcome refusal(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information)
+{
+    return Outcome::refused(text, icon, kSystemTitle);
+}
+
+// Why the order cannot be written; nothing when it can.
+std::optional<Outcome> whyNotReady(const PaymentOrder &order)
+{
+    if (order.counterAccount.isEmpty()) {
+        return refusal(order.page == PaymentPage::Cheque ? QStringLiteral("请先选择用对应科目!")
+                                                         : QStringLiteral("请先选择用友对应科目!"));
+    }
+    if (order.claims.isEmpty())
+        return refusal(QStringLiteral("请先选择要支付的报销单!"));
+    // Slip lines and bank files reach their claims only through the voucher number.
+    for (const ClaimRow &claim : order.claims) {
+        if (claim.voucherNumber.isEmpty())
+            return refusal(QStringLiteral("报销单%1的凭证未打印，不能做支付处理").arg(claim.number));
+    }
+    return std::nullopt;
+}
+
+QVariant orNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+Connection::Columns slipLine(PaymentPage page, const ClaimRow &claim, const QString &slipNumber)
+{
+    Connection::Columns line{{QStringLiteral("报销支付单编号"), slipNumber},
+                             {QStringLiteral("凭证编号"), claim.voucherNumber}};
+    const ClaimLists::Payee payee = ClaimLists::payeeOf(page, claim);
+    if (page != PaymentPage::Cheque) {
+        line.push_back({QStringLiteral("银行"), orNull(payee.bank)});
+        line.push_back({QStringLiteral("卡号"), orNull(payee.account)});
+    }
+    switch (page) {
+    case PaymentPage::Cash:
+        line.push_back({QStringLiteral("姓名"), payee.name});
+        break;
+    case PaymentPage::Cheque:
+        line.push_back({QStringLiteral("单位"), orNull(payee.name)});
+        break;
+    case PaymentPage::OnlineBank:
+        line.push_back({QStringLiteral("单位"), payee.name});
+        break;
+    }
+    line.push_back({QStringLiteral("金额"), QVariant::fromValue(claim.amount)});
+    return line;
+}
+
+RecordNumbering slipNumbering(const PaymentOrder &order)
+{
+    const QString method = paymentMethod(order.page);
+    const QString year = QString::number(order.paymentDate.date().year());
+    return {QStringLiteral("报销支付确认单"), QStringLiteral("流水号"), QStringLiteral("报销支付单编号"),
+            QStringLiteral("[支付方式] = ? AND LEFT(CONVERT(varchar(8), [支付日期], 112), 4) = ?"),
+            {method, year}, method + u'-' + year + u'-', 5};
+}
+
+// A second cashier confirming now waits at the serial read until we commit, so no slip number goes out twice.
+RecordNumber takeSlipNumber(Connection &db, const PaymentOrder &order)
+{
+    return nextRecordNumber(db, slipNumbering(order));
+}
+
+Money totalOf(const QList<ClaimRow> &claims)
+{
+    Money total;
+    for (const ClaimRow &claim : claims)
+        total += claim.amount;
+    return total;
+}
+
+void insertSlip(Connection &db, const PaymentOrder &order, const RecordNumber &slip)
+{
+    // The cheque page dates its slip at the moment of confirmation, not by its picker.
+    const QDateTime paidAt = order.page == PaymentPage::Cheque ? QDateTime::currentDateTime() : order.paymentDate;
+    db.insert(QStringLiteral("报销支付确认单"), {{QStringLiteral("报销支付单编号"), slip.number},
+                                                {QStringLiteral("流水号"), slip.serial},
+                                                {QStringLiteral("支付日期"), paidAt},
+                                                {QStringLiteral("确认人"), order.confirmer},
+                                                {QStringLiteral("支付方式"), paymentMethod(order.page)},
+                                                {QStringLiteral("金额"), QVariant::fromValue(totalOf(order.claims))}});
+}
+
+QString whyNotPayable(Connection &db, qint64 claimId)
+{
+    Recordset claim = db.query(QStringLiteral("SELECT [作废日期], [财务支付确认日期], [报销支付单编号], [出纳退回] "
+                                              "FROM [报销单表] WHERE [报销单ID] = ?"),
+                               {claimId});
+    if (!claim.next())
+        return QStringLiteral("已不存在");
+    if (!claim.isNull(0))
+        return QStringLiteral("已作废，不能支付");
+    if (!claim.isNull(1))
+        return QStringLiteral("已由支付单%1支付").arg(claim.text(2));
+    if (claim.isNull(3) || claim.integer(3) != 0)
+        return QStringLiteral("已被出纳退回");
+    return QStringLiteral("未审批通过");
+}
+
+// Only an approved claim that is still unpaid, not returned and not void is paid.
+void stampClaim(Connection &db, const ClaimRow &claim, const ClaimStamp &stamp)
+{
+    const int changed = db.execute(
+        QStringLiteral("UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
+                       "WHERE [报销单ID] = ? AND [审批通过] = 1 AND [审批日期] IS NOT NULL "
+                       "AND [财务支付确认日期] IS NULL AND [出纳退回] = 0 AND [作废日期] IS NULL"),
+        {stamp.slipNumber, stamp.confirmedOn, stamp.counterAccount, claim.id});
+    if (changed != 1) {
+        throw NotPayable{QStringLiteral("报销单%1%2。\n本次支付确认没有写入任何数据，请刷新列表后重新选择。")
+                             .arg(claim.number, whyNotPayable(db, claim.id))};
+    }
+}
+
+void stampContractPayments(Connection &db, const ClaimRow &claim, const QString &slipNumber)
+{
+    if (claim.type != QStringLiteral("合同付款"))
+        return;
+    // 合同付款记录.凭证编号 holds the paying claim's number, not a voucher number.
+    db.execute(QStringLiteral("UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?"),
+               {slipNumber, claim.number});
+}
+
+// The claims a cost-sharing generated are paid with the claim they share, once for the whole slip.
+// One that is void or already paid keeps what it has.
+void stampSharedClaims(Connection &db, const ClaimStamp &stamp)
+{
+    db.execute(QStringLiteral(
+                   "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
+                   "WHERE [财务支付确认日期] IS NULL AND [作废日期] IS NULL AND [报销单编号] IN ("
+                   "SELECT [分摊单明细表].[报销单编号] FROM [分摊单明细表] INNER JOIN [分摊单表] "
+                   "ON [分摊单表].[分摊单编号] = [分摊单明细表].[分摊单编号] "
+                   "WHERE [分摊单表].[报销单ID] IN (SELECT [报销单ID] FROM [报销单表] WHERE [报销支付单编号] = ?))"),
+               {stamp.slipNumber, stamp.confirmedOn, stamp.counterAccount, stamp.slipNumber});
+}
+
+QString writeSlip(Connection &db, const PaymentOrder &order)
+{
+    Transaction transaction(db);
+    const RecordNumber slip = takeSlipNumber(db, order);
+    insertSlip(db, order, slip);
+    const ClaimStamp stamp{slip.number, QDate::currentDate(), order.counterAccount};
+    for (const ClaimRow &claim : order.claims) {
+        db.insert(QStringLiteral("报销支付确认清单"), slipLine(order.page, claim, slip.number));
+        stampClaim(db, claim, stamp);
+        stampContractPayments(db, claim, slip.number);
+    }
+    stampSharedClaims(db, stamp);
+    transaction.commit();
+    return slip.number;
+}
+
+// The confirmation's own failure text: the user is told that nothing was written.
+Outcome failure(const DbError &error)
+{
+    return Outcome::refused({QStringLiteral("支付确认失败，本次没有写入任何数据。\n错误号：%1\n错误描述：%2")
+                                 .arg(error.number())
+                                 .arg(error.description()),
+                             Dialogs::Buttons::Ok, Dialogs::Icon::Critical, QStringLiteral("提示")});
+}
+
+} // namespace
+
+Result confirm(Connection &connection, const PaymentOrder &order, const std::function<void()> &beforeWriting)
+{
+    if (const std::optional<Outcome> refused = whyNotReady(order))
+        return {*refused, {}};
+    if (beforeWriting)
+        beforeWriting();
+    try {
+        return {Outcome::done(), writeSlip(connection, order)};
+    } catch (const NotPayable &notPayable) {
+        return {refusal(notPayable.message, Dialogs::Icon::Warning), {}};
+    } catch (const MoneyOverflow &) {
+        return {refusal(MoneyOverflow::message(), Dialogs::Icon::Warning), {}};
+    } catch (const DbError &error) {
+        return {failure(error), {}};
+    }
+}
+
+} // namespace PaymentConfirmation

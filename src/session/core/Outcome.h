@@ -1,0 +1,64 @@
+#pragma once
+
+#include "db/DbError.h"
+#include "db/Message.h"
+#include "db/MoneyOverflow.h"
+
+#include <QString>
+
+#include <optional>
+
+// What an operation of a window's document came to: done, refused with the
+// message the user is to see, or failed on the database. Documents return it
+// and never show a box themselves; the window presents it.
+class Outcome
+{
+public:
+    enum class Kind { Done, Refused, Failed };
+
+    static Outcome done() { return Outcome(Kind::Done); }
+    static Outcome refused(Dialogs::Message message)
+    {
+        Outcome o(Kind::Refused);
+        o.m_message = std::move(message);
+        return o;
+    }
+    static Outcome refused(const QString &text, Dialogs::Icon icon = Dialogs::Icon::None, const QString &title = {})
+    {
+        return refused(Dialogs::Message{text, Dialogs::Buttons::Ok, icon, title});
+    }
+    static Outcome failed(const DbError &error)
+    {
+        Outcome o(Kind::Failed);
+        o.m_error = error;
+        return o;
+    }
+
+    Kind kind() const { return m_kind; }
+    bool isDone() const { return m_kind == Kind::Done; }
+    // The refusal's box; empty for the other kinds.
+    const Dialogs::Message &message() const { return m_message; }
+    // The database failure; only for Failed.
+    const std::optional<DbError> &error() const { return m_error; }
+
+private:
+    explicit Outcome(Kind kind) : m_kind(kind) {}
+
+    Kind m_kind;
+    Dialogs::Message m_message;
+    std::optional<DbError> m_error;
+};
+
+// Runs a document's database work: what it returns, a failed outcome for the
+// DbError it throws, or a refusal for an amount beyond Money's range.
+template<typename Operation>
+Outcome outcomeOf(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const DbError &error) {
+        return Outcome::failed(error);
+    } catch (const MoneyOverflow &) {
+        return Outcome::refused(MoneyOverflow::message(), Dialogs::Icon::Information, QStringLiteral("提示"));
+    }
+}

@@ -1,0 +1,188 @@
+#include "UploadDocument.h"
+
+#include "UploadRecords.h"
+#include "UploadSettings.h"
+#include "db/Connection.h"
+#include "session/core/LoginRecord.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+const QString kSystemHint = QStringLiteral("系统提示");
+
+Outcome unmappedLinesRefusal()
+{
+    return Outcome::refused(QStringLiteral("上传凭证列表中存在\n无第三方对应科目的凭证数据\n请去设置第三方软件对应科目! "),
+                            Dialogs::Icon::Information, kSystemHint);
+}
+
+} // namespace
+
+void numberLines(QList<UploadLine> &lines)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].number = i + 1;
+}
+
+QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId)
+{
+    const QList<UploadRecords::Held> held =
+        UploadRecords::heldElsewhere(connection, lines, userId);
+    if (held.isEmpty())
+        return {};
+    QMap<QString, QStringList> byHolder;
+    QSet<std::pair<bool, int>> out;
+    for (const UploadRecords::Held &h : held) {
+        byHolder[h.holder] << h.record.name;
+        out.insert({h.record.isClaim, h.record.id});
+    }
+    lines.removeIf([&out](const UploadLine &line) {
+        return out.contains({line.voucher->kind == VoucherKind::Payment, line.voucher->id});
+    });
+    QStringList parts;
+    for (auto it = byHolder.cbegin(); it != byHolder.cend(); ++it) {
+        parts << QStringLiteral("用户 %1 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n%2")
+                     .arg(it.key(), it.value().join(u'\n'));
+    }
+    return parts.join(u'\n')
+        + QStringLiteral("\n第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
+                         "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
+}
+
+Outcome namedPackage(Connection &connection, QString *package)
+{
+    *package = UploadSettings::packageName(connection);
+    if (package->isEmpty())
+        return Outcome::refused(QStringLiteral("第三方财务软件名称没有设置,请系统管理员设置!"), Dialogs::Icon::Information,
+                                kSystemHint);
+    return Outcome::done();
+}
+
+Outcome checkUpload(Connection &connection, const QList<UploadLine> &lines, const UploadBatch &batch,
+                    QString *address)
+{
+    if (anyUnmapped(lines))
+        return unmappedLinesRefusal();
+    if (Outcome sendable = batch.checkSendable(); !sendable.isDone())
+        return sendable;
+    return outcomeOf([&] {
+        const auto value = UploadSettings::value(connection, UploadSettings::kInterfaceAddress);
+        if (!value)
+            return Outcome::refused(QStringLiteral("第三方财务软件接口地址没有设置,请先设置接口IP地址!"),
+                                    Dialogs::Icon::Information, QStringLiteral("系统提示:"));
+        *address = value->value_or(QString());
+        return Outcome::done();
+    });
+}
+
+UploadDocument::UploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
+
+Outcome UploadDocument::readMonth(const QString &code, const QString &missingText, QDate *month)
+{
+    const auto value = UploadSettings::value(m_connection, code);
+    if (!value || !value->has_value())
+        return Outcome::refused(missingText, Dialogs::Icon::Information, kSystemHint);
+    *month = UploadSettings::monthStart(**value);
+    if (!month->isValid())
+        return Outcome::refused(QStringLiteral("上传接口的%1【%2】不是六位年月(yyyymm),请先改正!").arg(code, **value),
+                                Dialogs::Icon::Information, kSystemHint);
+    return Outcome::done();
+}
+
+Outcome UploadDocument::activate()
+{
+    return outcomeOf([&] {
+        Outcome read = readMonth(UploadSettings::kVoucherStartMonth,
+                                 QStringLiteral("上传接口的财务凭证起始年月没有设置,请先设置凭证起始年月!"),
+                                 &m_voucherStart);
+        if (!read.isDone())
+            return read;
+        read = readMonth(UploadSettings::kClaimStartMonth,
+                         QStringLiteral("上传接口的财务凭证报销单报批起始年月没有设置,请先设置报销单报批起始年月!"),
+                         &m_claimStart);
+        if (!read.isDone())
+            return read;
+        m_activated = true;
+        return Outcome::done();
+    });
+}
+
+void UploadDocument::loadDepartments()
+{
+    m_departments = UploadRecords::departments(m_connection);
+}
+
+Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped)
+{
+    // Its block goes too (clear() keeps it): the old list would otherwise stay beside the new one as it is read.
+    m_lines = {};
+    m_totals = {};
+    m_hasUnmappedLines = false;
+    m_heldElsewhere.clear();
+    m_refused = true;
+    m_batch.newList();
+    return outcomeOf([&] {
+        QString package;
+        if (Outcome named = namedPackage(m_connection, &package); !named.isDone())
+            return named;
+        const VoucherExtraction::Criteria criteria{package, m_voucherStart, m_claimStart, keepUnmapped};
+        QList<UploadLine> lines;
+        for (const auto &department : departments) {
+            for (auto extract : {VoucherExtraction::paymentLines, VoucherExtraction::costSharingLines,
+                                 VoucherExtraction::incomeLines, VoucherExtraction::transferLines}) {
+                VoucherExtraction::Extracted part = extract(m_connection, department, criteria);
+                if (!part.refusal.isEmpty())
+                    return Outcome::refused(part.refusal, Dialogs::Icon::Information, kSystemHint);
+                // The first part's rows are taken over, not moved into a second block of their size.
+                if (lines.isEmpty())
+                    lines = std::move(part.lines);
+                else
+                    lines.append(std::move(part.lines));
+            }
+        }
+        const QString held = leaveOutHeldElsewhere(m_connection, lines, LoginRecord.LoginUserID);
+        numberLines(lines);
+        if (const QString beyond = VoucherExtraction::totalsBeyondRange(lines); !beyond.isEmpty())
+            return Outcome::refused(beyond, Dialogs::Icon::Information, kSystemHint);
+        m_totals = totalsOf(lines);
+        m_lines = std::move(lines);
+        m_hasUnmappedLines = anyUnmapped(m_lines);
+        m_heldElsewhere = held;
+        m_refused = false;
+        return Outcome::done();
+    });
+}
+
+QString UploadDocument::listStatus() const
+{
+    if (m_refused)
+        return QStringLiteral("凭证列表没有生成");
+    return QStringLiteral("凭证明细数据共【%1】条，【借方金额：%2】【贷方金额：%3】")
+        .arg(m_lines.size())
+        .arg(m_totals.debit.toString(2), m_totals.credit.toString(2));
+}
+
+QString UploadDocument::listVerdict() const
+{
+    if (m_refused)
+        return QStringLiteral(" 凭证列表没有生成！");
+    // Added in 128 bits: two totals in range may add up beyond it.
+    const bool zero = __int128(m_totals.debit.units()) + m_totals.credit.units() == 0;
+    return zero ? QStringLiteral(" 上传的财务凭证数据借贷方合计为零！") : QStringLiteral(" 上传的财务凭证数据提取完毕！");
+}
+
+Outcome UploadDocument::checkUpload(QString *address)
+{
+    return ::checkUpload(m_connection, m_lines, m_batch, address);
+}
+
+Outcome UploadDocument::markUploaded()
+{
+    // The package holds the lines now, stamped or not: sending this list again would book them twice.
+    m_lines = {};
+    m_totals = {};
+    m_hasUnmappedLines = false;
+    return m_batch.stamp();
+}

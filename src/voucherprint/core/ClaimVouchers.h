@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+// What an accounting payment voucher shows of one claim.
+struct ClaimVoucherHeader
+{
+    QString claimNumber; // 报销单编号: names the claim in messages
+    QDateTime claimDate;
+    QString voucherNumber;
+    QString paymentMethod;
+    QString claimant;
+    QString cardNumber;
+    QString otherParty;
+    QString otherPartyAccount;
+    QString otherPartyBank;
+    QString preparer;
+    QString departmentName; // line breaks removed
+    bool isCash() const { return paymentMethod == QStringLiteral("现金"); }
+};
+
+// The supporting documents of all the claim's lines: their count, and the lowest line that has any.
+struct ClaimAttachments
+{
+    qint64 count = 0;
+    qint64 firstLineId = 0; // 0 when no line has documents
+    bool hasDocuments() const { return firstLineId != 0; }
+};
+
+struct ClaimVoucherLine
+{
+    QString accountCode;
+    QString summary;
+    QString accountName; // empty when the code is not in the chart
+    Money amount;        // null as 0
+    Money tax;
+};
+
+struct ApprovalStep
+{
+    QString departmentCode;
+    QString postCode;
+    QDate date;
+};
+
+namespace ClaimVouchers {
+
+// All throw DbError.
+std::optional<ClaimVoucherHeader> header(Connection &connection, qint64 claimId);
+ClaimAttachments attachments(Connection &connection, qint64 claimId);
+// Every line of the claim in the order it was entered, each once, named from the chart of accounts.
+QList<ClaimVoucherLine> lines(Connection &connection, qint64 claimId);
+// The approved steps, the latest first.
+QList<ApprovalStep> approvedSteps(Connection &connection, qint64 claimId);
+
+} // namespace ClaimVouchers
+
+// The name of a department (kind 1), or of the holder of a post (kind 2) at a date, earliest
+// holder first, or now when the date is null; empty when none. Throws DbError.
+QString DeptOrHolderName(Connection &connection, const QString &code, int kind, const QDate &date = {});
