@@ -1,7 +1,8 @@
 // The bill register's reports over 10 000 books and 1 000 000 bills: the stock statistics and
 // the department summary, each beside the bare aggregate query stepped through the SQLite C
 // API in the same run; and the book detail of books of 1 000, 10 000 and 100 000 bills, to show
-// that opening a book costs the same per bill whatever its size.
+// that opening a book costs the same per bill whatever its size. The floor's connection stays open
+// and prepares each statement once; every side runs once untimed before its timed runs.
 
 #include "billstock/core/DepartmentHoldings.h"
 #include "billstock/core/StockStatistics.h"
@@ -14,6 +15,7 @@
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "support/Controls.h"
 #include "NoDialogs.h"
 
@@ -114,6 +116,7 @@ void buildFixture(const QString &file)
 
 double medianMs(const std::function<void()> &work)
 {
+    work(); // warms the caches, as the program's earlier reads have
     QList<double> times;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
@@ -125,19 +128,30 @@ double medianMs(const std::function<void()> &work)
     return times.at(times.size() / 2);
 }
 
-// The floor of a read: the statement through the engine alone, values bound as UTF-8 texts, every
-// column of every row read by its own type; nothing kept.
-void stepAll(sqlite3 *db, const QByteArray &sql, const QStringList &params = {})
+// The floor of a read: the statement through the engine alone, prepared once, values bound as
+// UTF-8 texts, every column of every row read by its own type; nothing kept.
+class BareRead
 {
-    sqlite3_stmt *statement = BenchDatabase::prepare(db, sql);
-    for (int i = 0; i < params.size(); ++i)
-        BenchDatabase::bindText(statement, i + 1, params[i]);
-    qint64 sum = 0;
-    Bare::readAll(statement, &sum);
-    sqlite3_finalize(statement);
-    if (sum == 0)
-        qFatal("bare read nothing");
-}
+public:
+    BareRead(sqlite3 *db, const QByteArray &sql)
+        : m_statement(db, sql.constData())
+    {}
+
+    void run(const QList<QByteArray> &params = {})
+    {
+        sqlite3_stmt *statement = m_statement.handle();
+        sqlite3_reset(statement);
+        for (int i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(statement, i + 1, params[i].constData(), int(params[i].size()), SQLITE_STATIC);
+        qint64 sum = 0;
+        Bare::readAll(statement, &sum);
+        if (sum == 0)
+            qFatal("bare read nothing");
+    }
+
+private:
+    Statement m_statement;
+};
 
 QStringList typeCodes()
 {
@@ -147,48 +161,37 @@ QStringList typeCodes()
     return codes;
 }
 
-QString ratio(double ours, double bare)
-{
-    return QStringLiteral("x%1").arg(ours / std::max(bare, 0.001), 0, 'f', 2);
-}
-
 void tickAll(QTreeWidget *tree)
 {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         (*it)->setCheckState(0, Qt::Checked);
 }
 
-void statistics(sqlite3 *bare, QTextStream &out)
+void statistics(sqlite3 *bare)
 {
     const QStringList codes = typeCodes();
-    const double engine = medianMs([&] {
-        stepAll(bare, "SELECT [状态], [票据类型编号], COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NULL "
-                      "GROUP BY [状态], [票据类型编号]");
-    });
+    BareRead floor(bare, "SELECT [状态], [票据类型编号], COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NULL "
+                         "GROUP BY [状态], [票据类型编号]");
+    const double engine = medianMs([&] { floor.run(); });
     const double gateway = medianMs([&] {
         for (const QString &state : StockStatistics::kStates)
             StockStatistics::countsOf(DBConnection(), state, codes);
     });
     frm票据库存情况统计 window;
     const double shown = medianMs([&] { window.runStatistics(); });
-    out << "Stock statistics, " << kBooks << " books of " << kTypes << " types, median of " << kRuns << " runs\n"
-        << "  bare GROUP BY through the C API:     " << QString::number(engine, 'f', 2) << " ms\n"
-        << "  the three state counts:              " << QString::number(gateway, 'f', 2) << " ms  ("
-        << ratio(gateway, engine) << ", aim x1.50)\n"
-        << "  the window's 统计, grid filled:      " << QString::number(shown, 'f', 2) << " ms  ("
-        << ratio(shown, engine) << ")\n";
+    printCase("stock-statistics", kBooks, gateway, engine);
+    printCase("stock-statistics-window", kBooks, shown, engine);
 }
 
-void summary(sqlite3 *bare, QTextStream &out)
+void summary(sqlite3 *bare)
 {
     const QStringList codes = typeCodes();
-    const double engine = medianMs([&] {
-        stepAll(bare, "SELECT r.[领用部门代号], b.[票据类型编号], COUNT(*) FROM [票据领用记录] r "
-                      "INNER JOIN [票据领用清单] l ON r.[票据领用记录编号] = l.[领用记录编号] "
-                      "INNER JOIN [票据入库单] b ON b.[入库单编号] = l.[入库单编号] "
-                      "WHERE l.[核销日期] IS NULL AND l.[归还日期] IS NULL AND b.[状态] = '领用' "
-                      "GROUP BY r.[领用部门代号], b.[票据类型编号]");
-    });
+    BareRead floor(bare, "SELECT r.[领用部门代号], b.[票据类型编号], COUNT(*) FROM [票据领用记录] r "
+                         "INNER JOIN [票据领用清单] l ON r.[票据领用记录编号] = l.[领用记录编号] "
+                         "INNER JOIN [票据入库单] b ON b.[入库单编号] = l.[入库单编号] "
+                         "WHERE l.[核销日期] IS NULL AND l.[归还日期] IS NULL AND b.[状态] = '领用' "
+                         "GROUP BY r.[领用部门代号], b.[票据类型编号]");
+    const double engine = medianMs([&] { floor.run(); });
     const double gateway = medianMs([&] { DepartmentHoldings::countsByDepartment(DBConnection(), codes); });
     frm部门票据领用汇总 window;
     tickAll(control<QTreeWidget>(&window, QStringLiteral("TreeView1")));
@@ -197,26 +200,23 @@ void summary(sqlite3 *bare, QTextStream &out)
     const FlexGrid *summary = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
     if (summary->rows() != kDepartments + 2)
         qFatal("the summary shows %d rows", summary->rows());
-    out << "Department summary, " << kDepartments << " departments x " << kTypes << " types, median of " << kRuns
-        << " runs\n"
-        << "  bare GROUP BY through the C API:     " << QString::number(engine, 'f', 2) << " ms\n"
-        << "  the counts of every department:      " << QString::number(gateway, 'f', 2) << " ms  ("
-        << ratio(gateway, engine) << ", aim x1.50)\n"
-        << "  the window's 统计, grid filled:      " << QString::number(shown, 'f', 2) << " ms  ("
-        << ratio(shown, engine) << ")\n";
+    printCase("department-summary", kDepartments * kTypes, gateway, engine);
+    printCase("department-summary-window", kDepartments * kTypes, shown, engine);
 }
 
-// The floor replays the statement the program sends.
+// The floor replays the statement the program sends. The window's refresh is printed against the
+// same floor; the per-bill growth from 10 000 to 100 000 bills is the reads' and the floor's.
 void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
 {
-    out << "Book detail, median of " << kRuns << " runs (per bill in brackets)\n";
+    QList<double> reads, floors;
     for (const int size : kDetailSizes) {
         const QString book = detailBook(size);
         const QString tsql = BenchDatabase::lastStatementOf(logPath, [&] {
             BookDetail::bills(DBConnection(), book, BookDetail::Filter::All);
         });
-        const QByteArray sql = Sql::toSqlite(tsql).toUtf8();
-        const double engine = medianMs([&] { stepAll(bare, sql, {book}); });
+        BareRead floor(bare, Sql::toSqlite(tsql).toUtf8());
+        const QByteArray bookText = book.toUtf8();
+        const double engine = medianMs([&] { floor.run({bookText}); });
         const double gateway = medianMs([&] { BookDetail::bills(DBConnection(), book, BookDetail::Filter::All); });
         frm票据详细 window;
         window.bookNumber()->setText(book);
@@ -224,12 +224,16 @@ void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
         const FlexGrid *bills = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid3"));
         if (bills->rows() != size + 1)
             qFatal("the detail lists %d bills", bills->rows() - 1);
-        const auto perBill = [size](double ms) { return QString::number(ms * 1000.0 / size, 'f', 2) + QStringLiteral(" us"); };
-        out << "  " << size << " bills: bare " << QString::number(engine, 'f', 1) << " ms (" << perBill(engine)
-            << "), bills read " << QString::number(gateway, 'f', 1) << " ms (" << perBill(gateway) << ", "
-            << ratio(gateway, engine) << "), window refreshed " << QString::number(shown, 'f', 1) << " ms ("
-            << perBill(shown) << ")\n";
+        out << "  " << size << " bills: " << QString::number(gateway * 1000.0 / size, 'f', 2) << " us a bill read, "
+            << QString::number(engine * 1000.0 / size, 'f', 2) << " us a bill bare\n";
+        out.flush();
+        printCase("book-detail", size, gateway, engine);
+        printCase("book-detail-window", size, shown, engine);
+        reads << gateway;
+        floors << engine;
     }
+    printGrowth("book-detail", reads[1], reads[2]);
+    printGrowth("book-detail-floor", floors[1], floors[2]);
 }
 
 } // namespace
@@ -248,11 +252,12 @@ int main(int argc, char **argv)
     buildFixture(fixture);
     BenchDatabase::connectToCopy(fixture, copy);
     const qint64 bills = DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toLongLong();
-    out << "Fixture: " << kBooks << " books, " << bills << " bills\n";
+    out << "  fixture: " << kBooks << " books, " << bills << " bills; medians of " << kRuns << " runs\n";
+    out.flush();
     sqlite3 *bare = BenchDatabase::openBare(copy, SQLITE_OPEN_READONLY);
 
-    statistics(bare, out);
-    summary(bare, out);
+    statistics(bare);
+    summary(bare);
     bookDetail(bare, QFileInfo(copy).dir().filePath(QStringLiteral("sql.log")), out);
 
     sqlite3_close(bare);

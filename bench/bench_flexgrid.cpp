@@ -6,7 +6,9 @@
 // grows with the lines and not faster. Every fill starts from a heap handed back to the system,
 // so none reuses what an earlier one freed.
 
+#include "CaseLine.h"
 #include "PeakMemory.h"
+#include "Spread.h"
 #include "payment/ListWindowParts.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
@@ -151,11 +153,6 @@ qint64 fillSlip(const QList<QStringList> &lines)
     return ms;
 }
 
-QString ratio(qint64 ms, qint64 floor)
-{
-    return QString::number(double(ms) / double(qMax<qint64>(1, floor)), 'f', 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -172,25 +169,27 @@ int main(int argc, char **argv)
 
     double load[3] = {};
     getloadavg(load, 3);
-    out << "FlexGrid fill, " << kRecords << " x " << kCols << " cells, redraw off; load average " << load[0] << ' '
-        << load[1] << ' ' << load[2] << '\n';
-    for (int run = 1; run <= 3; ++run) {
-        const qint64 floor = floorFill(records);
-        const qint64 byTextMatrix = fillByTextMatrix(records);
-        out << "  run " << run << ": setTextMatrix " << byTextMatrix << " ms, floor " << floor << " ms, ratio "
-            << ratio(byTextMatrix, floor) << '\n';
-    }
-    for (int run = 1; run <= 3; ++run) {
-        const qint64 floor = floorSplit(lines);
-        const qint64 byAddItem = fillByAddItem(lines);
-        out << "  run " << run << ": addItem " << byAddItem << " ms, floor " << floor << " ms, ratio "
-            << ratio(byAddItem, floor) << '\n';
-    }
+    out << "  " << kRecords << " x " << kCols << " cells, redraw off, medians of 3 runs; load average " << load[0]
+        << ' ' << load[1] << ' ' << load[2] << '\n';
     out.flush();
-
+    QList<qint64> floors, fills;
+    for (int run = 1; run <= 3; ++run) {
+        floors << floorFill(records);
+        fills << fillByTextMatrix(records);
+    }
+    printCase("flexgrid-settextmatrix", kRecords, double(spreadOf(fills).median), double(spreadOf(floors).median));
+    floors.clear();
+    fills.clear();
+    for (int run = 1; run <= 3; ++run) {
+        floors << floorSplit(lines);
+        fills << fillByAddItem(lines);
+    }
+    printCase("flexgrid-additem", kRecords, double(spreadOf(fills).median), double(spreadOf(floors).median));
     const qint64 small = fillSlip(slipLines(kRecords / 10));
     const qint64 large = fillSlip(slipLines(kRecords));
-    out << "Slip lines shown: " << kRecords / 10 << " lines " << small << " ms; " << kRecords << " lines " << large
-        << " ms  (x" << ratio(large, small) << ", linear is x10)\n";
+    out << "  slip lines shown (no floor): " << kRecords / 10 << " lines " << small << " ms, " << kRecords
+        << " lines " << large << " ms\n";
+    out.flush();
+    printGrowth("flexgrid-slip", double(small), double(large));
     return 0;
 }

@@ -1,12 +1,13 @@
 // Bulk insert of 1 000 000 rows in one transaction through Connection (execute and
 // insert), against the SQLite C API inserting the same rows with one prepared statement, values
-// bound by their own type. The sides take turns within each run; the median and spread of
-// several runs are reported.
+// bound by their own type. The sides take turns within each run, after one untimed round that
+// warms both; each case is the medians of several runs, and the median of the paired ratios.
 
 #include "db/Connection.h"
 #include "db/Money.h"
 
 #include "BareStatement.h"
+#include "CaseLine.h"
 #include "Spread.h"
 
 #include <QCoreApplication>
@@ -139,28 +140,29 @@ int main(int argc, char **argv)
     QList<qint64> inserts;
     QList<double> layerRatios;
     QList<double> insertRatios;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run <= kRuns; ++run) {
         createDatabase(file);
-        engine.append(qMax<qint64>(1, throughEngine(file)));
+        const qint64 engineMs = qMax<qint64>(1, throughEngine(file));
         createDatabase(file);
-        layer.append(throughConnection(file));
+        const qint64 layerMs = throughConnection(file);
         if (rowsIn(file) != kRows)
             qFatal("the layer lost rows");
         createDatabase(file);
-        inserts.append(throughInsert(file));
-        layerRatios.append(double(layer.last()) / double(engine.last()));
-        insertRatios.append(double(inserts.last()) / double(engine.last()));
+        const qint64 insertMs = throughInsert(file);
+        if (run == 0)
+            continue; // the first round warms both sides
+        engine.append(engineMs);
+        layer.append(layerMs);
+        inserts.append(insertMs);
+        layerRatios.append(double(layerMs) / double(engineMs));
+        insertRatios.append(double(insertMs) / double(engineMs));
     }
-    out << "Bulk insert, " << kRows << " rows (id, text, money, date) in one transaction, median (least–most) of "
-        << kRuns << " runs\n";
-    out << "  SQLite C API, one prepared statement: " << spreadOf(engine).text() << " ms\n";
-    out << "  Connection::execute:                  " << spreadOf(layer).text() << " ms  (x"
-        << spreadOf(layerRatios).text(2) << ")\n";
-    out << "  Connection::insert (id read back):    " << spreadOf(inserts).text() << " ms  (x"
-        << spreadOf(insertRatios).text(2) << ", target x1.50)\n";
-    out << "  per run, insert: ";
-    for (double ratio : insertRatios)
-        out << " x" << QString::number(ratio, 'f', 2);
-    out << "\n";
+    out << "  " << kRows << " rows (id, text, money, date) in one transaction, medians of " << kRuns
+        << " runs; paired ratios: execute x" << spreadOf(layerRatios).text(2) << ", insert x"
+        << spreadOf(insertRatios).text(2) << "\n";
+    out.flush();
+    const double floor = double(spreadOf(engine).median);
+    printCase("insert-execute", kRows, double(spreadOf(layer).median), floor);
+    printCase("insert", kRows, double(spreadOf(inserts).median), floor);
     return 0;
 }

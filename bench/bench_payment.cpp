@@ -1,6 +1,8 @@
 // Payment confirmation of 2 000 and of 20 000 marked claims on the cash page, to show growth,
 // against the SQLite C API writing the same rows with prepared statements in one transaction; then the voucher
-// numbering a print starts on a page of 5 000 claims marked for printing.
+// numbering a print starts on a page of 5 000 claims marked for printing. Each run writes on a fresh
+// copy of the fixture, so each side opens its connection on it, untimed, and prepares its statements
+// as it writes; one untimed run warms both sides first.
 
 #include "payment/ClaimPageGrid.h"
 #include "payment/core/PaymentConfirmation.h"
@@ -10,6 +12,7 @@
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "NoDialogs.h"
 #include "Spread.h"
 
@@ -271,14 +274,15 @@ void benchNumbering(QTextStream &out, const BenchDatabase::Folder &folder)
     }
     CloseDBConnection();
     const int numbered = kListed - kListed / kNumberedEvery;
-    out << "Voucher numbering before a print, " << kListed << " claims marked for printing, " << numbered
+    out << "  voucher numbering before a print (no floor), " << kListed << " claims marked for printing, " << numbered
         << " of them without a number, median of " << kRuns << " runs\n";
-    out << "  numbers written and taken into the list: " << spreadOf(numbering).median << " ms\n";
-    out << "  rows of the numbered claims found:       " << spreadOf(finding).median << " us\n";
-    out << "  numbers shown in the grid:               " << spreadOf(showing).median << " ms\n";
+    out << "    numbers written and taken into the list: " << spreadOf(numbering).median << " ms\n";
+    out << "    rows of the numbered claims found:       " << spreadOf(finding).median << " us\n";
+    out << "    numbers shown in the grid:               " << spreadOf(showing).median << " ms\n";
 }
 
-void benchConfirmation(QTextStream &out, const BenchDatabase::Folder &folder, int count)
+// The case at `count` claims; returns our median.
+qint64 benchConfirmation(const BenchDatabase::Folder &folder, int count)
 {
     const QString fixture = folder.fixture();
     const QString copy = folder.copy();
@@ -287,25 +291,23 @@ void benchConfirmation(QTextStream &out, const BenchDatabase::Folder &folder, in
 
     QList<qint64> confirmed;
     QList<qint64> bare;
-    QList<double> ratios;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run <= kRuns; ++run) {
         BenchDatabase::connectToCopy(fixture, copy);
-        confirmed.append(confirmation(claims));
+        const qint64 ours = confirmation(claims);
         CloseDBConnection();
         QFile::remove(copy);
         if (!QFile::copy(fixture, copy))
             qFatal("cannot copy the fixture");
-        bare.append(qMax<qint64>(1, bareWrites(copy, claims)));
-        ratios.append(double(confirmed.last()) / double(bare.last()));
+        const qint64 floor = qMax<qint64>(1, bareWrites(copy, claims));
+        if (run == 0)
+            continue; // the first run warms both
+        confirmed.append(ours);
+        bare.append(floor);
     }
     CloseDBConnection();
-
-    out << "Payment confirmation, " << count << " marked claims (every " << kContractEvery
-        << "th a contract payment, every " << kGeneratedEvery << "th shared by two), median (least–most) of "
-        << kRuns << " runs\n";
-    out << "  SQLite C API, same inserts and updates: " << spreadOf(bare).text() << " ms\n";
-    out << "  PaymentConfirmation:                    " << spreadOf(confirmed).text() << " ms  (x"
-        << spreadOf(ratios).text(2) << ", target x2.00)\n";
+    const qint64 ours = spreadOf(confirmed).median;
+    printCase("payment-confirm", count, double(ours), double(spreadOf(bare).median));
+    return ours;
 }
 
 } // namespace
@@ -319,8 +321,12 @@ int main(int argc, char **argv)
     NoDialogs noDialogs;
     Dialogs::setResponder(&noDialogs);
 
-    for (int count : kClaimCounts)
-        benchConfirmation(out, folder, count);
+    out << "  every " << kContractEvery << "th claim a contract payment, every " << kGeneratedEvery
+        << "th shared by two; medians of " << kRuns << " runs\n";
+    out.flush();
+    const qint64 atN = benchConfirmation(folder, kClaimCounts[0]);
+    const qint64 atTenN = benchConfirmation(folder, kClaimCounts[1]);
+    printGrowth("payment-confirm", double(atN), double(atTenN));
     benchNumbering(out, folder);
     Dialogs::setResponder(nullptr);
     return 0;

@@ -1,12 +1,13 @@
 // Sealing and unsealing a month of a department with many sealings of its sub-departments
 // below it, at N and 10 N rows: the window's document lists the department, seals it and
-// unseals it again. The floor is the SQLite C API sending the same statements, prepared once,
-// values bound and read by their own type.
+// unseals it again. The floor is the SQLite C API sending the same statements on a connection
+// kept open, prepared once, values bound and read by their own type; one untimed round warms both.
 
 #include "sealing/core/SealingDocument.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "Spread.h"
 
 #include "db/Connection.h"
@@ -164,81 +165,102 @@ std::vector<Listed> mergedByDate(std::vector<Listed> rows)
     return rows;
 }
 
-std::vector<Listed> bareList(sqlite3 *db, Texts &texts, const char *department, std::size_t expected = 0)
+// The floor's connection and statements, prepared once and kept, as the program keeps its own.
+struct Floor
 {
-    std::vector<Listed> listed;
-    listed.reserve(expected);
-    Statement list(db, kBareList);
-    list.bindAll(department);
-    while (list.next())
-        listed.push_back({list.integer(0), texts.of(list.text(1)), stampAt(list, 2), texts.of(list.text(3)),
-                          texts.of(list.text(4)), texts.of(list.text(5))});
-    return mergedByDate(std::move(listed));
-}
+    sqlite3 *db;
+    Statement list;
+    Statement maxDate;
+    Statement insert;
+    Statement newest;
+    Statement remove;
+    Statement begin;
+    Statement commit;
 
-// The floor: the same statements, values bound and read by their own type,
-// the listed rows kept as the window keeps them, each date as a number and each repeated text once; nothing checked beyond
-// what the window checks. After the unseal the list is read again, as the window must: another
-// desk may have sealed or unsealed meanwhile.
-double bareCycle(sqlite3 *db, int rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const char *department = "P";
-    const char *day = "2030-01-31 00:00:00";
-    Texts texts;
-    std::vector<Listed> listed = bareList(db, texts, department);
+    explicit Floor(const QString &file)
+        : db(BenchDatabase::openBare(file))
+        , list(db, kBareList)
+        , maxDate(db, "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?")
+        , insert(db, "INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES (?, ?, ?, ?)")
+        , newest(db, "SELECT [ID], [封帐年月], [封帐日期] FROM [封帐] "
+                     "WHERE [职能部门代号] = ? ORDER BY [封帐日期] DESC, [ID] DESC LIMIT 1")
+        , remove(db, "DELETE FROM [封帐] WHERE [ID] = ?")
+        , begin(db, "BEGIN IMMEDIATE")
+        , commit(db, "COMMIT")
+    {}
+    ~Floor() { sqlite3_close(db); }
+
+    std::vector<Listed> listed(Texts &texts, const char *department, std::size_t expected = 0)
     {
-        BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        Statement maxDate(db, "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
+        std::vector<Listed> rows;
+        rows.reserve(expected);
+        list.bindAll(department);
+        while (list.next())
+            rows.push_back({list.integer(0), texts.of(list.text(1)), stampAt(list, 2), texts.of(list.text(3)),
+                            texts.of(list.text(4)), texts.of(list.text(5))});
+        return mergedByDate(std::move(rows));
+    }
+
+    // The same statements, values bound and read by their own type, the listed rows kept as the
+    // window keeps them, each date as a number and each repeated text once; nothing checked beyond
+    // what the window checks. After the unseal the list is read again, as the window must: another
+    // desk may have sealed or unsealed meanwhile.
+    double cycle(int rows)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const char *department = "P";
+        const char *day = "2030-01-31 00:00:00";
+        Texts texts;
+        std::vector<Listed> rowsListed = listed(texts, department);
+        begin.run();
         maxDate.bindAll(department);
         while (maxDate.next()) {
         }
-        Statement insert(db, "INSERT INTO [封帐] ([职能部门代号], [封帐年月], [封帐日期], [封帐人]) VALUES (?, ?, ?, ?)");
         insert.run(department, "203001", day, "1001");
-        BenchDatabase::exec(db, QStringLiteral("COMMIT"));
-    }
-    listed.insert(listed.begin(), {sqlite3_last_insert_rowid(db), texts.of("总部"), 20300131000000, texts.of("张三"),
-                                   texts.of(department), texts.of("203001")});
-    {
-        BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        commit.run();
+        rowsListed.insert(rowsListed.begin(), {sqlite3_last_insert_rowid(db), texts.of("总部"), 20300131000000,
+                                               texts.of("张三"), texts.of(department), texts.of("203001")});
+        begin.run();
         for (int pass = 0; pass < 2; ++pass) { // found for the question, then again under the transaction
-            Statement newest(db, "SELECT [ID], [封帐年月], [封帐日期] FROM [封帐] "
-                                 "WHERE [职能部门代号] = ? ORDER BY [封帐日期] DESC, [ID] DESC LIMIT 1");
             newest.bindAll(department);
             while (newest.next()) {
             }
         }
-        Statement remove(db, "DELETE FROM [封帐] WHERE [ID] = ?");
-        remove.run(listed.front().id);
-        BenchDatabase::exec(db, QStringLiteral("COMMIT"));
+        remove.run(rowsListed.front().id);
+        commit.run();
+        rowsListed = listed(texts, department, rowsListed.size());
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (int(rowsListed.size()) != rows + 1)
+            qFatal("bare listed %d rows", int(rowsListed.size()));
+        return ms;
     }
-    listed = bareList(db, texts, department, listed.size());
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (int(listed.size()) != rows + 1)
-        qFatal("bare listed %d rows", int(listed.size()));
-    return ms;
-}
+};
 
-void runAt(const BenchDatabase::Folder &folder, int rows)
+// The case at `rows` sealings below; returns our median.
+double runAt(const BenchDatabase::Folder &folder, int rows)
 {
     buildFixture(folder.fixture(), rows);
     BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
     // Rounds taken in turns on the same file: each commit waits for the disk, whose pace drifts
     // over seconds on a shared machine, and both sides should meet the same drift.
-    sqlite3 *db = BenchDatabase::openBare(folder.copy());
     QList<double> ours;
     QList<double> bare;
-    for (int i = 0; i < kRounds; ++i) {
-        ours.push_back(ourCycle(rows));
-        bare.push_back(bareCycle(db, rows));
+    {
+        Floor floor(folder.copy());
+        for (int i = 0; i <= kRounds; ++i) {
+            const double o = ourCycle(rows);
+            const double f = floor.cycle(rows);
+            if (i == 0)
+                continue; // the first round warms both
+            ours.push_back(o);
+            bare.push_back(f);
+        }
     }
-    sqlite3_close(db);
     CloseDBConnection();
     const double o = spreadOf(ours).median;
-    const double f = spreadOf(bare).median;
-    std::printf("list + seal + unseal, %7d rows below: ours %8.2f ms, floor (bare SQLite) %8.2f ms, ratio %.2f\n",
-                rows, o, f, f > 0 ? o / f : 0.0);
+    printCase("sealing", rows, o, spreadOf(bare).median);
+    return o;
 }
 
 } // namespace
@@ -248,8 +270,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const BenchDatabase::Folder folder;
-    std::printf("median of %d rounds\n", kRounds);
-    runAt(folder, 10000);
-    runAt(folder, 100000);
+    std::printf("  list + seal + unseal, median of %d rounds\n", kRounds);
+    const double atN = runAt(folder, 10000);
+    const double atTenN = runAt(folder, 100000);
+    printGrowth("sealing", atN, atTenN);
     return 0;
 }

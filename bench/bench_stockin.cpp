@@ -1,12 +1,14 @@
 // Batch stock-in of 1 000 books of 1 000 bills (1 000 000 bill rows) through the batch
 // routine, against the bare SQLite C API writing the same rows with one prepared statement
-// in one transaction. Each side runs several times; the median and the spread are reported.
+// in one transaction. Each run writes a fresh file, each side opening its connection on it untimed and
+// preparing its statements as it writes; one untimed run warms both, then the medians of several.
 
 #include "billstock/core/BatchStockInDocument.h"
 #include "db/Connection.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -119,22 +121,22 @@ int main(int argc, char **argv)
     QList<qint64> engine;
     QList<qint64> batch;
     QList<double> ratios;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run <= kRuns; ++run) {
         createDatabase(file);
-        engine.append(qMax<qint64>(1, throughEngine(file)));
+        const qint64 floor = qMax<qint64>(1, throughEngine(file));
         createDatabase(file);
-        batch.append(throughBatch(file));
+        const qint64 ours = throughBatch(file);
         if (billsIn(file) != qint64(kBooks) * kBills)
             qFatal("the batch lost bills");
-        ratios.append(double(batch.last()) / double(engine.last()));
+        if (run == 0)
+            continue; // the first run warms both
+        engine.append(floor);
+        batch.append(ours);
+        ratios.append(double(ours) / double(floor));
     }
-    const Spread e = spreadOf(engine);
-    const Spread b = spreadOf(batch);
-    const Spread r = spreadOf(ratios);
-    out << "Batch stock-in, " << kBooks << " books of " << kBills << " bills, median (least–most) of " << kRuns
-        << " runs\n";
-    out << "  SQLite C API, one prepared statement, one transaction: " << e.text() << " ms\n";
-    out << "  batch stock-in, each book whole, slices committed:   " << b.text() << " ms\n";
-    out << "  ratio per run: x" << r.text(2) << ", target x1.50\n";
+    out << "  " << kBooks << " books of " << kBills << " bills, medians of " << kRuns << " runs; paired ratios x"
+        << spreadOf(ratios).text(2) << "\n";
+    out.flush();
+    printCase("stockin", qint64(kBooks) * kBills, double(spreadOf(batch).median), double(spreadOf(engine).median));
     return 0;
 }

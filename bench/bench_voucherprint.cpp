@@ -1,11 +1,14 @@
 // Printing N and 10 N claim vouchers to PDF as the voucher window does it, one job a
-// sheet: the claim read and drawn on the page, then printed. The floor is a bare QPainter
-// on a PDF QPrinter writing the same texts and lines, one job a sheet as well.
+// sheet: the claim read and drawn on the page, then printed. The floor is a bare QPainter on a
+// QPdfWriter of the same resolution and page writing the same texts in the same fonts and the
+// same lines, one job a sheet as well; one untimed round warms both sides, then they take turns at
+// going first.
 
 #include "voucherprint/core/ClaimVoucherDocument.h"
 #include "voucherprint/VoucherPrinting.h"
 
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "NoDialogs.h"
 
 #include "db/Connection.h"
@@ -15,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <sqlite3.h>
@@ -25,7 +29,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kDetailRows = 5;
 constexpr int kLinesPerClaim = 4;
 
@@ -86,17 +90,24 @@ void buildFixture(const QString &file, int claims)
     sqlite3_close(db);
 }
 
-// What one sheet shows, as the floor draws it.
+// What one sheet shows, as the floor draws it: the texts the print draws (a cell too wide for its
+// column as its two lines at 9 points), in millimetres, and the ruled lines with their widths.
 struct Sheet
 {
     struct Text
     {
         QString text;
         QFont font;
-        QPointF at; // millimetres
+        QPointF at;              // millimetres
+        double rightEdge = -1;   // a right-aligned text ends here, measured as it is drawn
+    };
+    struct Line
+    {
+        QLineF line;
+        int width = 1;
     };
     std::vector<Text> texts;
-    std::vector<QLineF> lines;
+    std::vector<Line> lines;
 };
 
 Sheet sheetOf(const VoucherPage &page)
@@ -104,24 +115,34 @@ Sheet sheetOf(const VoucherPage &page)
     Sheet sheet;
     for (const LayoutText &t : page.layout.texts)
         sheet.texts.push_back({t.text, t.font.font(), {t.left, t.top}});
-    for (const QList<VoucherText> *items : {&page.fields, &page.extras, &page.amounts}) {
-        for (const VoucherText &t : *items) {
-            if (t.visible && !t.text.isEmpty())
-                sheet.texts.push_back({t.text, t.font, {t.left, t.top}});
+    const auto addShown = [&sheet](const VoucherText &t) {
+        if (t.visible && !t.text.isEmpty())
+            sheet.texts.push_back({t.text, t.font, {t.left, t.top}, t.rightAligned ? t.left + t.width : -1});
+    };
+    for (const VoucherText &t : page.fields)
+        addShown(t);
+    for (const VoucherText &t : page.extras)
+        addShown(t);
+    for (const VoucherCell &cell : page.cells) {
+        const VoucherText &t = cell.text;
+        if (!t.visible)
+            continue;
+        const PageMetrics::CellLines lines = PageMetrics::cellLines(cell);
+        if (!lines.split) {
+            sheet.texts.push_back({t.text, t.font, {t.left, t.top}});
+            continue;
         }
+        QFont nine = t.font;
+        nine.setPointSizeF(9);
+        sheet.texts.push_back({lines.first, nine, {t.left, t.top + 0.5}});
+        sheet.texts.push_back({lines.second, nine, {t.left, t.top + PageMetrics::height(nine) + 0.5}});
     }
-    for (const VoucherCell &cell : page.cells)
-        sheet.texts.push_back({cell.text.text, cell.text.font, {cell.text.left, cell.text.top}});
+    for (const VoucherText &t : page.amounts)
+        addShown(t);
     for (const LayoutLine &line : page.layout.lines)
-        sheet.lines.push_back({line.x1, line.y1, line.x2, line.y2});
+        sheet.lines.push_back({{line.x1, line.y1, line.x2, line.y2}, line.width});
     return sheet;
 }
-
-struct Run
-{
-    double ours = 0;
-    double floor = 0;
-};
 
 // Ours: every claim moved to and printed; the sheets are copied out of the timing for the floor.
 double printAll(int claims, std::vector<Sheet> &sheets)
@@ -149,27 +170,32 @@ double printAll(int claims, std::vector<Sheet> &sheets)
     return ns / 1e6;
 }
 
-double bareDraw(const std::vector<Sheet> &sheets, const QString &pdf)
+// The floor: each sheet one job of its own on a PDF writer set up as the program's printer is,
+// every text drawn at its baseline in its font, every line with its pen.
+double bareDraw(const std::vector<Sheet> &sheets, const QString &pdf, const QPageLayout &layout, int dpi)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    QPdfWriter writer(pdf);
+    writer.setResolution(dpi);
+    writer.setPageLayout(layout);
+    const double perMm = dpi / 25.4;
     QElapsedTimer timer;
     timer.start();
-    const double perMm = printer.logicalDpiX() / 25.4;
     for (const Sheet &sheet : sheets) {
         QPainter painter;
-        if (!painter.begin(&printer))
+        if (!painter.begin(&writer))
             qFatal("bare: cannot write %s", qPrintable(pdf));
         for (const Sheet::Text &t : sheet.texts) {
             painter.setFont(t.font);
-            painter.drawText(QPointF(t.at.x() * perMm, t.at.y() * perMm + QFontMetricsF(t.font, &printer).ascent()), t.text);
+            const QFontMetricsF metrics(t.font, &writer);
+            const double left = t.rightEdge < 0 ? t.at.x() * perMm : t.rightEdge * perMm - metrics.horizontalAdvance(t.text);
+            painter.drawText(QPointF(left, t.at.y() * perMm + metrics.ascent()), t.text);
         }
-        painter.setPen(QPen(Qt::black, 1));
-        for (const QLineF &line : sheet.lines)
-            painter.drawLine(QLineF(line.p1() * perMm, line.p2() * perMm));
-        painter.end();
+        for (const Sheet::Line &line : sheet.lines) {
+            painter.setPen(QPen(Qt::black, line.width));
+            painter.drawLine(QLineF(line.line.p1() * perMm, line.line.p2() * perMm));
+        }
+        if (!painter.end())
+            qFatal("bare: %s not written", qPrintable(pdf));
     }
     return timer.nsecsElapsed() / 1e6;
 }
@@ -180,26 +206,38 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void runAt(const BenchDatabase::Folder &folder, int claims)
+// The case at `claims` vouchers; returns our median.
+double runAt(const BenchDatabase::Folder &folder, int claims)
 {
     buildFixture(folder.fixture(), claims);
     BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
     const QString pdf = folder.copy() + QStringLiteral(".pdf");
+    const QString floorPdf = folder.copy() + QStringLiteral("-floor.pdf");
     Printer::setPdfOutput(pdf);
+    const QPrinter &printer = *Printer::instance().qprinter();
+    const QPageLayout layout = printer.pageLayout();
+    const int dpi = printer.resolution();
     std::vector<double> ours;
     std::vector<double> floor;
     std::vector<Sheet> sheets;
-    for (int i = 0; i < kRounds; ++i) {
-        ours.push_back(printAll(claims, sheets));
-        floor.push_back(bareDraw(sheets, pdf));
+    for (int i = 0; i <= kRounds; ++i) {
+        // Ours draws first in the warming round, which the floor needs the sheets of, then the
+        // sides take turns at going first.
+        const bool floorFirst = i % 2 == 0 && i > 0;
+        const double f0 = floorFirst ? bareDraw(sheets, floorPdf, layout, dpi) : 0;
+        const double o = printAll(claims, sheets);
+        const double f = floorFirst ? f0 : bareDraw(sheets, floorPdf, layout, dpi);
+        if (i == 0)
+            continue; // the first round warms both
+        ours.push_back(o);
+        floor.push_back(f);
     }
     if (sheets.back().texts.size() < 30 || sheets.back().lines.empty())
         qFatal("the last voucher drew %d texts", int(sheets.back().texts.size()));
     CloseDBConnection();
     const double o = median(ours);
-    const double f = median(floor);
-    std::printf("%4d claim vouchers to PDF: ours %8.1f ms, floor (bare QPainter) %8.1f ms, ratio %.2f\n", claims, o, f,
-                f > 0 ? o / f : 0.0);
+    printCase("voucher-print", claims, o, median(floor));
+    return o;
 }
 
 } // namespace
@@ -211,8 +249,9 @@ int main(int argc, char **argv)
     NoDialogs noDialogs;
     Dialogs::setResponder(&noDialogs);
     const BenchDatabase::Folder folder;
-    std::printf("median of %d rounds, one print job a voucher\n", kRounds);
-    runAt(folder, 50);
-    runAt(folder, 500);
+    std::printf("  median of %d rounds, one print job a voucher\n", kRounds);
+    const double atN = runAt(folder, 50);
+    const double atTenN = runAt(folder, 500);
+    printGrowth("voucher-print", atN, atTenN);
     return 0;
 }

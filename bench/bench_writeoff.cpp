@@ -1,16 +1,19 @@
 // Write-off of 10 000 books of 100 bills each (1 M bills) in one record, voiding the blank bills
 // and returning the books, against the SQLite C API making the same changes with prepared
-// statements book by book in one transaction.
+// statements book by book in one transaction. Each run writes on a fresh copy of the fixture, each
+// side opening its connection on it untimed and preparing its statements as it writes; one untimed
+// run warms both, then the medians of three.
 
 #include "billwriteoff/core/WriteOffs.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
+#include "CaseLine.h"
+#include "Spread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTextStream>
 
 #include <sqlite3.h>
 
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int kBooks = 10000;
+constexpr int kRuns = 3;
 constexpr int kBills = 100; // per book: 60 paid, 10 void, 30 blank
 
 const QString kDay = QStringLiteral("2024-03-15 00:00:00");
@@ -130,26 +134,32 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTextStream out(stdout);
     const BenchDatabase::Folder folder;
     const QString fixture = folder.fixture();
     const QString copy = folder.copy();
     buildFixture(fixture);
     const QList<HeldBook> books = markedBooks();
 
-    BenchDatabase::connectToCopy(fixture, copy);
-    const qint64 ours = writeOff(books);
-    const int stamped = DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")).toInt();
-    CloseDBConnection();
-    if (stamped != kBooks * kBills)
-        qFatal("the write-off stamped %d bills", stamped);
-    QFile::remove(copy);
-    if (!QFile::copy(fixture, copy))
-        qFatal("cannot copy the fixture");
-    const qint64 bare = bareWrites(copy, books);
-
-    out << "write-off of " << kBooks << " books (" << kBooks * kBills << " bills): " << ours << " ms\n"
-        << "bare SQLite C API, same changes in one transaction: " << bare << " ms\n"
-        << "ratio: " << QString::number(double(ours) / std::max<qint64>(bare, 1), 'f', 2) << "\n";
+    QList<qint64> oursTimes;
+    QList<qint64> floorTimes;
+    for (int run = 0; run <= kRuns; ++run) {
+        BenchDatabase::connectToCopy(fixture, copy);
+        const qint64 ours = writeOff(books);
+        const int stamped =
+            DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")).toInt();
+        CloseDBConnection();
+        if (stamped != kBooks * kBills)
+            qFatal("the write-off stamped %d bills", stamped);
+        QFile::remove(copy);
+        if (!QFile::copy(fixture, copy))
+            qFatal("cannot copy the fixture");
+        const qint64 bare = qMax<qint64>(1, bareWrites(copy, books));
+        if (run == 0)
+            continue; // the first run warms both
+        oursTimes << ours;
+        floorTimes << bare;
+    }
+    printCase("writeoff", qint64(kBooks) * kBills, double(spreadOf(oursTimes).median),
+              double(spreadOf(floorTimes).median));
     return 0;
 }

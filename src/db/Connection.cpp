@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
@@ -178,6 +179,7 @@ void Connection::open()
 void Connection::close()
 {
     m_statements.clear();
+    m_recent = {};
     *m_open = false;
     m_open = std::make_shared<bool>(false);
     if (!QSqlDatabase::contains(m_name))
@@ -276,7 +278,7 @@ std::shared_ptr<QSqlQuery> Connection::runUnlogged(const QString &tsql, const QV
         q->addBindValue(bindable(p));
     if (!q->exec()) {
         // Prepared again next time, in case the failure left the statement unusable.
-        m_statements.remove(tsql);
+        forgetStatement(tsql);
         fail(q->lastError(), tsql);
     }
     return q;
@@ -286,16 +288,36 @@ std::shared_ptr<QSqlQuery> Connection::runUnlogged(const QString &tsql, const QV
 // or the same text run while reading it); then one of its own.
 std::shared_ptr<QSqlQuery> Connection::statementFor(const QString &tsql, qsizetype paramCount)
 {
+    // Held by the cache and by m_recent alone, it is free.
+    const Statement &recent = m_recent.statement;
+    if (recent.query && tsql.constData() == m_recent.tsql.constData() && tsql.size() == m_recent.tsql.size()
+        && paramCount == recent.paramCount && recent.query.use_count() == 2)
+        return recent.query;
     const auto cached = m_statements.constFind(tsql);
-    if (cached != m_statements.cend() && cached->paramCount == paramCount && cached->query.use_count() == 1)
-        return cached->query;
+    if (cached != m_statements.cend()) {
+        const long holders = cached->query == recent.query ? 2 : 1;
+        if (cached->paramCount == paramCount && cached->query.use_count() == holders) {
+            m_recent = {tsql, *cached};
+            return cached->query;
+        }
+    }
     auto q = std::make_shared<QSqlQuery>(prepared(tsql));
     if (cached == m_statements.cend()) {
-        if (m_statements.size() >= kCachedStatements)
+        if (m_statements.size() >= kCachedStatements) {
             m_statements.clear();
+            m_recent = {};
+        }
         m_statements.insert(tsql, {q, paramCount});
+        m_recent = {tsql, {q, paramCount}};
     }
     return q;
+}
+
+void Connection::forgetStatement(const QString &tsql)
+{
+    m_statements.remove(tsql);
+    if (m_recent.tsql == tsql)
+        m_recent = {};
 }
 
 QSqlQuery Connection::prepared(const QString &tsql) const
@@ -332,19 +354,26 @@ int Connection::execute(const QString &tsql, const QVariantList &params)
 
 namespace {
 
+const QString *textIn(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
+}
+
 // Binds as the Qt driver does, a null text as NULL; -1 for a type left to the driver. A text goes
-// as UTF-8, the file's own encoding, kept in `utf8` until the step. `value` must outlive the step.
-int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QByteArray &utf8)
+// as UTF-8, the file's own encoding, written at `utf8`, which moves past it; it must stay there
+// until the step. `value` must outlive the step.
+int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QStringEncoder &toUtf8, char *&utf8)
 {
     if (value.isNull())
         return sqlite3_bind_null(statement, at);
     switch (value.typeId()) {
     case QMetaType::QString: {
-        const QString &text = *static_cast<const QString *>(value.constData());
+        const QString &text = *textIn(value);
         if (text.isNull())
             return sqlite3_bind_null(statement, at);
-        utf8 = text.toUtf8();
-        return sqlite3_bind_text(statement, at, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        char *const start = utf8;
+        utf8 = toUtf8.appendToBuffer(utf8, text);
+        return sqlite3_bind_text(statement, at, start, int(utf8 - start), SQLITE_STATIC);
     }
     case QMetaType::Int:
     case QMetaType::Bool:
@@ -378,9 +407,17 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsize
     auto *engine = *static_cast<sqlite3_stmt *const *>(handle.constData());
     if (!engine || sqlite3_bind_parameter_count(engine) != int(count))
         return throughDriver();
-    QVarLengthArray<QByteArray, 16> texts(count);
+    // The row's texts as UTF-8 in one buffer sized for them, on the stack for short texts.
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype space = 0;
     for (int i = 0; i < count; ++i) {
-        if (bindOnSqlite(engine, i + 1, values[i], texts[i]) != SQLITE_OK) {
+        if (const QString *text = textIn(values[i]))
+            space += toUtf8.requiredSpace(text->size());
+    }
+    QVarLengthArray<char, 1024> texts(space);
+    char *utf8 = texts.data();
+    for (int i = 0; i < count; ++i) {
+        if (bindOnSqlite(engine, i + 1, values[i], toUtf8, utf8) != SQLITE_OK) {
             sqlite3_clear_bindings(engine);
             return throughDriver();
         }
@@ -391,7 +428,7 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsize
         const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
         sqlite3_reset(engine);
         sqlite3_clear_bindings(engine);
-        m_statements.remove(tsql);
+        forgetStatement(tsql);
         failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
     }
     const int changed = sqlite3_changes(db);

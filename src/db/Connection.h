@@ -88,6 +88,8 @@ private:
     // Runs without writing the statement log.
     std::shared_ptr<QSqlQuery> runUnlogged(const QString &tsql, const QVariantList &params);
     std::shared_ptr<QSqlQuery> statementFor(const QString &tsql, qsizetype paramCount);
+    // Drops the statement of this text from the cache, so it is prepared again next time.
+    void forgetStatement(const QString &tsql);
     // The next row; a row the engine fails to read throws instead of ending the rows.
     bool fetched(QSqlQuery &q, const QString &tsql) const;
     QSqlQuery prepared(const QString &tsql) const;
@@ -120,6 +122,15 @@ private:
     // values is not prepared again. Emptied at every close: they belong to the connection that
     // prepared them.
     QHash<QString, Statement> m_statements;
+    // The cached statement found last, known by its text's data: a bulk write sends the same text
+    // row after row, and hashing it each time costs as much as binding the row. Holds the
+    // statement only while the cache does.
+    struct RecentStatement
+    {
+        QString tsql;
+        Statement statement;
+    };
+    RecentStatement m_recent;
 
     // A bulk insert sends the same table and columns row after row.
     struct InsertStatement
