@@ -3,6 +3,7 @@
 #include "common/core/RowValues.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "db/WholeDays.h"
 
 namespace IncomeVouchers {
 
@@ -17,16 +18,14 @@ const QString kDepartmentsWith = QStringLiteral(
     "SELECT DISTINCT d.[职能部门名称] FROM [职能部门new] d WHERE EXISTS (SELECT 1 FROM [收入凭证] v "
     "WHERE v.[收款部门编号] = d.[职能部门编号] AND");
 const QString kPending = QStringLiteral(" v.[交审日期] IS NOT NULL AND v.[审批日期] IS NULL ");
-// Whole days compared as dates, whatever time of day a submission carries, or none. A day stored
-// without a time sorts before that day's midnight, so the range the index seeks is a day wider at
-// each end and the day compare keeps the days exact.
-const QString kSubmittedIn = QStringLiteral(
-    " v.[交审日期] >= ? AND v.[交审日期] < ? AND CONVERT(DATE, v.[交审日期]) BETWEEN ? AND ? AND v.[预算转账] = 0 ");
+// Whole days, whatever time of day a submission carries, or none.
+const QString kSubmittedIn =
+    u' ' + WholeDays::betweenSql(QStringLiteral("v.[交审日期]")) + QStringLiteral(" AND v.[预算转账] = 0 ");
 const QString kVoucherOrder = QStringLiteral(" ORDER BY v.[收款部门编号], v.[交审日期] DESC");
 
 QVariantList rangeParams(const DateRange &range)
 {
-    return {range.from.addDays(-1), range.to.addDays(1), range.from, range.to};
+    return WholeDays::between(range.from, range.to);
 }
 
 QStringList firstColumn(Connection &connection, const QString &sql, const QVariantList &params)

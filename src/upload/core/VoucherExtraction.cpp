@@ -2,6 +2,7 @@
 
 #include "UploadSettings.h"
 #include "db/Connection.h"
+#include "db/WholeDays.h"
 
 #include <QHash>
 #include <QSet>
@@ -426,15 +427,18 @@ const VoucherQuery kTransfer{VoucherKind::Transfer, QStringLiteral("凭证日期
 
 // The department's vouchers from a day on are few among the file's years of them: their keys, sought
 // through the department's index on the date, drive the read, whatever the engine knows of the
-// tables' sizes. A date stored without a time ('2024-03-01') sorts before that day's midnight, so the
-// index is entered a day early and the day itself decides. Binds the department, the day before the
-// first day, and the first day.
+// tables' sizes. Bound by `voucherParams`.
 QString voucherWhere(const VoucherQuery &query)
 {
+    const QString date = QStringLiteral("s.[%1]").arg(query.dateColumn);
     return QStringLiteral("WHERE v.[ID] IN (SELECT s.[ID] FROM [收入凭证] s WHERE s.[收款部门编号] = ? "
-                          "AND s.[%1] >= ? AND %2 AND CONVERT(DATE, s.[%1]) >= ?) "
-                          "ORDER BY v.[凭证编号], l.[科目代号], v.[%1], v.[ID]")
-        .arg(query.dateColumn, query.conditions);
+                          "AND %1 AND %2) ORDER BY v.[凭证编号], l.[科目代号], v.[%3], v.[ID]")
+        .arg(WholeDays::fromSql(date), query.conditions, query.dateColumn);
+}
+
+QVariantList voucherParams(const QString &departmentCode, const QDate &firstDay)
+{
+    return QVariantList{departmentCode} + WholeDays::from(firstDay);
 }
 
 Extracted voucherLines(Connection &connection, const Department &department, const Criteria &criteria,
@@ -443,8 +447,8 @@ Extracted voucherLines(Connection &connection, const Department &department, con
     const auto defaults = UploadSettings::DefaultAccounts::read();
     const QString departmentText = department.text();
     Recordset rs = connection.query(voucherSelect(true) + voucherWhere(query),
-                                    {criteria.package, criteria.package, criteria.package, criteria.package,
-                                     department.code, criteria.voucherStart.addDays(-1), criteria.voucherStart});
+                                    QVariantList{criteria.package, criteria.package, criteria.package, criteria.package}
+                                        + voucherParams(department.code, criteria.voucherStart));
     DateTexts dates;
     Collector collector(department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
@@ -533,7 +537,7 @@ Extracted olderLines(Connection &connection, const Department &department, const
                                                                   {kTransfer, VoucherDate::MonthEnd}};
     for (const auto &[query, dated] : kinds) {
         Recordset rs = connection.query(voucherSelect(false) + voucherWhere(query),
-                                        {package, package, department.code, kOlderFirstDay.addDays(-1), kOlderFirstDay});
+                                        QVariantList{package, package} + voucherParams(department.code, kOlderFirstDay));
         DateTexts dates;
         Collector collector(department, package, true);
         while (rs.next())
