@@ -39,15 +39,32 @@ QString typeText(const BillType &type)
     return type.code + u' ' + type.name + (type.fixedValue ? QStringLiteral("[定额]") : QString());
 }
 
-// The grid's rows: the number (none on the empty row at the end) and the text.
-QList<ListColumn<GroupEntry>> entryColumns(const QList<GroupEntry> &rows)
+// A grid row: its number (none on the empty row at the end) and the entry's text.
+struct ShownEntry
 {
-    const auto number = [&rows](const GroupEntry &e) {
-        // The rows are the document's list, read in place: the row's place in it is its number.
-        return e.code.isEmpty() && e.id == 0 ? QString() : QString::number(&e - rows.constData() + 1);
-    };
-    const auto text = [](const GroupEntry &e) { return e.text; };
-    return {{{}, number, {}, {}, false}, {{}, text, {}, {}, false}};
+    QString number;
+    QString text;
+};
+
+QList<ShownEntry> shownEntries(const QList<GroupEntry> &entries)
+{
+    QList<ShownEntry> shown;
+    shown.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const GroupEntry &e = entries.at(i);
+        shown.append({e.code.isEmpty() && e.id == 0 ? QString() : QString::number(i + 1), e.text});
+    }
+    return shown;
+}
+
+QList<ListColumn<ShownEntry>> entryColumns()
+{
+    ListColumn<ShownEntry> number;
+    number.text = [](const ShownEntry &e) { return e.number; };
+    number.widened = false;
+    ListColumn<ShownEntry> text = number;
+    text.text = [](const ShownEntry &e) { return e.text; };
+    return {number, text};
 }
 
 ManagerGroupDocument::Flags rightsChecked(QCheckBox *const (&checks)[4])
@@ -531,8 +548,7 @@ void frm票据管理人员设置::typePicked()
 
 void frm票据管理人员设置::showEntries(EntryControls &e)
 {
-    const QList<GroupEntry> &rows = m_document.entries(e.kind);
-    makeTypedList(rows, entryColumns(rows))->show(e.grid);
+    makeTypedList(shownEntries(m_document.entries(e.kind)), entryColumns())->show(e.grid);
 }
 
 // The rows shown with the last one, the empty row, current: as after 添加部门.

@@ -565,17 +565,20 @@ void frm票据领用::openLookup()
 
 void frm票据领用::showStock()
 {
+    m_stockList->setRows(m_document.stock());
     m_stockList->show(m_stockGrid, kWidenTwips);
 }
 
 void frm票据领用::showMarks()
 {
-    // The list reads the marks from the document's rows: showing them again is a repaint.
+    // The marks are in the rows: the changed rows are handed over, then painted.
+    m_stockList->setRows(m_document.stock());
     m_stockGrid->viewport()->update();
 }
 
 void frm票据领用::showIssue()
 {
+    m_issueList->setRows(m_document.issue());
     m_issueList->show(m_issueGrid, kWidenTwips);
     if (m_document.issuing())
         m_moveBackButton->setEnabled(!m_document.issue().isEmpty());

@@ -15,8 +15,7 @@ class QWidget;
 namespace CountGrid {
 
 // Shows the rows on the grid, laid out with its type columns beforehand; a row without counts
-// reads `emptyText` in every type column. The grid reads `rows` in place until its rows change
-// again, so they must outlive that.
+// reads `emptyText` in every type column.
 void show(FlexGrid *grid, const QList<CountRow> &rows, const QString &emptyText);
 // Hands the grid to the export window with the title as sheet name and title, no text under it.
 void exportGrid(FlexGrid *grid, const QString &title);

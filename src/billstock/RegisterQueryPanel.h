@@ -51,6 +51,5 @@ private:
 };
 
 // Shows the books listed on the stock-in grid, one row each, the columns widened to their texts
-// in the window's font. The grid reads `rows` in place until its rows change again, so they
-// must outlive that.
+// in the window's font.
 void fillRegisterGrid(FlexGrid *grid, const QList<BookRegister::Row> &rows, QWidget *window);

@@ -50,6 +50,7 @@ private:
     void markAll(bool marked);
     void showBookDetail();
     void showBooks();
+    void showMarks();
     void showTotals();
     void showNumber();
     void editPrefix();

@@ -37,6 +37,7 @@ private:
     void fillTypes();
     void list();
     void showBooks();
+    void showTicks();
     void gridClicked();
     void tickRange();
     void showTickedCount();

@@ -369,7 +369,8 @@ void frm票据详细::showItemLines()
         shown.widened = column != kSummary;
         columns.append(shown);
     }
-    makeTypedList(m_itemLines, columns)->show(m_itemGrid);
+    m_itemList = makeTypedList(m_itemLines, columns);
+    m_itemList->show(m_itemGrid);
 }
 
 void frm票据详细::fitSummaryColumn()
@@ -475,6 +476,7 @@ void frm票据详细::wrapSummaries()
     const QFontMetrics metrics(font());
     const int width = qMax(1, m_itemGrid->colWidth(col));
     const int lineHeight = pixelsToTwips(metrics.boundingRect(QStringLiteral("涛")).height());
+    QList<std::pair<int, int>> heights; // line, twips
     for (int line = 0; line < m_itemLines.size(); ++line) {
         if (m_itemLines.at(line).size() <= k)
             continue;
@@ -485,8 +487,13 @@ void frm票据详细::wrapSummaries()
         text.replace(u',', QStringLiteral("，"));
         const int lines = int(std::ceil(double(textWidth) / width));
         if (lines > 1)
-            m_itemGrid->setRowHeight(line + 1, lineHeight * lines + lineHeight / 2);
+            heights.append({line, lineHeight * lines + lineHeight / 2});
     }
+    // The list takes the new texts before a row's height turns the grid's rows into texts.
+    if (m_itemList)
+        m_itemList->setRows(m_itemLines);
+    for (const auto &[line, height] : std::as_const(heights))
+        m_itemGrid->setRowHeight(line + 1, height);
     m_itemGrid->viewport()->update();
 }
 

@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include <memory>
+
+template<class Row>
+class TypedList;
 class FlexGrid;
 class QLabel;
 class QLineEdit;
@@ -50,6 +54,7 @@ private:
     QList<BookDetail::Bill> m_detailBills; // the detail list's rows
     QStringList m_itemColumns;             // the preview's item columns
     QList<QStringList> m_itemLines;        // the preview's rows, cells in kItemColumns order
+    std::shared_ptr<TypedList<QStringList>> m_itemList; // what the item grid shows
     QLineEdit *m_bookEdit;
     FlexGrid *m_billGrid;
     QLabel *m_legendLabels[3]; // written off, voucher audited, void

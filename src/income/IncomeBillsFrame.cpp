@@ -6,7 +6,6 @@
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
-#include "ui/TotalsRow.h"
 #include "ui/TypedList.h"
 
 #include <QLabel>
@@ -32,11 +31,6 @@ constexpr int kExtraTwips = 90;
 QString dayText(const QDateTime &value)
 {
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
-void widenRow(FlexGrid *grid, int row, int first, int last, const QFontMetrics &metrics)
-{
-    widenToRow(grid, row, first, last, metrics, kExtraTwips);
 }
 
 using AttachedBill = IncomeVouchers::AttachedBill;
@@ -112,6 +106,14 @@ QList<ListColumn<InvoiceItem>> itemColumns()
             text([](const InvoiceItem &i) { return VoucherPages::amountText(i.tax); }),
             Column::blank(),
             Column{{}, [](const InvoiceItem &i) { return i.account; }, {}, tint}};
+}
+
+// The totals row's amount, tax and income sums from `amountColumn` on; none when they could not be added up.
+QList<TotalCell> billTotals(int amountColumn, const std::optional<IncomeAuditDocument::BillSums> &sums)
+{
+    if (!sums)
+        return {};
+    return {{amountColumn, sums->amount}, {amountColumn + 1, sums->tax}, {amountColumn + 2, sums->income}};
 }
 
 } // namespace
@@ -203,11 +205,12 @@ void IncomeBillsFrame::showBills(const QList<AttachedBill> &bills,
 {
     billsGrid->setRedraw(false);
     m_highlightedRow = 0;
-    makeTypedList(bills, billColumns())->show(billsGrid, kExtraTwips);
-    if (!bills.isEmpty()) {
+    const auto list = makeTypedList(bills, billColumns());
+    if (!bills.isEmpty())
+        list->addTotalsRow(1, billTotals(BillColumn::Amount, sums));
+    list->show(billsGrid, kExtraTwips);
+    if (!bills.isEmpty())
         billsGrid->setRow(int(bills.size()));
-        appendTotal(BillColumn::Amount, sums);
-    }
     billsGrid->applyMerges();
     billsGrid->setRedraw(true);
 }
@@ -218,21 +221,11 @@ void IncomeBillsFrame::showItemisedBills(const QList<ItemisedBill> &rows,
     m_highlightedRow = 0;
     billsGrid->setRedraw(false);
     layBillsOut(kItemisedFormat);
-    makeTypedList(rows, itemisedColumns())->show(billsGrid, kExtraTwips);
+    const auto list = makeTypedList(rows, itemisedColumns());
     if (!rows.isEmpty())
-        appendTotal(ItemisedColumn::Amount, sums);
+        list->addTotalsRow(1, billTotals(ItemisedColumn::Amount, sums));
+    list->show(billsGrid, kExtraTwips);
     billsGrid->setRedraw(true);
-}
-
-// The totals row below the listed rows: "合计", and the amount, tax and income sums from `amountColumn` on.
-void IncomeBillsFrame::appendTotal(int amountColumn, const std::optional<IncomeAuditDocument::BillSums> &sums)
-{
-    FlexGrid *grid = billsGrid;
-    QList<TotalCell> amounts;
-    if (sums)
-        amounts = {{amountColumn, sums->amount}, {amountColumn + 1, sums->tax}, {amountColumn + 2, sums->income}};
-    const int row = appendTotalsRow(grid, 1, amounts);
-    widenRow(grid, row, 0, grid->cols() - 2, QFontMetrics(font()));
 }
 
 std::optional<int> IncomeBillsFrame::highlightClickedRow(int listedCount)
@@ -276,13 +269,12 @@ void IncomeBillsFrame::showItems(const QList<InvoiceItem> &items,
     // Narrow again for every bill, never narrower than its heading.
     grid->setColWidth(ItemColumn::Summary,
                       qMax(700, twips(metrics.horizontalAdvance(grid->textMatrix(0, ItemColumn::Summary))) + kExtraTwips));
-    makeTypedList(items, itemColumns())->show(grid, kExtraTwips);
+    const auto list = makeTypedList(items, itemColumns());
     QList<TotalCell> amounts;
     if (sums)
         amounts = {{ItemColumn::Amount, sums->amount}, {ItemColumn::Tax, sums->tax}};
-    const int total = appendTotalsRow(grid, ItemColumn::Item, amounts);
-    widenRow(grid, total, ItemColumn::Item, ItemColumn::Tax, metrics);
-    widenRow(grid, total, ItemColumn::Account, ItemColumn::Account, metrics);
+    list->addTotalsRow(ItemColumn::Item, amounts);
+    list->show(grid, kExtraTwips);
 }
 
 void IncomeBillsFrame::layoutInside()

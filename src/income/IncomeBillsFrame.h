@@ -20,8 +20,7 @@ public:
     // Called when the bills list is clicked.
     std::function<void()> onBillClicked;
 
-    // The bills list, for its print and its export. The lists show the rows they are
-    // given in place: those must stay until the lists change again.
+    // The bills list, for its print and its export.
     FlexGrid *billsList() const { return billsGrid; }
     // Empties both lists and the invoice's fields.
     void clear();
@@ -49,7 +48,6 @@ protected:
 private:
     void buildInvoicePanel();
     void layBillsOut(const QString &format);
-    void appendTotal(int amountColumn, const std::optional<IncomeAuditDocument::BillSums> &sums);
     void splitterEvent(QEvent *event);
 
     FlexGrid *billsGrid; // MSFlexGrid1

@@ -17,7 +17,7 @@ public:
 
     // Leaves only the headings, while the report is read.
     void clearReport();
-    // The grid reads the rows in place, so they must outlive their showing.
+    // Shows the report's rows below the headings.
     void showReport(const QList<MappingReport::Row> &rows);
 
 private:

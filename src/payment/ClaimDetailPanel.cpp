@@ -7,7 +7,6 @@
 #include "ui/GridFormat.h"
 #include "db/Money.h"
 #include "ui/PlainColumns.h"
-#include "ui/TotalsRow.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
@@ -35,7 +34,6 @@ const QPixmap &paperClip()
 // Rows shorter than this, in twips, crowd the grid's font.
 constexpr int kMinRowHeight = 350;
 constexpr int kAttachmentColumn = 8; // the paper clip
-constexpr int kFirstAmountColumn = 5;
 
 // An amount as its cell shows it: to the cent, empty when Null.
 QString amountText(const std::optional<Money> &amount)
@@ -68,9 +66,14 @@ QList<ListColumn<ClaimDetailLine>> columns(const ClaimDetail &detail)
     const QString claimDate = shortDateTime(claim.claimDate);
     list.append({{}, [claimDate](const Line &) { return claimDate; }});
     list.append(PlainColumns::text<Line>([](const Line &line) { return line.summary; }));
-    list.append(PlainColumns::text<Line>([](const Line &line) { return amountText(line.amountWithoutTax); }));
-    list.append(PlainColumns::text<Line>([](const Line &line) { return amountText(line.tax); }));
-    list.append(PlainColumns::text<Line>([](const Line &line) { return lineTotal(line).toString(2); }));
+    const auto amount = [](const std::function<std::optional<Money>(const Line &)> &of) {
+        ListColumn<Line> column = PlainColumns::text<Line>([of](const Line &line) { return amountText(of(line)); });
+        column.total = [of](const Line &line) { return shownAmount(of(line)); };
+        return column;
+    };
+    list.append(amount([](const Line &line) { return line.amountWithoutTax; }));
+    list.append(amount([](const Line &line) { return line.tax; }));
+    list.append(amount([](const Line &line) { return lineTotal(line); }));
     ListColumn<Line> clip = ListColumn<Line>::blank();
     clip.picture = [](const Line &) { return paperClip(); };
     list.append(clip);
@@ -133,27 +136,20 @@ void ClaimDetailPanel::LoadClaimDetail(const ClaimDetail &detail)
     // The old lines leave the grid before the sums: a sum out of range throws, and the
     // grid must not be left showing lines whose 报销金额 cannot be added up.
     m_lineGrid->setRows(1);
-    Money sums[3];
-    for (const ClaimDetailLine &line : detail.lines) {
-        sums[0] += shownAmount(line.amountWithoutTax);
-        sums[1] += shownAmount(line.tax);
-        sums[2] += lineTotal(line);
-    }
-    m_lineGrid->setRedraw(false);
-    m_lines = makeTypedList(detail.lines, columns(detail));
+    m_lines.reset();
+    const auto lines = makeTypedList(detail.lines, columns(detail));
+    lines->addTotalsRow(1);
+    m_lines = lines;
     m_lines->show(m_lineGrid);
-    if (m_lines->count() > 0)
-        m_lineGrid->setRow(m_lines->count());
-    appendTotalsRow(m_lineGrid, 1,
-                    {{kFirstAmountColumn, sums[0]}, {kFirstAmountColumn + 1, sums[1]}, {kFirstAmountColumn + 2, sums[2]}});
-    m_lineGrid->setRedraw(true);
+    if (m_lines->size() > 0)
+        m_lineGrid->setRow(m_lines->size());
 }
 
 void ClaimDetailPanel::followClick(const std::function<void(const ClaimDetailLine &line)> &openAttachments)
 {
     const int row = m_lineGrid->row();
     // Line rows carry the paper clip; the total row has none.
-    if (m_lineGrid->col() == kAttachmentColumn && m_lines && row >= 1 && row <= m_lines->count())
+    if (m_lineGrid->col() == kAttachmentColumn && m_lines && row >= 1 && row <= m_lines->size())
         openAttachments(m_lines->row(row - 1));
     m_lineGrid->setRow(row);
     m_lineGrid->setCol(0);

@@ -17,8 +17,7 @@ class ClaimDetailPanel : public QFrame
 public:
     explicit ClaimDetailPanel(QWidget *parent);
 
-    // Shows the claim's lines: grid row r shows line r - 1, then the total row. The grid
-    // reads the lines in place, so the detail must outlive their showing.
+    // Shows the claim's lines: grid row r shows line r - 1, then the total row.
     void LoadClaimDetail(const ClaimDetail &detail);
 
     // Called on a click on the lines.

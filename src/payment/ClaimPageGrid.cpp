@@ -85,24 +85,28 @@ QString formatString(PaymentPage page)
     return {};
 }
 
-void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims)
+std::shared_ptr<ClaimList> show(FlexGrid *grid, PaymentPage page, QList<ClaimRow> claims)
 {
     grid->setRedraw(false);
-    makeTypedList(claims, columns(page))->show(grid);
+    const auto list = makeTypedList(std::move(claims), columns(page));
+    list->show(grid);
     grid->setRow(grid->rows() - 1);
     grid->setRedraw(true);
+    return list;
 }
 
-void showRow(FlexGrid *grid)
+void showRow(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim)
 {
+    list.setRow(index, claim);
     grid->viewport()->update();
 }
 
-void showVoucherNumber(FlexGrid *grid, int gridRow)
+void showVoucherNumber(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim)
 {
+    list.setRow(index, claim);
     const QFontMetrics metrics(grid->font());
-    widenToRow(grid, gridRow, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
-    showRow(grid);
+    widenToRow(grid, index + 1, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
+    grid->viewport()->update();
 }
 
 } // namespace ClaimPageGrid

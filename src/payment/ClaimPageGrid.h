@@ -1,6 +1,9 @@
 #pragma once
 
 #include "payment/core/ClaimLists.h"
+#include "ui/TypedList.h"
+
+#include <memory>
 
 class FlexGrid;
 
@@ -11,16 +14,16 @@ namespace ClaimPageGrid {
 // The page grid's layout: headings, alignments and starting widths.
 QString formatString(PaymentPage page);
 
-// Replaces the grid's rows with the claims: texts, both marks, odd rows tinted,
-// columns widened to their texts. The grid reads `claims` in place until its
-// rows change again, so they must outlive that.
-void show(FlexGrid *grid, PaymentPage page, const QList<ClaimRow> &claims);
+using ClaimList = TypedList<ClaimRow>;
 
-// Shows a row's marks and voucher number again once the claim's fields changed:
-// the grid reads them from the claims it shows.
-void showRow(FlexGrid *grid);
+// Replaces the grid's rows with the claims: texts, both marks, odd rows tinted,
+// columns widened to their texts. The page keeps the list to hand changed claims over.
+std::shared_ptr<ClaimList> show(FlexGrid *grid, PaymentPage page, QList<ClaimRow> claims);
+
+// Shows list row `index` again once the claim's fields changed: its marks and voucher number.
+void showRow(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim);
 
 // The same after a voucher number was given, widening its column so the number shows whole.
-void showVoucherNumber(FlexGrid *grid, int gridRow);
+void showVoucherNumber(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim);
 
 } // namespace ClaimPageGrid

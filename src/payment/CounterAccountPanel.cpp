@@ -138,7 +138,8 @@ void CounterAccountPanel::ListCounterAccounts()
 // The list from the editor, its chosen account in the fields.
 void CounterAccountPanel::showAccounts()
 {
-    makeTypedList(m_editor.accounts(), columns())->show(m_accountGrid);
+    m_accountList = makeTypedList(m_editor.accounts(), columns());
+    m_accountList->show(m_accountGrid);
     if (m_editor.chosenIndex() >= 0)
         chooseRow(m_editor.chosenIndex() + 1);
 }
@@ -203,7 +204,9 @@ void CounterAccountPanel::save()
         tell(QStringLiteral("新增科目成功！"));
         return;
     }
-    // The list reads the names from the editor's rows: showing the new one is a repaint.
+    // The list holds the names it shows: the changed rows are handed over, then painted.
+    if (m_accountList)
+        m_accountList->setRows(m_editor.accounts());
     m_accountGrid->viewport()->update();
     tell(QStringLiteral("科目修改成功！"));
 }

@@ -6,7 +6,10 @@
 #include <QFrame>
 
 #include <functional>
+#include <memory>
 
+template<class Row>
+class TypedList;
 class Connection;
 class FlexGrid;
 class QComboBox;
@@ -39,6 +42,7 @@ private:
     CounterAccountEditor m_editor;
     WindowPresenter m_presenter;
     FlexGrid *m_accountGrid;     // MSFlexGrid5
+    std::shared_ptr<TypedList<CounterAccounts::Account>> m_accountList; // what the grid shows
     QComboBox *m_categoryCombo;  // Combo2
     QLineEdit *m_codeEdit;       // Text5(0)
     QLineEdit *m_nameEdit;       // Text5(1)

@@ -450,14 +450,16 @@ void frm报销支付确认::showClaims(PaymentPage kind)
 {
     Page &p = page(kind);
     const PaymentDocument::Page &listed = m_document.page(kind);
-    ClaimPageGrid::show(p.grid, kind, listed.claims);
+    p.claims = ClaimPageGrid::show(p.grid, kind, listed.claims);
     p.totalLabel->setText(kUnpaidCaption + (listed.unpaidTotal ? listed.unpaidTotal->toString(2) : QString()));
     showRunningTotal(kind);
 }
 
-void frm报销支付确认::showRow(PaymentPage kind)
+void frm报销支付确认::showRow(PaymentPage kind, int index)
 {
-    ClaimPageGrid::showRow(page(kind).grid);
+    Page &p = page(kind);
+    if (p.claims)
+        ClaimPageGrid::showRow(p.grid, *p.claims, index, m_document.page(kind).claims.value(index));
     showRunningTotal(kind);
 }
 
@@ -529,10 +531,10 @@ void frm报销支付确认::gridClick(PaymentPage kind)
         m_document.chooseClaim(kind, index);
     if (row >= 1 && col == ClaimColumn::PayMark) {
         Presenter::show(m_document.toggleMark(kind, index), this);
-        showRow(kind);
+        showRow(kind, index);
     } else if (row >= 1 && col == ClaimColumn::PrintMark) {
         m_document.togglePrintMark(kind, index);
-        showRow(kind);
+        showRow(kind, index);
     } else if (row >= 1 && col == kMoreColumn[pageIndex(kind)]) {
         gridDblClick(kind);
     }
@@ -768,8 +770,9 @@ bool frm报销支付确认::numberVouchers(PaymentPage kind, const QList<qint64>
         const WaitCursor wait;
         outcome = m_document.numberVouchers(kind, claimIds, QDate::currentDate());
     }
-    for (int i : m_document.indexesOf(kind, claimIds))
-        ClaimPageGrid::showVoucherNumber(page(kind).grid, i + 1);
+    Page &p = page(kind);
+    for (int i : p.claims ? m_document.indexesOf(kind, claimIds) : QList<int>())
+        ClaimPageGrid::showVoucherNumber(p.grid, *p.claims, i, m_document.page(kind).claims.value(i));
     return Presenter::show(outcome, this);
 }
 

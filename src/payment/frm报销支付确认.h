@@ -5,6 +5,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
+template<class Row>
+class TypedList;
 class AttachmentPicturePanel;
 class ClaimDetailPanel;
 class CounterAccountPanel;
@@ -72,6 +76,7 @@ private:
         QLabel *totalLabel = nullptr;  // 合计未支付金额
         QFrame *frame = nullptr;       // Frame1(i)
         FlexGrid *grid = nullptr;
+        std::shared_ptr<TypedList<ClaimRow>> claims; // what the grid shows
         QLineEdit *runningTotal = nullptr;
         QDateEdit *paymentDate = nullptr;
         QPushButton *printVouchers = nullptr;
@@ -93,7 +98,7 @@ private:
     void FillDepartmentTree();
     void listPage(PaymentPage kind);
     void showClaims(PaymentPage kind);
-    void showRow(PaymentPage kind);
+    void showRow(PaymentPage kind, int index);
     void showRunningTotal(PaymentPage kind);
     void showWaitPanel();
     // The page's picked day at the time of day the window was opened.

@@ -10,7 +10,6 @@
 #include "db/DateText.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
-#include "ui/TotalsRow.h"
 #include "ui/Twips.h"
 #include "ui/TypedList.h"
 #include "ui/WindowFrame.h"
@@ -140,12 +139,18 @@ QList<ListColumn<BankClaim>> bankColumns()
     };
 }
 
-// Closes a filled list with its total row.
-void appendTotalRow(FlexGrid *grid, int amountColumn, const Money &total, const QFontMetrics &metrics)
+// Shows a page's claims closed by their total row, which widens its columns a little more.
+template<class Claim>
+void showClaims(FlexGrid *grid, const std::shared_ptr<TypedList<Claim>> &list, int amountColumn, const Money &total,
+                const QFontMetrics &metrics)
 {
-    const int row = appendTotalsRow(grid, 1, {{amountColumn, total}}, kTotal);
-    grid->setRow(row);
-    widenToRow(grid, row, 0, 6, metrics, kTotalExtraTwips);
+    grid->setRedraw(false);
+    if (list->size() > 0)
+        list->addTotalsRow(1, {{amountColumn, total}}, kTotal);
+    ListWindowParts::showList(grid, *list, kRowExtraTwips);
+    if (list->size() > 0)
+        widenToRow(grid, grid->rows() - 1, 0, 6, metrics, kTotalExtraTwips);
+    grid->setRedraw(true);
 }
 
 } // namespace
@@ -305,22 +310,14 @@ void frm报销清单::listBank()
 
 void frm报销清单::showCash()
 {
-    FlexGrid *grid = m_pages[CashPage].grid;
-    grid->setRedraw(false);
-    ListWindowParts::showList(grid, *makeTypedList(m_document.cashClaims(), cashColumns()), kRowExtraTwips);
-    if (!m_document.cashClaims().isEmpty())
-        appendTotalRow(grid, CashAmount, m_document.cashTotal(), QFontMetrics(font()));
-    grid->setRedraw(true);
+    showClaims(m_pages[CashPage].grid, makeTypedList(m_document.cashClaims(), cashColumns()), CashAmount,
+               m_document.cashTotal(), QFontMetrics(font()));
 }
 
 void frm报销清单::showBank()
 {
-    FlexGrid *grid = m_pages[BankPage].grid;
-    grid->setRedraw(false);
-    ListWindowParts::showList(grid, *makeTypedList(m_document.bankClaims(), bankColumns()), kRowExtraTwips);
-    if (!m_document.bankClaims().isEmpty())
-        appendTotalRow(grid, BankAmount, m_document.bankTotal(), QFontMetrics(font()));
-    grid->setRedraw(true);
+    showClaims(m_pages[BankPage].grid, makeTypedList(m_document.bankClaims(), bankColumns()), BankAmount,
+               m_document.bankTotal(), QFontMetrics(font()));
 }
 
 void frm报销清单::printList(const Page &page, const QString &title)

@@ -413,7 +413,8 @@ void frm奖金Finora::tickAll(bool ticked)
 
 void frm奖金Finora::showPaymentList()
 {
-    makeTypedList(m_document.lines(), paymentColumns())->show(m_paymentGrid);
+    m_paymentList = makeTypedList(m_document.lines(), paymentColumns());
+    m_paymentList->show(m_paymentGrid);
 }
 
 void frm奖金Finora::buildPaymentList()
@@ -486,6 +487,8 @@ void frm奖金Finora::editCard(const QString &text)
         m_document.setBank(m_editorRow - 1, text);
     else
         m_document.setCardNumber(m_editorRow - 1, text);
+    if (m_paymentList)
+        m_paymentList->setRow(m_editorRow - 1, m_document.lines().value(m_editorRow - 1));
     m_paymentGrid->update(m_paymentGrid->gridModel()->cellIndex(m_editorRow, m_editorCol));
 }
 

@@ -3,6 +3,11 @@
 #include "payroll/core/BonusDocument.h"
 #include "PayrollWindow.h"
 
+#include <memory>
+
+template<class Row>
+class TypedList;
+
 class QCalendarWidget;
 class QComboBox;
 class QDateEdit;
@@ -72,6 +77,7 @@ private:
     QLabel *m_captions[10];     // Label1(i)
     QLabel *m_totalLabel;       // Label2
     FlexGrid *m_paymentGrid;    // MSFlexGrid1
+    std::shared_ptr<TypedList<BonusPayLine>> m_paymentList; // what the payment grid shows
     FlexGrid *m_payoutGrid;     // MSFlexGrid2
     FlexGrid *m_paidSheetGrid;  // MSFlexGrid3
     FlexGrid *m_employeeGrid;   // MSFlexGrid4

@@ -22,3 +22,15 @@ void showTypedRows(FlexGrid *grid, const std::shared_ptr<const FlexGridRows> &ro
     }
     grid->setRedraw(redraw);
 }
+
+QStringList totalsTexts(int columnCount, int captionColumn, const QList<TotalCell> &amounts, const QString &caption)
+{
+    QStringList texts(columnCount);
+    if (captionColumn >= 0 && captionColumn < columnCount)
+        texts[captionColumn] = caption;
+    for (const TotalCell &cell : amounts) {
+        if (cell.col >= 0 && cell.col < columnCount)
+            texts[cell.col] = cell.amount.toString(2);
+    }
+    return texts;
+}

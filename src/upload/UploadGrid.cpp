@@ -1,8 +1,6 @@
 #include "UploadGrid.h"
 
-#include "ui/ColumnWidths.h"
 #include "ui/FlexGrid.h"
-#include "ui/TotalsRow.h"
 #include "ui/TypedList.h"
 
 namespace UploadGrid {
@@ -38,16 +36,6 @@ QList<LineColumn> columns()
     };
 }
 
-// The totals row after the lines, its texts widening their columns.
-void appendTotals(FlexGrid *grid, const UploadTotals &totals)
-{
-    const int row = appendTotalsRow(grid, Kind, {{Debit, totals.debit}, {Credit, totals.credit}});
-    ColumnWidths widths(grid, grid->cols(), QFontMetrics(grid->font()), kExtraTwips);
-    for (const int col : {int(Kind), int(Debit), int(Credit)})
-        widths.fit(col, grid->textMatrix(row, col));
-    widths.apply();
-}
-
 } // namespace
 
 void setUp(FlexGrid *grid, int columnCount)
@@ -65,25 +53,18 @@ void setUp(FlexGrid *grid, int columnCount)
     grid->setSelectionMode(FlexGrid::SelectionByRow);
 }
 
-void show(FlexGrid *grid, const QList<UploadLine> &lines, const std::optional<UploadTotals> &totals)
+void show(FlexGrid *grid, QList<UploadLine> lines, const std::optional<UploadTotals> &totals)
 {
-    grid->setRedraw(false);
-    makeTypedList(lines, columns().mid(0, grid->cols()))->show(grid, kExtraTwips);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].isUnmapped()) {
-            for (int col = 0; col < grid->cols(); ++col)
-                grid->setCellForeColor(i + 1, col, kUnmapped);
-        }
-    }
-    if (totals && !lines.isEmpty())
-        appendTotals(grid, *totals);
-    grid->setRedraw(true);
+    const auto list = makeTypedList(std::move(lines), columns().mid(0, grid->cols()));
+    list->setInk([](const UploadLine &line, int) { return line.isUnmapped() ? kUnmapped : QColor(); });
+    if (totals && list->size() > 0)
+        list->addTotalsRow(Kind, {{Debit, totals->debit}, {Credit, totals->credit}});
+    list->show(grid, kExtraTwips);
 }
 
 void clear(FlexGrid *grid)
 {
-    static const QList<UploadLine> none;
-    show(grid, none, std::nullopt);
+    show(grid, {}, std::nullopt);
 }
 
 } // namespace UploadGrid

@@ -19,11 +19,10 @@ enum Column { Number, Kind, VoucherNumber, Date, Summary, AccountCode, AccountNa
 // An empty list with its centred heading row and the first `columns` columns.
 void setUp(FlexGrid *grid, int columns);
 
-// Shows the lines, and the totals row when given and there is a line. The grid
-// reads `lines` in place until its rows change again, so they must outlive that.
-void show(FlexGrid *grid, const QList<UploadLine> &lines, const std::optional<UploadTotals> &totals);
+// Shows the lines, and the totals row when given and there is a line.
+void show(FlexGrid *grid, QList<UploadLine> lines, const std::optional<UploadTotals> &totals);
 
-// Empties the list below its heading.
+// Empties the list below its heading, letting its lines go.
 void clear(FlexGrid *grid);
 
 } // namespace UploadGrid

@@ -178,6 +178,8 @@ void frm财务凭证上传::listVouchers()
     Outcome outcome = Outcome::done();
     {
         WaitCursor wait;
+        // The grid holds the old lines too: they go before the new ones are read.
+        UploadGrid::clear(m_grid);
         outcome = m_document.list();
         UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
         m_departmentLabel->setText(m_document.departmentLabel());

@@ -40,6 +40,7 @@ private slots:
     void previewWithoutItemsOrDepartment();
     void fixedValuePreview();
     void narrowWindowKeepsSummaryColumn();
+    void longSummaryBreaksAtItsCommas();
     void exportsDetailSheet();
 
 private:
@@ -296,6 +297,19 @@ void tst_BookDetail::narrowWindowKeepsSummaryColumn()
     control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->setRow(rowOf(QStringLiteral("0001234")));
     m_window->previewCurrent();
     QVERIFY(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->colWidth(1) >= 1);
+}
+
+void tst_BookDetail::longSummaryBreaksAtItsCommas()
+{
+    QStringList months;
+    for (int i = 0; i < 40; ++i)
+        months << QStringLiteral("第%1期物业管理费").arg(i + 1);
+    m_db->exec(QStringLiteral("UPDATE [票据开票数据] SET [摘要] = '%1' WHERE [票据编号] = '0001234'").arg(months.join(u',')));
+    m_window->Command2_Click();
+    control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->setRow(rowOf(QStringLiteral("0001234")));
+    m_window->previewCurrent();
+    QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->textMatrix(1, 1),
+             months.join(QStringLiteral("，")));
 }
 
 void tst_BookDetail::exportsDetailSheet()

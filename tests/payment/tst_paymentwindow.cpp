@@ -490,6 +490,7 @@ void tst_PaymentWindow::counterAccounts()
         panel->save();
     }
     QCOMPARE(m_responder->texts().mid(3), (QStringList{"科目修改成功！", "科目修改成功！"}));
+    QCOMPARE(control<FlexGrid>(panel, "MSFlexGrid5")->textMatrix(3, 3), QStringLiteral("改名二"));
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [用友科目名称] FROM [用友银行存款科目] WHERE [用友科目代号] = ?"), {code})
                  .toString(),
              QStringLiteral("改名二"));

@@ -1,5 +1,5 @@
-// Typed rows shown through a column table: the grid reads the owner's rows in
-// place, and only the widened columns grow to their texts.
+// Typed rows shown through a column table: the list holds its rows, takes changed
+// ones back, closes with a totals row, and only the widened columns grow to their texts.
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <limits>
+
 class tst_TypedList : public QObject
 {
     Q_OBJECT
@@ -15,7 +17,11 @@ class tst_TypedList : public QObject
 private slots:
     void showsCellsFromTheRows_data();
     void showsCellsFromTheRows();
-    void readsTheOwnersRowsInPlace();
+    void outlivesTheRowsHandedOver();
+    void showsChangedRowsOnceHandedBack();
+    void closesWithItsTotalsRow_data();
+    void closesWithItsTotalsRow();
+    void refusesATotalOutOfRangeBeforeShowingIt();
     void widensOnlyWidenedColumnsNeverNarrowing();
 };
 
@@ -70,18 +76,90 @@ void tst_TypedList::showsCellsFromTheRows()
     QCOMPARE(list->backColor(row, col).isValid(), tinted);
 }
 
-void tst_TypedList::readsTheOwnersRowsInPlace()
+void tst_TypedList::outlivesTheRowsHandedOver()
 {
-    QList<Entry> entries{{QStringLiteral("甲"), 10, false}};
+    FlexGrid grid;
+    {
+        QList<Entry> entries{{QStringLiteral("甲"), 10, false}};
+        const auto list = makeTypedList(entries, columns());
+        setFormatString(&grid, list->formatString());
+        grid.setFixedRows(1);
+        list->show(&grid);
+        entries = {};
+    }
+    QCOMPARE(grid.rows(), 2);
+    QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("甲"));
+}
+
+void tst_TypedList::showsChangedRowsOnceHandedBack()
+{
+    QList<Entry> entries{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false}};
     FlexGrid grid;
     const auto list = makeTypedList(entries, columns());
     setFormatString(&grid, list->formatString());
     grid.setFixedRows(1);
     list->show(&grid);
-    QCOMPARE(grid.rows(), 2);
+    entries[1].marked = true;
+    QCOMPARE(grid.textMatrix(2, Mark), QString()); // its own rows until handed the changed ones
+    list->setRow(1, entries[1]);
+    QCOMPARE(grid.textMatrix(2, Mark), QStringLiteral("√"));
     entries[0].marked = true;
+    list->setRows(entries);
     QCOMPARE(grid.textMatrix(1, Mark), QStringLiteral("√"));
     QCOMPARE(list->row(0).amount, 10);
+    list->setRow(5, entries[0]); // past the rows: nothing
+    QCOMPARE(list->size(), 2);
+}
+
+void tst_TypedList::closesWithItsTotalsRow_data()
+{
+    QTest::addColumn<QList<qint64>>("amounts");
+    QTest::addColumn<bool>("summed"); // by the column, or sums the owner keeps
+    QTest::addColumn<QString>("total");
+    QTest::newRow("summed by the column") << QList<qint64>{10, -5, 3} << true << QStringLiteral("8.00");
+    QTest::newRow("no rows") << QList<qint64>{} << true << QStringLiteral("0.00");
+    QTest::newRow("owner's sums") << QList<qint64>{10, -5} << false << QStringLiteral("99.00");
+}
+
+void tst_TypedList::closesWithItsTotalsRow()
+{
+    QFETCH(QList<qint64>, amounts);
+    QFETCH(bool, summed);
+    QFETCH(QString, total);
+    QList<Entry> entries;
+    for (qint64 amount : amounts)
+        entries.append({QStringLiteral("行"), amount, false});
+    QList<ListColumn<Entry>> table = columns();
+    table[Amount].total = [](const Entry &e) { return Money::fromInt(e.amount); };
+    const auto list = makeTypedList(entries, table);
+    if (summed)
+        list->addTotalsRow(Name);
+    else
+        list->addTotalsRow(Name, {{Amount, Money::fromInt(99)}});
+    FlexGrid grid;
+    setFormatString(&grid, list->formatString());
+    grid.setFixedRows(1);
+    list->show(&grid);
+    const int last = int(amounts.size()) + 1;
+    QCOMPARE(grid.rows(), last + 1);
+    QCOMPARE(list->size(), amounts.size());
+    QCOMPARE(grid.textMatrix(last, Name), QStringLiteral("合计"));
+    QCOMPARE(grid.textMatrix(last, Amount), total);
+    QCOMPARE(grid.textMatrix(last, Number), QString()); // no number, tint or ink on the totals row
+    QVERIFY(!list->backColor(last - 1, Amount).isValid());
+    list->setRows(entries);
+    QCOMPARE(list->count(), amounts.size()); // new rows drop the old rows' totals
+}
+
+void tst_TypedList::refusesATotalOutOfRangeBeforeShowingIt()
+{
+    const Money near = Money::fromUnits(std::numeric_limits<qint64>::max() / 2 + 1);
+    const QList<Entry> entries{{QStringLiteral("甲"), 1, false}, {QStringLiteral("乙"), 2, false}};
+    QList<ListColumn<Entry>> table = columns();
+    table[Amount].total = [near](const Entry &) { return near; };
+    const auto list = makeTypedList(entries, table);
+    QVERIFY_THROWS_EXCEPTION(MoneyOverflow, list->addTotalsRow(Name));
+    QCOMPARE(list->count(), 2);
 }
 
 void tst_TypedList::widensOnlyWidenedColumnsNeverNarrowing()
