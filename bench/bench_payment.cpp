@@ -236,7 +236,7 @@ NumberingTimes numberingRun(const QList<ClaimRow> &claims)
     FlexGrid grid;
     grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
     setFormatString(&grid, ClaimPageGrid::formatString(PaymentPage::Cash));
-    ClaimPageGrid::show(&grid, PaymentPage::Cash, document.page(PaymentPage::Cash).claims);
+    const auto shown = ClaimPageGrid::show(&grid, PaymentPage::Cash, document.page(PaymentPage::Cash).claims);
 
     NumberingTimes times;
     const QList<qint64> claimIds = document.claimsToNumber(PaymentPage::Cash);
@@ -250,7 +250,7 @@ NumberingTimes numberingRun(const QList<ClaimRow> &claims)
     times.finding = timer.nsecsElapsed() / 1000;
     timer.restart();
     for (int i : indexes)
-        ClaimPageGrid::showVoucherNumber(&grid, i + 1);
+        ClaimPageGrid::showVoucherNumber(&grid, *shown, i, document.page(PaymentPage::Cash).claims.at(i));
     times.showing = timer.elapsed();
     if (indexes.size() != claimIds.size() || grid.textMatrix(1, ClaimColumn::VoucherNumber).isEmpty())
         qFatal("numbers not shown");

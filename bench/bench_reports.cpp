@@ -5,7 +5,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
 #include "reporting/PrintGrid.h"
-#include "session/LoginRecord.h"
+#include "session/core/LoginRecord.h"
 #include "shell/MDIForm1.h"
 
 #include "CaseLine.h"
