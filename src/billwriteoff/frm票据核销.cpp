@@ -283,8 +283,10 @@ void frm票据核销::chooseGroup(int index)
 {
     if (index < 0)
         return;
-    if (!m_presenter.show(m_document.chooseGroup(groupCombo->itemData(index).toInt())))
+    if (!m_presenter.show(m_document.chooseGroup(groupCombo->itemData(index).toInt()))) {
+        showBooks(); // the old group's books are gone from the document
         return;
+    }
     typeCombo->clear();
     typeCombo->addItem(QStringLiteral("全部"), QString());
     for (const BillType &t : m_document.types())
@@ -302,14 +304,15 @@ void frm票据核销::chooseGroup(int index)
 
 void frm票据核销::chooseType()
 {
-    if (m_presenter.show(m_document.setTypeFilter(typeCombo->currentData().toString())))
-        showBooks();
+    // The books may be read again before a later step fails: shown whatever the outcome.
+    m_presenter.show(m_document.setTypeFilter(typeCombo->currentData().toString()));
+    showBooks();
 }
 
 void frm票据核销::chooseUsedUpOnly(bool usedUpOnly)
 {
-    if (m_presenter.show(m_document.setUsedUpOnly(usedUpOnly)))
-        showBooks();
+    m_presenter.show(m_document.setUsedUpOnly(usedUpOnly));
+    showBooks();
 }
 
 void frm票据核销::toggleDepartmentList()
@@ -335,8 +338,8 @@ void frm票据核销::chooseDepartment()
     departmentEdit->setText(node->text(0));
     departmentTree->hide();
     markAllBox->setChecked(false);
-    if (m_presenter.show(m_document.chooseDepartment(department)))
-        showBooks();
+    m_presenter.show(m_document.chooseDepartment(department));
+    showBooks();
 }
 
 void frm票据核销::gridClicked()

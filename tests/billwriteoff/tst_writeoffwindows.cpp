@@ -51,6 +51,7 @@ private slots:
     void recordsWithoutGroupSaySo();
     void reversedRangeIsSaid();
     void departmentTakesOneClick();
+    void booksReadShowEvenWhenTheNumberFails();
 
 private:
     void chooseD1(frm票据核销 &window);
@@ -414,6 +415,25 @@ void tst_WriteOffWindows::departmentTakesOneClick()
     QCOMPARE(control<QLineEdit>(&window, "Text10")->text(), QStringLiteral("D2 二部"));
     QVERIFY(!departments->isVisible());
     QCOMPARE(window.document().departmentCode(), QStringLiteral("D2"));
+}
+
+// The department's books are read before the record number: when that read fails, the grid shows the
+// books the document now holds, not the last department's, so a click marks the book it shows.
+void tst_WriteOffWindows::booksReadShowEvenWhenTheNumberFails()
+{
+    frm票据核销 window;
+    chooseD1(window);
+    m_db->exec(QStringLiteral("ALTER TABLE [票据核销记录] RENAME COLUMN [流水号] TO [旧流水号]"));
+    m_responder->clear();
+    auto *departments = control<QTreeWidget>(&window, "TreeView1");
+    departments->setCurrentItem(departments->topLevelItem(1));
+    emit departments->itemClicked(departments->currentItem(), 0);
+    QCOMPARE(m_responder->texts().size(), 1);
+    auto *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    const QList<HeldBook> &books = window.document().books();
+    QCOMPARE(grid->rows(), int(books.size()) + 1);
+    for (int i = 0; i < books.size(); ++i)
+        QCOMPARE(grid->textMatrix(i + 1, 2), books[i].bookNumber);
 }
 
 QTEST_MAIN(tst_WriteOffWindows)
