@@ -209,8 +209,8 @@ CREATE TABLE [报销支付确认单] (
     [金额] MONEY NULL
 );
 CREATE INDEX [IX_报销支付确认单_编号] ON [报销支付确认单] ([报销支付单编号]);
--- The slip browser lists a range of days, newest first.
-CREATE INDEX [IX_报销支付确认单_支付日期] ON [报销支付确认单] ([支付日期]);
+-- The slip browser lists a range of days, newest first, from the index alone.
+CREATE INDEX [IX_报销支付确认单_支付日期] ON [报销支付确认单] ([支付日期]) INCLUDE ([支付方式], [报销支付单编号]);
 GO
 
 CREATE TABLE [报销支付确认清单] (
@@ -225,7 +225,8 @@ CREATE TABLE [报销支付确认清单] (
     [用途] NVARCHAR(200) NULL,
     [支票号码] NVARCHAR(50) NULL
 );
-CREATE INDEX [IX_报销支付确认清单_编号] ON [报销支付确认清单] ([报销支付单编号]);
+-- With the voucher number, a slip's claims are found from the index alone.
+CREATE INDEX [IX_报销支付确认清单_编号] ON [报销支付确认清单] ([报销支付单编号]) INCLUDE ([凭证编号]);
 GO
 
 CREATE TABLE [用友银行存款科目] (

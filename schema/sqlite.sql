@@ -194,8 +194,9 @@ CREATE TABLE [报销支付确认单] (
     [金额] NUMERIC
 );
 CREATE INDEX [IX_报销支付确认单_编号] ON [报销支付确认单] ([报销支付单编号]);
--- The slip browser lists a range of days, newest first.
-CREATE INDEX [IX_报销支付确认单_支付日期] ON [报销支付确认单] ([支付日期]);
+-- The slip browser lists a range of days, newest first, from the index alone: the id
+-- right after the day keeps the order it sorts by.
+CREATE INDEX [IX_报销支付确认单_支付日期] ON [报销支付确认单] ([支付日期], [ID], [支付方式], [报销支付单编号]);
 
 CREATE TABLE [报销支付确认清单] (
     [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -209,7 +210,8 @@ CREATE TABLE [报销支付确认清单] (
     [用途] TEXT COLLATE NOCASE,
     [支票号码] TEXT COLLATE NOCASE
 );
-CREATE INDEX [IX_报销支付确认清单_编号] ON [报销支付确认清单] ([报销支付单编号]);
+-- With the voucher number, a slip's claims are found from the index alone.
+CREATE INDEX [IX_报销支付确认清单_编号] ON [报销支付确认清单] ([报销支付单编号], [凭证编号]);
 
 CREATE TABLE [用友银行存款科目] (
     [id] INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -331,20 +331,30 @@ void tst_SlipBrowser::listingWaitsUnderTheHourglass()
     QVERIFY2(watch.withoutHourglass() == 0, qPrintable(watch.summary()));
 }
 
-// The days' slips are sought through an index and come in its order: no pass over every slip, no sort.
+// The days' slips are sought through an index and come in its order: no pass over every slip, no
+// sort, and, without a department, nothing read beyond the indexes (a year of slips outgrows the cache).
 void tst_SlipBrowser::listingSeeksItsDays()
 {
+    for (const PaymentSlips::KindFilter kinds : {PaymentSlips::KindFilter::All, PaymentSlips::KindFilter::Cash}) {
+        PaymentSlips::Filter filter;
+        filter.from = QDate(2024, 3, 12);
+        filter.to = QDate(2024, 3, 15);
+        filter.kinds = kinds;
+        const QString sent = statementsSentBy(m_db->folder(), [&] { PaymentSlips::find(DBConnection(), filter); });
+        const QString tsql = sent.trimmed().split(u'\n').last();
+        const QStringList plan = planOf(m_db->file(), tsql);
+        QVERIFY(!plan.isEmpty());
+        for (const QString &step : plan) {
+            QVERIFY2(!step.startsWith(QStringLiteral("SCAN")) && !step.contains(QStringLiteral("TEMP B-TREE")),
+                     qPrintable(step + QStringLiteral(" in ") + tsql));
+            QVERIFY2(!step.startsWith(QStringLiteral("SEARCH")) || step.contains(QStringLiteral("COVERING INDEX")),
+                     qPrintable(step + QStringLiteral(" in ") + tsql));
+        }
+    }
     PaymentSlips::Filter filter;
     filter.from = QDate(2024, 3, 12);
     filter.to = QDate(2024, 3, 15);
-    const QString sent = statementsSentBy(m_db->folder(), [&] { QCOMPARE(PaymentSlips::find(DBConnection(), filter).size(), 4); });
-    const QString tsql = sent.trimmed().split(u'\n').last();
-    const QStringList plan = planOf(m_db->file(), tsql);
-    QVERIFY(!plan.isEmpty());
-    for (const QString &step : plan) {
-        QVERIFY2(!step.startsWith(QStringLiteral("SCAN")) && !step.contains(QStringLiteral("TEMP B-TREE")),
-                 qPrintable(step + QStringLiteral(" in ") + tsql));
-    }
+    QCOMPARE(PaymentSlips::find(DBConnection(), filter).size(), 4);
 }
 
 // The window's search as values, without the window.
