@@ -2,7 +2,6 @@
 
 #include "AuditControls.h"
 #include "income/core/CompactMonths.h"
-#include "ui/ColumnWidths.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"

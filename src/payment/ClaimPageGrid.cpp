@@ -103,10 +103,9 @@ void showRow(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim)
 
 void showVoucherNumber(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim)
 {
-    list.setRow(index, claim);
+    showRow(grid, list, index, claim); // first: the widening measures the new number
     const QFontMetrics metrics(grid->font());
     widenToRow(grid, index + 1, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
-    grid->viewport()->update();
 }
 
 } // namespace ClaimPageGrid
