@@ -346,9 +346,32 @@ bool XlsxPackage::readXml(const QString &part, pugi::xml_document *document, QSt
     const bool parsed = parseXml(bytes, document, &parseError);
     const ParseAllowance spent = std::exchange(t_allowance, {});
     m_loadedBytes += allowance - spent.left;
-    if (!parsed)
+    if (!parsed) {
         setError(error, spent.exceeded ? overLoadLimit(part) : parseError);
-    return parsed;
+        return false;
+    }
+    // The parse and freeing the document are not recursive; the check comes before anything that is.
+    if (nestedTooDeep(*document)) {
+        document->reset();
+        setError(error, QStringLiteral("部件 %1 的元素嵌套超过 %2 层，文件可能已损坏，没有写入这个工作簿")
+                            .arg(part)
+                            .arg(kMaxNesting));
+        return false;
+    }
+    return true;
+}
+
+bool XlsxPackage::nestedTooDeep(pugi::xml_node root)
+{
+    // traverse() walks the tree in a loop, not by recursion, and stops at the first element too deep.
+    struct DepthCheck : pugi::xml_tree_walker
+    {
+        bool for_each(pugi::xml_node &node) override
+        {
+            return node.type() != pugi::node_element || depth() < kMaxNesting;
+        }
+    } check;
+    return !root.traverse(check);
 }
 
 // Declared sizes can lie: the bytes are counted as they are inflated, and reading stops at the limit.

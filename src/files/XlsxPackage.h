@@ -48,12 +48,14 @@ public:
     // A part that inflates beyond maxPartBytes() is refused, whatever size the zip declares for it. Its text
     // counts against maxLoadBytes().
     bool read(const QString &part, QByteArray *bytes, QString *error) const;
-    // A part read and parsed; its text and the tree parsed from it count against maxLoadBytes().
+    // A part read and parsed; its text and the tree parsed from it count against maxLoadBytes(). A part nesting
+    // elements deeper than kMaxNesting is refused.
     bool readXml(const QString &part, pugi::xml_document *document, QString *error) const;
 
-    // Far above any sheet this program writes (an export of 50 000 rows of 12 columns takes 38 MB), far below
-    // what would take the machine.
-    static constexpr qint64 kMaxPartBytes = 256 * 1024 * 1024;
+    // Above any sheet this program writes (an export of 50 000 rows of 12 columns takes 38 MB), and where a
+    // sheet of ordinary cells would take the whole of maxLoadBytes() parsed anyway: a larger part is one huge
+    // text, refused before it is inflated whole.
+    static constexpr qint64 kMaxPartBytes = 64 * 1024 * 1024;
     static qint64 maxPartBytes() { return s_maxPartBytes; }
     static void setMaxPartBytes(qint64 bytes) { s_maxPartBytes = bytes; }
     // What the parts read from the file may take in memory in all, texts and parsed trees, so that a small
@@ -62,6 +64,9 @@ public:
     static constexpr qint64 kMaxLoadBytes = 512 * 1024 * 1024;
     static qint64 maxLoadBytes() { return s_maxLoadBytes; }
     static void setMaxLoadBytes(qint64 bytes) { s_maxLoadBytes = bytes; }
+    // Elements nested deeper than this in a part are refused: a spreadsheet part nests a dozen levels at most,
+    // and pugixml frees a removed element's subtree recursively, so a deep one would overflow the stack.
+    static constexpr int kMaxNesting = 64;
 
     // Kept in memory until commit(). A non-empty content type is registered for
     // the part unless the package already gives it that type.
@@ -120,6 +125,7 @@ private:
     enum class PartReading { Whole, TooLarge, Damaged };
     static PartReading readLimited(zip_file *file, const zip_stat &stat, qint64 limit, QByteArray *bytes);
     QString overLoadLimit(const QString &part) const;
+    static bool nestedTooDeep(pugi::xml_node root);
     static bool readSource(zip_source *source, QByteArray *bytes, QString *error);
     bool replaceFile(const QByteArray &bytes, QString *error) const;
 

@@ -556,13 +556,14 @@ void frm奖金Finora::exportPaymentListTo(const QString &path)
     QList<QStringList> lines;
     for (const BonusPayLine &line : m_document.lines())
         lines << QStringList{line.name, line.cardNumber, line.amount.toString(2)};
-    if (presenter().show(BonusWorkbooks::writePaymentList(path, lines)))
+    if (presenter().run([&] { return BonusWorkbooks::writePaymentList(path, lines); }))
         Dialogs::message(QStringLiteral("清单已导出到 %1").arg(path), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
 }
 
 void frm奖金Finora::exportDetailListTo(const QString &path)
 {
-    if (presenter().show(BonusWorkbooks::writeDetailList(path, kDetailHeaders, detailTexts(m_document.detail()))))
+    const QList<QStringList> detail = detailTexts(m_document.detail());
+    if (presenter().run([&] { return BonusWorkbooks::writeDetailList(path, kDetailHeaders, detail); }))
         Dialogs::message(QStringLiteral("详细清单已导出到 %1").arg(path), Dialogs::Buttons::Ok,
                          Dialogs::Icon::Information);
 }

@@ -6,6 +6,7 @@
 #include "db/ProgramFolder.h"
 #include "ui/Twips.h"
 #include "files/Workbook.h"
+#include "session/Presenter.h"
 #include "session/Utilities.h"
 
 #include <QAction>
@@ -419,9 +420,11 @@ bool frmToExcel::To_Execl(FlexGrid *grid, const QString &title, const QString &s
     }
     const QString path = name.path;
     fieldEdits[PathField]->setText(path);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = writeSheet(grid, title, sheetName, &m_lastError);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+        const WaitCursor wait; // a large workbook takes a while to open and save
+        ok = writeSheet(grid, title, sheetName, &m_lastError);
+    }
     if (!ok)
         return false;
     if (openExcelBox->isChecked() && !Dialogs::openWithProgram(path))

@@ -1,3 +1,4 @@
+#include "files/DeflatedPart.h"
 #include "files/Workbook.h"
 #include "files/XlsxPackage.h"
 #include "support/FileSizeLimit.h"
@@ -8,12 +9,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -69,6 +72,8 @@ private slots:
     void refusesPartsInflatingPastTheLimit();
     void refusesWorkbooksTakingTooMuchMemory_data();
     void refusesWorkbooksTakingTooMuchMemory();
+    void refusesCraftedPartsWithoutEndingTheProgram_data();
+    void refusesCraftedPartsWithoutEndingTheProgram();
 
 private:
     QJsonObject exported(const Report &report);
@@ -292,7 +297,65 @@ bool writesIntoSheet1(const QString &path, QString *error)
 {
     Workbook book;
     Worksheet *sheet = book.open(path, error) ? book.sheetToWrite(QStringLiteral("Sheet1"), error) : nullptr;
-    return sheet && sheet->setText(1, 1, QStringLiteral("新内容"), error) && book.save(error);
+    return sheet && sheet->setText(1, 1, QStringLiteral("新内容"), error)
+           && sheet->setRowsHorizontalAlignment(1, 1, HorizontalAlignment::Center, error) && book.save(error);
+}
+
+// The test program run again with this option and a path writes into that workbook as an export would and
+// prints why it was refused: a crash then fails one row, not the whole run.
+const QString kWriteInChild = QStringLiteral("--write-into-sheet1");
+
+int writeInChild(const QString &path)
+{
+    QString error;
+    const bool written = writesIntoSheet1(path, &error);
+    std::fputs(error.toUtf8().constData(), stdout);
+    return written ? 0 : 1;
+}
+
+// A part's text as a crafted file holds it: "{deep}" stands for 262 144 nested elements, "{huge}" for
+// 250 MB of text. It is deflated as it is made, so the test never holds it whole.
+void appendCrafted(DeflatedPart &part, QByteArrayView text)
+{
+    constexpr int kDepth = 256 * 1024;
+    constexpr int kHugeMegabytes = 250;
+    for (qsizetype at = text.indexOf('{'); at >= 0; at = text.indexOf('{')) {
+        part.append(text.data(), at);
+        const QByteArrayView marker = text.sliced(at, text.indexOf('}', at) + 1 - at);
+        if (marker == "{deep}") {
+            part.append(QByteArray("<i>").repeated(kDepth));
+            part.append(QByteArray("</i>").repeated(kDepth));
+        } else if (marker == "{huge}") {
+            const QByteArray megabyte(1024 * 1024, 'x');
+            for (int i = 0; i < kHugeMegabytes; ++i)
+                part.append(megabyte);
+        }
+        text = text.sliced(at + marker.size());
+    }
+    part.append(text.data(), text.size());
+}
+
+// Part names and texts, with appendCrafted()'s stand-ins.
+using CraftedParts = QMap<QString, QByteArray>;
+
+// A workbook the program wrote, with `parts` put in as a crafted file holds them.
+bool writeCraftedWorkbook(const QString &path, const CraftedParts &parts)
+{
+    {
+        Workbook book;
+        if (!book.open(path) || !book.save())
+            return false;
+    }
+    XlsxPackage package;
+    if (!package.open(path, nullptr))
+        return false;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        DeflatedPart part;
+        appendCrafted(part, it.value());
+        part.finish();
+        package.write(it.key(), part);
+    }
+    return package.commit(nullptr);
 }
 
 // Gives `part` another inflated size in the zip's headers, as a crafted file may.
@@ -1036,5 +1099,91 @@ void tst_Workbook::refusesWorkbooksTakingTooMuchMemory()
     QCOMPARE(fileBytes(path), before);
 }
 
-QTEST_GUILESS_MAIN(tst_Workbook)
+void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram_data()
+{
+    QTest::addColumn<CraftedParts>("parts");
+    QTest::addColumn<QString>("refusedPart");
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString contentTypes = QStringLiteral("[Content_Types].xml");
+    const QString styles = QStringLiteral("xl/styles.xml");
+    const QString relationships = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const QByteArray worksheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    const QByteArray relationType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    QTest::newRow("inline string nesting deep")
+        << CraftedParts{{sheet, worksheet + "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                                         "<is>{deep}</is></c></row></sheetData></worksheet>"}}
+        << sheet;
+    QTest::newRow("merges nesting deep")
+        << CraftedParts{{sheet, worksheet + "<sheetData/><mergeCells count=\"1\"><mergeCell ref=\"A1:B1\">"
+                                                         "{deep}</mergeCell></mergeCells></worksheet>"}}
+        << sheet;
+    // The sheet's type is given again when it is written, so its entry is replaced.
+    QTest::newRow("content types nesting deep")
+        << CraftedParts{
+               {contentTypes,
+                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/xml\">{deep}</Override>"
+                "</Types>"}}
+        << contentTypes;
+    // Writing over the formula drops the calculation chain and its relationship.
+    QTest::newRow("relationships nesting deep")
+        << CraftedParts{
+               {QStringLiteral("xl/workbook.xml"),
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\""
+                    + relationType.chopped(1) + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+                                                "</workbook>"},
+               {relationships,
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"" + relationType + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                "<Relationship Id=\"rId2\" Type=\"" + relationType + "calcChain\" Target=\"calcChain.xml\">{deep}"
+                "</Relationship></Relationships>"},
+               {sheet, worksheet + "<sheetData><row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c></row></sheetData></worksheet>"}}
+        << relationships;
+    // Aligning the cell derives a format from its own.
+    QTest::newRow("styles nesting deep")
+        << CraftedParts{
+               {styles, "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                        "<fonts count=\"1\"><font><sz val=\"11\"/></font></fonts>"
+                        "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+                        "<borders count=\"1\"><border/></borders><cellXfs count=\"1\">"
+                        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\">{deep}</xf></cellXfs></styleSheet>"}}
+        << styles;
+    QTest::newRow("inline string of 250 MB")
+        << CraftedParts{{sheet, worksheet + "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                                         "<is><t>{huge}</t></is></c></row></sheetData></worksheet>"}}
+        << sheet;
+}
+
+// Small files that would take the stack or the memory: the program refuses them and keeps running.
+void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram()
+{
+    QFETCH(CraftedParts, parts);
+    QFETCH(QString, refusedPart);
+    const QString path = m_dir.filePath(QStringLiteral("crafted-%1.xlsx").arg(QTest::currentDataTag()));
+    QVERIFY(writeCraftedWorkbook(path, parts));
+    const QByteArray before = fileBytes(path);
+    QVERIFY(before.size() < 1024 * 1024);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {kWriteInChild, path});
+    QVERIFY(child.waitForFinished(-1));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    const QString error = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(error.contains(QStringLiteral("部件 %1 ").arg(refusedPart)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("文件可能已损坏")), qPrintable(error));
+    QCOMPARE(fileBytes(path), before);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == kWriteInChild)
+        return writeInChild(arguments.value(2));
+    tst_Workbook test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_workbook.moc"
