@@ -205,6 +205,10 @@ void frm批量生成票据::generate()
     }
     setEnabled(true);
     if (!outcome.isDone()) {
+        // The progress shows where the run stopped, not the book it was at.
+        m_progressBar->setValue(int(made.size()));
+        m_progressLabel->setText(
+            QStringLiteral("共%1本票据：已生成%2本票据，生成已停止！").arg(chosen.books.trimmed()).arg(made.size()));
         Presenter::show(outcome, this, Presenter::FailureForm::NumberAndDescription);
         // A run stopped midway keeps the books it stored before: the clerk learns which.
         if (outcome.kind() == Outcome::Kind::Failed || !made.isEmpty())

@@ -323,7 +323,7 @@ void frm报销清单::showBank()
 void frm报销清单::printList(const Page &page, const QString &title)
 {
     // The rows' days and the report's print date are written with dashes: the range too, so the sheet has one form.
-    const QString subTitle = QStringLiteral("日期范围：") + dashedDateText(page.fromPicker->date()) + u'-'
+    const QString subTitle = QStringLiteral("日期范围：") + dashedDateText(page.fromPicker->date()) + u'至'
                              + dashedDateText(page.toPicker->date());
     PrintGrid(page.grid, Canvas::Twips, title, subTitle, true, 0);
 }

@@ -300,6 +300,7 @@ void frm工资Finora::pay()
         if (!m_document.hasLists()) { // a sheet was paid meanwhile
             emptyLists();
             listSheets();
+            listBatches();
         }
         return;
     }

@@ -246,8 +246,12 @@ void SealingForm::seal()
         return;
     // The super-user has no name; the list shows such a sealing under the operator code.
     const QString sealer = LoginRecord.LoginUserName.isEmpty() ? LoginRecord.LoginUserID : LoginRecord.LoginUserName;
-    if (m_presenter.show(m_document.seal(departmentOf(node), m_datePicker->date(), LoginRecord.LoginUserID, sealer)))
+    const Outcome outcome = m_document.seal(departmentOf(node), m_datePicker->date(), LoginRecord.LoginUserID, sealer);
+    if (outcome.kind() == Outcome::Kind::Refused) // the department is listed again under its refusal
+        m_departmentLabel->setText(kDepartmentCaption + node->text(0));
+    if (outcome.kind() != Outcome::Kind::Failed)
         showRows();
+    m_presenter.show(outcome);
 }
 
 void SealingForm::unseal()

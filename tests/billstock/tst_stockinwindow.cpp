@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -216,6 +217,8 @@ void tst_StockInWindow::batchStoppedMidwayNamesStoredBooks()
     desk.commitAfter(300);
     control<QPushButton>(&window, QStringLiteral("Command2"))->click();
     QCOMPARE(responder.texts(), (QStringList{refusal, "已生成下列票据本：\nPJ5001"}));
+    QCOMPARE(control<QLabel>(&window, QStringLiteral("Label2"))->text(), QStringLiteral("共2本票据：已生成1本票据，生成已停止！"));
+    QCOMPARE(control<QProgressBar>(&window, QStringLiteral("ProgressBar1"))->value(), 1);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'PJ%'")).toInt(), 50);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [管理人ID] FROM [票据入库单] WHERE [入库单编号] = 'PJ5001'")).toInt(),
              1);

@@ -44,11 +44,13 @@ void storeDocumentsOfOthers()
 {
     const QString insert = QStringLiteral(
         "INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量], [备注], [CzyDH], [updatedate]) "
-        "VALUES (5, ?, ?, ?, ?, 'L001', '2020/01/02 08:00:00')");
+        "VALUES (5, ?, ?, ?, ?, 'L001', ?)");
+    // The column holds the stamp as text, in the form the program writes it.
+    const QString stamp = SupportingDocuments::stampText(QDateTime(QDate(2020, 1, 2), QTime(8, 0)));
     DBConnection().execute(insert, {QStringLiteral("发票"), QStringLiteral("12.345"), QStringLiteral("2.5"),
-                                    QStringLiteral("第一行\r\n第二行")});
+                                    QStringLiteral("第一行\r\n第二行"), stamp});
     DBConnection().execute(insert, {QStringLiteral("收据"), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("1"),
-                                    QStringLiteral("无金额\r\n")});
+                                    QStringLiteral("无金额\r\n"), stamp});
 }
 
 // Every column of every document, to show that nothing was written.

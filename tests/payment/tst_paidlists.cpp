@@ -519,7 +519,7 @@ void tst_PaidLists::print()
     QString page = pdfPages(pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("现金报销清单")), qPrintable(page));
     // One date form on the sheet: the range as the rows' days and the print date.
-    QVERIFY2(page.contains(QStringLiteral("日期范围：2024-03-01-2024-04-30")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("日期范围：2024-03-01至2024-04-30")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("2024-03-12")), qPrintable(page));
     QVERIFY2(page.contains(QStringLiteral("打印日期 ") + QDate::currentDate().toString(Qt::ISODate)), qPrintable(page));
     QVERIFY2(!page.contains(u'/'), qPrintable(page));

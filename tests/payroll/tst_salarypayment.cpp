@@ -47,6 +47,7 @@ private slots:
     void windowWithoutPermission();
     void windowBuildsAndPaysOneSheet();
     void windowReportsThePayment();
+    void windowRefusedListsSheetsAndBatchesAgain();
     void longSheetNamesWidenTheTreeColumn();
     void layoutHoldsBetweenClicks_data();
     void layoutHoldsBetweenClicks();
@@ -58,6 +59,8 @@ private slots:
 private:
     frm工资Finora *openWindow();
     void tick(frm工资Finora *window, const QString &sheet);
+    // Another desk pays the sheet as batch 202403-00000099, created on `day`.
+    void payElsewhere(const QString &sheet, const QDate &day);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
@@ -240,18 +243,20 @@ void tst_SalaryPayment::sheetPaidMeanwhileWritesNothing()
     SalaryDocument document(DBConnection());
     QVERIFY(document.load("0101", "P001", QDate(2024, 3, 9)).isDone());
     QVERIFY(document.build({"S1", "S2"}).isDone());
-    m_db->exec("UPDATE [工资单] SET [Finora] = 1, [支付表编号] = '202403-00000099' WHERE [工资单编号] = 'S2';");
+    payElsewhere("S2", QDate(2024, 3, 8));
     const Outcome outcome = document.pay("张敏", QDate(2024, 3, 9));
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QVERIFY(outcome.message().text.contains("S2"));
     Connection &db = DBConnection();
-    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付表]").toInt(), 0);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付表]").toInt(), 1); // the other desk's
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付入卡表]").toInt(), 0);
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM [工资支付现金表]").toInt(), 0);
     QCOMPARE(db.scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 0);
     QVERIFY(document.batchNumber().isEmpty());
     QVERIFY(!document.hasLists());
     QCOMPARE(document.sheets().size(), 1);
+    QCOMPARE(document.batches().size(), 1);
+    QCOMPARE(document.batches().first().number, "202403-00000099");
 }
 
 void tst_SalaryPayment::paidListsAreNotPaidTwice()
@@ -281,6 +286,14 @@ void tst_SalaryPayment::storedBatchOpens()
     SalaryDocument lastYear(DBConnection());
     QVERIFY(lastYear.load("0101", "P001", QDate(2025, 1, 1)).isDone());
     QVERIFY(lastYear.batches().isEmpty());
+}
+
+void tst_SalaryPayment::payElsewhere(const QString &sheet, const QDate &day)
+{
+    m_db->exec(QStringLiteral("INSERT INTO [工资支付表] ([编号], [生成日期], [支付日期], [总金额], [流水号]) "
+                              "VALUES ('202403-00000099', '%1 00:00:00', '%1 00:00:00', 800, 99);"
+                              "UPDATE [工资单] SET [Finora] = 1, [支付表编号] = '202403-00000099' WHERE [工资单编号] = '%2';")
+                   .arg(day.toString(Qt::ISODate), sheet));
 }
 
 frm工资Finora *tst_SalaryPayment::openWindow()
@@ -357,6 +370,25 @@ void tst_SalaryPayment::windowReportsThePayment()
     QVERIFY(control<QStatusBar>(window, "StatusBar1")->currentMessage().isEmpty());
     button(window, 1)->click();
     QVERIFY(button(window, 6)->isEnabled());
+}
+
+// Another desk paid a ticked sheet: the window lists what is left to pay and that desk's batch.
+void tst_SalaryPayment::windowRefusedListsSheetsAndBatchesAgain()
+{
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    tick(window, "S2");
+    button(window, 1)->click();
+    payElsewhere("S2", QDate::currentDate());
+    button(window, 6)->click();
+    QCOMPARE(m_responder->texts().size(), 1);
+    QVERIFY(m_responder->texts().first().contains("S2"));
+    QCOMPARE(tree(window, 1)->topLevelItemCount(), 1);
+    QCOMPARE(tree(window, 1)->topLevelItem(0)->data(0, Qt::UserRole).toString(), "S1");
+    QCOMPARE(tree(window, 2)->topLevelItemCount(), 1);
+    QCOMPARE(tree(window, 2)->topLevelItem(0)->data(0, Qt::UserRole).toString(), "202403-00000099");
+    QCOMPARE(grid(window, 1)->rows(), 1);
+    QVERIFY(!button(window, 6)->isEnabled());
 }
 
 void tst_SalaryPayment::longSheetNamesWidenTheTreeColumn()

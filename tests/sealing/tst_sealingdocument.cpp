@@ -106,9 +106,12 @@ void tst_SealingDocument::dateRule()
     QCOMPARE(outcome.isDone(), accepted);
     QCOMPARE(stored("B").size(), before + (accepted ? 1 : 0));
     if (!accepted) {
-        QCOMPARE(outcome.message().text, QStringLiteral("封帐日期必须大于最后封帐日期！"));
+        // The sub-department's later sealing, listed first, is not what holds the date back.
+        QCOMPARE(outcome.message().text, QStringLiteral("封帐日期必须大于最后封帐日期！\n【B 一部】最后封帐日期：2024-01-31"));
         QCOMPARE(outcome.message().icon, Dialogs::Icon::Information);
-        QVERIFY(m_doc->rows().isEmpty());
+        QCOMPARE(listed(m_doc->rows()),
+                 (QStringList{"客服 2024-06-30 李四", "一部 2024-01-31 李四", "一部 2023-12-31 李四"}));
+        QCOMPARE(m_doc->listed()->code, "B");
     }
 }
 

@@ -37,6 +37,7 @@ private slots:
     void questions_data();
     void questions();
     void sealShowsTheNewRowFirst();
+    void refusedSealListsWhatHoldsItBack();
     void unsealRemovesTheFirstRowListed();
     void beforeAnyChoiceNothingIsWritten_data();
     void beforeAnyChoiceNothingIsWritten();
@@ -249,9 +250,25 @@ void tst_SealingWindows::sealShowsTheNewRowFirst()
     m_responder->clear();
     control<QPushButton>(w, "Command2")->click(); // 2024-03-31 again is later than 2024-02-29
     control<QPushButton>(w, "Command2")->click();
-    QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！"));
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！\n【B 一部】最后封帐日期：2024-03-31"));
     QCOMPARE(m_responder->messages.last().icon, Dialogs::Icon::Information);
     QCOMPARE(gridRows().size(), 3);
+}
+
+// Another desk sealed the department since it was listed: the refusal names that sealing, and the
+// grid shows it.
+void tst_SealingWindows::refusedSealListsWhatHoldsItBack()
+{
+    m_db->exec(sealingSql("B", "2024-01-31"));
+    SealingForm *w = open("frm封帐处理");
+    click("B");
+    m_db->exec(sealingSql("B", "2024-03-31"));
+    control<QDateEdit>(w, "dtDate")->setDate(QDate(2024, 2, 29));
+    control<QPushButton>(w, "Command2")->click();
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！\n【B 一部】最后封帐日期：2024-03-31"));
+    QCOMPARE(gridRows(), (QStringList{"1|一部|2024-03-31|李四|", "2|一部|2024-01-31|李四|"}));
+    QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门：B 一部"));
+    QCOMPARE(storedDays("B"), (QStringList{"2024-01-31", "2024-03-31"}));
 }
 
 // The newest sealing listed is a sub-department's: the question names it, and it goes.
@@ -348,7 +365,7 @@ void tst_SealingWindows::superUserSealingStaysListed()
     click("B");
     QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|超级用户|"});
     control<QPushButton>(w, "Command2")->click();
-    QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！"));
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("封帐日期必须大于最后封帐日期！\n【B 一部】最后封帐日期：2024-01-31"));
 }
 
 void tst_SealingWindows::impossibleDateIsRefused()

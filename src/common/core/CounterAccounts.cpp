@@ -35,7 +35,9 @@ QList<Account> all(Connection &connection)
 bool exists(Connection &connection, const QString &code, const QString &name)
 {
     return connection.exists(
-        QStringLiteral("SELECT [id] FROM [用友银行存款科目] WHERE [用友科目代号] = ? AND [用友科目名称] = ?"), {code, name});
+        QStringLiteral("SELECT [id] FROM [用友银行存款科目] WITH (UPDLOCK, HOLDLOCK) WHERE [用友科目代号] = ? "
+                       "AND [用友科目名称] = ?"),
+        {code, name});
 }
 
 void add(Connection &connection, const QString &category, const QString &code, const QString &name)

@@ -23,6 +23,7 @@ QList<Account> ofCategory(Connection &connection, const QString &category);
 // Every account, by category, then shorter codes first (the maintenance list).
 QList<Account> all(Connection &connection);
 
+// Locks the code and name until the caller's transaction ends, so no other desk adds them meanwhile.
 bool exists(Connection &connection, const QString &code, const QString &name);
 void add(Connection &connection, const QString &category, const QString &code, const QString &name);
 // Renames the row with this id; returns the number of rows changed.

@@ -1,5 +1,6 @@
 #include "CounterAccountEditor.h"
 
+#include "db/Connection.h"
 
 namespace {
 
@@ -52,13 +53,16 @@ Outcome CounterAccountEditor::save(const Fields &fields)
     return outcomeOf([&] { return m_adding ? add(fields) : rename(fields.name); });
 }
 
+// Checked under the write lock: another desk may be adding the same account at this moment.
 Outcome CounterAccountEditor::add(const Fields &fields)
 {
+    Transaction transaction(m_connection);
     if (CounterAccounts::exists(m_connection, fields.code, fields.name)) {
         return refusal(QStringLiteral("新增的\n科目代号【%1】\n科目名称【%2】\n已经存在，请重新输入！")
                            .arg(fields.code, fields.name));
     }
     CounterAccounts::add(m_connection, fields.category, fields.code, fields.name);
+    transaction.commit();
     m_accounts = CounterAccounts::all(m_connection);
     m_adding = false;
     for (const CounterAccounts::Account &account : std::as_const(m_accounts)) {

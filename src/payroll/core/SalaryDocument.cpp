@@ -69,9 +69,10 @@ Outcome SalaryDocument::storeBatch(const QString &payer, const QDate &today)
         transaction.commit();
         m_batchNumber = number.number;
     } catch (const SheetPaidMeanwhile &paid) {
-        // The lists hold a paid sheet: they go, and the sheets are listed afresh.
+        // The lists hold a paid sheet: they go, and the sheets and batches are listed afresh.
         clearLists();
         m_sheets = SalarySheets::unpaidSheets(m_connection);
+        m_batches = SalarySheets::batchesOf(m_connection, today.year());
         return Outcome::refused(
             QStringLiteral("工资单 %1 已被支付，本次支付没有保存，请重新选择工资单。").arg(paid.sheet));
     } catch (const DbError &) {

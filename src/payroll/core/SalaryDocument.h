@@ -34,7 +34,7 @@ public:
     void clearLists();
     // Stores the lists shown as one batch and marks the sheets paid, all or nothing. Lists
     // already paid are left alone. A sheet paid meanwhile by someone else refuses the batch,
-    // empties the lists and lists the unpaid sheets again.
+    // empties the lists and lists the unpaid sheets and the year's batches again.
     Outcome pay(const QString &payer, const QDate &today);
     Outcome openBatch(const QString &batchNumber);
 

@@ -46,16 +46,35 @@ Outcome SealingDocument::seal(const Department &department, const QDate &date, c
                               const QString &sealerName)
 {
     return outcomeOf([&] {
-        Transaction transaction(m_connection);
-        if (blockingDate(department.code, date))
-            return Outcome::refused(kDateRule + u'！', Dialogs::Icon::Information);
-        const qint64 id = Sealings::insert(m_connection, department.code, date, sealerId);
-        transaction.commit();
-        // Shown first; put there in place, as a long list keeps room at its end, not at its start.
-        m_rows.append({id, department.name, date, sealerName, department.code, Sealings::monthOf(date)});
-        std::rotate(m_rows.begin(), m_rows.end() - 1, m_rows.end());
+        if (const std::optional<QDate> latest = sealUnlessBlocked(department, date, sealerId, sealerName))
+            return refusedBy(department, *latest);
         return Outcome::done();
     });
+}
+
+std::optional<QDate> SealingDocument::sealUnlessBlocked(const Department &department, const QDate &date,
+                                                        const QString &sealerId, const QString &sealerName)
+{
+    Transaction transaction(m_connection);
+    if (const std::optional<QDate> latest = blockingDate(department.code, date))
+        return latest;
+    const qint64 id = Sealings::insert(m_connection, department.code, date, sealerId);
+    transaction.commit();
+    // Shown first; put there in place, as a long list keeps room at its end, not at its start.
+    m_rows.append({id, department.name, date, sealerName, department.code, Sealings::monthOf(date)});
+    std::rotate(m_rows.begin(), m_rows.end() - 1, m_rows.end());
+    return std::nullopt;
+}
+
+// The list shown may be stale, or not read yet: the department is listed afresh, and the
+// refusal names the sealing that holds the date back.
+Outcome SealingDocument::refusedBy(const Department &department, const QDate &latest)
+{
+    m_rows = Sealings::listOf(m_connection, department.code);
+    m_listed = department;
+    return Outcome::refused(
+        QStringLiteral("%1！\n【%2】最后封帐日期：%3").arg(kDateRule, department.text, dayText(latest)),
+        Dialogs::Icon::Information);
 }
 
 Outcome SealingDocument::canSealEach(const QList<Department> &departments) const

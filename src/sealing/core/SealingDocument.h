@@ -43,7 +43,8 @@ public:
     Outcome list(const Department &department);
 
     // Seals the department at `date` when that is later than its own latest
-    // sealing, and shows the new sealing first, whatever the grid lists.
+    // sealing, and shows the new sealing first, whatever the grid lists. A refusal
+    // lists the department again and names its latest sealing date.
     Outcome seal(const Department &department, const QDate &date, const QString &sealerId, const QString &sealerName);
 
     // Several departments at one date, all or nothing on a database failure. A
@@ -72,6 +73,10 @@ private:
         QDate latest;
     };
 
+    // Seals, or returns the department's latest sealing date that holds `date` back.
+    std::optional<QDate> sealUnlessBlocked(const Department &department, const QDate &date, const QString &sealerId,
+                                           const QString &sealerName);
+    Outcome refusedBy(const Department &department, const QDate &latest);
     // Removes the sealing when it is still the newest listed.
     Outcome removeIfNewest(const Sealings::Listed &sealing);
     // The department's own latest sealing date when `date` is not later than it.

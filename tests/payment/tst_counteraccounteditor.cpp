@@ -1,0 +1,67 @@
+#include "common/core/CounterAccounts.h"
+#include "payment/core/CounterAccountEditor.h"
+#include "session/core/DbConnection.h"
+#include "support/LockHolder.h"
+#include "support/StatementLog.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+// Desks adding counter-accounts at the same moment: each account is stored once.
+class tst_CounterAccountEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addingWhileAnotherDeskAdds_data();
+    void addingWhileAnotherDeskAdds();
+};
+
+void tst_CounterAccountEditor::addingWhileAnotherDeskAdds_data()
+{
+    QTest::addColumn<QString>("otherName");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("the same account") << "工商银行" << true << QStringList{"1002 工商银行"};
+    QTest::newRow("another account") << "建设银行" << false << QStringList{"1002 工商银行", "1002 建设银行"};
+}
+
+// The other desk has added its account, uncommitted, when this desk saves: this desk's check waits
+// for it and sees its row.
+void tst_CounterAccountEditor::addingWhileAnotherDeskAdds()
+{
+    QFETCH(QString, otherName);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, stored);
+    TestDatabase db;
+    QVERIFY(db.connect());
+    CounterAccountEditor editor(DBConnection());
+    QVERIFY(editor.list().isDone());
+    editor.setAdding(true);
+
+    LockHolder otherDesk(db.file(), LockHolder::Lock::Write,
+                         QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) "
+                                        "VALUES ('银行存款', '1002', '%1');")
+                             .arg(otherName));
+    QVERIFY(otherDesk.holds());
+    otherDesk.commitAfter(300);
+    Outcome outcome = Outcome::done();
+    const QString sent = statementsSentBy(db.folder(), [&] {
+        outcome = editor.save({QStringLiteral("银行存款"), QStringLiteral("1002"), QStringLiteral("工商银行")});
+    });
+
+    QCOMPARE(outcome.kind(), refused ? Outcome::Kind::Refused : Outcome::Kind::Done);
+    if (refused)
+        QCOMPARE(outcome.message().text, QStringLiteral("新增的\n科目代号【1002】\n科目名称【工商银行】\n已经存在，请重新输入！"));
+    QStringList items;
+    for (const CounterAccounts::Account &account : CounterAccounts::all(DBConnection()))
+        items << account.itemText();
+    items.sort();
+    QCOMPARE(items, stored);
+    // On SQL Server the check holds its lock on the code and name until the insert commits.
+    const qsizetype begin = sent.indexOf(QStringLiteral("BEGIN TRANSACTION"));
+    const qsizetype check = sent.indexOf(QStringLiteral("FROM [用友银行存款科目] WITH (UPDLOCK, HOLDLOCK) WHERE"));
+    QVERIFY2(begin >= 0 && check > begin, qPrintable(sent));
+}
+
+QTEST_MAIN(tst_CounterAccountEditor)
+#include "tst_counteraccounteditor.moc"
