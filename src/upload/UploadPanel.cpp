@@ -267,7 +267,7 @@ bool UploadPanel::claim(const QList<UploadLine> &lines)
 
 void UploadPanel::release()
 {
-    Presenter::show(m_hooks.batch->release(), this);
+    m_hooks.batch->release();
 }
 
 void UploadPanel::onSendingStarted()
@@ -366,7 +366,7 @@ void UploadPanel::onWithheld()
 void UploadPanel::onUnknown()
 {
     const UploadDialogue::Unanswered &unanswered = m_dialogue.unanswered();
-    Presenter::show(m_hooks.batch->keep(), this);
+    m_hooks.batch->keep();
     QString result;
     QString reason;
     switch (unanswered.cause) {

@@ -211,18 +211,28 @@ void tst_UploadProcesses::heldWhenTheClientDiesAwaitingTheVerdict()
     QCOMPARE(stamped(), QStringList{});
     QCOMPARE(claims(), held);
 
-    // Until the dead upload's claims lapse, nobody sends them, its user neither.
+    // Until the dead upload's claims lapse, nobody sends them, its user neither: its user's listing
+    // names them as sent in another window, and another user is told whose verdict is awaited.
     std::unique_ptr<UploadDocument> sameUser = listAs("1002");
-    QCOMPARE(sameUser->lines().size(), 3);
-    QVERIFY(sameUser->batch().claim(sameUser->lines(), "1002", false).message().text.startsWith(
-        QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证")));
+    QCOMPARE(sameUser->lines().size(), 0);
+    QVERIFY(sameUser->heldElsewhere().startsWith(
+        QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
+    std::unique_ptr<UploadDocument> otherUser = listAs("1001");
+    QCOMPARE(otherUser->lines().size(), 3);
+    QCOMPARE(otherUser->batch().claim(otherUser->lines(), "1001", false).message().text,
+             QStringLiteral("以下凭证正由用户 1002 李强 上传，正在等待接口程序回复保存结果：\n付款凭证 BX1\n收入凭证 SZ1\n"
+                            "本次没有发送任何凭证，请重新列出凭证后再上传！"));
+    QVERIFY(sameUser->batch().claim(otherUser->lines(), "1002", false).message().text.startsWith(
+        QStringLiteral("以下凭证正由您在另一窗口上传：\n付款凭证 BX1\n收入凭证 SZ1\n")));
 
     // Once lapsed, its user is asked before sending them again; another user is not shown them.
     m_db->exec(claimsAgedPastTheirLife());
+    sameUser = listAs("1002");
+    QCOMPARE(sameUser->lines().size(), 3);
     const Outcome question = sameUser->batch().claim(sameUser->lines(), "1002", false);
     QVERIFY(UploadBatch::isResendQuestion(question));
     QVERIFY(question.message().text.contains(QStringLiteral("付款凭证 BX1\n收入凭证 SZ1")));
-    std::unique_ptr<UploadDocument> otherUser = listAs("1001");
+    otherUser = listAs("1001");
     QCOMPARE(otherUser->lines().size(), 0);
     QVERIFY(otherUser->heldElsewhere().startsWith(QStringLiteral("用户 1002 李强 上传以下凭证时没有收到接口程序的保存结果")));
     QCOMPARE(claims(), held);
@@ -243,6 +253,9 @@ void tst_UploadProcesses::secondClientOfTheSameUser()
     Behaviour silent;
     silent.silentAt = Point::verdict();
     m_server->setBehaviour(silent);
+    // The second client listed before the first started.
+    std::unique_ptr<UploadDocument> before = listAs("1002");
+    QCOMPARE(before->lines().size(), 1);
     std::unique_ptr<QProcess> client = startClient("1002");
     QVERIFY(waitFor([&] { return m_server->words().contains(QStringLiteral("CHKJD")); }));
     const QStringList sent = {"状态", "DATA", "CHKJD"};
@@ -251,19 +264,17 @@ void tst_UploadProcesses::secondClientOfTheSameUser()
     // The same user at a second client, while the first awaits the verdict.
     m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "113"));
     std::unique_ptr<UploadDocument> second = listAs("1002");
-    QList<UploadLine> lines = second->lines();
-    QCOMPARE(lines.size(), 2);
-    if (!sameRecords)
-        lines.removeIf([](const UploadLine &line) { return line.voucher->kind == QStringLiteral("付款凭证"); });
-    const Outcome claimed = second->batch().claim(lines, "1002", false);
+    QCOMPARE(second->lines().size(), 1);
+    QCOMPARE(second->heldElsewhere(), QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n付款凭证 BX1\n"
+                                                     "该窗口上传结束后，请重新列出凭证。"));
     if (sameRecords) {
-        QVERIFY(claimed.message().text.startsWith(QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
-                                                                  "付款凭证 BX1\n")));
+        QCOMPARE(second->batch().claim(before->lines(), "1002", false).message().text,
+                 QStringLiteral("以下凭证正由您在另一窗口上传：\n付款凭证 BX1\n本次没有发送任何凭证，请重新列出凭证后再上传！"));
         QCOMPARE(claims(), QStringList{"报销单1 1002 1"});
     } else {
-        QVERIFY(claimed.isDone());
+        QVERIFY(second->batch().claim(second->lines(), "1002", false).isDone());
         QCOMPARE(claims(), (QStringList{"报销单1 1002 1", "收入凭证20 1002 0"}));
-        QVERIFY(second->batch().release().isDone());
+        second->batch().release();
     }
     // The first client's claim stands for everybody else too.
     std::unique_ptr<UploadDocument> other = listAs("1001");
@@ -298,8 +309,8 @@ void tst_UploadProcesses::liveUploadKeepsItsClaims()
     std::unique_ptr<UploadDocument> other = listAs("1001");
     QCOMPARE(other->lines().size(), 4);
     QCOMPARE(other->batch().claim(other->lines(), "1001", false).message().text,
-             QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n付款凭证 BX1\n收入凭证 SZ1\n"
-                            "请重新列出凭证后再上传！\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
+             QStringLiteral("以下凭证正由用户 1002 李强 上传：\n付款凭证 BX1\n收入凭证 SZ1\n"
+                            "本次没有发送任何凭证，请重新列出凭证后再上传！\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
                  .arg(UploadRecords::kClaimLifeMinutes));
     // The dead upload's claim goes: SZ2 alone can be sent.
     QList<UploadLine> lines = other->lines();

@@ -9,8 +9,10 @@
 #include "session/core/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/core/ProgramExit.h"
+#include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
+#include "upload/core/UploadBatch.h"
 #include "upload/core/UploadDocument.h"
 #include "upload/core/UploadSettings.h"
 #include "upload/frm财务凭证上传.h"
@@ -81,6 +83,9 @@ private slots:
     void leavingQuestionGoesWhenTheWaitEnds();
     void heldElsewhere_data();
     void heldElsewhere();
+    void failedReleaseIsTriedAgain_data();
+    void failedReleaseIsTriedAgain();
+    void crossedVerdictsOfAConfirmedResend();
     void listingBeyondTheRange_data();
     void listingBeyondTheRange();
 
@@ -169,6 +174,8 @@ void tst_UploadWindows::cleanup()
     m_server.reset();
     m_responder.reset();
     m_db.reset();
+    Connection::setBusyTimeout(Connection::kBusyTimeout);
+    UploadBatch::setRenewalIntervalMs(UploadRecords::kClaimRenewalSeconds * 1000);
 }
 
 frm财务凭证上传New *tst_UploadWindows::openWindow()
@@ -571,18 +578,28 @@ void tst_UploadWindows::olderListing()
 void tst_UploadWindows::otherDeskTookTheRecords_data()
 {
     QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("user"); // at the other desk
     QTest::addColumn<bool>("stampedThere");
-    QTest::newRow("claimed by the other desk, still sending") << false << false;
-    QTest::newRow("uploaded by the other desk") << false << true;
-    QTest::newRow("older window, claimed there") << true << false;
-    QTest::newRow("older window, uploaded there") << true << true;
+    QTest::addColumn<QString>("refusal");
+    const QString names = QStringLiteral("付款凭证 BX1\n收入凭证 SZ1\n本次没有发送任何凭证，请重新列出凭证后再上传！");
+    const QString lapse = QStringLiteral("\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）").arg(UploadRecords::kClaimLifeMinutes);
+    const QString sending = QStringLiteral("以下凭证正由用户 1001 张敏 上传：\n") + names + lapse;
+    const QString uploaded = QStringLiteral("以下凭证已由用户 1001 张敏 上传：\n") + names;
+    const QString ownElsewhere = QStringLiteral("以下凭证正由您在另一窗口上传：\n") + names + lapse;
+    QTest::newRow("claimed by another user's desk, still sending") << false << "1001" << false << sending;
+    QTest::newRow("uploaded by another user's desk") << false << "1001" << true << uploaded;
+    QTest::newRow("claimed by the user's other desk, still sending") << false << "1002" << false << ownElsewhere;
+    QTest::newRow("older window, claimed there") << true << "1001" << false << sending;
+    QTest::newRow("older window, uploaded there") << true << "1001" << true << uploaded;
 }
 
 void tst_UploadWindows::otherDeskTookTheRecords()
 {
     QFETCH(bool, older);
+    QFETCH(QString, user);
     QFETCH(bool, stampedThere);
-    m_db->exec(threeLines());
+    QFETCH(QString, refusal);
+    m_db->exec(threeLines() + "INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张敏'), ('1002', '李强');");
     // Both desks list the same records; the other one, on its own connection, claims them first.
     QWidget *window = listD1In(older);
     Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
@@ -591,20 +608,17 @@ void tst_UploadWindows::otherDeskTookTheRecords()
     QVERIFY(other.activate().isDone());
     QVERIFY(other.list({{"D1", "物业一部"}}, false).isDone());
     QCOMPARE(other.lines().size(), 3);
-    QVERIFY(other.batch().claim(other.lines(), "1001", false).isDone());
+    QVERIFY(other.batch().claim(other.lines(), user, false).isDone());
     if (stampedThere)
         QVERIFY(other.markUploaded().isDone());
 
     openPanelAndConnect(window);
     child<QPushButton>("Command5")->click();
-    QCOMPARE(m_responder->texts().last(), QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
-                                                         "付款凭证 BX1\n收入凭证 SZ1\n请重新列出凭证后再上传！\n"
-                                                         "（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
-                                              .arg(UploadRecords::kClaimLifeMinutes));
+    QCOMPARE(m_responder->texts().last(), refusal);
     QTest::qWait(50);
     QCOMPARE(m_server->words(), QStringList{});
-    QCOMPARE(stamped(), stampedThere ? QStringList({"BX1 1001", "V20 1001"}) : QStringList());
-    QCOMPARE(claims(), stampedThere ? QStringList() : QStringList({"报销单1 1001 0", "收入凭证20 1001 0"}));
+    QCOMPARE(stamped(), stampedThere ? QStringList({"BX1 " + user, "V20 " + user}) : QStringList());
+    QCOMPARE(claims(), stampedThere ? QStringList() : QStringList({"报销单1 " + user + " 0", "收入凭证20 " + user + " 0"}));
 }
 
 void tst_UploadWindows::leftClaims_data()
@@ -645,10 +659,11 @@ void tst_UploadWindows::leftClaims()
         QCOMPARE(claims(), kept ? QStringList{"收入凭证20 1001 1"} : QStringList{});
         return;
     }
-    QCOMPARE(m_responder->texts().last(), QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n"
-                                                         "收入凭证 SZ1\n请重新列出凭证后再上传！\n"
-                                                         "（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
-                                              .arg(UploadRecords::kClaimLifeMinutes));
+    const QString holder = claimant == QStringLiteral("1002") ? QStringLiteral("以下凭证正由您在另一窗口上传：")
+                                                              : QStringLiteral("以下凭证正由用户 1001 上传：");
+    QCOMPARE(m_responder->texts().last(), holder + QStringLiteral("\n收入凭证 SZ1\n本次没有发送任何凭证，请重新列出凭证后再上传！\n"
+                                                                  "（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
+                                                       .arg(UploadRecords::kClaimLifeMinutes));
     QTest::qWait(50);
     QCOMPARE(m_server->words(), QStringList{});
     QCOMPARE(claims(), QStringList{QStringLiteral("收入凭证20 %1 %2").arg(claimant).arg(kept ? 1 : 0)});
@@ -725,7 +740,8 @@ void tst_UploadWindows::stampRefusedWhenStampedMeanwhile()
     QCOMPARE(m_responder->texts().last(), QStringLiteral("接口程序已保存凭证，但以下凭证已被其他用户标记为已上传，"
                                                          "本次没有标记任何凭证：\n收入凭证 SZ1\n"
                                                          "请在第三方财务软件中核对，以免重复记账！"));
-    QCOMPARE(claims(), (QStringList{"报销单1 1002 1", "收入凭证20 1002 1"}));
+    // The claim on the record stamped there goes with the stamp's transaction: nothing would drop it later.
+    QCOMPARE(claims(), QStringList{"报销单1 1002 1"});
 }
 
 void tst_UploadWindows::amountsAsShown_data()
@@ -1043,32 +1059,42 @@ void tst_UploadWindows::heldElsewhere_data()
 {
     QTest::addColumn<bool>("older");
     QTest::addColumn<QString>("holder");
-    QTest::newRow("another user's unknown outcome") << false << "1001";
-    QTest::newRow("another user's, older window") << true << "1001";
-    QTest::newRow("the user's own unknown outcome") << false << "1002";
+    QTest::addColumn<bool>("running"); // the claim's upload runs, else it ended without a verdict two days ago
+    QTest::addColumn<QString>("named"); // what the listing says; empty when it lists the record as ever
+    const QString unknown = QStringLiteral(
+        "用户 1001 张敏 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n收入凭证 SZ1\n"
+        "第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
+        "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
+    const QString ownElsewhere =
+        QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n收入凭证 SZ1\n该窗口上传结束后，请重新列出凭证。");
+    QTest::newRow("another user's unknown outcome") << false << "1001" << false << unknown;
+    QTest::newRow("another user's, older window") << true << "1001" << false << unknown;
+    // Listed as ever: the user is asked before sending them again.
+    QTest::newRow("the user's own unknown outcome") << false << "1002" << false << "";
+    QTest::newRow("the user's upload running in another window") << false << "1002" << true << ownElsewhere;
+    QTest::newRow("the same, older window") << true << "1002" << true << ownElsewhere;
 }
 
 void tst_UploadWindows::heldElsewhere()
 {
     QFETCH(bool, older);
     QFETCH(QString, holder);
+    QFETCH(bool, running);
+    QFETCH(QString, named);
     m_db->exec(threeLines()
                + QStringLiteral("INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张敏'), ('1002', '李强');"
-                                "INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], [结果未知]) "
-                                "VALUES ('收入凭证', 20, '%1', datetime('now', 'localtime', '-2 days'), 1);")
-                     .arg(holder));
+                                "INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], [结果未知], [上传标识]) "
+                                "VALUES ('收入凭证', 20, '%1', datetime('now', 'localtime', '%2'), %3, %4);")
+                     .arg(holder, running ? "-1 minutes" : "-2 days", running ? "0" : "1",
+                          running ? "'another window'" : "NULL"));
     QWidget *window = listD1In(older);
     auto *grid = child<FlexGrid>("MSFlexGrid1");
-    if (holder == QStringLiteral("1002")) {
-        // Listed as ever: the user is asked before sending them again.
+    if (named.isEmpty()) {
         QCOMPARE(grid->rows(), 5);
         QVERIFY(m_responder->texts().isEmpty());
         return;
     }
-    QCOMPARE(m_responder->texts(),
-             QStringList{"用户 1001 张敏 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n收入凭证 SZ1\n"
-                         "第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
-                         "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。"});
+    QCOMPARE(m_responder->texts(), QStringList{named});
     QCOMPARE(grid->rows(), older ? 3 : 4);
     QCOMPARE(grid->textMatrix(2, 2), QStringLiteral("BX1"));
     if (older)
@@ -1076,7 +1102,7 @@ void tst_UploadWindows::heldElsewhere()
     else
         QCOMPARE(child<QLabel>("Label2")->text(), QStringLiteral("凭证明细数据共【2】条，【借方金额：113.00】【贷方金额：0.00】"));
 
-    // The rest uploads; the other user's claim stays as it was.
+    // The rest uploads; the other claim stays as it was.
     if (older) {
         Behaviour fields;
         fields.dataFields = 11;
@@ -1086,7 +1112,78 @@ void tst_UploadWindows::heldElsewhere()
     child<QPushButton>("Command5")->click();
     QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
     QCOMPARE(stamped(), QStringList{"BX1 1002"});
-    QCOMPARE(claims(), QStringList{"收入凭证20 1001 1"});
+    QCOMPARE(claims(), QStringList{QStringLiteral("收入凭证20 %1 %2").arg(holder, running ? "0" : "1")});
+}
+
+void tst_UploadWindows::failedReleaseIsTriedAgain_data()
+{
+    QTest::addColumn<bool>("onTimer"); // freed by the retry on the timer, else by the next start
+    QTest::newRow("the next start frees them first") << false;
+    QTest::newRow("the timer frees them") << true;
+}
+
+void tst_UploadWindows::failedReleaseIsTriedAgain()
+{
+    QFETCH(bool, onTimer);
+    Connection::setBusyTimeout(std::chrono::milliseconds(200));
+    DBConnection().reopen(false);
+    if (onTimer)
+        UploadBatch::setRenewalIntervalMs(50);
+    m_db->exec(threeLines());
+    // Another program writes from the last line on: the hold before the totals fails, and so does the release.
+    std::unique_ptr<LockHolder> lock;
+    connect(m_server.get(), &VoucherInterfaceServer::messageReceived, this, [&] {
+        if (!lock && m_server->words().count(QStringLiteral("DATA")) == 3)
+            lock = std::make_unique<LockHolder>(m_db->file(), LockHolder::Lock::Write);
+    });
+    QWidget *window = listD1In(false);
+    openPanelAndConnect(window);
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("没有发送合计,本次没有上传任何凭证!"));
+    QVERIFY(lock && lock->holds());
+    QCOMPARE(claims(), (QStringList{"报销单1 1002 0", "收入凭证20 1002 0"}));
+    lock->commit();
+
+    if (onTimer) {
+        QTRY_COMPARE(claims(), QStringList{});
+        return;
+    }
+    QTRY_COMPARE(text("Text1(2)"), kConnected);
+    m_responder->clear();
+    child<QPushButton>("Command5")->click();
+    QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
+    QCOMPARE(m_responder->texts().last(), QStringLiteral("凭证上传成功，并且已被保存！"));
+    QCOMPARE(stamped(), (QStringList{"BX1 1002", "V20 1002"}));
+    QCOMPARE(claims(), QStringList{});
+}
+
+void tst_UploadWindows::crossedVerdictsOfAConfirmedResend()
+{
+    m_db->exec(threeLines());
+    // One user's two desks: the first waits on its verdict so long that its claims look left behind.
+    Connection secondConnection({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    secondConnection.open();
+    UploadDocument first(DBConnection());
+    UploadDocument second(secondConnection);
+    for (UploadDocument *desk : {&first, &second})
+        QVERIFY(desk->activate().isDone());
+    QVERIFY(first.list({{"D1", "物业一部"}}, false).isDone());
+    QVERIFY(first.batch().claim(first.lines(), "1002", false).isDone());
+    QVERIFY(first.batch().holdForVerdict().isDone());
+    m_db->exec(QStringLiteral("UPDATE [凭证上传认领] SET [认领时间] = datetime('now', 'localtime', '-%1 minutes');")
+                   .arg(UploadRecords::kClaimLifeMinutes + 1));
+
+    // The second desk sends them again once its user confirmed it; both verdicts come.
+    QVERIFY(second.list({{"D1", "物业一部"}}, false).isDone());
+    QCOMPARE(second.lines().size(), 3);
+    QVERIFY(UploadBatch::isResendQuestion(second.batch().claim(second.lines(), "1002", false)));
+    QVERIFY(second.batch().claim(second.lines(), "1002", true).isDone());
+    QVERIFY(second.batch().holdForVerdict().isDone());
+    QVERIFY(first.markUploaded().isDone());
+    QVERIFY(second.markUploaded().message().text.startsWith(
+        QStringLiteral("接口程序已保存凭证，但以下凭证已被其他用户标记为已上传")));
+    QCOMPARE(stamped(), (QStringList{"BX1 1002", "V20 1002"}));
+    QCOMPARE(claims(), QStringList{});
 }
 
 void tst_UploadWindows::listingBeyondTheRange_data()

@@ -47,7 +47,8 @@ Outcome OlderUploadDocument::list()
         VoucherExtraction::Extracted extracted = VoucherExtraction::olderLines(m_connection, *m_chosen, package);
         if (!extracted.refusal.isEmpty())
             return Outcome::refused(extracted.refusal, Dialogs::Icon::Information, QStringLiteral("系统提示"));
-        m_heldElsewhere = leaveOutHeldElsewhere(m_connection, extracted.lines, LoginRecord.LoginUserID);
+        m_heldElsewhere = leaveOutHeldElsewhere(m_connection, extracted.lines, LoginRecord.LoginUserID,
+                                                m_batch.endingUploadId());
         numberLines(extracted.lines);
         m_lines = std::move(extracted.lines);
         m_listed = true;

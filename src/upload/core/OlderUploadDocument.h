@@ -31,7 +31,7 @@ public:
     const QList<UploadLine> &lines() const { return m_lines; }
     bool hasUnmappedLines() const;
     // Names the records the last listing left out because another user's upload of them has an
-    // unknown outcome; empty when none.
+    // unknown outcome, or the user's upload in another window holds them; empty when none.
     const QString &heldElsewhere() const { return m_heldElsewhere; }
 
     // What "上传" checks before the panel opens; done with the interface address.

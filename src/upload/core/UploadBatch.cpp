@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 
+#include <QHash>
 #include <QUuid>
 
 namespace {
@@ -15,11 +16,69 @@ QString listed(const QList<UploadRecords::Record> &records)
     return UploadRecords::namesOf(records).join(u'\n');
 }
 
+// What holds a record the upload could not claim, as the refusal says it; `mayLapse` when the
+// holder may be a client that died mid-upload, whose claim then lapses.
+QString heldAs(const UploadRecords::Holding &holding, const QString &userId, bool *mayLapse)
+{
+    if (holding.uploaded) {
+        return holding.holderId.isEmpty() ? QStringLiteral("以下凭证已上传：")
+                                          : QStringLiteral("以下凭证已由用户 %1 上传：").arg(holding.holder);
+    }
+    if (holding.holderId.isEmpty())
+        return QStringLiteral("以下凭证已由其他用户上传或正在上传：");
+    *mayLapse = *mayLapse || !holding.awaitingVerdict;
+    if (holding.holderId.compare(userId, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("以下凭证正由您在另一窗口上传：");
+    if (!holding.awaitingVerdict)
+        return QStringLiteral("以下凭证正由用户 %1 上传：").arg(holding.holder);
+    if (holding.running)
+        return QStringLiteral("以下凭证正由用户 %1 上传，正在等待接口程序回复保存结果：").arg(holding.holder);
+    return QStringLiteral("用户 %1 上传以下凭证时没有收到接口程序的保存结果：").arg(holding.holder);
+}
+
+Outcome takenRefusal(const QList<UploadRecords::Holding> &holdings, const QString &userId)
+{
+    QStringList heads;
+    QHash<QString, QStringList> names;
+    bool mayLapse = false;
+    for (const UploadRecords::Holding &holding : holdings) {
+        const QString head = heldAs(holding, userId, &mayLapse);
+        if (!names.contains(head))
+            heads << head;
+        names[head] << holding.record.name;
+    }
+    QString text;
+    for (const QString &head : heads)
+        text += head + u'\n' + names[head].join(u'\n') + u'\n';
+    text += QStringLiteral("本次没有发送任何凭证，请重新列出凭证后再上传！");
+    if (mayLapse)
+        text += QStringLiteral("\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）").arg(UploadRecords::kClaimLifeMinutes);
+    return Outcome::refused(text, Dialogs::Icon::Information, kSystemHint);
+}
+
+Outcome stampedElsewhere(const QList<UploadRecords::Record> &records)
+{
+    return Outcome::refused(QStringLiteral("接口程序已保存凭证，但以下凭证已被其他用户标记为已上传，"
+                                           "本次没有标记任何凭证：\n%1\n请在第三方财务软件中核对，以免重复记账！")
+                                .arg(listed(records)),
+                            Dialogs::Icon::Information, kSystemHint);
+}
+
 } // namespace
 
 UploadBatch::UploadBatch(Connection &connection) : m_connection(connection)
 {
-    QObject::connect(&m_renewal, &QTimer::timeout, [this] { renew(); });
+    QObject::connect(&m_renewal, &QTimer::timeout, [this] {
+        if (m_uploadId.isEmpty())
+            tryEnding();
+        else
+            renew();
+    });
+}
+
+UploadBatch::~UploadBatch()
+{
+    tryEnding();
 }
 
 Outcome UploadBatch::claim(const QList<UploadLine> &lines, const QString &userId, bool resend)
@@ -27,6 +86,8 @@ Outcome UploadBatch::claim(const QList<UploadLine> &lines, const QString &userId
     const QList<UploadRecords::Record> records = UploadRecords::records(lines);
     const QString uploadId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return outcomeOf([&] {
+        // This window's last upload is over, whatever its claims still say.
+        finishEnding();
         Transaction transaction(m_connection);
         UploadRecords::freeLeftClaims(m_connection);
         const QList<UploadRecords::Record> held = UploadRecords::heldByGoneUpload(m_connection, records, userId);
@@ -43,14 +104,8 @@ Outcome UploadBatch::claim(const QList<UploadLine> &lines, const QString &userId
             if (!UploadRecords::claim(m_connection, record, userId, uploadId))
                 taken << record;
         }
-        if (!taken.isEmpty()) {
-            return Outcome::refused(QStringLiteral("以下凭证已由其他用户上传或正在上传，本次没有发送任何凭证：\n%1\n"
-                                                   "请重新列出凭证后再上传！\n"
-                                                   "（上传中途程序意外退出的，其凭证%2分钟后可重新上传。）")
-                                        .arg(listed(taken))
-                                        .arg(UploadRecords::kClaimLifeMinutes),
-                                    Dialogs::Icon::Information, kSystemHint);
-        }
+        if (!taken.isEmpty())
+            return takenRefusal(UploadRecords::holdings(m_connection, taken), userId);
         transaction.commit();
         m_records = records;
         m_userId = userId;
@@ -91,11 +146,21 @@ Outcome UploadBatch::stamp()
     QList<UploadRecords::Record> stampedBefore;
     try {
         Transaction transaction(m_connection);
+        stampedBefore = UploadRecords::stampedAmong(m_connection, m_records);
+        if (!stampedBefore.isEmpty()) {
+            // Nothing is stamped and the claims stay held, but for those on the records stamped:
+            // nothing would drop them later.
+            UploadRecords::keep(m_connection, m_uploadId);
+            transaction.commit();
+            m_spent = true;
+            stopRunning();
+            return stampedElsewhere(stampedBefore);
+        }
         stampedBefore = UploadRecords::stamp(m_connection, m_records, m_userId, QDateTime::currentDateTime());
         if (stampedBefore.isEmpty()) {
             UploadRecords::release(m_connection, m_uploadId);
             transaction.commit();
-            end();
+            stopRunning();
             m_records.clear();
             return Outcome::done();
         }
@@ -104,40 +169,24 @@ Outcome UploadBatch::stamp()
         return Outcome::failed(DbError(error.number(), QStringLiteral("接口程序已保存凭证，但以下凭证未能标记为已上传：\n%1\n%2")
                                                            .arg(listed(m_records), error.description())));
     }
+    // Stamped by another desk between the read and the writes: none of this stamp stands.
     keep();
-    return Outcome::refused(QStringLiteral("接口程序已保存凭证，但以下凭证已被其他用户标记为已上传，"
-                                           "本次没有标记任何凭证：\n%1\n请在第三方财务软件中核对，以免重复记账！")
-                                .arg(listed(stampedBefore)),
-                            Dialogs::Icon::Information, kSystemHint);
+    return stampedElsewhere(stampedBefore);
 }
 
-Outcome UploadBatch::release()
+void UploadBatch::release()
 {
     if (m_uploadId.isEmpty())
-        return Outcome::done();
-    // Should this fail, the claims lapse once no longer renewed.
-    const Outcome outcome = outcomeOf([&] {
-        UploadRecords::release(m_connection, m_uploadId);
-        return Outcome::done();
-    });
-    end();
+        return;
+    end(false);
     m_records.clear();
-    return outcome;
 }
 
-Outcome UploadBatch::keep()
+void UploadBatch::keep()
 {
     m_spent = true;
-    if (m_uploadId.isEmpty())
-        return Outcome::done();
-    // The claims were held before the totals went out: should this fail, they stay held all the
-    // same, and come to the user's question once no longer renewed.
-    const Outcome outcome = outcomeOf([&] {
-        UploadRecords::keep(m_connection, m_uploadId);
-        return Outcome::done();
-    });
-    end();
-    return outcome;
+    if (!m_uploadId.isEmpty())
+        end(true);
 }
 
 Outcome UploadBatch::checkSendable() const
@@ -151,6 +200,7 @@ Outcome UploadBatch::checkSendable() const
 
 void UploadBatch::newList()
 {
+    tryEnding();
     m_spent = false;
     m_records.clear();
 }
@@ -169,8 +219,40 @@ void UploadBatch::renew()
     }
 }
 
-void UploadBatch::end()
+void UploadBatch::stopRunning()
 {
     m_renewal.stop();
     m_uploadId.clear();
+}
+
+void UploadBatch::end(bool keep)
+{
+    m_ending = {m_uploadId, keep};
+    stopRunning();
+    tryEnding();
+}
+
+void UploadBatch::finishEnding()
+{
+    if (m_ending.uploadId.isEmpty())
+        return;
+    Transaction transaction(m_connection);
+    if (m_ending.keep)
+        UploadRecords::keep(m_connection, m_ending.uploadId);
+    else
+        UploadRecords::release(m_connection, m_ending.uploadId);
+    transaction.commit();
+    m_ending = {};
+    m_renewal.stop();
+}
+
+void UploadBatch::tryEnding()
+{
+    try {
+        finishEnding();
+    } catch (const DbError &) {
+        // A busy database: again on the timer, long before the claims would lapse.
+        if (!m_renewal.isActive())
+            m_renewal.start(g_renewalMs);
+    }
 }

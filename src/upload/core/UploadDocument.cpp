@@ -26,16 +26,20 @@ void numberLines(QList<UploadLine> &lines)
         lines[i].number = i + 1;
 }
 
-QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId)
+QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId,
+                              const QString &ownUploadId)
 {
-    const QList<UploadRecords::Held> held =
-        UploadRecords::heldElsewhere(connection, lines, userId);
+    const QList<UploadRecords::Held> held = UploadRecords::heldElsewhere(connection, lines, userId, ownUploadId);
     if (held.isEmpty())
         return {};
     QMap<QString, QStringList> byHolder;
+    QStringList ownElsewhere;
     QSet<std::pair<bool, int>> out;
     for (const UploadRecords::Held &h : held) {
-        byHolder[h.holder] << h.record.name;
+        if (h.ownUser)
+            ownElsewhere << h.record.name;
+        else
+            byHolder[h.holder] << h.record.name;
         out.insert({h.record.isClaim, h.record.id});
     }
     lines.removeIf([&out](const UploadLine &line) {
@@ -46,9 +50,15 @@ QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, 
         parts << QStringLiteral("用户 %1 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n%2")
                      .arg(it.key(), it.value().join(u'\n'));
     }
-    return parts.join(u'\n')
-        + QStringLiteral("\n第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
-                         "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
+    if (!byHolder.isEmpty()) {
+        parts << QStringLiteral("第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
+                                "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
+    }
+    if (!ownElsewhere.isEmpty()) {
+        parts << QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n%1\n该窗口上传结束后，请重新列出凭证。")
+                     .arg(ownElsewhere.join(u'\n'));
+    }
+    return parts.join(u'\n');
 }
 
 Outcome namedPackage(Connection &connection, QString *package)
@@ -142,7 +152,8 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
                     lines.append(std::move(part.lines));
             }
         }
-        const QString held = leaveOutHeldElsewhere(m_connection, lines, LoginRecord.LoginUserID);
+        const QString held =
+            leaveOutHeldElsewhere(m_connection, lines, LoginRecord.LoginUserID, m_batch.endingUploadId());
         numberLines(lines);
         if (const QString beyond = VoucherExtraction::totalsBeyondRange(lines); !beyond.isEmpty())
             return Outcome::refused(beyond, Dialogs::Icon::Information, kSystemHint);

@@ -37,7 +37,7 @@ public:
     const UploadTotals &totals() const { return m_totals; }
     bool hasUnmappedLines() const { return m_hasUnmappedLines; }
     // Names the records the last listing left out because another user's upload of them has an
-    // unknown outcome; empty when none.
+    // unknown outcome, or the user's upload in another window holds them; empty when none.
     const QString &heldElsewhere() const { return m_heldElsewhere; }
     // "凭证明细数据共【n】条，【借方金额：…】【贷方金额：…】", or that no list was made.
     QString listStatus() const;
@@ -75,9 +75,11 @@ private:
 void numberLines(QList<UploadLine> &lines);
 
 // Takes out the lines of records whose upload by another user has an unknown outcome: they stay
-// out of every list until that user has checked the package. Returns the message naming them and
+// out of every list until that user has checked the package; and those that the user's upload in
+// another window holds (not `ownUploadId`, this window's). Returns the message naming them and
 // their holders; empty when none.
-QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId);
+QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId,
+                              const QString &ownUploadId);
 
 // The package whose mappings the listing takes; refused when the settings name none.
 Outcome namedPackage(Connection &connection, QString *package);

@@ -29,6 +29,19 @@ QString goneUpload(const QString &table = {})
     return QStringLiteral("(%1[上传标识] IS NULL OR %1[认领时间] < DATEADD(MINUTE, ?, GETDATE()))").arg(prefix);
 }
 
+// The record's row as `r`, with its uploader as `e`; takes the record's key.
+QString rowOf(const Record &record)
+{
+    return QStringLiteral("%1 r LEFT JOIN [员工档案] e ON e.[工号] = r.[上传人] WHERE r.[%2] = ?")
+        .arg(record.isClaim ? QStringLiteral("[报销单表]") : QStringLiteral("[收入凭证]"),
+             record.isClaim ? QStringLiteral("报销单ID") : QStringLiteral("ID"));
+}
+
+QString personOf(const Recordset &rs, int column)
+{
+    return (rs.text(column) + u' ' + rs.text(column + 1)).trimmed();
+}
+
 } // namespace
 
 QList<DepartmentTree::Row> departments(Connection &connection)
@@ -69,6 +82,17 @@ QStringList namesOf(const QList<Record> &records)
     for (const Record &record : records)
         names << record.name;
     return names;
+}
+
+QList<Record> stampedAmong(Connection &connection, const QList<Record> &records)
+{
+    QList<Record> list;
+    for (const Record &record : records) {
+        if (connection.exists(QStringLiteral("SELECT 1 FROM %1 AND r.[上传日期] IS NOT NULL").arg(rowOf(record)),
+                              {record.id}))
+            list << record;
+    }
+    return list;
 }
 
 QList<Record> stamp(Connection &connection, const QList<Record> &records, const QString &userId, const QDateTime &when)
@@ -121,23 +145,58 @@ void dropGoneHolds(Connection &connection, const QList<Record> &records, const Q
     }
 }
 
-QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines, const QString &userId)
+QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines, const QString &userId,
+                          const QString &ownUploadId)
 {
-    QHash<std::pair<QString, int>, QString> holders;
+    QHash<std::pair<QString, int>, Held> holders;
+    // Another user's after an unknown outcome; the user's own while another window's upload runs.
     Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名] "
                                                    "FROM [凭证上传认领] c LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
-                                                   "WHERE c.[结果未知] = 1 AND c.[认领人] <> ? AND %1")
+                                                   "WHERE (c.[结果未知] = 1 AND c.[认领人] <> ? AND %1) "
+                                                   "OR (c.[认领人] = ? AND NOT %1 AND c.[上传标识] <> ISNULL(?, ''))")
                                         .arg(goneUpload(QStringLiteral("c"))),
-                                    {userId, -kClaimLifeMinutes});
-    while (rs.next())
-        holders.insert({rs.text(0), rs.value(1).toInt()}, (rs.text(2) + u' ' + rs.text(3)).trimmed());
+                                    {userId, -kClaimLifeMinutes, userId, -kClaimLifeMinutes, ownUploadId});
+    while (rs.next()) {
+        const bool ownUser = rs.text(2).compare(userId, Qt::CaseInsensitive) == 0;
+        holders.insert({rs.text(0), rs.value(1).toInt()}, {{}, personOf(rs, 2), ownUser});
+    }
     QList<Held> list;
     if (holders.isEmpty())
         return list; // as a rule: the list's records are not gathered for nothing
     for (const Record &record : records(lines)) {
         const auto holder = holders.constFind({kindOf(record), record.id});
         if (holder != holders.constEnd())
-            list.append({record, *holder});
+            list.append({record, holder->holder, holder->ownUser});
+    }
+    return list;
+}
+
+QList<Holding> holdings(Connection &connection, const QList<Record> &records)
+{
+    QList<Holding> list;
+    for (const Record &record : records) {
+        Holding holding{record};
+        Recordset stamp = connection.query(
+            QStringLiteral("SELECT r.[上传人], e.[姓名] FROM %1 AND r.[上传日期] IS NOT NULL").arg(rowOf(record)), {record.id});
+        if (stamp.next()) {
+            holding.uploaded = true;
+            holding.holderId = stamp.text(0);
+            holding.holder = personOf(stamp, 0);
+        } else {
+            Recordset rs = connection.query(QStringLiteral("SELECT c.[认领人], e.[姓名], c.[结果未知], "
+                                                           "CASE WHEN %1 THEN 0 ELSE 1 END FROM [凭证上传认领] c "
+                                                           "LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
+                                                           "WHERE c.[凭证种类] = ? AND c.[凭证ID] = ?")
+                                                .arg(goneUpload(QStringLiteral("c"))),
+                                            {-kClaimLifeMinutes, kindOf(record), record.id});
+            if (rs.next()) {
+                holding.holderId = rs.text(0);
+                holding.holder = personOf(rs, 0);
+                holding.awaitingVerdict = rs.value(2).toInt() == 1;
+                holding.running = rs.value(3).toInt() == 1;
+            }
+        }
+        list << holding;
     }
     return list;
 }
@@ -184,6 +243,12 @@ void release(Connection &connection, const QString &uploadId)
 
 void keep(Connection &connection, const QString &uploadId)
 {
+    connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [上传标识] = ? AND ("
+                                      "([凭证种类] = '报销单' AND EXISTS (SELECT 1 FROM [报销单表] r "
+                                      "WHERE r.[报销单ID] = [凭证上传认领].[凭证ID] AND r.[上传日期] IS NOT NULL)) OR "
+                                      "([凭证种类] = '收入凭证' AND EXISTS (SELECT 1 FROM [收入凭证] r "
+                                      "WHERE r.[ID] = [凭证上传认领].[凭证ID] AND r.[上传日期] IS NOT NULL)))"),
+                       {uploadId});
     connection.execute(
         QStringLiteral("UPDATE [凭证上传认领] SET [结果未知] = 1, [上传标识] = NULL WHERE [上传标识] = ?"), {uploadId});
 }

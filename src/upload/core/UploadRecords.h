@@ -34,6 +34,8 @@ QList<DepartmentTree::Row> departments(Connection &connection);
 QList<Record> records(const QList<UploadLine> &lines);
 QStringList namesOf(const QList<Record> &records);
 
+// The records among these already stamped as uploaded.
+QList<Record> stampedAmong(Connection &connection, const QList<Record> &records);
 // Stamps the records still unstamped as uploaded by `userId` at `when`; returns the records found
 // already stamped. Runs inside the caller's transaction, which keeps all or nothing.
 QList<Record> stamp(Connection &connection, const QList<Record> &records, const QString &userId, const QDateTime &when);
@@ -46,14 +48,29 @@ void freeLeftClaims(Connection &connection);
 QList<Record> heldByGoneUpload(Connection &connection, const QList<Record> &records, const QString &userId);
 // Drops the user's holds that heldByGoneUpload found, once the user confirmed the package lacks them.
 void dropGoneHolds(Connection &connection, const QList<Record> &records, const QString &userId);
-// A record whose claim another user holds after the totals went out, with that user ("id name").
+// A record held where the user cannot send it: by another user after the totals went out, with that
+// user ("id name"), or by the user's own upload running in another window.
 struct Held
 {
     Record record;
     QString holder;
+    bool ownUser = false;
 };
-// The records of these lines that another user holds after the totals went out.
-QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines, const QString &userId);
+// The records of these lines that another user holds after the totals went out, or that another
+// running upload of the user holds; `ownUploadId` is this window's, whose claims do not count.
+QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines, const QString &userId,
+                          const QString &ownUploadId);
+// Who holds a record that could not be claimed, for the refusal to name.
+struct Holding
+{
+    Record record;
+    QString holderId;             // the uploader or the claimant; empty when neither is known
+    QString holder;               // the same as "id name"
+    bool uploaded = false;        // stamped as uploaded
+    bool awaitingVerdict = false; // claimed, and its totals went out
+    bool running = false;         // claimed by an upload still renewing it
+};
+QList<Holding> holdings(Connection &connection, const QList<Record> &records);
 // Claims a record for the upload `uploadId` of the user when it is still unstamped and nobody claims
 // it; false otherwise.
 bool claim(Connection &connection, const Record &record, const QString &userId, const QString &uploadId);
@@ -64,7 +81,8 @@ int renew(Connection &connection, const QString &uploadId);
 int holdForVerdict(Connection &connection, const QString &uploadId);
 // Drops the upload's claims.
 void release(Connection &connection, const QString &uploadId);
-// The upload ends without a verdict: its claims stay held, by no running upload.
+// The upload ends without a verdict: its claims stay held, by no running upload, but those on records
+// stamped meanwhile go, as nothing else would drop them.
 void keep(Connection &connection, const QString &uploadId);
 
 } // namespace UploadRecords
