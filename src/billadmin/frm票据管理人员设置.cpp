@@ -261,7 +261,7 @@ void frm票据管理人员设置::connectControls()
         connect(e.addButton, &QPushButton::clicked, this, [this, &e] { addEntryRow(e); });
         connect(e.removeButton, &QPushButton::clicked, this, [this, &e] { removeEntryRow(e); });
         connect(e.saveButton, &QPushButton::clicked, this, [this, &e] { saveEntries(e); });
-        connect(e.grid, &FlexGrid::clicked, this, [this, &e] {
+        connect(e.grid, &FlexGrid::rowChosen, this, [this, &e] {
             e.rowChosen = e.grid->row() >= 1;
             e.removeButton->setEnabled(e.grid->row() >= 1 && !m_document.entries(e.kind).value(e.grid->row() - 1).code.isEmpty());
         });
