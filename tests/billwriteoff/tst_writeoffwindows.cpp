@@ -85,6 +85,7 @@ void tst_WriteOffWindows::init()
 
 void tst_WriteOffWindows::cleanup()
 {
+    Printer::setPdfOutput({});
     m_responder.reset();
     m_db.reset();
 }
@@ -310,9 +311,11 @@ void tst_WriteOffWindows::keysChooseTheRecord()
     QTemporaryDir dir;
     Settings::useFolder(dir.path());
     const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
-    Printer::setPdfOutput(pdf);
-    QWidget *window = cancellations ? static_cast<QWidget *>(frm票据税务注销记录::open())
-                                    : static_cast<QWidget *>(frm票据核销记录::open(1, {}));
+    if (!cancellations)
+        Printer::setPdfOutput(pdf);
+    const std::unique_ptr<QWidget> owned(cancellations ? static_cast<QWidget *>(frm票据税务注销记录::open())
+                                                       : static_cast<QWidget *>(frm票据核销记录::open(1, {})));
+    QWidget *window = owned.get();
     FlexGrid *records = control<FlexGrid>(window, "MSFlexGrid1");
     clickCell(records, clicked, 1);
     QTest::keyClick(records, key.key(), key.keyboardModifiers());
@@ -328,8 +331,6 @@ void tst_WriteOffWindows::keysChooseTheRecord()
         const QString other = record == QStringLiteral("R1") ? QStringLiteral("R2") : QStringLiteral("R1");
         QVERIFY2(text.contains(record) && !text.contains(other), qPrintable(text));
     }
-    Printer::setPdfOutput({});
-    delete window;
 }
 
 // The record list writes its days "YYYY/MM/DD": the books' stock-in days below it, which the
@@ -516,9 +517,9 @@ void tst_WriteOffWindows::impossibleDateRefusedOnLeaving()
     QFETCH(bool, cancellations);
     QFETCH(int, box);
     QFETCH(QString, typed);
-    QWidget *window = cancellations ? static_cast<QWidget *>(frm票据税务注销记录::open())
-                                    : static_cast<QWidget *>(frm票据核销记录::open(1, {}));
-    auto *edit = control<QLineEdit>(window, "Text1", box);
+    const std::unique_ptr<QWidget> window(cancellations ? static_cast<QWidget *>(frm票据税务注销记录::open())
+                                                        : static_cast<QWidget *>(frm票据核销记录::open(1, {})));
+    auto *edit = control<QLineEdit>(window.get(), "Text1", box);
     const QString held = edit->text();
     QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(edit, &in);
@@ -528,9 +529,8 @@ void tst_WriteOffWindows::impossibleDateRefusedOnLeaving()
     QCoreApplication::processEvents();
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)});
     QCOMPARE(edit->text(), held);
-    control<QPushButton>(window, "Command1")->click();
+    control<QPushButton>(window.get(), "Command1")->click();
     QCOMPARE(m_responder->texts().size(), 1);
-    delete window;
 }
 
 void tst_WriteOffWindows::booksListUnderTheHourglass_data()
