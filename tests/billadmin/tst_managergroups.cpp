@@ -28,6 +28,7 @@ private slots:
     void removeGroupOfEndedMembers_data();
     void removeGroupOfEndedMembers();
     void choosingMemberLeavesNewMode();
+    void keysChooseTheMember();
     void entriesSavedTogether();
     void pickWithoutChosenRowAdds_data();
     void pickWithoutChosenRowAdds();
@@ -58,6 +59,15 @@ bool chooseSecondGroup(ManagerGroupDocument &document)
             return document.chooseGroup(position).isDone();
     }
     return false;
+}
+
+// Chooses the window's first group, of two members, and gives its member list.
+QListWidget *membersOfFirstGroup(frm票据管理人员设置 &window)
+{
+    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    return control<QListWidget>(&window, QStringLiteral("List1"));
 }
 
 } // namespace
@@ -122,10 +132,7 @@ void tst_ManagerGroups::choosingMemberLeavesNewMode()
 {
     TestResponder responder;
     frm票据管理人员设置 window;
-    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
-    groups->setCurrentIndex(0);
-    emit groups->activated(0);
-    auto *members = control<QListWidget>(&window, QStringLiteral("List1"));
+    QListWidget *members = membersOfFirstGroup(window);
     QCOMPARE(members->count(), 2);
     control<QPushButton>(&window, QStringLiteral("Command3"))->click(); // new member
     members->setCurrentRow(1);
@@ -145,6 +152,24 @@ void tst_ManagerGroups::choosingMemberLeavesNewMode()
                  .toString(),
              QStringLiteral("03 物业二部"));
     QCOMPARE(count(QStringLiteral("SELECT [凭证审核] FROM [票据管理人员] WHERE [岗位] = 'P003' AND [管理人ID] = 1")), 1);
+}
+
+// The member the keys move to is the one shown, and the one 删除 asks about.
+void tst_ManagerGroups::keysChooseTheMember()
+{
+    TestResponder responder;
+    frm票据管理人员设置 window;
+    QListWidget *members = membersOfFirstGroup(window);
+    QCOMPARE(members->count(), 2);
+    members->setCurrentRow(0);
+    emit members->itemClicked(members->item(0));
+    QTest::keyClick(members, Qt::Key_Down);
+    const GroupMember &second = window.document().members().at(1);
+    QCOMPARE(window.document().draft().id, second.id);
+    responder.answers.enqueue(Dialogs::Answer::No);
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    QCOMPARE(responder.texts().size(), 1);
+    QVERIFY2(responder.texts().first().contains(second.post), qPrintable(responder.texts().first()));
 }
 
 void tst_ManagerGroups::entriesSavedTogether()
