@@ -5,6 +5,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/TypedList.h"
 #include "ui/NamedWidgets.h"
+#include "ui/RowChoice.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "session/core/DbConnection.h"
@@ -249,6 +250,7 @@ void frm票据管理人员设置::connectControls()
     connect(m_saveMemberButton, &QPushButton::clicked, this, [this] { saveMemberPanel(); });
     connect(m_removeMemberButton, &QPushButton::clicked, this, [this] { removeMember(); });
     connect(m_memberList, &QListWidget::itemClicked, this, [this] { memberChosen(); });
+    chooseRowsByKeys(m_memberList, [this] { memberChosen(); });
     connect(m_dropDepartmentsButton, &QPushButton::clicked, this, [this] {
         m_treePicksMemberDepartment = true;
         dropBelow(m_departmentTree, m_departmentEdit, 6105);
@@ -261,7 +263,7 @@ void frm票据管理人员设置::connectControls()
         connect(e.addButton, &QPushButton::clicked, this, [this, &e] { addEntryRow(e); });
         connect(e.removeButton, &QPushButton::clicked, this, [this, &e] { removeEntryRow(e); });
         connect(e.saveButton, &QPushButton::clicked, this, [this, &e] { saveEntries(e); });
-        connect(e.grid, &FlexGrid::clicked, this, [this, &e] {
+        connect(e.grid, &FlexGrid::rowChosen, this, [this, &e] {
             e.rowChosen = e.grid->row() >= 1;
             e.removeButton->setEnabled(e.grid->row() >= 1 && !m_document.entries(e.kind).value(e.grid->row() - 1).code.isEmpty());
         });

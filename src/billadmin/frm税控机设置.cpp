@@ -6,6 +6,7 @@
 #include "db/DateText.h"
 #include "ui/Dialogs.h"
 #include "ui/NamedWidgets.h"
+#include "ui/RowChoice.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "session/core/DbConnection.h"
@@ -126,6 +127,7 @@ void frm税控机设置::connectControls()
 {
     connect(m_withStoppedCheck, &QCheckBox::toggled, this, [this] { loadList(); });
     connect(m_machineList, &QTreeWidget::itemClicked, this, [this] { machineClicked(); });
+    chooseRowsByKeys(m_machineList, [this] { machineClicked(); });
     connect(m_dropDepartmentsButton, &QPushButton::clicked, this, [this] {
         m_departmentTree->setVisible(!m_departmentTree->isVisible());
         m_departmentTree->raise();

@@ -197,7 +197,7 @@ void Frm票据领用记录::connectControls()
     connect(m_departmentList, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *node) { departmentClicked(node); });
     connect(m_refreshButton, &QPushButton::clicked, this, [this] { listRecords(); });
-    connect(m_recordGrid, &FlexGrid::clicked, this, [this] { recordClicked(); });
+    connect(m_recordGrid, &FlexGrid::rowChosen, this, [this] { recordChosen(); });
     connect(m_printButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(m_previewButton, &QPushButton::clicked, this, [this] { preview(); });
     connect(m_excelButton, &QPushButton::clicked, this, [this] { exportLines(); });
@@ -258,7 +258,7 @@ void Frm票据领用记录::showLines()
     m_lineList->show(m_lineGrid, kWidenTwips);
 }
 
-void Frm票据领用记录::recordClicked()
+void Frm票据领用记录::recordChosen()
 {
     if (m_recordGrid->rows() <= 1)
         return;

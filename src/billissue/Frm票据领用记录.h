@@ -19,7 +19,7 @@ template<class Row>
 class TypedList;
 
 // The issue records of one manager group by date range and department, the lines of the record
-// clicked, its slip printed or previewed, and the lines exported.
+// chosen, its slip printed or previewed, and the lines exported.
 class Frm票据领用记录 : public QWidget
 {
 public:
@@ -32,7 +32,7 @@ public:
 
     int ManagerID() const { return m_document.managerId(); }
     void listRecords();    // 刷新列表
-    void Command2_Click(); // prints the slip of the record clicked
+    void Command2_Click(); // prints the slip of the record chosen
     void preview();        // draws the slip on the print preview
     void exportLines();
 
@@ -52,10 +52,10 @@ private:
     void fillDepartments();
     void departmentClicked(QTreeWidgetItem *node);
     void activated();
-    void recordClicked();
+    void recordChosen();
     void showRecords();
     void showLines();
-    // The slip of the record clicked, its lines shown as read for it; none without a record
+    // The slip of the record chosen, its lines shown as read for it; none without a record
     // or when the read failed (the failure shown).
     std::optional<IssueSlip::Content> chosenSlip(IssueSlip::Variant variant);
 

@@ -198,7 +198,7 @@ void frm票据入库::connectControls()
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeBook(); });
     connect(m_batchButton, &QPushButton::clicked, this, [this] { openBatch(); });
     connect(m_exportButton, &QPushButton::clicked, this, [this] { exportList(); });
-    connect(m_bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
+    connect(m_bookGrid, &FlexGrid::rowChosen, this, [this] { bookChosen(); });
     connect(m_bookGrid, &FlexGrid::lostFocus, this, [this] {
         if (m_wheelHooked)
             UnhookWheel(m_bookGrid);
@@ -518,7 +518,7 @@ void frm票据入库::removeBook()
     loadRow(current);
 }
 
-void frm票据入库::gridClicked()
+void frm票据入库::bookChosen()
 {
     if (!m_wheelHooked) {
         HookWheel(m_bookGrid);

@@ -45,7 +45,7 @@ private:
     void newOrCancel();
     void save();
     void removeBook();
-    void gridClicked();
+    void bookChosen();
     void openBatch();
     void exportList();
     void connectRegisterQuery();

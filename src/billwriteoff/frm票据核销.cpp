@@ -304,14 +304,20 @@ void frm票据核销::chooseGroup(int index)
 
 void frm票据核销::chooseType()
 {
-    // The books may be read again before a later step fails: shown whatever the outcome.
-    m_presenter.show(m_document.setTypeFilter(typeCombo->currentData().toString()));
-    showBooks();
+    relist([&] { return m_document.setTypeFilter(typeCombo->currentData().toString()); });
 }
 
 void frm票据核销::chooseUsedUpOnly(bool usedUpOnly)
 {
-    m_presenter.show(m_document.setUsedUpOnly(usedUpOnly));
+    relist([&] { return m_document.setUsedUpOnly(usedUpOnly); });
+}
+
+// A department's books take a second to read and list: the hourglass stays up for both.
+void frm票据核销::relist(const std::function<Outcome()> &read)
+{
+    // The books may be read again before a later step fails: shown whatever the outcome.
+    m_presenter.run(read);
+    const WaitCursor wait;
     showBooks();
 }
 
@@ -338,8 +344,7 @@ void frm票据核销::chooseDepartment()
     departmentEdit->setText(node->text(0));
     departmentTree->hide();
     markAllBox->setChecked(false);
-    m_presenter.show(m_document.chooseDepartment(department));
-    showBooks();
+    relist([&] { return m_document.chooseDepartment(department); });
 }
 
 void frm票据核销::gridClicked()

@@ -44,6 +44,7 @@ private:
     void chooseDepartment();
     void chooseType();
     void chooseUsedUpOnly(bool usedUpOnly);
+    void relist(const std::function<Outcome()> &read);
     void toggleDepartmentList();
     void gridClicked();
     void markRange();

@@ -3,6 +3,7 @@
 #include "BillDetail.h"
 #include "ListGridParts.h"
 #include "db/DateText.h"
+#include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
@@ -218,6 +219,8 @@ QWidget *frm票据核销记录::buildFilter(QWidget *parent)
     };
     fromEdit = dateBox(QStringLiteral("Text1(0)"), fromCalendarButton, QStringLiteral("Command5(0)"));
     toEdit = dateBox(QStringLiteral("Text1(1)"), toCalendarButton, QStringLiteral("Command5(1)"));
+    refuseImpossibleDates(fromEdit);
+    refuseImpossibleDates(toEdit);
     rows->addWidget(new QLabel(QStringLiteral("日期范围 从"), filter), 0, 0);
     rows->addWidget(fromEdit, 0, 1);
     rows->addWidget(new QLabel(QStringLiteral("到"), filter), 0, 2);
@@ -236,7 +239,7 @@ void frm票据核销记录::connectControls()
 {
     connect(byDepartmentBox, &QCheckBox::toggled, departmentCombo, &QWidget::setEnabled);
     connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
-    connect(recordGrid, &FlexGrid::clicked, this, [this] { pick(recordGrid->row() - 1); });
+    connect(recordGrid, &FlexGrid::rowChosen, this, [this] { pick(recordGrid->row() - 1); });
     connect(bookGrid, &FlexGrid::clicked, this, [this] { lineClicked(); });
     connect(fromCalendarButton, &QPushButton::clicked, this, [this] { openCalendar(0); });
     connect(toCalendarButton, &QPushButton::clicked, this, [this] { openCalendar(1); });

@@ -30,7 +30,7 @@ public:
     const WriteOffRecordsDocument &document() const { return m_document; }
     // The record picked and its books, as they are previewed and printed.
     WriteOffSheets::RecordSheet picked() const;
-    // A click on list row `row` (from 0) of the records.
+    // List row `row` (from 0) of the records chosen, by a click or the keys.
     void pick(int row);
 
 private:

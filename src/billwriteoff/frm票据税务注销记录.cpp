@@ -2,6 +2,7 @@
 
 #include "ListGridParts.h"
 #include "db/DateText.h"
+#include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
@@ -86,13 +87,15 @@ frm票据税务注销记录::frm票据税务注销记录(QWidget *owner)
     toEdit->setText(year + QStringLiteral("/12/31"));
     connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
-    connect(recordGrid, &FlexGrid::clicked, this, [this] { showLines(recordGrid->row() - 1); });
+    connect(recordGrid, &FlexGrid::rowChosen, this, [this] { showLines(recordGrid->row() - 1); });
 }
 
 void frm票据税务注销记录::buildControls()
 {
     fromEdit = namedBox(this, QStringLiteral("Text1(0)"));
     toEdit = namedBox(this, QStringLiteral("Text1(1)"));
+    refuseImpossibleDates(fromEdit);
+    refuseImpossibleDates(toEdit);
     refreshButton = namedButton(this, QStringLiteral("Command1"), QStringLiteral("刷新列表"));
     exitButton = namedButton(this, QStringLiteral("Command3"), QStringLiteral("退出"));
     recordGrid = makeListGrid(this, QStringLiteral("MSFlexGrid1"), *m_recordList);

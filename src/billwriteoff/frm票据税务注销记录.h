@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 
-// The tax cancellations of a range of dates and the books of the one clicked. A window of its
+// The tax cancellations of a range of dates and the books of the one chosen. A window of its
 // own, kept in front of the window of its opener; one instance, which lists afresh each time it
 // is shown.
 class frm票据税务注销记录 : public QWidget

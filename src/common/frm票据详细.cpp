@@ -270,7 +270,7 @@ void frm票据详细::buildControls()
     layout->addLayout(body, 1);
     layout->addWidget(makePanelStatusBar(this, {QStringLiteral("部门"), LoginRecord.LoginDeptName,
                                                 QStringLiteral("岗位"), LoginRecord.LoginPostName}));
-    connect(m_billGrid, &FlexGrid::clicked, this, [this] { previewCurrent(); });
+    connect(m_billGrid, &FlexGrid::rowChosen, this, [this] { previewCurrent(); });
     connect(exit, &QPushButton::clicked, this, [this] { close(); });
 }
 

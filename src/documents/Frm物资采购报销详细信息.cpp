@@ -113,7 +113,7 @@ Frm物资采购报销详细信息::Frm物资采购报销详细信息(QWidget *pa
     panelCloseButton->setGeometry(planPanel->width() - 88, planPanel->height() - 32, 80, 26);
     planPanel->hide();
 
-    connect(lineGrid, &FlexGrid::clicked, this, [this] { chooseRow(lineGrid->row()); });
+    connect(lineGrid, &FlexGrid::rowChosen, this, [this] { chooseRow(lineGrid->row()); });
     connect(planButton, &QPushButton::clicked, this, [this] { showPlan(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(panelCloseButton, &QPushButton::clicked, planPanel, &QWidget::hide);

@@ -133,9 +133,9 @@ IncomeBillsFrame::IncomeBillsFrame(QWidget *parent)
     setBackground(splitter, palette().color(QPalette::Button));
     splitter->installEventFilter(this);
     buildInvoicePanel();
-    connect(billsGrid, &FlexGrid::clicked, this, [this] {
-        if (onBillClicked)
-            onBillClicked();
+    connect(billsGrid, &FlexGrid::rowChosen, this, [this] {
+        if (onBillChosen)
+            onBillChosen();
     });
 }
 
@@ -227,7 +227,7 @@ void IncomeBillsFrame::showItemisedBills(const QList<ItemisedBill> &rows,
     billsGrid->setRedraw(true);
 }
 
-std::optional<int> IncomeBillsFrame::highlightClickedRow(int listedCount)
+std::optional<int> IncomeBillsFrame::highlightChosenRow(int listedCount)
 {
     FlexGrid *grid = billsGrid;
     const int row = grid->row();

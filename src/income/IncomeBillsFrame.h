@@ -17,8 +17,8 @@ class IncomeBillsFrame : public QGroupBox
 public:
     explicit IncomeBillsFrame(QWidget *parent);
 
-    // Called when the bills list is clicked.
-    std::function<void()> onBillClicked;
+    // Called when the user chooses a row of the bills list, by a click or the keys.
+    std::function<void()> onBillChosen;
 
     // The bills list, for its print and its export.
     FlexGrid *billsList() const { return billsGrid; }
@@ -32,8 +32,8 @@ public:
                    const std::optional<IncomeAuditDocument::BillSums> &sums);
     void showItemisedBills(const QList<IncomeAuditDocument::ItemisedBill> &rows,
                            const std::optional<IncomeAuditDocument::BillSums> &sums);
-    // The listed row the click is on, highlighted; nothing on the heading or the totals row.
-    std::optional<int> highlightClickedRow(int listedCount);
+    // The listed row chosen, highlighted; nothing on the heading or the totals row.
+    std::optional<int> highlightChosenRow(int listedCount);
     int highlightedRow() const { return m_highlightedRow; }
     void showInvoice(int row, const IncomeVouchers::AttachedBill &bill, bool showsReceipt);
     // The items, then a totals row: "合计", and the sums when they could be made.

@@ -68,7 +68,7 @@ frm收入凭证审核::frm收入凭证审核()
     voucherPanel = new IncomeVoucherPanel(this);
     voucherPanel->onTurn = [this](IncomeAuditDocument::PageTurn turn) { turnPage(turn); };
     billsFrame = new IncomeBillsFrame(this);
-    billsFrame->onBillClicked = [this] { billClicked(); };
+    billsFrame->onBillChosen = [this] { billClicked(); };
     buildButtons();
     loginStatusBar = makeLoginStatusBar(this);
     loginStatusBar->setObjectName(QStringLiteral("StatusBar2"));
@@ -459,7 +459,7 @@ void frm收入凭证审核::ShouNotesNew()
 
 void frm收入凭证审核::billClicked()
 {
-    const std::optional<int> row = billsFrame->highlightClickedRow(m_document.listedBillCount());
+    const std::optional<int> row = billsFrame->highlightChosenRow(m_document.listedBillCount());
     if (!row)
         return;
     // The row's bill as read, not its cells: the list's rows follow the bills one to one.

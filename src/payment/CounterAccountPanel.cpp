@@ -107,7 +107,7 @@ CounterAccountPanel::CounterAccountPanel(Connection &connection, QWidget *parent
     m_deleteButton = button(fields, "Command30", QStringLiteral("删除"), twipsRect(2220, 1920, 960, 360));
     QPushButton *closeButton = button(fields, "Command25", QStringLiteral("关闭"), twipsRect(2220, 4800, 960, 360));
 
-    connect(m_accountGrid, &FlexGrid::clicked, this, [this] { chooseListedAccount(); });
+    connect(m_accountGrid, &FlexGrid::rowChosen, this, [this] { chooseListedAccount(); });
     connect(m_newButton, &QPushButton::clicked, this, [this] { toggleNewMode(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeChosen(); });

@@ -331,6 +331,7 @@ void frm报销支付确认::buildPage(Page &page, int i)
 void frm报销支付确认::connectPage(Page &page)
 {
     const PaymentPage kind = page.kind;
+    connect(page.grid, &FlexGrid::rowChosen, this, [this, kind] { chooseRow(kind); });
     connect(page.grid, &FlexGrid::clicked, this, [this, kind] { gridClick(kind); });
     connect(page.grid, &FlexGrid::doubleClicked, this, [this, kind] { gridDblClick(kind); });
     connect(page.grid, &FlexGrid::lostFocus, this, [this, grid = page.grid] {
@@ -517,18 +518,29 @@ void frm报销支付确认::hookWheel(FlexGrid *grid)
     WheelGrid = grid;
 }
 
-void frm报销支付确认::gridClick(PaymentPage kind)
+// The claim of the current row, however the user reached it, is the one a return sends back.
+void frm报销支付确认::chooseRow(PaymentPage kind)
 {
     Page &p = page(kind);
     FlexGrid *grid = p.grid;
     if (grid->rows() <= 1)
         return;
     p.cashierReturn->setEnabled(true);
+    if (grid->row() >= 1)
+        m_document.chooseClaim(kind, grid->row() - 1); // the grid's heading row comes first
+    hookWheel(grid);
+}
+
+void frm报销支付确认::gridClick(PaymentPage kind)
+{
+    Page &p = page(kind);
+    FlexGrid *grid = p.grid;
+    if (grid->rows() <= 1)
+        return;
+    chooseRow(kind);
     const int row = grid->row();
     const int col = grid->col();
-    const int index = row - 1; // the grid's heading row comes first
-    if (row >= 1)
-        m_document.chooseClaim(kind, index);
+    const int index = row - 1;
     if (row >= 1 && col == ClaimColumn::PayMark) {
         Presenter::show(m_document.toggleMark(kind, index), this);
         showRow(kind, index);
@@ -544,7 +556,6 @@ void frm报销支付确认::gridClick(PaymentPage kind)
         grid->setRowSel(row);
         grid->setColSel(grid->cols() - 3);
     }
-    hookWheel(grid);
 }
 
 void frm报销支付确认::gridDblClick(PaymentPage kind)

@@ -48,6 +48,7 @@ public:
 
     // The handlers the grids and buttons run, public so that tests drive them as a user does.
     void gridClick(PaymentPage kind);
+    void chooseRow(PaymentPage kind);
     void gridDblClick(PaymentPage kind);
     void openCashierReturn(PaymentPage kind);
     void returnChosenClaim();   // 确定 of the cashier return

@@ -294,6 +294,7 @@ void frm奖金Finora::buildHistory()
         m_dateRangeEdits[i] = new QLineEdit(m_dateRangePanel);
         m_dateRangeEdits[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
         m_dateRangeEdits[i]->setGeometry(twipsRect(i == 0 ? 1080 : 2970, 90, 1600, 345));
+        refuseImpossibleDates(m_dateRangeEdits[i]);
         m_calendarButtons[i] = new QToolButton(m_dateRangePanel);
         m_calendarButtons[i]->setObjectName(QStringLiteral("Command7(%1)").arg(i));
         m_calendarButtons[i]->setText(QStringLiteral("▾"));
@@ -367,7 +368,7 @@ void frm奖金Finora::connectControls()
     connect(m_exportDetailButton, &QPushButton::clicked, this, [this] { exportDetailList(); });
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &date) { pickDate(date); });
     connect(m_paymentGrid, &FlexGrid::clicked, this, [this] { openEditor(m_paymentGrid->row(), m_paymentGrid->col()); });
-    connect(m_payoutGrid, &FlexGrid::clicked, this, [this] { listSheetsOfPayout(); });
+    connect(m_payoutGrid, &FlexGrid::rowChosen, this, [this] { listSheetsOfPayout(); });
     connect(m_paidSheetGrid, &FlexGrid::clicked, this, [this] { sheetClicked(); });
     connect(m_paidSheetGrid, &FlexGrid::doubleClicked, this, [this] { listEmployeesOfSheet(); });
     connect(m_cardEditor, &QLineEdit::textEdited, this, [this](const QString &text) { editCard(text); });

@@ -3,10 +3,13 @@
 #include "db/DateText.h"
 #include "Dialogs.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -17,6 +20,66 @@ bool mayBecomeDate(const QString &text)
         QStringLiteral("^\\s*(\\d{0,8}|\\d{4}[-/.]\\d{0,2}|\\d{4}([-/.])\\d{1,2}\\2\\d{0,2})\\s*$"));
     return start.match(text).hasMatch();
 }
+
+// Says, once the event that ended the typing is over (a box over a half-delivered click would
+// leave the button pressed), that the text is no date, and gives the box the focus back.
+void sayNoDate(QWidget *box, const QString &typed, const std::function<void()> &selectAll)
+{
+    QTimer::singleShot(0, box, [box, typed, selectAll] {
+        Dialogs::message(QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed.trimmed()), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Information, {}, box);
+        box->setFocus();
+        selectAll();
+    });
+}
+
+// Keeps the text a box held when it got the focus, and puts it back over a typed text that is no date.
+class DateTextGuard : public QObject
+{
+public:
+    explicit DateTextGuard(QLineEdit *box)
+        : QObject(box)
+        , m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && isDateOrBlank(m_box->text()))
+            m_held = m_box->text();
+        else if (leavesTheBox(event) && !isDateOrBlank(m_box->text()))
+            refuse();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool isDateOrBlank(const QString &text) { return text.trimmed().isEmpty() || typedDate(text); }
+
+    // Enter, or the focus going to another control; another window coming to the front is no leaving.
+    static bool leavesTheBox(const QEvent *event)
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<const QKeyEvent *>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    }
+
+    void refuse()
+    {
+        const QString typed = m_box->text();
+        m_box->setText(m_held);
+        sayNoDate(m_box, typed, [box = m_box] { box->selectAll(); });
+    }
+
+    QLineEdit *m_box;
+    QString m_held;
+};
 
 bool isTyping(const QKeyEvent *event)
 {
@@ -100,11 +163,10 @@ void DateBox::refuseUnlessDate()
     int position = 0;
     if (validate(typed, position) == QValidator::Acceptable)
         return;
-    // After the event: a box over a half-delivered click would leave the button pressed.
-    QTimer::singleShot(0, this, [this, typed] {
-        Dialogs::message(QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed.trimmed()), Dialogs::Buttons::Ok,
-                         Dialogs::Icon::Information, {}, this);
-        setFocus();
-        selectAll();
-    });
+    sayNoDate(this, typed, [this] { selectAll(); });
+}
+
+void refuseImpossibleDates(QLineEdit *box)
+{
+    new DateTextGuard(box);
 }

@@ -2,6 +2,8 @@
 
 #include <QDateEdit>
 
+class QLineEdit;
+
 // A date picker whose text is typed freely and taken as typed. Leaving the box or
 // Enter takes a date the calendar has; anything else ("2026-02-30", "2026-13-01",
 // an unfinished "2026-02") is refused with a message, and the box goes back to the
@@ -24,3 +26,8 @@ private:
     // Says so, once the event that ended the typing is over, when the text is no date.
     void refuseUnlessDate();
 };
+
+// A plain text box that takes a date beside a calendar button of its own refuses, when it is
+// left or Enter is pressed, a text that is no date as a DateBox does: the same sentence, the text
+// it held before goes back, and the focus returns to it. An empty box is left to its window.
+void refuseImpossibleDates(QLineEdit *box);

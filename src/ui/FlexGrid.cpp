@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -151,7 +153,12 @@ void FlexGrid::connectSignals()
     disconnect(horizontalHeader(), &QHeaderView::sectionEntered, this, nullptr);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FlexGrid::headingClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &FlexGrid::columnResized);
-    connect(this, &QAbstractItemView::clicked, this, [this] { emit clicked(); });
+    connect(this, &QAbstractItemView::clicked, this, [this] {
+        m_clickedSincePress = true;
+        emit clicked();
+    });
+    // A click chooses the current row even when it is the row already current.
+    connect(this, &FlexGrid::clicked, this, &FlexGrid::rowChosen);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit doubleClicked(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::restoreViewState);
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &FlexGrid::applyColumnWidths);
@@ -515,6 +522,30 @@ void FlexGrid::wheelEvent(QWheelEvent *event)
 {
     // Wheel scrolling is the windows' business (an event filter); pass the event on.
     event->ignore();
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int before = m_row;
+    QTableView::keyPressEvent(event);
+    if (m_row != before)
+        emit rowChosen();
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_rowAtPress = m_row;
+    m_clickedSincePress = false;
+    QTableView::mousePressEvent(event);
+}
+
+// A drag that ends on another cell is no click, yet it leaves another row current.
+void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (!m_clickedSincePress && m_row != m_rowAtPress)
+        emit rowChosen();
+    m_rowAtPress = m_row;
 }
 
 void FlexGrid::focusInEvent(QFocusEvent *event)

@@ -13,7 +13,8 @@ class FlexGridRows;
 // rows and columns, sizes in twips, cell pictures used as marks and row tints.
 // Rows and columns are matrix coordinates and include the fixed ones; the
 // fixed rows are shown as the horizontal header so they stay on screen.
-// Clicks are reported through row()/col() and the argument-less signals.
+// Clicks are reported through row()/col() and the argument-less signals; rowChosen() tells a
+// window that the user made another row current, by keys or the mouse alike.
 class FlexGrid : public QTableView
 {
     Q_OBJECT
@@ -120,12 +121,18 @@ public:
 signals:
     void clicked();
     void doubleClicked();
+    // After a click, and after keys or a drag moved row(): what a window shows and acts on
+    // follows the row. Moves made by code do not report it.
+    void rowChosen();
     void enterCell();
     void gotFocus();
     void lostFocus();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -169,6 +176,8 @@ private:
     GridSelectionMode m_selectionMode = SelectionFree;
     bool m_highLight = true;
     bool m_syncing = false;
+    int m_rowAtPress = 0;
+    bool m_clickedSincePress = false;
     bool m_applyingWidths = false;
     bool m_rowHeightsSet = false; // some body row has had its own height
     int m_rowHeightMin = 0; // pixels

@@ -28,6 +28,7 @@ private slots:
     void removeGroupOfEndedMembers_data();
     void removeGroupOfEndedMembers();
     void choosingMemberLeavesNewMode();
+    void keysChooseTheMember();
     void entriesSavedTogether();
     void pickWithoutChosenRowAdds_data();
     void pickWithoutChosenRowAdds();
@@ -58,6 +59,15 @@ bool chooseSecondGroup(ManagerGroupDocument &document)
             return document.chooseGroup(position).isDone();
     }
     return false;
+}
+
+// Chooses the window's first group, of two members, and gives its member list.
+QListWidget *membersOfFirstGroup(frm票据管理人员设置 &window)
+{
+    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    return control<QListWidget>(&window, QStringLiteral("List1"));
 }
 
 } // namespace
@@ -122,10 +132,7 @@ void tst_ManagerGroups::choosingMemberLeavesNewMode()
 {
     TestResponder responder;
     frm票据管理人员设置 window;
-    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
-    groups->setCurrentIndex(0);
-    emit groups->activated(0);
-    auto *members = control<QListWidget>(&window, QStringLiteral("List1"));
+    QListWidget *members = membersOfFirstGroup(window);
     QCOMPARE(members->count(), 2);
     control<QPushButton>(&window, QStringLiteral("Command3"))->click(); // new member
     members->setCurrentRow(1);
@@ -145,6 +152,24 @@ void tst_ManagerGroups::choosingMemberLeavesNewMode()
                  .toString(),
              QStringLiteral("03 物业二部"));
     QCOMPARE(count(QStringLiteral("SELECT [凭证审核] FROM [票据管理人员] WHERE [岗位] = 'P003' AND [管理人ID] = 1")), 1);
+}
+
+// The member the keys move to is the one shown, and the one 删除 asks about.
+void tst_ManagerGroups::keysChooseTheMember()
+{
+    TestResponder responder;
+    frm票据管理人员设置 window;
+    QListWidget *members = membersOfFirstGroup(window);
+    QCOMPARE(members->count(), 2);
+    members->setCurrentRow(0);
+    emit members->itemClicked(members->item(0));
+    QTest::keyClick(members, Qt::Key_Down);
+    const GroupMember &second = window.document().members().at(1);
+    QCOMPARE(window.document().draft().id, second.id);
+    responder.answers.enqueue(Dialogs::Answer::No);
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    QCOMPARE(responder.texts().size(), 1);
+    QVERIFY2(responder.texts().first().contains(second.post), qPrintable(responder.texts().first()));
 }
 
 void tst_ManagerGroups::entriesSavedTogether()
@@ -194,23 +219,31 @@ void tst_ManagerGroups::pickButtonKeepsUnchosenRows_data()
 {
     QTest::addColumn<bool>("types");   // else departments
     QTest::addColumn<int>("clickedRow"); // 0: none clicked
+    QTest::addColumn<bool>("byKeys");  // the row reached with Down from the row above, not clicked
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("said");
-    QTest::newRow("department, no row clicked") << false << 0 << "0101 财务部" << QStringList{"02", "0201", "0101"}
+    QTest::newRow("department, no row clicked") << false << 0 << false << "0101 财务部" << QStringList{"02", "0201", "0101"}
                                                 << QStringList();
-    QTest::newRow("department, row 2 clicked") << false << 2 << "0101 财务部" << QStringList{"02", "0101"} << QStringList();
-    QTest::newRow("type, no row clicked") << true << 0 << "FP01" << QStringList{"SJ01", "DE10", "FP01"} << QStringList();
-    QTest::newRow("department listed already") << false << 0 << "02 物业一部" << QStringList{"02", "0201"}
+    QTest::newRow("department, row 2 clicked") << false << 2 << false << "0101 财务部" << QStringList{"02", "0101"}
+                                               << QStringList();
+    QTest::newRow("department, row 2 reached by keys") << false << 2 << true << "0101 财务部" << QStringList{"02", "0101"}
+                                                       << QStringList();
+    QTest::newRow("type, no row clicked") << true << 0 << false << "FP01" << QStringList{"SJ01", "DE10", "FP01"}
+                                          << QStringList();
+    QTest::newRow("type, row 1 reached by keys") << true << 1 << true << "FP01" << QStringList{"FP01", "DE10"}
+                                                 << QStringList();
+    QTest::newRow("department listed already") << false << 0 << false << "02 物业一部" << QStringList{"02", "0201"}
                                                << QStringList{"02 物业一部 已在所管理部门中，请选择其他部门"};
 }
 
-// The "…" beside a grid, pressed before a row is clicked, adds what is picked; saving stores it
+// The "…" beside a grid, pressed before a row is chosen, adds what is picked; saving stores it
 // beside the rows the group had. A department listed already is refused, with a word.
 void tst_ManagerGroups::pickButtonKeepsUnchosenRows()
 {
     QFETCH(bool, types);
     QFETCH(int, clickedRow);
+    QFETCH(bool, byKeys);
     QFETCH(QString, picked);
     QFETCH(QStringList, stored);
     QFETCH(QStringList, said);
@@ -220,7 +253,11 @@ void tst_ManagerGroups::pickButtonKeepsUnchosenRows()
     groups->setCurrentIndex(groups->findData(2));
     emit groups->activated(groups->currentIndex());
     auto *grid = control<FlexGrid>(&window, types ? QStringLiteral("MSFlexGrid2") : QStringLiteral("MSFlexGrid1"));
-    if (clickedRow > 0) {
+    if (clickedRow > 0 && byKeys) {
+        grid->setRow(clickedRow > 1 ? clickedRow - 1 : clickedRow + 1);
+        grid->setCol(1);
+        QTest::keyClick(grid, clickedRow > 1 ? Qt::Key_Down : Qt::Key_Up);
+    } else if (clickedRow > 0) {
         grid->setRow(clickedRow);
         grid->setCol(1);
         emit grid->clicked();

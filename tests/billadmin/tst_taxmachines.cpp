@@ -28,6 +28,7 @@ private slots:
     void remove();
     void stopBeforeStart();
     void typeMatchingNothingClearsChoice();
+    void keysChooseTheMachine();
     void startStopFollowsTheChosenMachine();
     void neverStartedCannotStop();
     void dateRequestKeepsItsMachine_data();
@@ -157,6 +158,21 @@ void tst_TaxMachines::typeMatchingNothingClearsChoice()
     QVERIFY(control<QLineEdit>(&window, QStringLiteral("Text1"))->isReadOnly());
     click(0); // 2, of a type that is not listed
     QCOMPARE(type->currentIndex(), -1);
+}
+
+// The machine the keys move to in the list is the one shown.
+void tst_TaxMachines::keysChooseTheMachine()
+{
+    TestResponder responder;
+    frm税控机设置 window;
+    auto *list = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
+    QTreeWidgetItem *root = list->topLevelItem(0);
+    list->setCurrentItem(root->child(1));
+    emit list->itemClicked(root->child(1), 0);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->currentItem(), root->child(0));
+    QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text1"))->text(), root->child(0)->text(0));
+    QCOMPARE(control<QComboBox>(&window, QStringLiteral("Combo1"))->currentIndex(), -1); // its type is not listed
 }
 
 // After a new machine is saved the button no longer offers what the machine shown before offered.

@@ -33,6 +33,8 @@ private slots:
     void refreshClearsTheLines();
     void slipPrintsTheRecordItHeads();
     void previewPrintsTheRecordItShows();
+    void keysChooseTheRecord_data();
+    void keysChooseTheRecord();
     void exportTitle();
     void buttonsCentredUnderTheLines();
     void printedTotal_data();
@@ -195,6 +197,40 @@ void tst_IssueRecords::previewPrintsTheRecordItShows()
     control<QAction>(preview, "打印")->trigger();
     const QString page = pdfPages(m_pdf).value(0);
     QVERIFY2(page.contains(QStringLiteral("PL-1")) && !page.contains(QStringLiteral("PL-2")), qPrintable(page));
+}
+
+void tst_IssueRecords::keysChooseTheRecord_data()
+{
+    QTest::addColumn<int>("clicked"); // 0: none since the listing
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QStringList>("books");
+    const QStringList pl1{"B-10", "B-12", "B-9"};
+    QTest::newRow("up") << 2 << QKeyCombination(Qt::Key_Up) << "PL-1" << pl1;
+    QTest::newRow("down") << 1 << QKeyCombination(Qt::Key_Down) << "PL-2" << QStringList{"T-1"};
+    QTest::newRow("ctrl+end") << 1 << QKeyCombination(Qt::ControlModifier, Qt::Key_End) << "PL-2" << QStringList{"T-1"};
+    QTest::newRow("ctrl+home") << 2 << QKeyCombination(Qt::ControlModifier, Qt::Key_Home) << "PL-1" << pl1;
+    // After a listing no record is current: the first key press makes the first one current.
+    QTest::newRow("down without a click") << 0 << QKeyCombination(Qt::Key_Down) << "PL-1" << pl1;
+}
+
+// The record the keys move to is the one whose lines show and whose slip prints.
+void tst_IssueRecords::keysChooseTheRecord()
+{
+    QFETCH(int, clicked);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, record);
+    QFETCH(QStringList, books);
+    m_window->listRecords();
+    if (clicked)
+        click(clicked);
+    QTest::keyClick(recordGrid(), key.key(), key.keyboardModifiers());
+    QCOMPARE(recordGrid()->textMatrix(recordGrid()->row(), 1), record);
+    QCOMPARE(column(lineGrid(), 2), books);
+    find<QPushButton>(QStringLiteral("Command2"))->click();
+    const QString page = pdfPages(m_pdf).value(0);
+    const QString other = record == QStringLiteral("PL-1") ? QStringLiteral("PL-2") : QStringLiteral("PL-1");
+    QVERIFY2(page.contains(record) && !page.contains(other), qPrintable(page));
 }
 
 void tst_IssueRecords::exportTitle()

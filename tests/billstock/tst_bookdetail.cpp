@@ -42,6 +42,8 @@ private slots:
     void narrowWindowKeepsSummaryColumn();
     void longSummaryBreaksAtItsCommas();
     void exportsDetailSheet();
+    void keysPreviewTheirBill_data();
+    void keysPreviewTheirBill();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -336,6 +338,32 @@ void tst_BookDetail::exportsDetailSheet()
     QCOMPARE(issued[QStringLiteral("t")].toString(), QStringLiteral("d"));
     QCOMPARE(issued[QStringLiteral("v")].toString(), QStringLiteral("2024-03-01 00:00:00"));
     QCOMPARE(issued[QStringLiteral("fmt")].toString(), QStringLiteral("yyyy/mm/dd"));
+}
+
+void tst_BookDetail::keysPreviewTheirBill_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("reached");
+    QTest::addColumn<QString>("payer");
+    QTest::newRow("down") << "0001234" << QKeyCombination(Qt::Key_Down) << "0001235" << "乙";
+    QTest::newRow("up") << "0001235" << QKeyCombination(Qt::Key_Up) << "0001234" << "甲";
+}
+
+// The bill the keys move to is the one previewed.
+void tst_BookDetail::keysPreviewTheirBill()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, reached);
+    QFETCH(QString, payer);
+    m_window->Command2_Click();
+    FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
+    list->setRow(rowOf(clicked));
+    emit list->clicked();
+    QTest::keyClick(list, key.key(), key.keyboardModifiers());
+    QCOMPARE(list->row(), rowOf(reached));
+    QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 0)->text(), payer);
 }
 
 QTEST_MAIN(tst_BookDetail)

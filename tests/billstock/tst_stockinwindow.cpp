@@ -47,6 +47,7 @@ private slots:
     void batchEndFollowsEveryBox();
     void batchWindowHoldsItsControlsWhole_data();
     void batchWindowHoldsItsControlsWhole();
+    void keysChooseTheBook();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -424,6 +425,32 @@ void tst_StockInWindow::batchWindowHoldsItsControlsWhole()
                                                         : control->minimumSizeHint().height();
         QVERIFY2(control->height() >= needed, qPrintable(control->objectName()));
     }
+}
+
+// The book the keys move to in the register's list fills the boxes, and it is the one 删除 asks about.
+void tst_StockInWindow::keysChooseTheBook()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    clickReceiptType(window);
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    QVERIFY(grid->rows() > 2);
+    // The demo's one SJ01 book still in stock, reached from the row beside it.
+    const QString number = QStringLiteral("2026-00000001");
+    int target = 0;
+    while (target < window.document().rows().size() && window.document().rows().at(target).book.number != number)
+        ++target;
+    QVERIFY(target < window.document().rows().size());
+    grid->setRow(target > 0 ? target : target + 2);
+    emit grid->clicked();
+    QTest::keyClick(grid, target > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(grid->row(), target + 1);
+    QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text1"))->text(), number);
+    responder.answers.enqueue(Dialogs::Answer::No);
+    control<QPushButton>(&window, QStringLiteral("Command3"))->click();
+    QCOMPARE(responder.texts(), QStringList{QStringLiteral("确认是否要删除") + number + QStringLiteral("票据本?")});
 }
 
 QTEST_MAIN(tst_StockInWindow)

@@ -1,6 +1,7 @@
 #include "WriteOffFixture.h"
 #include "billwriteoff/frm票据核销.h"
 #include "billwriteoff/frm票据核销记录.h"
+#include "billwriteoff/frm票据税务注销记录.h"
 #include "common/frm票据详细.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
@@ -9,6 +10,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/HourglassWatch.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +44,8 @@ private slots:
     void recordsDefaults_data();
     void recordsDefaults();
     void previewPrintsTheRecordItShows();
+    void keysChooseTheRecord_data();
+    void keysChooseTheRecord();
     void recordDatesInOneForm_data();
     void recordDatesInOneForm();
     void recordListShowsItsColumnsWhole();
@@ -52,6 +57,10 @@ private slots:
     void reversedRangeIsSaid();
     void departmentTakesOneClick();
     void booksReadShowEvenWhenTheNumberFails();
+    void impossibleDateRefusedOnLeaving_data();
+    void impossibleDateRefusedOnLeaving();
+    void booksListUnderTheHourglass_data();
+    void booksListUnderTheHourglass();
 
 private:
     void chooseD1(frm票据核销 &window);
@@ -76,6 +85,7 @@ void tst_WriteOffWindows::init()
 
 void tst_WriteOffWindows::cleanup()
 {
+    Printer::setPdfOutput({});
     m_responder.reset();
     m_db.reset();
 }
@@ -270,6 +280,59 @@ void tst_WriteOffWindows::previewPrintsTheRecordItShows()
     Printer::setPdfOutput({});
 }
 
+void tst_WriteOffWindows::keysChooseTheRecord_data()
+{
+    QTest::addColumn<bool>("cancellations"); // the tax cancellation records, else the write-off records
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QStringList>("books");
+    QTest::newRow("write-off records, up") << false << 2 << QKeyCombination(Qt::Key_Up) << "R1" << QStringList{"B1", "B2"};
+    QTest::newRow("write-off records, ctrl+end")
+        << false << 1 << QKeyCombination(Qt::ControlModifier, Qt::Key_End) << "R2" << QStringList{"B2"};
+    QTest::newRow("tax cancellations, down") << true << 1 << QKeyCombination(Qt::Key_Down) << "X2" << QStringList{"B2"};
+    QTest::newRow("tax cancellations, ctrl+home")
+        << true << 2 << QKeyCombination(Qt::ControlModifier, Qt::Key_Home) << "X1" << QStringList{"B1"};
+}
+
+// The record the keys move to is the one whose books show and whose list prints.
+void tst_WriteOffWindows::keysChooseTheRecord()
+{
+    QFETCH(bool, cancellations);
+    QFETCH(int, clicked);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, record);
+    QFETCH(QStringList, books);
+    m_db->exec(QStringLiteral("INSERT INTO [票据税务注销记录] ([注销记录编号], [注销日期], [注销数量], [流水号]) VALUES "
+                              "('X1', strftime('%Y', 'now', 'localtime') || '-02-01 00:00:00', 1, 1),"
+                              "('X2', strftime('%Y', 'now', 'localtime') || '-04-01 00:00:00', 1, 2);"
+                              "INSERT INTO [票据税务注销清单] ([注销记录编号], [入库单编号], [注销份数]) "
+                              "VALUES ('X1', 'B1', 7), ('X2', 'B2', 5);"));
+    QTemporaryDir dir;
+    Settings::useFolder(dir.path());
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    if (!cancellations)
+        Printer::setPdfOutput(pdf);
+    const std::unique_ptr<QWidget> owned(cancellations ? static_cast<QWidget *>(frm票据税务注销记录::open())
+                                                       : static_cast<QWidget *>(frm票据核销记录::open(1, {})));
+    QWidget *window = owned.get();
+    FlexGrid *records = control<FlexGrid>(window, "MSFlexGrid1");
+    clickCell(records, clicked, 1);
+    QTest::keyClick(records, key.key(), key.keyboardModifiers());
+    QCOMPARE(records->textMatrix(records->row(), 1), record);
+    const FlexGrid *lines = control<FlexGrid>(window, "MSFlexGrid2");
+    QStringList shown;
+    for (int r = 1; r < lines->rows(); ++r)
+        shown << lines->textMatrix(r, 2);
+    QCOMPARE(shown, books);
+    if (!cancellations) {
+        control<QPushButton>(window, "Command4")->click();
+        const QString text = pdfPages(pdf).join(u'\n');
+        const QString other = record == QStringLiteral("R1") ? QStringLiteral("R2") : QStringLiteral("R1");
+        QVERIFY2(text.contains(record) && !text.contains(other), qPrintable(text));
+    }
+}
+
 // The record list writes its days "YYYY/MM/DD": the books' stock-in days below it, which the
 // printed record copies, too.
 void tst_WriteOffWindows::recordDatesInOneForm_data()
@@ -434,6 +497,71 @@ void tst_WriteOffWindows::booksReadShowEvenWhenTheNumberFails()
     QCOMPARE(grid->rows(), int(books.size()) + 1);
     for (int i = 0; i < books.size(); ++i)
         QCOMPARE(grid->textMatrix(i + 1, 2), books[i].bookNumber);
+}
+
+void tst_WriteOffWindows::impossibleDateRefusedOnLeaving_data()
+{
+    QTest::addColumn<bool>("cancellations"); // the tax cancellation records, else the write-off records
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("write-off records, from") << false << 0 << "2026-02-30";
+    QTest::newRow("write-off records, to") << false << 1 << "2026/13/01";
+    QTest::newRow("tax cancellations, from") << true << 0 << "2026-02-30";
+    QTest::newRow("tax cancellations, to") << true << 1 << "2025-2-29";
+}
+
+// Leaving a date box with a day the calendar lacks says so at once and puts back the date it
+// held, so the list is refreshed for days that exist.
+void tst_WriteOffWindows::impossibleDateRefusedOnLeaving()
+{
+    QFETCH(bool, cancellations);
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    const std::unique_ptr<QWidget> window(cancellations ? static_cast<QWidget *>(frm票据税务注销记录::open())
+                                                        : static_cast<QWidget *>(frm票据核销记录::open(1, {})));
+    auto *edit = control<QLineEdit>(window.get(), "Text1", box);
+    const QString held = edit->text();
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &in);
+    edit->setText(typed);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)});
+    QCOMPARE(edit->text(), held);
+    control<QPushButton>(window.get(), "Command1")->click();
+    QCOMPARE(m_responder->texts().size(), 1);
+}
+
+void tst_WriteOffWindows::booksListUnderTheHourglass_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("department") << "department";
+    QTest::newRow("bill type") << "type";
+    QTest::newRow("used up only") << "used up";
+}
+
+// Reading and listing a department's books takes a while: the hourglass is up throughout.
+void tst_WriteOffWindows::booksListUnderTheHourglass()
+{
+    QFETCH(QString, choice);
+    frm票据核销 window;
+    chooseD1(window);
+    QCoreApplication::processEvents(); // the hourglass of the first listing goes
+    HourglassWatch watch(*m_db);
+    if (choice == "department") {
+        auto *departments = control<QTreeWidget>(&window, "TreeView1");
+        departments->setCurrentItem(departments->topLevelItem(1));
+        emit departments->itemClicked(departments->currentItem(), 0);
+    } else if (choice == "type") {
+        auto *types = control<QComboBox>(&window, "Combo1");
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+    } else {
+        control<QCheckBox>(&window, "Check4")->click();
+    }
+    QVERIFY(watch.noted() > 0);
+    QVERIFY2(watch.withoutHourglass() == 0, qPrintable(watch.summary()));
 }
 
 QTEST_MAIN(tst_WriteOffWindows)

@@ -55,6 +55,7 @@ private slots:
     void unitChoiceComputesTheEndDate();
     void purchaseDetails();
     void purchaseDetailsWithoutClaim();
+    void keysChooseThePurchaseLine();
 
 private:
     frm合同信息浏览 *card(const QString &number);
@@ -63,6 +64,20 @@ private:
     std::unique_ptr<TestResponder> m_responder;
     std::unique_ptr<frm合同信息浏览> m_card;
 };
+
+namespace {
+
+// Two lines of purchase CG-1 paid by claim 9, with the purchase's payment plan.
+const QString kPurchaseOfClaim9 = QStringLiteral(
+    "INSERT INTO [报销单表] ([报销单ID], [报销单编号]) VALUES (9, 'BX9');"
+    "INSERT INTO [KC采购单] ([ID], [采购单编号]) VALUES (1, 'CG-1');"
+    "INSERT INTO [KC采购单清单] VALUES (1, 1, 'A1', '打印纸', '箱', 20, 160, 3200), (2, 1, 'A2', '硒鼓', '个', 1, 95, 95);"
+    "INSERT INTO [KC采购付款计划] VALUES (1, 1, '2026-01-31 00:00:00', 2000, 1500), (2, 1, '2026-03-31 00:00:00', 1200, 0);"
+    "INSERT INTO [KC采购付款记录] ([计划ID], [报销单ID], [付款日期], [金额], [发票编号], [供应商], [处理结果]) VALUES "
+    "(1, 9, '2026-02-01 00:00:00', 1000, 'FP1', '晨光', NULL), (1, 9, '2026-02-05 00:00:00', 500, 'FP2', '晨光', '已支付'), "
+    "(1, 77, '2026-02-06 00:00:00', 1, NULL, NULL, '已退回');");
+
+} // namespace
 
 void tst_ContractWindows::init()
 {
@@ -167,14 +182,7 @@ void tst_ContractWindows::unitChoiceComputesTheEndDate()
 
 void tst_ContractWindows::purchaseDetails()
 {
-    m_db->exec(QStringLiteral(
-        "INSERT INTO [报销单表] ([报销单ID], [报销单编号]) VALUES (9, 'BX9');"
-        "INSERT INTO [KC采购单] ([ID], [采购单编号]) VALUES (1, 'CG-1');"
-        "INSERT INTO [KC采购单清单] VALUES (1, 1, 'A1', '打印纸', '箱', 20, 160, 3200), (2, 1, 'A2', '硒鼓', '个', 1, 95, 95);"
-        "INSERT INTO [KC采购付款计划] VALUES (1, 1, '2026-01-31 00:00:00', 2000, 1500), (2, 1, '2026-03-31 00:00:00', 1200, 0);"
-        "INSERT INTO [KC采购付款记录] ([计划ID], [报销单ID], [付款日期], [金额], [发票编号], [供应商], [处理结果]) VALUES "
-        "(1, 9, '2026-02-01 00:00:00', 1000, 'FP1', '晨光', NULL), (1, 9, '2026-02-05 00:00:00', 500, 'FP2', '晨光', '已支付'), "
-        "(1, 77, '2026-02-06 00:00:00', 1, NULL, NULL, '已退回');"));
+    m_db->exec(kPurchaseOfClaim9);
     Frm物资采购报销详细信息 window;
     window.setClaimTag(QStringLiteral("9"));
     window.activate();
@@ -202,6 +210,21 @@ void tst_ContractWindows::purchaseDetailsWithoutClaim()
     window.activate();
     QCOMPARE(control<FlexGrid>(&window, "MSFlexGrid1")->rows(), 1);
     QVERIFY(!control<QPushButton>(&window, "Command2")->isEnabled());
+}
+
+// The line the keys move to is the one highlighted as chosen: the one 付款计划 shows the plan of.
+void tst_ContractWindows::keysChooseThePurchaseLine()
+{
+    m_db->exec(kPurchaseOfClaim9);
+    Frm物资采购报销详细信息 window;
+    window.setClaimTag(QStringLiteral("9"));
+    window.activate();
+    FlexGrid *list = control<FlexGrid>(&window, "MSFlexGrid1");
+    list->setRow(1);
+    emit list->clicked();
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(!list->cellBackColor(1, 3).isValid());
+    QCOMPARE(list->cellBackColor(2, 3), QColor(190, 222, 228));
 }
 
 QTEST_MAIN(tst_ContractWindows)

@@ -58,6 +58,8 @@ private slots:
     void counterAccountsFollowTheReceiptMethod();
     void attachedBills();
     void billItems();
+    void keysChooseTheBill_data();
+    void keysChooseTheBill();
     void itemisedBills();
     void departmentSearch();
     void survivesAReopenedConnection();
@@ -526,6 +528,37 @@ void tst_IncomeAuditWindow::billItems()
     w->billClicked();
     QCOMPARE(w->highlightedBillRow(), 2);
     QCOMPARE(items->textMatrix(1, 0), QStringLiteral("物业费"));
+}
+
+void tst_IncomeAuditWindow::keysChooseTheBill_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("billNumber");
+    QTest::newRow("down") << 1 << QKeyCombination(Qt::Key_Down) << 2 << "0000130";
+    QTest::newRow("up") << 2 << QKeyCombination(Qt::Key_Up) << 1 << "0000100-0000119";
+}
+
+// The bill the keys move to is highlighted and its invoice shown.
+void tst_IncomeAuditWindow::keysChooseTheBill()
+{
+    QFETCH(int, clicked);
+    QFETCH(QKeyCombination, key);
+    QFETCH(int, chosen);
+    QFETCH(QString, billNumber);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + attachment(1, "B", "0000100-0000119", "200", "12") + parkingRun()
+               + attachment(1, "B", "0000130", "0", "0")
+               + item("B", "0000130", "物业费", "10", "0", "'201501,201502,201503,201505,'"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
+    grid->setRow(clicked);
+    emit grid->clicked();
+    QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+    QCOMPARE(w->highlightedBillRow(), chosen);
+    QCOMPARE(control<QLabel>(w, "Label8", 5)->text(), billNumber);
 }
 
 void tst_IncomeAuditWindow::itemisedBills()

@@ -104,6 +104,8 @@ private slots:
     void voucherNumbering_data();
     void voucherNumbering();
     void printButtonOpensTheVoucherWindow();
+    void keysChooseTheRow_data();
+    void keysChooseTheRow();
 
 private:
     frm报销支付确认 *openWindow(const QDate &cutOff = QDate(2024, 1, 31));
@@ -703,6 +705,44 @@ void tst_PaymentWindow::printButtonOpensTheVoucherWindow()
 
     QCOMPARE(printed, std::optional<QList<qint64>>(expected));
     QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaymentWindow::keysChooseTheRow_data()
+{
+    QTest::addColumn<int>("page"); // -1: the counter-account list
+    QTest::newRow("cash claims") << int(PaymentPage::Cash);
+    QTest::newRow("cheque claims") << int(PaymentPage::Cheque);
+    QTest::newRow("counter accounts") << -1;
+}
+
+// The row the keys move to is the claim a return sends back, or the account the panel edits.
+void tst_PaymentWindow::keysChooseTheRow()
+{
+    QFETCH(int, page);
+    const QString cash = QStringLiteral("现金");
+    const QString cheque = QStringLiteral("银行--支票");
+    m_db->exec(claimSql(1, cash) + claimSql(2, cash) + claimSql(3, cheque) + claimSql(4, cheque)
+               + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES "
+                                "('银行存款', '100201', '工行'), ('现金', '1001', '现金');"));
+    frm报销支付确认 *w = openWindow();
+    if (page < 0) {
+        w->openCounterAccounts();
+        CounterAccountPanel *panel = control<CounterAccountPanel>(w, "Picture6");
+        FlexGrid *accounts = control<FlexGrid>(panel, "MSFlexGrid5");
+        accounts->setRow(1);
+        emit accounts->clicked();
+        QTest::keyClick(accounts, Qt::Key_Down);
+        QCOMPARE(control<QLineEdit>(panel, "Text5", 0)->text(), QStringLiteral("100201"));
+        return;
+    }
+    const PaymentPage kind = PaymentPage(page);
+    FlexGrid *grid = pageControl<FlexGrid>(w, kind, kGrids);
+    QCOMPARE(grid->rows(), 3);
+    grid->setRow(1);
+    grid->setCol(ClaimColumn::Summary);
+    emit grid->clicked();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(w->document().page(kind).chosenClaim, w->document().page(kind).claims.at(1).id);
 }
 
 QTEST_MAIN(tst_PaymentWindow)

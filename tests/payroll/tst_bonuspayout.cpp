@@ -11,10 +11,12 @@
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFocusEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,9 @@ private slots:
     void exportedNameIsChecked_data();
     void exportedNameIsChecked();
     void rollLeavesOutTheCardId();
+    void keysChooseThePayout();
+    void payDateRefusedOnLeaving_data();
+    void payDateRefusedOnLeaving();
 
 private:
     frm奖金Finora *openWindow();
@@ -503,6 +508,56 @@ void tst_BonusPayout::rollLeavesOutTheCardId()
     Printer::setPdfOutput({});
     QVERIFY2(page.contains("名册") && page.contains("6217000010001234567") && page.contains("审核"), qPrintable(page));
     QVERIFY(!page.contains("987654"));
+}
+
+// The payout the keys move to is the one whose sheets are listed.
+void tst_BonusPayout::keysChooseThePayout()
+{
+    m_db->exec("INSERT INTO [奖金出纳记录] ([发放编号], [发放日期], [经办人], [支付方式], [流水号]) VALUES "
+               "('JF-2024-00000001', '2024-03-01 00:00:00', '张敏', '银行卡', 1),"
+               "('JF-2024-00000002', '2024-04-01 00:00:00', '张敏', '现金', 2);"
+               "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES "
+               "('JF-2024-00000001', '10'), ('JF-2024-00000002', '9');");
+    frm奖金Finora *window = openWindow();
+    button(window, 2)->click();
+    control<QLineEdit>(window, "Text3", 0)->setText("2024-01-01");
+    control<QLineEdit>(window, "Text3", 1)->setText("2099-12-31");
+    button(window, 8)->click();
+    FlexGrid *payouts = grid(window, 2);
+    QCOMPARE(payouts->rows(), 3);
+    payouts->setRow(1);
+    emit payouts->clicked();
+    QCOMPARE(grid(window, 3)->textMatrix(1, 1), "10");
+    QTest::keyClick(payouts, Qt::Key_Down);
+    QCOMPARE(grid(window, 3)->rows(), 2);
+    QCOMPARE(grid(window, 3)->textMatrix(1, 1), "9");
+}
+
+void tst_BonusPayout::payDateRefusedOnLeaving_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("from") << 0 << "2026-02-30";
+    QTest::newRow("to") << 1 << "2026-13-01";
+}
+
+// A day the calendar lacks is said when the box is left, and the date it held comes back.
+void tst_BonusPayout::payDateRefusedOnLeaving()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    frm奖金Finora *window = openWindow();
+    button(window, 2)->click();
+    auto *edit = control<QLineEdit>(window, "Text3", box);
+    const QString held = edit->text();
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &in);
+    edit->setText(typed);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)});
+    QCOMPARE(edit->text(), held);
 }
 
 QTEST_MAIN(tst_BonusPayout)

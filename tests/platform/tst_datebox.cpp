@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QTest>
 
 // A date typed into a date box is taken as typed or refused; it never becomes a neighbouring day.
@@ -12,6 +13,8 @@ class tst_DateBox : public QObject
 private slots:
     void typedText_data();
     void typedText();
+    void plainBoxRefusesWhatIsNoDate_data();
+    void plainBoxRefusesWhatIsNoDate();
 };
 
 enum class Leaving { Enter, FocusOut };
@@ -73,6 +76,48 @@ void tst_DateBox::typedText()
         QCOMPARE(responder.texts(), QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)});
         QCOMPARE(responder.messages.first().icon, Dialogs::Icon::Information);
     }
+}
+
+void tst_DateBox::plainBoxRefusesWhatIsNoDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Leaving>("leaving");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("30 February, leaving") << "2026-02-30" << Leaving::FocusOut << true;
+    QTest::newRow("30 February, enter") << "2026-02-30" << Leaving::Enter << true;
+    QTest::newRow("month 13") << "2026/13/01" << Leaving::FocusOut << true;
+    QTest::newRow("unfinished") << "2026-02" << Leaving::FocusOut << true;
+    QTest::newRow("words") << "2024年" << Leaving::Enter << true;
+    QTest::newRow("a day the calendar has") << "2026/2/28" << Leaving::FocusOut << false;
+    QTest::newRow("leap day") << "2024-02-29" << Leaving::Enter << false;
+    QTest::newRow("empty: left to the window") << "" << Leaving::FocusOut << false;
+}
+
+// A text box beside a calendar button: what is no date is said as the date box says it, and the
+// date it held comes back.
+void tst_DateBox::plainBoxRefusesWhatIsNoDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(Leaving, leaving);
+    QFETCH(bool, refused);
+    TestResponder responder;
+    QLineEdit box;
+    box.setText(QStringLiteral("2026/05/17"));
+    refuseImpossibleDates(&box);
+    box.show();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&box, &in);
+    box.setText(typed);
+    if (leaving == Leaving::Enter) {
+        QTest::keyClick(&box, Qt::Key_Return);
+    } else {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&box, &out);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(box.text(), refused ? QStringLiteral("2026/05/17") : typed);
+    QCOMPARE(responder.texts(),
+             refused ? QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)} : QStringList());
 }
 
 QTEST_MAIN(tst_DateBox)

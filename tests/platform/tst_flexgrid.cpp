@@ -117,6 +117,8 @@ private slots:
     void clickSetsCurrentCell();
     void extendingKeepsTheAnchor_data();
     void extendingKeepsTheAnchor();
+    void rowChosenFollowsKeysAndMouse_data();
+    void rowChosenFollowsKeysAndMouse();
     void selectionSpansRowToRowSel_data();
     void selectionSpansRowToRowSel();
     void wheelLeavesScrollingToTheWindow_data();
@@ -715,6 +717,58 @@ void tst_FlexGrid::extendingKeepsTheAnchor()
 
     QCOMPARE(QRect(QPoint(grid.col(), grid.row()), QPoint(grid.colSel(), grid.rowSel())), expected);
     QCOMPARE(entered.count(), enterCells);
+}
+
+void tst_FlexGrid::rowChosenFollowsKeysAndMouse_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QList<int>>("rowsChosen"); // row() each time rowChosen came
+    QTest::newRow("arrows") << "down down up" << QList<int>{4, 5, 4};
+    QTest::newRow("sideways keeps the row") << "right" << QList<int>{};
+    QTest::newRow("page down") << "page down" << QList<int>{19}; // every row is in view
+    QTest::newRow("ctrl+end") << "ctrl+end" << QList<int>{19};
+    QTest::newRow("ctrl+home") << "ctrl+home" << QList<int>{1};
+    QTest::newRow("shift and arrows keep the anchor") << "shift+down" << QList<int>{};
+    QTest::newRow("click on another row") << "click 6" << QList<int>{6};
+    QTest::newRow("click on the current row") << "click 3" << QList<int>{3};
+    QTest::newRow("drag to another row") << "drag 5 7" << QList<int>{5};
+    QTest::newRow("code") << "setRow" << QList<int>{};
+}
+
+void tst_FlexGrid::rowChosenFollowsKeysAndMouse()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QList<int>, rowsChosen);
+    FlexGrid grid;
+    fillNamed(grid, 20, 4);
+    grid.setRow(3);
+    QVERIFY(showAndWait(grid, {400, 800}));
+    QList<int> chosen;
+    connect(&grid, &FlexGrid::rowChosen, this, [&] { chosen << grid.row(); });
+    QWidget *viewport = grid.viewport();
+    const auto at = [&](int row) { return grid.visualRect(grid.gridModel()->cellIndex(row, 1)).center(); };
+    const QStringList words = gesture.split(u' ');
+
+    if (words.first() == "click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at(words.at(1).toInt()));
+    } else if (words.first() == "drag") {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at(words.at(1).toInt()));
+        QTest::mouseMove(viewport, at(words.at(2).toInt()));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(words.at(2).toInt()));
+    } else if (gesture == "setRow") {
+        grid.setRow(8);
+    } else {
+        const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
+            {"down", {Qt::Key_Down, {}}},         {"up", {Qt::Key_Up, {}}},
+            {"right", {Qt::Key_Right, {}}},       {"page down", {Qt::Key_PageDown, {}}},
+            {"ctrl+end", {Qt::Key_End, Qt::ControlModifier}}, {"ctrl+home", {Qt::Key_Home, Qt::ControlModifier}},
+            {"shift+down", {Qt::Key_Down, Qt::ShiftModifier}}};
+        const QStringList pressed = keys.contains(gesture) ? QStringList{gesture} : words;
+        for (const QString &key : pressed)
+            QTest::keyClick(&grid, keys.value(key).first, keys.value(key).second);
+    }
+
+    QCOMPARE(chosen, rowsChosen);
 }
 
 void tst_FlexGrid::selectionSpansRowToRowSel_data()
