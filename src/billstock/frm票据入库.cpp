@@ -20,6 +20,7 @@
 #include "session/Utilities.h"
 #include "session/WheelHook.h"
 #include "session/WindowHost.h"
+#include "ui/RowChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,6 +194,7 @@ void frm票据入库::connectControls()
     connect(m_exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(m_groupCombo, &QComboBox::activated, this, [this] { groupChosen(); });
     connect(m_typeTree, &QTreeWidget::itemClicked, this, [this] { typeClicked(); });
+    chooseRowsByKeys(m_typeTree, [this] { typeClicked(); });
     connect(m_newButton, &QPushButton::clicked, this, [this] { newOrCancel(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeBook(); });
@@ -228,6 +230,10 @@ void frm票据入库::connectRegisterQuery()
     connect(m_queryButton, &QPushButton::clicked, this, [this] { m_registerPanel->showOver(m_bookGrid); });
     connect(m_typeTree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *node) { m_registerPanel->typeClicked(node->text(0)); });
+    chooseRowsByKeys(m_typeTree, [this] {
+        if (const QTreeWidgetItem *node = m_typeTree->currentItem())
+            m_registerPanel->typeClicked(node->text(0));
+    });
     connect(m_bookGrid, &FlexGrid::clicked, this, [this] {
         const int row = m_bookGrid->row() - 1;
         if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_document.rows().size())

@@ -17,6 +17,7 @@
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
+#include "ui/RowChoice.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -123,6 +124,7 @@ void frm收入凭证审核::buildTopRow()
         closeWithFrame(this);
     });
     connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
+    chooseRowsByKeys(departmentTree, [this] { nodeClicked(departmentTree->currentItem()); });
     connect(departmentTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
         if (isDepartment(node) && node->childCount() == 0)
             loadVouchers(node);

@@ -12,6 +12,7 @@
 #include "ui/WindowFrame.h"
 #include "session/core/DbConnection.h"
 #include "session/Presenter.h"
+#include "ui/RowChoice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -230,6 +231,8 @@ void frm会计科目第三方对照表设置::connectControls()
     connect(m_departmentChoice, &QComboBox::activated, this, [this](int index) { departmentChosen(index); });
     connect(m_accountTree, &QTreeWidget::itemClicked, this, [this] { accountClicked(); });
     connect(m_packageAccountTree, &QTreeWidget::itemClicked, this, [this] { packageAccountClicked(); });
+    chooseRowsByKeys(m_accountTree, [this] { accountClicked(); });
+    chooseRowsByKeys(m_packageAccountTree, [this] { packageAccountClicked(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveMapping(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteMapping(); });
     connect(m_copyButton, &QPushButton::clicked, this, [this] { toggleCopyPanel(); });

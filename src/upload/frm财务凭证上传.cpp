@@ -9,6 +9,7 @@
 #include "ui/WindowFrame.h"
 #include "session/core/DbConnection.h"
 #include "session/Presenter.h"
+#include "ui/RowChoice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,6 +100,7 @@ QWidget *frm财务凭证上传::buildTreePane()
     m_tree->setHeaderHidden(true);
     column->addWidget(m_tree, 1);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { chooseDepartment(node); });
+    chooseRowsByKeys(m_tree, [this] { chooseDepartment(m_tree->currentItem()); });
     return pane;
 }
 

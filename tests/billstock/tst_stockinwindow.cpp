@@ -48,6 +48,7 @@ private slots:
     void batchWindowHoldsItsControlsWhole_data();
     void batchWindowHoldsItsControlsWhole();
     void keysChooseTheBook();
+    void keysChooseTheType();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -451,6 +452,22 @@ void tst_StockInWindow::keysChooseTheBook()
     responder.answers.enqueue(Dialogs::Answer::No);
     control<QPushButton>(&window, QStringLiteral("Command3"))->click();
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("确认是否要删除") + number + QStringLiteral("票据本?")});
+}
+
+// A type reached with the keys is the type a new book is stocked in under, as a clicked one.
+void tst_StockInWindow::keysChooseTheType()
+{
+    frm票据入库 window;
+    QTreeWidget *types = clickReceiptType(window);
+    auto *machines = control<QComboBox>(&window, QStringLiteral("Combo2"));
+    QVERIFY(!machines->isEnabled());
+    QTreeWidgetItem *fp01 = types->findItems(QStringLiteral("FP01 增值税普通发票"), Qt::MatchExactly)[0];
+    const int key = types->indexOfTopLevelItem(fp01) > types->indexOfTopLevelItem(types->currentItem()) ? Qt::Key_Down : Qt::Key_Up;
+    types->setFocus();
+    for (int i = 0; i < types->topLevelItemCount() && types->currentItem() != fp01; ++i)
+        QTest::keyClick(types, Qt::Key(key));
+    QCOMPARE(types->currentItem(), fp01);
+    QVERIFY(machines->isEnabled()); // a tax type offers its machines
 }
 
 QTEST_MAIN(tst_StockInWindow)

@@ -50,6 +50,7 @@ private slots:
     void buttonsFollowTheShownVoucher();
     void approvalNeedsAnAccount();
     void approvalActsOnTheVoucherOnDisplay();
+    void keysChooseTheVoucher();
     void oneVoucherNodeTintedAtATime();
     void rejectionReleasesBills();
     void answeringNoChangesNothing();
@@ -377,6 +378,23 @@ void tst_IncomeAuditWindow::approvalActsOnTheVoucherOnDisplay()
     QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("第 0 张 共 0 张"));
     control<QPushButton>(w, "Command1", 3)->click(); // paging after the decision changes nothing
     QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("第 0 张 共 0 张"));
+}
+
+// A voucher reached with the keys is shown, and the decision acts on it, as on a clicked one.
+void tst_IncomeAuditWindow::keysChooseTheVoucher()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2") + lines(2, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    tree()->setFocus();
+    QTest::keyClick(tree(), tree()->indexBelow(tree()->currentIndex()).isValid() ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(tree()->currentItem(), node("X2"));
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    control<QPushButton>(w, "Command2")->click();
+    QCOMPARE(m_responder->texts(), QStringList({"是否确认同意？"}));
+    QCOMPARE(value("SELECT [用友对应科目] FROM [收入凭证] WHERE [ID] = 2").toString(), QStringLiteral("1001 库存现金"));
+    QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
 }
 
 // The voucher on display is the one tinted node, also after the tinted one was decided and removed.
