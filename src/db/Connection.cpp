@@ -178,6 +178,7 @@ void Connection::open()
 
 void Connection::close()
 {
+    m_inTransaction = false;
     m_statements.clear();
     m_recent = {};
     *m_open = false;
@@ -541,21 +542,26 @@ void Connection::runTransactionStatement(const QString &sqliteStatement, bool (Q
 
 void Connection::beginTransaction()
 {
+    if (m_inTransaction)
+        throw DbError(-1, QStringLiteral("上一项数据库操作还没有结束，请稍后再试。"));
     SqlLog::append(QStringLiteral("BEGIN TRANSACTION"));
     // A deferred start takes the write lock only at the first write, and a writer that has read
     // by then fails at once against another writer instead of waiting for it.
     runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction);
+    m_inTransaction = true;
 }
 
 void Connection::commit()
 {
     SqlLog::append(QStringLiteral("COMMIT TRANSACTION"));
     runTransactionStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
+    m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
     SqlLog::append(QStringLiteral("ROLLBACK TRANSACTION"));
+    m_inTransaction = false;
     try {
         runTransactionStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
     } catch (const DbError &) {

@@ -74,9 +74,13 @@ public:
     QVariant insert(const QString &table, const Columns &columns);
 
     // On SQLite the write lock is taken here, so a second writer waits for the first one to finish.
+    // A transaction does not nest: a begin while one is open is refused on both engines, where SQL
+    // Server's driver would take it and let the inner commit end the outer transaction.
     void beginTransaction();
     void commit();
     void rollback();
+    // Whether a transaction is open: work on a timer waits while it is.
+    bool inTransaction() const { return m_inTransaction; }
 
     // ODBC connection string with every value brace-quoted; exposed for tests.
     static QString odbcConnectionString(const Options &options);
@@ -112,6 +116,7 @@ private:
     // Replaced at every close, so record sets opened before it stop reading.
     std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
     bool m_commandTimeoutLifted = false;
+    bool m_inTransaction = false;
 
     struct Statement
     {

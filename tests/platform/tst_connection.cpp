@@ -34,6 +34,7 @@ private slots:
     void datesCompareAsDates();
     void boundTextIsNeverSql();
     void transactionIsAllOrNothing();
+    void transactionDoesNotNest();
     void secondWriterWaitsForTheFirst();
     void lockHeldTooLongIsBusy_data();
     void lockHeldTooLongIsBusy();
@@ -146,6 +147,23 @@ void tst_Connection::transactionIsAllOrNothing()
     Transaction transaction(*m_connection);
     m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("乙")}});
     transaction.commit();
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+}
+
+// A begin inside an open transaction is refused before it reaches the engine: SQL Server's driver
+// would take it, and the inner commit would end the outer transaction half done.
+void tst_Connection::transactionDoesNotNest()
+{
+    Transaction outer(*m_connection);
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+    QVERIFY(m_connection->inTransaction());
+    const QString sent = statementsSentBy(m_db->folder(), [&] {
+        QVERIFY_THROWS_EXCEPTION(DbError, Transaction inner(*m_connection));
+    });
+    QCOMPARE(sent, QString());
+    QVERIFY(m_connection->inTransaction());
+    outer.commit();
+    QVERIFY(!m_connection->inTransaction());
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
 }
 

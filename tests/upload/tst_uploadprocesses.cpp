@@ -216,14 +216,14 @@ void tst_UploadProcesses::heldWhenTheClientDiesAwaitingTheVerdict()
     std::unique_ptr<UploadDocument> sameUser = listAs("1002");
     QCOMPARE(sameUser->lines().size(), 0);
     QVERIFY(sameUser->heldElsewhere().startsWith(
-        QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
+        QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
     std::unique_ptr<UploadDocument> otherUser = listAs("1001");
     QCOMPARE(otherUser->lines().size(), 3);
     QCOMPARE(otherUser->batch().claim(otherUser->lines(), "1001", false).message().text,
              QStringLiteral("以下凭证正由用户 1002 李强 上传，正在等待接口程序回复保存结果：\n付款凭证 BX1\n收入凭证 SZ1\n"
                             "本次没有发送任何凭证，请重新列出凭证后再上传！"));
     QVERIFY(sameUser->batch().claim(otherUser->lines(), "1002", false).message().text.startsWith(
-        QStringLiteral("以下凭证正由您在另一窗口上传：\n付款凭证 BX1\n收入凭证 SZ1\n")));
+        QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：\n付款凭证 BX1\n收入凭证 SZ1\n")));
 
     // Once lapsed, its user is asked before sending them again; another user is not shown them.
     m_db->exec(claimsAgedPastTheirLife());
@@ -265,11 +265,11 @@ void tst_UploadProcesses::secondClientOfTheSameUser()
     m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "113"));
     std::unique_ptr<UploadDocument> second = listAs("1002");
     QCOMPARE(second->lines().size(), 1);
-    QCOMPARE(second->heldElsewhere(), QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n付款凭证 BX1\n"
-                                                     "该窗口上传结束后，请重新列出凭证。"));
+    QCOMPARE(second->heldElsewhere(), QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n付款凭证 BX1\n"
+                                                     "那里上传结束后，请重新列出凭证。"));
     if (sameRecords) {
         QCOMPARE(second->batch().claim(before->lines(), "1002", false).message().text,
-                 QStringLiteral("以下凭证正由您在另一窗口上传：\n付款凭证 BX1\n本次没有发送任何凭证，请重新列出凭证后再上传！"));
+                 QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：\n付款凭证 BX1\n本次没有发送任何凭证，请重新列出凭证后再上传！"));
         QCOMPARE(claims(), QStringList{"报销单1 1002 1"});
     } else {
         QVERIFY(second->batch().claim(second->lines(), "1002", false).isDone());

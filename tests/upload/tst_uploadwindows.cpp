@@ -10,6 +10,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/core/ProgramExit.h"
 #include "support/LockHolder.h"
+#include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "upload/core/UploadBatch.h"
@@ -585,7 +586,7 @@ void tst_UploadWindows::otherDeskTookTheRecords_data()
     const QString lapse = QStringLiteral("\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）").arg(UploadRecords::kClaimLifeMinutes);
     const QString sending = QStringLiteral("以下凭证正由用户 1001 张敏 上传：\n") + names + lapse;
     const QString uploaded = QStringLiteral("以下凭证已由用户 1001 张敏 上传：\n") + names;
-    const QString ownElsewhere = QStringLiteral("以下凭证正由您在另一窗口上传：\n") + names + lapse;
+    const QString ownElsewhere = QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：\n") + names + lapse;
     QTest::newRow("claimed by another user's desk, still sending") << false << "1001" << false << sending;
     QTest::newRow("uploaded by another user's desk") << false << "1001" << true << uploaded;
     QTest::newRow("claimed by the user's other desk, still sending") << false << "1002" << false << ownElsewhere;
@@ -659,7 +660,7 @@ void tst_UploadWindows::leftClaims()
         QCOMPARE(claims(), kept ? QStringList{"收入凭证20 1001 1"} : QStringList{});
         return;
     }
-    const QString holder = claimant == QStringLiteral("1002") ? QStringLiteral("以下凭证正由您在另一窗口上传：")
+    const QString holder = claimant == QStringLiteral("1002") ? QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：")
                                                               : QStringLiteral("以下凭证正由用户 1001 上传：");
     QCOMPARE(m_responder->texts().last(), holder + QStringLiteral("\n收入凭证 SZ1\n本次没有发送任何凭证，请重新列出凭证后再上传！\n"
                                                                   "（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
@@ -1066,7 +1067,7 @@ void tst_UploadWindows::heldElsewhere_data()
         "第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
         "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
     const QString ownElsewhere =
-        QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n收入凭证 SZ1\n该窗口上传结束后，请重新列出凭证。");
+        QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n收入凭证 SZ1\n那里上传结束后，请重新列出凭证。");
     QTest::newRow("another user's unknown outcome") << false << "1001" << false << unknown;
     QTest::newRow("another user's, older window") << true << "1001" << false << unknown;
     // Listed as ever: the user is asked before sending them again.
@@ -1145,6 +1146,13 @@ void tst_UploadWindows::failedReleaseIsTriedAgain()
     lock->commit();
 
     if (onTimer) {
+        {
+            // Another window's transaction waits in the event loop: the retry is not to join it.
+            Transaction other(DBConnection());
+            const QString sent = statementsSentBy(m_db->folder(), [] { QTest::qWait(300); });
+            QVERIFY2(!sent.contains(QStringLiteral("TRANSACTION")), qPrintable(sent));
+            other.commit();
+        }
         QTRY_COMPARE(claims(), QStringList{});
         return;
     }

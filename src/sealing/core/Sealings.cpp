@@ -32,7 +32,7 @@ constexpr auto newerFirst = [](const Listed &a, const Listed &b) {
 };
 
 const QString kLatestDate = QStringLiteral(
-    "SELECT MAX([封帐日期]) FROM [封帐] WHERE [职能部门代号] = ?");
+    "SELECT MAX([封帐日期]) FROM [封帐] WITH (UPDLOCK, HOLDLOCK) WHERE [职能部门代号] = ?");
 
 // In the list's order: by date and time, then by id.
 const QString kNewerListed = QStringLiteral("SELECT TOP 1 [封帐].[ID] FROM [封帐] WITH (UPDLOCK, HOLDLOCK) ") + kOnFile

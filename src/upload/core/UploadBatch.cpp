@@ -28,7 +28,7 @@ QString heldAs(const UploadRecords::Holding &holding, const QString &userId, boo
         return QStringLiteral("以下凭证已由其他用户上传或正在上传：");
     *mayLapse = *mayLapse || !holding.awaitingVerdict;
     if (holding.holderId.compare(userId, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("以下凭证正由您在另一窗口上传：");
+        return QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：");
     if (!holding.awaitingVerdict)
         return QStringLiteral("以下凭证正由用户 %1 上传：").arg(holding.holder);
     if (holding.running)
@@ -69,6 +69,10 @@ Outcome stampedElsewhere(const QList<UploadRecords::Record> &records)
 UploadBatch::UploadBatch(Connection &connection) : m_connection(connection)
 {
     QObject::connect(&m_renewal, &QTimer::timeout, [this] {
+        // The tick may come while another window's transaction waits in the event loop (a long
+        // batch shows its progress): that transaction is not this one's to join; the next tick is.
+        if (m_connection.inTransaction())
+            return;
         if (m_uploadId.isEmpty())
             tryEnding();
         else

@@ -55,7 +55,7 @@ QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, 
                                 "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
     }
     if (!ownElsewhere.isEmpty()) {
-        parts << QStringLiteral("以下凭证正由您在另一窗口上传，本次没有列出：\n%1\n该窗口上传结束后，请重新列出凭证。")
+        parts << QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n%1\n那里上传结束后，请重新列出凭证。")
                      .arg(ownElsewhere.join(u'\n'));
     }
     return parts.join(u'\n');
