@@ -52,6 +52,8 @@ private slots:
 
 private:
     QList<UploadLine> list(bool keepUnmapped, const QList<VoucherExtraction::Department> &departments = {{"D1", "物业一部"}});
+    // The statements D1's list sends (the older window's list when `older`).
+    QStringList listStatements(bool older);
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -560,6 +562,27 @@ QString tableOf(const QString &tsql, const QString &alias)
 
 } // namespace
 
+QStringList tst_VoucherExtraction::listStatements(bool older)
+{
+    return statementsSentBy(m_db->folder(), [&] {
+               if (older)
+                   VoucherExtraction::olderLines(DBConnection(), {"D1", "物业一部"}, QStringLiteral("博科"));
+               else
+                   list(false);
+           })
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+// A statement that reads the claims or vouchers listed.
+bool readsRecords(const QString &tsql)
+{
+    return tsql.contains(QStringLiteral("FROM [报销单表] b")) || tsql.contains(QStringLiteral("[收入凭证] v "));
+}
+
+} // namespace
+
 void tst_VoucherExtraction::listSeeksItsRecords_data()
 {
     QTest::addColumn<bool>("older");
@@ -574,16 +597,10 @@ void tst_VoucherExtraction::listSeeksItsRecords()
 {
     QFETCH(bool, older);
     QFETCH(int, reads);
-    const QString sent = statementsSentBy(m_db->folder(), [&] {
-        if (older)
-            VoucherExtraction::olderLines(DBConnection(), {"D1", "物业一部"}, QStringLiteral("博科"));
-        else
-            list(false);
-    });
     static const QRegularExpression walk(QStringLiteral("^SCAN (\\S+)"));
     int recordReads = 0;
-    for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
-        if (tsql.contains(QStringLiteral("FROM [报销单表] b")) || tsql.contains(QStringLiteral("[收入凭证] v ")))
+    for (const QString &tsql : listStatements(older)) {
+        if (readsRecords(tsql))
             ++recordReads;
         for (const QString &step : planOf(m_db->file(), tsql)) {
             const QRegularExpressionMatch scan = walk.match(step);
@@ -613,16 +630,10 @@ void tst_VoucherExtraction::listReadsOnlyPendingRecords()
     QFETCH(bool, history);
     if (history)
         QVERIFY(m_db->exec(OfficeHistory::sql()));
-    const QString sent = statementsSentBy(m_db->folder(), [&] {
-        if (older)
-            VoucherExtraction::olderLines(DBConnection(), {"D1", "物业一部"}, QStringLiteral("博科"));
-        else
-            list(false);
-    });
     static const QRegularExpression read(QStringLiteral("^(?:SEARCH|SCAN) (\\S+)"));
     int pendingReads = 0;
-    for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!tsql.contains(QStringLiteral("FROM [报销单表] b")) && !tsql.contains(QStringLiteral("[收入凭证] v ")))
+    for (const QString &tsql : listStatements(older)) {
+        if (!readsRecords(tsql))
             continue;
         for (const QString &step : planOf(m_db->file(), tsql)) {
             const QRegularExpressionMatch match = read.match(step);
