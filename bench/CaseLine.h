@@ -3,6 +3,7 @@
 // The one form every bench prints a case in, so that runs can be compared by reader and script:
 //   <case> N=<n> ours=<ms> floor=<ms> ratio=<r>
 //   <case> growth10x=<time at 10 N / time at N>
+//   <case> history10x=<time with 10 times the history / time with as much history as pending rows>
 //   <case> N=<n> first=<MB> second=<MB>   (memory a first and a second run added at their peaks)
 
 #include <QtGlobal>
@@ -19,6 +20,12 @@ inline void printCase(const char *name, qint64 n, double oursMs, double floorMs)
 inline void printGrowth(const char *name, double atN, double atTenN)
 {
     std::printf("%s growth10x=%.2f\n", name, atTenN / qMax(atN, 0.001));
+    std::fflush(stdout);
+}
+
+inline void printHistoryGrowth(const char *name, double withHistory, double withTenfold)
+{
+    std::printf("%s history10x=%.2f\n", name, withTenfold / qMax(withHistory, 0.001));
     std::fflush(stdout);
 }
 

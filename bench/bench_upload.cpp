@@ -1,10 +1,11 @@
 // The voucher upload: listing the payment, cost-sharing, income and transfer lines of two
 // departments (with their tax lines) from N = 20 000 and 10 N claim lines, in the shape of years of
 // data: the few cost-sharing claims among many, one income voucher of five lines to five claims, all
-// but a few pending audit; beside the same statements stepped through the SQLite C API on a
-// connection as warm as the program's, medians of several runs; then 5 000 lines sent to the voucher
-// interface simulator on loopback, in lines per second; and the memory a second listing of 10 N
-// adds beside the first's.
+// but a few pending audit; then the same N pending behind as many and ten times as many claims and
+// vouchers of the years before, uploaded; beside the same statements stepped through the SQLite C
+// API on a connection as warm as the program's, medians of several runs; then 5 000 lines sent to
+// the voucher interface simulator on loopback, in lines per second; and the memory a second listing
+// of 10 N adds beside the first's.
 #include "VoucherInterfaceServer.h"
 #include "db/Connection.h"
 #include "db/SqlTranslator.h"
@@ -43,6 +44,7 @@ constexpr int kClaimsPerVoucher = 5; // an income voucher of kVoucherLines lines
 constexpr int kVoucherLines = 5;
 constexpr int kVouchersPerListed = 500; // of these, one approved income voucher and one transfer voucher
 constexpr int kUploadedLines = 5000;
+constexpr int kTransfersPerHistory = 10; // of the uploaded vouchers, one in ten a transfer voucher
 constexpr int kRuns = 5;
 const QStringList kDepartments = {QStringLiteral("D1"), QStringLiteral("D2")};
 
@@ -50,18 +52,43 @@ using BenchDatabase::bindText;
 using BenchDatabase::exec;
 using BenchDatabase::prepare;
 
+// The claims and vouchers in a file: the pending ones of each department, and the uploaded ones of
+// the years before them.
+struct FileShape
+{
+    int pendingPerDepartment = kClaimsPerDepartment;
+    int historyPerDepartment = 0;
+
+    int claims() const { return (pendingPerDepartment + historyPerDepartment) * int(kDepartments.size()); }
+    int historyClaims() const { return historyPerDepartment * int(kDepartments.size()); }
+    QString fileName() const
+    {
+        return QStringLiteral("upload-%1-%2.sqlite").arg(pendingPerDepartment).arg(historyPerDepartment);
+    }
+};
+
+// The upload has run since the first month of the history.
+const QDate kStart(2016, 1, 1);
+
+// The day the `i`-th of `count` records of the history was made: in order, over the years from kStart
+// to the month before the pending ones.
+QString historyDay(int i, int count, int daysLater = 0)
+{
+    return kStart.addDays(3 + qint64(i) * 2900 / count + daysLater).toString(u"yyyy-MM-dd 00:00:00");
+}
+
 // Every kClaimsPerShare-th claim becomes a shared one, split over both departments: a share each,
-// naming the claim generated for the department, unpaid and not yet uploaded, with one line.
+// naming the claim generated for the department, with one line. The generated claims of the history
+// were uploaded, the pending ones are unpaid and not yet; a shared claim itself never is uploaded.
 void addShares(sqlite3 *db, int claims)
 {
     for (int i = kClaimsPerShare; i <= claims; i += kClaimsPerShare) {
-        exec(db, QStringLiteral("UPDATE [报销单表] SET [报销单类型] = '分摊' WHERE [报销单ID] = %1;"
-                                "INSERT INTO [分摊单表] ([分摊单编号], [报销单ID]) VALUES ('FT%1', %1);")
-                     .arg(i));
+        exec(db, QStringLiteral("INSERT INTO [分摊单表] ([分摊单编号], [报销单ID]) VALUES ('FT%1', %1);").arg(i));
         for (int d = 0; d < kDepartments.size(); ++d) {
             const int id = claims + i + d;
-            exec(db, QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报批日期]) "
-                                    "VALUES (%1, 'BX%2-%3', '分摊自动生成', '%4', '2024-03-01 00:00:00');"
+            exec(db, QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报批日期], "
+                                    "[上传日期]) SELECT %1, 'BX%2-%3', '分摊自动生成', '%4', [报批日期], [上传日期] "
+                                    "FROM [报销单表] WHERE [报销单ID] = %2;"
                                     "INSERT INTO [报销单明细] ([报销单ID], [科目代号], [摘要], [金额], [税额], [应税科目]) "
                                     "VALUES (%1, '660201', '分摊', 50, 3, '22210101');"
                                     "INSERT INTO [分摊单明细表] ([分摊单编号], [部门编号], [分摊比例], [报销单编号]) "
@@ -71,32 +98,43 @@ void addShares(sqlite3 *db, int claims)
                          .arg(d + 1)
                          .arg(kDepartments[d]));
         }
+        exec(db, QStringLiteral("UPDATE [报销单表] SET [报销单类型] = '分摊', [上传日期] = NULL WHERE [报销单ID] = %1;").arg(i));
     }
 }
 
-// Income vouchers of both departments, pending audit but for one approved and one transfer voucher
-// in kVouchersPerListed, each with its lines.
-void addVouchers(sqlite3 *db, int vouchers)
+// Income vouchers of both departments: those of the history approved (one in kTransfersPerHistory a
+// transfer voucher) and uploaded, in number order; then the pending ones, awaiting audit but for one
+// approved and one transfer voucher in kVouchersPerListed; each with its lines.
+void addVouchers(sqlite3 *db, int historyVouchers, int vouchers)
 {
     sqlite3_stmt *voucher = prepare(db, "INSERT INTO [收入凭证] ([ID], [凭证编号], [转帐], [收款部门编号], [凭证日期], "
-                                        "[交审日期], [审批日期], [审批同意], [收款方式], [用友对应科目]) VALUES (?, ?, ?, ?, "
-                                        "'2024-03-10 00:00:00', '2024-03-11 10:00:00', ?, ?, '现金', '1001 库存现金')");
+                                        "[交审日期], [审批日期], [审批同意], [收款方式], [用友对应科目], [上传日期]) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '现金', '1001 库存现金', ?)");
     sqlite3_stmt *line = prepare(db, "INSERT INTO [收入凭证明细] ([凭证ID], [科目代号], [摘要], [借方金额], [贷方金额]) "
                                      "VALUES (?, '6001', ?, 0, ?)");
-    for (int i = 1; i <= vouchers; ++i) {
-        const bool approved = i % kVouchersPerListed == 0;
-        const bool transfer = i % kVouchersPerListed == kVouchersPerListed / 2;
+    for (int i = 1; i <= historyVouchers + vouchers; ++i) {
+        const int pending = i - historyVouchers; // from 1 for the first pending voucher
+        const bool history = pending <= 0;
+        const bool approved = history || pending % kVouchersPerListed == 0;
+        const bool transfer = history ? i % kTransfersPerHistory == 0
+                                      : pending % kVouchersPerListed == kVouchersPerListed / 2;
         sqlite3_bind_int(voucher, 1, i);
         bindText(voucher, 2, QStringLiteral("SZ%1").arg(i, 6, 10, QLatin1Char('0')));
         sqlite3_bind_int(voucher, 3, transfer ? 1 : 0);
         bindText(voucher, 4, kDepartments[i % kDepartments.size()]);
+        bindText(voucher, 5, history ? historyDay(i, historyVouchers) : QStringLiteral("2024-03-10 00:00:00"));
+        bindText(voucher, 6, history ? historyDay(i, historyVouchers, 1) : QStringLiteral("2024-03-11 10:00:00"));
         if (approved) {
-            bindText(voucher, 5, QStringLiteral("2024-03-12 09:30:00"));
-            sqlite3_bind_int(voucher, 6, 1);
+            bindText(voucher, 7, history ? historyDay(i, historyVouchers, 2) : QStringLiteral("2024-03-12 09:30:00"));
+            sqlite3_bind_int(voucher, 8, 1);
         } else {
-            sqlite3_bind_null(voucher, 5);
-            sqlite3_bind_null(voucher, 6);
+            sqlite3_bind_null(voucher, 7);
+            sqlite3_bind_null(voucher, 8);
         }
+        if (history)
+            bindText(voucher, 9, historyDay(i, historyVouchers, 20));
+        else
+            sqlite3_bind_null(voucher, 9);
         sqlite3_step(voucher);
         sqlite3_reset(voucher);
         for (int l = 0; l < kVoucherLines; ++l) {
@@ -111,14 +149,15 @@ void addVouchers(sqlite3 *db, int vouchers)
     sqlite3_finalize(line);
 }
 
-// Paid claims of two mapped departments, every fourth line with tax and every claim with an attachment;
-// written straight through the engine: the fill is not what is measured.
-void createDatabase(const QString &path, int claimsPerDepartment)
+// Paid claims of two mapped departments, every fourth line with tax and every claim with an attachment,
+// those of the history uploaded before the pending ones; written straight through the engine: the fill
+// is not what is measured.
+void createDatabase(const QString &path, const FileShape &shape)
 {
     sqlite3 *db = BenchDatabase::createWithSchema(path);
     exec(db, QStringLiteral(
                  "INSERT INTO [SystemSetup] ([Code], [Value]) VALUES ('第三方财务软件', '博科'), "
-                 "('财务凭证起始年月', '202401'), ('报销单报批起始年月', '202401');"
+                 "('财务凭证起始年月', '201601'), ('报销单报批起始年月', '201601');"
                  "INSERT INTO [财务科目] ([科目代号], [科目名称]) VALUES ('660201', '办公费'), ('660202', '差旅费'), "
                  "('22210101', '进项税额'), ('6001', '主营业务收入');"));
     for (const QString &department : kDepartments) {
@@ -133,17 +172,24 @@ void createDatabase(const QString &path, int claimsPerDepartment)
     }
     exec(db, QStringLiteral("BEGIN"));
     sqlite3_stmt *claim = prepare(db, "INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [部门代号], [报批日期], "
-                                      "[审批通过], [财务支付确认日期], [付款方式], [用友对应科目]) VALUES (?, ?, '日常报销', ?, "
-                                      "'2024-03-01 00:00:00', 1, '2024-03-05 00:00:00', '现金', '1001 库存现金')");
+                                      "[审批通过], [财务支付确认日期], [付款方式], [用友对应科目], [上传日期]) VALUES (?, ?, "
+                                      "'日常报销', ?, ?, 1, ?, '现金', '1001 库存现金', ?)");
     sqlite3_stmt *line = prepare(db, "INSERT INTO [报销单明细] ([ID], [报销单ID], [科目代号], [摘要], [金额], [税额], [应税科目]) "
                                      "VALUES (?, ?, ?, ?, ?, ?, '22210101')");
     sqlite3_stmt *attachment = prepare(db, "INSERT INTO [报销附件] ([报销单明细ID]) VALUES (?)");
     int lineId = 0;
-    const int claims = claimsPerDepartment * int(kDepartments.size());
+    const int claims = shape.claims();
+    const int history = shape.historyClaims();
     for (int i = 1; i <= claims; ++i) {
         sqlite3_bind_int(claim, 1, i);
         bindText(claim, 2, QStringLiteral("BX%1").arg(i, 6, 10, QLatin1Char('0')));
         bindText(claim, 3, kDepartments[i % kDepartments.size()]);
+        bindText(claim, 4, i <= history ? historyDay(i, history) : QStringLiteral("2024-03-01 00:00:00"));
+        bindText(claim, 5, i <= history ? historyDay(i, history, 4) : QStringLiteral("2024-03-05 00:00:00"));
+        if (i <= history)
+            bindText(claim, 6, historyDay(i, history, 20));
+        else
+            sqlite3_bind_null(claim, 6);
         sqlite3_step(claim);
         sqlite3_reset(claim);
         for (int l = 0; l < 2; ++l) {
@@ -164,12 +210,12 @@ void createDatabase(const QString &path, int claimsPerDepartment)
     sqlite3_finalize(line);
     sqlite3_finalize(attachment);
     addShares(db, claims);
-    addVouchers(db, claims / kClaimsPerVoucher);
+    addVouchers(db, history / kClaimsPerVoucher, (claims - history) / kClaimsPerVoucher);
     exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
 
-const VoucherExtraction::Criteria kCriteria{QStringLiteral("博科"), QDate(2024, 1, 1), QDate(2024, 1, 1), false};
+const VoucherExtraction::Criteria kCriteria{QStringLiteral("博科"), kStart, kStart, false};
 
 const QList<VoucherExtraction::Department> kListed = {{"D1", "物业一部"}, {"D2", "物业二部"}};
 
@@ -218,8 +264,8 @@ struct Floor
     qint64 run(int *rowCount)
     {
         const char *package = "博科";
-        const char *start = "2024-01-01 00:00:00";
-        const char *dayBefore = "2023-12-31 00:00:00";
+        const QByteArray start = kStart.startOfDay().toString(u"yyyy-MM-dd hh:mm:ss").toUtf8();
+        const QByteArray dayBefore = kStart.addDays(-1).startOfDay().toString(u"yyyy-MM-dd hh:mm:ss").toUtf8();
         const QByteArray user = LoginRecord.LoginUserID.toUtf8();
         QElapsedTimer timer;
         timer.start();
@@ -228,12 +274,13 @@ struct Floor
         statements[Package]->bindAll("第三方财务软件");
         read(Package, &sum);
         for (const char *department : {"D1", "D2"}) {
-            statements[Payment]->bindAll(package, package, package, start, start, department);
+            statements[Payment]->bindAll(package, package, package, start.constData(), start.constData(), department);
             *rowCount += read(Payment, &sum);
-            statements[CostSharing]->bindAll(package, package, package, department, start, start);
+            statements[CostSharing]->bindAll(package, package, package, department, start.constData(), start.constData());
             *rowCount += read(CostSharing, &sum);
             for (const ListingStatement vouchers : {Income, Transfer}) {
-                statements[vouchers]->bindAll(package, package, package, package, department, dayBefore, start);
+                statements[vouchers]->bindAll(package, package, package, package, department, dayBefore.constData(),
+                                              start.constData());
                 read(vouchers, &sum);
             }
         }
@@ -273,11 +320,11 @@ QString extractionTimes()
 
 // The listing and the floor in turn, `runs` times, each once before the runs; their medians printed as
 // the case at N = the claim lines listed. Returns the listing's median.
-qint64 timeListing(const QTemporaryDir &dir, int claimsPerDepartment, int runs, QTextStream &out,
+qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &shape, int runs, QTextStream &out,
                    QList<UploadLine> *listed)
 {
-    const QString path = dir.filePath(QStringLiteral("upload-%1.sqlite").arg(claimsPerDepartment));
-    createDatabase(path, claimsPerDepartment);
+    const QString path = dir.filePath(shape.fileName());
+    createDatabase(path, shape);
     OpenConnection({}, {}, path, {});
     Floor floor(path, listingStatements(dir.filePath(QStringLiteral("sql.log"))));
     QList<qint64> listTimes, bareTimes;
@@ -302,16 +349,16 @@ qint64 timeListing(const QTemporaryDir &dir, int claimsPerDepartment, int runs, 
         << extractionTimes() << "\n";
     out.flush();
     const qint64 ours = spreadOf(listTimes).median;
-    printCase("upload-list", bareRows, double(ours), double(spreadOf(bareTimes).median));
+    printCase(name, bareRows, double(ours), double(spreadOf(bareTimes).median));
     CloseDBConnection();
     return ours;
 }
 
 // The list made twice in one document, as a second 凭证列表 in the same window: the memory each added at its
 // peak since before the first. A second list costs no more than the first when the old one goes before it.
-void relistPeaks(const QTemporaryDir &dir, int claimsPerDepartment)
+void relistPeaks(const QTemporaryDir &dir, const FileShape &shape)
 {
-    OpenConnection({}, {}, dir.filePath(QStringLiteral("upload-%1.sqlite").arg(claimsPerDepartment)), {});
+    OpenConnection({}, {}, dir.filePath(shape.fileName()), {});
     {
         UploadDocument document(DBConnection());
         if (!document.activate().isDone())
@@ -362,10 +409,17 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QTextStream out(stdout);
     QList<UploadLine> listed;
-    const qint64 atN = timeListing(dir, kClaimsPerDepartment, kRuns, out, &listed);
-    const qint64 atTenN = timeListing(dir, 10 * kClaimsPerDepartment, 3, out, &listed);
+    const FileShape tenN{10 * kClaimsPerDepartment, 0};
+    const qint64 atN = timeListing("upload-list", dir, {}, kRuns, out, &listed);
+    const qint64 atTenN = timeListing("upload-list", dir, tenN, 3, out, &listed);
     printGrowth("upload-list", double(atN), double(atTenN));
-    relistPeaks(dir, 10 * kClaimsPerDepartment);
+    // The same pending claims behind as many, then ten times as many, of the years before.
+    const qint64 withHistory = timeListing("upload-list-history", dir, {kClaimsPerDepartment, kClaimsPerDepartment}, kRuns,
+                                           out, &listed);
+    const qint64 withTenfold = timeListing("upload-list-history", dir, {kClaimsPerDepartment, 10 * kClaimsPerDepartment},
+                                           kRuns, out, &listed);
+    printHistoryGrowth("upload-list", double(withHistory), double(withTenfold));
+    relistPeaks(dir, tenN);
     timeUpload(listed, out);
     return 0;
 }

@@ -126,6 +126,15 @@ CREATE INDEX [IX_报销单表_部门代号] ON [报销单表] ([部门代号], [
 CREATE INDEX [IX_报销单表_报销支付单编号] ON [报销单表] ([报销支付单编号]);
 -- The next voucher serial is read for every claim numbered.
 CREATE INDEX [IX_报销单表_凭证流水号] ON [报销单表] ([凭证流水号]);
+-- The file is mostly years of uploaded, paid claims: the upload and the payment pages read the few
+-- pending ones through indexes that hold those alone (the statements repeat each index's condition
+-- word for word, which is how the engines match them).
+-- The upload's claims of a department paid from a day on, and its generated claims by type and number.
+CREATE INDEX [IX_报销单表_待上传] ON [报销单表] ([部门代号], [财务支付确认日期]) WHERE [上传日期] IS NULL;
+CREATE INDEX [IX_报销单表_待上传类型] ON [报销单表] ([报销单类型], [报销单编号]) WHERE [上传日期] IS NULL;
+-- A payment page's unpaid claims by method, department and claim day.
+CREATE INDEX [IX_报销单表_待支付] ON [报销单表] ([付款方式], [部门代号], [报销日期])
+    WHERE [财务支付确认日期] IS NULL AND [作废日期] IS NULL;
 GO
 
 CREATE TABLE [报销单明细] (
@@ -330,8 +339,10 @@ CREATE TABLE [收入凭证] (
 CREATE INDEX [IX_收入凭证_凭证编号] ON [收入凭证] ([凭证编号]);
 CREATE INDEX [IX_收入凭证_收款部门编号] ON [收入凭证] ([收款部门编号], [交审日期]);
 CREATE INDEX [IX_收入凭证_审批日期] ON [收入凭证] ([审批日期], [收款部门编号], [交审日期]) INCLUDE ([凭证编号], [金额]);
--- The upload lists a department's transfer vouchers from a day on.
-CREATE INDEX [IX_收入凭证_凭证日期] ON [收入凭证] ([收款部门编号], [凭证日期]);
+-- The upload lists a department's income vouchers submitted, and its transfer vouchers dated, from a
+-- day on, among those not yet uploaded.
+CREATE INDEX [IX_收入凭证_待上传] ON [收入凭证] ([收款部门编号], [交审日期]) WHERE [上传日期] IS NULL;
+CREATE INDEX [IX_收入凭证_待上传转帐] ON [收入凭证] ([收款部门编号], [凭证日期]) WHERE [上传日期] IS NULL;
 GO
 
 -- Records an upload is sending, so that two desks never send the same record: one row per claim

@@ -1,8 +1,10 @@
+#include "payment/core/ClaimLists.h"
 #include "payment/core/PaymentDocument.h"
 #include "db/DbError.h"
 #include "db/Money.h"
 #include "session/core/DbConnection.h"
 #include "session/Presenter.h"
+#include "support/OfficeHistory.h"
 #include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -32,6 +34,8 @@ private slots:
     void secondCashier();
     void clicksWhileWritingChangeNothing();
     void confirmationSeeksItsClaims();
+    void pagesReadOnlyUnpaidClaims_data();
+    void pagesReadOnlyUnpaidClaims();
 
 private:
     // Confirms on the page's document, its claims marked as given; what the user would see goes to the responder.
@@ -459,6 +463,45 @@ void tst_PaymentConfirmation::confirmationSeeksItsClaims()
             QVERIFY2(!step.startsWith(QStringLiteral("SCAN 报销单表")), qPrintable(step + QStringLiteral(" in ") + tsql));
     }
     QVERIFY(stamps > 0);
+}
+
+void tst_PaymentConfirmation::pagesReadOnlyUnpaidClaims_data()
+{
+    QTest::addColumn<PaymentPage>("page");
+    QTest::addColumn<bool>("allDepartments");
+    QTest::addColumn<bool>("history");
+    const std::pair<const char *, PaymentPage> pages[] = {
+        {"cash", PaymentPage::Cash}, {"cheque", PaymentPage::Cheque}, {"online bank", PaymentPage::OnlineBank}};
+    for (const auto &[name, page] : pages) {
+        for (const bool all : {false, true}) {
+            for (const bool history : {false, true})
+                QTest::addRow("%s, %s, %s", name, all ? "all departments" : "one department",
+                              history ? "years of history" : "fresh file")
+                    << page << all << history;
+        }
+    }
+}
+
+// A page lists the few unpaid claims among years of paid ones: it reads them through the index that
+// holds the unpaid claims alone, whether the engine knows the file's statistics or not.
+void tst_PaymentConfirmation::pagesReadOnlyUnpaidClaims()
+{
+    QFETCH(PaymentPage, page);
+    QFETCH(bool, allDepartments);
+    QFETCH(bool, history);
+    if (history)
+        QVERIFY(m_db->exec(OfficeHistory::sql()));
+    const ClaimLists::Request request{page, allDepartments, QStringLiteral("D1"), QDate(2024, 3, 31)};
+    const QString tsql = statementsSentBy(m_db->folder(), [&] { ClaimLists::read(DBConnection(), request); }).trimmed();
+    int claimReads = 0;
+    for (const QString &step : planOf(m_db->file(), tsql)) {
+        if (!step.startsWith(QStringLiteral("SEARCH 报销单表 ")) && !step.startsWith(QStringLiteral("SCAN 报销单表")))
+            continue;
+        QVERIFY2(partialIndexCondition(m_db->file(), step).startsWith(QStringLiteral("[财务支付确认日期] IS NULL")),
+                 qPrintable(step));
+        ++claimReads;
+    }
+    QCOMPARE(claimReads, 1);
 }
 
 QTEST_MAIN(tst_PaymentConfirmation)

@@ -3,6 +3,7 @@
 #include "db/SqliteFunctions.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -40,4 +41,26 @@ QStringList planOf(const QString &file, const QString &tsql)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plan"));
     return steps;
+}
+
+QString partialIndexCondition(const QString &file, const QString &step)
+{
+    static const QRegularExpression through(QStringLiteral("USING (?:COVERING )?INDEX (\\S+)"));
+    const QRegularExpressionMatch index = through.match(step);
+    if (!index.hasMatch())
+        return {};
+    QString definition;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("index"));
+        db.setDatabaseName(file);
+        [&] { QVERIFY(db.open()); }();
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT [sql] FROM [sqlite_master] WHERE [type] = 'index' AND [name] = ?"));
+        query.addBindValue(index.captured(1));
+        if (query.exec() && query.next())
+            definition = query.value(0).toString().simplified();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("index"));
+    const qsizetype where = definition.indexOf(QStringLiteral(" WHERE "));
+    return where < 0 ? QString() : definition.mid(where + 7);
 }

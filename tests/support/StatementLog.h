@@ -12,3 +12,7 @@ QString statementsSentBy(const QString &folder, const std::function<void()> &wor
 // SQLite's plan of a logged T-SQL statement on the database file, one step a line, its parameters
 // left unbound.
 QStringList planOf(const QString &file, const QString &tsql);
+
+// The condition of the partial index a plan step reads through ("[上传日期] IS NULL"); empty when the
+// step reads through a whole index, its table's key or the table itself.
+QString partialIndexCondition(const QString &file, const QString &step);

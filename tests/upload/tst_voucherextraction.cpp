@@ -1,6 +1,7 @@
 #include "UploadFixture.h"
 #include "db/Settings.h"
 #include "support/IncomeLinesWithoutKey.h"
+#include "support/OfficeHistory.h"
 #include "support/StatementLog.h"
 #include "session/core/DbConnection.h"
 #include "support/TestDatabase.h"
@@ -46,9 +47,13 @@ private slots:
     void demoData();
     void listSeeksItsRecords_data();
     void listSeeksItsRecords();
+    void listReadsOnlyPendingRecords_data();
+    void listReadsOnlyPendingRecords();
 
 private:
     QList<UploadLine> list(bool keepUnmapped, const QList<VoucherExtraction::Department> &departments = {{"D1", "物业一部"}});
+    // The statements D1's list sends (the older window's list when `older`).
+    QStringList listStatements(bool older);
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -557,6 +562,27 @@ QString tableOf(const QString &tsql, const QString &alias)
 
 } // namespace
 
+QStringList tst_VoucherExtraction::listStatements(bool older)
+{
+    return statementsSentBy(m_db->folder(), [&] {
+               if (older)
+                   VoucherExtraction::olderLines(DBConnection(), {"D1", "物业一部"}, QStringLiteral("博科"));
+               else
+                   list(false);
+           })
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+// A statement that reads the claims or vouchers listed.
+bool readsRecords(const QString &tsql)
+{
+    return tsql.contains(QStringLiteral("FROM [报销单表] b")) || tsql.contains(QStringLiteral("[收入凭证] v "));
+}
+
+} // namespace
+
 void tst_VoucherExtraction::listSeeksItsRecords_data()
 {
     QTest::addColumn<bool>("older");
@@ -571,16 +597,10 @@ void tst_VoucherExtraction::listSeeksItsRecords()
 {
     QFETCH(bool, older);
     QFETCH(int, reads);
-    const QString sent = statementsSentBy(m_db->folder(), [&] {
-        if (older)
-            VoucherExtraction::olderLines(DBConnection(), {"D1", "物业一部"}, QStringLiteral("博科"));
-        else
-            list(false);
-    });
     static const QRegularExpression walk(QStringLiteral("^SCAN (\\S+)"));
     int recordReads = 0;
-    for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
-        if (tsql.contains(QStringLiteral("FROM [报销单表] b")) || tsql.contains(QStringLiteral("FROM [收入凭证] v")))
+    for (const QString &tsql : listStatements(older)) {
+        if (readsRecords(tsql))
             ++recordReads;
         for (const QString &step : planOf(m_db->file(), tsql)) {
             const QRegularExpressionMatch scan = walk.match(step);
@@ -589,6 +609,46 @@ void tst_VoucherExtraction::listSeeksItsRecords()
         }
     }
     QCOMPARE(recordReads, reads);
+}
+
+void tst_VoucherExtraction::listReadsOnlyPendingRecords_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<bool>("history");
+    QTest::newRow("upload list, fresh file") << false << false;
+    QTest::newRow("upload list, years of history") << false << true;
+    QTest::newRow("older window's list, fresh file") << true << false;
+    QTest::newRow("older window's list, years of history") << true << true;
+}
+
+// Years of uploaded claims and vouchers are never read: a list seeks its claims and vouchers through
+// the indexes that hold the records not yet uploaded alone, and a department's shares only for those
+// claims, whether the engine knows the file's statistics or not.
+void tst_VoucherExtraction::listReadsOnlyPendingRecords()
+{
+    QFETCH(bool, older);
+    QFETCH(bool, history);
+    if (history)
+        QVERIFY(m_db->exec(OfficeHistory::sql()));
+    static const QRegularExpression read(QStringLiteral("^(?:SEARCH|SCAN) (\\S+)"));
+    int pendingReads = 0;
+    for (const QString &tsql : listStatements(older)) {
+        if (!readsRecords(tsql))
+            continue;
+        for (const QString &step : planOf(m_db->file(), tsql)) {
+            const QRegularExpressionMatch match = read.match(step);
+            const QString table = match.hasMatch() ? tableOf(tsql, match.captured(1)) : QString();
+            const QByteArray context = (step + QStringLiteral(" in ") + tsql).toUtf8();
+            if (table == QStringLiteral("分摊单明细表"))
+                QVERIFY2(step.contains(QStringLiteral("报销单编号=?")), context.constData());
+            const bool records = table == QStringLiteral("报销单表") || table == QStringLiteral("收入凭证");
+            if (!records || step.contains(QStringLiteral("INTEGER PRIMARY KEY")))
+                continue;
+            QVERIFY2(partialIndexCondition(m_db->file(), step) == QStringLiteral("[上传日期] IS NULL"), context.constData());
+            ++pendingReads;
+        }
+    }
+    QVERIFY(pendingReads > 0);
 }
 
 QTEST_MAIN(tst_VoucherExtraction)

@@ -12,6 +12,8 @@ namespace {
 // cannot use an index and grows with the square of the claims).
 const QString kLineOf = QStringLiteral("FROM [报销单明细] WHERE [报销单明细].[报销单ID] = [报销单表].[报销单ID]");
 
+// The unpaid, not void claims are read through their own index (a file of years holds them among many
+// paid ones), which the engines match by its two IS NULL conditions as written here.
 QString query(const Request &r, QVariantList *params)
 {
     QString sql = QStringLiteral(

@@ -109,7 +109,8 @@ QString voucherSelect(bool withDepartmentMapping)
     sql += withDepartmentMapping ? kDepartmentColumns : kNoDepartmentColumns;
     sql += QStringLiteral(", (SELECT COUNT(c.[ID]) FROM [收入凭证附件清单] c WHERE c.[凭证ID] = v.[ID]) AS [附件数], ac.[行数], ");
     sql += withDepartmentMapping ? QStringLiteral("dc.[行数]") : QStringLiteral("NULL");
-    sql += QStringLiteral(" FROM [收入凭证] v INNER JOIN [收入凭证明细] l ON l.[凭证ID] = v.[ID] ");
+    // s, the voucher as `voucherWhere` selects it, is read first: see there.
+    sql += QStringLiteral(" FROM [收入凭证] s CROSS JOIN [收入凭证] v INNER JOIN [收入凭证明细] l ON l.[凭证ID] = v.[ID] ");
     if (withDepartmentMapping)
         sql += departmentJoin(QStringLiteral("v.[收款部门编号]"));
     sql += chartAndMappingJoins(QStringLiteral("l"), QStringLiteral("v.[收款部门编号]"));
@@ -403,6 +404,8 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     return read;
 }
 
+// `b.[上传日期] IS NULL` as written lets the engines read the department's claims through the index of
+// the claims not yet uploaded.
 const QString kOrdinaryClaim = QStringLiteral(
     "b.[财务支付确认日期] IS NOT NULL AND b.[作废日期] IS NULL AND b.[上传日期] IS NULL AND b.[部门代号] = ? "
     "AND b.[审批通过] = 1 AND b.[报销单类型] NOT IN ('分摊', '分摊自动生成') ");
@@ -425,14 +428,17 @@ const VoucherQuery kTransfer{VoucherKind::Transfer, QStringLiteral("凭证日期
                              QStringLiteral("s.[转帐] = 1 AND (s.[审批同意] IN (0, 1) OR s.[审批同意] IS NULL) "
                                             "AND s.[作废日期] IS NULL AND s.[上传日期] IS NULL")};
 
-// The department's vouchers from a day on are few among the file's years of them: their keys, sought
-// through the department's index on the date, drive the read, whatever the engine knows of the
-// tables' sizes. Bound by `voucherParams`.
+// The department's pending vouchers from a day on are few among the file's years of them: they drive
+// the read, sought through the department's index of vouchers not yet uploaded (matched by the
+// condition `s.[上传日期] IS NULL` as written), whatever the engine knows of the tables' sizes. They
+// are the left side of a CROSS JOIN, which SQLite always reads first, and the list is sorted by the
+// right side's columns: a walk of the number index over every voucher of the file cannot stand in for
+// the sort. Bound by `voucherParams`.
 QString voucherWhere(const VoucherQuery &query)
 {
     const QString date = QStringLiteral("s.[%1]").arg(query.dateColumn);
-    return QStringLiteral("WHERE v.[ID] IN (SELECT s.[ID] FROM [收入凭证] s WHERE s.[收款部门编号] = ? "
-                          "AND %1 AND %2) ORDER BY v.[凭证编号], l.[科目代号], v.[%3], v.[ID]")
+    return QStringLiteral("WHERE v.[ID] = s.[ID] AND s.[收款部门编号] = ? "
+                          "AND %1 AND %2 ORDER BY v.[凭证编号], l.[科目代号], v.[%3], v.[ID]")
         .arg(WholeDays::fromSql(date), query.conditions, query.dateColumn);
 }
 
@@ -481,8 +487,8 @@ Extracted paymentLines(Connection &connection, const Department &department, con
     return collector.result();
 }
 
-// The department's shares name their claims: those few numbers drive the read through the claim
-// number index, where a correlated test would visit every claim.
+// The generated claims not yet uploaded are few, whatever the years of shares before them: they drive
+// the read through the index of pending claims, each tested against its department's share.
 Extracted costSharingLines(Connection &connection, const Department &department, const Criteria &criteria)
 {
     const auto defaults = UploadSettings::DefaultAccounts::read();
@@ -490,10 +496,10 @@ Extracted costSharingLines(Connection &connection, const Department &department,
     const QString sql = claimSelect(true, true)
         + QStringLiteral(
               "WHERE b.[报销单类型] = '分摊自动生成' AND b.[报批日期] IS NOT NULL AND b.[上传日期] IS NULL "
-              "AND b.[报销单编号] IN (SELECT s.[报销单编号] FROM [分摊单明细表] s "
+              "AND EXISTS (SELECT s.[报销单编号] FROM [分摊单明细表] s "
               "INNER JOIN [分摊单表] f ON f.[分摊单编号] = s.[分摊单编号] "
               "INNER JOIN [报销单表] p ON p.[报销单ID] = f.[报销单ID] "
-              "WHERE s.[报销单编号] <> '' AND s.[部门编号] = ? "
+              "WHERE s.[报销单编号] = b.[报销单编号] AND s.[报销单编号] <> '' AND s.[部门编号] = ? "
               "AND p.[财务支付确认日期] >= ? AND p.[报批日期] >= ? AND p.[作废日期] IS NULL "
               "AND p.[审批通过] = 1 AND p.[上传日期] IS NULL)")
         + kClaimOrder;
