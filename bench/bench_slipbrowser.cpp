@@ -41,15 +41,23 @@ const QDate kYear(2025, 1, 1);
 
 using BenchDatabase::exec;
 
-// `listed` slips paid in each of 2023, 2024 and 2025, in the order they were paid: each kind's slips
-// numbered by the year and a serial, each line's claim numbered with its month and a serial counting
-// on from the last claim's, as the programs write them. Written by the engine itself.
-void createOfficeFile(const QString &path, int listed)
+// A file of two departments' slips, its lines and claims written by `fill` from the temporary table
+// [n] it makes of the slips, all through the engine itself.
+void createFile(const QString &path, const QString &fill)
 {
     sqlite3 *db = BenchDatabase::createWithSchema(path);
-    exec(db, QStringLiteral(
-                 "BEGIN;"
-                 "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('D1', '物业一部'), ('D2', '物业二部');"
+    exec(db, QStringLiteral("BEGIN;"
+                            "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('D1', '物业一部'), ('D2', '物业二部');")
+                 + fill + QStringLiteral("DROP TABLE [n];COMMIT;"));
+    sqlite3_close(db);
+}
+
+// `listed` slips paid in each of 2023, 2024 and 2025, in the order they were paid: each kind's slips
+// numbered by the year and a serial, each line's claim numbered with its month and a serial counting
+// on from the last claim's, as the programs write them.
+void createOfficeFile(const QString &path, int listed)
+{
+    createFile(path, QStringLiteral(
                  "CREATE TEMP TABLE [n] AS WITH RECURSIVE [c]([i]) AS (SELECT 0 UNION ALL SELECT [i] + 1 FROM [c] "
                  "WHERE [i] + 1 < 3 * :year) SELECT [i], [kind], [number], [paid] FROM (SELECT [i], [kind], "
                  "[kind] || '-' || (2023 + [i] / :year) || '-' || printf('%05d', ([i] % :year) / 3 + 1) AS [number], "
@@ -64,21 +72,15 @@ void createOfficeFile(const QString &path, int listed)
                  "[number] FROM [n], (SELECT 0 AS [l] UNION ALL SELECT 1) ORDER BY [i], [l];"
                  "INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [金额]) "
                  "SELECT [报销支付单编号], [凭证编号], '工商银行', '6222000011112222', '张三', '100.00' FROM [报销单表] "
-                 "ORDER BY [报销单ID];"
-                 "DROP TABLE [n];"
-                 "COMMIT;")
+                 "ORDER BY [报销单ID];")
                  .replace(QStringLiteral(":year"), QString::number(listed)));
-    sqlite3_close(db);
 }
 
 // `listed` slips paid in 2025 and half as many in 2024, their numbers and their claims' voucher
-// numbers at random with respect to their days. Written by the engine itself.
+// numbers at random with respect to their days.
 void createRandomFile(const QString &path, int listed)
 {
-    sqlite3 *db = BenchDatabase::createWithSchema(path);
-    exec(db, QStringLiteral(
-                 "BEGIN;"
-                 "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('D1', '物业一部'), ('D2', '物业二部');"
+    createFile(path, QStringLiteral(
                  "CREATE TEMP TABLE [n] AS WITH RECURSIVE [c]([i]) AS (SELECT 0 UNION ALL SELECT [i] + 1 FROM [c] "
                  "WHERE [i] + 1 < :all) SELECT [i], CASE [i] % 3 WHEN 0 THEN '现金' WHEN 1 THEN '网上银行' ELSE '支票' END "
                  "AS [kind], datetime('2025-01-01 08:00:00', CASE WHEN [i] < :older THEN '-' || (1 + [i] % 365) "
@@ -90,12 +92,9 @@ void createRandomFile(const QString &path, int listed)
                  "SELECT [kind] || '-' || substr([paid], 1, 4) || '-' || printf('%07d', [i]), 'o' || [i] || '-' || [l], "
                  "'工商银行', '6222000011112222', '张三', '100.00' FROM [n], (SELECT 0 AS [l] UNION ALL SELECT 1);"
                  "INSERT INTO [报销单表] ([报销单编号], [部门代号], [凭证编号]) SELECT 'BX' || substr([凭证编号], 2), "
-                 "CASE WHEN [凭证编号] LIKE '%-0' THEN 'D1' ELSE 'D2' END, [凭证编号] FROM [报销支付确认清单];"
-                 "DROP TABLE [n];"
-                 "COMMIT;")
+                 "CASE WHEN [凭证编号] LIKE '%-0' THEN 'D1' ELSE 'D2' END, [凭证编号] FROM [报销支付确认清单];")
                  .replace(QStringLiteral(":all"), QString::number(listed + listed / 2))
                  .replace(QStringLiteral(":older"), QString::number(listed / 2)));
-    sqlite3_close(db);
 }
 
 // The browser with the year as its date range, as the user sets it before "刷新".
