@@ -1,6 +1,7 @@
 // The income audit over N and 10 N pending vouchers: the tree as the window builds it
-// (departments, then every department's vouchers with their node texts), and one voucher's
-// display (its lines cut into pages, its attached bills). The floor is the SQLite C API
+// (departments, then every department's vouchers with their node texts), and the display of
+// vouchers spread over the file, one after another as a clerk clicks them (each one's lines cut
+// into pages, its attached bills), timed together so that the time says more than the clock's grain. The floor is the SQLite C API
 // answering the same questions on a connection kept open and warm as the program's, statements
 // prepared once, values read by their own type. Each side reads once, untimed, before the runs.
 #include "income/core/IncomeAuditDocument.h"
@@ -57,8 +58,13 @@ struct Timings
     double display = 0;
 };
 
-// The voucher shown is one in the middle of the last department.
-const int kShownId = 4000;
+// The vouchers shown: this many, spread evenly over the file's ids.
+constexpr int kShown = 200;
+
+int shownId(int shown, int vouchers)
+{
+    return 1 + shown * (vouchers / kShown);
+}
 
 Timings ours(int vouchers)
 {
@@ -79,11 +85,15 @@ Timings ours(int vouchers)
     if (nodes != vouchers)
         qFatal("the tree holds %d vouchers", nodes);
     timer.restart();
-    document.show(kShownId, QStringLiteral("s2024%1").arg(kShownId, 7, 10, QLatin1Char('0')), QStringLiteral("物业管理处1"));
-    document.readBills(kShownId);
+    for (int shown = 0; shown < kShown; ++shown) {
+        const int id = shownId(shown, vouchers);
+        document.show(id, QStringLiteral("s2024%1").arg(id, 7, 10, QLatin1Char('0')),
+                      QStringLiteral("物业管理处%1").arg(id % kDepartments + 1));
+        document.readBills(id);
+        if (!document.shown() || document.bills().size() != kBillsPerVoucher)
+            qFatal("voucher %d did not show", id);
+    }
     t.display = timer.nsecsElapsed() / 1e6;
-    if (!document.shown() || document.bills().size() != kBillsPerVoucher)
-        qFatal("the voucher did not show");
     return t;
 }
 
@@ -98,7 +108,7 @@ struct BareNode
 // The floor: the engine alone, values bound and read by their own type. The tree is the one
 // set-based query that lists every department's pending vouchers, each kept with its node text
 // ("number 【amount】"); it leaves out ordering the departments by name, a read of twenty rows.
-// The display runs the window's two statements and keeps nothing.
+// The display runs the window's two statements for each voucher shown and keeps nothing.
 class Floor
 {
 public:
@@ -132,13 +142,16 @@ public:
             qFatal("the bare tree holds %d vouchers", int(kept.size()));
         timer.restart();
         qint64 sum = 0;
-        m_lines.bindAll(kShownId);
-        m_bills.bindAll(kShownId);
-        const int lineCount = Bare::readAll(m_lines.handle(), &sum);
-        const int billCount = Bare::readAll(m_bills.handle(), &sum);
+        for (int shown = 0; shown < kShown; ++shown) {
+            const int id = shownId(shown, vouchers);
+            m_lines.bindAll(id);
+            m_bills.bindAll(id);
+            const int lineCount = Bare::readAll(m_lines.handle(), &sum);
+            const int billCount = Bare::readAll(m_bills.handle(), &sum);
+            if (lineCount != kLinesPerVoucher || billCount != kBillsPerVoucher)
+                qFatal("the bare voucher %d read %d lines and %d bills", id, lineCount, billCount);
+        }
         t.display = timer.nsecsElapsed() / 1e6;
-        if (lineCount != kLinesPerVoucher || billCount != kBillsPerVoucher)
-            qFatal("the bare voucher read %d lines and %d bills", lineCount, billCount);
         return t;
     }
 

@@ -319,8 +319,19 @@ void frm报销支付确认单::ShouNotesToList()
     const WaitCursor wait;
     QStringList texts;
     texts.reserve(m_document.slips().size());
-    for (const PaymentSlips::ListedSlip &slip : m_document.slips())
-        texts.append(slip.number + QStringLiteral(" [") + shortDateText(slip.paidOn) + u']');
+    // Slips come by day, dozens a day: each day is written once.
+    QDate day;
+    QString dayText;
+    for (const PaymentSlips::ListedSlip &slip : m_document.slips()) {
+        if (slip.paidOn != day || dayText.isNull()) {
+            day = slip.paidOn;
+            dayText = u'[' + shortDateText(day) + u']';
+        }
+        QString text;
+        text.reserve(slip.number.size() + 1 + dayText.size());
+        text.append(slip.number).append(u' ').append(dayText);
+        texts.append(std::move(text));
+    }
     // Hidden while it fills, so it is drawn once.
     slipList->blockSignals(true);
     slipList->clear();

@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void pendingTree();
+    void pendingTreeIsOneStatement();
     void lookalikeNamesShareANode_data();
     void lookalikeNamesShareANode();
     void nodeTexts_data();
@@ -96,6 +97,20 @@ void tst_IncomeAudit::pendingTree()
     // By department code, then latest submission first; a namesake department joins the node.
     QCOMPARE(numbers, QStringList({"SZ-2", "SZ-3", "SZ-7"}));
     QCOMPARE(m_document->vouchersOf(QStringLiteral("物业二部")).size(), 2); // void ones are listed too
+}
+
+// The whole pending tree, every department's vouchers with it, is one statement however many
+// departments hold vouchers.
+void tst_IncomeAudit::pendingTreeIsOneStatement()
+{
+    m_db->exec(voucher(1, "SZ-1", "03") + voucher(2, "SZ-2", "02") + voucher(3, "SZ-3", "04"));
+    int vouchers = 0;
+    const QString sent = statementsSentBy(m_db->folder(), [&] {
+        for (const QString &department : m_document->departments())
+            vouchers += m_document->vouchersOf(department).size();
+    });
+    QCOMPARE(vouchers, 3);
+    QCOMPARE(sent.split(u'\n', Qt::SkipEmptyParts).size(), 1);
 }
 
 void tst_IncomeAudit::lookalikeNamesShareANode_data()
@@ -482,7 +497,8 @@ void tst_IncomeAudit::readsAndDecisionsSeekTheirRows()
         m_document->show(2, QStringLiteral("SZ-2"), QStringLiteral("物业二部"));
         QVERIFY(m_document->reject().isDone());
     });
-    static const QRegularExpression walk(QStringLiteral("^SCAN (?!d( |$)|职能部门new( |$))"));
+    // A subquery's rows are walked where they are kept; the tables it reads show as steps of their own.
+    static const QRegularExpression walk(QStringLiteral("^SCAN (?!d( |$)|职能部门new( |$)|\\(subquery-\\d+\\)$)"));
     int statements = 0;
     for (const QString &tsql : sent.split(u'\n', Qt::SkipEmptyParts)) {
         if (tsql.startsWith(QStringLiteral("BEGIN")) || tsql.startsWith(QStringLiteral("COMMIT")))

@@ -51,6 +51,7 @@ private slots:
     void loadDefaults();
     void listing_data();
     void listing();
+    void itemTexts();
     void listingWaitsUnderTheHourglass();
     void listingSeeksItsDays();
     void documentShowsTheChosenSlip();
@@ -307,6 +308,22 @@ void tst_SlipBrowser::listing()
     if (slips.contains(11))
         QVERIFY(items(w).contains(QStringLiteral("现金-2024-00001 [2024/03/15]")));
     QCOMPARE(foundByFilter(option, from, to, department, slipNumber), slips);
+}
+
+// Each item names its own slip's day, whether the slip before it was paid the same day or not,
+// and a slip without a payment date shows empty brackets.
+void tst_SlipBrowser::itemTexts()
+{
+    m_db->exec(QStringLiteral(
+        "INSERT INTO [报销支付确认单] ([ID], [报销支付单编号], [支付日期], [支付方式]) VALUES "
+        "(17, '现金-2024-00004', '2024-03-10 07:00:00', '现金'), (18, '现金-2024-00005', NULL, '现金');"
+        "INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号]) VALUES ('现金-2024-00004', 'o1'), "
+        "('现金-2024-00005', 'o2');"));
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    QCOMPARE(items(w), (QStringList{"现金-2024-00001 [2024/03/15]", "网上银行-2024-00001 [2024/03/14]",
+                                    "贷记凭证-2024-00001 [2024/03/13]", "支票-2024-00001 [2024/03/12]",
+                                    "现金-2024-00003 [2024/03/10]", "现金-2024-00004 [2024/03/10]", "现金-2024-00005 []"}));
 }
 
 // From the query's first step to the list laid out, "刷新" keeps the hourglass up: the list is not

@@ -27,13 +27,13 @@ QStringList IncomeAuditDocument::departments()
     m_pendingByName.clear();
     if (m_mode == Mode::Query)
         return IncomeVouchers::submittedDepartments(m_connection, m_range);
-    // One read for the whole tree, not one per department opened: the names come in the order
-    // the department read returns them, each name's vouchers together.
+    // One statement for the whole tree, not one per department opened: the names come in the
+    // order it returns them, each name's vouchers together.
     QStringList names;
     QList<IncomeVouchers::Listed> *department = nullptr;
     for (IncomeVouchers::Listed &voucher : IncomeVouchers::everyPendingVoucher(m_connection)) {
         if (!department || names.constLast() != voucher.department) {
-            if (!m_pendingByName.contains(voucher.department)) // a department added between the reads
+            if (!m_pendingByName.contains(voucher.department)) // met again after a lookalike name
                 names.append(voucher.department);
             department = &m_pendingByName[voucher.department];
         }

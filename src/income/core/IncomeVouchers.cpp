@@ -5,6 +5,9 @@
 #include "db/Recordset.h"
 #include "db/WholeDays.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace IncomeVouchers {
 
 namespace {
@@ -92,38 +95,6 @@ QList<InvoiceItem> items(Connection &connection, const QString &sql, const QVari
 const QString kRunOfBook = QStringLiteral(
     " FROM [票据开票数据] WHERE [入库单编号] = ? AND CAST([票据编号] AS BIGINT) BETWEEN ? AND ? ");
 
-// Every voucher awaiting audit in the order of their index walked backwards, so that the engine
-// sorts nothing and walks no decided voucher: each department's vouchers are one run of them, newest first.
-struct Runs
-{
-    QList<Listed> vouchers;
-    QHash<QString, std::pair<qsizetype, qsizetype>> ofCode; // first and end in vouchers
-};
-
-Runs pendingRuns(Connection &connection)
-{
-    Runs runs;
-    Recordset rs = connection.query(QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额], d.[职能部门编号] "
-                                                   "FROM [收入凭证] v CROSS JOIN [职能部门new] d "
-                                                   "WHERE v.[收款部门编号] = d.[职能部门编号] AND")
-                                    + kPending + QStringLiteral(" ORDER BY v.[收款部门编号] DESC, v.[交审日期] DESC"));
-    QString code;
-    const auto closeRun = [&] {
-        if (!runs.vouchers.isEmpty())
-            runs.ofCode[code].second = runs.vouchers.size();
-    };
-    while (rs.next()) {
-        if (runs.vouchers.isEmpty() || rs.text(4) != code) {
-            closeRun();
-            code = rs.text(4);
-            runs.ofCode.insert(code, {runs.vouchers.size(), runs.vouchers.size()});
-        }
-        runs.vouchers.append(listedOf(rs, true));
-    }
-    closeRun();
-    return runs;
-}
-
 } // namespace
 
 QStringList pendingDepartments(Connection &connection)
@@ -146,25 +117,36 @@ QList<Listed> pendingVouchers(Connection &connection, const QString &departmentN
 
 QList<Listed> everyPendingVoucher(Connection &connection)
 {
-    // The departments in name order first, a small read; then their vouchers, unsorted by the engine.
-    const QStringList codesByName = firstColumn(
-        connection, QStringLiteral("SELECT [职能部门编号] FROM [职能部门new] ORDER BY [职能部门名称], [职能部门编号]"), {});
-    Runs runs = pendingRuns(connection);
-    QList<Listed> vouchers;
-    vouchers.reserve(runs.vouchers.size());
-    const auto handOut = [&](const QString &code) {
-        const auto run = runs.ofCode.constFind(code);
-        if (run == runs.ofCode.cend())
-            return;
-        for (qsizetype i = run->first; i < run->second; ++i)
-            vouchers.append(std::move(runs.vouchers[i]));
-        runs.ofCode.erase(run);
+    // One read. The vouchers come in the order of their index walked backwards, so the engine sorts
+    // none of them and walks no decided one: each department's vouchers one run, newest first, with
+    // the department's place in name order, by which the runs are put in order here.
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT v.[ID], v.[凭证编号], d.[职能部门名称], v.[金额], d.[名序] FROM [收入凭证] v CROSS JOIN "
+                       "(SELECT [职能部门编号], [职能部门名称], ROW_NUMBER() OVER (ORDER BY [职能部门名称], [职能部门编号]) "
+                       "AS [名序] FROM [职能部门new]) d WHERE v.[收款部门编号] = d.[职能部门编号] AND")
+        + kPending + QStringLiteral(" ORDER BY v.[收款部门编号] DESC, v.[交审日期] DESC"));
+    struct Run
+    {
+        int place;
+        qsizetype first;
+        qsizetype end;
     };
-    for (const QString &code : codesByName)
-        handOut(code);
-    // A department added between the two reads still has its vouchers shown, last.
-    for (const QString &code : runs.ofCode.keys())
-        handOut(code);
+    std::vector<Run> runs;
+    QList<Listed> read;
+    while (rs.next()) {
+        const int place = rs.integer(4);
+        if (runs.empty() || runs.back().place != place)
+            runs.push_back({place, read.size(), read.size()});
+        read.append(listedOf(rs, true));
+        runs.back().end = read.size();
+    }
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.place < b.place; });
+    QList<Listed> vouchers;
+    vouchers.reserve(read.size());
+    for (const Run &run : runs) {
+        for (qsizetype i = run.first; i < run.end; ++i)
+            vouchers.append(std::move(read[i]));
+    }
     return vouchers;
 }
 
