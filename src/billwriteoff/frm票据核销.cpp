@@ -305,12 +305,14 @@ void frm票据核销::chooseGroup(int index)
 void frm票据核销::chooseType()
 {
     // The books may be read again before a later step fails: shown whatever the outcome.
+    letBooksGo();
     m_presenter.show(m_document.setTypeFilter(typeCombo->currentData().toString()));
     showBooks();
 }
 
 void frm票据核销::chooseUsedUpOnly(bool usedUpOnly)
 {
+    letBooksGo();
     m_presenter.show(m_document.setUsedUpOnly(usedUpOnly));
     showBooks();
 }
@@ -338,6 +340,7 @@ void frm票据核销::chooseDepartment()
     departmentEdit->setText(node->text(0));
     departmentTree->hide();
     markAllBox->setChecked(false);
+    letBooksGo();
     m_presenter.show(m_document.chooseDepartment(department));
     showBooks();
 }
@@ -380,6 +383,12 @@ void frm票据核销::showBookDetail()
     const int row = bookGrid->row() - 1;
     if (row >= 0 && row < m_document.books().size())
         showBillDetail(m_document.books()[row].bookNumber);
+}
+
+// The list shares the old books with the document: they go before the new ones are read beside them.
+void frm票据核销::letBooksGo()
+{
+    m_bookList->setRows({});
 }
 
 void frm票据核销::showBooks()

@@ -1,0 +1,222 @@
+// A clerk's whole session on the demo database grown to years of work (bench/grow-demo.sql):
+// the windows of a day opened in turn through their own classes, offscreen, each listing what
+// the user lists, and kept open as the user keeps them. Prints the resident peak of the whole
+// session (VmHWM, reset once the fixture is built), and where it rose, window by window.
+
+#include "billwriteoff/frm票据核销.h"
+#include "common/frm票据详细.h"
+#include "income/frm收入凭证审核.h"
+#include "payment/frm报销支付确认.h"
+#include "payment/frm报销支付确认单.h"
+#include "sealing/frm封帐处理.h"
+#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
+#include "shell/core/SignInDocument.h"
+#include "ui/Dialogs.h"
+#include "ui/FlexGrid.h"
+#include "upload/frm财务凭证上传New.h"
+
+#include "BenchDatabase.h"
+#include "PeakMemory.h"
+#include "support/Controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kBigBook = QStringLiteral("2026-00000006");
+const QString kDepartment = QStringLiteral("物业一部");
+
+// A box the session brings up is answered as the user would, and named in the output.
+class AnswerAll : public Dialogs::Responder
+{
+public:
+    Dialogs::Answer answer(const Dialogs::Message &m) override
+    {
+        std::printf("  box: %s\n", qPrintable(m.text.left(80).replace(u'\n', u' ')));
+        return m.buttons == Dialogs::Buttons::YesNo ? Dialogs::Answer::No : Dialogs::Answer::Ok;
+    }
+    QString fileName(const QString &, bool) override { return {}; }
+    bool open(const QString &) override { return false; }
+    bool start(const QString &, const QStringList &) override { return false; }
+};
+
+void runScript(sqlite3 *db, const QString &path)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::ReadOnly))
+        qFatal("no %s", qPrintable(path));
+    BenchDatabase::exec(db, QString::fromUtf8(script.readAll()));
+}
+
+// The demo database, grown as bench/grow-demo.sql says.
+void buildFixture(const QString &file)
+{
+    sqlite3 *db = BenchDatabase::createWithSchema(file);
+    runScript(db, QStringLiteral(FINORA_SOURCE_DIR "/schema/demo-data.sql"));
+    runScript(db, QStringLiteral(FINORA_SOURCE_DIR "/bench/grow-demo.sql"));
+    sqlite3_close(db);
+}
+
+void signIn(const QString &user)
+{
+    SignInDocument signIn;
+    if (!signIn.signIn(DBConnection(), user, QStringLiteral("123456")).isDone() || !signIn.choosePost(0))
+        qFatal("cannot sign in as %s", qPrintable(user));
+    LoginRecord = signIn.record();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The step's name, its time, and the resident size and peak after it.
+void report(const char *step, const QElapsedTimer &timer)
+{
+    std::printf("  %-34s %7lld ms  rss %6.1f MB  peak %6.1f MB\n", step, static_cast<long long>(timer.elapsed()),
+                PeakMemory::statusKb("VmRSS") / 1024.0, PeakMemory::statusKb("VmHWM") / 1024.0);
+    std::fflush(stdout);
+}
+
+template<class Window>
+Window *shown(Window *window)
+{
+    window->resize(1400, 900);
+    window->show();
+    settle();
+    return window;
+}
+
+QTreeWidgetItem *nodeNamed(QTreeWidget *tree, const QString &text)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == text || (*it)->text(0).endsWith(u' ' + text))
+            return *it;
+    }
+    qFatal("no node %s", qPrintable(text));
+}
+
+void tickAll(QTreeWidget *tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        (*it)->setCheckState(0, Qt::Checked);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const BenchDatabase::Folder folder;
+    AnswerAll answers;
+    Dialogs::setResponder(&answers);
+
+    buildFixture(folder.fixture());
+    BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
+    signIn(QStringLiteral("9000")); // the manager: every window of the day is his to open
+    PeakMemory::start();
+    std::printf("  fixture built; session as %s\n", qPrintable(LoginRecord.LoginUserName));
+
+    std::vector<std::unique_ptr<QWidget>> windows;
+    QElapsedTimer timer;
+
+    timer.start();
+    auto *upload = shown(new frm财务凭证上传New);
+    windows.emplace_back(upload);
+    tickAll(control<QTreeWidget>(upload, QStringLiteral("TreeView1")));
+    for (const char *step : {"upload list", "upload list again"}) {
+        timer.restart();
+        control<QPushButton>(upload, QStringLiteral("Command1"))->click();
+        settle();
+        report(step, timer);
+    }
+
+    timer.restart();
+    auto *payment = shown(new frm报销支付确认);
+    windows.emplace_back(payment);
+    control<QCheckBox>(payment, QStringLiteral("Check1"))->click();
+    payment->refreshAllPages();
+    settle();
+    report("payment pages, all departments", timer);
+
+    timer.restart();
+    auto *audit = shown(new frm收入凭证审核);
+    windows.emplace_back(audit);
+    auto *auditTree = control<QTreeWidget>(audit, QStringLiteral("TreeView1"));
+    emit auditTree->itemClicked(nodeNamed(auditTree, kDepartment), 0);
+    settle();
+    report("audit, department opened", timer);
+
+    timer.restart();
+    auto *writeOff = shown(new frm票据核销);
+    windows.emplace_back(writeOff);
+    auto *groups = control<QComboBox>(writeOff, QStringLiteral("Combo3"));
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    auto *departments = control<QTreeWidget>(writeOff, QStringLiteral("TreeView1"));
+    QTreeWidgetItem *department = nodeNamed(departments, kDepartment);
+    departments->setCurrentItem(department);
+    emit departments->itemClicked(department, 0);
+    settle();
+    report("write-off, department listed", timer);
+
+    timer.restart();
+    auto *detail = new frm票据详细;
+    windows.emplace_back(detail);
+    detail->bookNumber()->setText(kBigBook);
+    shown(detail); // its activation lists the book
+    if (control<FlexGrid>(detail, QStringLiteral("MSFlexGrid3"))->rows() < 2)
+        qFatal("the bill detail listed nothing");
+    report("bill detail of the big book", timer);
+    for (const char *step : {"bill detail refreshed", "bill detail refreshed again"}) {
+        timer.restart();
+        control<QPushButton>(detail, QStringLiteral("Command2"))->click();
+        settle();
+        report(step, timer);
+    }
+
+    timer.restart();
+    frm报销支付确认单 *browser = shown(frm报销支付确认单::instance());
+    control<QPushButton>(browser, QStringLiteral("Command2"))->click();
+    settle();
+    auto *slips = control<QListWidget>(browser, QStringLiteral("List1"));
+    if (slips->count() > 0) {
+        slips->setCurrentRow(0);
+        emit slips->itemClicked(slips->item(0));
+        settle();
+    }
+    report("slip browser", timer);
+
+    timer.restart();
+    auto *sealing = shown(new frm封帐处理);
+    windows.emplace_back(sealing);
+    auto *sealingTree = control<QTreeWidget>(sealing, QStringLiteral("TreeView1"));
+    QTreeWidgetItem *sealed = nodeNamed(sealingTree, kDepartment);
+    sealingTree->setCurrentItem(sealed);
+    emit sealingTree->itemClicked(sealed, 0);
+    settle();
+    report("sealing, department listed", timer);
+
+    const int windowCount = int(windows.size()) + 1; // and the slip browser, which lives on its own
+    std::printf("session-peak N=%d MB=%.1f\n", windowCount, PeakMemory::statusKb("VmHWM") / 1024.0);
+    std::fflush(stdout);
+    windows.clear();
+    CloseDBConnection();
+    return 0;
+}
