@@ -1,7 +1,8 @@
 // A clerk's whole session on the demo database grown to years of work (bench/grow-demo.sql):
-// the windows of a day opened in turn through their own classes, offscreen, each listing what
-// the user lists, and kept open as the user keeps them. Prints the resident peak of the whole
-// session (VmHWM, reset once the fixture is built), and where it rose, window by window.
+// the windows of a day opened in turn through their own classes, offscreen, as children of one
+// main window's workspace as the client shows them (the bill detail a dialog of its own), each
+// listing what the user lists, and kept open as the user keeps them. Prints the resident peak of
+// the whole session (VmHWM, reset once the fixture is built), and where it rose, window by window.
 
 #include "billwriteoff/frm票据核销.h"
 #include "common/frm票据详细.h"
@@ -11,6 +12,7 @@
 #include "sealing/frm封帐处理.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
+#include "session/WindowHost.h"
 #include "shell/core/SignInDocument.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
@@ -27,13 +29,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -85,20 +88,59 @@ void settle()
         QApplication::processEvents();
 }
 
-// The step's name, its time, and the resident size and peak after it.
-void report(const char *step, const QElapsedTimer &timer)
+// The step's name, the rows it listed, its time, and the resident size and peak after it.
+void report(const char *step, qint64 rows, const QElapsedTimer &timer)
 {
-    std::printf("  %-34s %7lld ms  rss %6.1f MB  peak %6.1f MB\n", step, static_cast<long long>(timer.elapsed()),
-                PeakMemory::statusKb("VmRSS") / 1024.0, PeakMemory::statusKb("VmHWM") / 1024.0);
+    std::printf("  %-30s %7lld rows %6lld ms  rss %6.1f MB  peak %6.1f MB\n", step, static_cast<long long>(rows),
+                static_cast<long long>(timer.elapsed()), PeakMemory::statusKb("VmRSS") / 1024.0,
+                PeakMemory::statusKb("VmHWM") / 1024.0);
     std::fflush(stdout);
 }
 
-template<class Window>
-Window *shown(Window *window)
+// The rows a grid lists below its headings.
+int listed(const QWidget *window, const char *grid)
 {
-    window->resize(1400, 900);
-    window->show();
-    settle();
+    const FlexGrid *shown = control<FlexGrid>(window, QLatin1String(grid));
+    return shown->rows() - shown->fixedRows();
+}
+
+// The main window's workspace: each window a child of one area, drawn into the one window's store.
+class Workspace : public WindowHost
+{
+public:
+    Workspace()
+        : m_area(new QMdiArea(&m_frame))
+    {
+        m_frame.setCentralWidget(m_area);
+        m_frame.resize(1600, 1000);
+        m_frame.show();
+        WindowHost::setCurrent(this);
+    }
+    ~Workspace() override { WindowHost::setCurrent(nullptr); }
+
+    void showChild(QWidget *window) override
+    {
+        auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        if (!sub)
+            sub = m_area->addSubWindow(window);
+        window->show();
+        m_area->setActiveSubWindow(sub);
+        ++m_opened;
+        settle();
+    }
+    QSize clientAreaSize() const override { return m_area->viewport()->size(); }
+    int opened() const { return m_opened; }
+
+private:
+    QMainWindow m_frame;
+    QMdiArea *m_area;
+    int m_opened = 0;
+};
+
+template<class Window>
+Window *shown(Workspace &workspace, Window *window)
+{
+    workspace.showChild(window);
     return window;
 }
 
@@ -133,39 +175,37 @@ int main(int argc, char **argv)
     PeakMemory::start();
     std::printf("  fixture built; session as %s\n", qPrintable(LoginRecord.LoginUserName));
 
-    std::vector<std::unique_ptr<QWidget>> windows;
+    Workspace workspace;
     QElapsedTimer timer;
 
     timer.start();
-    auto *upload = shown(new frm财务凭证上传New);
-    windows.emplace_back(upload);
+    auto *upload = shown(workspace, new frm财务凭证上传New);
     tickAll(control<QTreeWidget>(upload, QStringLiteral("TreeView1")));
     for (const char *step : {"upload list", "upload list again"}) {
         timer.restart();
         control<QPushButton>(upload, QStringLiteral("Command1"))->click();
         settle();
-        report(step, timer);
+        report(step, listed(upload, "MSFlexGrid1"), timer);
     }
 
     timer.restart();
-    auto *payment = shown(new frm报销支付确认);
-    windows.emplace_back(payment);
+    auto *payment = shown(workspace, new frm报销支付确认);
     control<QCheckBox>(payment, QStringLiteral("Check1"))->click();
     payment->refreshAllPages();
     settle();
-    report("payment pages, all departments", timer);
+    report("payment pages, all departments",
+           listed(payment, "MSFlexGrid1") + listed(payment, "MSFlexGrid2") + listed(payment, "MSFlexGrid3"), timer);
 
     timer.restart();
-    auto *audit = shown(new frm收入凭证审核);
-    windows.emplace_back(audit);
+    auto *audit = shown(workspace, new frm收入凭证审核);
     auto *auditTree = control<QTreeWidget>(audit, QStringLiteral("TreeView1"));
-    emit auditTree->itemClicked(nodeNamed(auditTree, kDepartment), 0);
+    QTreeWidgetItem *audited = nodeNamed(auditTree, kDepartment);
+    emit auditTree->itemClicked(audited, 0);
     settle();
-    report("audit, department opened", timer);
+    report("audit, department opened", audited->childCount(), timer);
 
     timer.restart();
-    auto *writeOff = shown(new frm票据核销);
-    windows.emplace_back(writeOff);
+    auto *writeOff = shown(workspace, new frm票据核销);
     auto *groups = control<QComboBox>(writeOff, QStringLiteral("Combo3"));
     groups->setCurrentIndex(0);
     emit groups->activated(0);
@@ -174,25 +214,25 @@ int main(int argc, char **argv)
     departments->setCurrentItem(department);
     emit departments->itemClicked(department, 0);
     settle();
-    report("write-off, department listed", timer);
+    report("write-off, department listed", listed(writeOff, "MSFlexGrid1"), timer);
 
     timer.restart();
-    auto *detail = new frm票据详细;
-    windows.emplace_back(detail);
-    detail->bookNumber()->setText(kBigBook);
-    shown(detail); // its activation lists the book
-    if (control<FlexGrid>(detail, QStringLiteral("MSFlexGrid3"))->rows() < 2)
-        qFatal("the bill detail listed nothing");
-    report("bill detail of the big book", timer);
+    // A dialog over the workspace, as the write-off opens it; its activation lists the book.
+    frm票据详细 detail;
+    detail.bookNumber()->setText(kBigBook);
+    detail.resize(1400, 900);
+    detail.show();
+    settle();
+    report("bill detail of the big book", listed(&detail, "MSFlexGrid3"), timer);
     for (const char *step : {"bill detail refreshed", "bill detail refreshed again"}) {
         timer.restart();
-        control<QPushButton>(detail, QStringLiteral("Command2"))->click();
+        control<QPushButton>(&detail, QStringLiteral("Command2"))->click();
         settle();
-        report(step, timer);
+        report(step, listed(&detail, "MSFlexGrid3"), timer);
     }
 
     timer.restart();
-    frm报销支付确认单 *browser = shown(frm报销支付确认单::instance());
+    frm报销支付确认单 *browser = shown(workspace, frm报销支付确认单::instance());
     control<QPushButton>(browser, QStringLiteral("Command2"))->click();
     settle();
     auto *slips = control<QListWidget>(browser, QStringLiteral("List1"));
@@ -201,22 +241,19 @@ int main(int argc, char **argv)
         emit slips->itemClicked(slips->item(0));
         settle();
     }
-    report("slip browser", timer);
+    report("slip browser", slips->count(), timer);
 
     timer.restart();
-    auto *sealing = shown(new frm封帐处理);
-    windows.emplace_back(sealing);
+    auto *sealing = shown(workspace, new frm封帐处理);
     auto *sealingTree = control<QTreeWidget>(sealing, QStringLiteral("TreeView1"));
     QTreeWidgetItem *sealed = nodeNamed(sealingTree, kDepartment);
     sealingTree->setCurrentItem(sealed);
     emit sealingTree->itemClicked(sealed, 0);
     settle();
-    report("sealing, department listed", timer);
+    report("sealing, department listed", listed(sealing, "MSFlexGrid1"), timer);
 
-    const int windowCount = int(windows.size()) + 1; // and the slip browser, which lives on its own
-    std::printf("session-peak N=%d MB=%.1f\n", windowCount, PeakMemory::statusKb("VmHWM") / 1024.0);
+    std::printf("session-peak N=%d MB=%.1f\n", workspace.opened() + 1, PeakMemory::statusKb("VmHWM") / 1024.0);
     std::fflush(stdout);
-    windows.clear();
     CloseDBConnection();
     return 0;
 }
