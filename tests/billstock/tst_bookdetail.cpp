@@ -2,6 +2,7 @@
 #include "ui/FlexGrid.h"
 #include "reporting/frmToExcel.h"
 #include "support/Controls.h"
+#include "support/EngineSteps.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -42,6 +43,8 @@ private slots:
     void narrowWindowKeepsSummaryColumn();
     void longSummaryBreaksAtItsCommas();
     void exportsDetailSheet();
+    void oldListGoesBeforeTheRead_data();
+    void oldListGoesBeforeTheRead();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -336,6 +339,32 @@ void tst_BookDetail::exportsDetailSheet()
     QCOMPARE(issued[QStringLiteral("t")].toString(), QStringLiteral("d"));
     QCOMPARE(issued[QStringLiteral("v")].toString(), QStringLiteral("2024-03-01 00:00:00"));
     QCOMPARE(issued[QStringLiteral("fmt")].toString(), QStringLiteral("yyyy/mm/dd"));
+}
+
+void tst_BookDetail::oldListGoesBeforeTheRead_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("刷新") << "Command2" << "MSFlexGrid3";
+    QTest::newRow("显示票据明细") << "Command3" << "MSFlexGrid2";
+}
+
+// A long book's list read again is never held twice: the grid lets the old one go before the
+// engine reads the new one, and shows the new one once read.
+void tst_BookDetail::oldListGoesBeforeTheRead()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, grid);
+    auto *list = control<FlexGrid>(m_window.get(), grid);
+    control<QPushButton>(m_window.get(), button)->click();
+    QCOMPARE(list->rows(), 9);
+    int mostRowsWhileRead = -1;
+    {
+        EngineSteps steps(*m_db, [&] { mostRowsWhileRead = qMax(mostRowsWhileRead, list->rows() - 1); });
+        control<QPushButton>(m_window.get(), button)->click();
+    }
+    QCOMPARE(mostRowsWhileRead, 0);
+    QCOMPARE(list->rows(), 9);
 }
 
 QTEST_MAIN(tst_BookDetail)
