@@ -153,6 +153,17 @@ QTreeWidgetItem *nodeNamed(QTreeWidget *tree, const QString &text)
     qFatal("no node %s", qPrintable(text));
 }
 
+// The department chosen in the window's tree, as a click chooses it.
+QTreeWidgetItem *clickDepartment(QWidget *window)
+{
+    auto *tree = control<QTreeWidget>(window, QStringLiteral("TreeView1"));
+    QTreeWidgetItem *department = nodeNamed(tree, kDepartment);
+    tree->setCurrentItem(department);
+    emit tree->itemClicked(department, 0);
+    settle();
+    return department;
+}
+
 void tickAll(QTreeWidget *tree)
 {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
@@ -198,10 +209,7 @@ int main(int argc, char **argv)
 
     timer.restart();
     auto *audit = shown(workspace, new frm收入凭证审核);
-    auto *auditTree = control<QTreeWidget>(audit, QStringLiteral("TreeView1"));
-    QTreeWidgetItem *audited = nodeNamed(auditTree, kDepartment);
-    emit auditTree->itemClicked(audited, 0);
-    settle();
+    const QTreeWidgetItem *audited = clickDepartment(audit);
     report("audit, department opened", audited->childCount(), timer);
 
     timer.restart();
@@ -209,11 +217,7 @@ int main(int argc, char **argv)
     auto *groups = control<QComboBox>(writeOff, QStringLiteral("Combo3"));
     groups->setCurrentIndex(0);
     emit groups->activated(0);
-    auto *departments = control<QTreeWidget>(writeOff, QStringLiteral("TreeView1"));
-    QTreeWidgetItem *department = nodeNamed(departments, kDepartment);
-    departments->setCurrentItem(department);
-    emit departments->itemClicked(department, 0);
-    settle();
+    clickDepartment(writeOff);
     report("write-off, department listed", listed(writeOff, "MSFlexGrid1"), timer);
 
     timer.restart();
@@ -245,11 +249,7 @@ int main(int argc, char **argv)
 
     timer.restart();
     auto *sealing = shown(workspace, new frm封帐处理);
-    auto *sealingTree = control<QTreeWidget>(sealing, QStringLiteral("TreeView1"));
-    QTreeWidgetItem *sealed = nodeNamed(sealingTree, kDepartment);
-    sealingTree->setCurrentItem(sealed);
-    emit sealingTree->itemClicked(sealed, 0);
-    settle();
+    clickDepartment(sealing);
     report("sealing, department listed", listed(sealing, "MSFlexGrid1"), timer);
 
     std::printf("session-peak N=%d MB=%.1f\n", workspace.opened() + 1, PeakMemory::statusKb("VmHWM") / 1024.0);

@@ -48,21 +48,32 @@ QString filterClause(Filter filter)
     return {};
 }
 
-// The book's number and the filter's days, bound in the order the statements name them.
-QVariantList paramsOf(const QString &book, Filter filter, const QDate &from, const QDate &to)
+// The book's bills through the filter, by bill number, as `select` (up to its joins) reads them;
+// `count` is how many, counted first so that a long book's list is laid out once instead of moved
+// at every growth.
+Recordset bookRows(Connection &connection, const QString &select, const QString &book, Filter filter,
+                   const QDate &from, const QDate &to, qsizetype *count)
 {
     QVariantList params = {book};
     if (filter == Filter::ByIssueDate)
         params << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
-    return params;
+    const QString where = QStringLiteral(" WHERE p.[入库单编号] = ?") + filterClause(filter);
+    *count = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p") + where, params).toLongLong();
+    return connection.query(select + where + QStringLiteral(" ORDER BY p.[票据编号]"), params);
 }
 
-// Counted first, so a long book's list is laid out once instead of moved at every growth.
-qsizetype countOf(Connection &connection, Filter filter, const QVariantList &params)
+// The bill list's tint of a bill of this status; a used bill whose voucher is not audited is not
+// tinted but names how far its voucher is.
+void markByStatus(const QString &status, ListedBill &bill)
 {
-    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p WHERE p.[入库单编号] = ?") + filterClause(filter),
-                             params)
-        .toLongLong();
+    if (status == QStringLiteral("已作废"))
+        bill.mark = Mark::Void;
+    else if (status == QStringLiteral("已核销"))
+        bill.mark = Mark::WrittenOff;
+    else if (status == QStringLiteral("已使用") && (bill.receipt == Voucher::Approved || bill.receipt == Voucher::Rejected))
+        bill.mark = Mark::VoucherAudited;
+    else if (status == QStringLiteral("已使用"))
+        bill.namesVoucher = true;
 }
 
 } // namespace
@@ -107,9 +118,9 @@ QString voucherText(Voucher voucher)
 
 QList<Bill> bills(Connection &connection, const QString &book, Filter filter, const QDate &from, const QDate &to)
 {
-    const QVariantList params = paramsOf(book, filter, from, to);
-    const qsizetype count = countOf(connection, filter, params);
-    Recordset rs = connection.query(
+    qsizetype count = 0;
+    Recordset rs = bookRows(
+        connection,
         QStringLiteral("SELECT p.[ID], p.[票据编号], p.[付款人], p.[金额], p.[开票日期], p.[收款日期], p.[作废日期], "
                        "p.[核销日期], p.[退票日期], p.[内换日期], p.[收款人], p.[开票部门编号], d.[职能部门名称], "
                        "rv.[凭证编号] AS [收款凭证], rv.[交审日期] AS [收款交审日期], rv.[审批日期] AS [收款审批日期], "
@@ -117,10 +128,8 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
                        "ev.[审批日期] AS [内换审批日期], ev.[审批同意] AS [内换审批同意] FROM [票据] p "
                        "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号] "
                        "LEFT JOIN [收入凭证] ev ON ev.[凭证编号] = p.[内换凭证编号] "
-                       "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号] "
-                       "WHERE p.[入库单编号] = ?")
-            + filterClause(filter) + QStringLiteral(" ORDER BY p.[票据编号]"),
-        params);
+                       "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号]"),
+        book, filter, from, to, &count);
     QList<Bill> list;
     list.reserve(count);
     while (rs.next()) {
@@ -146,32 +155,21 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
 QList<ListedBill> listedBills(Connection &connection, const QString &book, Filter filter, const QDate &from,
                               const QDate &to)
 {
-    const QVariantList params = paramsOf(book, filter, from, to);
-    const qsizetype count = countOf(connection, filter, params);
-    Recordset rs = connection.query(
+    qsizetype count = 0;
+    Recordset rs = bookRows(
+        connection,
         QStringLiteral("SELECT p.[ID], p.[票据编号], p.[核销日期], p.[作废日期], p.[开票日期], p.[收款日期], "
                        "rv.[凭证编号], rv.[交审日期], rv.[审批日期], rv.[审批同意] FROM [票据] p "
-                       "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号] WHERE p.[入库单编号] = ?")
-            + filterClause(filter) + QStringLiteral(" ORDER BY p.[票据编号]"),
-        params);
+                       "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号]"),
+        book, filter, from, to, &count);
     QList<ListedBill> list;
     list.reserve(count);
     while (rs.next()) {
-        const QString status = billStatus({rs.dateTime(2), rs.dateTime(3), rs.dateTime(4), rs.dateTime(5), {}});
         ListedBill bill;
         bill.id = rs.value(0).toInt();
         bill.number = rs.text(1);
         bill.receipt = voucherOf(rs, 6);
-        if (status == QStringLiteral("已作废")) {
-            bill.mark = Mark::Void;
-        } else if (status == QStringLiteral("已核销")) {
-            bill.mark = Mark::WrittenOff;
-        } else if (status == QStringLiteral("已使用")) {
-            if (bill.receipt == Voucher::Approved || bill.receipt == Voucher::Rejected)
-                bill.mark = Mark::VoucherAudited;
-            else
-                bill.namesVoucher = true;
-        }
+        markByStatus(billStatus({rs.dateTime(2), rs.dateTime(3), rs.dateTime(4), rs.dateTime(5), {}}), bill);
         list.append(std::move(bill));
     }
     return list;
