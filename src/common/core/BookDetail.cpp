@@ -48,18 +48,42 @@ QString filterClause(Filter filter)
     return {};
 }
 
-// The book's bills through the filter, by bill number, as `select` (up to its joins) reads them;
-// `count` is how many, counted first so that a long book's list is laid out once instead of moved
-// at every growth.
-Recordset bookRows(Connection &connection, const QString &select, const QString &book, Filter filter,
-                   const QDate &from, const QDate &to, qsizetype *count)
+// The book's bills through the filter, by bill number, as `select` (up to its joins) reads them and
+// `row` makes each. Counted first, so that a long book's list is laid out once instead of moved at
+// every growth.
+template<class Row>
+QList<Row> readBook(Connection &connection, const QString &select, const QString &book, Filter filter,
+                    const QDate &from, const QDate &to, Row (*row)(const Recordset &))
 {
     QVariantList params = {book};
     if (filter == Filter::ByIssueDate)
         params << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
     const QString where = QStringLiteral(" WHERE p.[入库单编号] = ?") + filterClause(filter);
-    *count = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p") + where, params).toLongLong();
-    return connection.query(select + where + QStringLiteral(" ORDER BY p.[票据编号]"), params);
+    QList<Row> rows;
+    rows.reserve(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p") + where, params).toLongLong());
+    Recordset rs = connection.query(select + where + QStringLiteral(" ORDER BY p.[票据编号]"), params);
+    while (rs.next())
+        rows.append(row(rs));
+    return rows;
+}
+
+Bill billOf(const Recordset &rs)
+{
+    Bill bill;
+    bill.id = rs.value(BId).toInt();
+    bill.number = rs.text(BNumber);
+    bill.use = BillUse{rs.dateTime(BWrittenOff), rs.dateTime(BVoided), rs.dateTime(BIssued), rs.dateTime(BPaid),
+                       rs.text(BDepartmentCode)};
+    bill.payer = rs.text(BPayer);
+    if (!rs.isNull(BAmount))
+        bill.amount = rs.money(BAmount);
+    bill.receiver = rs.text(BReceiver);
+    bill.department = rs.text(BDepartmentName);
+    bill.refunded = rs.dateTime(BRefunded);
+    bill.exchanged = rs.dateTime(BExchanged);
+    bill.receipt = voucherOf(rs, BReceiptVoucher);
+    bill.exchange = voucherOf(rs, BExchangeVoucher);
+    return bill;
 }
 
 // The bill list's tint of a bill of this status; a used bill whose voucher is not audited is not
@@ -74,6 +98,16 @@ void markByStatus(const QString &status, ListedBill &bill)
         bill.mark = Mark::VoucherAudited;
     else if (status == QStringLiteral("已使用"))
         bill.namesVoucher = true;
+}
+
+ListedBill listedBillOf(const Recordset &rs)
+{
+    ListedBill bill;
+    bill.id = rs.value(0).toInt();
+    bill.number = rs.text(1);
+    bill.receipt = voucherOf(rs, 6);
+    markByStatus(billStatus({rs.dateTime(2), rs.dateTime(3), rs.dateTime(4), rs.dateTime(5), {}}), bill);
+    return bill;
 }
 
 } // namespace
@@ -118,8 +152,7 @@ QString voucherText(Voucher voucher)
 
 QList<Bill> bills(Connection &connection, const QString &book, Filter filter, const QDate &from, const QDate &to)
 {
-    qsizetype count = 0;
-    Recordset rs = bookRows(
+    return readBook(
         connection,
         QStringLiteral("SELECT p.[ID], p.[票据编号], p.[付款人], p.[金额], p.[开票日期], p.[收款日期], p.[作废日期], "
                        "p.[核销日期], p.[退票日期], p.[内换日期], p.[收款人], p.[开票部门编号], d.[职能部门名称], "
@@ -129,50 +162,17 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
                        "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号] "
                        "LEFT JOIN [收入凭证] ev ON ev.[凭证编号] = p.[内换凭证编号] "
                        "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号]"),
-        book, filter, from, to, &count);
-    QList<Bill> list;
-    list.reserve(count);
-    while (rs.next()) {
-        Bill bill;
-        bill.id = rs.value(BId).toInt();
-        bill.number = rs.text(BNumber);
-        bill.use = BillUse{rs.dateTime(BWrittenOff), rs.dateTime(BVoided), rs.dateTime(BIssued), rs.dateTime(BPaid),
-                           rs.text(BDepartmentCode)};
-        bill.payer = rs.text(BPayer);
-        if (!rs.isNull(BAmount))
-            bill.amount = rs.money(BAmount);
-        bill.receiver = rs.text(BReceiver);
-        bill.department = rs.text(BDepartmentName);
-        bill.refunded = rs.dateTime(BRefunded);
-        bill.exchanged = rs.dateTime(BExchanged);
-        bill.receipt = voucherOf(rs, BReceiptVoucher);
-        bill.exchange = voucherOf(rs, BExchangeVoucher);
-        list.append(std::move(bill));
-    }
-    return list;
+        book, filter, from, to, billOf);
 }
 
 QList<ListedBill> listedBills(Connection &connection, const QString &book, Filter filter, const QDate &from,
                               const QDate &to)
 {
-    qsizetype count = 0;
-    Recordset rs = bookRows(
-        connection,
-        QStringLiteral("SELECT p.[ID], p.[票据编号], p.[核销日期], p.[作废日期], p.[开票日期], p.[收款日期], "
-                       "rv.[凭证编号], rv.[交审日期], rv.[审批日期], rv.[审批同意] FROM [票据] p "
-                       "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号]"),
-        book, filter, from, to, &count);
-    QList<ListedBill> list;
-    list.reserve(count);
-    while (rs.next()) {
-        ListedBill bill;
-        bill.id = rs.value(0).toInt();
-        bill.number = rs.text(1);
-        bill.receipt = voucherOf(rs, 6);
-        markByStatus(billStatus({rs.dateTime(2), rs.dateTime(3), rs.dateTime(4), rs.dateTime(5), {}}), bill);
-        list.append(std::move(bill));
-    }
-    return list;
+    return readBook(connection,
+                    QStringLiteral("SELECT p.[ID], p.[票据编号], p.[核销日期], p.[作废日期], p.[开票日期], p.[收款日期], "
+                                   "rv.[凭证编号], rv.[交审日期], rv.[审批日期], rv.[审批同意] FROM [票据] p "
+                                   "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号]"),
+                    book, filter, from, to, listedBillOf);
 }
 
 QString amountText(const Bill &bill)
