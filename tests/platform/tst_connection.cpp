@@ -571,7 +571,7 @@ void tst_Connection::recordsetDateTimesAreEachRowsOwn_data()
     QTest::addColumn<QString>("order");
     QTest::newRow("as stored") << "[ID]";
     QTest::newRow("backwards") << "[ID] DESC";
-    QTest::newRow("by time of day") << "substr([日期], 12), [ID]";
+    QTest::newRow("by time of day") << "RIGHT([日期], 8), [ID]";
 }
 
 // Each row's date-time is the local one of its own stored text, read whole or as a value, whatever
