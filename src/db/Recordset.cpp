@@ -297,8 +297,11 @@ QDateTime Recordset::dateTime(int column) const
 {
     QDate date;
     QTime time;
-    if (readStoredText(column, &date, &time))
-        return localDateTime(date, time);
+    if (readStoredText(column, &date, &time)) {
+        // A time the clocks skip reads as the text's other forms read it.
+        if (const QDateTime dt = localDateTime(date, time); dt.isValid())
+            return dt;
+    }
     return toDateTime(value(column));
 }
 
