@@ -1,7 +1,8 @@
 // The bill register's reports over 10 000 books and 1 000 000 bills: the stock statistics and
 // the department summary, each beside the bare aggregate query stepped through the SQLite C
-// API in the same run; and the book detail of books of 1 000, 10 000 and 100 000 bills, to show
-// that opening a book costs the same per bill whatever its size. The floor's connection stays open
+// API in the same run; and the book detail of books of 1 000, 10 000 and 100 000 bills, their
+// used bills booked by income vouchers as an office's are, to show that opening a book costs
+// the same per bill whatever its size. The floor's connection stays open
 // and prepares each statement once; every side runs once untimed before its timed runs.
 
 #include "billstock/core/DepartmentHoldings.h"
@@ -24,12 +25,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,32 +88,34 @@ void buildFixture(const QString &file)
         .replace(QStringLiteral("{departments}"), QString::number(kDepartments))
         .replace(QStringLiteral("{books}"), QString::number(kBooks))
         .replace(QStringLiteral("{bills}"), QString::number(kBillsPerBook)));
-    // The detail's books: a third issued and booked by income vouchers in each audit state,
-    // every seventh void.
-    BenchDatabase::exec(db, QStringLiteral(
-        "BEGIN;"
-        "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < 100) "
-        "INSERT INTO [收入凭证] ([凭证编号], [收款部门编号], [凭证日期], [交审日期], [审批日期], [审批同意]) "
-        "SELECT printf('SZ-%03d', [i]), 'D01', '2024-03-01 00:00:00', "
-        "CASE WHEN [i] % 4 > 0 THEN '2024-03-02 00:00:00' END, CASE WHEN [i] % 4 > 1 THEN '2024-03-03 00:00:00' END, "
-        "CASE WHEN [i] % 4 = 2 THEN 1 WHEN [i] % 4 = 3 THEN 0 END FROM [n];"
-        "COMMIT;"));
+    // The detail's books, as an office's: the first four fifths of each issued and paid, four bills
+    // to an income voucher of their day, eight vouchers a day from 2016 on, all audited (one in fifty
+    // rejected) but the last month's; every twenty-fifth used bill void.
     for (const int size : kDetailSizes) {
         BenchDatabase::exec(db, QStringLiteral(
             "BEGIN;"
             "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
-            "[状态]) VALUES (1, '{book}', 'T01', {bills}, '1', '{bills}', '2024-01-05 00:00:00', '领用');"
+            "[状态]) VALUES (1, '{book}', 'T01', {bills}, '1', '{bills}', '2016-01-02 00:00:00', '领用');"
+            "WITH RECURSIVE [n]([v]) AS (SELECT 1 UNION ALL SELECT [v] + 1 FROM [n] WHERE [v] < {vouchers}) "
+            "INSERT INTO [收入凭证] ([凭证编号], [收款部门编号], [凭证日期], [交审日期], [审批日期], [审批同意]) "
+            "SELECT printf('{book}-%06d', [v]), 'D01', datetime('2016-01-04', printf('+%d days', ([v] - 1) / 8)), "
+            "datetime('2016-01-04', printf('+%d days', ([v] - 1) / 8), '+17 hours'), "
+            "CASE WHEN [v] <= {vouchers} - 240 THEN datetime('2016-01-04', printf('+%d days', ([v] - 1) / 8 + 2)) END, "
+            "CASE WHEN [v] <= {vouchers} - 240 THEN [v] % 50 <> 0 END FROM [n];"
             "WITH RECURSIVE [n]([i]) AS (SELECT 1 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < {bills}) "
             "INSERT INTO [票据] ([入库单编号], [票据编号], [金额], [开票日期], [收款日期], [作废日期], [开票部门编号], "
             "[付款人], [收款凭证编号]) "
-            "SELECT '{book}', printf('%07d', [i]), CASE WHEN [i] % 3 = 0 THEN 80 END, "
-            "CASE WHEN [i] % 3 = 0 THEN '2024-03-01 00:00:00' END, CASE WHEN [i] % 3 = 0 THEN '2024-03-01 00:00:00' END, "
-            "CASE WHEN [i] % 7 = 0 AND [i] % 3 > 0 THEN '2024-03-04 00:00:00' END, "
-            "CASE WHEN [i] % 3 = 0 THEN 'D01' END, CASE WHEN [i] % 3 = 0 THEN '业主' || [i] END, "
-            "CASE WHEN [i] % 3 = 0 THEN printf('SZ-%03d', [i] % 100 + 1) END FROM [n];"
+            "SELECT '{book}', printf('%07d', [i]), CASE WHEN [i] <= {used} THEN 80 END, "
+            "CASE WHEN [i] <= {used} THEN datetime('2016-01-04', printf('+%d days', ([i] - 1) / 32)) END, "
+            "CASE WHEN [i] <= {used} THEN datetime('2016-01-04', printf('+%d days', ([i] - 1) / 32)) END, "
+            "CASE WHEN [i] <= {used} AND [i] % 25 = 0 THEN datetime('2016-01-04', printf('+%d days', ([i] - 1) / 32 + 1)) END, "
+            "CASE WHEN [i] <= {used} THEN 'D01' END, CASE WHEN [i] <= {used} THEN '业主' || [i] % 500 END, "
+            "CASE WHEN [i] <= {used} THEN printf('{book}-%06d', ([i] + 3) / 4) END FROM [n];"
             "COMMIT;")
             .replace(QStringLiteral("{book}"), detailBook(size))
-            .replace(QStringLiteral("{bills}"), QString::number(size)));
+            .replace(QStringLiteral("{bills}"), QString::number(size))
+            .replace(QStringLiteral("{used}"), QString::number(size * 4 / 5))
+            .replace(QStringLiteral("{vouchers}"), QString::number(size / 5)));
     }
     sqlite3_close(db);
 }
@@ -204,36 +210,56 @@ void summary(sqlite3 *bare)
     printCase("department-summary-window", kDepartments * kTypes, shown, engine);
 }
 
-// The floor replays the statement the program sends. The window's refresh is printed against the
-// same floor; the per-bill growth from 10 000 to 100 000 bills is the reads' and the floor's.
+// The read of the detail list (BookDetail::bills) against the statement it sends; and the refresh as
+// the user waits for it, in the window shown, from the click to the list laid out and drawn,
+// against the statements the refresh sends. The per-bill growth from 10 000 to 100 000 bills is
+// the reads' and the floor's.
 void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
 {
-    QList<double> reads, floors;
+    QList<double> reads, floors, refreshes;
     for (const int size : kDetailSizes) {
         const QString book = detailBook(size);
+        const QByteArray bookText = book.toUtf8();
         const QString tsql = BenchDatabase::lastStatementOf(logPath, [&] {
             BookDetail::bills(DBConnection(), book, BookDetail::Filter::All);
         });
         BareRead floor(bare, Sql::toSqlite(tsql).toUtf8());
-        const QByteArray bookText = book.toUtf8();
         const double engine = medianMs([&] { floor.run({bookText}); });
         const double gateway = medianMs([&] { BookDetail::bills(DBConnection(), book, BookDetail::Filter::All); });
+
         frm票据详细 window;
         window.bookNumber()->setText(book);
-        const double shown = medianMs([&] { window.Command2_Click(); });
-        const FlexGrid *bills = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid3"));
+        window.resize(1400, 900);
+        window.show();
+        QApplication::processEvents(); // its activation lists the book
+        FlexGrid *bills = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid3"));
+        auto *refresh = control<QPushButton>(&window, QStringLiteral("Command2"));
+        std::vector<std::unique_ptr<BareRead>> refreshFloor;
+        for (const QString &statement : BenchDatabase::statementsOf(logPath, [&] { refresh->click(); }))
+            refreshFloor.push_back(std::make_unique<BareRead>(bare, Sql::toSqlite(statement).toUtf8()));
+        const double refreshEngine = medianMs([&] {
+            for (const auto &read : refreshFloor)
+                read->run({bookText});
+        });
+        const double shown = medianMs([&] {
+            refresh->click();
+            bills->viewport()->repaint();
+        });
         if (bills->rows() != size + 1)
             qFatal("the detail lists %d bills", bills->rows() - 1);
         out << "  " << size << " bills: " << QString::number(gateway * 1000.0 / size, 'f', 2) << " us a bill read, "
-            << QString::number(engine * 1000.0 / size, 'f', 2) << " us a bill bare\n";
+            << QString::number(engine * 1000.0 / size, 'f', 2) << " us a bill bare, "
+            << QString::number(shown * 1000.0 / size, 'f', 2) << " us a bill refreshed and shown\n";
         out.flush();
         printCase("book-detail", size, gateway, engine);
-        printCase("book-detail-window", size, shown, engine);
+        printCase("book-detail-window", size, shown, refreshEngine);
         reads << gateway;
         floors << engine;
+        refreshes << shown;
     }
     printGrowth("book-detail", reads[1], reads[2]);
     printGrowth("book-detail-floor", floors[1], floors[2]);
+    printGrowth("book-detail-window", refreshes[1], refreshes[2]);
 }
 
 } // namespace

@@ -315,6 +315,7 @@ void frm票据核销::chooseUsedUpOnly(bool usedUpOnly)
 // A department's books take a second to read and list: the hourglass stays up for both.
 void frm票据核销::relist(const std::function<Outcome()> &read)
 {
+    letBooksGo();
     // The books may be read again before a later step fails: shown whatever the outcome.
     m_presenter.run(read);
     const WaitCursor wait;
@@ -385,6 +386,12 @@ void frm票据核销::showBookDetail()
     const int row = bookGrid->row() - 1;
     if (row >= 0 && row < m_document.books().size())
         showBillDetail(m_document.books()[row].bookNumber);
+}
+
+// The list shares the old books with the document: they go before the new ones are read beside them.
+void frm票据核销::letBooksGo()
+{
+    m_bookList->setRows({});
 }
 
 void frm票据核销::showBooks()

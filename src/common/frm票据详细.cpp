@@ -67,11 +67,11 @@ ListColumn<Bill> numberColumn()
     return PlainColumns::numbering<Bill>();
 }
 
-QList<ListColumn<Bill>> billColumns()
+QList<ListColumn<ListedBill>> billColumns()
 {
-    ListColumn<Bill> line = textColumn([](const Bill &b) { return listLine(b).text; });
-    line.tint = [](const Bill &b, int) { return markColour(listLine(b).mark); };
-    return {numberColumn(), line};
+    ListColumn<ListedBill> line = PlainColumns::text<ListedBill>([](const ListedBill &b) { return listLine(b).text; });
+    line.tint = [](const ListedBill &b, int) { return markColour(b.mark); };
+    return {PlainColumns::numbering<ListedBill>(), line};
 }
 
 QList<ListColumn<Bill>> detailColumns()
@@ -302,39 +302,34 @@ Filter frm票据详细::filter() const
     return Filter::All;
 }
 
-bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *type)
+std::optional<frm票据详细::IssueRange> frm票据详细::chosenRange()
 {
-    QDate from;
-    QDate to;
-    if (filter() == Filter::ByIssueDate) {
-        const std::optional<QDate> first = typedDate(m_dateEdits[0]->text());
-        const std::optional<QDate> last = typedDate(m_dateEdits[1]->text());
-        if (!first || !last) {
-            tell(QStringLiteral("你输入了非法日期"));
-            return false;
-        }
-        from = *first;
-        to = *last;
-        if (from > to) {
-            tell(reversedRangeText(QStringLiteral("开票日期")));
-            return false;
-        }
+    if (filter() != Filter::ByIssueDate)
+        return IssueRange{};
+    const std::optional<QDate> first = typedDate(m_dateEdits[0]->text());
+    const std::optional<QDate> last = typedDate(m_dateEdits[1]->text());
+    if (!first || !last) {
+        tell(QStringLiteral("你输入了非法日期"));
+        return std::nullopt;
     }
+    if (*first > *last) {
+        tell(reversedRangeText(QStringLiteral("开票日期")));
+        return std::nullopt;
+    }
+    return IssueRange{*first, *last};
+}
+
+bool frm票据详细::readBills(const std::function<void()> &read)
+{
     // A failure's box hands the activation back, as a refusal's does.
     m_skipActivation = isActiveWindow();
-    const bool read = Presenter::run([&] {
-        // The refresh reads the book's type first; without one there is no book to list.
-        if (type) {
-            *type = typeOf(DBConnection(), m_bookEdit->text());
-            if (!*type)
-                return Outcome::done();
-        }
-        bills = BookDetail::bills(DBConnection(), m_bookEdit->text(), filter(), from, to);
+    const bool done = Presenter::run([&] {
+        read();
         return Outcome::done();
     }, this, kFailure);
-    if (read)
+    if (done)
         m_skipActivation = false;
-    return read;
+    return done;
 }
 
 void frm票据详细::layItemColumns(const QStringList &columns)
@@ -416,18 +411,26 @@ void frm票据详细::fillList()
 
 void frm票据详细::Command2_Click()
 {
+    const std::optional<IssueRange> range = chosenRange();
+    if (!range)
+        return;
+    // The grid shares the old list: both let it go before the new one is read beside it.
+    m_bills = {};
+    fillList();
     std::optional<BookType> type;
-    QList<Bill> bills;
-    if (!readBills(bills, &type))
+    const bool read = readBills([&] {
+        // The book's type first; without one there is no book to list.
+        type = typeOf(DBConnection(), m_bookEdit->text());
+        if (type)
+            m_bills = listedBills(DBConnection(), m_bookEdit->text(), filter(), range->from, range->to);
+    });
+    if (!read)
         return;
     if (!type) {
-        m_bills.clear();
-        fillList();
         tell(QStringLiteral("未找到对应票据入库单"));
         return;
     }
     showType(*type);
-    m_bills = bills;
     fillList();
 }
 
@@ -436,7 +439,7 @@ void frm票据详细::previewCurrent()
     const int row = m_billGrid->row();
     if (row < 1 || row > m_bills.size())
         return;
-    const Bill &bill = m_bills.at(row - 1);
+    const ListedBill &bill = m_bills.at(row - 1);
     if (m_fixedType) {
         m_fixedNumber->setText(bill.number);
         return;
@@ -499,17 +502,25 @@ void frm票据详细::wrapSummaries()
 
 void frm票据详细::showDetailList()
 {
-    QList<Bill> bills;
-    if (!readBills(bills, nullptr))
+    const std::optional<IssueRange> range = chosenRange();
+    if (!range)
         return;
+    m_detailBills = {};
+    showDetailBills();
+    if (!readBills([&] { m_detailBills = bills(DBConnection(), m_bookEdit->text(), filter(), range->from, range->to); }))
+        return;
+    showDetailBills();
+    m_detailPanel->show();
+    m_detailPanel->raise();
+}
+
+void frm票据详细::showDetailBills()
+{
     m_detailGrid->setRedraw(false);
-    m_detailBills = bills;
     makeTypedList(m_detailBills, detailColumns())->show(m_detailGrid);
     for (int c = 0; c < m_detailGrid->cols(); ++c)
         widenToTexts(m_detailGrid, c, m_detailGrid->fontMetrics());
     m_detailGrid->setRedraw(true);
-    m_detailPanel->show();
-    m_detailPanel->raise();
 }
 
 void frm票据详细::exportDetail()

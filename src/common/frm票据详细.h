@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 template<class Row>
@@ -39,18 +40,26 @@ private:
     QWidget *buildFixedPreview();
     QWidget *buildDetailPanel();
     QWidget *buildRangeFrame();
-    // The book's bills through the range frame; false after a refusal or a failure.
-    bool readBills(QList<BookDetail::Bill> &bills, std::optional<BookDetail::BookType> *type);
+    struct IssueRange
+    {
+        QDate from;
+        QDate to;
+    };
+    // The issue dates the range frame asks for (none unless it lists by issue date); nothing after a refusal.
+    std::optional<IssueRange> chosenRange();
+    // Runs a read of the book's bills; false after a failure, which has been shown.
+    bool readBills(const std::function<void()> &read);
     BookDetail::Filter filter() const;
     void layItemColumns(const QStringList &columns);
     void showItemLines();
     void showType(const BookDetail::BookType &type);
     void fillList();
+    void showDetailBills();
     void fitSummaryColumn();
     void wrapSummaries();
     void tell(const QString &text);
 
-    QList<BookDetail::Bill> m_bills;       // the bill list's rows
+    QList<BookDetail::ListedBill> m_bills; // the bill list's rows
     QList<BookDetail::Bill> m_detailBills; // the detail list's rows
     QStringList m_itemColumns;             // the preview's item columns
     QList<QStringList> m_itemLines;        // the preview's rows, cells in kItemColumns order

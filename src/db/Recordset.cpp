@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,28 @@ QDate toDate(const QVariant &value)
             return date;
     }
     return toDateTime(value).date();
+}
+
+// A wall-clock date and time as a local QDateTime. Making one has the C library look at the
+// time-zone file again each time; rows repeat their days and times, so each is made once a thread
+// and handed out again.
+QDateTime localDateTime(const QDate &date, const QTime &time)
+{
+    struct Known
+    {
+        qint64 day = 0;
+        int msecs = -1;
+        QDateTime value;
+    };
+    constexpr int kSlotBits = 12;
+    thread_local std::vector<Known> known(size_t(1) << kSlotBits);
+    const qint64 day = date.toJulianDay();
+    const int msecs = time.msecsSinceStartOfDay();
+    const quint64 key = (quint64(day) << 27) ^ quint64(msecs);
+    Known &slot = known[size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    if (slot.day != day || slot.msecs != msecs)
+        slot = {day, msecs, QDateTime(date, time)};
+    return slot.value;
 }
 
 constexpr int kChangesBeforeTable = 64;
@@ -272,6 +295,13 @@ bool Recordset::truth(int column) const
 
 QDateTime Recordset::dateTime(int column) const
 {
+    QDate date;
+    QTime time;
+    if (readStoredText(column, &date, &time)) {
+        // A time the clocks skip reads as the text's other forms read it.
+        if (const QDateTime dt = localDateTime(date, time); dt.isValid())
+            return dt;
+    }
     return toDateTime(value(column));
 }
 
@@ -319,7 +349,7 @@ QDateTime toDateTime(const QVariant &value)
     QDate date;
     QTime time;
     if (readStoredForm(text, &date, &time)) {
-        const QDateTime dt(date, time);
+        const QDateTime dt = localDateTime(date, time);
         if (dt.isValid())
             return dt;
     }

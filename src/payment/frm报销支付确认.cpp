@@ -439,6 +439,8 @@ void frm报销支付确认::listPage(PaymentPage kind)
 {
     const Outcome listed = [&] {
         WaitCursor wait;
+        // The grid shares the page's old claims: they go before the new ones are read beside them.
+        page(kind).claims = ClaimPageGrid::show(page(kind).grid, kind, {});
         return m_document.listPage(kind);
     }();
     // A page that could not be read shows empty behind the message, not the list before it.

@@ -210,8 +210,10 @@ void SealingForm::fillTree()
 void SealingForm::listDepartment(QTreeWidgetItem *node)
 {
     m_departmentLabel->setText(kDepartmentCaption + node->text(0));
-    if (m_presenter.show(m_document.list(departmentOf(node))))
-        showRows();
+    // The grid shares the old rows: they go before the new ones are read beside them.
+    m_sealingGrid->showRows(nullptr);
+    m_presenter.show(m_document.list(departmentOf(node)));
+    showRows();
     if (m_kind != Kind::Combined)
         markChosenNode();
 }

@@ -2,6 +2,7 @@
 #include "ui/FlexGrid.h"
 #include "reporting/frmToExcel.h"
 #include "support/Controls.h"
+#include "support/EngineSteps.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -44,6 +45,8 @@ private slots:
     void exportsDetailSheet();
     void keysPreviewTheirBill_data();
     void keysPreviewTheirBill();
+    void oldListGoesBeforeTheRead_data();
+    void oldListGoesBeforeTheRead();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -364,6 +367,32 @@ void tst_BookDetail::keysPreviewTheirBill()
     QTest::keyClick(list, key.key(), key.keyboardModifiers());
     QCOMPARE(list->row(), rowOf(reached));
     QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 0)->text(), payer);
+}
+
+void tst_BookDetail::oldListGoesBeforeTheRead_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("刷新") << "Command2" << "MSFlexGrid3";
+    QTest::newRow("显示票据明细") << "Command3" << "MSFlexGrid2";
+}
+
+// A long book's list read again is never held twice: the grid lets the old one go before the
+// engine reads the new one, and shows the new one once read.
+void tst_BookDetail::oldListGoesBeforeTheRead()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, grid);
+    auto *list = control<FlexGrid>(m_window.get(), grid);
+    control<QPushButton>(m_window.get(), button)->click();
+    QCOMPARE(list->rows(), 9);
+    int mostRowsWhileRead = -1;
+    {
+        EngineSteps steps(*m_db, [&] { mostRowsWhileRead = qMax(mostRowsWhileRead, list->rows() - 1); });
+        control<QPushButton>(m_window.get(), button)->click();
+    }
+    QCOMPARE(mostRowsWhileRead, 0);
+    QCOMPARE(list->rows(), 9);
 }
 
 QTEST_MAIN(tst_BookDetail)

@@ -1,6 +1,7 @@
 #include "WriteOffFixture.h"
 #include "billwriteoff/core/WriteOffDocument.h"
 #include "session/core/DbConnection.h"
+#include "support/EngineSteps.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -31,6 +32,7 @@ private slots:
     void writtenOffWithoutReturnIsListedAgain();
     void newGroupClearsTheChoice();
     void markRange();
+    void oldBooksGoBeforeTheRead();
     void numberStoredMeanwhileIsRaised();
     void numberTakenAtEveryInsertIsRefused();
 
@@ -396,6 +398,25 @@ void tst_WriteOff::newGroupClearsTheChoice()
     QVERIFY(m_document->books().isEmpty());
     QCOMPARE(m_document->totals().books, 0);
     QCOMPARE(m_document->types().size(), 2);
+}
+
+// A department's books listed again are never held twice: the old ones go before the engine
+// reads the new ones (the list's first statement).
+void tst_WriteOff::oldBooksGoBeforeTheRead()
+{
+    chooseD1();
+    const qsizetype listed = m_document->books().size();
+    QVERIFY(listed > 0);
+    qsizetype heldAtFirstStep = -1;
+    {
+        EngineSteps steps(*m_db, [&] {
+            if (heldAtFirstStep < 0)
+                heldAtFirstStep = m_document->books().size();
+        });
+        QVERIFY(m_document->setUsedUpOnly(false).isDone());
+    }
+    QCOMPARE(heldAtFirstStep, 0);
+    QCOMPARE(m_document->books().size(), listed);
 }
 
 void tst_WriteOff::markRange()

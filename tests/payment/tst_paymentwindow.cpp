@@ -7,6 +7,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/EngineSteps.h"
 #include "support/HourglassWatch.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -90,6 +91,7 @@ private slots:
     void marksKeepTheRunningTotal();
     void refreshNeedsADepartment();
     void refreshWaitsUnderOneHourglass();
+    void oldClaimsGoBeforeTheRead();
     void failedRefreshEmptiesThePage_data();
     void failedRefreshEmptiesThePage();
     void eachPageShowsItsOwnHeading();
@@ -320,6 +322,23 @@ void tst_PaymentWindow::refreshNeedsADepartment()
     control<QCheckBox>(m_window.get(), "Check1")->setChecked(true);
     m_window->refreshAllPages();
     QCOMPARE(control<FlexGrid>(m_window.get(), "MSFlexGrid1")->rows(), 2);
+}
+
+// A page listed again is never held twice: its grid lets the old claims go before the engine
+// reads the new ones.
+void tst_PaymentWindow::oldClaimsGoBeforeTheRead()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金")));
+    frm报销支付确认 *w = openWindow();
+    auto *grid = pageControl<FlexGrid>(w, PaymentPage::Cash, kGrids);
+    QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2"}));
+    int mostRowsWhileRead = -1;
+    {
+        EngineSteps steps(*m_db, [&] { mostRowsWhileRead = qMax(mostRowsWhileRead, grid->rows() - 1); });
+        w->listCashPage();
+    }
+    QCOMPARE(mostRowsWhileRead, 0);
+    QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2"}));
 }
 
 void tst_PaymentWindow::failedRefreshEmptiesThePage_data()

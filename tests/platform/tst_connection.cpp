@@ -48,6 +48,8 @@ private slots:
     void recordsetReadsEachTypeAsTheDriver();
     void recordsetDayAndTimeAreTheDateTimes_data();
     void recordsetDayAndTimeAreTheDateTimes();
+    void recordsetDateTimesAreEachRowsOwn_data();
+    void recordsetDateTimesAreEachRowsOwn();
     void recordsetTextsFollowEachRow_data();
     void recordsetTextsFollowEachRow();
     void sqlServerCodesTellTheKind_data();
@@ -580,6 +582,37 @@ void tst_Connection::recordsetDayAndTimeAreTheDateTimes()
     QCOMPARE(rs.date(0), day);
     QCOMPARE(rs.date(0), rs.dateTime(0).date());
     QCOMPARE(rs.time(0), rs.dateTime(0).time());
+}
+
+void tst_Connection::recordsetDateTimesAreEachRowsOwn_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("as stored") << "[ID]";
+    QTest::newRow("backwards") << "[ID] DESC";
+    QTest::newRow("by time of day") << "RIGHT([日期], 8), [ID]";
+}
+
+// Each row's date-time is the local one of its own stored text, read whole or as a value, whatever
+// the rows before it held: days shared at other times of day, times shared on other days, and more
+// distinct values than a reader could keep.
+void tst_Connection::recordsetDateTimesAreEachRowsOwn()
+{
+    QFETCH(QString, order);
+    QVERIFY(m_db->exec(QStringLiteral(
+        "WITH RECURSIVE [n]([i]) AS (SELECT 0 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < 4999) "
+        "INSERT INTO [记录] ([标志], [日期]) SELECT [i], strftime('%Y-%m-%d %H:%M:%S', '2023-01-01', "
+        "printf('+%d days', [i] % 1500), printf('+%d seconds', [i] / 1500 * 3607)) FROM [n];")));
+    Recordset rs = m_connection->query(QStringLiteral("SELECT [标志], [日期] FROM [记录] ORDER BY ") + order);
+    int rows = 0;
+    while (rs.next()) {
+        const int i = rs.integer(0);
+        const QDateTime stored(QDate(2023, 1, 1).addDays(i % 1500), QTime(0, 0).addSecs(i / 1500 * 3607));
+        QCOMPARE(rs.dateTime(1), stored);
+        QCOMPARE(rs.dateTime(1).timeSpec(), Qt::LocalTime);
+        QCOMPARE(toDateTime(rs.value(1)), stored);
+        ++rows;
+    }
+    QCOMPARE(rows, 5000);
 }
 
 void tst_Connection::recordsetTextsFollowEachRow_data()

@@ -9,6 +9,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/WindowCatalog.h"
 #include "support/Controls.h"
+#include "support/EngineSteps.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -37,6 +38,7 @@ private slots:
     void questions_data();
     void questions();
     void sealShowsTheNewRowFirst();
+    void oldRowsGoBeforeTheRead();
     void refusedSealListsWhatHoldsItBack();
     void unsealRemovesTheFirstRowListed();
     void beforeAnyChoiceNothingIsWritten_data();
@@ -229,6 +231,24 @@ void tst_SealingWindows::questions()
     QCOMPARE(storedDays("B"), QStringList{"2024-01-31"});
     const QString day = name == QStringLiteral("frm解封帐处理") ? QStringLiteral("2024/01/31") : QStringLiteral("2024-01-31");
     QCOMPARE(gridRows(), QStringList{QStringLiteral("1|一部|%1|李四|").arg(day)});
+}
+
+// A department listed again is never held twice: the grid lets the old rows go before the
+// engine reads the new ones.
+void tst_SealingWindows::oldRowsGoBeforeTheRead()
+{
+    m_db->exec(sealingSql("B", "2024-01-31"));
+    open("frm封帐处理");
+    click("B");
+    QCOMPARE(gridRows().size(), 1);
+    const FlexGrid *grid = control<FlexGrid>(m_window.get(), "MSFlexGrid1");
+    int mostRowsWhileRead = -1;
+    {
+        EngineSteps steps(*m_db, [&] { mostRowsWhileRead = qMax(mostRowsWhileRead, grid->rows() - 1); });
+        click("B");
+    }
+    QCOMPARE(mostRowsWhileRead, 0);
+    QCOMPARE(gridRows().size(), 1);
 }
 
 void tst_SealingWindows::sealShowsTheNewRowFirst()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "EngineSteps.h"
+
 #include <QString>
 
 class TestDatabase;
-struct sqlite3;
 
 // Notes whether the hourglass is up while the engine runs a statement on the test database
 // (checked at each step of the statement), and at each moment the test calls note(). Drop it
@@ -12,7 +13,6 @@ class HourglassWatch
 {
 public:
     explicit HourglassWatch(const TestDatabase &db);
-    ~HourglassWatch();
     HourglassWatch(const HourglassWatch &) = delete;
     HourglassWatch &operator=(const HourglassWatch &) = delete;
 
@@ -23,7 +23,7 @@ public:
     QString summary() const;
 
 private:
-    sqlite3 *m_engine = nullptr;
     int m_noted = 0;
     int m_withoutHourglass = 0;
+    EngineSteps m_steps; // last: it notes into the counts above
 };

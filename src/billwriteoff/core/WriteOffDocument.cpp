@@ -70,6 +70,8 @@ Outcome WriteOffDocument::setUsedUpOnly(bool usedUpOnly)
 
 Outcome WriteOffDocument::reload()
 {
+    // Let go before the new books are read beside them; a list that cannot be read shows nothing.
+    m_books = {};
     return outcomeOf([this] {
         m_books = WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly);
         m_totalsShown = false;

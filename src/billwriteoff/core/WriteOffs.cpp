@@ -11,10 +11,10 @@ namespace {
 
 const QString kVoidReason = QStringLiteral("核销时作废");
 
-// The write-off lines of the book of the row's [票据入库单].
-QString writeOffLinesSql()
+// The write-off lines of the book of the row's `books` ([票据入库单] unless the statement names it otherwise).
+QString writeOffLinesSql(const QString &books = QStringLiteral("[票据入库单]"))
 {
-    return QStringLiteral("SELECT COUNT(*) FROM [票据核销] WHERE [票据核销].[入库单编号] = [票据入库单].[入库单编号]");
+    return QStringLiteral("SELECT COUNT(*) FROM [票据核销] WHERE [票据核销].[入库单编号] = %1.[入库单编号]").arg(books);
 }
 
 // Runs `sql` with "%1" replaced by the marks of `keys`, after the leading values, when there are keys.
@@ -160,35 +160,41 @@ QList<HeldBook> heldBooks(Connection &connection, const QString &department, con
     const QString issuedBill = QStringLiteral("[票据].[开票日期] IS NOT NULL AND [票据].[作废日期] IS NULL");
     const QString unpaidBill = issuedBill + QStringLiteral(" AND [票据].[预开] = 1 AND [票据].[收款日期] IS NULL");
     const QString blankBill = QStringLiteral("[票据].[开票日期] IS NULL AND [票据].[作废日期] IS NULL");
+    // Each issue line's bills are summed in the order the engine reads them (the line, then its book's
+    // bills), so no sort of every bill is needed; the type's name is joined to the books alone.
     QString sql = QStringLiteral(
-        "SELECT [票据入库单].[入库单编号], [类型].[票据类型代号], [类型].[票据类型], [票据领用记录].[领用日期], "
-        "[票据入库单].[起始编号], [票据入库单].[终止编号], [票据入库单].[份数], [票据领用清单].[ID], "
-        "SUM(CASE WHEN %1 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN [票据].[作废日期] IS NOT NULL THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN %3 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN %1 THEN ISNULL([票据].[金额], 0) ELSE 0 END), "
-        "SUM(CASE WHEN %2 THEN 1 ELSE 0 END), "
-        "SUM(CASE WHEN %2 THEN ISNULL([票据].[金额], 0) ELSE 0 END), "
-        "SUM(CASE WHEN [票据].[核销日期] IS NOT NULL THEN 1 ELSE 0 END), (%5) "
+        "SELECT [g].[入库单编号], [类型].[票据类型代号], [类型].[票据类型], [g].[领用日期], [g].[起始编号], "
+        "[g].[终止编号], [g].[份数], [g].[ID], [g].[已开], [g].[作废], [g].[空白], [g].[已开金额], [g].[未收], "
+        "[g].[未收金额], [g].[已核销], (%4) FROM ("
+        "SELECT [票据领用清单].[ID], [票据入库单].[入库单编号], [票据入库单].[票据类型编号], [票据领用记录].[领用日期], "
+        "[票据入库单].[起始编号], [票据入库单].[终止编号], [票据入库单].[份数], "
+        "SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS [已开], "
+        "SUM(CASE WHEN [票据].[作废日期] IS NOT NULL THEN 1 ELSE 0 END) AS [作废], "
+        "SUM(CASE WHEN %3 THEN 1 ELSE 0 END) AS [空白], "
+        "SUM(CASE WHEN %1 THEN ISNULL([票据].[金额], 0) ELSE 0 END) AS [已开金额], "
+        "SUM(CASE WHEN %2 THEN 1 ELSE 0 END) AS [未收], "
+        "SUM(CASE WHEN %2 THEN ISNULL([票据].[金额], 0) ELSE 0 END) AS [未收金额], "
+        "SUM(CASE WHEN [票据].[核销日期] IS NOT NULL THEN 1 ELSE 0 END) AS [已核销] "
         "FROM [票据领用记录] INNER JOIN [票据领用清单] "
         "ON [票据领用记录].[票据领用记录编号] = [票据领用清单].[领用记录编号] "
         "INNER JOIN [票据入库单] ON [票据领用清单].[入库单编号] = [票据入库单].[入库单编号] "
         "INNER JOIN [票据] ON [票据入库单].[入库单编号] = [票据].[入库单编号] "
-        "INNER JOIN (%4) [类型] ON [票据入库单].[票据类型编号] = [类型].[票据类型代号] "
         "WHERE [票据入库单].[状态] = '领用' AND [票据领用清单].[归还日期] IS NULL "
         "AND [票据领用记录].[领用部门代号] = ?")
-                      .arg(issuedBill, unpaidBill, blankBill, BillTypes::listSql(), writeOffLinesSql());
+                      .arg(issuedBill, unpaidBill, blankBill, writeOffLinesSql(QStringLiteral("[g]")));
     QVariantList params{department};
     if (!typeCode.isEmpty()) {
-        sql += QStringLiteral(" AND [类型].[票据类型代号] = ?");
+        sql += QStringLiteral(" AND [票据入库单].[票据类型编号] = ?");
         params << typeCode;
     }
     sql += QStringLiteral(
-        " GROUP BY [票据入库单].[入库单编号], [类型].[票据类型代号], [类型].[票据类型], [票据领用记录].[领用日期], "
-        "[票据入库单].[起始编号], [票据入库单].[终止编号], [票据入库单].[份数], [票据领用清单].[ID]");
+        " GROUP BY [票据领用清单].[ID], [票据入库单].[入库单编号], [票据入库单].[票据类型编号], "
+        "[票据领用记录].[领用日期], [票据入库单].[起始编号], [票据入库单].[终止编号], [票据入库单].[份数]");
     if (usedUpOnly)
         sql += QStringLiteral(" HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END) = 0").arg(blankBill);
-    sql += QStringLiteral(" ORDER BY [类型].[票据类型代号], [票据入库单].[入库单编号]");
+    sql += QStringLiteral(") [g] INNER JOIN (%1) [类型] ON [g].[票据类型编号] = [类型].[票据类型代号] "
+                          "ORDER BY [类型].[票据类型代号], [g].[入库单编号]")
+               .arg(BillTypes::listSql());
     Recordset rows = connection.query(sql, params);
     QList<HeldBook> books;
     while (rows.next()) {

@@ -26,34 +26,6 @@ Voucher voucherOf(const Recordset &rs, int first)
     return rs.truth(first + 3) ? Voucher::Approved : Voucher::Rejected;
 }
 
-// A book's bills share few dates: the last text read and its date are kept, so a run of bills of one
-// day converts that day once.
-class DateColumn
-{
-public:
-    explicit DateColumn(int column) : m_column(column) {}
-
-    QDateTime read(const Recordset &rs)
-    {
-        if (rs.isNull(m_column))
-            return {};
-        const QVariant value = rs.value(m_column);
-        if (value.typeId() != QMetaType::QString)
-            return toDateTime(value);
-        QString text = value.toString();
-        if (text != m_text) {
-            m_date = toDateTime(value);
-            m_text = std::move(text);
-        }
-        return m_date;
-    }
-
-private:
-    int m_column;
-    QString m_text;
-    QDateTime m_date;
-};
-
 // An amount as money with its two decimals; empty when none.
 QString amountText(const QVariant &value)
 {
@@ -74,6 +46,68 @@ QString filterClause(Filter filter)
         return QStringLiteral(" AND p.[开票日期] >= ? AND p.[开票日期] < ? AND p.[作废日期] IS NULL");
     }
     return {};
+}
+
+// The book's bills through the filter, by bill number, as `select` (up to its joins) reads them and
+// `row` makes each. Counted first, so that a long book's list is laid out once instead of moved at
+// every growth.
+template<class Row>
+QList<Row> readBook(Connection &connection, const QString &select, const QString &book, Filter filter,
+                    const QDate &from, const QDate &to, Row (*row)(const Recordset &))
+{
+    QVariantList params = {book};
+    if (filter == Filter::ByIssueDate)
+        params << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
+    const QString where = QStringLiteral(" WHERE p.[入库单编号] = ?") + filterClause(filter);
+    QList<Row> rows;
+    rows.reserve(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p") + where, params).toLongLong());
+    Recordset rs = connection.query(select + where + QStringLiteral(" ORDER BY p.[票据编号]"), params);
+    while (rs.next())
+        rows.append(row(rs));
+    return rows;
+}
+
+Bill billOf(const Recordset &rs)
+{
+    Bill bill;
+    bill.id = rs.value(BId).toInt();
+    bill.number = rs.text(BNumber);
+    bill.use = BillUse{rs.dateTime(BWrittenOff), rs.dateTime(BVoided), rs.dateTime(BIssued), rs.dateTime(BPaid),
+                       rs.text(BDepartmentCode)};
+    bill.payer = rs.text(BPayer);
+    if (!rs.isNull(BAmount))
+        bill.amount = rs.money(BAmount);
+    bill.receiver = rs.text(BReceiver);
+    bill.department = rs.text(BDepartmentName);
+    bill.refunded = rs.dateTime(BRefunded);
+    bill.exchanged = rs.dateTime(BExchanged);
+    bill.receipt = voucherOf(rs, BReceiptVoucher);
+    bill.exchange = voucherOf(rs, BExchangeVoucher);
+    return bill;
+}
+
+// The bill list's tint of a bill of this status; a used bill whose voucher is not audited is not
+// tinted but names how far its voucher is.
+void markByStatus(const QString &status, ListedBill &bill)
+{
+    if (status == QStringLiteral("已作废"))
+        bill.mark = Mark::Void;
+    else if (status == QStringLiteral("已核销"))
+        bill.mark = Mark::WrittenOff;
+    else if (status == QStringLiteral("已使用") && (bill.receipt == Voucher::Approved || bill.receipt == Voucher::Rejected))
+        bill.mark = Mark::VoucherAudited;
+    else if (status == QStringLiteral("已使用"))
+        bill.namesVoucher = true;
+}
+
+ListedBill listedBillOf(const Recordset &rs)
+{
+    ListedBill bill;
+    bill.id = rs.value(0).toInt();
+    bill.number = rs.text(1);
+    bill.receipt = voucherOf(rs, 6);
+    markByStatus(billStatus({rs.dateTime(2), rs.dateTime(3), rs.dateTime(4), rs.dateTime(5), {}}), bill);
+    return bill;
 }
 
 } // namespace
@@ -118,15 +152,8 @@ QString voucherText(Voucher voucher)
 
 QList<Bill> bills(Connection &connection, const QString &book, Filter filter, const QDate &from, const QDate &to)
 {
-    QVariantList params = {book};
-    if (filter == Filter::ByIssueDate)
-        params << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
-    // Counted first, so a long book's list is laid out once instead of moved at every growth.
-    const qsizetype count = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] p WHERE p.[入库单编号] = ?")
-                                                  + filterClause(filter),
-                                              params)
-                                .toLongLong();
-    Recordset rs = connection.query(
+    return readBook(
+        connection,
         QStringLiteral("SELECT p.[ID], p.[票据编号], p.[付款人], p.[金额], p.[开票日期], p.[收款日期], p.[作废日期], "
                        "p.[核销日期], p.[退票日期], p.[内换日期], p.[收款人], p.[开票部门编号], d.[职能部门名称], "
                        "rv.[凭证编号] AS [收款凭证], rv.[交审日期] AS [收款交审日期], rv.[审批日期] AS [收款审批日期], "
@@ -134,32 +161,18 @@ QList<Bill> bills(Connection &connection, const QString &book, Filter filter, co
                        "ev.[审批日期] AS [内换审批日期], ev.[审批同意] AS [内换审批同意] FROM [票据] p "
                        "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号] "
                        "LEFT JOIN [收入凭证] ev ON ev.[凭证编号] = p.[内换凭证编号] "
-                       "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号] "
-                       "WHERE p.[入库单编号] = ?")
-            + filterClause(filter) + QStringLiteral(" ORDER BY p.[票据编号]"),
-        params);
-    DateColumn writtenOff(BWrittenOff), voided(BVoided), issued(BIssued), paid(BPaid), refunded(BRefunded),
-        exchanged(BExchanged);
-    QList<Bill> list;
-    list.reserve(count);
-    while (rs.next()) {
-        Bill bill;
-        bill.id = rs.value(BId).toInt();
-        bill.number = rs.text(BNumber);
-        bill.use = BillUse{writtenOff.read(rs), voided.read(rs), issued.read(rs), paid.read(rs),
-                           rs.text(BDepartmentCode)};
-        bill.payer = rs.text(BPayer);
-        if (!rs.isNull(BAmount))
-            bill.amount = rs.money(BAmount);
-        bill.receiver = rs.text(BReceiver);
-        bill.department = rs.text(BDepartmentName);
-        bill.refunded = refunded.read(rs);
-        bill.exchanged = exchanged.read(rs);
-        bill.receipt = voucherOf(rs, BReceiptVoucher);
-        bill.exchange = voucherOf(rs, BExchangeVoucher);
-        list.append(std::move(bill));
-    }
-    return list;
+                       "LEFT JOIN [职能部门new] d ON d.[职能部门编号] = p.[开票部门编号]"),
+        book, filter, from, to, billOf);
+}
+
+QList<ListedBill> listedBills(Connection &connection, const QString &book, Filter filter, const QDate &from,
+                              const QDate &to)
+{
+    return readBook(connection,
+                    QStringLiteral("SELECT p.[ID], p.[票据编号], p.[核销日期], p.[作废日期], p.[开票日期], p.[收款日期], "
+                                   "rv.[凭证编号], rv.[交审日期], rv.[审批日期], rv.[审批同意] FROM [票据] p "
+                                   "LEFT JOIN [收入凭证] rv ON rv.[凭证编号] = p.[收款凭证编号]"),
+                    book, filter, from, to, listedBillOf);
 }
 
 QString amountText(const Bill &bill)
@@ -167,19 +180,11 @@ QString amountText(const Bill &bill)
     return bill.amount ? bill.amount->toString() : QString();
 }
 
-ListLine listLine(const Bill &bill)
+ListLine listLine(const ListedBill &bill)
 {
-    const QString status = billStatus(bill.use);
-    if (status == QStringLiteral("已作废"))
-        return {bill.number, Mark::Void};
-    if (status == QStringLiteral("已核销"))
-        return {bill.number, Mark::WrittenOff};
-    if (status == QStringLiteral("已使用")) {
-        if (bill.receipt == Voucher::Approved || bill.receipt == Voucher::Rejected)
-            return {bill.number, Mark::VoucherAudited};
-        return {bill.number + QStringLiteral("  已使用") + voucherText(bill.receipt), Mark::None};
-    }
-    return {bill.number, Mark::None};
+    if (bill.namesVoucher)
+        return {bill.number + QStringLiteral("  已使用") + voucherText(bill.receipt), bill.mark};
+    return {bill.number, bill.mark};
 }
 
 QString statusText(const Bill &bill)

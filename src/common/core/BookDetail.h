@@ -67,7 +67,22 @@ struct ListLine
     QString text;
     Mark mark = Mark::None;
 };
-ListLine listLine(const Bill &bill);
+
+// A bill as the bill list holds it: its line's tint and voucher state, decided as it is read, and
+// its id for the preview. A long book's list holds this much a bill and no more.
+struct ListedBill
+{
+    int id = 0;
+    Mark mark = Mark::None;
+    Voucher receipt = Voucher::None;
+    bool namesVoucher = false; // used, its voucher not audited: the line says how far the voucher is
+    QString number;
+};
+
+// The book's bills as the bill list shows them, through the filter, by bill number.
+QList<ListedBill> listedBills(Connection &connection, const QString &book, Filter filter, const QDate &from = {},
+                              const QDate &to = {});
+ListLine listLine(const ListedBill &bill);
 
 // The detail list's status text, " (…)".
 QString statusText(const Bill &bill);
@@ -88,3 +103,4 @@ Preview preview(Connection &connection, int billId);
 
 // Moved, not copied, when a long book's list grows.
 Q_DECLARE_TYPEINFO(BookDetail::Bill, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(BookDetail::ListedBill, Q_RELOCATABLE_TYPE);

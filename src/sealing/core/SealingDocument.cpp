@@ -35,6 +35,9 @@ QString SealingDocument::nameOf(const QString &code) const
 
 Outcome SealingDocument::list(const Department &department)
 {
+    // Let go before the new rows are read beside them; a list that cannot be read shows nothing.
+    m_rows = {};
+    m_listed.reset();
     return outcomeOf([&] {
         m_rows = Sealings::listOf(m_connection, department.code);
         m_listed = department;
