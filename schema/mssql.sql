@@ -1,4 +1,14 @@
 -- Schema of the shared database on Microsoft SQL Server.
+-- Its filtered indexes need these settings when they are made, and in every session that writes their
+-- tables afterwards (the ODBC driver's defaults; sqlcmd needs -I).
+SET ANSI_NULLS ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET ARITHABORT ON;
+SET NUMERIC_ROUNDABORT OFF;
+GO
 
 -- Organisation and permissions (rows made by the wider system's other programs).
 CREATE TABLE [员工档案] (

@@ -317,7 +317,8 @@ void frm票据核销::relist(const std::function<Outcome()> &read)
 {
     letBooksGo();
     // The books may be read again before a later step fails: shown whatever the outcome.
-    m_presenter.run(read);
+    if (!m_presenter.run(read))
+        markAllBox->setChecked(false);
     const WaitCursor wait;
     showBooks();
 }

@@ -72,9 +72,9 @@ Outcome WriteOffDocument::reload()
 {
     // Let go before the new books are read beside them; a list that cannot be read shows nothing.
     m_books = {};
+    m_totalsShown = false;
     return outcomeOf([this] {
         m_books = WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly);
-        m_totalsShown = false;
         m_number = WriteOffs::proposal(m_connection, m_prefix);
         return Outcome::done();
     });
