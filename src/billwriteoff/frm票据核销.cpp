@@ -361,21 +361,18 @@ void frm票据核销::gridClicked()
     }
     m_document.toggle(row);
     bookGrid->setCol(Mark);
-    showMarks();
     showTotals();
 }
 
 void frm票据核销::markRange()
 {
     m_document.markRange(bookGrid->row() - 1, bookGrid->rowSel() - 1);
-    showMarks();
     showTotals();
 }
 
 void frm票据核销::markAll(bool marked)
 {
     m_document.markAll(marked);
-    showMarks();
     showTotals();
 }
 
@@ -389,17 +386,9 @@ void frm票据核销::showBookDetail()
 
 void frm票据核销::showBooks()
 {
-    m_bookList->setRows(m_document.books());
     m_bookList->show(bookGrid);
     showTotals();
     showNumber();
-}
-
-// The list holds the rows it shows: the changed marks are handed over, then painted.
-void frm票据核销::showMarks()
-{
-    m_bookList->setRows(m_document.books());
-    bookGrid->viewport()->update();
 }
 
 void frm票据核销::showTotals()

@@ -51,7 +51,6 @@ private:
     void markAll(bool marked);
     void showBookDetail();
     void showBooks();
-    void showMarks();
     void showTotals();
     void showNumber();
     void editPrefix();
