@@ -1,5 +1,6 @@
 // Typed rows shown through a column table: the list follows the rows of its store as
 // they change, closes with a totals row, and only the widened columns grow to their texts.
+#include "rows/Rows.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
