@@ -63,10 +63,6 @@ public:
         edit(m_shared->list[index]);
         emit m_shared->changes.changed(index, index);
     }
-    void replace(int index, T row)
-    {
-        edit(index, [&row](T &old) { old = std::move(row); });
-    }
 
     // Changes rows first..last (bounded to the rows) through `edit(T &)`, which returns
     // whether it changed the row: one signal for the span of the rows changed.
