@@ -154,7 +154,7 @@ struct ListedPage
         timer.start();
         claims = ClaimLists::read(DBConnection(), request);
         const qint64 readMs = timer.elapsed();
-        ClaimPageGrid::show(&grid, PaymentPage::Cash, claims);
+        ClaimPageGrid::show(&grid, PaymentPage::Cash, Rows<ClaimRow>(claims));
         return readMs;
     }
 };

@@ -4,12 +4,15 @@
 // redraw off, so the grid paints nothing either). And one payment slip's lines
 // shown the way the slip browser shows them, 10 000 against 100 000, to show that the fill
 // grows with the lines and not faster. Every fill starts from a heap handed back to the system,
-// so none reuses what an earlier one freed.
+// so none reuses what an earlier one freed. Last, marks on the 100 000 lines shown, which the
+// grid follows: a mark costs its row and one signal, never a copy of the list, and marking
+// every line is one signal.
 
 #include "CaseLine.h"
 #include "PeakMemory.h"
 #include "Spread.h"
 #include "payment/ListWindowParts.h"
+#include "rows/Rows.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/TypedList.h"
@@ -136,14 +139,25 @@ QList<QStringList> slipLines(int count)
     return lines;
 }
 
-qint64 fillSlip(const QList<QStringList> &lines)
+void laySlipGrid(FlexGrid *grid)
 {
-    FlexGrid grid;
-    grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    setFormatString(&grid, QStringLiteral("序 |<凭证编号 |<开户银行 |<银行卡号 |<收款人 |>金额 |<部门 "));
+    grid->setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setFormatString(grid, QStringLiteral("序 |<凭证编号 |<开户银行 |<银行卡号 |<收款人 |>金额 |<部门 "));
+}
+
+QList<ListColumn<QStringList>> slipColumns()
+{
     QList<ListColumn<QStringList>> columns{ListColumn<QStringList>::numbering({})};
     for (int c = 0; c < 6; ++c)
         columns.append({{}, [c](const QStringList &line) { return line.at(c); }});
+    return columns;
+}
+
+qint64 fillSlip(const QList<QStringList> &lines)
+{
+    FlexGrid grid;
+    laySlipGrid(&grid);
+    const QList<ListColumn<QStringList>> columns = slipColumns();
     QElapsedTimer timer;
     timer.start();
     ListWindowParts::showList(&grid, *makeTypedList(lines, columns), 90);
@@ -151,6 +165,34 @@ qint64 fillSlip(const QList<QStringList> &lines)
     if (grid.rows() != lines.size() + 1 || grid.row() != lines.size())
         qFatal("slip fill lost lines");
     return ms;
+}
+
+// Marks spread over the shown lines one at a time, then every line at once.
+void followMarks(QTextStream &out)
+{
+    constexpr int kMarks = 1000;
+    Rows<QStringList> lines(slipLines(kRecords));
+    FlexGrid grid;
+    laySlipGrid(&grid);
+    ListWindowParts::showList(&grid, *makeTypedList(lines, slipColumns()), 90);
+    int changes = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+    const auto mark = [](QStringList &line) {
+        line[3] += u'√';
+        return true;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kMarks; ++i)
+        lines.edit(i * (kRecords / kMarks), mark);
+    const double oneUs = timer.nsecsElapsed() / 1000.0 / kMarks;
+    timer.restart();
+    lines.editEach(mark);
+    const qint64 allMs = timer.elapsed();
+    if (changes != kMarks + 1 || !grid.textMatrix(kRecords, 4).endsWith(u'√'))
+        qFatal("the grid did not follow the marks");
+    out << "  marks followed on " << kRecords << " lines (no floor): one mark " << oneUs << " us, every line "
+        << allMs << " ms, one signal each\n";
 }
 
 } // namespace
@@ -191,5 +233,6 @@ int main(int argc, char **argv)
         << " lines " << large << " ms\n";
     out.flush();
     printGrowth("flexgrid-slip", double(small), double(large));
+    followMarks(out);
     return 0;
 }

@@ -250,7 +250,7 @@ NumberingTimes numberingRun(const QList<ClaimRow> &claims)
     times.finding = timer.nsecsElapsed() / 1000;
     timer.restart();
     for (int i : indexes)
-        ClaimPageGrid::showVoucherNumber(&grid, *shown, i, document.page(PaymentPage::Cash).claims.at(i));
+        ClaimPageGrid::widenToVoucherNumber(&grid, i);
     times.showing = timer.elapsed();
     if (indexes.size() != claimIds.size() || grid.textMatrix(1, ClaimColumn::VoucherNumber).isEmpty())
         qFatal("numbers not shown");

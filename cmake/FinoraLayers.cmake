@@ -67,9 +67,9 @@ function(finora_refuse_qt_modules library qt_root qt_all qt_linked)
   endforeach()
 endfunction()
 
-# A core library: the database and files libraries, and every <subsystem>_core.
+# A core library: the database, files and rows libraries, and every <subsystem>_core.
 function(finora_is_core library result)
-  if(library MATCHES "^finora_(db|files|.*_core)$")
+  if(library MATCHES "^finora_(db|files|rows|.*_core)$")
     set(${result} TRUE PARENT_SCOPE)
   else()
     set(${result} FALSE PARENT_SCOPE)

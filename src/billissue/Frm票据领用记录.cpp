@@ -248,13 +248,11 @@ void Frm票据领用记录::listRecords()
 
 void Frm票据领用记录::showRecords()
 {
-    m_recordList->setRows(m_document.records());
     m_recordList->show(m_recordGrid, kWidenTwips);
 }
 
 void Frm票据领用记录::showLines()
 {
-    m_lineList->setRows(m_document.lines());
     m_lineList->show(m_lineGrid, kWidenTwips);
 }
 

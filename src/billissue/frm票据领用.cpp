@@ -442,7 +442,6 @@ void frm票据领用::stockPressed(QMouseEvent *event)
     } else {
         m_document.toggle(row);
     }
-    showMarks();
     showTotals();
 }
 
@@ -565,20 +564,11 @@ void frm票据领用::openLookup()
 
 void frm票据领用::showStock()
 {
-    m_stockList->setRows(m_document.stock());
     m_stockList->show(m_stockGrid, kWidenTwips);
-}
-
-void frm票据领用::showMarks()
-{
-    // The marks are in the rows: the changed rows are handed over, then painted.
-    m_stockList->setRows(m_document.stock());
-    m_stockGrid->viewport()->update();
 }
 
 void frm票据领用::showIssue()
 {
-    m_issueList->setRows(m_document.issue());
     m_issueList->show(m_issueGrid, kWidenTwips);
     if (m_document.issuing())
         m_moveBackButton->setEnabled(!m_document.issue().isEmpty());

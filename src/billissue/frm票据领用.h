@@ -64,7 +64,6 @@ private:
     void openRecords();
     void openLookup();
     void showStock();
-    void showMarks();
     void showIssue();
     void showParties();
     void showMode();

@@ -315,7 +315,6 @@ void frm票据核销::chooseUsedUpOnly(bool usedUpOnly)
 // A department's books take a second to read and list: the hourglass stays up for both.
 void frm票据核销::relist(const std::function<Outcome()> &read)
 {
-    letBooksGo();
     // The books may be read again before a later step fails: shown whatever the outcome.
     if (!m_presenter.run(read))
         markAllBox->setChecked(false);
@@ -363,21 +362,18 @@ void frm票据核销::gridClicked()
     }
     m_document.toggle(row);
     bookGrid->setCol(Mark);
-    showMarks();
     showTotals();
 }
 
 void frm票据核销::markRange()
 {
     m_document.markRange(bookGrid->row() - 1, bookGrid->rowSel() - 1);
-    showMarks();
     showTotals();
 }
 
 void frm票据核销::markAll(bool marked)
 {
     m_document.markAll(marked);
-    showMarks();
     showTotals();
 }
 
@@ -390,24 +386,11 @@ void frm票据核销::showBookDetail()
 }
 
 // The list shares the old books with the document: they go before the new ones are read beside them.
-void frm票据核销::letBooksGo()
-{
-    m_bookList->setRows({});
-}
-
 void frm票据核销::showBooks()
 {
-    m_bookList->setRows(m_document.books());
     m_bookList->show(bookGrid);
     showTotals();
     showNumber();
-}
-
-// The list holds the rows it shows: the changed marks are handed over, then painted.
-void frm票据核销::showMarks()
-{
-    m_bookList->setRows(m_document.books());
-    bookGrid->viewport()->update();
 }
 
 void frm票据核销::showTotals()

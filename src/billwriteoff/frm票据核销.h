@@ -50,9 +50,7 @@ private:
     void markRange();
     void markAll(bool marked);
     void showBookDetail();
-    void letBooksGo();
     void showBooks();
-    void showMarks();
     void showTotals();
     void showNumber();
     void editPrefix();

@@ -285,10 +285,8 @@ void frm票据核销记录::refresh()
     if (!m_presenter.show(m_document.list(typedDate(fromEdit->text()), typedDate(toEdit->text()), byDepartmentBox->isChecked(),
                              departmentCombo->currentIndex())))
         return;
-    m_recordList->setRows(m_document.records());
     m_recordList->show(recordGrid, 150);
     fitRecordPanel();
-    m_bookList->setRows(m_document.lines());
     m_bookList->show(bookGrid, 120);
     previewButton->setEnabled(false);
     printButton->setEnabled(false);
@@ -301,7 +299,6 @@ void frm票据核销记录::pick(int row)
     selectListRow(recordGrid, row);
     if (!m_presenter.show(m_document.pick(row)))
         return;
-    m_bookList->setRows(m_document.lines());
     m_bookList->show(bookGrid, 120);
     previewButton->setEnabled(true);
     printButton->setEnabled(true);

@@ -178,15 +178,7 @@ void frm票据税务注销处理::list()
 
 void frm票据税务注销处理::showBooks()
 {
-    m_bookList->setRows(m_document.books());
     m_bookList->show(bookGrid);
-}
-
-// The list holds the rows it shows: the changed ticks are handed over, then painted.
-void frm票据税务注销处理::showTicks()
-{
-    m_bookList->setRows(m_document.books());
-    bookGrid->viewport()->update();
 }
 
 void frm票据税务注销处理::gridClicked()
@@ -197,14 +189,12 @@ void frm票据税务注销处理::gridClicked()
     if (row < 0 || row >= m_document.books().size())
         return;
     m_document.toggle(row);
-    showTicks();
     showTickedCount();
 }
 
 void frm票据税务注销处理::tickRange()
 {
     m_document.tickRange(bookGrid->row() - 1, bookGrid->rowSel() - 1);
-    showTicks();
     showTickedCount();
 }
 

@@ -37,7 +37,6 @@ private:
     void fillTypes();
     void list();
     void showBooks();
-    void showTicks();
     void gridClicked();
     void tickRange();
     void showTickedCount();

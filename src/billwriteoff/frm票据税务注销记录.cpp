@@ -135,7 +135,6 @@ void frm票据税务注销记录::changeEvent(QEvent *event)
 void frm票据税务注销记录::refresh()
 {
     if (m_presenter.show(m_document.list(typedDate(fromEdit->text()), typedDate(toEdit->text())))) {
-        m_recordList->setRows(m_document.records());
         m_recordList->show(recordGrid, 150);
     }
 }
@@ -146,7 +145,6 @@ void frm票据税务注销记录::showLines(int row)
         return;
     selectListRow(recordGrid, row);
     if (m_presenter.show(m_document.pick(row))) {
-        m_lineList->setRows(m_document.lines());
         m_lineList->show(lineGrid, 120);
     }
 }

@@ -457,7 +457,7 @@ void frm票据详细::previewCurrent()
     const QStringList values = {shown.payer, shown.issued, shown.total, shown.department, shown.issuer};
     for (int i = 0; i < 5; ++i)
         m_previewEdits[i]->setText(values[i]);
-    m_itemLines = shown.items;
+    m_itemLines.assign(shown.items);
     showItemLines();
     fitSummaryColumn();
     wrapSummaries();
@@ -480,21 +480,22 @@ void frm票据详细::wrapSummaries()
     const int width = qMax(1, m_itemGrid->colWidth(col));
     const int lineHeight = pixelsToTwips(metrics.boundingRect(QStringLiteral("涛")).height());
     QList<std::pair<int, int>> heights; // line, twips
-    for (int line = 0; line < m_itemLines.size(); ++line) {
-        if (m_itemLines.at(line).size() <= k)
-            continue;
-        QString &text = m_itemLines[line][k];
+    int line = 0;
+    // The texts change before a row's height turns the grid's rows into texts.
+    m_itemLines.editEach([&](QStringList &cells) {
+        const int at = line++;
+        if (cells.size() <= k)
+            return false;
+        QString &text = cells[k];
         const int textWidth = pixelsToTwips(metrics.horizontalAdvance(text));
         if (textWidth <= width - 90)
-            continue;
+            return false;
         text.replace(u',', QStringLiteral("，"));
         const int lines = int(std::ceil(double(textWidth) / width));
         if (lines > 1)
-            heights.append({line, lineHeight * lines + lineHeight / 2});
-    }
-    // The list takes the new texts before a row's height turns the grid's rows into texts.
-    if (m_itemList)
-        m_itemList->setRows(m_itemLines);
+            heights.append({at, lineHeight * lines + lineHeight / 2});
+        return true;
+    });
     for (const auto &[line, height] : std::as_const(heights))
         m_itemGrid->setRowHeight(line + 1, height);
     m_itemGrid->viewport()->update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/BookDetail.h"
+#include "rows/Rows.h"
 
 #include <QDialog>
 
@@ -62,7 +63,7 @@ private:
     QList<BookDetail::ListedBill> m_bills; // the bill list's rows
     QList<BookDetail::Bill> m_detailBills; // the detail list's rows
     QStringList m_itemColumns;             // the preview's item columns
-    QList<QStringList> m_itemLines;        // the preview's rows, cells in kItemColumns order
+    Rows<QStringList> m_itemLines;         // the preview's rows, cells in kItemColumns order
     std::shared_ptr<TypedList<QStringList>> m_itemList; // what the item grid shows
     QLineEdit *m_bookEdit;
     FlexGrid *m_billGrid;

@@ -85,25 +85,18 @@ QString formatString(PaymentPage page)
     return {};
 }
 
-std::shared_ptr<ClaimList> show(FlexGrid *grid, PaymentPage page, QList<ClaimRow> claims)
+std::shared_ptr<ClaimList> show(FlexGrid *grid, PaymentPage page, const Rows<ClaimRow> &claims)
 {
     grid->setRedraw(false);
-    const auto list = makeTypedList(std::move(claims), columns(page));
+    const auto list = makeTypedList(claims, columns(page));
     list->show(grid);
     grid->setRow(grid->rows() - 1);
     grid->setRedraw(true);
     return list;
 }
 
-void showRow(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim)
+void widenToVoucherNumber(FlexGrid *grid, int index)
 {
-    list.setRow(index, claim);
-    grid->viewport()->update();
-}
-
-void showVoucherNumber(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim)
-{
-    showRow(grid, list, index, claim); // first: the widening measures the new number
     const QFontMetrics metrics(grid->font());
     widenToRow(grid, index + 1, ClaimColumn::VoucherNumber, ClaimColumn::VoucherNumber, metrics, 90);
 }

@@ -16,14 +16,11 @@ QString formatString(PaymentPage page);
 
 using ClaimList = TypedList<ClaimRow>;
 
-// Replaces the grid's rows with the claims: texts, both marks, odd rows tinted,
-// columns widened to their texts. The page keeps the list to hand changed claims over.
-std::shared_ptr<ClaimList> show(FlexGrid *grid, PaymentPage page, QList<ClaimRow> claims);
+// Replaces the grid's rows with the claims, which it follows as they change: texts, both
+// marks, odd rows tinted, columns widened to their texts.
+std::shared_ptr<ClaimList> show(FlexGrid *grid, PaymentPage page, const Rows<ClaimRow> &claims);
 
-// Shows list row `index` again once the claim's fields changed: its marks and voucher number.
-void showRow(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim);
-
-// The same after a voucher number was given, widening its column so the number shows whole.
-void showVoucherNumber(FlexGrid *grid, ClaimList &list, int index, const ClaimRow &claim);
+// Widens the voucher number column so that list row `index`'s new number shows whole.
+void widenToVoucherNumber(FlexGrid *grid, int index);
 
 } // namespace ClaimPageGrid

@@ -204,10 +204,6 @@ void CounterAccountPanel::save()
         tell(QStringLiteral("新增科目成功！"));
         return;
     }
-    // The list holds the names it shows: the changed rows are handed over, then painted.
-    if (m_accountList)
-        m_accountList->setRows(m_editor.accounts());
-    m_accountGrid->viewport()->update();
     tell(QStringLiteral("科目修改成功！"));
 }
 

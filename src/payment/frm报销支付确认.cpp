@@ -458,14 +458,6 @@ void frm报销支付确认::showClaims(PaymentPage kind)
     showRunningTotal(kind);
 }
 
-void frm报销支付确认::showRow(PaymentPage kind, int index)
-{
-    Page &p = page(kind);
-    if (p.claims)
-        ClaimPageGrid::showRow(p.grid, *p.claims, index, m_document.page(kind).claims.value(index));
-    showRunningTotal(kind);
-}
-
 void frm报销支付确认::showRunningTotal(PaymentPage kind)
 {
     page(kind).runningTotal->setText(m_document.page(kind).runningTotal.text());
@@ -545,10 +537,9 @@ void frm报销支付确认::gridClick(PaymentPage kind)
     const int index = row - 1;
     if (row >= 1 && col == ClaimColumn::PayMark) {
         Presenter::show(m_document.toggleMark(kind, index), this);
-        showRow(kind, index);
+        showRunningTotal(kind);
     } else if (row >= 1 && col == ClaimColumn::PrintMark) {
         m_document.togglePrintMark(kind, index);
-        showRow(kind, index);
     } else if (row >= 1 && col == kMoreColumn[pageIndex(kind)]) {
         gridDblClick(kind);
     }
@@ -785,7 +776,7 @@ bool frm报销支付确认::numberVouchers(PaymentPage kind, const QList<qint64>
     }
     Page &p = page(kind);
     for (int i : p.claims ? m_document.indexesOf(kind, claimIds) : QList<int>())
-        ClaimPageGrid::showVoucherNumber(p.grid, *p.claims, i, m_document.page(kind).claims.value(i));
+        ClaimPageGrid::widenToVoucherNumber(p.grid, i);
     return Presenter::show(outcome, this);
 }
 

@@ -99,7 +99,6 @@ private:
     void FillDepartmentTree();
     void listPage(PaymentPage kind);
     void showClaims(PaymentPage kind);
-    void showRow(PaymentPage kind, int index);
     void showRunningTotal(PaymentPage kind);
     void showWaitPanel();
     // The page's picked day at the time of day the window was opened.

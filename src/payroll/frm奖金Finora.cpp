@@ -481,16 +481,13 @@ void frm奖金Finora::openEditor(int row, int col)
     m_cardEditor->setFocus();
 }
 
-// Writes the editor's text into the line's bank or card number, and shows it in its cell.
+// Writes the editor's text into the line's bank or card number; its cell follows.
 void frm奖金Finora::editCard(const QString &text)
 {
     if (m_editorCol == kBankCol)
         m_document.setBank(m_editorRow - 1, text);
     else
         m_document.setCardNumber(m_editorRow - 1, text);
-    if (m_paymentList)
-        m_paymentList->setRow(m_editorRow - 1, m_document.lines().value(m_editorRow - 1));
-    m_paymentGrid->update(m_paymentGrid->gridModel()->cellIndex(m_editorRow, m_editorCol));
 }
 
 void frm奖金Finora::editorKey()

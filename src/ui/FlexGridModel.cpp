@@ -1,6 +1,7 @@
 #include "FlexGridModel.h"
 
 #include "FlexGridRows.h"
+#include "rows/RowChanges.h"
 
 #include <QFont>
 #include <QLocale>
@@ -201,7 +202,63 @@ void FlexGridModel::showRows(std::shared_ptr<const FlexGridRows> rows)
         dropStylesOutside(m_fixedRows, m_cols);
         m_source = std::move(rows);
         m_sourceCount = m_source ? qMax(0, m_source->count()) : 0;
+        followSource();
     });
+}
+
+void FlexGridModel::followSource()
+{
+    const RowChanges *changes = m_source ? m_source->changes() : nullptr;
+    if (!changes)
+        return;
+    m_sourceConnections = {
+        connect(changes, &RowChanges::changed, this, &FlexGridModel::sourceChanged),
+        connect(changes, &RowChanges::reset, this, &FlexGridModel::sourceReset),
+        connect(changes, &RowChanges::inserted, this, &FlexGridModel::sourceInserted),
+        connect(changes, &RowChanges::removed, this, &FlexGridModel::sourceRemoved),
+    };
+}
+
+// Source row r is model row r: both count from the first row below the headings.
+void FlexGridModel::sourceChanged(int first, int last)
+{
+    last = qMin(last, m_sourceCount - 1);
+    if (m_redraw && first <= last && m_cols > 0)
+        emit dataChanged(index(first, 0), index(last, m_cols - 1));
+}
+
+// The shown rows are new: what was written over the old ones goes with them.
+void FlexGridModel::sourceReset()
+{
+    resetting([&] {
+        const int count = qMax(0, m_source->count());
+        dropStylesOfRows(m_fixedRows, sourceEnd() - 1);
+        shiftStyles(sourceEnd(), count - m_sourceCount);
+        m_sourceCount = count;
+    });
+}
+
+void FlexGridModel::sourceInserted(int first, int last)
+{
+    const int count = last - first + 1;
+    if (m_redraw)
+        beginInsertRows({}, first, last);
+    shiftStyles(m_fixedRows + first, count);
+    m_sourceCount += count;
+    if (m_redraw)
+        endInsertRows();
+}
+
+void FlexGridModel::sourceRemoved(int first, int last)
+{
+    const int count = last - first + 1;
+    if (m_redraw)
+        beginRemoveRows({}, first, last);
+    dropStylesOfRows(m_fixedRows + first, m_fixedRows + last);
+    shiftStyles(m_fixedRows + last + 1, -count);
+    m_sourceCount -= count;
+    if (m_redraw)
+        endRemoveRows();
 }
 
 void FlexGridModel::clearCells()
@@ -513,6 +570,9 @@ void FlexGridModel::materialize()
 
 void FlexGridModel::releaseSource()
 {
+    for (const QMetaObject::Connection &connection : std::as_const(m_sourceConnections))
+        disconnect(connection);
+    m_sourceConnections.clear();
     m_source.reset();
     m_sourceCount = 0;
     m_writtenTexts.clear();
@@ -557,8 +617,15 @@ void FlexGridModel::dropStylesOutside(int rows, int cols)
 
 void FlexGridModel::dropStylesOfRow(int row)
 {
-    m_styles.removeIf([&](StyleHash::iterator it) { return rowOfKey(it.key()) == row; });
-    m_tints.remove(row);
+    dropStylesOfRows(row, row);
+}
+
+void FlexGridModel::dropStylesOfRows(int first, int last)
+{
+    const auto inside = [first, last](int row) { return row >= first && row <= last; };
+    m_writtenTexts.removeIf([&](QHash<quint64, QString>::iterator it) { return inside(rowOfKey(it.key())); });
+    m_styles.removeIf([&](StyleHash::iterator it) { return inside(rowOfKey(it.key())); });
+    m_tints.removeIf([&](QHash<int, RowTint>::iterator it) { return inside(it.key()); });
 }
 
 void FlexGridModel::splitTint(int row, int col)
@@ -576,6 +643,14 @@ void FlexGridModel::splitTint(int row, int col)
 
 void FlexGridModel::shiftStyles(int fromRow, int delta)
 {
+    if (!m_writtenTexts.isEmpty()) {
+        QHash<quint64, QString> shiftedTexts;
+        for (auto it = m_writtenTexts.cbegin(); it != m_writtenTexts.cend(); ++it) {
+            const int row = rowOfKey(it.key());
+            shiftedTexts.insert(styleKey(row >= fromRow ? row + delta : row, colOfKey(it.key())), it.value());
+        }
+        m_writtenTexts = std::move(shiftedTexts);
+    }
     if (m_styles.isEmpty() && m_tints.isEmpty())
         return;
     QHash<int, RowTint> shiftedTints;

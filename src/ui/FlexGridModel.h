@@ -50,7 +50,8 @@ public:
     QString text(int row, int col) const;
     void setText(int row, int col, const QString &text);
     void insertMatrixRow(int row, QStringList texts);
-    // Replaces the body rows with `rows`, shown in place until the next change of the body.
+    // Replaces the body rows with `rows`, shown in place until the next change of the body;
+    // meanwhile they are followed as they say they change.
     void showRows(std::shared_ptr<const FlexGridRows> rows);
     void removeMatrixRow(int row);
     // Texts, colours, fonts and pictures; the size stays.
@@ -135,6 +136,11 @@ private:
     // Turns the shown rows into held texts and styles, for changes that move rows.
     void materialize();
     void releaseSource();
+    void followSource();
+    void sourceChanged(int first, int last);
+    void sourceReset();
+    void sourceInserted(int first, int last);
+    void sourceRemoved(int first, int last);
     CellStyle sourceStyle(int row, int col) const;
     CellStyle &ownStyle(int row, int col);
 
@@ -146,6 +152,9 @@ private:
     template<typename Change> void resetting(Change change);
     void dropStylesOutside(int rows, int cols);
     void dropStylesOfRow(int row);
+    // Of rows first..last: styles, tints, and texts written over shown rows.
+    void dropStylesOfRows(int first, int last);
+    // Moves styles, tints and written texts of rows from `fromRow` by `delta` rows.
     void shiftStyles(int fromRow, int delta);
     // Turns a row's tint covering `col` into styles of its cells, so the cell can be styled alone.
     void splitTint(int row, int col);
@@ -158,6 +167,7 @@ private:
     QList<Row> m_rows; // every matrix row but the shown ones
     std::shared_ptr<const FlexGridRows> m_source;
     int m_sourceCount = 0; // shown rows, from matrix row m_fixedRows
+    QList<QMetaObject::Connection> m_sourceConnections;
     QHash<quint64, QString> m_writtenTexts; // cells of shown rows written since
     int m_cols = 0;
     int m_fixedRows = 0;

@@ -4,10 +4,13 @@
 #include <QPixmap>
 #include <QString>
 
+class RowChanges;
+
 // Body rows a grid shows from typed rows its owner keeps. The grid asks for a
 // cell's text, picture, tint and text colour when it shows the cell, so a long list costs
 // the grid nothing per row. Row 0 is the first row below the headings; a row
-// past the owner's current rows must read as empty.
+// past the owner's current rows must read as empty. Rows that change say so through
+// `changes()`, and the grid follows them.
 class FlexGridRows
 {
 public:
@@ -19,4 +22,6 @@ public:
     virtual Qt::Alignment pictureAlignment(int, int) const { return Qt::AlignCenter; }
     virtual QColor backColor(int, int) const { return {}; }
     virtual QColor foreColor(int, int) const { return {}; }
+    // Where the rows say that they changed; none for rows that stay as shown.
+    virtual const RowChanges *changes() const { return nullptr; }
 };

@@ -2,6 +2,8 @@
 
 #include "FlexGridRows.h"
 #include "TotalsRow.h"
+#include "db/MoneyOverflow.h"
+#include "rows/Rows.h"
 
 #include <QList>
 #include <QStringList>
@@ -57,20 +59,25 @@ void showTypedRows(FlexGrid *grid, const std::shared_ptr<const FlexGridRows> &ro
 QStringList totalsTexts(int columnCount, int captionColumn, const QList<TotalCell> &amounts, const QString &caption);
 
 // Typed rows a grid shows through a column table; the only way a window shows a
-// list. The list holds its rows (a shared QList: a copy costs a reference count),
-// so it may outlive whatever handed them over; an owner that changes its rows in
-// place hands them over again (setRows). The grid asks for a cell only when it
-// shows it, so a long list costs nothing per row beyond widening. Keys, amounts and
-// marks are read from the rows, never from the grid. Each list names its columns
-// with an enum in the table's order. A totals row, when added, follows the rows.
+// list. The list shows the rows of a store (`Rows`) and follows it: a change of the
+// owner's rows reaches the grid without a call, and a grid showing the list shows it
+// when it next paints. It keeps the store's rows alive, so it may outlive their owner.
+// Made of plain rows, it holds them and they stay as shown. The grid asks for a cell
+// only when it shows it, so a long list costs nothing per row beyond widening. Keys,
+// amounts and marks are read from the rows, never from the grid. Each list names its
+// columns with an enum in the table's order. A totals row, when added, follows the rows.
 template<class Row>
 class TypedList final : public FlexGridRows, public std::enable_shared_from_this<TypedList<Row>>
 {
 public:
-    TypedList(QList<Row> rows, QList<ListColumn<Row>> columns)
-        : m_rows(std::move(rows))
+    using Store = typename Rows<Row>::Shared;
+
+    TypedList(std::shared_ptr<const Store> rows, QList<ListColumn<Row>> columns)
+        : m_store(std::move(rows))
         , m_columns(std::move(columns))
-    {}
+    {
+        follow();
+    }
 
     // The grid's layout: the columns' headings joined as a format string.
     QString formatString() const
@@ -92,52 +99,27 @@ public:
         showTypedRows(grid, this->shared_from_this(), widened, extraTwips);
     }
 
-    // Takes the owner's rows again after a change; the totals row goes with the old rows.
-    // A grid showing the list shows the new rows when it next paints.
-    void setRows(QList<Row> rows)
-    {
-        m_rows = std::move(rows);
-        m_totals.reset();
-    }
-
-    // Takes one changed row of the owner's; after the first, costs nothing beyond the row.
-    // A totals row goes too, its sums being of the rows before.
-    void setRow(int index, Row row)
-    {
-        if (index < 0 || index >= m_rows.size())
-            return;
-        m_rows[index] = std::move(row);
-        m_totals.reset();
-    }
-
     // The listed rows, without the totals row.
-    int size() const { return int(m_rows.size()); }
-    const Row &row(int index) const { return m_rows.at(index); }
+    int size() const { return int(rows().size()); }
+    const Row &row(int index) const { return rows().at(index); }
 
     // Colours the texts of a cell, where it gives a colour; the grid's colour elsewhere.
     void setInk(std::function<QColor(const Row &row, int col)> ink) { m_ink = std::move(ink); }
 
     // Closes the list with a totals row: `caption` in `captionColumn` and, in each column
-    // with a `total`, the sum of the rows to the cent. Throws MoneyOverflow when a sum
-    // leaves Money's range, before anything changes.
+    // with a `total`, the sum of the rows to the cent, summed again when the rows change.
+    // Throws MoneyOverflow when a sum leaves Money's range, before anything changes.
     void addTotalsRow(int captionColumn, const QString &caption = QStringLiteral("合计"))
     {
-        QList<TotalCell> sums;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            if (const auto &total = m_columns.at(c).total) {
-                Money sum;
-                for (const Row &row : m_rows)
-                    sum += total(row);
-                sums.append({c, sum});
-            }
-        }
-        addTotalsRow(captionColumn, sums, caption);
+        m_totals = totalsTexts(int(m_columns.size()), captionColumn, columnSums(), caption);
+        m_summed = {captionColumn, caption};
     }
 
     // The same with sums the owner keeps; without amounts the row holds its caption alone.
     void addTotalsRow(int captionColumn, const QList<TotalCell> &amounts, const QString &caption = QStringLiteral("合计"))
     {
         m_totals = totalsTexts(int(m_columns.size()), captionColumn, amounts, caption);
+        m_summed.reset();
     }
 
     int count() const override { return size() + (m_totals ? 1 : 0); }
@@ -151,46 +133,118 @@ public:
             return {};
         if (column->numbers)
             return QString::number(row + 1);
-        return column->text ? column->text(m_rows.at(row)) : QString();
+        return column->text ? column->text(rows().at(row)) : QString();
     }
 
     QPixmap picture(int row, int col) const override
     {
         const ListColumn<Row> *column = columnOf(row, col);
-        return column && column->picture ? column->picture(m_rows.at(row)) : QPixmap();
+        return column && column->picture ? column->picture(rows().at(row)) : QPixmap();
     }
 
     QColor backColor(int row, int col) const override
     {
         const ListColumn<Row> *column = columnOf(row, col);
-        return column && column->tint ? column->tint(m_rows.at(row), row) : QColor();
+        return column && column->tint ? column->tint(rows().at(row), row) : QColor();
     }
 
     QColor foreColor(int row, int col) const override
     {
-        return m_ink && columnOf(row, col) ? m_ink(m_rows.at(row), col) : QColor();
+        return m_ink && columnOf(row, col) ? m_ink(rows().at(row), col) : QColor();
     }
 
+    const RowChanges *changes() const override { return &m_changes; }
+
 private:
-    bool isTotalsRow(int row) const { return m_totals && row == m_rows.size(); }
+    struct Summed
+    {
+        int captionColumn = 0;
+        QString caption;
+    };
+
+    const QList<Row> &rows() const { return m_store->list; }
+    bool isTotalsRow(int row) const { return m_totals && row == size(); }
 
     // A listed row's column; none for the totals row.
     const ListColumn<Row> *columnOf(int row, int col) const
     {
-        if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_columns.size())
+        if (row < 0 || row >= size() || col < 0 || col >= m_columns.size())
             return nullptr;
         return &m_columns.at(col);
     }
 
-    QList<Row> m_rows;
+    QList<TotalCell> columnSums() const
+    {
+        QList<TotalCell> sums;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (const auto &total = m_columns.at(c).total) {
+                Money sum;
+                for (const Row &row : rows())
+                    sum += total(row);
+                sums.append({c, sum});
+            }
+        }
+        return sums;
+    }
+
+    // Passes the store's changes on to the grid, the totals row summed again first.
+    void follow()
+    {
+        const RowChanges *store = &m_store->changes;
+        QObject::connect(store, &RowChanges::reset, &m_changes, [this] {
+            resum();
+            emit m_changes.reset();
+        });
+        QObject::connect(store, &RowChanges::changed, &m_changes, [this](int first, int last) {
+            resum();
+            emit m_changes.changed(first, m_totals ? size() : last);
+        });
+        QObject::connect(store, &RowChanges::inserted, &m_changes, [this](int first, int last) {
+            resum();
+            emit m_changes.inserted(first, last);
+            if (m_totals)
+                emit m_changes.changed(size(), size());
+        });
+        QObject::connect(store, &RowChanges::removed, &m_changes, [this](int first, int last) {
+            resum();
+            emit m_changes.removed(first, last);
+            if (m_totals)
+                emit m_changes.changed(size(), size());
+        });
+    }
+
+    // A sum that no longer fits leaves its cell empty rather than wrong.
+    void resum()
+    {
+        if (!m_summed)
+            return;
+        try {
+            m_totals = totalsTexts(int(m_columns.size()), m_summed->captionColumn, columnSums(), m_summed->caption);
+        } catch (const MoneyOverflow &) {
+            m_totals = totalsTexts(int(m_columns.size()), m_summed->captionColumn, {}, m_summed->caption);
+        }
+    }
+
+    std::shared_ptr<const Store> m_store;
     QList<ListColumn<Row>> m_columns;
     std::function<QColor(const Row &row, int col)> m_ink;
     std::optional<QStringList> m_totals;
+    std::optional<Summed> m_summed;
+    RowChanges m_changes; // the grid's; gone with the list, and its connections with it
 };
 
-// Makes a list of `rows`, to be kept by the grid that shows it.
+// Makes a list of `rows` that stay as they are, to be kept by the grid that shows it.
 template<class Row>
 std::shared_ptr<TypedList<Row>> makeTypedList(QList<Row> rows, QList<ListColumn<Row>> columns)
 {
-    return std::make_shared<TypedList<Row>>(std::move(rows), std::move(columns));
+    auto store = std::make_shared<typename Rows<Row>::Shared>();
+    store->list = std::move(rows);
+    return std::make_shared<TypedList<Row>>(std::move(store), std::move(columns));
+}
+
+// Makes a list that follows the owner's rows, to be kept by the grid that shows it.
+template<class Row>
+std::shared_ptr<TypedList<Row>> makeTypedList(const Rows<Row> &rows, QList<ListColumn<Row>> columns)
+{
+    return std::make_shared<TypedList<Row>>(rows.shared(), std::move(columns));
 }

@@ -1,5 +1,6 @@
 #include "IssueFixture.h"
 #include "billissue/Frm票据领用记录.h"
+#include "billissue/IssueBoxPictures.h"
 #include "billissue/frm票据领用.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
@@ -94,6 +95,10 @@ void tst_IssueWindow::issueTwoBooks()
     QCOMPARE(find<QPushButton>(QStringLiteral("Command5"))->text(), QStringLiteral("取消新增"));
     pressRow(3, Qt::ShiftModifier); // no anchor: rows 1 to 3
     pressRow(2);                    // unmarked again
+    for (int row : {1, 2, 3}) {
+        const QPixmap box = row == 2 ? IssueBoxPictures::unticked() : IssueBoxPictures::ticked();
+        QCOMPARE(stockGrid()->cellPictureKey(row, 1), box.cacheKey());
+    }
     find<QPushButton>(QStringLiteral("Command6"))->click();
     QCOMPARE(issueGrid()->rows(), 3);
     QCOMPARE(stockGrid()->textMatrix(1, 3), QStringLiteral("B-10"));

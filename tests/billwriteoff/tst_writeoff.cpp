@@ -1,9 +1,11 @@
 #include "WriteOffFixture.h"
 #include "billwriteoff/core/WriteOffDocument.h"
+#include "rows/RowChanges.h"
 #include "session/core/DbConnection.h"
 #include "support/EngineSteps.h"
 #include "support/TestDatabase.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class tst_WriteOff : public QObject
@@ -33,6 +35,7 @@ private slots:
     void newGroupClearsTheChoice();
     void markRange();
     void oldBooksGoBeforeTheRead();
+    void marksSayWhichBooksChanged();
     void numberStoredMeanwhileIsRaised();
     void numberTakenAtEveryInsertIsRefused();
 
@@ -428,6 +431,29 @@ void tst_WriteOff::markRange()
     m_document->markRange(-1, 1); // covers a marked row: counted once
     QCOMPARE(m_document->markedCount(), 2);
     QCOMPARE(m_document->totals().issuedAmount.toString(), QStringLiteral("105.00"));
+}
+
+// Each change of the marks says once which books it changed, for the list that shows them.
+void tst_WriteOff::marksSayWhichBooksChanged()
+{
+    chooseD1();
+    QSignalSpy changed(&m_document->books().shared()->changes, &RowChanges::changed);
+    const auto spans = [&changed] {
+        QList<std::pair<int, int>> seen;
+        for (const QList<QVariant> &signal : std::as_const(changed))
+            seen.append({signal.at(0).toInt(), signal.at(1).toInt()});
+        changed.clear();
+        return seen;
+    };
+    using Spans = QList<std::pair<int, int>>;
+    m_document->toggle(1);
+    QCOMPARE(spans(), (Spans{{1, 1}}));
+    m_document->markRange(-1, 1); // the book marked already is not changed again
+    QCOMPARE(spans(), (Spans{{0, 0}}));
+    m_document->markAll(true);
+    QCOMPARE(spans(), Spans());
+    m_document->markAll(false);
+    QCOMPARE(spans(), (Spans{{0, 1}}));
 }
 
 // The number shown was proposed before another desk stored it: the write-off takes the next one.

@@ -53,6 +53,8 @@ private slots:
     void detailCellOpensTheBook();
     void currentRowShowsItsTick_data();
     void currentRowShowsItsTick();
+    void ticksShowOnTheBooksTicked_data();
+    void ticksShowOnTheBooksTicked();
     void recordsWithoutGroupSaySo();
     void reversedRangeIsSaid();
     void departmentTakesOneClick();
@@ -428,6 +430,37 @@ void tst_WriteOffWindows::currentRowShowsItsTick()
     QCOMPARE(grid->row(), 1);
     QCOMPARE(grid->col(), 1);
     QCOMPARE(paintedColor(grid, 1, 1), ticked ? kTickTint : grid->palette().color(QPalette::Base));
+}
+
+void tst_WriteOffWindows::ticksShowOnTheBooksTicked_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "all" ticks every book; a number clicks that grid row
+    QTest::addColumn<QList<bool>>("ticked");
+    QTest::newRow("one book") << QStringList{"2"} << QList<bool>{false, true};
+    QTest::newRow("one book twice") << QStringList{"2", "2"} << QList<bool>{false, false};
+    QTest::newRow("every book") << QStringList{"all"} << QList<bool>{true, true};
+    QTest::newRow("every book, then one unticked") << QStringList{"all", "1"} << QList<bool>{false, true};
+}
+
+// What the grid shows ticked is what the document ticked, row by row.
+void tst_WriteOffWindows::ticksShowOnTheBooksTicked()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, ticked);
+    frm票据核销 window;
+    chooseD1(window);
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    for (const QString &step : steps) {
+        if (step == QStringLiteral("all"))
+            control<QCheckBox>(&window, "Check5")->click();
+        else
+            clickCell(grid, step.toInt(), 2);
+    }
+    for (int i = 0; i < ticked.size(); ++i) {
+        QCOMPARE(window.document().isMarked(i), ticked[i]);
+        QCOMPARE(grid->textMatrix(i + 1, 1), ticked[i] ? QStringLiteral("√") : QString());
+        QCOMPARE(paintedColor(grid, i + 1, 1), ticked[i] ? kTickTint : grid->palette().color(QPalette::Base));
+    }
 }
 
 // Opened before a group is chosen, the records window has no group to list.

@@ -89,6 +89,7 @@ private slots:
     void cellFormats();
     void oddRowsAreTinted();
     void marksKeepTheRunningTotal();
+    void pageFollowsItsClaims();
     void refreshNeedsADepartment();
     void refreshWaitsUnderOneHourglass();
     void oldClaimsGoBeforeTheRead();
@@ -292,6 +293,35 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
     w->refreshAllPages();
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOff().cacheKey());
     QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
+}
+
+// The page's grid shows the document's claims as its operations change them, whoever calls
+// them: marks, voucher numbers, a claim returned.
+void tst_PaymentWindow::pageFollowsItsClaims()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL, [报销日期] = '2024-01-20'"))
+               + claimSql(3, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-01-25'")));
+    frm报销支付确认 *w = openWindow();
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
+    PaymentDocument &document = w->document();
+    const auto listed = [&](int index) { return document.page(PaymentPage::Cash).claims.at(index); };
+    QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2", "3"}));
+    QVERIFY(document.toggleMark(PaymentPage::Cash, 2).isDone());
+    QCOMPARE(grid->cellPictureKey(3, ClaimColumn::PayMark), MarkPictures::payOn().cacheKey());
+    document.togglePrintMark(PaymentPage::Cash, 1);
+    QCOMPARE(grid->cellPictureKey(2, ClaimColumn::PrintMark), MarkPictures::printOn().cacheKey());
+    QCOMPARE(grid->cellPictureKey(1, ClaimColumn::PrintMark), MarkPictures::printOff().cacheKey());
+    QVERIFY(document.numberVouchers(PaymentPage::Cash, document.claimsToNumber(PaymentPage::Cash), QDate::currentDate())
+                .isDone());
+    QVERIFY(!listed(1).voucherNumber.isEmpty());
+    QCOMPARE(grid->textMatrix(2, ClaimColumn::VoucherNumber), listed(1).voucherNumber);
+    // The rows after a returned claim move up, their marks with them.
+    QVERIFY(document.returnClaim(PaymentPage::Cash, 2, QStringLiteral("退回"), QStringLiteral("1001")).isDone());
+    QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "3"}));
+    QCOMPARE(grid->textMatrix(2, ClaimColumn::Summary), QStringLiteral("摘要3"));
+    QCOMPARE(grid->textMatrix(2, 0), QStringLiteral("2"));
+    QCOMPARE(grid->cellPictureKey(2, ClaimColumn::PayMark), MarkPictures::payOn().cacheKey());
+    QCOMPARE(grid->cellPictureKey(2, ClaimColumn::PrintMark), MarkPictures::printOff().cacheKey());
 }
 
 // From the first page read to the counter-accounts, the refresh keeps the hourglass up: never

@@ -51,6 +51,7 @@ private slots:
     void windowPaysByCard();
     void windowReportsThePayout();
     void windowTicksAndEditor();
+    void paymentListFollowsItsLines();
     void windowExportsBothLists();
     void exportedNameIsChecked_data();
     void exportedNameIsChecked();
@@ -424,6 +425,18 @@ void tst_BonusPayout::windowTicksAndEditor()
     button(window, 9)->click();
     QVERIFY(!control<QWidget>(window, "Picture4")->isVisible());
     QVERIFY(button(window, 3)->isVisible());
+}
+
+// A bank or card number the document takes shows in its cell, whoever gave it.
+void tst_BonusPayout::paymentListFollowsItsLines()
+{
+    frm奖金Finora *window = openWindow();
+    tick("10");
+    button(window, 1)->click();
+    window->document().setBank(0, "建行");
+    window->document().setCardNumber(0, "6227000000000000001");
+    QCOMPARE(grid(window, 1)->textMatrix(1, 4), "建行");
+    QCOMPARE(grid(window, 1)->textMatrix(1, 5), "6227000000000000001");
 }
 
 void tst_BonusPayout::windowExportsBothLists()

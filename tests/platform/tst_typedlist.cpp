@@ -1,11 +1,13 @@
-// Typed rows shown through a column table: the list holds its rows, takes changed
-// ones back, closes with a totals row, and only the widened columns grow to their texts.
+// Typed rows shown through a column table: the list follows the rows of its store as
+// they change, closes with a totals row, and only the widened columns grow to their texts.
+#include "rows/Rows.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
 #include "ui/TypedList.h"
 
 #include <QFontMetrics>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <limits>
@@ -18,7 +20,9 @@ private slots:
     void showsCellsFromTheRows_data();
     void showsCellsFromTheRows();
     void outlivesTheRowsHandedOver();
-    void showsChangedRowsOnceHandedBack();
+    void followsRowsChangedInPlace();
+    void followsRowsInsertedRemovedAndReplaced();
+    void outlivesTheStoreItFollows();
     void closesWithItsTotalsRow_data();
     void closesWithItsTotalsRow();
     void refusesATotalOutOfRangeBeforeShowingIt();
@@ -91,24 +95,79 @@ void tst_TypedList::outlivesTheRowsHandedOver()
     QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("甲"));
 }
 
-void tst_TypedList::showsChangedRowsOnceHandedBack()
+namespace {
+
+// A grid laid out for the list and showing it.
+void showOn(FlexGrid *grid, const TypedList<Entry> &list)
 {
-    QList<Entry> entries{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false}};
+    setFormatString(grid, list.formatString());
+    grid->setFixedRows(1);
+    list.show(grid);
+}
+
+// The model rows of each dataChanged the spy saw, as first..last.
+QList<std::pair<int, int>> changedSpans(const QSignalSpy &spy)
+{
+    QList<std::pair<int, int>> spans;
+    for (const QList<QVariant> &signal : spy)
+        spans.append({signal.at(0).toModelIndex().row(), signal.at(1).toModelIndex().row()});
+    return spans;
+}
+
+} // namespace
+
+void tst_TypedList::followsRowsChangedInPlace()
+{
+    Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false},
+                                     {QStringLiteral("丙"), 30, false}});
     FlexGrid grid;
-    const auto list = makeTypedList(entries, columns());
-    setFormatString(&grid, list->formatString());
-    grid.setFixedRows(1);
-    list->show(&grid);
-    entries[1].marked = true;
-    QCOMPARE(grid.textMatrix(2, Mark), QString()); // its own rows until handed the changed ones
-    list->setRow(1, entries[1]);
+    showOn(&grid, *makeTypedList(entries, columns()));
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    entries.edit(1, [](Entry &e) { e.marked = true; });
     QCOMPARE(grid.textMatrix(2, Mark), QStringLiteral("√"));
-    entries[0].marked = true;
-    list->setRows(entries);
+    QCOMPARE(changedSpans(changed), (QList<std::pair<int, int>>{{1, 1}}));
+    changed.clear();
+    // Many rows, one signal over the rows changed.
+    entries.editEach([](Entry &e) { return !std::exchange(e.marked, true); });
     QCOMPARE(grid.textMatrix(1, Mark), QStringLiteral("√"));
-    QCOMPARE(list->row(0).amount, 10);
-    list->setRow(5, entries[0]); // past the rows: nothing
-    QCOMPARE(list->size(), 2);
+    QCOMPARE(grid.textMatrix(3, Mark), QStringLiteral("√"));
+    QCOMPARE(changedSpans(changed), (QList<std::pair<int, int>>{{0, 2}}));
+    changed.clear();
+    entries.editEach([](Entry &) { return false; });
+    QVERIFY(changed.isEmpty());
+}
+
+void tst_TypedList::followsRowsInsertedRemovedAndReplaced()
+{
+    Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false}});
+    FlexGrid grid;
+    showOn(&grid, *makeTypedList(entries, columns()));
+    grid.setCellBackColor(2, Name, Qt::red); // written over 乙, it moves with 乙
+    entries.insert(0, {QStringLiteral("丁"), 5, false});
+    QCOMPARE(grid.rows(), 4);
+    QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("丁"));
+    QCOMPARE(grid.textMatrix(3, Name), QStringLiteral("乙"));
+    QCOMPARE(grid.cellBackColor(3, Name), QColor(Qt::red));
+    QCOMPARE(entries.takeAt(1).name, QStringLiteral("甲"));
+    QCOMPARE(grid.rows(), 3);
+    QCOMPARE(grid.textMatrix(2, Name), QStringLiteral("乙"));
+    QCOMPARE(grid.cellBackColor(2, Name), QColor(Qt::red));
+    entries.assign({{QStringLiteral("戊"), 1, false}});
+    QCOMPARE(grid.rows(), 2);
+    QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("戊"));
+    QVERIFY(!grid.cellBackColor(1, Name).isValid()); // new rows, without the old ones' colours
+    QCOMPARE(grid.textMatrix(1, Number), QStringLiteral("1"));
+}
+
+void tst_TypedList::outlivesTheStoreItFollows()
+{
+    FlexGrid grid;
+    {
+        Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}});
+        showOn(&grid, *makeTypedList(entries, columns()));
+    }
+    QCOMPARE(grid.rows(), 2);
+    QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("甲"));
 }
 
 void tst_TypedList::closesWithItsTotalsRow_data()
@@ -116,9 +175,12 @@ void tst_TypedList::closesWithItsTotalsRow_data()
     QTest::addColumn<QList<qint64>>("amounts");
     QTest::addColumn<bool>("summed"); // by the column, or sums the owner keeps
     QTest::addColumn<QString>("total");
-    QTest::newRow("summed by the column") << QList<qint64>{10, -5, 3} << true << QStringLiteral("8.00");
-    QTest::newRow("no rows") << QList<qint64>{} << true << QStringLiteral("0.00");
-    QTest::newRow("owner's sums") << QList<qint64>{10, -5} << false << QStringLiteral("99.00");
+    QTest::addColumn<QString>("totalOnceAdded"); // after a row of 100 is added
+    QTest::newRow("summed by the column") << QList<qint64>{10, -5, 3} << true << QStringLiteral("8.00")
+                                          << QStringLiteral("108.00");
+    QTest::newRow("no rows") << QList<qint64>{} << true << QStringLiteral("0.00") << QStringLiteral("100.00");
+    QTest::newRow("owner's sums") << QList<qint64>{10, -5} << false << QStringLiteral("99.00")
+                                  << QStringLiteral("99.00");
 }
 
 void tst_TypedList::closesWithItsTotalsRow()
@@ -126,7 +188,8 @@ void tst_TypedList::closesWithItsTotalsRow()
     QFETCH(QList<qint64>, amounts);
     QFETCH(bool, summed);
     QFETCH(QString, total);
-    QList<Entry> entries;
+    QFETCH(QString, totalOnceAdded);
+    Rows<Entry> entries;
     for (qint64 amount : amounts)
         entries.append({QStringLiteral("行"), amount, false});
     QList<ListColumn<Entry>> table = columns();
@@ -147,8 +210,10 @@ void tst_TypedList::closesWithItsTotalsRow()
     QCOMPARE(grid.textMatrix(last, Amount), total);
     QCOMPARE(grid.textMatrix(last, Number), QString()); // no number, tint or ink on the totals row
     QVERIFY(!list->backColor(last - 1, Amount).isValid());
-    list->setRows(entries);
-    QCOMPARE(list->count(), amounts.size()); // new rows drop the old rows' totals
+    entries.append({QStringLiteral("新"), 100, false});
+    QCOMPARE(grid.rows(), last + 2);
+    QCOMPARE(grid.textMatrix(last + 1, Name), QStringLiteral("合计"));
+    QCOMPARE(grid.textMatrix(last + 1, Amount), totalOnceAdded);
 }
 
 void tst_TypedList::refusesATotalOutOfRangeBeforeShowingIt()

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 const QList<IssueDocument::BookText> &IssueDocument::bookTexts()
 {
     static const QList<BookText> texts{
@@ -116,14 +118,15 @@ void IssueDocument::loadStock(const StockFilter &filter)
     // A fresh connection for the list, as the register's other desks may have written.
     m_connection.reopen(false);
     QList<StockBook> books = IssueBooks::inStock(m_connection, filter);
-    m_stock.clear();
+    QList<StockBook> offered;
     for (StockBook &b : books) {
         // A book already chosen for this issue is not offered twice.
         if (inIssue(b.book))
             continue;
         b.typeName = billTypeName(b.typeCode);
-        m_stock.append(b);
+        offered.append(b);
     }
+    m_stock.assign(offered);
     m_anchor = 0;
 }
 
@@ -138,14 +141,12 @@ bool IssueDocument::inIssue(const QString &book) const
 
 void IssueDocument::setMark(int row, bool marked)
 {
-    if (row >= 1 && row <= m_stock.size())
-        m_stock[row - 1].marked = marked;
+    m_stock.edit(row - 1, [marked](StockBook &b) { b.marked = marked; });
 }
 
 void IssueDocument::clearMarks()
 {
-    for (StockBook &b : m_stock)
-        b.marked = false;
+    m_stock.editEach([](StockBook &b) { return std::exchange(b.marked, false); });
 }
 
 void IssueDocument::toggle(int row)
@@ -161,27 +162,28 @@ void IssueDocument::markRange(int row)
 {
     if (row < 1 || row > m_stock.size())
         return;
-    if (row < m_anchor) {
-        for (int r = m_anchor - 1; r >= row; --r)
-            setMark(r, true);
-    } else {
-        for (int r = m_anchor + 1; r <= row; ++r)
-            setMark(r, true);
-    }
+    // Rows are counted from 1 here, from 0 in the store.
+    const auto mark = [](StockBook &b) { return !std::exchange(b.marked, true); };
+    if (row < m_anchor)
+        m_stock.editRange(row - 1, m_anchor - 2, mark);
+    else
+        m_stock.editRange(m_anchor, row - 1, mark);
 }
 
 void IssueDocument::moveMarked()
 {
     QList<StockBook> kept;
-    for (StockBook b : std::as_const(m_stock)) {
+    QList<StockBook> moved;
+    for (StockBook b : m_stock) {
         if (b.marked) {
             b.marked = false;
-            m_issue.append(b);
+            moved.append(b);
         } else {
             kept.append(b);
         }
     }
-    m_stock = kept;
+    m_stock.assign(kept);
+    m_issue.append(moved);
     m_anchor = 0;
 }
 

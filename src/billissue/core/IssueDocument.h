@@ -3,6 +3,7 @@
 #include "IssueBooks.h"
 #include "IssueSlipContent.h"
 #include "common/core/ManagerGroupChoice.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QDate>
@@ -62,7 +63,7 @@ public:
     int recipient() const { return m_recipient; }
 
     // The in-stock list and its marks; rows count from 1 as the grid shows them.
-    const QList<StockBook> &stock() const { return m_stock; }
+    const Rows<StockBook> &stock() const { return m_stock; }
     int anchor() const { return m_anchor; }
     void clearMarks();
     // A plain click: toggles the row, which becomes the anchor when marked.
@@ -74,7 +75,7 @@ public:
     void moveMarked();
     // "<": the issue row goes back to the end of the in-stock list.
     void moveBack(int issueRow);
-    const QList<StockBook> &issue() const { return m_issue; }
+    const Rows<StockBook> &issue() const { return m_issue; }
     int count() const { return int(m_issue.size()); }
     Money total() const;
 
@@ -121,9 +122,9 @@ private:
     std::optional<GroupDepartment> m_department;
     QList<Recipient> m_recipients;
     int m_recipient = -1;
-    QList<StockBook> m_stock;
+    Rows<StockBook> m_stock;
     int m_anchor = 0;
-    QList<StockBook> m_issue;
+    Rows<StockBook> m_issue;
     Mode m_mode = Mode::Browsing;
     QString m_lastNumber;
     bool m_typedNumberTaken = false;

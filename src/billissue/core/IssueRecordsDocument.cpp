@@ -58,7 +58,7 @@ Outcome IssueRecordsDocument::list(bool departmentFilter, const QDate &from, con
     return outcomeOf([&] {
         const std::optional<QString> department =
             departmentFilter ? std::optional<QString>(m_department->code) : std::nullopt;
-        m_records = IssueRecords::list(m_connection, m_managerId, from, to, department);
+        m_records.assign(IssueRecords::list(m_connection, m_managerId, from, to, department));
         m_selected.reset();
         m_lines.clear();
         return Outcome::done();
@@ -69,7 +69,7 @@ void IssueRecordsDocument::select(int row)
 {
     if (row < 1 || row > m_records.size())
         return;
-    m_lines = IssueRecords::lines(m_connection, m_records[row - 1].number);
+    m_lines.assign(IssueRecords::lines(m_connection, m_records[row - 1].number));
     m_selected = row;
 }
 
@@ -95,7 +95,7 @@ std::optional<IssueSlip::Content> IssueRecordsDocument::slip(IssueSlip::Variant 
         return std::nullopt;
     const IssueRecordRow &record = m_records[*m_selected - 1];
     // The slip prints the record it heads, whatever the line grid shows by now.
-    m_lines = IssueRecords::lines(m_connection, record.number);
+    m_lines.assign(IssueRecords::lines(m_connection, record.number));
     IssueSlip::Content content;
     content.department = record.department;
     content.recipient = record.recipient;

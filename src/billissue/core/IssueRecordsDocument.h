@@ -3,6 +3,7 @@
 #include "IssueRecords.h"
 #include "IssueSlipContent.h"
 #include "common/core/ManagerGroups.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QDate>
@@ -43,12 +44,12 @@ public:
     // Refused with "请选择部门" when the filter is on without a department. A new list has no
     // record chosen, so no lines of another record stay beside it.
     Outcome list(bool departmentFilter, const QDate &from, const QDate &to);
-    const QList<IssueRecordRow> &records() const { return m_records; }
+    const Rows<IssueRecordRow> &records() const { return m_records; }
 
     // Row counts from 1, as the grid shows it.
     void select(int row);
     std::optional<int> selected() const { return m_selected; }
-    const QList<IssueLineRow> &lines() const { return m_lines; }
+    const Rows<IssueLineRow> &lines() const { return m_lines; }
 
     // The slip's cells of a line: 序 and the first seven of its texts.
     static QStringList lineCells(int row, const IssueLineRow &line);
@@ -64,7 +65,7 @@ private:
     QList<GroupDepartment> m_departments;
     std::optional<GroupDepartment> m_department;
     QString m_openerDepartment;
-    QList<IssueRecordRow> m_records;
+    Rows<IssueRecordRow> m_records;
     std::optional<int> m_selected;
-    QList<IssueLineRow> m_lines;
+    Rows<IssueLineRow> m_lines;
 };

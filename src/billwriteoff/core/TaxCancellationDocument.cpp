@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 
 #include <algorithm>
+#include <utility>
 
 TaxCancellationDocument::TaxCancellationDocument(Connection &connection)
     : m_connection(connection)
@@ -20,7 +21,7 @@ Outcome TaxCancellationDocument::loadTypes()
 Outcome TaxCancellationDocument::list(const QString &typeCode)
 {
     return outcomeOf([&] {
-        m_books = TaxCancellations::cancellable(m_connection, typeCode);
+        m_books.assign(TaxCancellations::cancellable(m_connection, typeCode));
         m_proposal = TaxCancellations::proposal(m_connection);
         return Outcome::done();
     });
@@ -28,14 +29,12 @@ Outcome TaxCancellationDocument::list(const QString &typeCode)
 
 void TaxCancellationDocument::toggle(int row)
 {
-    if (row >= 0 && row < m_books.size())
-        m_books[row].ticked = !m_books[row].ticked;
+    m_books.edit(row, [](CancellableBook &b) { b.ticked = !b.ticked; });
 }
 
 void TaxCancellationDocument::tickRange(int current, int last)
 {
-    for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
-        m_books[row].ticked = true;
+    m_books.editRange(current + 1, last, [](CancellableBook &b) { return !std::exchange(b.ticked, true); });
 }
 
 int TaxCancellationDocument::tickedCount() const
@@ -55,7 +54,7 @@ Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date
 {
     QList<CancellableBook> ticked;
     QList<CancellableBook> kept;
-    for (const CancellableBook &b : std::as_const(m_books))
+    for (const CancellableBook &b : m_books)
         (b.ticked ? ticked : kept).append(b);
     if (ticked.isEmpty())
         return anythingTicked();
@@ -73,7 +72,7 @@ Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date
             return staleRefusal(QStringLiteral("注销"), stale,
                                 [&] { return TaxCancellations::staleBooks(m_connection, ticked); });
         }
-        m_books = kept;
+        m_books.assign(kept);
         m_proposal.serial += 1;
         m_proposal.number = formatRecordNumber({}, m_proposal.serial, 5);
         return Outcome::done();

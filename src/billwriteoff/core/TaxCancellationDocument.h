@@ -2,6 +2,7 @@
 
 #include "TaxCancellations.h"
 #include "common/core/BillTypes.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ public:
 
     // Lists the books of the type (empty: every type) and proposes a number afresh.
     Outcome list(const QString &typeCode);
-    const QList<CancellableBook> &books() const { return m_books; }
+    const Rows<CancellableBook> &books() const { return m_books; }
 
     bool isTicked(int row) const { return m_books.value(row).ticked; }
     void toggle(int row);
@@ -40,6 +41,6 @@ public:
 private:
     Connection &m_connection;
     QList<BillType> m_types;
-    QList<CancellableBook> m_books;
+    Rows<CancellableBook> m_books;
     RecordNumber m_proposal{1, QStringLiteral("00001")};
 };

@@ -14,7 +14,7 @@ Outcome TaxCancellationRecordsDocument::list(const std::optional<QDate> &from, c
     if (*from > *to)
         return Outcome::refused(reversedRangeText(QStringLiteral("注销日期")));
     const Outcome outcome = outcomeOf([&] {
-        m_records = TaxCancellations::records(m_connection, *from, *to);
+        m_records.assign(TaxCancellations::records(m_connection, *from, *to));
         return Outcome::done();
     });
     m_listed = outcome.isDone();
@@ -26,7 +26,7 @@ Outcome TaxCancellationRecordsDocument::pick(int index)
     if (index < 0 || index >= m_records.size())
         return Outcome::done();
     return outcomeOf([&] {
-        m_lines = TaxCancellations::lines(m_connection, m_records[index].number);
+        m_lines.assign(TaxCancellations::lines(m_connection, m_records[index].number));
         return Outcome::done();
     });
 }

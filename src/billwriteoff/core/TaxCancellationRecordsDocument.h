@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TaxCancellations.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QDate>
@@ -22,15 +23,15 @@ public:
     Outcome list(const std::optional<QDate> &from, const std::optional<QDate> &to);
     // Whether the last listing was done: only then does the window list again when it comes back.
     bool listed() const { return m_listed; }
-    const QList<TaxCancellationRecord> &records() const { return m_records; }
+    const Rows<TaxCancellationRecord> &records() const { return m_records; }
 
     // Reads the books of record `index`; nothing for an index that is no record.
     Outcome pick(int index);
-    const QList<TaxCancellationLine> &lines() const { return m_lines; }
+    const Rows<TaxCancellationLine> &lines() const { return m_lines; }
 
 private:
     Connection &m_connection;
-    QList<TaxCancellationRecord> m_records;
-    QList<TaxCancellationLine> m_lines;
+    Rows<TaxCancellationRecord> m_records;
+    Rows<TaxCancellationLine> m_lines;
     bool m_listed = false;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -71,10 +72,10 @@ Outcome WriteOffDocument::setUsedUpOnly(bool usedUpOnly)
 Outcome WriteOffDocument::reload()
 {
     // Let go before the new books are read beside them; a list that cannot be read shows nothing.
-    m_books = {};
+    m_books.clear();
     m_totalsShown = false;
     return outcomeOf([this] {
-        m_books = WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly);
+        m_books.assign(WriteOffs::heldBooks(m_connection, m_department.code, m_typeCode, m_usedUpOnly));
         m_number = WriteOffs::proposal(m_connection, m_prefix);
         return Outcome::done();
     });
@@ -84,21 +85,19 @@ void WriteOffDocument::toggle(int row)
 {
     if (row < 0 || row >= m_books.size())
         return;
-    m_books[row].marked = !m_books[row].marked;
+    m_books.edit(row, [](HeldBook &b) { b.marked = !b.marked; });
     m_totalsShown = true;
 }
 
 void WriteOffDocument::markRange(int current, int last)
 {
-    for (int row = std::max(current + 1, 0); row <= last && row < m_books.size(); ++row)
-        m_books[row].marked = true;
+    m_books.editRange(current + 1, last, [](HeldBook &b) { return !std::exchange(b.marked, true); });
     m_totalsShown = true;
 }
 
 void WriteOffDocument::markAll(bool marked)
 {
-    for (HeldBook &b : m_books)
-        b.marked = marked;
+    m_books.editEach([marked](HeldBook &b) { return std::exchange(b.marked, marked) != marked; });
     m_totalsShown = true;
 }
 

@@ -3,6 +3,7 @@
 #include "WriteOffs.h"
 #include "common/core/BillTypes.h"
 #include "common/core/ManagerGroups.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QList>
@@ -36,7 +37,7 @@ public:
     Outcome setUsedUpOnly(bool usedUpOnly);
     bool usedUpOnly() const { return m_usedUpOnly; }
 
-    const QList<HeldBook> &books() const { return m_books; }
+    const Rows<HeldBook> &books() const { return m_books; }
     bool isMarked(int row) const { return m_books.value(row).marked; }
     void toggle(int row);
     // Marks the rows after `current` down to `last`; rows already marked stay as they are.
@@ -72,7 +73,7 @@ private:
     GroupDepartment m_department;
     QString m_typeCode;
     bool m_usedUpOnly = true;
-    QList<HeldBook> m_books;
+    Rows<HeldBook> m_books;
     bool m_totalsShown = false;
     QString m_prefix;
     RecordNumber m_number{1, QStringLiteral("00001")};

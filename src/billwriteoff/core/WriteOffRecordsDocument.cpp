@@ -37,7 +37,7 @@ Outcome WriteOffRecordsDocument::list(const std::optional<QDate> &from, const st
         return Outcome::refused(reversedRangeText(QStringLiteral("核销日期")));
     const QString code = byDepartment ? m_departments[department].code : QString();
     return outcomeOf([&] {
-        m_records = WriteOffs::records(m_connection, m_managerId, *from, *to, code);
+        m_records.assign(WriteOffs::records(m_connection, m_managerId, *from, *to, code));
         // The books shown belong to the record picked; a new list waits for a new pick.
         m_picked.reset();
         m_lines.clear();
@@ -50,7 +50,7 @@ Outcome WriteOffRecordsDocument::pick(int index)
     if (index < 0 || index >= m_records.size())
         return Outcome::done();
     return outcomeOf([&] {
-        m_lines = WriteOffs::lines(m_connection, m_records[index].number);
+        m_lines.assign(WriteOffs::lines(m_connection, m_records[index].number));
         m_picked = m_records[index];
         return Outcome::done();
     });

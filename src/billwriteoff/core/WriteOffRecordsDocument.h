@@ -2,6 +2,7 @@
 
 #include "WriteOffs.h"
 #include "common/core/ManagerGroups.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QDate>
@@ -32,19 +33,19 @@ public:
     // not chosen, or a date, and when `from` is after `to`.
     Outcome list(const std::optional<QDate> &from, const std::optional<QDate> &to, bool byDepartment,
                  int department);
-    const QList<WriteOffRecord> &records() const { return m_records; }
+    const Rows<WriteOffRecord> &records() const { return m_records; }
 
     // Reads the books of record `index`, which becomes the record picked; nothing for an index
     // that is no record.
     Outcome pick(int index);
     const std::optional<WriteOffRecord> &picked() const { return m_picked; }
-    const QList<WriteOffLine> &lines() const { return m_lines; }
+    const Rows<WriteOffLine> &lines() const { return m_lines; }
 
 private:
     Connection &m_connection;
     int m_managerId = 0;
     QList<GroupDepartment> m_departments;
-    QList<WriteOffRecord> m_records;
+    Rows<WriteOffRecord> m_records;
     std::optional<WriteOffRecord> m_picked;
-    QList<WriteOffLine> m_lines;
+    Rows<WriteOffLine> m_lines;
 };

@@ -21,7 +21,7 @@ CounterAccountEditor::CounterAccountEditor(Connection &connection)
 Outcome CounterAccountEditor::list()
 {
     return outcomeOf([this] {
-        m_accounts = CounterAccounts::all(m_connection);
+        m_accounts.assign(CounterAccounts::all(m_connection));
         m_chosenId = m_accounts.isEmpty() ? 0 : m_accounts.first().id;
         return Outcome::done();
     });
@@ -63,9 +63,9 @@ Outcome CounterAccountEditor::add(const Fields &fields)
     }
     CounterAccounts::add(m_connection, fields.category, fields.code, fields.name);
     transaction.commit();
-    m_accounts = CounterAccounts::all(m_connection);
+    m_accounts.assign(CounterAccounts::all(m_connection));
     m_adding = false;
-    for (const CounterAccounts::Account &account : std::as_const(m_accounts)) {
+    for (const CounterAccounts::Account &account : m_accounts) {
         if (account.code == fields.code && account.name == fields.name)
             m_chosenId = account.id;
     }
@@ -77,7 +77,7 @@ Outcome CounterAccountEditor::rename(const QString &name)
     const int index = chosenIndex();
     if (index < 0 || CounterAccounts::rename(m_connection, m_chosenId, name) != 1)
         return refusal(QStringLiteral("没有找到要修改的科目，科目没有修改。"));
-    m_accounts[index].name = name;
+    m_accounts.edit(index, [&name](CounterAccounts::Account &account) { account.name = name; });
     return Outcome::done();
 }
 
@@ -86,7 +86,7 @@ Outcome CounterAccountEditor::remove(const QString &code, const QString &name)
     return outcomeOf([&] {
         if (CounterAccounts::remove(m_connection, code, name) == 0)
             return refusal(QStringLiteral("没有找到要删除的科目。"));
-        m_accounts = CounterAccounts::all(m_connection);
+        m_accounts.assign(CounterAccounts::all(m_connection));
         m_chosenId = m_accounts.isEmpty() ? 0 : m_accounts.first().id;
         return Outcome::done();
     });

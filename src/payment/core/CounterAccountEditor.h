@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/CounterAccounts.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 class Connection;
@@ -21,7 +22,7 @@ public:
 
     // Lists every account and chooses the first.
     Outcome list();
-    const QList<CounterAccounts::Account> &accounts() const { return m_accounts; }
+    const Rows<CounterAccounts::Account> &accounts() const { return m_accounts; }
     void choose(int index);
     int chosenIndex() const; // -1: none
 
@@ -38,7 +39,7 @@ private:
     Outcome rename(const QString &name);
 
     Connection &m_connection;
-    QList<CounterAccounts::Account> m_accounts;
+    Rows<CounterAccounts::Account> m_accounts;
     int m_chosenId = 0; // the row is found by its id, so a second rename still finds it
     bool m_adding = false;
 };

@@ -76,7 +76,7 @@ void PaymentDocument::setClaims(PaymentPage kind, const QList<ClaimRow> &claims)
     for (const ClaimRow &claim : claims)
         total += claim.amount;
     Page &p = pageOf(kind);
-    p.claims = claims;
+    p.claims.assign(claims);
     p.unpaidTotal = total;
     p.chosenClaim = 0;
 }
@@ -130,14 +130,14 @@ Outcome PaymentDocument::toggleMark(PaymentPage kind, int index)
     Page &p = pageOf(kind);
     if (!validIndex(p.claims, index))
         return Outcome::done();
-    ClaimRow &claim = p.claims[index];
+    const ClaimRow &claim = p.claims.at(index);
     // Slip lines find their claims by voucher number, so every page pays only numbered claims.
     if (claim.voucherNumber.isEmpty() && !claim.payMark)
         return Outcome::refused(QStringLiteral("凭证未打印，不能做支付处理"));
     // The total first: a mark whose total would leave Money's range is refused and stays as it was.
     return outcomeOf([&] {
         p.runningTotal = {p.runningTotal.amount + (claim.payMark ? -claim.amount : claim.amount), false};
-        claim.payMark = !claim.payMark;
+        p.claims.edit(index, [](ClaimRow &c) { c.payMark = !c.payMark; });
         return Outcome::done();
     });
 }
@@ -145,8 +145,7 @@ Outcome PaymentDocument::toggleMark(PaymentPage kind, int index)
 void PaymentDocument::togglePrintMark(PaymentPage kind, int index)
 {
     Page &p = pageOf(kind);
-    if (validIndex(p.claims, index))
-        p.claims[index].printMark = !p.claims[index].printMark;
+    p.claims.edit(index, [](ClaimRow &c) { c.printMark = !c.printMark; });
 }
 
 void PaymentDocument::chooseClaim(PaymentPage kind, int index)
@@ -212,11 +211,13 @@ Outcome PaymentDocument::numberVouchers(PaymentPage kind, const QList<qint64> &c
 {
     const VoucherNumbering::Result result = VoucherNumbering::number(m_connection, claimIds, today);
     // Only after the commit, so a row never shows a number that was rolled back.
-    for (ClaimRow &claim : pageOf(kind).claims) {
+    pageOf(kind).claims.editEach([&result](ClaimRow &claim) {
         const auto number = result.numbers.constFind(claim.id);
-        if (number != result.numbers.cend())
-            claim.voucherNumber = *number;
-    }
+        if (number == result.numbers.cend())
+            return false;
+        claim.voucherNumber = *number;
+        return true;
+    });
     return result.outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "PaymentConfirmation.h"
 #include "common/core/CounterAccounts.h"
 #include "common/core/DepartmentTree.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QDate>
@@ -42,7 +43,7 @@ class PaymentDocument
 public:
     struct Page
     {
-        QList<ClaimRow> claims;             // list order; the grid shows claim i in row i + 1
+        Rows<ClaimRow> claims;              // list order; the grid shows claim i in row i + 1
         std::optional<Money> unpaidTotal;   // once listed
         RunningTotal runningTotal;
         QString lastSlip;                   // of the page's latest confirmation, for its payment file

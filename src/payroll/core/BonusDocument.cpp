@@ -55,7 +55,7 @@ Outcome BonusDocument::build(const QStringList &tickedSheets)
     }
     // The total the window shows: beyond Money's range it refuses the lines before they are kept.
     totalOf(lines);
-    m_lines = lines;
+    m_lines.assign(lines);
     return Outcome::done();
 }
 
@@ -66,14 +66,18 @@ Money BonusDocument::total() const
 
 void BonusDocument::setBank(int line, const QString &bank)
 {
-    m_lines[line].bank = bank;
-    m_lines[line].cardKept = false;
+    m_lines.edit(line, [&bank](BonusPayLine &l) {
+        l.bank = bank;
+        l.cardKept = false;
+    });
 }
 
 void BonusDocument::setCardNumber(int line, const QString &number)
 {
-    m_lines[line].cardNumber = number;
-    m_lines[line].cardKept = false;
+    m_lines.edit(line, [&number](BonusPayLine &l) {
+        l.cardNumber = number;
+        l.cardKept = false;
+    });
 }
 
 std::optional<int> BonusDocument::lineWithoutCard() const

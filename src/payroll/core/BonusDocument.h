@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BonusSheets.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ public:
     // Refused with "没有选择任何奖金单，请选择奖金单" when nothing is ticked; the list stays.
     Outcome build(const QStringList &tickedSheets);
     void clearList() { m_lines.clear(); }
-    const QList<BonusPayLine> &lines() const { return m_lines; }
+    const Rows<BonusPayLine> &lines() const { return m_lines; }
     Money total() const;
     // The in-cell editor: any write marks the line's card as changed.
     void setBank(int line, const QString &bank);
@@ -64,7 +65,7 @@ private:
 
     Connection &m_connection;
     QList<BonusSheets::Sheet> m_sheets;
-    QList<BonusPayLine> m_lines;
+    Rows<BonusPayLine> m_lines;
     QString m_lastPayout;
     QList<BonusSheets::Payout> m_payouts;
     QList<BonusSheets::PaidSheet> m_paidSheets;
