@@ -9,7 +9,6 @@
 #include "ui/PlainColumns.h"
 #include "ui/Twips.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
@@ -302,7 +301,7 @@ Filter frm票据详细::filter() const
     return Filter::All;
 }
 
-bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *type)
+bool frm票据详细::readBills(bool forBillList)
 {
     QDate from;
     QDate to;
@@ -323,14 +322,8 @@ bool frm票据详细::readBills(QList<Bill> &bills, std::optional<BookType> *typ
     // A failure's box hands the activation back, as a refusal's does.
     m_skipActivation = isActiveWindow();
     const bool read = Presenter::run([&] {
-        // The refresh reads the book's type first; without one there is no book to list.
-        if (type) {
-            *type = typeOf(DBConnection(), m_bookEdit->text());
-            if (!*type)
-                return Outcome::done();
-        }
-        bills = BookDetail::bills(DBConnection(), m_bookEdit->text(), filter(), from, to);
-        return Outcome::done();
+        return forBillList ? m_document.refresh(m_bookEdit->text(), filter(), from, to)
+                           : m_document.readDetail(m_bookEdit->text(), filter(), from, to);
     }, this, kFailure);
     if (read)
         m_skipActivation = false;
@@ -408,7 +401,7 @@ void frm票据详细::showType(const BookType &type)
 void frm票据详细::fillList()
 {
     m_billGrid->setRedraw(false);
-    makeTypedList(m_bills, billColumns())->show(m_billGrid);
+    makeTypedList(m_document.bills(), billColumns())->show(m_billGrid);
     // Lines annotated with their voucher state are read in full.
     widenToTexts(m_billGrid, 1, m_billGrid->fontMetrics());
     m_billGrid->setRedraw(true);
@@ -416,27 +409,23 @@ void frm票据详细::fillList()
 
 void frm票据详细::Command2_Click()
 {
-    std::optional<BookType> type;
-    QList<Bill> bills;
-    if (!readBills(bills, &type))
+    if (!readBills(true))
         return;
-    if (!type) {
-        m_bills.clear();
+    if (!m_document.type()) {
         fillList();
         tell(QStringLiteral("未找到对应票据入库单"));
         return;
     }
-    showType(*type);
-    m_bills = bills;
+    showType(*m_document.type());
     fillList();
 }
 
 void frm票据详细::previewCurrent()
 {
     const int row = m_billGrid->row();
-    if (row < 1 || row > m_bills.size())
+    if (row < 1 || row > m_document.bills().size())
         return;
-    const Bill &bill = m_bills.at(row - 1);
+    const Bill &bill = m_document.bills().at(row - 1);
     if (m_fixedType) {
         m_fixedNumber->setText(bill.number);
         return;
@@ -446,11 +435,8 @@ void frm票据详细::previewCurrent()
     m_itemLines.clear();
     showItemLines();
     m_itemGrid->hide();
-    Preview shown;
-    Presenter::run([&] {
-        shown = preview(DBConnection(), bill.id);
-        return Outcome::done();
-    }, this, kFailure);
+    Presenter::run([&] { return m_document.readPreview(bill.id); }, this, kFailure);
+    const Preview &shown = m_document.preview();
     const QStringList values = {shown.payer, shown.issued, shown.total, shown.department, shown.issuer};
     for (int i = 0; i < 5; ++i)
         m_previewEdits[i]->setText(values[i]);
@@ -499,12 +485,10 @@ void frm票据详细::wrapSummaries()
 
 void frm票据详细::showDetailList()
 {
-    QList<Bill> bills;
-    if (!readBills(bills, nullptr))
+    if (!readBills(false))
         return;
     m_detailGrid->setRedraw(false);
-    m_detailBills = bills;
-    makeTypedList(m_detailBills, detailColumns())->show(m_detailGrid);
+    makeTypedList(m_document.detailBills(), detailColumns())->show(m_detailGrid);
     for (int c = 0; c < m_detailGrid->cols(); ++c)
         widenToTexts(m_detailGrid, c, m_detailGrid->fontMetrics());
     m_detailGrid->setRedraw(true);

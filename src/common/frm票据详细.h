@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/core/BookDetail.h"
+#include "common/core/BookDetailDocument.h"
 
 #include <QDialog>
 
@@ -39,8 +39,9 @@ private:
     QWidget *buildFixedPreview();
     QWidget *buildDetailPanel();
     QWidget *buildRangeFrame();
-    // The book's bills through the range frame; false after a refusal or a failure.
-    bool readBills(QList<BookDetail::Bill> &bills, std::optional<BookDetail::BookType> *type);
+    // The book's bills through the range frame, for the bill list with the book's type or for
+    // the detail list; false after a refusal or a failure.
+    bool readBills(bool forBillList);
     BookDetail::Filter filter() const;
     void layItemColumns(const QStringList &columns);
     void showItemLines();
@@ -50,8 +51,7 @@ private:
     void wrapSummaries();
     void tell(const QString &text);
 
-    QList<BookDetail::Bill> m_bills;       // the bill list's rows
-    QList<BookDetail::Bill> m_detailBills; // the detail list's rows
+    BookDetailDocument m_document;
     QStringList m_itemColumns;             // the preview's item columns
     QList<QStringList> m_itemLines;        // the preview's rows, cells in kItemColumns order
     std::shared_ptr<TypedList<QStringList>> m_itemList; // what the item grid shows

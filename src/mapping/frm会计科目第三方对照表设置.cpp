@@ -10,7 +10,6 @@
 #include "common/LoginStatusBar.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
 
@@ -79,7 +78,7 @@ std::optional<QString> selectedCode(const QTreeWidget *tree)
 
 } // namespace
 
-frm会计科目第三方对照表设置::frm会计科目第三方对照表设置() : m_document(DBConnection())
+frm会计科目第三方对照表设置::frm会计科目第三方对照表设置()
 {
     setObjectName(QStringLiteral("frm会计科目第三方对照表设置"));
     setWindowTitle(QStringLiteral("会计科目第三方软件对照表设置"));

@@ -18,7 +18,6 @@
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WheelHook.h"
@@ -149,7 +148,6 @@ private:
 } // namespace
 
 frm报销支付确认::frm报销支付确认()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销支付确认"));
     setWindowTitle(QStringLiteral("报销支付确认"));
@@ -378,7 +376,7 @@ void frm报销支付确认::buildStatusBar()
 
 void frm报销支付确认::load()
 {
-    ReopenConnection();
+    m_document.reopenConnection();
     FillDepartmentTree();
     const QDateTime now = QDateTime::currentDateTime();
     m_document.setOpenedAt(now);
@@ -593,8 +591,8 @@ void frm报销支付确认::OpenLineDocuments(const QString &lineId)
 
 void frm报销支付确认::ShowCostSharing()
 {
-    if (!Presenter::run([] {
-            ReopenConnection();
+    if (!Presenter::run([this] {
+            m_document.reopenConnection();
             return Outcome::done();
         }, this))
         return;

@@ -7,7 +7,6 @@
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
 
@@ -27,7 +26,7 @@ constexpr int kShownColumns = UploadGrid::Department; // all but 部门名称
 
 } // namespace
 
-frm财务凭证上传::frm财务凭证上传() : m_document(DBConnection())
+frm财务凭证上传::frm财务凭证上传()
 {
     setObjectName(QStringLiteral("frm财务凭证上传"));
     setWindowTitle(QStringLiteral("财务凭证上传"));

@@ -8,7 +8,6 @@
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>
@@ -38,7 +37,7 @@ QLabel *boldLabel(const QString &text, QWidget *parent, int pointSize = 0)
 
 } // namespace
 
-frm财务凭证上传New::frm财务凭证上传New() : m_document(DBConnection())
+frm财务凭证上传New::frm财务凭证上传New()
 {
     setObjectName(QStringLiteral("frm财务凭证上传New"));
     setWindowTitle(QStringLiteral("财务凭证上传"));

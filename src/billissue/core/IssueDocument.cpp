@@ -3,8 +3,11 @@
 #include "common/core/IssueRecordNumber.h"
 #include "db/Connection.h"
 #include "db/DateText.h"
+#include "session/core/DbConnection.h"
 
 #include <QSet>
+
+IssueDocument::IssueDocument() : IssueDocument(DBConnection()) {}
 
 const QList<IssueDocument::BookText> &IssueDocument::bookTexts()
 {

@@ -2,12 +2,16 @@
 
 #include "StaleBooks.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
+#include "common/core/RecordNumber.h"
 
 #include <algorithm>
 
 TaxCancellationDocument::TaxCancellationDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+TaxCancellationDocument::TaxCancellationDocument() : TaxCancellationDocument(DBConnection()) {}
 
 Outcome TaxCancellationDocument::loadTypes()
 {

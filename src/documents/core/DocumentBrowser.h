@@ -19,6 +19,8 @@ class DocumentBrowser
 {
 public:
     explicit DocumentBrowser(Connection &connection, AttachmentCache::OpenWithProgram openWithProgram = {});
+    // On the program's connection.
+    explicit DocumentBrowser(AttachmentCache::OpenWithProgram openWithProgram);
 
     Connection &connection() { return m_connection; }
 

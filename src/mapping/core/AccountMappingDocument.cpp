@@ -7,6 +7,7 @@
 #include "RowStamp.h"
 #include "common/core/DepartmentTree.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
@@ -45,6 +46,8 @@ AccountMappingDocument::PackageAccount packageAccountOf(const AccountMapping &ro
 } // namespace
 
 AccountMappingDocument::AccountMappingDocument(Connection &connection) : m_connection(connection) {}
+
+AccountMappingDocument::AccountMappingDocument() : AccountMappingDocument(DBConnection()) {}
 
 Outcome AccountMappingDocument::loadAccounts()
 {

@@ -74,6 +74,8 @@ public:
     };
 
     explicit AccountMappingDocument(Connection &connection);
+    // On the program's connection.
+    AccountMappingDocument();
 
     Outcome loadAccounts();
     // The packages of the settings, the first one chosen; refused when there is none.

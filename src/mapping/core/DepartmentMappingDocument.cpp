@@ -5,6 +5,7 @@
 #include "RowStamp.h"
 #include "common/core/DepartmentTree.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
@@ -26,6 +27,8 @@ QStringList editedFields(const DepartmentMapping &row)
 } // namespace
 
 DepartmentMappingDocument::DepartmentMappingDocument(Connection &connection) : m_connection(connection) {}
+
+DepartmentMappingDocument::DepartmentMappingDocument() : DepartmentMappingDocument(DBConnection()) {}
 
 Outcome DepartmentMappingDocument::loadPackage()
 {

@@ -22,6 +22,8 @@ public:
     enum class Field { None, SystemList, PackageList, PackageDepartmentCode, PackageDepartmentName, ItemId };
 
     explicit DepartmentMappingDocument(Connection &connection);
+    // On the program's connection.
+    DepartmentMappingDocument();
 
     // The first package of the settings; refused when the settings name none.
     Outcome loadPackage();

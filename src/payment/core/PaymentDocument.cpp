@@ -2,6 +2,7 @@
 
 #include "CashierReturn.h"
 #include "VoucherNumbering.h"
+#include "session/core/DbConnection.h"
 
 #include <QSet>
 
@@ -22,6 +23,13 @@ Outcome listRefused(const QString &text)
 PaymentDocument::PaymentDocument(Connection &connection)
     : m_connection(connection)
 {
+}
+
+PaymentDocument::PaymentDocument() : PaymentDocument(DBConnection()) {}
+
+void PaymentDocument::reopenConnection()
+{
+    m_connection.reopen(false);
 }
 
 void PaymentDocument::chooseDepartment(const QString &code)

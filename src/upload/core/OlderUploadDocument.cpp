@@ -3,10 +3,13 @@
 #include "UploadDocument.h"
 #include "UploadRecords.h"
 #include "session/core/LoginRecord.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
 OlderUploadDocument::OlderUploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
+
+OlderUploadDocument::OlderUploadDocument() : OlderUploadDocument(DBConnection()) {}
 
 void OlderUploadDocument::loadDepartments()
 {

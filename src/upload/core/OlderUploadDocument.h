@@ -16,6 +16,8 @@ class OlderUploadDocument
 {
 public:
     explicit OlderUploadDocument(Connection &connection);
+    // On the program's connection.
+    OlderUploadDocument();
 
     void loadDepartments();
     const QList<DepartmentTree::Row> &departments() const { return m_departments; }

@@ -4,6 +4,7 @@
 #include "UploadSettings.h"
 #include "db/Connection.h"
 #include "session/core/LoginRecord.h"
+#include "session/core/DbConnection.h"
 
 #include <QMap>
 #include <QSet>
@@ -88,6 +89,8 @@ Outcome checkUpload(Connection &connection, const QList<UploadLine> &lines, cons
 }
 
 UploadDocument::UploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
+
+UploadDocument::UploadDocument() : UploadDocument(DBConnection()) {}
 
 Outcome UploadDocument::readMonth(const QString &code, const QString &missingText, QDate *month)
 {

@@ -20,6 +20,8 @@ class UploadDocument
 {
 public:
     explicit UploadDocument(Connection &connection);
+    // On the program's connection.
+    UploadDocument();
 
     // The first activation: reads both start months. Refused with the message
     // after which the window closes when one is missing or not a month.

@@ -2,6 +2,7 @@
 
 #include "VoucherDrawing.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ ClaimVoucher readClaim(Connection &db, qint64 claimId, const ClaimVoucherHeader 
 ClaimVoucherDocument::ClaimVoucherDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+ClaimVoucherDocument::ClaimVoucherDocument() : ClaimVoucherDocument(DBConnection()) {}
 
 Outcome ClaimVoucherDocument::loadLayout()
 {
