@@ -160,7 +160,7 @@ frm报销支付确认::frm报销支付确认()
     claimDetailPanel = new ClaimDetailPanel(this);
     claimDetailPanel->onClicked = [this] { detailGridClick(); };
     picturePanel = new AttachmentPicturePanel(m_document.connection(), this);
-    counterAccountPanel = new CounterAccountPanel(m_document.connection(), this);
+    counterAccountPanel = new CounterAccountPanel(this);
     counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
     waitPanel = new QLabel(QStringLiteral("正在处理,请稍等......"), this);
     waitPanel->setObjectName(QStringLiteral("Picture7"));
@@ -726,19 +726,18 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
     Page &p = page(kind);
     // The marks as they are now: whatever runs while the wait panel paints cannot change what is paid.
     const PaymentOrder order = m_document.paymentOrder(kind, paymentMoment(kind), LoginRecord.LoginUserName);
-    const QString slipBefore = m_document.page(kind).lastSlip;
-    Outcome outcome = Outcome::done();
+    PaymentDocument::Confirmation confirmed;
     {
         const QScopedValueRollback working(m_working, true);
         const InputBlock block(this);
-        outcome = m_document.confirmPayment(order, [this] { showWaitPanel(); });
+        confirmed = m_document.confirmPayment(order, [this] { showWaitPanel(); });
     }
-    if (m_document.page(kind).lastSlip != slipBefore) {
+    if (!confirmed.slipNumber.isEmpty()) {
         p.paymentFile->setEnabled(true);
         showClaims(kind);
     }
     waitPanel->hide();
-    if (!Presenter::show(outcome, this) && order.counterAccount.isEmpty())
+    if (!Presenter::show(confirmed.outcome, this) && order.counterAccount.isEmpty())
         counterAccountCombo->setFocus(); // marks and running total stay as they were
 }
 
@@ -750,7 +749,9 @@ QDateTime frm报销支付确认::paymentMoment(PaymentPage kind)
 // Every page's file is named by the cash page's day, whichever page writes it.
 void frm报销支付确认::writePaymentFile(PaymentPage kind)
 {
-    PaymentFiles::writeLatestSlip(m_document.connection(), kind, m_document.page(kind).lastSlip, paymentMoment(PaymentPage::Cash));
+    const PaymentFiles::Written written =
+        m_document.writePaymentFile(kind, paymentMoment(PaymentPage::Cash), PaymentFiles::desktop());
+    Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
 }
 
 void frm报销支付确认::printVouchers(PaymentPage kind)

@@ -116,7 +116,7 @@ Act confirmPayment(Connection &connection, Desk)
     desk->chooseCounterAccount(QStringLiteral("1001 库存现金"));
     const PaymentOrder order =
         desk->paymentOrder(PaymentPage::Cash, QDateTime(QDate(2024, 3, 15), QTime(10, 0)), QStringLiteral("张敏"));
-    return [desk, order] { return desk->confirmPayment(order); };
+    return [desk, order] { return desk->confirmPayment(order).outcome; };
 }
 
 Act returnClaim(Connection &connection, Desk)

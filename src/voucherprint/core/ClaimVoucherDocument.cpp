@@ -111,7 +111,7 @@ Outcome ClaimVoucherDocument::drawClaim(qint64 claimId)
     ClaimVoucher voucher;
     try {
         voucher = readClaim(m_connection, claimId, *header);
-        ClaimVoucherDrawing::totalsOf(voucher.lines);
+        ClaimVouchers::totalsOf(voucher.lines);
     } catch (const MoneyOverflow &) {
         return Outcome::refused(MoneyOverflow::messageFor(QStringLiteral("报销单"), header->claimNumber, claimId,
                                                           QStringLiteral("凭证无法显示")),
