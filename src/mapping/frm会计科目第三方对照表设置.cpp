@@ -10,6 +10,7 @@
 #include "common/LoginStatusBar.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
 
@@ -471,7 +472,7 @@ void frm会计科目第三方对照表设置::toggleAdding()
 
 void frm会计科目第三方对照表设置::saveMapping()
 {
-    if (!run([this] { return m_document.save(); }))
+    if (!run([this] { return m_document.save(LoginRecord.LoginUserID); }))
         return;
     showEditPanel();
     run([this] { return m_document.loadPackageAccounts(); });
@@ -516,7 +517,7 @@ void frm会计科目第三方对照表设置::closeNewAccountPanel()
 void frm会计科目第三方对照表设置::saveNewAccount()
 {
     const AccountMappingDocument::NewAccountInput input = m_newAccountPanel->input();
-    if (!run([&] { return m_document.saveNewAccount(input); }))
+    if (!run([&] { return m_document.saveNewAccount(input, LoginRecord.LoginUserID); }))
         return;
     inform(QStringLiteral("第三方软件新增科目保存成功!"));
     run([this] { return m_document.loadAccounts(); });
@@ -595,7 +596,7 @@ void frm会计科目第三方对照表设置::copyToTickedDepartments()
     };
     const bool copied = run([&] {
         WaitState wait{this};
-        return m_document.copy(request, [&] { wait.show(); });
+        return m_document.copy(request, LoginRecord.LoginUserID, [&] { wait.show(); });
     });
     if (copied)
         inform(QStringLiteral("科目复制完成！"));

@@ -4,6 +4,7 @@
 #include "mapping/core/MappingMessages.h"
 #include "common/LoginStatusBar.h"
 #include "ui/Twips.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QGroupBox>
@@ -295,7 +296,7 @@ void frm财务部门对照表设置::toggleAdding()
 
 void frm财务部门对照表设置::saveMapping()
 {
-    if (!run([this] { return m_document.save(); }))
+    if (!run([this] { return m_document.save(LoginRecord.LoginUserID); }))
         return;
     showForm();
     run([this] { return m_document.loadPackageDepartments(); });

@@ -7,6 +7,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
 
@@ -181,7 +182,7 @@ void frm财务凭证上传::listVouchers()
         WaitCursor wait;
         // The grid holds the old lines too: they go before the new ones are read.
         UploadGrid::clear(m_grid);
-        outcome = m_document.list();
+        outcome = m_document.list(LoginRecord.LoginUserID);
         UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
         m_departmentLabel->setText(m_document.departmentLabel());
     }

@@ -2,7 +2,6 @@
 
 #include "UploadDocument.h"
 #include "UploadRecords.h"
-#include "session/core/LoginRecord.h"
 #include "session/core/DbConnection.h"
 
 #include <algorithm>
@@ -34,7 +33,7 @@ QString OlderUploadDocument::departmentLabel() const
     return QStringLiteral("部门：%1 共【%2】条凭证数据").arg(name).arg(m_lines.size());
 }
 
-Outcome OlderUploadDocument::list()
+Outcome OlderUploadDocument::list(const QString &userId)
 {
     if (!m_chosen)
         return Outcome::done();
@@ -50,7 +49,7 @@ Outcome OlderUploadDocument::list()
         VoucherExtraction::Extracted extracted = VoucherExtraction::olderLines(m_connection, *m_chosen, package);
         if (!extracted.refusal.isEmpty())
             return Outcome::refused(extracted.refusal, Dialogs::Icon::Information, QStringLiteral("系统提示"));
-        m_heldElsewhere = leaveOutHeldElsewhere(m_connection, extracted.lines, LoginRecord.LoginUserID,
+        m_heldElsewhere = leaveOutHeldElsewhere(m_connection, extracted.lines, userId,
                                                 m_batch.endingUploadId());
         numberLines(extracted.lines);
         m_lines = std::move(extracted.lines);

@@ -3,7 +3,6 @@
 #include "UploadRecords.h"
 #include "UploadSettings.h"
 #include "db/Connection.h"
-#include "session/core/LoginRecord.h"
 #include "session/core/DbConnection.h"
 
 #include <QMap>
@@ -127,7 +126,8 @@ void UploadDocument::loadDepartments()
     m_departments = UploadRecords::departments(m_connection);
 }
 
-Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped)
+Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped,
+                             const QString &userId)
 {
     // Its block goes too (clear() keeps it): the old list would otherwise stay beside the new one as it is read.
     m_lines = {};
@@ -156,7 +156,7 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
             }
         }
         const QString held =
-            leaveOutHeldElsewhere(m_connection, lines, LoginRecord.LoginUserID, m_batch.endingUploadId());
+            leaveOutHeldElsewhere(m_connection, lines, userId, m_batch.endingUploadId());
         numberLines(lines);
         if (const QString beyond = VoucherExtraction::totalsBeyondRange(lines); !beyond.isEmpty())
             return Outcome::refused(beyond, Dialogs::Icon::Information, kSystemHint);
