@@ -159,7 +159,7 @@ frm报销支付确认::frm报销支付确认()
     buildStatusBar();
     claimDetailPanel = new ClaimDetailPanel(this);
     claimDetailPanel->onClicked = [this] { detailGridClick(); };
-    picturePanel = new AttachmentPicturePanel(m_document.connection(), this);
+    picturePanel = new AttachmentPicturePanel(this);
     counterAccountPanel = new CounterAccountPanel(this);
     counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
     waitPanel = new QLabel(QStringLiteral("正在处理,请稍等......"), this);

@@ -22,8 +22,6 @@ public:
     // On the program's connection.
     explicit DocumentBrowser(AttachmentCache::OpenWithProgram openWithProgram);
 
-    Connection &connection() { return m_connection; }
-
     // The viewer: nothing counts as changed and nothing is written.
     void setViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
 

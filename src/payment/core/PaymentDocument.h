@@ -53,8 +53,6 @@ public:
     explicit PaymentDocument(Connection &connection);
     // On the program's connection.
     PaymentDocument();
-    // The connection the window's panels work on.
-    Connection &connection() { return m_connection; }
     // Opens the connection afresh before a read that must see what others wrote since.
     void reopenConnection();
 
