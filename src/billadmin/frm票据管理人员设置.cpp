@@ -8,7 +8,6 @@
 #include "ui/RowChoice.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>
@@ -76,7 +75,6 @@ ManagerGroupDocument::Flags rightsChecked(QCheckBox *const (&checks)[4])
 } // namespace
 
 frm票据管理人员设置::frm票据管理人员设置()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm票据管理人员设置"));
     setWindowTitle(QStringLiteral("票据管理人员设置"));

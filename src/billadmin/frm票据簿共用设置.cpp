@@ -6,7 +6,6 @@
 #include "ui/Dialogs.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 
@@ -18,7 +17,6 @@
 #include <QTreeWidget>
 
 frm票据簿共用设置::frm票据簿共用设置()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm票据簿共用设置"));
     setWindowTitle(QStringLiteral("票据簿共用设置"));

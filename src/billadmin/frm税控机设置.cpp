@@ -9,7 +9,6 @@
 #include "ui/RowChoice.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 
@@ -34,7 +33,6 @@ constexpr auto kFailure = Presenter::FailureForm::NumberAndDescription;
 } // namespace
 
 frm税控机设置::frm税控机设置()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm税控机设置"));
     setWindowTitle(QStringLiteral("税控机设置"));

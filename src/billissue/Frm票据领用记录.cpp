@@ -15,7 +15,6 @@
 #include "ui/WindowFrame.h"
 #include "reporting/frmToExcel.h"
 #include "reporting/frm打印预览.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>
@@ -92,8 +91,7 @@ Frm票据领用记录 *Frm票据领用记录::open(int managerId)
 }
 
 Frm票据领用记录::Frm票据领用记录(int managerId)
-    : m_document(DBConnection())
-    , m_recordList(makeTypedList(m_document.records(), recordColumns()))
+    : m_recordList(makeTypedList(m_document.records(), recordColumns()))
     , m_lineList(makeTypedList(m_document.lines(), lineColumns()))
 {
     setObjectName(QStringLiteral("Frm票据领用记录"));

@@ -14,7 +14,6 @@
 #include "ui/Twips.h"
 #include "ui/TypedList.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WheelHook.h"
@@ -86,8 +85,7 @@ QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
 } // namespace
 
 frm票据领用::frm票据领用()
-    : m_document(DBConnection())
-    , m_stockList(makeTypedList(m_document.stock(), stockColumns()))
+    : m_stockList(makeTypedList(m_document.stock(), stockColumns()))
     , m_issueList(makeTypedList(m_document.issue(), issueColumns()))
 {
     setObjectName(QStringLiteral("frm票据领用"));

@@ -8,7 +8,6 @@
 #include "ui/NamedWidgets.h"
 #include "ui/PlainColumns.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>
@@ -152,14 +151,13 @@ void RegisterQueryPanel::typeClicked(const QString &nodeText)
 
 void RegisterQueryPanel::runQuery()
 {
-    QList<Row> rows;
     Outcome outcome = Outcome::done();
     {
         const WaitCursor wait; // from the query to the last row listed
-        outcome = outcomeOf([&] { return query(rows); });
+        outcome = query();
         hide();
         if (outcome.isDone() && listed) {
-            listed(rows);
+            listed(m_document.registerRows());
             return;
         }
     }
@@ -168,7 +166,7 @@ void RegisterQueryPanel::runQuery()
     Presenter::show(outcome, parentWidget(), Presenter::FailureForm::NumberAndDescription);
 }
 
-Outcome RegisterQueryPanel::query(QList<Row> &rows)
+Outcome RegisterQueryPanel::query()
 {
     const auto type = chosenType ? chosenType() : std::nullopt;
     if (!type)
@@ -181,11 +179,9 @@ Outcome RegisterQueryPanel::query(QList<Row> &rows)
     if (m_conditionChecks[3]->isChecked()) {
         if (m_billEdit->text().isEmpty())
             return Outcome::refused(QStringLiteral("请输入查询的票据编号"));
-        rows = booksHoldingBill(DBConnection(), m_document.managerId(), m_billEdit->text(), sort);
-        return Outcome::done();
+        return m_document.listRegisterHoldingBill(m_billEdit->text(), sort);
     }
     Conditions c;
-    c.managerId = m_document.managerId();
     c.typeCode = type->code;
     c.typeName = type->name;
     c.sort = sort;
@@ -201,8 +197,7 @@ Outcome RegisterQueryPanel::query(QList<Row> &rows)
         c.range = std::pair{m_rangeStartEdit->text(), m_rangeEndEdit->text()};
     if (m_conditionChecks[4]->isChecked())
         c.state = m_stateCombo->currentText();
-    rows = books(DBConnection(), c);
-    return Outcome::done();
+    return m_document.listRegister(c);
 }
 
 void fillRegisterGrid(FlexGrid *grid, const QList<Row> &rows, QWidget *window)

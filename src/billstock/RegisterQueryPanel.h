@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/core/BookRegister.h"
+#include "billstock/core/StockInDocument.h"
 
 #include <QFrame>
 
@@ -36,7 +36,7 @@ public:
 private:
     QWidget *buildConditions();
     QWidget *buildSorts();
-    Outcome query(QList<BookRegister::Row> &rows);
+    Outcome query();
 
     StockInDocument &m_document;
     QCheckBox *m_conditionChecks[5]; // stock-in days, machine, range, bill number, state

@@ -5,7 +5,6 @@
 #include "ui/Dialogs.h"
 #include "ui/NamedWidgets.h"
 #include "ui/SelectOnEntry.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QApplication>
@@ -20,7 +19,7 @@
 #include <QRadioButton>
 
 frm批量生成票据::frm批量生成票据(int managerId)
-    : m_document(DBConnection(), managerId)
+    : m_document(managerId)
 {
     setObjectName(QStringLiteral("frm批量生成票据"));
     setWindowTitle(QStringLiteral("批量生成票据"));

@@ -2,7 +2,6 @@
 
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 
@@ -48,7 +47,7 @@ frm票据使用查询::frm票据使用查询()
 void frm票据使用查询::lookUp()
 {
     m_resultText->setPlainText(BillUseQuery::kHeading);
-    Outcome outcome = outcomeOf([&] { return m_query.lookup(DBConnection(), m_bookEdit->text(), m_billEdit->text()); });
+    Outcome outcome = outcomeOf([&] { return m_query.lookup(m_bookEdit->text(), m_billEdit->text()); });
     m_resultText->setPlainText(m_query.text());
     Presenter::show(outcome, this, Presenter::FailureForm::InformedDescription);
     if (m_query.focus() == BillUseQuery::Focus::BookNumber)

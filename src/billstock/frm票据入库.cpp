@@ -14,7 +14,6 @@
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
@@ -72,7 +71,7 @@ QList<ListColumn<StockInRow>> stockColumns()
 
 } // namespace
 
-frm票据入库::frm票据入库() : m_document(DBConnection())
+frm票据入库::frm票据入库()
 {
     setObjectName(QStringLiteral("frm票据入库"));
     setWindowTitle(QStringLiteral("票据入库"));

@@ -1,12 +1,10 @@
 #include "frm票据库存情况统计.h"
 
 #include "CountGrid.h"
-#include "billstock/core/StockStatistics.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
@@ -48,12 +46,9 @@ void frm票据库存情况统计::buildControls()
 
 void frm票据库存情况统计::loadTypes()
 {
-    Presenter::run([&] {
-        m_types = BillTypes::stockTypes(DBConnection());
-        return Outcome::done();
-    }, this, kFailure);
+    Presenter::run([&] { return m_document.loadTypes(); }, this, kFailure);
     QString format = QStringLiteral("<序  |<票据状态   ");
-    for (const BillType &type : m_types)
+    for (const BillType &type : m_document.types())
         format += QStringLiteral("|>") + type.code + u' ' + type.name; // counts: figures
     m_countGrid->setRows(1);
     setFormatString(m_countGrid, format);
@@ -63,26 +58,9 @@ void frm票据库存情况统计::loadTypes()
 
 void frm票据库存情况统计::runStatistics()
 {
-    m_counts.clear();
-    CountGrid::show(m_countGrid, m_counts, {});
-    if (m_types.isEmpty()) {
-        // Without types there is nothing to count by.
-        Presenter::show(Outcome::refused(QStringLiteral("没有票据类型，无法统计！"), Dialogs::Icon::Information), this);
-        return;
-    }
-    QStringList codes;
-    for (const BillType &type : m_types)
-        codes << type.code;
-    QList<CountRow> counts;
-    const bool counted = Presenter::run([&] {
-        for (const QString &state : StockStatistics::kStates)
-            CountRows::append(counts, state, StockStatistics::countsOf(DBConnection(), state, codes));
-        return Outcome::done();
-    }, this, kFailure);
-    if (counted)
-        CountRows::appendTotals(counts, QStringLiteral("合计"), int(codes.size()));
-    m_counts = counts;
-    CountGrid::show(m_countGrid, m_counts, {});
+    CountGrid::show(m_countGrid, {}, {});
+    Presenter::run([&] { return m_document.count(); }, this, kFailure);
+    CountGrid::show(m_countGrid, m_document.counts(), {});
 }
 
 void frm票据库存情况统计::exportGrid()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "billstock/core/CountRows.h"
-#include "common/core/BillTypes.h"
+#include "billstock/core/StockCountDocument.h"
 
 #include <QWidget>
 
@@ -24,8 +23,7 @@ private:
     void buildControls();
     void loadTypes();
 
-    QList<BillType> m_types;
-    QList<CountRow> m_counts; // the grid's rows
+    StockCountDocument m_document;
     FlexGrid *m_countGrid;
     QPushButton *m_runButton;
     QPushButton *m_exportButton;

@@ -1,13 +1,11 @@
 #include "frm管理处现有票据查询.h"
 
 #include "CountGrid.h"
-#include "billstock/core/DepartmentHoldings.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/TypedList.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 
@@ -50,11 +48,8 @@ frm管理处现有票据查询::frm管理处现有票据查询()
     buildControls();
     resize(twipsToPixels(10500), twipsToPixels(6600));
     CenterInMDI(this);
-    Presenter::run([&] {
-        m_departments = DepartmentHoldings::receivingDepartments(DBConnection());
-        return Outcome::done();
-    }, this, Presenter::FailureForm::InformedDescription);
-    for (const DepartmentHoldings::Department &d : std::as_const(m_departments))
+    Presenter::run([&] { return m_document.loadDepartments(); }, this, Presenter::FailureForm::InformedDescription);
+    for (const DepartmentHoldings::Department &d : m_document.departments())
         m_departmentCombo->addItem(d.code + u' ' + d.name, d.code);
     m_departmentCombo->setCurrentIndex(-1);
     m_bookGrid->setColWidth(m_bookGrid->cols() - 1, 0);
@@ -100,12 +95,9 @@ void frm管理处现有票据查询::listBooks()
     if (m_departmentCombo->currentIndex() < 0)
         return;
     const QString department = m_departmentCombo->currentData().toString();
-    m_books.clear();
-    Presenter::run([&] {
-        m_books = DepartmentHoldings::booksOf(DBConnection(), department);
-        return Outcome::done();
-    }, this, Presenter::FailureForm::InformedDescription);
-    makeTypedList(m_books, bookColumns())->show(m_bookGrid);
+    Presenter::run([&] { return m_document.listBooks(department); }, this,
+                   Presenter::FailureForm::InformedDescription);
+    makeTypedList(m_document.books(), bookColumns())->show(m_bookGrid);
 }
 
 void frm管理处现有票据查询::exportGrid()

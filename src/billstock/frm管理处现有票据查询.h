@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billstock/core/DepartmentHoldings.h"
+#include "billstock/core/DepartmentBooksDocument.h"
 
 #include <QWidget>
 
@@ -20,8 +20,7 @@ public:
 private:
     void buildControls();
 
-    QList<DepartmentHoldings::Department> m_departments; // the combo's entries
-    QList<DepartmentHoldings::HeldBook> m_books;         // the grid's rows
+    DepartmentBooksDocument m_document;
     QComboBox *m_departmentCombo;
     FlexGrid *m_bookGrid;
 };

@@ -1,14 +1,11 @@
 #include "frm部门票据领用汇总.h"
 
 #include "CountGrid.h"
-#include "billstock/core/DepartmentHoldings.h"
-#include "common/core/BillTypes.h"
 #include "common/DepartmentTreeWidget.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
@@ -118,21 +115,15 @@ void frm部门票据领用汇总::buildControls()
 
 void frm部门票据领用汇总::loadTrees()
 {
-    QList<BillType> types;
-    Presenter::run([&] {
-        m_departments = DepartmentTree::readCurrent(DBConnection(), DepartmentTree::Order::ByDisplayPosition);
-        types = BillTypes::stockTypes(DBConnection());
-        return Outcome::done();
-    }, this, Presenter::FailureForm::NumberedHint);
-    DepartmentTree::fill(m_departmentTree, m_departments);
+    Presenter::run([&] { return m_document.loadLists(); }, this, Presenter::FailureForm::NumberedHint);
+    DepartmentTree::fill(m_departmentTree, m_document.departments());
     for (QTreeWidgetItemIterator it(m_departmentTree); *it; ++it)
         (*it)->setCheckState(0, Qt::Unchecked);
     if (QTreeWidgetItem *first = m_departmentTree->topLevelItem(0)) {
         m_departmentTree->setCurrentItem(first);
         first->setExpanded(true);
     }
-    std::sort(types.begin(), types.end(), [](const BillType &a, const BillType &b) { return a.code < b.code; });
-    for (const BillType &type : types) {
+    for (const BillType &type : m_document.types()) {
         auto *node = new QTreeWidgetItem(m_typeTree, {type.code + u' ' + type.name});
         node->setData(0, Qt::UserRole, QString(u'P' + type.code));
         node->setCheckState(0, Qt::Unchecked);
@@ -153,67 +144,39 @@ void frm部门票据领用汇总::nodeChecked(QTreeWidgetItem *item)
 
 void frm部门票据领用汇总::runStatistics()
 {
-    const QList<QTreeWidgetItem *> departments = ticked(m_departmentTree);
-    if (departments.isEmpty()) {
-        Presenter::show(Outcome::refused(QStringLiteral("请选择要统计的部门！"), Dialogs::Icon::Information,
-                                         QStringLiteral("提示")), this);
-        return;
-    }
+    QStringList departmentCodes;
+    for (QTreeWidgetItem *department : ticked(m_departmentTree))
+        departmentCodes << DepartmentTree::codeOf(department);
     const QList<QTreeWidgetItem *> types = ticked(m_typeTree);
-    if (types.isEmpty()) {
-        Presenter::show(Outcome::refused(QStringLiteral("请选择收费项目!"), Dialogs::Icon::Information,
-                                         QStringLiteral("提示！")), this);
+    QStringList typeCodes;
+    for (QTreeWidgetItem *type : types)
+        typeCodes << type->data(0, Qt::UserRole).toString().mid(1);
+    if (!Presenter::show(DepartmentCountDocument::checkChoice(departmentCodes, typeCodes), this))
         return;
-    }
-    std::optional<Outcome> failure;
+    Outcome counted = Outcome::done();
     {
         // The hourglass stays until the grid is filled and spread.
         WaitCursor wait;
         m_messagePanel->setText(QStringLiteral("正在进行统计，请稍候... "));
         QString format = QStringLiteral("<序|部门名称");
-        QStringList codes;
-        for (QTreeWidgetItem *type : types) {
+        for (QTreeWidgetItem *type : types)
             format += QStringLiteral("|>") + type->text(0); // counts: figures
-            codes << type->data(0, Qt::UserRole).toString().mid(1);
-        }
-        m_counts.clear();
-        CountGrid::show(m_countGrid, m_counts, {});
+        CountGrid::show(m_countGrid, {}, {});
         m_countGrid->setCols(2);
         setFormatString(m_countGrid, format);
         m_countGrid->setFixedCols(2);
-        QHash<QString, QList<int>> held;
-        const Outcome counted = outcomeOf([&] {
-            held = DepartmentHoldings::countsByDepartment(DBConnection(), codes);
-            return Outcome::done();
-        });
+        counted = m_document.count(departmentCodes, typeCodes);
         if (counted.isDone())
-            fillCounts(departments, held);
-        else
-            failure = counted;
+            fillCounts();
     }
-    if (failure) {
-        Presenter::show(*failure, this, Presenter::FailureForm::NumberAndDescription);
+    if (!Presenter::show(counted, this, Presenter::FailureForm::NumberAndDescription))
         return;
-    }
     m_messagePanel->setText(QStringLiteral("统计完成！ "));
 }
 
-void frm部门票据领用汇总::fillCounts(const QList<QTreeWidgetItem *> &departments,
-                                    const QHash<QString, QList<int>> &held)
+void frm部门票据领用汇总::fillCounts()
 {
-    QHash<QString, QString> names;
-    for (const DepartmentTree::Row &row : std::as_const(m_departments))
-        names.insert(row.code, row.name);
-    QList<CountRow> counts;
-    for (QTreeWidgetItem *department : departments) {
-        const QString code = DepartmentTree::codeOf(department);
-        const auto found = held.constFind(code);
-        CountRows::append(counts, names.value(code),
-                          found == held.cend() ? std::nullopt : std::optional<QList<int>>(*found));
-    }
-    CountRows::appendTotals(counts, QStringLiteral("合计："), m_countGrid->cols() - 2);
-    m_counts = counts;
-    CountGrid::show(m_countGrid, m_counts, QStringLiteral("-"));
+    CountGrid::show(m_countGrid, m_document.counts(), QStringLiteral("-"));
     widenToTexts(m_countGrid, 1, QFontMetrics(m_countGrid->font())); // department names are read in full
     spreadColumns(m_countGrid, 2, m_countGrid->cols() - 1, 200);
 }

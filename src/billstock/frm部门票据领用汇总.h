@@ -1,9 +1,7 @@
 #pragma once
 
-#include "billstock/core/CountRows.h"
-#include "common/core/DepartmentTree.h"
+#include "billstock/core/DepartmentCountDocument.h"
 
-#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -29,10 +27,9 @@ private:
     void loadTrees();
     void nodeChecked(QTreeWidgetItem *item);
     // One row per department, then the totals, with the type columns spread.
-    void fillCounts(const QList<QTreeWidgetItem *> &departments, const QHash<QString, QList<int>> &held);
+    void fillCounts();
 
-    QList<DepartmentTree::Row> m_departments; // the tree's
-    QList<CountRow> m_counts;                 // the grid's rows
+    DepartmentCountDocument m_document;
     QCheckBox *m_allDepartmentsCheck;
     QTreeWidget *m_departmentTree;
     QCheckBox *m_allTypesCheck;

@@ -13,7 +13,6 @@
 #include "ui/Printer.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
@@ -108,8 +107,7 @@ QCheckBox *check(const QString &caption, const char *name, bool ticked, QWidget 
 } // namespace
 
 frm票据核销::frm票据核销()
-    : m_document(DBConnection())
-    , m_bookList(makeTypedList(m_document.books(), bookColumns()))
+    : m_bookList(makeTypedList(m_document.books(), bookColumns()))
 {
     setObjectName(QStringLiteral("frm票据核销"));
     setWindowTitle(QStringLiteral("票据核销"));

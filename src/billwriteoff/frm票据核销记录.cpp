@@ -13,7 +13,6 @@
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "reporting/frm打印预览.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
 
@@ -117,7 +116,7 @@ frm票据核销记录 *frm票据核销记录::open(int managerId, const QString 
 }
 
 frm票据核销记录::frm票据核销记录(int managerId)
-    : m_document(DBConnection(), managerId)
+    : m_document(managerId)
     , m_recordList(makeTypedList(m_document.records(), recordColumns()))
     , m_bookList(makeTypedList(m_document.lines(), bookColumns()))
 {

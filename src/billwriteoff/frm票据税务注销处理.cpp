@@ -9,7 +9,6 @@
 #include "ui/NamedWidgets.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
@@ -61,8 +60,7 @@ QList<ListColumn<CancellableBook>> bookColumns()
 } // namespace
 
 frm票据税务注销处理::frm票据税务注销处理()
-    : m_document(DBConnection())
-    , m_bookList(makeTypedList(m_document.books(), bookColumns()))
+    : m_bookList(makeTypedList(m_document.books(), bookColumns()))
 {
     setObjectName(QStringLiteral("frm票据税务注销处理"));
     setWindowTitle(QStringLiteral("票据注销处理"));

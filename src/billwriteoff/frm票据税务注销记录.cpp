@@ -9,7 +9,6 @@
 #include "ui/NamedWidgets.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QEvent>
@@ -68,7 +67,6 @@ frm票据税务注销记录 *frm票据税务注销记录::open(QWidget *opener)
 // would otherwise cover it.
 frm票据税务注销记录::frm票据税务注销记录(QWidget *owner)
     : QWidget(owner, owner ? Qt::Tool : Qt::Window)
-    , m_document(DBConnection())
     , m_recordList(makeTypedList(m_document.records(), recordColumns()))
     , m_lineList(makeTypedList(m_document.lines(), lineColumns()))
 {

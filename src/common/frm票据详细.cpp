@@ -9,7 +9,6 @@
 #include "ui/PlainColumns.h"
 #include "ui/Twips.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
@@ -302,34 +301,33 @@ Filter frm票据详细::filter() const
     return Filter::All;
 }
 
-std::optional<frm票据详细::IssueRange> frm票据详细::chosenRange()
+bool frm票据详细::readBills(bool forBillList)
 {
-    if (filter() != Filter::ByIssueDate)
-        return IssueRange{};
-    const std::optional<QDate> first = typedDate(m_dateEdits[0]->text());
-    const std::optional<QDate> last = typedDate(m_dateEdits[1]->text());
-    if (!first || !last) {
-        tell(QStringLiteral("你输入了非法日期"));
-        return std::nullopt;
+    QDate from;
+    QDate to;
+    if (filter() == Filter::ByIssueDate) {
+        const std::optional<QDate> first = typedDate(m_dateEdits[0]->text());
+        const std::optional<QDate> last = typedDate(m_dateEdits[1]->text());
+        if (!first || !last) {
+            tell(QStringLiteral("你输入了非法日期"));
+            return false;
+        }
+        from = *first;
+        to = *last;
+        if (from > to) {
+            tell(reversedRangeText(QStringLiteral("开票日期")));
+            return false;
+        }
     }
-    if (*first > *last) {
-        tell(reversedRangeText(QStringLiteral("开票日期")));
-        return std::nullopt;
-    }
-    return IssueRange{*first, *last};
-}
-
-bool frm票据详细::readBills(const std::function<void()> &read)
-{
     // A failure's box hands the activation back, as a refusal's does.
     m_skipActivation = isActiveWindow();
-    const bool done = Presenter::run([&] {
-        read();
-        return Outcome::done();
+    const bool read = Presenter::run([&] {
+        return forBillList ? m_document.refresh(m_bookEdit->text(), filter(), from, to)
+                           : m_document.readDetail(m_bookEdit->text(), filter(), from, to);
     }, this, kFailure);
-    if (done)
+    if (read)
         m_skipActivation = false;
-    return done;
+    return read;
 }
 
 void frm票据详细::layItemColumns(const QStringList &columns)
@@ -403,7 +401,7 @@ void frm票据详细::showType(const BookType &type)
 void frm票据详细::fillList()
 {
     m_billGrid->setRedraw(false);
-    makeTypedList(m_bills, billColumns())->show(m_billGrid);
+    makeTypedList(m_document.bills(), billColumns())->show(m_billGrid);
     // Lines annotated with their voucher state are read in full.
     widenToTexts(m_billGrid, 1, m_billGrid->fontMetrics());
     m_billGrid->setRedraw(true);
@@ -411,35 +409,23 @@ void frm票据详细::fillList()
 
 void frm票据详细::Command2_Click()
 {
-    const std::optional<IssueRange> range = chosenRange();
-    if (!range)
+    if (!readBills(true))
         return;
-    // The grid shares the old list: both let it go before the new one is read beside it.
-    m_bills = {};
-    fillList();
-    std::optional<BookType> type;
-    const bool read = readBills([&] {
-        // The book's type first; without one there is no book to list.
-        type = typeOf(DBConnection(), m_bookEdit->text());
-        if (type)
-            m_bills = listedBills(DBConnection(), m_bookEdit->text(), filter(), range->from, range->to);
-    });
-    if (!read)
-        return;
-    if (!type) {
+    if (!m_document.type()) {
+        fillList();
         tell(QStringLiteral("未找到对应票据入库单"));
         return;
     }
-    showType(*type);
+    showType(*m_document.type());
     fillList();
 }
 
 void frm票据详细::previewCurrent()
 {
     const int row = m_billGrid->row();
-    if (row < 1 || row > m_bills.size())
+    if (row < 1 || row > m_document.bills().size())
         return;
-    const ListedBill &bill = m_bills.at(row - 1);
+    const ListedBill &bill = m_document.bills().at(row - 1);
     if (m_fixedType) {
         m_fixedNumber->setText(bill.number);
         return;
@@ -449,11 +435,8 @@ void frm票据详细::previewCurrent()
     m_itemLines.clear();
     showItemLines();
     m_itemGrid->hide();
-    Preview shown;
-    Presenter::run([&] {
-        shown = preview(DBConnection(), bill.id);
-        return Outcome::done();
-    }, this, kFailure);
+    Presenter::run([&] { return m_document.readPreview(bill.id); }, this, kFailure);
+    const Preview &shown = m_document.preview();
     const QStringList values = {shown.payer, shown.issued, shown.total, shown.department, shown.issuer};
     for (int i = 0; i < 5; ++i)
         m_previewEdits[i]->setText(values[i]);
@@ -503,25 +486,15 @@ void frm票据详细::wrapSummaries()
 
 void frm票据详细::showDetailList()
 {
-    const std::optional<IssueRange> range = chosenRange();
-    if (!range)
+    if (!readBills(false))
         return;
-    m_detailBills = {};
-    showDetailBills();
-    if (!readBills([&] { m_detailBills = bills(DBConnection(), m_bookEdit->text(), filter(), range->from, range->to); }))
-        return;
-    showDetailBills();
-    m_detailPanel->show();
-    m_detailPanel->raise();
-}
-
-void frm票据详细::showDetailBills()
-{
     m_detailGrid->setRedraw(false);
-    makeTypedList(m_detailBills, detailColumns())->show(m_detailGrid);
+    makeTypedList(m_document.detailBills(), detailColumns())->show(m_detailGrid);
     for (int c = 0; c < m_detailGrid->cols(); ++c)
         widenToTexts(m_detailGrid, c, m_detailGrid->fontMetrics());
     m_detailGrid->setRedraw(true);
+    m_detailPanel->show();
+    m_detailPanel->raise();
 }
 
 void frm票据详细::exportDetail()

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "common/core/BookDetail.h"
+#include "common/core/BookDetailDocument.h"
 #include "rows/Rows.h"
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 template<class Row>
@@ -41,27 +40,19 @@ private:
     QWidget *buildFixedPreview();
     QWidget *buildDetailPanel();
     QWidget *buildRangeFrame();
-    struct IssueRange
-    {
-        QDate from;
-        QDate to;
-    };
-    // The issue dates the range frame asks for (none unless it lists by issue date); nothing after a refusal.
-    std::optional<IssueRange> chosenRange();
-    // Runs a read of the book's bills; false after a failure, which has been shown.
-    bool readBills(const std::function<void()> &read);
+    // The book's bills through the range frame, for the bill list with the book's type or for
+    // the detail list; false after a refusal or a failure.
+    bool readBills(bool forBillList);
     BookDetail::Filter filter() const;
     void layItemColumns(const QStringList &columns);
     void showItemLines();
     void showType(const BookDetail::BookType &type);
     void fillList();
-    void showDetailBills();
     void fitSummaryColumn();
     void wrapSummaries();
     void tell(const QString &text);
 
-    QList<BookDetail::ListedBill> m_bills; // the bill list's rows
-    QList<BookDetail::Bill> m_detailBills; // the detail list's rows
+    BookDetailDocument m_document;
     QStringList m_itemColumns;             // the preview's item columns
     Rows<QStringList> m_itemLines;         // the preview's rows, cells in kItemColumns order
     std::shared_ptr<TypedList<QStringList>> m_itemList; // what the item grid shows

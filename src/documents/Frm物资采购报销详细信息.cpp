@@ -4,7 +4,6 @@
 #include "ui/GridFormat.h"
 #include "ui/PlainColumns.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QEvent>
@@ -74,7 +73,6 @@ QList<ListColumn<PurchasePayments::PlanRow>> planColumns()
 
 Frm物资采购报销详细信息::Frm物资采购报销详细信息(QWidget *parent)
     : QDialog(parent, Qt::Window)
-    , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("Frm物资采购报销详细信息"));
     setWindowTitle(QStringLiteral("物资采购报销/支付详细信息"));

@@ -6,7 +6,6 @@
 #include "ui/GridFormat.h"
 #include "ui/PlainColumns.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
 
@@ -104,7 +103,6 @@ QList<ListColumn<ContractCard::Milestone>> milestoneColumns()
 
 frm合同信息浏览::frm合同信息浏览(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm合同信息浏览"));
     setWindowTitle(QStringLiteral("合同信息浏览"));

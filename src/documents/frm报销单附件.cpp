@@ -6,7 +6,6 @@
 #include "ui/GridFormat.h"
 #include "ui/TypedList.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
@@ -136,7 +135,7 @@ QList<ListColumn<CostSharing::File>> sharingFileColumns()
 
 frm报销单附件::frm报销单附件(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_browser(DBConnection(), Dialogs::openWithProgram)
+    , m_browser(Dialogs::openWithProgram)
 {
     setObjectName(QStringLiteral("frm报销单附件"));
     setWindowTitle(QStringLiteral("附件信息"));

@@ -13,7 +13,6 @@
 #include "ui/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
@@ -60,7 +59,6 @@ QString nodeName(const QTreeWidgetItem *node)
 } // namespace
 
 frm收入凭证审核::frm收入凭证审核()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm收入凭证审核"));
     setWindowTitle(QStringLiteral("收入凭证审核"));
@@ -175,7 +173,7 @@ void frm收入凭证审核::load()
     billsFrame->formatItems();
     ClearControl();
     run([this] {
-        ReopenConnection();
+        m_document.reopenConnection();
         m_document.loadManagedDepartments(LoginRecord.LoginPostCode);
     });
 }
@@ -253,7 +251,7 @@ void frm收入凭证审核::searchDepartments(const QString &text)
         return;
     }
     QStringList names;
-    if (!run([&] { names = IncomeVouchers::departmentNamesContaining(DBConnection(), text); }))
+    if (!run([&] { names = m_document.departmentNamesContaining(text); }))
         return;
     departmentMatches->clear();
     departmentMatches->addItems(names);
@@ -518,7 +516,7 @@ void frm收入凭证审核::reject()
         return;
     const int id = shown->id;
     const bool done = Presenter::run([this] {
-        ReopenConnection();
+        m_document.reopenConnection();
         return m_document.reject();
     }, this, Presenter::FailureForm::NumberedHint);
     if (!done)

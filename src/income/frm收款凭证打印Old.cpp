@@ -5,7 +5,6 @@
 #include "ui/PagePicture.h"
 #include "ui/Printer.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
@@ -15,7 +14,6 @@
 
 frm收款凭证打印Old::frm收款凭证打印Old(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm收款凭证打印Old"));
     setWindowTitle(QStringLiteral("收款凭证打印"));

@@ -10,7 +10,7 @@
 #include "common/LoginStatusBar.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
 
@@ -79,7 +79,7 @@ std::optional<QString> selectedCode(const QTreeWidget *tree)
 
 } // namespace
 
-frm会计科目第三方对照表设置::frm会计科目第三方对照表设置() : m_document(DBConnection())
+frm会计科目第三方对照表设置::frm会计科目第三方对照表设置()
 {
     setObjectName(QStringLiteral("frm会计科目第三方对照表设置"));
     setWindowTitle(QStringLiteral("会计科目第三方软件对照表设置"));
@@ -472,7 +472,7 @@ void frm会计科目第三方对照表设置::toggleAdding()
 
 void frm会计科目第三方对照表设置::saveMapping()
 {
-    if (!run([this] { return m_document.save(); }))
+    if (!run([this] { return m_document.save(LoginRecord.LoginUserID); }))
         return;
     showEditPanel();
     run([this] { return m_document.loadPackageAccounts(); });
@@ -517,7 +517,7 @@ void frm会计科目第三方对照表设置::closeNewAccountPanel()
 void frm会计科目第三方对照表设置::saveNewAccount()
 {
     const AccountMappingDocument::NewAccountInput input = m_newAccountPanel->input();
-    if (!run([&] { return m_document.saveNewAccount(input); }))
+    if (!run([&] { return m_document.saveNewAccount(input, LoginRecord.LoginUserID); }))
         return;
     inform(QStringLiteral("第三方软件新增科目保存成功!"));
     run([this] { return m_document.loadAccounts(); });
@@ -596,7 +596,7 @@ void frm会计科目第三方对照表设置::copyToTickedDepartments()
     };
     const bool copied = run([&] {
         WaitState wait{this};
-        return m_document.copy(request, [&] { wait.show(); });
+        return m_document.copy(request, LoginRecord.LoginUserID, [&] { wait.show(); });
     });
     if (copied)
         inform(QStringLiteral("科目复制完成！"));

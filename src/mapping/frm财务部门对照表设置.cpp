@@ -4,7 +4,7 @@
 #include "mapping/core/MappingMessages.h"
 #include "common/LoginStatusBar.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QGroupBox>
@@ -63,7 +63,7 @@ void showItems(QListWidget *list, const QList<CodeAndName> &entries)
 
 } // namespace
 
-frm财务部门对照表设置::frm财务部门对照表设置() : m_document(DBConnection())
+frm财务部门对照表设置::frm财务部门对照表设置()
 {
     setObjectName(QStringLiteral("frm财务部门对照表设置"));
     setWindowTitle(QStringLiteral("财务部门对照表设置"));
@@ -296,7 +296,7 @@ void frm财务部门对照表设置::toggleAdding()
 
 void frm财务部门对照表设置::saveMapping()
 {
-    if (!run([this] { return m_document.save(); }))
+    if (!run([this] { return m_document.save(LoginRecord.LoginUserID); }))
         return;
     showForm();
     run([this] { return m_document.loadPackageDepartments(); });

@@ -1,7 +1,6 @@
 #include "AttachmentPicturePanel.h"
 
 #include "ClaimDetailPanel.h"
-#include "documents/core/DocumentPictures.h"
 #include "ui/DraggablePanel.h"
 #include "ui/Twips.h"
 #include "session/Presenter.h"
@@ -12,9 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-AttachmentPicturePanel::AttachmentPicturePanel(Connection &connection, QWidget *parent)
+AttachmentPicturePanel::AttachmentPicturePanel(QWidget *parent)
     : QFrame(parent)
-    , m_connection(connection)
 {
     setObjectName(QStringLiteral("Picture14"));
     setFrameShape(QFrame::Box);
@@ -69,21 +67,19 @@ void AttachmentPicturePanel::nextPicture()
 
 void AttachmentPicturePanel::showAt(int position)
 {
-    Presenter::run([&] {
-        const std::optional<DocumentPictures::StoredFile> file = DocumentPictures::fileOf(m_connection, m_ids.at(position - 1));
-        QPixmap picture;
-        if (!file || file->content.isEmpty() || !picture.loadFromData(file->content)) {
-            m_picture.clear();
-            m_pictureArea->clear();
-            m_noPictureLabel->show();
-            return Outcome::done();
-        }
-        m_picture = file->content;
-        m_pictureArea->setPixmap(picture);
-        m_noPictureLabel->hide();
-        m_position = position;
-        return Outcome::done();
-    }, this);
+    if (!Presenter::run([&] { return m_document.read(m_ids.at(position - 1)); }, this))
+        return;
+    QPixmap picture;
+    if (m_document.content().isEmpty() || !picture.loadFromData(m_document.content())) {
+        m_picture.clear();
+        m_pictureArea->clear();
+        m_noPictureLabel->show();
+        return;
+    }
+    m_picture = m_document.content();
+    m_pictureArea->setPixmap(picture);
+    m_noPictureLabel->hide();
+    m_position = position;
 }
 
 void AttachmentPicturePanel::openPicture()

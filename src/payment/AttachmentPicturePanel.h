@@ -1,19 +1,19 @@
 #pragma once
 
 #include "documents/core/AttachmentCache.h"
+#include "documents/core/AttachmentPictureDocument.h"
 #include "ui/Dialogs.h"
 
 #include <QFrame>
 #include <QList>
 
-class Connection;
 class QLabel;
 
 // The pictures of supporting documents, one at a time, paged by a list of picture ids.
 class AttachmentPicturePanel : public QFrame
 {
 public:
-    AttachmentPicturePanel(Connection &connection, QWidget *parent);
+    explicit AttachmentPicturePanel(QWidget *parent);
 
     void setPictureIds(const QList<qint64> &ids) { m_ids = ids; }
     // 1-based position of the picture shown; 0 before the first.
@@ -32,7 +32,7 @@ private:
 
     QLabel *m_pictureArea;    // Image6
     QLabel *m_noPictureLabel; // Label17
-    Connection &m_connection;
+    AttachmentPictureDocument m_document;
     QList<qint64> m_ids;
     int m_position = 0;
     QByteArray m_picture;

@@ -54,9 +54,8 @@ QList<ListColumn<Account>> columns()
 
 } // namespace
 
-CounterAccountPanel::CounterAccountPanel(Connection &connection, QWidget *parent)
+CounterAccountPanel::CounterAccountPanel(QWidget *parent)
     : QFrame(parent)
-    , m_editor(connection)
     , m_presenter{this, Presenter::FailureForm::InformedDescription}
 {
     setObjectName(QStringLiteral("Picture6"));

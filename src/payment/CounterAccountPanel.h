@@ -10,7 +10,6 @@
 
 template<class Row>
 class TypedList;
-class Connection;
 class FlexGrid;
 class QComboBox;
 class QLineEdit;
@@ -20,7 +19,7 @@ class QPushButton;
 class CounterAccountPanel : public QFrame
 {
 public:
-    CounterAccountPanel(Connection &connection, QWidget *parent);
+    explicit CounterAccountPanel(QWidget *parent);
 
     void open();               // fills the fields and the list
     void ListCounterAccounts();

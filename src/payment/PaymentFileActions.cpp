@@ -1,8 +1,6 @@
 #include "PaymentFileActions.h"
 
-#include "db/DbError.h"
 #include "ui/Dialogs.h"
-#include "session/Presenter.h"
 
 #include <QFileInfo>
 
@@ -22,20 +20,6 @@ bool askToReplace(const QString &path)
 Desktop desktop()
 {
     return {askToReplace, [](const QString &path) { return Dialogs::openWithProgram(path); }};
-}
-
-QString writeLatestSlip(Connection &connection, PaymentPage page, const QString &slipNumber, const QDateTime &stamp)
-{
-    if (slipNumber.isEmpty())
-        return {};
-    Written written;
-    try {
-        written = latestSlipFile(connection, page, slipNumber, stamp, desktop());
-    } catch (const DbError &e) {
-        written.outcome = Outcome::failed(e);
-    }
-    Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
-    return written.path;
 }
 
 } // namespace PaymentFiles

@@ -18,7 +18,6 @@
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WheelHook.h"
@@ -149,7 +148,6 @@ private:
 } // namespace
 
 frm报销支付确认::frm报销支付确认()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销支付确认"));
     setWindowTitle(QStringLiteral("报销支付确认"));
@@ -161,8 +159,8 @@ frm报销支付确认::frm报销支付确认()
     buildStatusBar();
     claimDetailPanel = new ClaimDetailPanel(this);
     claimDetailPanel->onClicked = [this] { detailGridClick(); };
-    picturePanel = new AttachmentPicturePanel(m_document.connection(), this);
-    counterAccountPanel = new CounterAccountPanel(m_document.connection(), this);
+    picturePanel = new AttachmentPicturePanel(this);
+    counterAccountPanel = new CounterAccountPanel(this);
     counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
     waitPanel = new QLabel(QStringLiteral("正在处理,请稍等......"), this);
     waitPanel->setObjectName(QStringLiteral("Picture7"));
@@ -378,7 +376,7 @@ void frm报销支付确认::buildStatusBar()
 
 void frm报销支付确认::load()
 {
-    ReopenConnection();
+    m_document.reopenConnection();
     FillDepartmentTree();
     const QDateTime now = QDateTime::currentDateTime();
     m_document.setOpenedAt(now);
@@ -586,8 +584,8 @@ void frm报销支付确认::OpenLineDocuments(const QString &lineId)
 
 void frm报销支付确认::ShowCostSharing()
 {
-    if (!Presenter::run([] {
-            ReopenConnection();
+    if (!Presenter::run([this] {
+            m_document.reopenConnection();
             return Outcome::done();
         }, this))
         return;
@@ -721,19 +719,18 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
     Page &p = page(kind);
     // The marks as they are now: whatever runs while the wait panel paints cannot change what is paid.
     const PaymentOrder order = m_document.paymentOrder(kind, paymentMoment(kind), LoginRecord.LoginUserName);
-    const QString slipBefore = m_document.page(kind).lastSlip;
-    Outcome outcome = Outcome::done();
+    PaymentDocument::Confirmation confirmed;
     {
         const QScopedValueRollback working(m_working, true);
         const InputBlock block(this);
-        outcome = m_document.confirmPayment(order, [this] { showWaitPanel(); });
+        confirmed = m_document.confirmPayment(order, [this] { showWaitPanel(); });
     }
-    if (m_document.page(kind).lastSlip != slipBefore) {
+    if (!confirmed.slipNumber.isEmpty()) {
         p.paymentFile->setEnabled(true);
         showClaims(kind);
     }
     waitPanel->hide();
-    if (!Presenter::show(outcome, this) && order.counterAccount.isEmpty())
+    if (!Presenter::show(confirmed.outcome, this) && order.counterAccount.isEmpty())
         counterAccountCombo->setFocus(); // marks and running total stay as they were
 }
 
@@ -745,7 +742,9 @@ QDateTime frm报销支付确认::paymentMoment(PaymentPage kind)
 // Every page's file is named by the cash page's day, whichever page writes it.
 void frm报销支付确认::writePaymentFile(PaymentPage kind)
 {
-    PaymentFiles::writeLatestSlip(m_document.connection(), kind, m_document.page(kind).lastSlip, paymentMoment(PaymentPage::Cash));
+    const PaymentFiles::Written written =
+        m_document.writePaymentFile(kind, paymentMoment(PaymentPage::Cash), PaymentFiles::desktop());
+    Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
 }
 
 void frm报销支付确认::printVouchers(PaymentPage kind)

@@ -3,7 +3,7 @@
 #include "ListWindowParts.h"
 #include "PaymentFileActions.h"
 #include "common/LoginStatusBar.h"
-#include "common/core/RowValues.h"
+#include "common/core/AmountText.h"
 #include "ui/DateBox.h"
 #include "db/DateText.h"
 #include "ui/FlexGrid.h"
@@ -12,7 +12,6 @@
 #include "ui/TypedList.h"
 #include "ui/WindowFrame.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "voucherprint/frm财务凭证打印.h"
@@ -116,7 +115,6 @@ frm报销支付确认单 *frm报销支付确认单::existing()
 }
 
 frm报销支付确认单::frm报销支付确认单()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销支付确认单"));
     setWindowTitle(QStringLiteral("报销支付确认单"));

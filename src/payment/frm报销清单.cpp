@@ -3,7 +3,7 @@
 #include "ListWindowParts.h"
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
-#include "common/core/RowValues.h"
+#include "common/core/AmountText.h"
 #include "ui/Canvas.h"
 #include "ui/ColumnWidths.h"
 #include "ui/DateBox.h"
@@ -15,7 +15,6 @@
 #include "ui/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
 
@@ -157,7 +156,6 @@ void showClaims(FlexGrid *grid, const std::shared_ptr<TypedList<Claim>> &list, i
 } // namespace
 
 frm报销清单::frm报销清单()
-    : m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm报销清单"));
     setWindowTitle(QStringLiteral("报销支付清单"));

@@ -13,7 +13,6 @@
 #include "ui/TypedList.h"
 #include "ui/WindowFrame.h"
 #include "reporting/PrintGrid.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/WindowHost.h"
 
@@ -193,8 +192,7 @@ QList<QStringList> detailTexts(const QList<BonusSheets::EmployeeLine> &lines)
 } // namespace
 
 frm奖金Finora::frm奖金Finora()
-    : PayrollWindow(QStringLiteral("frm奖金Finora"), QStringLiteral("奖金Finora"), {QStringLiteral("状态")}),
-      m_document(DBConnection())
+    : PayrollWindow(QStringLiteral("frm奖金Finora"), QStringLiteral("奖金Finora"), {QStringLiteral("状态")})
 {
     setFont(kUiFont);
     buildPanels();

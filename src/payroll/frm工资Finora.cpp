@@ -8,7 +8,6 @@
 #include "ui/WindowFrame.h"
 #include "reporting/PrintGrid.h"
 #include "reporting/frmToExcel.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "ui/RowChoice.h"
 
@@ -111,7 +110,7 @@ QString titleOf(SalaryDocument::List list)
 
 frm工资Finora::frm工资Finora()
     : PayrollWindow(QStringLiteral("frm工资Finora"), QStringLiteral("工资Finora（支付）"), {}),
-      m_document(DBConnection()), m_treeWidth(kTreeWidth)
+      m_treeWidth(kTreeWidth)
 {
     buildControls();
     connectControls();

@@ -10,7 +10,6 @@
 #include "ui/Twips.h"
 #include "ui/TypedList.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Utilities.h"
 
@@ -72,7 +71,6 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 
 SealingForm::SealingForm(Kind kind, const QString &name, const QString &caption)
     : m_kind(kind)
-    , m_document(DBConnection())
 {
     setObjectName(name);
     setWindowTitle(caption);

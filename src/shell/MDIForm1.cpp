@@ -13,7 +13,6 @@
 #include "db/ProgramFolder.h"
 #include "db/Settings.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
@@ -216,7 +215,7 @@ void MDIForm1::applyMenuRights()
     disableAllButAlwaysAvailable();
     QList<MenuRights::Grant> grants;
     try {
-        grants = MenuRights::ofPost(DBConnection(), LoginRecord.LoginPostCode);
+        grants = MenuRights::ofPost(LoginRecord.LoginPostCode);
     } catch (const DbError &e) {
         Presenter::show(Outcome::failed(e), this, Presenter::FailureForm::NumberedHint);
         return;

@@ -5,7 +5,7 @@
 #include "shell/core/ProgramExit.h"
 #include "db/DbError.h"
 #include "ui/Twips.h"
-#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QApplication>
@@ -125,7 +125,7 @@ bool frmLogin::tryHandOver()
     const QStringList fields = CommandLine.split(u',');
     if (fields.size() < LoginRecordFields::kFieldCount || !SignIn::ConnectDB())
         return false;
-    const Outcome outcome = m_document.handOver(DBConnection(), fields);
+    const Outcome outcome = m_document.handOver(fields);
     // A failed check shows the dialog without a message; a busy database is said, or the
     // user would not know why the hand-over was refused nor that trying again helps.
     if (outcome.error() && outcome.error()->isBusy())
@@ -166,7 +166,7 @@ void frmLogin::signIn()
         QDialog::reject();
         return;
     }
-    const Outcome outcome = m_document.signIn(DBConnection(), userEdit->text(), passwordEdit->text());
+    const Outcome outcome = m_document.signIn(userEdit->text(), passwordEdit->text());
     Presenter::show(outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
     switch (m_document.state()) {
     case SignInDocument::State::PasswordRefused:

@@ -60,7 +60,7 @@ QLineEdit *stateBox(QWidget *parent, const QString &name)
 
 UploadPanel::UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks hooks)
     : PopupPanel(parent, QStringLiteral("Picture5"), QStringLiteral("凭证上传接口通讯状态"), QStringLiteral("Image1(0)")),
-      m_dialect(dialect), m_hooks(std::move(hooks)), m_link(this), m_dialogue(m_link, dialect, this)
+      m_dialect(dialect), m_hooks(std::move(hooks)), m_link(this), m_dialogue(m_link, *m_hooks.batch, dialect, this)
 {
     build();
     connect(m_connectButton, &QPushButton::clicked, this, [this] { connectToProgram(); });
@@ -88,10 +88,6 @@ UploadPanel::UploadPanel(QWidget *parent, UploadDialogue::Dialect dialect, Hooks
     });
     connect(&m_dialogue, &UploadDialogue::allLinesSent, this, [this] { onAllLinesSent(); });
     connect(&m_dialogue, &UploadDialogue::finished, this, [this](UploadDialogue::Result result) { onFinished(result); });
-    m_dialogue.setClosingGate([this] {
-        m_withheld = m_hooks.batch->holdForVerdict();
-        return m_withheld->isDone();
-    });
 }
 
 // A window closed while the verdict was awaited leaves no hourglass behind.
@@ -359,7 +355,7 @@ void UploadPanel::onWithheld()
     m_resultBox->setText(QStringLiteral("没有发送合计,本次没有上传任何凭证!"));
     release();
     m_startButton->setEnabled(true);
-    Presenter::show(*m_withheld, this);
+    Presenter::show(m_dialogue.withheld(), this);
 }
 
 // No verdict after the totals: the package may hold the lines, and sending them again could book them twice.

@@ -84,5 +84,4 @@ private:
     QPushButton *m_startButton;
     QPushButton *m_closeButton;
     bool m_hourglass = false;
-    std::optional<Outcome> m_withheld; // why the closing message was held back
 };

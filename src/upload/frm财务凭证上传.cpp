@@ -7,7 +7,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
 
@@ -27,7 +27,7 @@ constexpr int kShownColumns = UploadGrid::Department; // all but 部门名称
 
 } // namespace
 
-frm财务凭证上传::frm财务凭证上传() : m_document(DBConnection())
+frm财务凭证上传::frm财务凭证上传()
 {
     setObjectName(QStringLiteral("frm财务凭证上传"));
     setWindowTitle(QStringLiteral("财务凭证上传"));
@@ -182,7 +182,7 @@ void frm财务凭证上传::listVouchers()
         WaitCursor wait;
         // The grid holds the old lines too: they go before the new ones are read.
         UploadGrid::clear(m_grid);
-        outcome = m_document.list();
+        outcome = m_document.list(LoginRecord.LoginUserID);
         UploadGrid::show(m_grid, m_document.lines(), std::nullopt);
         m_departmentLabel->setText(m_document.departmentLabel());
     }

@@ -8,7 +8,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
-#include "session/core/DbConnection.h"
+#include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 
 #include <QCheckBox>
@@ -38,7 +38,7 @@ QLabel *boldLabel(const QString &text, QWidget *parent, int pointSize = 0)
 
 } // namespace
 
-frm财务凭证上传New::frm财务凭证上传New() : m_document(DBConnection())
+frm财务凭证上传New::frm财务凭证上传New()
 {
     setObjectName(QStringLiteral("frm财务凭证上传New"));
     setWindowTitle(QStringLiteral("财务凭证上传"));
@@ -218,7 +218,7 @@ void frm财务凭证上传New::listVouchers()
         m_listStatus->setText(QStringLiteral("正在读取上传凭证明细数据,请稍等..."));
         UploadGrid::clear(m_grid);
         repaint();
-        outcome = m_document.list(m_ticks->ticked(m_document.departments()), m_keepUnmapped->isChecked());
+        outcome = m_document.list(m_ticks->ticked(m_document.departments()), m_keepUnmapped->isChecked(), LoginRecord.LoginUserID);
         UploadGrid::show(m_grid, m_document.lines(), m_document.totals());
         m_listStatus->setText(m_document.listStatus());
         m_listVerdict->setText(m_document.listVerdict());

@@ -2,7 +2,6 @@
 
 #include "VoucherPageView.h"
 #include "VoucherPrinting.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QLabel>
@@ -13,7 +12,6 @@ constexpr auto kFailureForm = Presenter::FailureForm::NumberedSystemHint;
 
 frm收款凭证打印::frm收款凭证打印(QWidget *parent)
     : VoucherWindow(QStringLiteral("收款凭证打印"), parent)
-    , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm收款凭证打印"));
     const QStringList captions5 = {QStringLiteral("凭证编号"), QStringLiteral("生成日期"), QStringLiteral("收款部门"),

@@ -2,7 +2,6 @@
 
 #include "VoucherPageView.h"
 #include "VoucherPrinting.h"
-#include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 
 #include <QLabel>
@@ -23,7 +22,6 @@ constexpr auto kFailureForm = Presenter::FailureForm::NumberedSystemHint;
 
 frm财务凭证打印::frm财务凭证打印(QWidget *parent)
     : VoucherWindow(QStringLiteral("财务凭证打印"), parent)
-    , m_document(DBConnection())
 {
     setObjectName(QStringLiteral("frm财务凭证打印"));
     connect(pageView()->attachmentIcon(), &QToolButton::clicked, this, [this] { openAttachments(); });

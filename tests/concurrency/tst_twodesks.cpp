@@ -116,7 +116,7 @@ Act confirmPayment(Connection &connection, Desk)
     desk->chooseCounterAccount(QStringLiteral("1001 库存现金"));
     const PaymentOrder order =
         desk->paymentOrder(PaymentPage::Cash, QDateTime(QDate(2024, 3, 15), QTime(10, 0)), QStringLiteral("张敏"));
-    return [desk, order] { return desk->confirmPayment(order); };
+    return [desk, order] { return desk->confirmPayment(order).outcome; };
 }
 
 Act returnClaim(Connection &connection, Desk)
@@ -457,7 +457,7 @@ Act addAccountMapping(Connection &connection, Desk)
     auto document = accountMappingOf(connection, QStringLiteral("0203"));
     document->chooseAccount(QStringLiteral("660201"));
     document->edit({QStringLiteral("660201"), QStringLiteral("办公费"), QStringLiteral("6602"), {}});
-    return [document] { return document->save(); };
+    return [document] { return document->save(QStringLiteral("1001")); };
 }
 
 // Each desk types its own name.
@@ -467,7 +467,7 @@ Act renamePackageAccount(Connection &connection, Desk desk)
     document->choosePackageAccount(QStringLiteral("660299"));
     document->edit({QStringLiteral("660299"), desk == Desk::A ? QStringLiteral("其他费用") : QStringLiteral("杂费"),
                     QStringLiteral("6602"), {}});
-    return [document] { return document->save(); };
+    return [document] { return document->save(QStringLiteral("1001")); };
 }
 
 Act copyAccountMapping(Connection &connection, Desk)
@@ -477,7 +477,7 @@ Act copyAccountMapping(Connection &connection, Desk)
     for (int i = 0; i < document->copyTargets().size(); ++i)
         document->tick(i, document->copyTargets()[i].department.code == QStringLiteral("0204"));
     const AccountMappingDocument::CopyRequest request = document->copyRequest();
-    return [document, request] { return document->copy(request, [] {}); };
+    return [document, request] { return document->copy(request, QStringLiteral("1001"), [] {}); };
 }
 
 // Department mapping: 物业一部 and 物业二部 book to 05 of 博科财务.
@@ -501,7 +501,7 @@ Act addDepartmentMapping(Connection &connection, Desk)
     typed.packageDepartmentName = QStringLiteral("财务");
     typed.itemId = QStringLiteral("1001");
     document->edit(typed);
-    return [document] { return document->save(); };
+    return [document] { return document->save(QStringLiteral("1001")); };
 }
 
 // Each desk types its own bank account.
@@ -511,7 +511,7 @@ Act editDepartmentMapping(Connection &connection, Desk desk)
     DepartmentMapping typed = document->form();
     typed.bankCode = desk == Desk::A ? QStringLiteral("100202") : QStringLiteral("100203");
     document->edit(typed);
-    return [document] { return document->save(); };
+    return [document] { return document->save(QStringLiteral("1001")); };
 }
 
 } // namespace

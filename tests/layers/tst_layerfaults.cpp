@@ -117,6 +117,24 @@ void LayerFaultsTest::faultIsRefused_data()
     QTest::newRow("another library's header by its bare name")
         << QStringLiteral("src/payment/frm报销清单.cpp") << QStringLiteral("#include \"GridFormat.h\"")
         << QStringLiteral("includes \"GridFormat.h\", which no library lists");
+
+    const QString window = QStringLiteral("src/payment/frm报销清单.cpp");
+    QTest::newRow("the connection used in a window")
+        << window
+        << QStringLiteral("#include \"session/core/DbConnection.h\"\n"
+                          "static void wipe() { DBConnection().execute(\"DELETE FROM 报销单 WHERE 1=1\"); }")
+        << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment reaches db/Connection.h "
+                          "through session/core/DbConnection.h");
+    QTest::newRow("a Qt Sql header in a window")
+        << window << QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;")
+        << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <QSqlQuery>");
+    QTest::newRow("record sets in a window")
+        << window << QStringLiteral("#include \"db/Recordset.h\"")
+        << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes db/Recordset.h");
+    QTest::newRow("the connection reached through a window's header")
+        << QStringLiteral("src/upload/frm财务凭证上传New.h") << QStringLiteral("#include \"session/core/DbConnection.h\"")
+        << QStringLiteral("upload/frm财务凭证上传New.cpp of the window library finora_upload reaches db/Connection.h "
+                          "through upload/frm财务凭证上传New.h, session/core/DbConnection.h");
 }
 
 void LayerFaultsTest::faultIsRefused()

@@ -24,9 +24,12 @@ inline QString freshFixture(const QString &fixture)
         + fixture + QStringLiteral(" COMMIT;");
 }
 
+// The signed-in user, whose id stamps the rows written.
+inline const QString kUserId = QStringLiteral("1002");
+
 inline void signIn()
 {
-    LoginRecord = LoginRecordFields::fromFields({"1002", "李强", "0101", "财务部", "P002", "会计"});
+    LoginRecord = LoginRecordFields::fromFields({kUserId, "李强", "0101", "财务部", "P002", "会计"});
 }
 
 // The tree as lines, depth first, two blanks per level.

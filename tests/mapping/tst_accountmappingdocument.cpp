@@ -272,7 +272,7 @@ void tst_AccountMappingDocument::parentCodeRule()
     auto d = open();
     QVERIFY(d->chooseAccount("660201").isDone());
     d->edit({code, "办公费", parent, ""});
-    const Outcome outcome = d->save();
+    const Outcome outcome = d->save(kUserId);
     const QStringList saved = rows("SELECT [第三方上级科目代号] FROM [财务科目第三方软件对照表]");
     if (!refusal.isEmpty()) {
         QCOMPARE(refusalText(outcome), refusal);
@@ -304,7 +304,7 @@ void tst_AccountMappingDocument::insertedRow()
     QVERIFY(d->chooseAccount("660201").isDone());
     d->edit({"660201", "办公费", "6602", "第一行\r\n第二行"});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
-    QVERIFY(d->save().isDone());
+    QVERIFY(d->save(kUserId).isDone());
     QCOMPARE(rows(kMappingColumns), QStringList{expected});
     const QDateTime stamped = toDateTime(DBConnection().scalar("SELECT [updatedate] FROM [财务科目第三方软件对照表]"));
     QCOMPARE(stamped.time().second(), 0);
@@ -320,7 +320,7 @@ void tst_AccountMappingDocument::saveRenamesEveryRowOfThePackageAccount()
     auto d = open();
     QVERIFY(d->choosePackageAccount("660299").isDone());
     d->edit({"660299", "其他费用", "6602", ""});
-    QVERIFY(d->save().isDone());
+    QVERIFY(d->save(kUserId).isDone());
     QCOMPARE(rows("SELECT [科目代号], [第三方科目名称], [第三方上级科目代号], [CzyDH] FROM [财务科目第三方软件对照表] ORDER BY [ID]"),
              (QStringList{"660201|其他费用|6602|1002", "660202|其他费用|6602|1002", "660203|维修费|<null>|9000"}));
 }
@@ -333,7 +333,7 @@ void tst_AccountMappingDocument::saveThatChangesNoRowSaysSo()
     QVERIFY(d->stopAdding(std::nullopt).isDone()); // the package tree is empty: what was typed stays
     QVERIFY(!d->adding());
     QCOMPARE(d->packageAccount().code, QStringLiteral("660201"));
-    QCOMPARE(refusalText(d->save()), QStringLiteral("对应科目【660201】不存在，没有保存任何修改！"));
+    QCOMPARE(refusalText(d->save(kUserId)), QStringLiteral("对应科目【660201】不存在，没有保存任何修改！"));
     QCOMPARE(rows("SELECT [ID] FROM [财务科目第三方软件对照表]"), QStringList());
 }
 
@@ -344,7 +344,7 @@ void tst_AccountMappingDocument::duplicateCheckRunsAgainAtSave()
     d->edit({"660201", "办公费", "", ""});
     QVERIFY(d->checkNewMapping().isDone());
     m_db->exec(mappingSql("660201", "办公费", "6602", "660201", "办公费", "6602")); // someone else saved it meanwhile
-    QCOMPARE(refusalText(d->save()), QStringLiteral("对应科目代号【660201】已经存在，请重新输入！"));
+    QCOMPARE(refusalText(d->save(kUserId)), QStringLiteral("对应科目代号【660201】已经存在，请重新输入！"));
     QCOMPARE(d->takeRefusedField(), Field::PackageCode);
     QCOMPARE(rows("SELECT [CzyDH] FROM [财务科目第三方软件对照表]"), QStringList{"9000"});
     QVERIFY(d->adding());
@@ -362,10 +362,10 @@ void tst_AccountMappingDocument::choiceKeepsAddingMode()
     QVERIFY(d->adding());
     QCOMPARE(d->account().code, QStringLiteral("660201"));
     QCOMPARE(d->packageAccount().code, QStringLiteral("660299"));
-    QCOMPARE(refusalText(d->save()), QStringLiteral("Ostrel软件会计科目【660201】已经有对应科目，不能再新增！"));
+    QCOMPARE(refusalText(d->save(kUserId)), QStringLiteral("Ostrel软件会计科目【660201】已经有对应科目，不能再新增！"));
     QCOMPARE(d->takeRefusedField(), Field::AccountTree);
     choose(*d, "0203");
-    QVERIFY(d->save().isDone());
+    QVERIFY(d->save(kUserId).isDone());
     QCOMPARE(rows("SELECT [MIS部门代号], [科目代号], [第三方科目代号], [对应部门代号] FROM [财务科目第三方软件对照表] ORDER BY [ID]"),
              (QStringList{"0204|660201|660201|<null>", "0203|660201|660299|05"}));
 }
@@ -501,7 +501,8 @@ void tst_AccountMappingDocument::newAccount()
     auto d = open(department);
     QVERIFY(d->openNewAccount().isDone());
     const Outcome outcome =
-        d->saveNewAccount({{package[0], package[1], package[2], package[3]}, {system[0], system[1], system[2]}});
+        d->saveNewAccount({{package[0], package[1], package[2], package[3]}, {system[0], system[1], system[2]}},
+                          kUserId);
     if (message.isEmpty())
         QVERIFY(outcome.isDone());
     else
@@ -526,7 +527,7 @@ void tst_AccountMappingDocument::newAccountIsAllOrNothing()
     m_db->exec("CREATE TRIGGER [mapping_fails] BEFORE INSERT ON [财务科目] BEGIN SELECT RAISE(ABORT, 'chart is full'); END;");
     auto d = open();
     try {
-        d->saveNewAccount({{"560301", "绿化费", "", ""}, {"660204", "绿化费", ""}});
+        d->saveNewAccount({{"560301", "绿化费", "", ""}, {"660204", "绿化费", ""}}, kUserId);
         QFAIL("the failing insert was not reported");
     } catch (const DbError &error) {
         QVERIFY(error.engineText().contains(QStringLiteral("chart is full")));

@@ -200,7 +200,7 @@ void tst_DepartmentMappingDocument::saveRefusals()
     }
     QVERIFY(d->adding());
     d->edit(typed(fields));
-    const Outcome outcome = d->save();
+    const Outcome outcome = d->save(kUserId);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text, message);
     QCOMPARE(outcome.message().title, QStringLiteral("系统提示"));
@@ -238,7 +238,7 @@ void tst_DepartmentMappingDocument::saveNew()
     QVERIFY(d->adding());
     d->edit(typed(fields));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
-    QVERIFY(d->save().isDone());
+    QVERIFY(d->save(kUserId).isDone());
     QCOMPARE(rows(kColumns + "WHERE [MIS部门代号] = '0204'"), QStringList{stored});
     const QDateTime stamped = toDateTime(DBConnection().scalar("SELECT [updatedate] FROM [财务部门第三方软件对照表] WHERE [MIS部门代号] = '0204'"));
     QVERIFY(stamped >= before && stamped <= QDateTime::currentDateTime() && stamped.time().second() == 0);
@@ -257,7 +257,7 @@ void tst_DepartmentMappingDocument::editChangesEveryRowOfTheLoadedPackageDepartm
     fields[3] = " ";
     fields[4] = "100209";
     d->edit(typed(fields));
-    QVERIFY(d->save().isDone());
+    QVERIFY(d->save(kUserId).isDone());
     QCOMPARE(rows("SELECT [MIS部门代号], [对应部门代号], [对应部门名称], [dealerid], [银行科目代号], [CzyDH] "
                   "FROM [财务部门第三方软件对照表] WHERE [第三方软件名称] = '博科财务' ORDER BY [MIS部门代号]"),
              (QStringList{"0203|05|物业一部门|<null>|100209|1002", "0204|05|物业一部门|<null>|100209|1002",
@@ -275,7 +275,7 @@ void tst_DepartmentMappingDocument::editNeverChangesATypedCode()
     d->stopAdding(); // the edit state keeps the typed code
     QVERIFY(!d->adding());
     QCOMPARE(d->form().packageDepartmentCode, QStringLiteral("05"));
-    const Outcome outcome = d->save();
+    const Outcome outcome = d->save(kUserId);
     QCOMPARE(outcome.message().text, QStringLiteral("请先选择要修改的对应部门!"));
     QCOMPARE(d->takeRefusedField(), Field::PackageList);
     QCOMPARE(rows(kColumns + "ORDER BY [MIS部门代号], [对应部门代号]"), before);
@@ -286,7 +286,7 @@ void tst_DepartmentMappingDocument::editThatChangesNoRowSaysSo()
     auto d = loaded();
     QVERIFY(d->chooseSystemDepartment({"0203", "物业一部"}).isDone());
     m_db->exec("DELETE FROM [财务部门第三方软件对照表] WHERE [对应部门代号] = '05'"); // removed meanwhile
-    const Outcome outcome = d->save();
+    const Outcome outcome = d->save(kUserId);
     QCOMPARE(outcome.message().text, QStringLiteral("对应部门【05】不存在，没有保存任何修改！"));
     QCOMPARE(d->takeRefusedField(), Field::None);
     QCOMPARE(rows("SELECT [对应部门代号] FROM [财务部门第三方软件对照表] WHERE [对应部门代号] = '05'"), QStringList());

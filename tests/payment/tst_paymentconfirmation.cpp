@@ -2,6 +2,7 @@
 #include "payment/core/PaymentDocument.h"
 #include "db/DbError.h"
 #include "db/Money.h"
+#include "db/Settings.h"
 #include "session/core/DbConnection.h"
 #include "session/Presenter.h"
 #include "support/OfficeHistory.h"
@@ -9,6 +10,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -33,6 +35,7 @@ private slots:
     void secondCashier_data();
     void secondCashier();
     void clicksWhileWritingChangeNothing();
+    void paymentFileIsTheConfirmedSlips();
     void confirmationSeeksItsClaims();
     void pagesReadOnlyUnpaidClaims_data();
     void pagesReadOnlyUnpaidClaims();
@@ -150,10 +153,37 @@ QString tst_PaymentConfirmation::confirm(PaymentPage page, const QList<int> &mar
     document.chooseAllDepartments(true);
     document.setClaims(page, listedClaims(page, marked));
     document.chooseCounterAccount(counterAccount);
-    const Outcome outcome = document.confirmPayment(document.paymentOrder(page, picked, QStringLiteral("张敏")),
-                                                [this] { ++m_waitShown; });
-    Presenter::show(outcome);
-    return document.page(page).lastSlip;
+    const PaymentDocument::Confirmation confirmed =
+        document.confirmPayment(document.paymentOrder(page, picked, QStringLiteral("张敏")), [this] { ++m_waitShown; });
+    Presenter::show(confirmed.outcome);
+    return confirmed.slipNumber;
+}
+
+// The page's file button writes the slip its confirmation wrote, and nothing before one.
+void tst_PaymentConfirmation::paymentFileIsTheConfirmedSlips()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称], [帐号]) VALUES ('01', '总公司', '6222');"
+                              "UPDATE [报销单表] SET [部门代号] = '01' WHERE [报销单ID] IN (1, 2);"));
+    PaymentDocument document(DBConnection());
+    document.chooseAllDepartments(true);
+    document.setClaims(PaymentPage::Cash, listedClaims(PaymentPage::Cash, {1, 2}));
+    document.chooseCounterAccount(kAccount);
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("CashFileBankBranch"), QStringLiteral("0301"));
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("CashFileBankCode"), QStringLiteral("102"));
+    const PaymentFiles::Desktop desktop{[](const QString &) { return true; }, [](const QString &) { return true; }};
+    const PaymentFiles::Written none = document.writePaymentFile(PaymentPage::Cash, kPicked, desktop);
+    QVERIFY(none.outcome.isDone());
+    QCOMPARE(none.path, QString());
+
+    const PaymentDocument::Confirmation confirmed =
+        document.confirmPayment(document.paymentOrder(PaymentPage::Cash, kPicked, QStringLiteral("张敏")));
+    QVERIFY(confirmed.outcome.isDone());
+    QCOMPARE(confirmed.slipNumber, QStringLiteral("现金-2024-00001"));
+
+    const PaymentFiles::Written written = document.writePaymentFile(PaymentPage::Cash, kPicked, desktop);
+    QVERIFY(written.outcome.isDone());
+    QCOMPARE(QFileInfo(written.path).fileName(), QStringLiteral("现金_20240315102030.TXT"));
+    QVERIFY(QFileInfo::exists(written.path));
 }
 
 // Every row of a SELECT, columns joined by '|', NULL shown as "-".
@@ -439,7 +469,7 @@ void tst_PaymentConfirmation::clicksWhileWritingChangeNothing()
         QList<ClaimRow> relisted = listedClaims(PaymentPage::Cash, {});
         relisted.move(3, 0);
         document.setClaims(PaymentPage::Cash, relisted);
-    });
+    }).outcome;
 
     QVERIFY(outcome.isDone());
     QCOMPARE(rows(QStringLiteral("SELECT [报销单ID] FROM [报销单表] WHERE [报销支付单编号] IS NOT NULL "

@@ -108,6 +108,15 @@ QString reissueShown(int slipId)
     return written.path;
 }
 
+// The payment window's file button, for the slip its page confirmed last.
+QString latestSlipShown(PaymentPage page, const QString &slipNumber, const QDateTime &stamp)
+{
+    const PaymentFiles::Written written =
+        PaymentFiles::latestSlipFile(DBConnection(), page, slipNumber, stamp, PaymentFiles::desktop());
+    Presenter::show(written.outcome, nullptr, Presenter::FailureForm::NumberAndDescription);
+    return written.path;
+}
+
 } // namespace
 
 void tst_PaymentFiles::init()
@@ -179,7 +188,7 @@ void tst_PaymentFiles::pageFileNames()
     addSlip(1, slipNumberOf(page), methodOf(page), QStringLiteral("2024-03-01 08:00:00"), QStringLiteral("0"), {});
     PaymentDocument document(DBConnection());
     document.setOpenedAt(kStamp);
-    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), document.atOpeningTime(cashDay));
+    const QString path = latestSlipShown(page, slipNumberOf(page), document.atOpeningTime(cashDay));
     QCOMPARE(path, ProgramFolder::filePath(fileName));
     QCOMPARE(writtenFiles(), QStringList{fileName});
     QCOMPARE(m_responder->opened, QStringList{path});
@@ -191,7 +200,7 @@ void tst_PaymentFiles::fileNoProgramOpensIsSaid()
     addSlip(1, slipNumberOf(PaymentPage::Cash), methodOf(PaymentPage::Cash), QStringLiteral("2024-03-01 08:00:00"),
             QStringLiteral("0"), {});
     m_responder->openSucceeds = false;
-    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumberOf(PaymentPage::Cash), kStamp);
+    const QString path = latestSlipShown(PaymentPage::Cash, slipNumberOf(PaymentPage::Cash), kStamp);
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("付款文件已保存，但无法用关联的程序打开: ") + path});
 }
@@ -209,7 +218,7 @@ void tst_PaymentFiles::pageWritesNothing()
 {
     QFETCH(QString, slipNumber);
     QFETCH(QStringList, messages);
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slipNumber, kStamp), QString());
+    QCOMPARE(latestSlipShown(PaymentPage::Cash, slipNumber, kStamp), QString());
     QCOMPARE(m_responder->texts(), messages);
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->opened, QStringList());
@@ -296,7 +305,7 @@ void tst_PaymentFiles::fileLines()
     QFETCH(QString, slipAmount);
     QFETCH(QStringList, expected);
     addSlip(1, slipNumberOf(page), methodOf(page), QStringLiteral("2024-03-15 09:00:00"), slipAmount, lines);
-    const QString path = PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kStamp);
+    const QString path = latestSlipShown(page, slipNumberOf(page), kStamp);
     QCOMPARE(m_responder->texts(), QStringList());
     QVERIFY(!path.isEmpty());
     QCOMPARE(contentOf(path), gbkLines(expected));
@@ -383,7 +392,7 @@ void tst_PaymentFiles::stopsTheFile()
         m_db->exec(fixture);
     if (!settingKey.isEmpty())
         Settings::setValue(kOwn, settingKey, settingValue);
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), page, slipNumberOf(page), kStamp), QString());
+    QCOMPARE(latestSlipShown(page, slipNumberOf(page), kStamp), QString());
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->opened, QStringList());
@@ -413,7 +422,7 @@ void tst_PaymentFiles::existingFileIsNotReplacedSilently()
     QVERIFY(AnsiTextFile::write(path, {QStringLiteral("earlier file")}));
     m_responder->answers.enqueue(answer);
 
-    const QString written = reissue ? reissueShown(7) : PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, slip, kStamp);
+    const QString written = reissue ? reissueShown(7) : latestSlipShown(PaymentPage::Cash, slip, kStamp);
 
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].text, "文件" + fileName + "已存在，是否替换？");
@@ -484,7 +493,7 @@ void tst_PaymentFiles::unwritableFolderIsReported()
     addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
             QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6217001', '张三', NULL, 2.5, NULL)"));
     ProgramFolder::setOverride(m_db->folder() + QStringLiteral("/missing"));
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
+    QCOMPARE(latestSlipShown(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
     QCOMPARE(m_responder->messages.size(), 1);
     QVERIFY(!m_responder->messages[0].text.isEmpty());
     QCOMPARE(m_responder->opened, QStringList());
@@ -503,7 +512,7 @@ void tst_PaymentFiles::databaseFailureWritesNothing()
     QCOMPARE(writtenFiles(), QStringList());
     QCOMPARE(m_responder->messages.size(), 0); // the caller shows it
 
-    QCOMPARE(PaymentFiles::writeLatestSlip(DBConnection(), PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
+    QCOMPARE(latestSlipShown(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::Information);
     QVERIFY(m_responder->messages[0].text.startsWith(QString::number(written.outcome.error()->number()) + u' '));

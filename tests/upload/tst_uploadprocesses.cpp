@@ -159,7 +159,7 @@ std::unique_ptr<UploadDocument> tst_UploadProcesses::listAs(const QString &user)
     LoginRecord = LoginRecordFields::fromFields({user, user == QStringLiteral("1001") ? "张敏" : "李强", "0101", "财务部",
                                                  "P002", "会计"});
     auto desk = std::make_unique<UploadDocument>(DBConnection());
-    if (!desk->activate().isDone() || !desk->list({{"D1", "物业一部"}}, false).isDone())
+    if (!desk->activate().isDone() || !desk->list({{"D1", "物业一部"}}, false, user).isDone())
         qWarning("the desk could not list D1");
     return desk;
 }

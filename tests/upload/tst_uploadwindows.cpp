@@ -607,7 +607,7 @@ void tst_UploadWindows::otherDeskTookTheRecords()
     otherDesk.open();
     UploadDocument other(otherDesk);
     QVERIFY(other.activate().isDone());
-    QVERIFY(other.list({{"D1", "物业一部"}}, false).isDone());
+    QVERIFY(other.list({{"D1", "物业一部"}}, false, LoginRecord.LoginUserID).isDone());
     QCOMPARE(other.lines().size(), 3);
     QVERIFY(other.batch().claim(other.lines(), user, false).isDone());
     if (stampedThere)
@@ -1175,14 +1175,14 @@ void tst_UploadWindows::crossedVerdictsOfAConfirmedResend()
     UploadDocument second(secondConnection);
     for (UploadDocument *desk : {&first, &second})
         QVERIFY(desk->activate().isDone());
-    QVERIFY(first.list({{"D1", "物业一部"}}, false).isDone());
+    QVERIFY(first.list({{"D1", "物业一部"}}, false, LoginRecord.LoginUserID).isDone());
     QVERIFY(first.batch().claim(first.lines(), "1002", false).isDone());
     QVERIFY(first.batch().holdForVerdict().isDone());
     m_db->exec(QStringLiteral("UPDATE [凭证上传认领] SET [认领时间] = datetime('now', 'localtime', '-%1 minutes');")
                    .arg(UploadRecords::kClaimLifeMinutes + 1));
 
     // The second desk sends them again once its user confirmed it; both verdicts come.
-    QVERIFY(second.list({{"D1", "物业一部"}}, false).isDone());
+    QVERIFY(second.list({{"D1", "物业一部"}}, false, LoginRecord.LoginUserID).isDone());
     QCOMPARE(second.lines().size(), 3);
     QVERIFY(UploadBatch::isResendQuestion(second.batch().claim(second.lines(), "1002", false)));
     QVERIFY(second.batch().claim(second.lines(), "1002", true).isDone());

@@ -60,6 +60,8 @@ private:
 
 namespace {
 
+const QString kUser = QStringLiteral("1002");
+
 // kind|number|date|summary|code|name|debit|credit|package code|id
 QString brief(const UploadLine &l)
 {
@@ -87,7 +89,7 @@ QList<UploadLine> tst_VoucherExtraction::list(bool keepUnmapped, const QList<Vou
 {
     UploadDocument document(DBConnection());
     [&] { QVERIFY(document.activate().isDone()); }();
-    const Outcome outcome = document.list(departments, keepUnmapped);
+    const Outcome outcome = document.list(departments, keepUnmapped, kUser);
     [&] { QVERIFY2(outcome.isDone(), qPrintable(outcome.message().text)); }();
     return document.lines();
 }
@@ -352,7 +354,7 @@ void tst_VoucherExtraction::doubledMappingRefusesTheListing()
                  "VALUES ('用友', 'D1', '660201', 'Y660201');");
     UploadDocument document(DBConnection());
     QVERIFY(document.activate().isDone());
-    const Outcome outcome = document.list({{"D1", "物业一部"}}, false);
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, false, kUser);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QVERIFY2(outcome.message().text.startsWith(named), qPrintable(outcome.message().text));
     QVERIFY(document.lines().isEmpty());
@@ -380,7 +382,7 @@ void tst_VoucherExtraction::voucherLinesWithoutALineKey()
                + voucherLine(20, "660201", "5", "0") + voucher(30, "ZZ1", 1) + voucherLine(30, "6001", "0", "2"));
     UploadDocument document(DBConnection());
     QVERIFY(document.activate().isDone());
-    const Outcome outcome = document.list({{"D1", "物业一部"}}, false);
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, false, kUser);
     QVERIFY2(refusal.isEmpty() ? outcome.isDone() : outcome.message().text.startsWith(refusal),
              qPrintable(outcome.message().text));
     QStringList got;
@@ -428,7 +430,7 @@ void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing()
     m_db->exec(claim(1, "BX1") + claimLine(1, "660201", "纸", "10") + rows);
     UploadDocument document(DBConnection());
     QVERIFY(document.activate().isDone());
-    const Outcome outcome = document.list({{"D1", "物业一部"}}, true);
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, true, kUser);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text, message);
     QVERIFY(document.lines().isEmpty());
@@ -441,7 +443,7 @@ void tst_VoucherExtraction::approvedWithoutApprovalDateIsRefused()
                + voucherLine(21, "6001", "0", "2"));
     UploadDocument document(DBConnection());
     QVERIFY(document.activate().isDone());
-    const Outcome outcome = document.list({{"D1", "物业一部"}}, false);
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, false, kUser);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
     QCOMPARE(outcome.message().text,
              QStringLiteral("收入凭证【SZ2】(ID：21)没有审批日期，凭证列表不能生成，请先核对它的审批！"));
@@ -464,7 +466,7 @@ void tst_VoucherExtraction::noPackageNamed()
     m_db->exec(claim(1, "BX1") + claimLine(1, "660201", "纸", "10") + "DELETE FROM [SystemSetup] WHERE [Code] = '第三方财务软件';");
     UploadDocument document(DBConnection());
     QVERIFY(document.activate().isDone());
-    const Outcome outcome = document.list({{"D1", "物业一部"}}, true);
+    const Outcome outcome = document.list({{"D1", "物业一部"}}, true, kUser);
     QCOMPARE(outcome.message().text, QStringLiteral("第三方财务软件名称没有设置,请系统管理员设置!"));
     QVERIFY(document.lines().isEmpty());
 }
@@ -476,14 +478,14 @@ void tst_VoucherExtraction::relistingLetsTheOldListGoFirst()
     m_db->exec(claim(1, "BX1") + claimLine(1, "660201", "纸", "10"));
     UploadDocument document(DBConnection());
     QVERIFY(document.activate().isDone());
-    QVERIFY(document.list({{"D1", "物业一部"}}, true).isDone());
+    QVERIFY(document.list({{"D1", "物业一部"}}, true, kUser).isDone());
     OlderUploadDocument older(DBConnection());
     older.choose(QStringLiteral("D1"));
-    QVERIFY(older.list().isDone());
+    QVERIFY(older.list(kUser).isDone());
     QVERIFY(!document.lines().isEmpty() && !older.lines().isEmpty());
     m_db->exec("DELETE FROM [SystemSetup] WHERE [Code] = '第三方财务软件';");
-    QCOMPARE(document.list({{"D1", "物业一部"}}, true).kind(), Outcome::Kind::Refused);
-    QCOMPARE(older.list().kind(), Outcome::Kind::Refused);
+    QCOMPARE(document.list({{"D1", "物业一部"}}, true, kUser).kind(), Outcome::Kind::Refused);
+    QCOMPARE(older.list(kUser).kind(), Outcome::Kind::Refused);
     QCOMPARE(document.lines().capacity(), 0);
     QCOMPARE(older.lines().capacity(), 0);
 }

@@ -2,10 +2,13 @@
 
 #include "BookSharing.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 BookSharingDocument::BookSharingDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+BookSharingDocument::BookSharingDocument() : BookSharingDocument(DBConnection()) {}
 
 Outcome BookSharingDocument::loadDepartments()
 {

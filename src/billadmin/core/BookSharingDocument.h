@@ -17,6 +17,8 @@ public:
     enum class Mode { Browsing, Editing };
 
     explicit BookSharingDocument(Connection &connection);
+    // On the program's connection.
+    BookSharingDocument();
 
     // The departments the tree offers and the receiving departments the combo offers.
     Outcome loadDepartments();

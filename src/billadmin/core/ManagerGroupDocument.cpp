@@ -1,10 +1,13 @@
 #include "ManagerGroupDocument.h"
 
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 ManagerGroupDocument::ManagerGroupDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+ManagerGroupDocument::ManagerGroupDocument() : ManagerGroupDocument(DBConnection()) {}
 
 Outcome ManagerGroupDocument::loadChoices()
 {

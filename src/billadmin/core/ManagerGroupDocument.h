@@ -23,6 +23,8 @@ public:
     using Flags = std::array<bool, 4>;
 
     explicit ManagerGroupDocument(Connection &connection);
+    // On the program's connection.
+    ManagerGroupDocument();
 
     // The departments and bill types a group's rows are picked from.
     Outcome loadChoices();

@@ -1,6 +1,7 @@
 #include "TaxMachineDocument.h"
 
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ std::optional<Outcome> checkEntry(const TaxMachine &m)
 TaxMachineDocument::TaxMachineDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+TaxMachineDocument::TaxMachineDocument() : TaxMachineDocument(DBConnection()) {}
 
 Outcome TaxMachineDocument::loadChoices(const QDate &day)
 {

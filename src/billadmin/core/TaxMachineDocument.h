@@ -21,6 +21,8 @@ public:
     enum class Mode { Browsing, New, Editing };
 
     explicit TaxMachineDocument(Connection &connection);
+    // On the program's connection.
+    TaxMachineDocument();
 
     // The bill types a machine may print and the departments valid on the day.
     Outcome loadChoices(const QDate &day);

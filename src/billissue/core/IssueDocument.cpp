@@ -3,10 +3,13 @@
 #include "common/core/IssueRecordNumber.h"
 #include "db/Connection.h"
 #include "db/DateText.h"
+#include "session/core/DbConnection.h"
 
 #include <QSet>
 
 #include <utility>
+
+IssueDocument::IssueDocument() : IssueDocument(DBConnection()) {}
 
 const QList<IssueDocument::BookText> &IssueDocument::bookTexts()
 {

@@ -27,6 +27,8 @@ public:
     static const QList<BookText> &bookTexts();
 
     explicit IssueDocument(Connection &connection) : m_connection(connection) {}
+    // On the program's connection.
+    IssueDocument();
 
     // The groups of the post with the issue right and an open membership.
     void loadManagerGroups(const QString &postCode); // 获取管理人ID

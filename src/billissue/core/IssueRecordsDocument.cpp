@@ -2,12 +2,15 @@
 
 #include "IssueBooks.h"
 #include "db/DateText.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
 constexpr int kSlipTexts = 7; // the slip prints no state
 
 } // namespace
+
+IssueRecordsDocument::IssueRecordsDocument() : IssueRecordsDocument(DBConnection()) {}
 
 const QList<IssueRecordsDocument::LineText> &IssueRecordsDocument::lineTexts()
 {

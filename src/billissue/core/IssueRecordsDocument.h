@@ -24,6 +24,8 @@ public:
     static const QList<LineText> &lineTexts();
 
     explicit IssueRecordsDocument(Connection &connection) : m_connection(connection) {}
+    // On the program's connection.
+    IssueRecordsDocument();
 
     void setManagerId(int managerId) { m_managerId = managerId; }
     int managerId() const { return m_managerId; }

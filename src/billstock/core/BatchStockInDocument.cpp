@@ -4,6 +4,7 @@
 #include "BillNumbers.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <QElapsedTimer>
 
@@ -49,6 +50,8 @@ BatchStockInDocument::BatchStockInDocument(Connection &connection, int managerId
     : m_connection(connection)
     , m_managerId(managerId)
 {}
+
+BatchStockInDocument::BatchStockInDocument(int managerId) : BatchStockInDocument(DBConnection(), managerId) {}
 
 Outcome BatchStockInDocument::loadLists(const QDate &day)
 {

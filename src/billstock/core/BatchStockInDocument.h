@@ -20,6 +20,8 @@ class BatchStockInDocument
 {
 public:
     BatchStockInDocument(Connection &connection, int managerId);
+    // On the program's connection.
+    explicit BatchStockInDocument(int managerId);
 
     // The group's bill types and the machines in use on the day.
     Outcome loadLists(const QDate &day);

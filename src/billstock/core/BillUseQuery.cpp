@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DateText.h"
 #include "db/Money.h"
+#include "session/core/DbConnection.h"
 
 
 Outcome BillUseQuery::refuse(const QString &message, Focus focus)
@@ -27,6 +28,11 @@ Outcome BillUseQuery::lookup(Connection &connection, const QString &bookNumber, 
         appendIssue(connection, book, bill);
         return Outcome::done();
     });
+}
+
+Outcome BillUseQuery::lookup(const QString &bookNumber, const QString &billNumber)
+{
+    return lookup(DBConnection(), bookNumber, billNumber);
 }
 
 bool BillUseQuery::appendBookBlocks(Connection &connection, const QString &book, const QString &bill)

@@ -17,6 +17,8 @@ public:
 
     // Starts the text afresh; on a refusal the text keeps what was written so far.
     Outcome lookup(Connection &connection, const QString &bookNumber, const QString &billNumber);
+    // On the program's connection.
+    Outcome lookup(const QString &bookNumber, const QString &billNumber);
 
     const QString &text() const { return m_text; }
     // The box to put the focus in after a refusal.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockInDocument.h"
+#include "StockInRow.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,9 @@
 #include "StockInDocument.h"
 
 #include "DirectIssue.h"
+#include "session/core/DbConnection.h"
+
+StockInDocument::StockInDocument() : StockInDocument(DBConnection()) {}
 
 QString StockInDocument::proposedNumber()
 {
@@ -50,4 +53,21 @@ Outcome StockInDocument::issueDirectly(int row, const QString &machine, const QD
         m_rows[row].issueDate = book.stockDate.toString(QStringLiteral("yyyy-MM-dd"));
     }
     return outcome;
+}
+
+Outcome StockInDocument::listRegister(BookRegister::Conditions conditions)
+{
+    conditions.managerId = managerId();
+    return outcomeOf([&] {
+        m_registerRows = BookRegister::books(m_connection, conditions);
+        return Outcome::done();
+    });
+}
+
+Outcome StockInDocument::listRegisterHoldingBill(const QString &billNumber, BookRegister::Sort sort)
+{
+    return outcomeOf([&] {
+        m_registerRows = BookRegister::booksHoldingBill(m_connection, managerId(), billNumber, sort);
+        return Outcome::done();
+    });
 }

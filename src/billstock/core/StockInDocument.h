@@ -1,21 +1,14 @@
 #pragma once
 
-#include "BillBooks.h"
+#include "BookRegister.h"
 #include "StockIn.h"
+#include "StockInRow.h"
 #include "common/core/ManagerGroupChoice.h"
 #include "session/core/Outcome.h"
 
 #include <QList>
 
 class Connection;
-
-// A book as the stock-in list shows it.
-struct StockInRow
-{
-    BillBook book;
-    QString typeName;
-    QString issueDate; // latest issue, 'YYYY-MM-DD'; empty when never issued
-};
 
 // What the stock-in window works on: the groups of the login post, the chosen group's types
 // and machines, and the books saved in this session.
@@ -26,6 +19,8 @@ public:
     enum class Mode { Browsing, New };
 
     explicit StockInDocument(Connection &connection) : m_connection(connection) {}
+    // On the program's connection.
+    StockInDocument();
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
@@ -49,6 +44,12 @@ public:
     const QList<StockInRow> &rows() const { return m_rows; }
     // The books a register query listed take the place of the rows shown.
     void showRows(QList<StockInRow> rows) { m_rows = std::move(rows); }
+
+    // The register query: the group's books that meet the conditions, or that hold the bill.
+    Outcome listRegister(BookRegister::Conditions conditions);
+    Outcome listRegisterHoldingBill(const QString &billNumber, BookRegister::Sort sort);
+    const QList<BookRegister::Row> &registerRows() const { return m_registerRows; }
+
     Outcome saveNew(StockInEntry entry, int year, const QString &typeName);
     Outcome saveChange(int row, StockInEntry entry, const QString &typeName);
     Outcome remove(int row);
@@ -58,5 +59,6 @@ private:
     Connection &m_connection;
     ManagerGroupChoice m_group;
     QList<StockInRow> m_rows;
+    QList<BookRegister::Row> m_registerRows;
     Mode m_mode = Mode::Browsing;
 };

@@ -2,6 +2,8 @@
 
 #include "StaleBooks.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
+#include "common/core/RecordNumber.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,6 +11,8 @@
 TaxCancellationDocument::TaxCancellationDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+TaxCancellationDocument::TaxCancellationDocument() : TaxCancellationDocument(DBConnection()) {}
 
 Outcome TaxCancellationDocument::loadTypes()
 {

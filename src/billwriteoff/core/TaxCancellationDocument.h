@@ -15,6 +15,8 @@ class TaxCancellationDocument
 {
 public:
     explicit TaxCancellationDocument(Connection &connection);
+    // On the program's connection.
+    TaxCancellationDocument();
 
     // The same bill-type list as the write-off, custom formats included.
     Outcome loadTypes();

@@ -1,10 +1,13 @@
 #include "TaxCancellationRecordsDocument.h"
 
 #include "db/DateText.h"
+#include "session/core/DbConnection.h"
 
 TaxCancellationRecordsDocument::TaxCancellationRecordsDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+TaxCancellationRecordsDocument::TaxCancellationRecordsDocument() : TaxCancellationRecordsDocument(DBConnection()) {}
 
 Outcome TaxCancellationRecordsDocument::list(const std::optional<QDate> &from, const std::optional<QDate> &to)
 {

@@ -17,6 +17,8 @@ class TaxCancellationRecordsDocument
 {
 public:
     explicit TaxCancellationRecordsDocument(Connection &connection);
+    // On the program's connection.
+    TaxCancellationRecordsDocument();
 
     // Lists the records from `from` to `to`, both days included; refused when either is no
     // date or `from` is after `to`.

@@ -4,6 +4,7 @@
 #include "common/core/BillTypes.h"
 #include "db/BoundLists.h"
 #include "db/Connection.h"
+#include "common/core/RecordNumber.h"
 
 #include <QSet>
 

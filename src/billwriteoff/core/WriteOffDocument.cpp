@@ -3,6 +3,8 @@
 #include "StaleBooks.h"
 #include "db/Connection.h"
 #include "db/DateText.h"
+#include "session/core/DbConnection.h"
+#include "common/core/RecordNumber.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,6 +24,8 @@ Outcome writtenOffBeforeIssue(const WriteOffs::IssuedBook &book)
 WriteOffDocument::WriteOffDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+WriteOffDocument::WriteOffDocument() : WriteOffDocument(DBConnection()) {}
 
 Outcome WriteOffDocument::loadGroups(const QString &postCode)
 {

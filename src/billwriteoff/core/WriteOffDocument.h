@@ -18,6 +18,8 @@ class WriteOffDocument
 {
 public:
     explicit WriteOffDocument(Connection &connection);
+    // On the program's connection.
+    WriteOffDocument();
 
     Outcome loadGroups(const QString &postCode);
     const QList<ManagerGroup> &groups() const { return m_groups; }

@@ -1,11 +1,14 @@
 #include "WriteOffRecordsDocument.h"
 
 #include "db/DateText.h"
+#include "session/core/DbConnection.h"
 
 WriteOffRecordsDocument::WriteOffRecordsDocument(Connection &connection, int managerId)
     : m_connection(connection)
     , m_managerId(managerId)
 {}
+
+WriteOffRecordsDocument::WriteOffRecordsDocument(int managerId) : WriteOffRecordsDocument(DBConnection(), managerId) {}
 
 Outcome WriteOffRecordsDocument::loadDepartments()
 {

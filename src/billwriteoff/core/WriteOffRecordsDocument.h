@@ -18,6 +18,8 @@ class WriteOffRecordsDocument
 {
 public:
     WriteOffRecordsDocument(Connection &connection, int managerId);
+    // On the program's connection.
+    explicit WriteOffRecordsDocument(int managerId);
 
     int managerId() const { return m_managerId; }
     void setManagerId(int managerId) { m_managerId = managerId; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordNumberValue.h"
 #include "db/Connection.h"
 #include "session/core/Outcome.h"
 
@@ -21,12 +22,6 @@ struct RecordNumbering
     QVariantList scopeParams;
     QString prefix;
     int width = 5;
-};
-
-struct RecordNumber
-{
-    int serial = 0;
-    QString number;
 };
 
 QString formatRecordNumber(const QString &prefix, int serial, int width);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AmountText.h"
 #include "db/Money.h"
 #include "db/Recordset.h"
 
@@ -18,8 +19,3 @@ inline std::optional<QString> optionalText(const Recordset &rs, int column)
     return rs.isNull(column) ? std::nullopt : std::optional<QString>(rs.text(column));
 }
 
-// An amount as the lists and files show it: two decimals, empty for Null.
-inline QString amountText(const std::optional<Money> &amount)
-{
-    return amount ? amount->toString(2) : QString();
-}

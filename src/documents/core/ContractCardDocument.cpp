@@ -1,4 +1,5 @@
 #include "ContractCardDocument.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ ContractCardDocument::ContractCardDocument(Connection &connection)
     : m_connection(connection)
 {
 }
+
+ContractCardDocument::ContractCardDocument() : ContractCardDocument(DBConnection()) {}
 
 bool ContractCardDocument::shouldLoad(const QString &number) const
 {

@@ -16,6 +16,8 @@ class ContractCardDocument
 {
 public:
     explicit ContractCardDocument(Connection &connection);
+    // On the program's connection.
+    ContractCardDocument();
 
     // The department whose suppliers are listed.
     void setDepartment(const QString &code) { m_department = code; }

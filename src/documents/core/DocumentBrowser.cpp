@@ -4,6 +4,7 @@
 #include "documents/core/NumericText.h"
 #include "PictureReduction.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,8 @@ DocumentBrowser::DocumentBrowser(Connection &connection, AttachmentCache::OpenWi
     : m_connection(connection)
     , m_cache(std::move(openWithProgram))
 {}
+
+DocumentBrowser::DocumentBrowser(AttachmentCache::OpenWithProgram openWithProgram) : DocumentBrowser(DBConnection(), openWithProgram) {}
 
 Outcome DocumentBrowser::load()
 {

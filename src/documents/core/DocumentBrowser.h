@@ -19,8 +19,8 @@ class DocumentBrowser
 {
 public:
     explicit DocumentBrowser(Connection &connection, AttachmentCache::OpenWithProgram openWithProgram = {});
-
-    Connection &connection() { return m_connection; }
+    // On the program's connection.
+    explicit DocumentBrowser(AttachmentCache::OpenWithProgram openWithProgram);
 
     // The viewer: nothing counts as changed and nothing is written.
     void setViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }

@@ -1,11 +1,14 @@
 #include "PurchaseDetailsDocument.h"
 
 #include "NumericText.h"
+#include "session/core/DbConnection.h"
 
 PurchaseDetailsDocument::PurchaseDetailsDocument(Connection &connection)
     : m_connection(connection)
 {
 }
+
+PurchaseDetailsDocument::PurchaseDetailsDocument() : PurchaseDetailsDocument(DBConnection()) {}
 
 void PurchaseDetailsDocument::setClaimTag(const QString &claimId)
 {

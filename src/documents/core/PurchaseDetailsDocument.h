@@ -14,6 +14,8 @@ class PurchaseDetailsDocument
 {
 public:
     explicit PurchaseDetailsDocument(Connection &connection);
+    // On the program's connection.
+    PurchaseDetailsDocument();
 
     // The claim as its opener tags it: the id the text starts with.
     void setClaimTag(const QString &claimId);

@@ -3,15 +3,28 @@
 #include "BillNumberText.h"
 #include "CompactMonths.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 IncomeAuditDocument::IncomeAuditDocument(Connection &connection)
     : m_connection(connection)
 {
 }
 
+IncomeAuditDocument::IncomeAuditDocument() : IncomeAuditDocument(DBConnection()) {}
+
 void IncomeAuditDocument::loadManagedDepartments(const QString &postCode)
 {
     m_managed = IncomeVouchers::auditedDepartments(m_connection, postCode);
+}
+
+QStringList IncomeAuditDocument::departmentNamesContaining(const QString &text) const
+{
+    return IncomeVouchers::departmentNamesContaining(m_connection, text);
+}
+
+void IncomeAuditDocument::reopenConnection()
+{
+    m_connection.reopen(false);
 }
 
 Outcome IncomeAuditDocument::checkRange(const IncomeVouchers::DateRange &range)

@@ -57,6 +57,8 @@ public:
     };
 
     explicit IncomeAuditDocument(Connection &connection);
+    // On the program's connection.
+    IncomeAuditDocument();
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
@@ -66,6 +68,10 @@ public:
 
     // The departments the login post audits for; read once when the window loads.
     void loadManagedDepartments(const QString &postCode); // 获取项目
+    // The department names holding the text, for the search box.
+    QStringList departmentNamesContaining(const QString &text) const;
+    // Opens the connection afresh before a read that must see what others wrote since.
+    void reopenConnection();
     const QStringList &managedDepartments() const { return m_managed; }
 
     // The tree of the current mode: department names, then a department's vouchers.

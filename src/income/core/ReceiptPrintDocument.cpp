@@ -1,11 +1,14 @@
 #include "ReceiptPrintDocument.h"
 
 #include "IncomeVouchers.h"
+#include "session/core/DbConnection.h"
 
 ReceiptPrintDocument::ReceiptPrintDocument(Connection &connection)
     : m_connection(connection)
 {
 }
+
+ReceiptPrintDocument::ReceiptPrintDocument() : ReceiptPrintDocument(DBConnection()) {}
 
 Outcome ReceiptPrintDocument::load()
 {

@@ -14,6 +14,8 @@ public:
     enum class SheetTurn { Previous, Next, First, Last };
 
     explicit ReceiptPrintDocument(Connection &connection);
+    // On the program's connection.
+    ReceiptPrintDocument();
 
     void setInputs(const ReceiptInputs &inputs) { m_inputs = inputs; }
     const ReceiptInputs &inputs() const { return m_inputs; }

@@ -7,6 +7,7 @@
 #include "RowStamp.h"
 #include "common/core/DepartmentTree.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
@@ -45,6 +46,8 @@ AccountMappingDocument::PackageAccount packageAccountOf(const AccountMapping &ro
 } // namespace
 
 AccountMappingDocument::AccountMappingDocument(Connection &connection) : m_connection(connection) {}
+
+AccountMappingDocument::AccountMappingDocument() : AccountMappingDocument(DBConnection()) {}
 
 Outcome AccountMappingDocument::loadAccounts()
 {
@@ -233,7 +236,7 @@ Outcome AccountMappingDocument::checkSaving()
 
 // Checked against the package and department chosen now: another user may
 // have saved meanwhile, and the choice may have changed since adding began.
-Outcome AccountMappingDocument::insertMapping()
+Outcome AccountMappingDocument::insertMapping(const QString &userId)
 {
     Transaction transaction(m_connection);
     Outcome outcome = checkNewMapping();
@@ -255,7 +258,7 @@ Outcome AccountMappingDocument::insertMapping()
                              withoutLineBreaks(m_packageAccount.remark),
                              packageDepartment.code,
                              packageDepartment.name};
-    AccountMappingTable::insert(m_connection, row, RowStamp::toTheMinute());
+    AccountMappingTable::insert(m_connection, row, RowStamp::toTheMinute(userId));
     transaction.commit();
     return Outcome::done();
 }
@@ -275,7 +278,7 @@ bool AccountMappingDocument::changedElsewhere()
     });
 }
 
-Outcome AccountMappingDocument::updatePackageAccount()
+Outcome AccountMappingDocument::updatePackageAccount(const QString &userId)
 {
     Transaction transaction(m_connection);
     if (changedElsewhere())
@@ -283,19 +286,19 @@ Outcome AccountMappingDocument::updatePackageAccount()
                            .arg(m_packageAccount.code));
     if (AccountMappingTable::updatePackageAccount(m_connection, m_package, m_department->code, m_packageAccount.code,
                                                   m_packageAccount.name, m_packageAccount.parent,
-                                                  RowStamp::toTheMinute())
+                                                  RowStamp::toTheMinute(userId))
         == 0)
         return refusal(QStringLiteral("对应科目【%1】不存在，没有保存任何修改！").arg(m_packageAccount.code));
     transaction.commit();
     return Outcome::done();
 }
 
-Outcome AccountMappingDocument::save()
+Outcome AccountMappingDocument::save(const QString &userId)
 {
     Outcome outcome = checkSaving();
     if (!outcome.isDone())
         return outcome;
-    outcome = m_adding ? insertMapping() : updatePackageAccount();
+    outcome = m_adding ? insertMapping(userId) : updatePackageAccount(userId);
     if (outcome.isDone()) {
         m_adding = false;
         m_loadedPackageAccount = m_packageAccount;
@@ -352,7 +355,7 @@ Outcome AccountMappingDocument::checkNewAccountCode(const QString &code)
     return Outcome::done();
 }
 
-Outcome AccountMappingDocument::saveNewAccount(const NewAccountInput &input)
+Outcome AccountMappingDocument::saveNewAccount(const NewAccountInput &input, const QString &userId)
 {
     if (isBlank(input.package.code))
         return m_refused.refuse(QStringLiteral("请输入第三方软件会计科目代号！"), Field::NewPackageCode);
@@ -382,7 +385,7 @@ Outcome AccountMappingDocument::saveNewAccount(const NewAccountInput &input)
                              packageDepartment.code,
                              packageDepartment.name};
     Transaction transaction(m_connection);
-    if (!NewAccount::save(m_connection, row, RowStamp::toTheMinute()))
+    if (!NewAccount::save(m_connection, row, RowStamp::toTheMinute(userId)))
         return m_refused.refuse(chartHoldsMessage(row.accountCode), Field::NewAccountCode);
     transaction.commit();
     return Outcome::done();
@@ -425,13 +428,14 @@ AccountMappingDocument::CopyRequest AccountMappingDocument::copyRequest() const
     return request;
 }
 
-Outcome AccountMappingDocument::copy(const CopyRequest &request, const std::function<void()> &progress)
+Outcome AccountMappingDocument::copy(const CopyRequest &request, const QString &userId,
+                                     const std::function<void()> &progress)
 {
     const QList<AccountMapping> sourceRows =
         AccountMappingTable::currentOfDepartment(m_connection, request.package, request.source.code);
     if (sourceRows.isEmpty())
         return refusal(QStringLiteral("【%1】部门没有会计科目对照表，不能复制！").arg(request.source.text()));
-    const RowStamp stamp = RowStamp::toTheSecond();
+    const RowStamp stamp = RowStamp::toTheSecond(userId);
     progress();
     for (const CodeAndName &target : request.targets) {
         // The list may offer the department that has since become the source.

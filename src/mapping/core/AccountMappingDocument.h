@@ -74,6 +74,8 @@ public:
     };
 
     explicit AccountMappingDocument(Connection &connection);
+    // On the program's connection.
+    AccountMappingDocument();
 
     Outcome loadAccounts();
     // The packages of the settings, the first one chosen; refused when there is none.
@@ -124,7 +126,8 @@ public:
 
     // The package code box is left in adding mode.
     Outcome checkNewMapping();
-    Outcome save();
+    // Rows written are stamped with the user.
+    Outcome save(const QString &userId);
 
     Outcome checkDeletion();
     bool packageAccountShown() const { return !m_packageAccount.code.isEmpty(); }
@@ -135,7 +138,7 @@ public:
     Outcome openNewAccount() const;
     Outcome checkNewPackageCode(const QString &code);
     Outcome checkNewAccountCode(const QString &code);
-    Outcome saveNewAccount(const NewAccountInput &input);
+    Outcome saveNewAccount(const NewAccountInput &input, const QString &userId);
 
     Outcome loadCopyTargets();
     const QList<CopyTarget> &copyTargets() const { return m_copyTargets; }
@@ -144,7 +147,7 @@ public:
     Outcome checkCopyTicks() const;
     CopyRequest copyRequest() const;
     // `progress` runs before the first write and after each target.
-    Outcome copy(const CopyRequest &request, const std::function<void()> &progress);
+    Outcome copy(const CopyRequest &request, const QString &userId, const std::function<void()> &progress);
 
     // A package and a department chosen, for the report.
     Outcome checkChoices();
@@ -159,8 +162,8 @@ private:
     CodeAndName packageDepartmentEntry() const;
 
     Outcome checkSaving();
-    Outcome insertMapping();
-    Outcome updatePackageAccount();
+    Outcome insertMapping(const QString &userId);
+    Outcome updatePackageAccount(const QString &userId);
     bool changedElsewhere();
     CodeAndName departmentOrNone() const;
 

@@ -5,6 +5,7 @@
 #include "RowStamp.h"
 #include "common/core/DepartmentTree.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
@@ -26,6 +27,8 @@ QStringList editedFields(const DepartmentMapping &row)
 } // namespace
 
 DepartmentMappingDocument::DepartmentMappingDocument(Connection &connection) : m_connection(connection) {}
+
+DepartmentMappingDocument::DepartmentMappingDocument() : DepartmentMappingDocument(DBConnection()) {}
 
 Outcome DepartmentMappingDocument::loadPackage()
 {
@@ -157,14 +160,14 @@ Outcome DepartmentMappingDocument::checkSaving()
     return Outcome::done();
 }
 
-Outcome DepartmentMappingDocument::insert()
+Outcome DepartmentMappingDocument::insert(const QString &userId)
 {
     Transaction transaction(m_connection);
     if (DepartmentMappingTable::exists(m_connection, m_package, m_form.departmentCode, m_form.packageDepartmentCode))
         return m_refused.refuse(QStringLiteral("Ostrel软件部门【%1】的对应部门【%2】已经存在，请重新输入！")
                           .arg(m_form.departmentCode, m_form.packageDepartmentCode),
                       Field::PackageDepartmentCode);
-    DepartmentMappingTable::insert(m_connection, m_form, RowStamp::toTheMinute());
+    DepartmentMappingTable::insert(m_connection, m_form, RowStamp::toTheMinute(userId));
     transaction.commit();
     m_loadedPackageDepartment = m_form.packageDepartmentCode;
     m_loaded = m_form;
@@ -183,7 +186,7 @@ bool DepartmentMappingDocument::changedElsewhere(const DepartmentMapping &edit)
     return !stored.isEmpty() && !unchanged; // none at all: the update says so itself
 }
 
-Outcome DepartmentMappingDocument::update()
+Outcome DepartmentMappingDocument::update(const QString &userId)
 {
     // Only the package department read from the database is changed, never a code typed since.
     if (m_loadedPackageDepartment.isEmpty())
@@ -194,7 +197,7 @@ Outcome DepartmentMappingDocument::update()
     if (changedElsewhere(row))
         return MappingMessages::refusal(QStringLiteral("对应部门【%1】已被其他用户修改或删除，没有保存任何修改，请重新选择后再修改！")
                                             .arg(m_loadedPackageDepartment));
-    if (DepartmentMappingTable::updatePackageDepartment(m_connection, row, RowStamp::toTheMinute()) == 0)
+    if (DepartmentMappingTable::updatePackageDepartment(m_connection, row, RowStamp::toTheMinute(userId)) == 0)
         return MappingMessages::refusal(
             QStringLiteral("对应部门【%1】不存在，没有保存任何修改！").arg(m_loadedPackageDepartment));
     transaction.commit();
@@ -204,12 +207,12 @@ Outcome DepartmentMappingDocument::update()
     return Outcome::done();
 }
 
-Outcome DepartmentMappingDocument::save()
+Outcome DepartmentMappingDocument::save(const QString &userId)
 {
     Outcome outcome = checkSaving();
     if (!outcome.isDone())
         return outcome;
-    outcome = m_adding ? insert() : update();
+    outcome = m_adding ? insert(userId) : update(userId);
     if (outcome.isDone())
         setAdding(false);
     return outcome;

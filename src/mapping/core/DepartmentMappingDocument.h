@@ -22,6 +22,8 @@ public:
     enum class Field { None, SystemList, PackageList, PackageDepartmentCode, PackageDepartmentName, ItemId };
 
     explicit DepartmentMappingDocument(Connection &connection);
+    // On the program's connection.
+    DepartmentMappingDocument();
 
     // The first package of the settings; refused when the settings name none.
     Outcome loadPackage();
@@ -52,8 +54,8 @@ public:
     void startAdding();
     void stopAdding();
 
-    // Inserts in the new state, else writes the package department read last.
-    Outcome save();
+    // Inserts in the new state, else writes the package department read last; stamped with the user.
+    Outcome save(const QString &userId);
 
     Outcome checkDeletion() const;
     bool packageDepartmentShown() const { return !m_form.packageDepartmentCode.isEmpty(); }
@@ -69,8 +71,8 @@ private:
     void clearForm();
     void showMapping(const DepartmentMapping &row);
     Outcome checkSaving();
-    Outcome insert();
-    Outcome update();
+    Outcome insert(const QString &userId);
+    Outcome update(const QString &userId);
     bool changedElsewhere(const DepartmentMapping &edit);
 
     Connection &m_connection;

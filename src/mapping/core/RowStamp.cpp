@@ -1,7 +1,5 @@
 #include "RowStamp.h"
 
-#include "session/core/LoginRecord.h"
-
 namespace {
 
 QDateTime truncated(const QDateTime &time, bool keepSeconds)
@@ -12,12 +10,12 @@ QDateTime truncated(const QDateTime &time, bool keepSeconds)
 
 } // namespace
 
-RowStamp RowStamp::toTheMinute()
+RowStamp RowStamp::toTheMinute(const QString &userId)
 {
-    return {LoginRecord.LoginUserID, truncated(QDateTime::currentDateTime(), false)};
+    return {userId, truncated(QDateTime::currentDateTime(), false)};
 }
 
-RowStamp RowStamp::toTheSecond()
+RowStamp RowStamp::toTheSecond(const QString &userId)
 {
-    return {LoginRecord.LoginUserID, truncated(QDateTime::currentDateTime(), true)};
+    return {userId, truncated(QDateTime::currentDateTime(), true)};
 }

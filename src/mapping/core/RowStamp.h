@@ -9,8 +9,8 @@ struct RowStamp
     QString operatorId; // LoginUserID
     QDateTime time;
 
-    // The signed-in user now, to the minute, as the editing windows stamp rows.
-    static RowStamp toTheMinute();
-    // The signed-in user now, to the second, as the copy stamps rows.
-    static RowStamp toTheSecond();
+    // The user now, to the minute, as the editing windows stamp rows.
+    static RowStamp toTheMinute(const QString &userId);
+    // The user now, to the second, as the copy stamps rows.
+    static RowStamp toTheSecond(const QString &userId);
 };

@@ -1,6 +1,7 @@
 #include "CounterAccountEditor.h"
 
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ CounterAccountEditor::CounterAccountEditor(Connection &connection)
     : m_connection(connection)
 {
 }
+
+CounterAccountEditor::CounterAccountEditor() : CounterAccountEditor(DBConnection()) {}
 
 Outcome CounterAccountEditor::list()
 {

@@ -19,6 +19,8 @@ public:
     };
 
     explicit CounterAccountEditor(Connection &connection);
+    // On the program's connection.
+    CounterAccountEditor();
 
     // Lists every account and chooses the first.
     Outcome list();

@@ -1,4 +1,5 @@
 #include "PaidListsDocument.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ PaidListsDocument::PaidListsDocument(Connection &connection)
     : m_connection(connection)
 {
 }
+
+PaidListsDocument::PaidListsDocument() : PaidListsDocument(DBConnection()) {}
 
 void PaidListsDocument::loadDepartments()
 {

@@ -19,6 +19,8 @@ class PaidListsDocument
 {
 public:
     explicit PaidListsDocument(Connection &connection);
+    // On the program's connection.
+    PaidListsDocument();
 
     void loadDepartments();
     const QList<DepartmentTree::Row> &departments() const { return m_departments; }

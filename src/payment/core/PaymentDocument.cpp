@@ -2,6 +2,7 @@
 
 #include "CashierReturn.h"
 #include "VoucherNumbering.h"
+#include "session/core/DbConnection.h"
 
 #include <QSet>
 
@@ -22,6 +23,13 @@ Outcome listRefused(const QString &text)
 PaymentDocument::PaymentDocument(Connection &connection)
     : m_connection(connection)
 {
+}
+
+PaymentDocument::PaymentDocument() : PaymentDocument(DBConnection()) {}
+
+void PaymentDocument::reopenConnection()
+{
+    m_connection.reopen(false);
 }
 
 void PaymentDocument::chooseDepartment(const QString &code)
@@ -190,16 +198,23 @@ PaymentOrder PaymentDocument::paymentOrder(PaymentPage kind, const QDateTime &pa
     return order;
 }
 
-Outcome PaymentDocument::confirmPayment(const PaymentOrder &order, const std::function<void()> &beforeWriting)
+PaymentDocument::Confirmation PaymentDocument::confirmPayment(const PaymentOrder &order,
+                                                             const std::function<void()> &beforeWriting)
 {
     const PaymentConfirmation::Result result = PaymentConfirmation::confirm(m_connection, order, beforeWriting);
     if (!result.outcome.isDone())
-        return result.outcome; // marks and running total stay as they were
+        return {result.outcome, {}}; // marks and running total stay as they were
     Page &p = pageOf(order.page);
     p.lastSlip = result.slipNumber;
     const Outcome listed = listPage(order.page);
     p.runningTotal = {Money(), order.page != PaymentPage::Cash};
-    return listed;
+    return {listed, result.slipNumber};
+}
+
+PaymentFiles::Written PaymentDocument::writePaymentFile(PaymentPage kind, const QDateTime &stamp,
+                                                        const PaymentFiles::Desktop &desktop)
+{
+    return PaymentFiles::latestSlipFile(m_connection, kind, page(kind).lastSlip, stamp, desktop);
 }
 
 QList<qint64> PaymentDocument::claimsToNumber(PaymentPage kind) const

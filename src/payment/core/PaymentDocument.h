@@ -3,6 +3,7 @@
 #include "ClaimDetails.h"
 #include "ClaimLists.h"
 #include "PaymentConfirmation.h"
+#include "PaymentFiles.h"
 #include "common/core/CounterAccounts.h"
 #include "common/core/DepartmentTree.h"
 #include "rows/Rows.h"
@@ -51,8 +52,10 @@ public:
     };
 
     explicit PaymentDocument(Connection &connection);
-    // The connection the window's panels work on.
-    Connection &connection() { return m_connection; }
+    // On the program's connection.
+    PaymentDocument();
+    // Opens the connection afresh before a read that must see what others wrote since.
+    void reopenConnection();
 
     // Department choice and cut-off date of the lists.
     void chooseDepartment(const QString &code);
@@ -91,7 +94,16 @@ public:
 
     // Confirmation: the order is a copy of the marks taken when the button is pressed.
     PaymentOrder paymentOrder(PaymentPage kind, const QDateTime &paymentDate, const QString &confirmer) const;
-    Outcome confirmPayment(const PaymentOrder &order, const std::function<void()> &beforeWriting = {});
+    // What a confirmation did: the slip it wrote, none when it was refused or failed; after a
+    // written slip, the outcome is the re-listing's.
+    struct Confirmation
+    {
+        Outcome outcome = Outcome::done();
+        QString slipNumber;
+    };
+    Confirmation confirmPayment(const PaymentOrder &order, const std::function<void()> &beforeWriting = {});
+    // The payment file of the page's latest confirmation; nothing before one.
+    PaymentFiles::Written writePaymentFile(PaymentPage kind, const QDateTime &stamp, const PaymentFiles::Desktop &desktop);
 
     // Voucher numbering: the ids are taken before the question is asked.
     QList<qint64> claimsToNumber(PaymentPage kind) const;

@@ -1,4 +1,5 @@
 #include "SlipBrowserDocument.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ SlipBrowserDocument::SlipBrowserDocument(Connection &connection)
     : m_connection(connection)
 {
 }
+
+SlipBrowserDocument::SlipBrowserDocument() : SlipBrowserDocument(DBConnection()) {}
 
 void SlipBrowserDocument::loadDepartments()
 {

@@ -21,6 +21,8 @@ public:
     enum class LineGrid { Cash, OnlineBank, Cheque };
 
     explicit SlipBrowserDocument(Connection &connection);
+    // On the program's connection.
+    SlipBrowserDocument();
 
     void loadDepartments();
     const QList<PaymentSlips::Department> &departments() const { return m_departments; }

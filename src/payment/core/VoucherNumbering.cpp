@@ -1,10 +1,10 @@
 #include "VoucherNumbering.h"
 
+#include "ClaimVouchers.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
-#include "voucherprint/core/ClaimVoucherDrawing.h"
 
 namespace VoucherNumbering {
 
@@ -26,7 +26,7 @@ struct NotNumbered
 void checkVoucherAmounts(Connection &db, qint64 claimId)
 {
     try {
-        ClaimVoucherDrawing::totalsOf(ClaimVouchers::lines(db, claimId));
+        ClaimVouchers::totalsOf(ClaimVouchers::lines(db, claimId));
     } catch (const MoneyOverflow &) {
         const auto claim = ClaimVouchers::header(db, claimId);
         throw NotNumbered{MoneyOverflow::messageFor(QStringLiteral("报销单"), claim ? claim->claimNumber : QString(), claimId,

@@ -2,6 +2,7 @@
 
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
@@ -27,6 +28,8 @@ BonusDocument::BonusDocument(Connection &connection)
     : m_connection(connection)
 {
 }
+
+BonusDocument::BonusDocument() : BonusDocument(DBConnection()) {}
 
 void BonusDocument::listUnpaidSheets()
 {

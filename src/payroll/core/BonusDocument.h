@@ -21,6 +21,8 @@ public:
     enum class Method { Card, Cash };
 
     explicit BonusDocument(Connection &connection);
+    // On the program's connection.
+    BonusDocument();
 
     void listUnpaidSheets();
     const QList<BonusSheets::Sheet> &sheets() const { return m_sheets; }

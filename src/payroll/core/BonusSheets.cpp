@@ -2,6 +2,7 @@
 
 #include "SqlLists.h"
 #include "db/Connection.h"
+#include "common/core/RecordNumber.h"
 
 namespace BonusSheets {
 

@@ -2,6 +2,7 @@
 
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ SalaryDocument::SalaryDocument(Connection &connection)
     : m_connection(connection)
 {
 }
+
+SalaryDocument::SalaryDocument() : SalaryDocument(DBConnection()) {}
 
 Outcome SalaryDocument::load(const QString &departmentCode, const QString &postCode, const QDate &today)
 {

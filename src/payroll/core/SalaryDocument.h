@@ -20,6 +20,8 @@ public:
     enum class List { Card, Cash };
 
     explicit SalaryDocument(Connection &connection);
+    // On the program's connection.
+    SalaryDocument();
 
     // Refused with "你没有处理工资支付的权限" when the post has no right; then nothing is listed.
     Outcome load(const QString &departmentCode, const QString &postCode, const QDate &today);

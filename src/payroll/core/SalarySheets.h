@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/core/RecordNumber.h"
+#include "common/core/RecordNumberValue.h"
 #include "db/Money.h"
 
 #include <QDate>

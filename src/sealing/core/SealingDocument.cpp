@@ -1,6 +1,7 @@
 #include "SealingDocument.h"
 
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
@@ -18,6 +19,8 @@ QString dayText(const QDate &date)
 SealingDocument::SealingDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+SealingDocument::SealingDocument() : SealingDocument(DBConnection()) {}
 
 void SealingDocument::loadDepartments()
 {

@@ -27,6 +27,8 @@ public:
     };
 
     explicit SealingDocument(Connection &connection);
+    // On the program's connection.
+    SealingDocument();
 
     void loadDepartments();
     const QList<DepartmentTree::Row> &departments() const { return m_departments; }

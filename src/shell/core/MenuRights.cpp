@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "session/core/DbConnection.h"
 
 namespace MenuRights {
 
@@ -19,6 +20,11 @@ QList<Grant> ofPost(Connection &db, const QString &postCode)
     while (rs.next())
         grants.append({rs.text(4), rs.truth(5)});
     return grants;
+}
+
+QList<Grant> ofPost(const QString &postCode)
+{
+    return ofPost(DBConnection(), postCode);
 }
 
 } // namespace MenuRights

@@ -1,4 +1,5 @@
 #include "SignInDocument.h"
+#include "session/core/DbConnection.h"
 
 Outcome SignInDocument::checkFilled(const QString &typedName, const QString &password)
 {
@@ -58,4 +59,14 @@ void SignInDocument::reset()
     m_state = State::Typing;
     m_posts.clear();
     m_record.clear();
+}
+
+Outcome SignInDocument::signIn(const QString &typedName, const QString &password)
+{
+    return signIn(DBConnection(), typedName, password);
+}
+
+Outcome SignInDocument::handOver(const QStringList &fields)
+{
+    return handOver(DBConnection(), fields);
 }

@@ -32,11 +32,15 @@ public:
     // The super-user pair signs in at once; a staff member's pair offers his posts,
     // and a single post is chosen without asking.
     Outcome signIn(Connection &db, const QString &typedName, const QString &password);
+    // On the program's connection.
+    Outcome signIn(const QString &typedName, const QString &password);
     // The post at `index` of posts(); false when there is none.
     bool choosePost(int index);
     // A login a parent program handed over on the command line; not signed in when
     // the fields are too few or the database does not confirm them.
     Outcome handOver(Connection &db, const QStringList &fields);
+    // On the program's connection.
+    Outcome handOver(const QStringList &fields);
     // Back to typing, as a re-login after a log-off starts.
     void reset();
 

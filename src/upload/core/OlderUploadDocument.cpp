@@ -2,11 +2,13 @@
 
 #include "UploadDocument.h"
 #include "UploadRecords.h"
-#include "session/core/LoginRecord.h"
+#include "session/core/DbConnection.h"
 
 #include <algorithm>
 
 OlderUploadDocument::OlderUploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
+
+OlderUploadDocument::OlderUploadDocument() : OlderUploadDocument(DBConnection()) {}
 
 void OlderUploadDocument::loadDepartments()
 {
@@ -31,7 +33,7 @@ QString OlderUploadDocument::departmentLabel() const
     return QStringLiteral("部门：%1 共【%2】条凭证数据").arg(name).arg(m_lines.size());
 }
 
-Outcome OlderUploadDocument::list()
+Outcome OlderUploadDocument::list(const QString &userId)
 {
     if (!m_chosen)
         return Outcome::done();
@@ -47,7 +49,7 @@ Outcome OlderUploadDocument::list()
         VoucherExtraction::Extracted extracted = VoucherExtraction::olderLines(m_connection, *m_chosen, package);
         if (!extracted.refusal.isEmpty())
             return Outcome::refused(extracted.refusal, Dialogs::Icon::Information, QStringLiteral("系统提示"));
-        m_heldElsewhere = leaveOutHeldElsewhere(m_connection, extracted.lines, LoginRecord.LoginUserID,
+        m_heldElsewhere = leaveOutHeldElsewhere(m_connection, extracted.lines, userId,
                                                 m_batch.endingUploadId());
         numberLines(extracted.lines);
         m_lines = std::move(extracted.lines);

@@ -16,6 +16,8 @@ class OlderUploadDocument
 {
 public:
     explicit OlderUploadDocument(Connection &connection);
+    // On the program's connection.
+    OlderUploadDocument();
 
     void loadDepartments();
     const QList<DepartmentTree::Row> &departments() const { return m_departments; }
@@ -26,8 +28,9 @@ public:
     // "部门：" and the chosen name, with the count once listed.
     QString departmentLabel() const;
 
-    // Lists the chosen department's lines; does nothing when none is chosen.
-    Outcome list();
+    // Lists the chosen department's lines, those held elsewhere for the user left out; does
+    // nothing when none is chosen.
+    Outcome list(const QString &userId);
     const QList<UploadLine> &lines() const { return m_lines; }
     bool hasUnmappedLines() const;
     // Names the records the last listing left out because another user's upload of them has an

@@ -1,12 +1,13 @@
 #include "UploadDialogue.h"
 
+#include "UploadBatch.h"
 #include "UploadSettings.h"
 #include "VoucherLink.h"
 
 using VoucherMessages::Reply;
 
-UploadDialogue::UploadDialogue(VoucherLink &link, Dialect dialect, QObject *parent)
-    : QObject(parent), m_link(link), m_dialect(dialect)
+UploadDialogue::UploadDialogue(VoucherLink &link, UploadBatch &batch, Dialect dialect, QObject *parent)
+    : QObject(parent), m_link(link), m_dialect(dialect), m_batch(batch)
 {
     connect(&m_link, &VoucherLink::received, this, &UploadDialogue::onReceived);
     connect(&m_link, &VoucherLink::lost, this, &UploadDialogue::onLost);
@@ -111,7 +112,8 @@ bool UploadDialogue::accept(Reply reply)
 void UploadDialogue::sendLine(int number)
 {
     if (number > m_lines.size()) {
-        if (m_closingGate && !m_closingGate()) {
+        m_withheld = m_batch.holdForVerdict();
+        if (!m_withheld.isDone()) {
             // The package holds lines without their closing message: a fresh connection drops them.
             m_state = State::Finished;
             m_link.reconnect();

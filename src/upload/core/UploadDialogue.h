@@ -2,13 +2,13 @@
 
 #include "UploadLine.h"
 #include "VoucherMessages.h"
+#include "session/core/Outcome.h"
 
 #include <QList>
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
-
+class UploadBatch;
 class VoucherLink;
 
 // The dialogue with the voucher interface program over a snapshot of the
@@ -21,6 +21,9 @@ class VoucherLink;
 // lines. A message refused ("接收失败") is sent again a few times within its
 // time limit, then the dialogue ends as unanswered. The older window's dialect
 // has no status handshake and no totals: its lines are followed by "END".
+// Past the closing message (the totals, or "END") the package may save the lines, so the
+// batch's claims are recorded as awaiting the verdict before it goes; when they cannot be,
+// it does not go and the dialogue ends withheld.
 class UploadDialogue : public QObject
 {
     Q_OBJECT
@@ -44,11 +47,10 @@ public:
         int limitMs = 0; // the time it was given
     };
 
-    UploadDialogue(VoucherLink &link, Dialect dialect, QObject *parent = nullptr);
+    UploadDialogue(VoucherLink &link, UploadBatch &batch, Dialect dialect, QObject *parent = nullptr);
 
-    // Asked once every line was taken, before the closing message (the totals, or "END") goes out:
-    // past that point the package may save the lines. False holds the closing message back.
-    void setClosingGate(std::function<bool()> gate) { m_closingGate = std::move(gate); }
+    // Why the closing message was held back, after a Withheld result.
+    const Outcome &withheld() const { return m_withheld; }
 
     // Starts over the lines; false when there is no connection to send on.
     bool start(const QList<UploadLine> &lines, const UploadTotals &totals);
@@ -89,7 +91,8 @@ private:
     int m_current = 0; // the line whose verdict is awaited, from 1
     QByteArray m_pending; // the message whose reply is awaited
     int m_resent = 0;     // how often it went out again
-    std::function<bool()> m_closingGate;
+    UploadBatch &m_batch;
+    Outcome m_withheld = Outcome::done();
     VoucherMessages::ReplyBuffer m_buffer;
     QTimer m_deadline;
     int m_limitMs = 0;

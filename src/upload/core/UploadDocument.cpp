@@ -3,7 +3,7 @@
 #include "UploadRecords.h"
 #include "UploadSettings.h"
 #include "db/Connection.h"
-#include "session/core/LoginRecord.h"
+#include "session/core/DbConnection.h"
 
 #include <QMap>
 #include <QSet>
@@ -89,6 +89,8 @@ Outcome checkUpload(Connection &connection, const QList<UploadLine> &lines, cons
 
 UploadDocument::UploadDocument(Connection &connection) : m_connection(connection), m_batch(connection) {}
 
+UploadDocument::UploadDocument() : UploadDocument(DBConnection()) {}
+
 Outcome UploadDocument::readMonth(const QString &code, const QString &missingText, QDate *month)
 {
     const auto value = UploadSettings::value(m_connection, code);
@@ -124,7 +126,8 @@ void UploadDocument::loadDepartments()
     m_departments = UploadRecords::departments(m_connection);
 }
 
-Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped)
+Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped,
+                             const QString &userId)
 {
     // Its block goes too (clear() keeps it): the old list would otherwise stay beside the new one as it is read.
     m_lines = {};
@@ -153,7 +156,7 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
             }
         }
         const QString held =
-            leaveOutHeldElsewhere(m_connection, lines, LoginRecord.LoginUserID, m_batch.endingUploadId());
+            leaveOutHeldElsewhere(m_connection, lines, userId, m_batch.endingUploadId());
         numberLines(lines);
         if (const QString beyond = VoucherExtraction::totalsBeyondRange(lines); !beyond.isEmpty())
             return Outcome::refused(beyond, Dialogs::Icon::Information, kSystemHint);

@@ -20,6 +20,8 @@ class UploadDocument
 {
 public:
     explicit UploadDocument(Connection &connection);
+    // On the program's connection.
+    UploadDocument();
 
     // The first activation: reads both start months. Refused with the message
     // after which the window closes when one is missing or not a month.
@@ -29,9 +31,9 @@ public:
     void loadDepartments();
     const QList<DepartmentTree::Row> &departments() const { return m_departments; }
 
-    // Replaces the list with the lines of the departments, in this order. A
-    // failure or a refusal leaves the list empty.
-    Outcome list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped);
+    // Replaces the list with the lines of the departments, in this order, those held elsewhere for
+    // the user left out (leaveOutHeldElsewhere). A failure or a refusal leaves the list empty.
+    Outcome list(const QList<VoucherExtraction::Department> &departments, bool keepUnmapped, const QString &userId);
 
     const QList<UploadLine> &lines() const { return m_lines; }
     const UploadTotals &totals() const { return m_totals; }

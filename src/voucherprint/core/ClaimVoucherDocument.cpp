@@ -2,6 +2,7 @@
 
 #include "VoucherDrawing.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ ClaimVoucher readClaim(Connection &db, qint64 claimId, const ClaimVoucherHeader 
 ClaimVoucherDocument::ClaimVoucherDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+ClaimVoucherDocument::ClaimVoucherDocument() : ClaimVoucherDocument(DBConnection()) {}
 
 Outcome ClaimVoucherDocument::loadLayout()
 {
@@ -108,7 +111,7 @@ Outcome ClaimVoucherDocument::drawClaim(qint64 claimId)
     ClaimVoucher voucher;
     try {
         voucher = readClaim(m_connection, claimId, *header);
-        ClaimVoucherDrawing::totalsOf(voucher.lines);
+        ClaimVouchers::totalsOf(voucher.lines);
     } catch (const MoneyOverflow &) {
         return Outcome::refused(MoneyOverflow::messageFor(QStringLiteral("报销单"), header->claimNumber, claimId,
                                                           QStringLiteral("凭证无法显示")),

@@ -26,6 +26,8 @@ public:
     };
 
     explicit ClaimVoucherDocument(Connection &connection);
+    // On the program's connection.
+    ClaimVoucherDocument();
 
     void setOpening(const Opening &opening) { m_opening = opening; }
     const Opening &opening() const { return m_opening; }

@@ -103,7 +103,7 @@ void drawLines(VoucherPage &page, const QList<ClaimVoucherLine> &lines)
     }
 }
 
-void drawTotals(VoucherPage &page, VoucherText &field, const Totals &totals)
+void drawTotals(VoucherPage &page, VoucherText &field, const ClaimVouchers::Totals &totals)
 {
     setCaption(field, QStringLiteral("合计(大写)"), amountInCapitals(totals.grand));
     const std::pair<int, Money> figuresByColumn[] = {{4, totals.amount}, {6, totals.tax}, {7, totals.grand}};
@@ -144,23 +144,9 @@ QStringList approvalLines(const QStringList &entries)
     return lines;
 }
 
-Totals totalsOf(const QList<ClaimVoucherLine> &lines)
-{
-    Totals totals;
-    for (const ClaimVoucherLine &line : lines) {
-        const Money lineAmount = line.amount.rounded(2);
-        const Money lineTax = line.tax.rounded(2);
-        [[maybe_unused]] const Money lineTotal = lineAmount + lineTax; // shown on the line: it must be held too
-        totals.amount += lineAmount;
-        totals.tax += lineTax;
-    }
-    totals.grand = totals.amount + totals.tax;
-    return totals;
-}
-
 void draw(VoucherPage &page, const ClaimVoucher &voucher, bool attachmentIcon)
 {
-    const Totals totals = totalsOf(voucher.lines); // before anything is drawn
+    const ClaimVouchers::Totals totals = ClaimVouchers::totalsOf(voucher.lines); // before anything is drawn
     page.clearDrawing();
     drawLines(page, voucher.lines);
     for (int i = 0; i < page.fields.size(); ++i) {

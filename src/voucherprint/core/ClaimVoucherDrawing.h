@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClaimVouchers.h"
+#include "payment/core/ClaimVouchers.h"
 
 #include <QStringList>
 
@@ -24,19 +24,9 @@ constexpr double kApprovalLineWidth = 108;
 // The approval entries joined by " / " into lines of the page's font; at least one line.
 QStringList approvalLines(const QStringList &entries);
 
-// The figures a voucher shows of its lines: each line rounded to cents, and the sums of those.
-struct Totals
-{
-    Money amount;
-    Money tax;
-    Money grand;
-};
-// Throws MoneyOverflow when a figure the voucher shows cannot be held: such a voucher cannot be shown.
-Totals totalsOf(const QList<ClaimVoucherLine> &lines);
-
 // Draws the claim on the page's bare layout. With `attachmentIcon` the icon is placed beside
 // the attachment count when there are documents. Amounts are rounded to cents once, and every
-// total adds those rounded figures. Throws MoneyOverflow as totalsOf does.
+// total adds those rounded figures. Throws MoneyOverflow as ClaimVouchers::totalsOf does.
 void draw(VoucherPage &page, const ClaimVoucher &voucher, bool attachmentIcon);
 
 } // namespace ClaimVoucherDrawing

@@ -2,10 +2,13 @@
 
 #include "VoucherDrawing.h"
 #include "db/Connection.h"
+#include "session/core/DbConnection.h"
 
 ReceiptVoucherDocument::ReceiptVoucherDocument(Connection &connection)
     : m_connection(connection)
 {}
+
+ReceiptVoucherDocument::ReceiptVoucherDocument() : ReceiptVoucherDocument(DBConnection()) {}
 
 Outcome ReceiptVoucherDocument::loadLayout()
 {

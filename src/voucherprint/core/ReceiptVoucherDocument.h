@@ -13,6 +13,8 @@ class ReceiptVoucherDocument
 {
 public:
     explicit ReceiptVoucherDocument(Connection &connection);
+    // On the program's connection.
+    ReceiptVoucherDocument();
 
     // The first stored layout onto the page; refused with the layout's message.
     Outcome loadLayout();

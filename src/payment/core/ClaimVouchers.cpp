@@ -81,6 +81,20 @@ QList<ApprovalStep> approvedSteps(Connection &connection, qint64 claimId)
     return result;
 }
 
+Totals totalsOf(const QList<ClaimVoucherLine> &lines)
+{
+    Totals totals;
+    for (const ClaimVoucherLine &line : lines) {
+        const Money lineAmount = line.amount.rounded(2);
+        const Money lineTax = line.tax.rounded(2);
+        [[maybe_unused]] const Money lineTotal = lineAmount + lineTax; // shown on the line: it must be held too
+        totals.amount += lineAmount;
+        totals.tax += lineTax;
+    }
+    totals.grand = totals.amount + totals.tax;
+    return totals;
+}
+
 } // namespace ClaimVouchers
 
 QString DeptOrHolderName(Connection &connection, const QString &code, int kind, const QDate &date)

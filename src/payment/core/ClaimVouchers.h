@@ -62,6 +62,17 @@ QList<ClaimVoucherLine> lines(Connection &connection, qint64 claimId);
 // The approved steps, the latest first.
 QList<ApprovalStep> approvedSteps(Connection &connection, qint64 claimId);
 
+// The figures a voucher shows of its lines: each line rounded to cents, and the sums of those.
+struct Totals
+{
+    Money amount;
+    Money tax;
+    Money grand;
+};
+// Throws MoneyOverflow when a figure the voucher shows cannot be held: such a voucher cannot be
+// shown, nor numbered.
+Totals totalsOf(const QList<ClaimVoucherLine> &lines);
+
 } // namespace ClaimVouchers
 
 // The name of a department (kind 1), or of the holder of a post (kind 2) at a date, earliest
