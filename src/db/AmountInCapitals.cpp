@@ -1,5 +1,7 @@
 #include "AmountInCapitals.h"
 
+#include "Money.h"
+
 #include <array>
 
 namespace {

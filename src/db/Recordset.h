@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Money.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class Money;
 struct sqlite3_stmt;
 
 // A forward-only, read-only result of one statement. Rows are read in order

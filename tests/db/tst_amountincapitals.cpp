@@ -1,4 +1,5 @@
 #include "db/AmountInCapitals.h"
+#include "db/Money.h"
 
 #include <QTest>
 

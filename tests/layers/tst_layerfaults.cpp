@@ -17,7 +17,7 @@ private slots:
     void faultIsRefused();
 
 private:
-    QString configure();
+    QString configure(bool shared = false);
     void restore(const QString &file);
 
     QTemporaryDir m_copy;
@@ -25,6 +25,14 @@ private:
 };
 
 namespace {
+
+// A change to one file of the copy: <after> appended, or put in place of <before>.
+struct Edit
+{
+    QString file;
+    QString before;
+    QString after;
+};
 
 QStringList trackedFiles(const QString &top)
 {
@@ -42,6 +50,8 @@ QStringList trackedFiles(const QString &top)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 void LayerFaultsTest::initTestCase()
 {
@@ -67,12 +77,14 @@ void LayerFaultsTest::initTestCase()
     QVERIFY2(clean.isEmpty(), qPrintable(clean));
 }
 
-// Configures the copy; empty when it passes, else what CMake said.
-QString LayerFaultsTest::configure()
+// Configures the copy, its libraries static or shared; empty when it passes, else what CMake said.
+QString LayerFaultsTest::configure(bool shared)
 {
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral(FINORA_CMAKE), {QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build});
+    cmake.start(QStringLiteral(FINORA_CMAKE),
+                {QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build,
+                 shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")});
     if (!cmake.waitForFinished(240000))
         return QStringLiteral("cmake did not finish");
     const QString output = QString::fromUtf8(cmake.readAll());
@@ -87,68 +99,126 @@ void LayerFaultsTest::restore(const QString &file)
 
 void LayerFaultsTest::faultIsRefused_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("added");
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<bool>("shared");
     QTest::addColumn<QString>("refusal");
 
     const QString coreCMake = QStringLiteral("src/payment/core/CMakeLists.txt");
     const QString coreSource = QStringLiteral("src/payment/core/PaymentDocument.cpp");
+    const QString windowSource = QStringLiteral("src/payment/frm报销清单.cpp");
+    const auto appended = [](const QString &file, const QString &line) { return QList<Edit>{{file, {}, line}}; };
     QTest::newRow("a widget module linked after the fact")
-        << coreCMake << QStringLiteral("target_link_libraries(finora_payment_core PUBLIC Qt6::Widgets)")
+        << appended(coreCMake, QStringLiteral("target_link_libraries(finora_payment_core PUBLIC Qt6::Widgets)")) << false
         << QStringLiteral("finora_payment_core links Qt6::Widgets, which its finora_library() in src/payment/core/CMakeLists.txt does not list");
     QTest::newRow("a window library linked after the fact")
-        << coreCMake << QStringLiteral("target_link_libraries(finora_payment_core PRIVATE finora_ui)")
+        << appended(coreCMake, QStringLiteral("target_link_libraries(finora_payment_core PRIVATE finora_ui)")) << false
         << QStringLiteral("finora_payment_core links finora_ui, which its finora_library() in src/payment/core/CMakeLists.txt does not list");
     QTest::newRow("a Qt module reached only through another library")
-        << coreSource << QStringLiteral("#include <QPainter>")
+        << appended(coreSource, QStringLiteral("#include <QPainter>")) << false
         << QStringLiteral("payment/core/PaymentDocument.cpp includes <QPainter> of Qt6::Gui, which finora_payment_core does not link");
     QTest::newRow("a widget module's header")
-        << coreSource << QStringLiteral("#include <QtWidgets/QWidget>")
+        << appended(coreSource, QStringLiteral("#include <QtWidgets/QWidget>")) << false
         << QStringLiteral("includes <QtWidgets/QWidget> of Qt6::Widgets, which finora_payment_core does not link");
     QTest::newRow("a header named through ..")
-        << coreSource << QStringLiteral("#include \"../../ui/GridFormat.h\"")
+        << appended(coreSource, QStringLiteral("#include \"../../ui/GridFormat.h\"")) << false
         << QStringLiteral("payment/core/PaymentDocument.cpp includes \"../../ui/GridFormat.h\": name a header from src/, without \"..\"");
     QTest::newRow("a library not linked")
-        << coreSource << QStringLiteral("#include \"ui/GridFormat.h\"")
+        << appended(coreSource, QStringLiteral("#include \"ui/GridFormat.h\"")) << false
         << QStringLiteral("includes \"ui/GridFormat.h\" of finora_ui, which finora_payment_core does not link");
     QTest::newRow("a header of a folder that is not there")
-        << coreSource << QStringLiteral("#include \"payment/PaymentDocument.h\"")
+        << appended(coreSource, QStringLiteral("#include \"payment/PaymentDocument.h\"")) << false
         << QStringLiteral("includes \"payment/PaymentDocument.h\", which no library lists");
     QTest::newRow("another library's header by its bare name")
-        << QStringLiteral("src/payment/frm报销清单.cpp") << QStringLiteral("#include \"GridFormat.h\"")
+        << appended(windowSource, QStringLiteral("#include \"GridFormat.h\"")) << false
         << QStringLiteral("includes \"GridFormat.h\", which no library lists");
 
-    const QString window = QStringLiteral("src/payment/frm报销清单.cpp");
+    // A window leaves the database to its documents.
     QTest::newRow("the connection used in a window")
-        << window
-        << QStringLiteral("#include \"session/core/DbConnection.h\"\n"
-                          "static void wipe() { DBConnection().execute(\"DELETE FROM 报销单 WHERE 1=1\"); }")
+        << appended(windowSource, QStringLiteral("#include \"session/core/DbConnection.h\"\n"
+                                                 "static void wipe() { DBConnection().execute(\"DELETE FROM 报销单 WHERE 1=1\"); }"))
+        << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment reaches db/Connection.h "
                           "through session/core/DbConnection.h");
     QTest::newRow("a Qt Sql header in a window")
-        << window << QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;")
+        << appended(windowSource, QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;")) << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <QSqlQuery>");
     QTest::newRow("record sets in a window")
-        << window << QStringLiteral("#include \"db/Recordset.h\"")
+        << appended(windowSource, QStringLiteral("#include \"db/Recordset.h\"")) << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes db/Recordset.h");
     QTest::newRow("the connection reached through a window's header")
-        << QStringLiteral("src/upload/frm财务凭证上传New.h") << QStringLiteral("#include \"session/core/DbConnection.h\"")
+        << appended(QStringLiteral("src/upload/frm财务凭证上传New.h"), QStringLiteral("#include \"session/core/DbConnection.h\""))
+        << false
         << QStringLiteral("upload/frm财务凭证上传New.cpp of the window library finora_upload reaches db/Connection.h "
                           "through upload/frm财务凭证上传New.h, session/core/DbConnection.h");
+
+    // Spellings the compiler reads as an include and a plain reading of the lines would not.
+    QTest::newRow("a Qt header by its file name")
+        << appended(coreSource, QStringLiteral("#include <qwidget.h>")) << false
+        << QStringLiteral("payment/core/PaymentDocument.cpp includes <qwidget.h> of Qt6::Widgets, which finora_payment_core does not link");
+    QTest::newRow("a comment inside the include")
+        << appended(coreSource, QStringLiteral("# /* the widgets */ include /* too */ <QWidget>")) << false
+        << QStringLiteral("payment/core/PaymentDocument.cpp includes <QWidget> of Qt6::Widgets, which finora_payment_core does not link");
+    QTest::newRow("an include through a macro")
+        << appended(coreSource, QStringLiteral("#define FINORA_WIDGET <QWidget>\n#include FINORA_WIDGET")) << false
+        << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core includes through a macro (#include FINORA_WIDGET): name the header itself");
+    QTest::newRow("an include split by a backslash")
+        << appended(coreSource, QStringLiteral("#inc\\\nlude <QWidget>")) << false
+        << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core splits an include over lines (#inc\\): write it on one line");
+    QTest::newRow("an include split by a comment")
+        << appended(coreSource, QStringLiteral("#include /* the\nwidgets */ <QWidget>")) << false
+        << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core splits an include over lines (#include /* the): write it on one line");
+    QTest::newRow("a header named from the window's own folder")
+        << appended(windowSource, QStringLiteral("#include \"core/PaymentDocument.h\"")) << false
+        << QStringLiteral("payment/frm报销清单.cpp includes \"core/PaymentDocument.h\" of finora_payment_core from its own folder: name it payment/core/PaymentDocument.h");
+
+    // A cycle, static (the default, and the benches' release build) and shared.
+    const QList<Edit> coreCycle{
+        {QStringLiteral("src/common/core/CMakeLists.txt"), QStringLiteral("LINKS finora_db"),
+         QStringLiteral("LINKS finora_db finora_payment_core")},
+        {QStringLiteral("src/common/core/BillStatus.cpp"), {}, QStringLiteral("#include \"payment/core/PaymentPage.h\"")}};
+    const QString coreCycleRefusal = QStringLiteral(
+        "common/core/BillStatus.cpp includes \"payment/core/PaymentPage.h\" of finora_payment_core, which links finora_common_core: a cycle");
+    QTest::newRow("two core libraries in a cycle, static") << coreCycle << false << coreCycleRefusal;
+    QTest::newRow("two core libraries in a cycle, shared") << coreCycle << true << coreCycleRefusal;
+    const QList<Edit> windowCycle{
+        {QStringLiteral("src/voucherprint/CMakeLists.txt"), QStringLiteral("LINKS finora_common"),
+         QStringLiteral("LINKS finora_common finora_payment")},
+        {QStringLiteral("src/voucherprint/VoucherWindow.cpp"), {}, QStringLiteral("#include \"payment/ClaimPageGrid.h\"")}};
+    const QString windowCycleRefusal = QStringLiteral(
+        "voucherprint/VoucherWindow.cpp includes \"payment/ClaimPageGrid.h\" of finora_payment, which links finora_voucherprint: a cycle");
+    QTest::newRow("two window libraries in a cycle, static") << windowCycle << false << windowCycleRefusal;
+    QTest::newRow("two window libraries in a cycle, shared") << windowCycle << true << windowCycleRefusal;
+    const QList<Edit> longCycle{
+        {QStringLiteral("src/files/CMakeLists.txt"), QStringLiteral("LINKS"), QStringLiteral("LINKS finora_session")},
+        {QStringLiteral("src/files/AnsiTextFile.cpp"), {}, QStringLiteral("#include \"session/Presenter.h\"")}};
+    QTest::newRow("a cycle through three libraries, shared")
+        << longCycle << true
+        << QStringLiteral("files/AnsiTextFile.cpp includes \"session/Presenter.h\" of finora_session, which links "
+                          "finora_ui, which links finora_files: a cycle");
 }
 
 void LayerFaultsTest::faultIsRefused()
 {
-    QFETCH(QString, file);
-    QFETCH(QString, added);
+    QFETCH(QList<Edit>, edits);
+    QFETCH(bool, shared);
     QFETCH(QString, refusal);
 
-    QFile edited(m_copy.filePath(file));
-    QVERIFY(edited.open(QIODevice::Append));
-    edited.write('\n' + added.toUtf8() + '\n');
-    edited.close();
-    const QString output = configure();
-    restore(file);
+    for (const Edit &edit : edits) {
+        QFile edited(m_copy.filePath(edit.file));
+        QVERIFY(edited.open(QIODevice::ReadWrite));
+        QByteArray text = edited.readAll();
+        if (edit.before.isEmpty())
+            text += '\n' + edit.after.toUtf8() + '\n';
+        else {
+            QVERIFY2(text.contains(edit.before.toUtf8()), qPrintable(edit.file));
+            text.replace(edit.before.toUtf8(), edit.after.toUtf8());
+        }
+        edited.resize(0);
+        edited.write(text);
+    }
+    const QString output = configure(shared);
+    for (const Edit &edit : edits)
+        restore(edit.file);
     QVERIFY2(!output.isEmpty(), "the change was not refused");
     QVERIFY2(output.simplified().contains(refusal), qPrintable(output));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/Money.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -9,6 +7,7 @@
 #include <optional>
 
 class Connection;
+class Money;
 class Recordset;
 
 // One bill book (票据入库单) as the stock-in writes and lists it.

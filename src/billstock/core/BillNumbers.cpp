@@ -1,5 +1,7 @@
 #include "BillNumbers.h"
 
+#include "common/core/BillTypes.h"
+
 #include <algorithm>
 
 namespace BillNumbers {

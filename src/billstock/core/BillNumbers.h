@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/core/BillTypes.h"
-
 #include <QString>
 
 #include <optional>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "BillTypes.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>

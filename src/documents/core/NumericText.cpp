@@ -1,5 +1,7 @@
 #include "NumericText.h"
 
+#include "db/Money.h"
+
 Money leadingNumber(const QString &text)
 {
     QString number;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/Money.h"
-
 #include <QString>
+
+class Money;
 
 // The number a text starts with, blanks skipped, up to the first character that cannot
 // belong to it; 0 when the text starts with none. Counts and amounts typed or stored as text.

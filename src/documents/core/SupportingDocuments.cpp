@@ -2,6 +2,7 @@
 
 #include "NumericText.h"
 #include "db/Connection.h"
+#include "db/Money.h"
 
 namespace SupportingDocuments {
 

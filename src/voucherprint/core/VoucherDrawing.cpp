@@ -1,5 +1,6 @@
 #include "VoucherDrawing.h"
 
+#include "db/Money.h"
 
 namespace VoucherDrawing {
 

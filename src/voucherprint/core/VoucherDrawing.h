@@ -1,9 +1,10 @@
 #pragma once
 
 #include "VoucherPage.h"
-#include "db/Money.h"
 
 #include <optional>
+
+class Money;
 
 // What both voucher drawings do alike on the page.
 namespace VoucherDrawing {
