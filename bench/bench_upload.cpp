@@ -13,6 +13,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "upload/core/UploadDialogue.h"
+#include "upload/core/UploadBatch.h"
 #include "upload/core/UploadDocument.h"
 #include "upload/core/UploadRecords.h"
 #include "upload/core/UploadSettings.h"
@@ -229,7 +230,7 @@ QStringList listingStatements(const QString &logPath)
     UploadDocument document(DBConnection());
     if (!document.activate().isDone())
         qFatal("no start months");
-    const QStringList sent = BenchDatabase::statementsOf(logPath, [&] { document.list(kListed, false); });
+    const QStringList sent = BenchDatabase::statementsOf(logPath, [&] { document.list(kListed, false, QStringLiteral("1002")); });
     const int perDepartment = HeldElsewhere - Payment;
     if (sent.size() != 2 + perDepartment * kListed.size() || sent.mid(1, perDepartment) != sent.mid(1 + perDepartment, perDepartment))
         qFatal("the listing sends other statements than the floor runs");
@@ -335,7 +336,7 @@ qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &
             qFatal("no start months");
         QElapsedTimer timer;
         timer.start();
-        if (!document.list(kListed, false).isDone())
+        if (!document.list(kListed, false, QStringLiteral("1002")).isDone())
             qFatal("listing failed");
         const qint64 listMs = timer.elapsed();
         const qint64 bareMs = floor.run(&bareRows);
@@ -366,7 +367,7 @@ void relistPeaks(const QTemporaryDir &dir, const FileShape &shape)
         const long startKb = PeakMemory::start();
         double peaksMb[2] = {};
         for (double &peakMb : peaksMb) {
-            if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false).isDone())
+            if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false, QStringLiteral("1002")).isDone())
                 qFatal("listing failed");
             peakMb = PeakMemory::addedKb(startKb) / 1024.0;
         }
@@ -382,7 +383,10 @@ void timeUpload(const QList<UploadLine> &listed, QTextStream &out)
         qFatal("cannot listen");
     UploadSettings::setInterfacePort(server.port());
     VoucherLink link;
-    UploadDialogue dialogue(link, UploadDialogue::Dialect::Current);
+    // No database is open here: the lines claim nothing, so the hold before the totals withholds
+    // them; what is timed is the lines' way to the simulator.
+    UploadBatch batch(DBConnection());
+    UploadDialogue dialogue(link, batch, UploadDialogue::Dialect::Current);
     QEventLoop loop;
     QObject::connect(&link, &VoucherLink::verdictText, &loop, &QEventLoop::quit);
     link.connectTo(QStringLiteral("本地"));
