@@ -5,7 +5,7 @@
 // connection opened on a copy of it so each timed run starts from the same rows.
 
 #include "db/Connection.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/core/DbConnection.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // warms both; each case is the medians of several runs, and the median of the paired ratios.
 
 #include "db/Connection.h"
-#include "db/Money.h"
+#include "base/Money.h"
 
 #include "BareStatement.h"
 #include "CaseLine.h"

@@ -69,7 +69,7 @@ endfunction()
 
 # A core library: the database, files and rows libraries, and every <subsystem>_core.
 function(finora_is_core library result)
-  if(library MATCHES "^finora_(db|files|rows|.*_core)$")
+  if(library MATCHES "^finora_(base|db|files|rows|.*_core)$")
     set(${result} TRUE PARENT_SCOPE)
   else()
     set(${result} FALSE PARENT_SCOPE)

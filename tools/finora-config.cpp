@@ -4,7 +4,7 @@
 //   finora-config hash-password                    reads a password on stdin, prints its salted hash
 // Without a value the value is read from standard input. A secret (a password or a hash) is
 // taken only from there: on the command line it would show in the process list and the shell's history.
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "shell/core/SignIn.h"
 
 #include <QCoreApplication>

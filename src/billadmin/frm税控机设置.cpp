@@ -3,7 +3,7 @@
 #include "common/core/BillTypes.h"
 #include "common/DepartmentTreeWidget.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/Dialogs.h"
 #include "ui/NamedWidgets.h"
 #include "ui/RowChoice.h"

@@ -1,7 +1,7 @@
 #include "BillHolderLookup.h"
 
 #include "billissue/core/IssueDocument.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/NamedWidgets.h"
 
 #include <QEvent>

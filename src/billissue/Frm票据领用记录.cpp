@@ -4,7 +4,7 @@
 #include "IssueListGrid.h"
 #include "IssueSlip.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"

@@ -1,8 +1,8 @@
 #include "IssueSlip.h"
 
 #include "ui/Canvas.h"
-#include "db/DateText.h"
-#include "db/Money.h"
+#include "base/DateText.h"
+#include "base/Money.h"
 #include "ui/Printer.h"
 #include "ui/SlipColumns.h"
 

@@ -3,7 +3,7 @@
 
 #include "ui/ColumnWidths.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/FlexGrid.h"
 #include "ui/NamedWidgets.h"
 #include "ui/PlainColumns.h"

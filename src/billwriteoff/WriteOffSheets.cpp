@@ -1,6 +1,6 @@
 #include "WriteOffSheets.h"
 
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/Printer.h"
 #include "ui/SlipColumns.h"
 

@@ -5,7 +5,7 @@
 #include "WriteOffSheets.h"
 #include "frm票据核销记录.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"

@@ -2,7 +2,7 @@
 
 #include "BillDetail.h"
 #include "ListGridParts.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"

@@ -1,7 +1,7 @@
 #include "frm票据税务注销记录.h"
 
 #include "ListGridParts.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"

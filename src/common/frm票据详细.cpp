@@ -2,7 +2,7 @@
 
 
 #include "common/LoginStatusBar.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/NamedWidgets.h"

@@ -3,7 +3,7 @@
 #include "DbError.h"
 #include "DbFailureLog.h"
 #include "FailureKinds.h"
-#include "Money.h"
+#include "base/Money.h"
 #include "SqlLog.h"
 #include "SqlTranslator.h"
 #include "SqliteFunctions.h"

@@ -1,7 +1,7 @@
 #include "Recordset.h"
 
 #include "DbError.h"
-#include "Money.h"
+#include "base/Money.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #include "frm合同信息浏览.h"
 
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/PlainColumns.h"

@@ -1,8 +1,8 @@
 #include "IncomeVoucherPanel.h"
 
 #include "AuditControls.h"
-#include "db/AmountInCapitals.h"
-#include "db/DateText.h"
+#include "base/AmountInCapitals.h"
+#include "base/DateText.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ReceiptSheetDrawing.h"
 
-#include "db/AmountInCapitals.h"
+#include "base/AmountInCapitals.h"
 #include "ui/Canvas.h"
 
 #include <cmath>

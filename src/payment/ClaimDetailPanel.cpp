@@ -1,11 +1,11 @@
 #include "ClaimDetailPanel.h"
 
 #include "payment/core/PaymentDocument.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/DraggablePanel.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
-#include "db/Money.h"
+#include "base/Money.h"
 #include "ui/PlainColumns.h"
 #include "ui/Twips.h"
 

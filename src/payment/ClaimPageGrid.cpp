@@ -2,7 +2,7 @@
 
 #include "MarkPictures.h"
 #include "ui/ColumnWidths.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/FlexGrid.h"
 #include "ui/TypedList.h"
 

@@ -5,7 +5,7 @@
 #include "common/LoginStatusBar.h"
 #include "common/core/AmountText.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"

@@ -7,7 +7,7 @@
 #include "ui/Canvas.h"
 #include "ui/ColumnWidths.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"

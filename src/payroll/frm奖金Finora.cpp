@@ -4,7 +4,7 @@
 #include "SheetTree.h"
 #include "ui/Canvas.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/Dialogs.h"
 #include "files/ExportFileName.h"
 #include "ui/FlexGrid.h"

@@ -3,7 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/core/LoginRecord.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "ui/Dialogs.h"
 #include "files/ExportFileName.h"
 #include "ui/FlexGrid.h"
-#include "db/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "ui/Twips.h"
 #include "files/Workbook.h"
 #include "session/Presenter.h"

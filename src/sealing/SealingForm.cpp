@@ -3,7 +3,7 @@
 #include "common/DepartmentTreeWidget.h"
 #include "common/LoginStatusBar.h"
 #include "ui/DateBox.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"

@@ -3,7 +3,7 @@
 #include "Artwork.h"
 #include "documents/frm报销单附件.h"
 #include "db/DbFailureLog.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/core/LoginRecord.h"
 #include "voucherprint/frm财务凭证打印.h"
 

@@ -4,7 +4,7 @@
 #include "session/core/LoginRecord.h"
 #include "session/Utilities.h"
 #include "ui/Dialogs.h"
-#include "db/Registry.h"
+#include "base/Registry.h"
 #include "ui/Twips.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "DateBox.h"
 
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "Dialogs.h"
 
 #include <QFocusEvent>

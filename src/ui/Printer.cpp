@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "files/FileFailure.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Money.h"
+#include "base/Money.h"
 
 // One amount of a list's totals row and the column it stands in.
 struct TotalCell

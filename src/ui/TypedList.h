@@ -2,7 +2,7 @@
 
 #include "FlexGridRows.h"
 #include "TotalsRow.h"
-#include "db/MoneyOverflow.h"
+#include "base/MoneyOverflow.h"
 #include "rows/Rows.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "billadmin/core/TaxMachineDocument.h"
 #include "billadmin/frm税控机设置.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"

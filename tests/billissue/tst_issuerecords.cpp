@@ -2,7 +2,7 @@
 #include "billissue/Frm票据领用记录.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "reporting/frmToExcel.h"
 #include "reporting/frm打印预览.h"
 #include "session/core/DbConnection.h"

@@ -1,6 +1,6 @@
 #include "billissue/IssueSlip.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "support/PdfText.h"
 
 #include <QProcess>

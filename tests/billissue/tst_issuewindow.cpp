@@ -4,7 +4,7 @@
 #include "billissue/frm票据领用.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"

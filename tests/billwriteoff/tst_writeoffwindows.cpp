@@ -5,7 +5,7 @@
 #include "common/frm票据详细.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "reporting/frm打印预览.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"

@@ -1,5 +1,5 @@
-#include "db/AmountInCapitals.h"
-#include "db/Money.h"
+#include "base/AmountInCapitals.h"
+#include "base/Money.h"
 
 #include <QTest>
 

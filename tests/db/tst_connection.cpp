@@ -2,7 +2,7 @@
 #include "db/DbError.h"
 #include "db/DbFailureLog.h"
 #include "db/FailureKinds.h"
-#include "db/Money.h"
+#include "base/Money.h"
 #include "support/LockHolder.h"
 #include "support/StatementLog.h"
 #include "support/TestDatabase.h"

@@ -1,5 +1,5 @@
 // Lists read as ordered runs come out in one order, whatever runs they hold.
-#include "db/MergedRuns.h"
+#include "base/MergedRuns.h"
 
 #include <QTest>
 

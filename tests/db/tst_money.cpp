@@ -1,4 +1,4 @@
-#include "db/Money.h"
+#include "base/Money.h"
 
 #include <QTest>
 

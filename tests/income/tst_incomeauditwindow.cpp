@@ -3,7 +3,7 @@
 #include "income/frm收款凭证打印Old.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "ui/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "shell/WindowCatalog.h"

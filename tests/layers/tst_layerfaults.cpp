@@ -173,8 +173,8 @@ void LayerFaultsTest::faultIsRefused_data()
 
     // A cycle, static (the default, and the benches' release build) and shared.
     const QList<Edit> coreCycle{
-        {QStringLiteral("src/common/core/CMakeLists.txt"), QStringLiteral("LINKS finora_db"),
-         QStringLiteral("LINKS finora_db finora_payment_core")},
+        {QStringLiteral("src/common/core/CMakeLists.txt"), QStringLiteral("LINKS finora_base finora_db"),
+         QStringLiteral("LINKS finora_base finora_db finora_payment_core")},
         {QStringLiteral("src/common/core/BillStatus.cpp"), {}, QStringLiteral("#include \"payment/core/PaymentPage.h\"")}};
     const QString coreCycleRefusal = QStringLiteral(
         "common/core/BillStatus.cpp includes \"payment/core/PaymentPage.h\" of finora_payment_core, which links finora_common_core: a cycle");

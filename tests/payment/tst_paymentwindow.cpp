@@ -2,7 +2,7 @@
 #include "payment/MarkPictures.h"
 #include "payment/frm报销支付确认.h"
 #include "ui/FlexGrid.h"
-#include "db/Money.h"
+#include "base/Money.h"
 #include "ui/Twips.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
@@ -13,7 +13,7 @@
 #include "support/TestResponder.h"
 #include "voucherprint/VoucherFixture.h"
 
-#include "db/Settings.h"
+#include "base/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "reporting/frm打印预览.h"
 #include "ui/PagePicture.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/WindowHost.h"
 #include "support/Controls.h"
 #include "support/PdfText.h"

@@ -1,7 +1,7 @@
 #include "reporting/PrintGrid.h"
 #include "ui/FlexGrid.h"
 #include "ui/Printer.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/core/LoginRecord.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfText.h"

@@ -1,7 +1,7 @@
 #include "reporting/frmToExcel.h"
 #include "shell/MDIForm1.h"
 #include "ui/FlexGrid.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "support/Controls.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"

@@ -1,5 +1,5 @@
 #include "db/Connection.h"
-#include "db/Money.h"
+#include "base/Money.h"
 #include "session/Presenter.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"

@@ -1,8 +1,8 @@
 #include "session/core/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "shell/frmAbout.h"
-#include "db/Registry.h"
-#include "db/Settings.h"
+#include "base/Registry.h"
+#include "base/Settings.h"
 #include "support/Controls.h"
 #include "support/TestResponder.h"
 

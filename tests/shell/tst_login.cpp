@@ -5,7 +5,7 @@
 #include "shell/StartUp.h"
 #include "shell/frmLogin.h"
 #include "db/Connection.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "support/Controls.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"

@@ -5,7 +5,7 @@
 #include "shell/core/SignIn.h"
 #include "shell/frmLogin.h"
 #include "ui/ForeignWindow.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "ui/Twips.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"

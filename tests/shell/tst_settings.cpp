@@ -1,4 +1,4 @@
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/core/SignIn.h"
 

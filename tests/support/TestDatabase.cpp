@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
 #include "db/DbFailureLog.h"
-#include "db/ProgramFolder.h"
-#include "db/Settings.h"
+#include "base/ProgramFolder.h"
+#include "base/Settings.h"
 #include "session/core/DbConnection.h"
 
 #include <QFile>

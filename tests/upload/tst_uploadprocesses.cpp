@@ -3,7 +3,7 @@
 #include "VoucherInterfaceServer.h"
 #include "db/Connection.h"
 #include "db/DbFailureLog.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/LockHolder.h"

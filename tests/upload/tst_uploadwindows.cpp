@@ -4,7 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "ui/FlexGrid.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "shell/MDIForm1.h"

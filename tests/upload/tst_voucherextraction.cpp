@@ -1,5 +1,5 @@
 #include "UploadFixture.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 #include "support/IncomeLinesWithoutKey.h"
 #include "support/OfficeHistory.h"
 #include "support/StatementLog.h"

@@ -1,7 +1,7 @@
 #include "VoucherInterfaceServer.h"
 
 #include "files/AnsiTextFile.h"
-#include "db/Money.h"
+#include "base/Money.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
 #include "IssueRecordsDocument.h"
 
 #include "IssueBooks.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "session/core/DbConnection.h"
 
 namespace {

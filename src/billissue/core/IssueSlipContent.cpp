@@ -1,6 +1,6 @@
 #include "IssueSlipContent.h"
 
-#include "db/Money.h"
+#include "base/Money.h"
 
 #include <optional>
 

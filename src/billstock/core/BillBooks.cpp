@@ -3,7 +3,7 @@
 #include "BillNumbers.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
-#include "db/Money.h"
+#include "base/Money.h"
 
 namespace BillBooks {
 

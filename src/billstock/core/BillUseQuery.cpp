@@ -1,8 +1,8 @@
 #include "BillUseQuery.h"
 
 #include "db/Connection.h"
-#include "db/DateText.h"
-#include "db/Money.h"
+#include "base/DateText.h"
+#include "base/Money.h"
 #include "session/core/DbConnection.h"
 
 

@@ -1,6 +1,6 @@
 #include "TaxCancellationRecordsDocument.h"
 
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "session/core/DbConnection.h"
 
 TaxCancellationRecordsDocument::TaxCancellationRecordsDocument(Connection &connection)

@@ -2,7 +2,7 @@
 
 #include "StaleBooks.h"
 #include "db/Connection.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "session/core/DbConnection.h"
 #include "common/core/RecordNumber.h"
 

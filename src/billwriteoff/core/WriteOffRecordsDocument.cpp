@@ -1,6 +1,6 @@
 #include "WriteOffRecordsDocument.h"
 
-#include "db/DateText.h"
+#include "base/DateText.h"
 #include "session/core/DbConnection.h"
 
 WriteOffRecordsDocument::WriteOffRecordsDocument(Connection &connection, int managerId)

@@ -1,7 +1,7 @@
 #include "BookDetail.h"
 
 #include "db/Connection.h"
-#include "db/DateText.h"
+#include "base/DateText.h"
 
 
 namespace BookDetail {

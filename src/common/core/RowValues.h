@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AmountText.h"
-#include "db/Money.h"
+#include "base/Money.h"
 #include "db/Recordset.h"
 
 #include <QString>

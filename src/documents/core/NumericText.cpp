@@ -1,6 +1,6 @@
 #include "NumericText.h"
 
-#include "db/Money.h"
+#include "base/Money.h"
 
 Money leadingNumber(const QString &text)
 {

@@ -2,7 +2,7 @@
 
 #include "NumericText.h"
 #include "db/Connection.h"
-#include "db/Money.h"
+#include "base/Money.h"
 
 namespace SupportingDocuments {
 

@@ -1,6 +1,6 @@
 #include "MappingMessages.h"
 
-#include "db/Message.h"
+#include "base/Message.h"
 
 namespace MappingMessages {
 

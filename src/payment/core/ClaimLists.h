@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PaymentPage.h"
-#include "db/Money.h"
+#include "base/Money.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,10 +4,10 @@
 #include "common/core/RowValues.h"
 #include "files/AnsiTextFile.h"
 #include "db/Connection.h"
-#include "db/Message.h"
-#include "db/Money.h"
-#include "db/ProgramFolder.h"
-#include "db/Settings.h"
+#include "base/Message.h"
+#include "base/Money.h"
+#include "base/ProgramFolder.h"
+#include "base/Settings.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/core/RecordNumberValue.h"
-#include "db/Money.h"
+#include "base/Money.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "Sealings.h"
 
 #include "db/Connection.h"
-#include "db/MergedRuns.h"
+#include "base/MergedRuns.h"
 
 namespace Sealings {
 

@@ -1,8 +1,8 @@
 #include "DbConnection.h"
 
 #include "db/DbError.h"
-#include "db/ProgramFolder.h"
-#include "db/Settings.h"
+#include "base/ProgramFolder.h"
+#include "base/Settings.h"
 
 #include <QDir>
 

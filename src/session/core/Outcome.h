@@ -1,8 +1,8 @@
 #pragma once
 
 #include "db/DbError.h"
-#include "db/Message.h"
-#include "db/MoneyOverflow.h"
+#include "base/Message.h"
+#include "base/MoneyOverflow.h"
 
 #include <QString>
 

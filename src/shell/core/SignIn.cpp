@@ -1,7 +1,7 @@
 #include "SignIn.h"
 
 #include "session/core/DbConnection.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -2,7 +2,7 @@
 
 #include "mapping/core/AccountingPackages.h"
 #include "db/Connection.h"
-#include "db/Settings.h"
+#include "base/Settings.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "VoucherDrawing.h"
 #include "VoucherPage.h"
-#include "db/AmountInCapitals.h"
+#include "base/AmountInCapitals.h"
 
 #include <QDate>
 #include <QDateTime>

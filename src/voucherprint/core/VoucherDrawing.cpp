@@ -1,6 +1,6 @@
 #include "VoucherDrawing.h"
 
-#include "db/Money.h"
+#include "base/Money.h"
 
 namespace VoucherDrawing {
 
