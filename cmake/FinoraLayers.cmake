@@ -151,8 +151,10 @@ function(finora_refuse_database_in_window library folder sources folders result)
       list(FIND reached ${file} index)
       list(GET through ${index} via)
       get_filename_component(file_folder ${file} DIRECTORY)
-      file(STRINGS ${CMAKE_SOURCE_DIR}/src/${file} lines ENCODING UTF-8
-           REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+      get_filename_component(file_name ${file} NAME)
+      # Read as the main check reads includes; what it cannot read it refuses for the file's own library.
+      set(unread "")
+      finora_include_lines(${library} ${file_folder} ${file_name} lines unread)
       foreach(line ${lines})
         if(NOT line MATCHES "#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
           continue()

@@ -139,6 +139,10 @@ void LayerFaultsTest::faultIsRefused_data()
         << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment reaches db/Connection.h "
                           "through session/core/DbConnection.h");
+    QTest::newRow("the connection through an include with a comment inside")
+        << appended(windowSource, QStringLiteral("# /* the desk's */ include \"session/core/DbConnection.h\"")) << false
+        << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment reaches db/Connection.h "
+                          "through session/core/DbConnection.h");
     QTest::newRow("a Qt Sql header in a window")
         << appended(windowSource, QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;")) << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <QSqlQuery>");
