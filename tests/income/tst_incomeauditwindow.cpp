@@ -72,6 +72,8 @@ private slots:
 
 private:
     frm收入凭证审核 *openWindow();
+    // SZ-1 shown, with a parking run and a bill of one item attached.
+    frm收入凭证审核 *openVoucherWithTwoBills();
     QTreeWidget *tree() const;
     QTreeWidgetItem *node(const QString &key);
     void click(const QString &key);
@@ -105,6 +107,17 @@ frm收入凭证审核 *tst_IncomeAuditWindow::openWindow()
     m_window = std::make_unique<frm收入凭证审核>();
     m_window->show();
     return m_window.get();
+}
+
+frm收入凭证审核 *tst_IncomeAuditWindow::openVoucherWithTwoBills()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + attachment(1, "B", "0000100-0000119", "200", "12") + parkingRun()
+               + attachment(1, "B", "0000130", "0", "0")
+               + item("B", "0000130", "物业费", "10", "0", "'201501,201502,201503,201505,'"));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    return w;
 }
 
 QTreeWidget *tst_IncomeAuditWindow::tree() const
@@ -522,12 +535,7 @@ void tst_IncomeAuditWindow::attachedBills()
 
 void tst_IncomeAuditWindow::billItems()
 {
-    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + attachment(1, "B", "0000100-0000119", "200", "12") + parkingRun()
-               + attachment(1, "B", "0000130", "0", "0")
-               + item("B", "0000130", "物业费", "10", "0", "'201501,201502,201503,201505,'"));
-    frm收入凭证审核 *w = openWindow();
-    click("L物业一部");
-    click("X1");
+    frm收入凭证审核 *w = openVoucherWithTwoBills();
     FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     grid->setRow(1);
     w->billClicked();
@@ -565,12 +573,7 @@ void tst_IncomeAuditWindow::keysChooseTheBill()
     QFETCH(QKeyCombination, key);
     QFETCH(int, chosen);
     QFETCH(QString, billNumber);
-    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + attachment(1, "B", "0000100-0000119", "200", "12") + parkingRun()
-               + attachment(1, "B", "0000130", "0", "0")
-               + item("B", "0000130", "物业费", "10", "0", "'201501,201502,201503,201505,'"));
-    frm收入凭证审核 *w = openWindow();
-    click("L物业一部");
-    click("X1");
+    frm收入凭证审核 *w = openVoucherWithTwoBills();
     FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
     grid->setRow(clicked);
     emit grid->clicked();
