@@ -554,12 +554,7 @@ void tst_WriteOffWindows::impossibleDateRefusedOnLeaving()
                                                         : static_cast<QWidget *>(frm票据核销记录::open(1, {})));
     auto *edit = control<QLineEdit>(window.get(), "Text1", box);
     const QString held = edit->text();
-    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(edit, &in);
-    edit->setText(typed);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
-    QCoreApplication::processEvents();
+    enterAndLeave(edit, typed);
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)});
     QCOMPARE(edit->text(), held);
     control<QPushButton>(window.get(), "Command1")->click();

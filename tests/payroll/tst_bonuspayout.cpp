@@ -563,12 +563,7 @@ void tst_BonusPayout::payDateRefusedOnLeaving()
     button(window, 2)->click();
     auto *edit = control<QLineEdit>(window, "Text3", box);
     const QString held = edit->text();
-    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(edit, &in);
-    edit->setText(typed);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
-    QCoreApplication::processEvents();
+    enterAndLeave(edit, typed);
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)});
     QCOMPARE(edit->text(), held);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -24,4 +27,15 @@ template<class T = QWidget>
 T *control(const QWidget *window, const QString &name, int index)
 {
     return control<T>(window, QStringLiteral("%1(%2)").arg(name).arg(index));
+}
+
+// The user comes into the box, puts this text in it and leaves it for another control.
+inline void enterAndLeave(QLineEdit *box, const QString &text)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(box, &in);
+    box->setText(text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    QCoreApplication::processEvents();
 }
