@@ -12,8 +12,8 @@
 #include "ui/WindowFrame.h"
 #include "session/core/LoginRecord.h"
 #include "session/Utilities.h"
+#include "ui/RowChoice.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -149,9 +149,8 @@ void SealingForm::buildFrame()
 void SealingForm::connectControls()
 {
     connect(m_departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listDepartment(node); });
-    // A department chosen with the keys is listed as a click would list it.
-    connect(m_departmentTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
-        if (!m_filling && node && QApplication::mouseButtons() == Qt::NoButton)
+    chooseRowsByKeys(m_departmentTree, [this] {
+        if (QTreeWidgetItem *node = m_departmentTree->currentItem())
             listDepartment(node);
     });
     connect(m_sealButton, &QPushButton::clicked, this, [this] { seal(); });
@@ -188,7 +187,6 @@ void SealingForm::load()
 
 void SealingForm::fillTree()
 {
-    m_filling = true;
     m_departmentTree->clear();
     if (m_presenter.read([this] { m_document.loadDepartments(); })) {
         const bool checkable = m_kind == Kind::Combined;
@@ -202,7 +200,6 @@ void SealingForm::fillTree()
         // Nothing is chosen until the user chooses: a department shown chosen is listed and named.
         m_departmentTree->setCurrentItem(nullptr);
     }
-    m_filling = false;
 }
 
 void SealingForm::listDepartment(QTreeWidgetItem *node)

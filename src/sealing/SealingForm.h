@@ -71,6 +71,5 @@ private:
     const WindowPresenter m_presenter{this, Presenter::FailureForm::NumberedHint};
     Kind m_kind;
     SealingDocument m_document;
-    bool m_filling = false;
     bool m_centred = false;
 };

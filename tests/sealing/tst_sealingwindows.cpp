@@ -38,6 +38,7 @@ private slots:
     void questions_data();
     void questions();
     void sealShowsTheNewRowFirst();
+    void keysChooseTheDepartment();
     void oldRowsGoBeforeTheRead();
     void refusedSealListsWhatHoldsItBack();
     void unsealRemovesTheFirstRowListed();
@@ -249,6 +250,22 @@ void tst_SealingWindows::oldRowsGoBeforeTheRead()
     }
     QCOMPARE(mostRowsWhileRead, 0);
     QCOMPARE(gridRows().size(), 1);
+}
+
+// A department reached with the keys is listed and is the one sealed, as a clicked one.
+void tst_SealingWindows::keysChooseTheDepartment()
+{
+    SealingForm *w = open("frm封帐处理");
+    click("B");
+    auto *tree = control<QTreeWidget>(w, "TreeView1");
+    QTreeWidgetItem *reached = tree->itemBelow(node("B"));
+    const int key = reached ? Qt::Key_Down : Qt::Key_Up;
+    reached = reached ? reached : tree->itemAbove(node("B"));
+    QVERIFY(reached);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key(key));
+    QCOMPARE(tree->currentItem(), reached);
+    QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门：") + reached->text(0));
 }
 
 void tst_SealingWindows::sealShowsTheNewRowFirst()
