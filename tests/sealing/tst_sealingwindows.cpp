@@ -39,6 +39,7 @@ private slots:
     void questions();
     void sealShowsTheNewRowFirst();
     void keysChooseTheDepartment();
+    void dragChoosesTheDepartmentSealed();
     void oldRowsGoBeforeTheRead();
     void refusedSealListsWhatHoldsItBack();
     void unsealRemovesTheFirstRowListed();
@@ -266,6 +267,37 @@ void tst_SealingWindows::keysChooseTheDepartment()
     QTest::keyClick(tree, Qt::Key(key));
     QCOMPARE(tree->currentItem(), reached);
     QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门：") + reached->text(0));
+}
+
+// A press on one department and a release on another lists the second, and the sealing then
+// written is that department's and is filed under its list, not under the one pressed first.
+void tst_SealingWindows::dragChoosesTheDepartmentSealed()
+{
+    m_db->exec(sealingSql("B", "2024-01-31") + sealingSql("E", "2024-02-29"));
+    SealingForm *w = open("frm封帐处理");
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *tree = control<QTreeWidget>(w, "TreeView1");
+    tree->expandAll();
+    click("B");
+    QWidget *viewport = tree->viewport();
+    const QPoint from = tree->visualItemRect(node("B")).center();
+    const QPoint to = tree->visualItemRect(node("E")).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QCOMPARE(tree->currentItem(), node("E"));
+    QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("封帐部门：E 二部"));
+    QCOMPARE(gridRows(), QStringList{"1|二部|2024-02-29|李四|"});
+
+    control<QDateEdit>(w, "dtDate")->setDate(QDate(2024, 3, 31));
+    control<QPushButton>(w, "Command2")->click();
+
+    QCOMPARE(m_responder->texts(), QStringList{"确定【E 二部】封帐吗？"});
+    QCOMPARE(storedDays("E"), (QStringList{"2024-02-29", "2024-03-31"}));
+    QCOMPARE(storedDays("B"), QStringList{"2024-01-31"});
+    QCOMPARE(gridRows(), (QStringList{"1|二部|2024-03-31|张三|", "2|二部|2024-02-29|李四|"}));
+    click("B");
+    QCOMPARE(gridRows(), QStringList{"1|一部|2024-01-31|李四|"});
 }
 
 void tst_SealingWindows::sealShowsTheNewRowFirst()

@@ -1,0 +1,76 @@
+#include "Gestures.h"
+
+#include <QAbstractItemView>
+#include <QHash>
+#include <QTest>
+
+namespace {
+
+struct Key
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const QHash<QString, Key> &keys()
+{
+    static const QHash<QString, Key> named{
+        {"down", {Qt::Key_Down, {}}},
+        {"up", {Qt::Key_Up, {}}},
+        {"right", {Qt::Key_Right, {}}},
+        {"page down", {Qt::Key_PageDown, {}}},
+        {"ctrl+end", {Qt::Key_End, Qt::ControlModifier}},
+        {"ctrl+home", {Qt::Key_Home, Qt::ControlModifier}},
+        {"shift+down", {Qt::Key_Down, Qt::ShiftModifier}},
+        {"return", {Qt::Key_Return, {}}},
+        {"enter", {Qt::Key_Enter, {}}},
+        {"escape", {Qt::Key_Escape, {}}},
+    };
+    return named;
+}
+
+bool playOne(QAbstractItemView *list, const QString &gesture, const std::function<QPoint(int row)> &at)
+{
+    QWidget *viewport = list->viewport();
+    const QStringList words = gesture.split(u' ');
+    if (words.first() == "click" || words.first() == "right-click") {
+        const Qt::MouseButton button = words.first() == "click" ? Qt::LeftButton : Qt::RightButton;
+        QTest::mouseClick(viewport, button, {}, at(words.at(1).toInt()));
+        return true;
+    }
+    if (words.first() == "drag") {
+        const QPoint start = at(words.at(1).toInt());
+        const auto point = [&](const QString &word) {
+            return word == "off" ? QPoint(start.x(), viewport->height() - 2) : at(word.toInt());
+        };
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        for (const QString &word : words.mid(2))
+            QTest::mouseMove(viewport, point(word));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point(words.last()));
+        return true;
+    }
+    return pressKeys(list, gesture);
+}
+
+} // namespace
+
+bool pressKeys(QWidget *target, const QString &names)
+{
+    const QStringList pressed = keys().contains(names) ? QStringList{names} : names.split(u' ');
+    for (const QString &key : pressed) {
+        if (!keys().contains(key))
+            return false;
+    }
+    for (const QString &key : pressed)
+        QTest::keyClick(target, keys().value(key).key, keys().value(key).modifiers);
+    return true;
+}
+
+bool playGesture(QAbstractItemView *list, const QString &gestures, const std::function<QPoint(int row)> &at)
+{
+    for (const QString &gesture : gestures.split(QStringLiteral(", "))) {
+        if (!playOne(list, gesture, at))
+            return false;
+    }
+    return true;
+}
