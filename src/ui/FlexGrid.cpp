@@ -133,7 +133,8 @@ FlexGrid::FlexGrid(QWidget *parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(defaultRowHeight());
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSectionsClickable(true);
+    // A heading is no row: a click on it chooses, marks and opens nothing, and no list sorts by it.
+    horizontalHeader()->setSectionsClickable(false);
     QAbstractItemView::setSelectionMode(ContiguousSelection);
     connectSignals();
 
@@ -148,10 +149,9 @@ FlexGrid::FlexGrid(QWidget *parent)
 
 void FlexGrid::connectSignals()
 {
-    // A click on a heading moves the current column only; it must not select the column.
+    // The table view selects a column whose heading is pressed; a heading here selects nothing.
     disconnect(horizontalHeader(), &QHeaderView::sectionPressed, this, nullptr);
     disconnect(horizontalHeader(), &QHeaderView::sectionEntered, this, nullptr);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FlexGrid::headingClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &FlexGrid::columnResized);
     connect(this, &QAbstractItemView::clicked, this, [this] {
         m_clickedSincePress = true;
@@ -683,16 +683,6 @@ void FlexGrid::readSelection()
     m_colSel = current.column();
     m_row = m_model->matrixRow(current.row() == top ? bottom : top);
     m_col = byRow ? current.column() : (current.column() == left ? right : left);
-}
-
-void FlexGrid::headingClicked(int col)
-{
-    const bool moved = col != m_col;
-    m_col = m_colSel = col;
-    showCurrent();
-    if (moved)
-        emit enterCell();
-    emit clicked();
 }
 
 void FlexGrid::columnResized(int col, int, int newSize)

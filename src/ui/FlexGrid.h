@@ -149,7 +149,6 @@ private:
     void showCurrent();
     QItemSelection selectedRange() const;
     void readSelection();
-    void headingClicked(int col);
     void columnResized(int col, int oldSize, int newSize);
     void restoreViewState();
     void applyColumnWidth(int col);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -109,6 +110,8 @@ private slots:
     void printButtonOpensTheVoucherWindow();
     void keysChooseTheRow_data();
     void keysChooseTheRow();
+    void headingsMarkChooseAndOpenNothing_data();
+    void headingsMarkChooseAndOpenNothing();
 
 private:
     frm报销支付确认 *openWindow(const QDate &cutOff = QDate(2024, 1, 31));
@@ -792,6 +795,67 @@ void tst_PaymentWindow::keysChooseTheRow()
     emit grid->clicked();
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(w->document().page(kind).chosenClaim, w->document().page(kind).claims.at(1).id);
+}
+
+void tst_PaymentWindow::headingsMarkChooseAndOpenNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("chosenFirst"); // a row marked and another chosen before, or only listed
+    for (const bool chosenFirst : {false, true}) {
+        const char *before = chosenFirst ? "after a mark and a choice" : "after the listing";
+        QTest::addRow("cash, %s", before) << int(PaymentPage::Cash) << chosenFirst;
+        QTest::addRow("cheque, %s", before) << int(PaymentPage::Cheque) << chosenFirst;
+        QTest::addRow("online bank, %s", before) << int(PaymentPage::OnlineBank) << chosenFirst;
+    }
+}
+
+// A click on the heading 选择, 打印 or 查看 of a page marks, chooses and opens nothing: the
+// marks, the total of the marked claims, the claim chosen and the detail panel stay as they were.
+void tst_PaymentWindow::headingsMarkChooseAndOpenNothing()
+{
+    QFETCH(int, page);
+    QFETCH(bool, chosenFirst);
+    const PaymentPage kind = PaymentPage(page);
+    const QString methods[3] = {QStringLiteral("现金"), QStringLiteral("银行--支票"), QStringLiteral("银行-网上银行")};
+    m_db->exec(claimSql(1, methods[page]) + claimSql(2, methods[page]) + claimSql(3, methods[page]));
+    frm报销支付确认 *w = openWindow();
+    w->selectPage(kind);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    FlexGrid *grid = pageControl<FlexGrid>(w, kind, kGrids);
+    QCOMPARE(grid->rows(), 4);
+    if (chosenFirst) {
+        for (const QPoint &cell : {QPoint(ClaimColumn::PayMark, 1), QPoint(ClaimColumn::PrintMark, 3), QPoint(3, 2)}) {
+            grid->setRow(cell.y());
+            grid->setCol(cell.x());
+            w->gridClick(kind);
+        }
+    }
+    const auto state = [&] {
+        QStringList shown;
+        for (int row = 1; row < grid->rows(); ++row) {
+            for (const int col : {ClaimColumn::PayMark, ClaimColumn::PrintMark})
+                shown << grid->textMatrix(row, col) + u'/' + QString::number(grid->cellPictureKey(row, col));
+        }
+        shown << pageControl<QLineEdit>(w, kind, kRunningTotals)->text()
+              << QString::number(w->document().page(kind).chosenClaim)
+              << QString::number(pageControl<QPushButton>(w, kind, kReturnButtons)->isEnabled())
+              << QString::number(control<QFrame>(w, "Picture5")->isVisible()) << QString::number(grid->row());
+        return shown;
+    };
+    const QStringList before = state();
+    QStringList headings;
+    QHeaderView *header = grid->horizontalHeader();
+    for (int col = 0; col < grid->cols(); ++col) {
+        const QString heading = grid->textMatrix(0, col).trimmed();
+        if (heading != QStringLiteral("选择") && heading != QStringLiteral("打印") && heading != QStringLiteral("查看"))
+            continue;
+        headings << heading;
+        const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(state(), before);
+    }
+    QCOMPARE(headings, (QStringList{"选择", "打印", "查看"}));
+    QVERIFY(m_responder->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_PaymentWindow)

@@ -2,6 +2,7 @@
 #include "ui/FlexGridModel.h"
 #include "ui/FlexGridRows.h"
 #include "ui/Twips.h"
+#include "support/Gestures.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -81,6 +82,16 @@ bool showAndWait(QWidget &widget, const QSize &size)
     return QTest::qWaitForWindowExposed(&widget);
 }
 
+// Eight rows of four named cells, shown with cell 4, 1 current.
+bool showEightRowsAtRow4(FlexGrid &grid, bool byRow)
+{
+    fillNamed(grid, 8, 4);
+    grid.setSelectionMode(byRow ? FlexGrid::SelectionByRow : FlexGrid::SelectionFree);
+    grid.setRow(4);
+    grid.setCol(1);
+    return showAndWait(grid, {400, 300});
+}
+
 } // namespace
 
 class tst_FlexGrid : public QObject
@@ -115,6 +126,8 @@ private slots:
     void topRowIsClamped();
     void clickSetsCurrentCell_data();
     void clickSetsCurrentCell();
+    void headingClickDoesNothingToRows_data();
+    void headingClickDoesNothingToRows();
     void extendingKeepsTheAnchor_data();
     void extendingKeepsTheAnchor();
     void rowChosenFollowsKeysAndMouse_data();
@@ -619,32 +632,22 @@ void tst_FlexGrid::topRowIsClamped()
 
 void tst_FlexGrid::clickSetsCurrentCell_data()
 {
-    QTest::addColumn<bool>("onHeading");
     QTest::addColumn<bool>("byRow");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
-    QTest::addColumn<int>("expectedRow");
-    QTest::newRow("record cell") << false << false << 3 << 2 << 3;
-    QTest::newRow("another record cell") << false << false << 6 << 3 << 6;
-    QTest::newRow("fixed column") << false << false << 5 << 0 << 5;
-    QTest::newRow("record cell, by row") << false << true << 2 << 3 << 2;
-    QTest::newRow("heading keeps the row") << true << false << 0 << 3 << 4;
-    QTest::newRow("heading keeps the row, by row") << true << true << 0 << 2 << 4;
+    QTest::newRow("record cell") << false << 3 << 2;
+    QTest::newRow("another record cell") << false << 6 << 3;
+    QTest::newRow("fixed column") << false << 5 << 0;
+    QTest::newRow("record cell, by row") << true << 2 << 3;
 }
 
 void tst_FlexGrid::clickSetsCurrentCell()
 {
-    QFETCH(bool, onHeading);
     QFETCH(bool, byRow);
     QFETCH(int, row);
     QFETCH(int, col);
-    QFETCH(int, expectedRow);
     FlexGrid grid;
-    fillNamed(grid, 8, 4);
-    grid.setSelectionMode(byRow ? FlexGrid::SelectionByRow : FlexGrid::SelectionFree);
-    grid.setRow(4);
-    grid.setCol(1);
-    QVERIFY(showAndWait(grid, {400, 300}));
+    QVERIFY(showEightRowsAtRow4(grid, byRow));
     QSignalSpy clicked(&grid, &FlexGrid::clicked);
     int rowWhenClicked = -1;
     int colWhenClicked = -1;
@@ -653,23 +656,49 @@ void tst_FlexGrid::clickSetsCurrentCell()
         colWhenClicked = grid.col();
     });
 
-    if (onHeading) {
-        QHeaderView *header = grid.horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    } else {
-        const QRect cell = grid.visualRect(grid.gridModel()->cellIndex(row, col));
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    }
+    const QRect cell = grid.visualRect(grid.gridModel()->cellIndex(row, col));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
 
     QCOMPARE(clicked.count(), 1);
-    QCOMPARE(rowWhenClicked, expectedRow);
+    QCOMPARE(rowWhenClicked, row);
     QCOMPARE(colWhenClicked, col);
-    QCOMPARE(grid.rowSel(), expectedRow);
-    // Only the current record is selected; a heading click never selects a column.
+    QCOMPARE(grid.rowSel(), row);
+    // Only the current record is selected.
     const QItemSelectionModel *selection = grid.selectionModel();
-    QCOMPARE(selection->isSelected(grid.gridModel()->cellIndex(expectedRow, 3)), byRow || col == 3);
-    QVERIFY(!selection->isSelected(grid.gridModel()->cellIndex(expectedRow == 1 ? 2 : 1, 3)));
+    QCOMPARE(selection->isSelected(grid.gridModel()->cellIndex(row, 3)), byRow || col == 3);
+    QVERIFY(!selection->isSelected(grid.gridModel()->cellIndex(row == 1 ? 2 : 1, 3)));
+}
+
+void tst_FlexGrid::headingClickDoesNothingToRows_data()
+{
+    QTest::addColumn<bool>("byRow");
+    QTest::addColumn<int>("col");
+    QTest::newRow("another column") << false << 3;
+    QTest::newRow("the current column") << false << 1;
+    QTest::newRow("fixed column") << false << 0;
+    QTest::newRow("by row") << true << 2;
+}
+
+// No click, no choice, no move of the current cell, no column selected.
+void tst_FlexGrid::headingClickDoesNothingToRows()
+{
+    QFETCH(bool, byRow);
+    QFETCH(int, col);
+    FlexGrid grid;
+    QVERIFY(showEightRowsAtRow4(grid, byRow));
+    QSignalSpy clicked(&grid, &FlexGrid::clicked);
+    QSignalSpy chosen(&grid, &FlexGrid::rowChosen);
+    QSignalSpy entered(&grid, &FlexGrid::enterCell);
+
+    QHeaderView *header = grid.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+
+    QCOMPARE(clicked.count() + chosen.count() + entered.count(), 0);
+    QCOMPARE(QRect(QPoint(grid.col(), grid.row()), QPoint(grid.colSel(), grid.rowSel())), QRect(QPoint(1, 4), QPoint(1, 4)));
+    const QItemSelectionModel *selection = grid.selectionModel();
+    QCOMPARE(selection->isSelected(grid.gridModel()->cellIndex(4, 3)), byRow);
+    QVERIFY(!selection->isSelected(grid.gridModel()->cellIndex(2, col)));
 }
 
 void tst_FlexGrid::extendingKeepsTheAnchor_data()
@@ -731,7 +760,10 @@ void tst_FlexGrid::rowChosenFollowsKeysAndMouse_data()
     QTest::newRow("shift and arrows keep the anchor") << "shift+down" << QList<int>{};
     QTest::newRow("click on another row") << "click 6" << QList<int>{6};
     QTest::newRow("click on the current row") << "click 3" << QList<int>{3};
+    QTest::newRow("right click on another row") << "right-click 6" << QList<int>{6};
     QTest::newRow("drag to another row") << "drag 5 7" << QList<int>{5};
+    QTest::newRow("drag back to the row pressed") << "drag 5 7 5" << QList<int>{5};
+    QTest::newRow("drag off the rows") << "drag 5 7 off" << QList<int>{5};
     QTest::newRow("code") << "setRow" << QList<int>{};
 }
 
@@ -745,28 +777,12 @@ void tst_FlexGrid::rowChosenFollowsKeysAndMouse()
     QVERIFY(showAndWait(grid, {400, 800}));
     QList<int> chosen;
     connect(&grid, &FlexGrid::rowChosen, this, [&] { chosen << grid.row(); });
-    QWidget *viewport = grid.viewport();
     const auto at = [&](int row) { return grid.visualRect(grid.gridModel()->cellIndex(row, 1)).center(); };
-    const QStringList words = gesture.split(u' ');
 
-    if (words.first() == "click") {
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at(words.at(1).toInt()));
-    } else if (words.first() == "drag") {
-        QTest::mousePress(viewport, Qt::LeftButton, {}, at(words.at(1).toInt()));
-        QTest::mouseMove(viewport, at(words.at(2).toInt()));
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(words.at(2).toInt()));
-    } else if (gesture == "setRow") {
+    if (gesture == "setRow")
         grid.setRow(8);
-    } else {
-        const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
-            {"down", {Qt::Key_Down, {}}},         {"up", {Qt::Key_Up, {}}},
-            {"right", {Qt::Key_Right, {}}},       {"page down", {Qt::Key_PageDown, {}}},
-            {"ctrl+end", {Qt::Key_End, Qt::ControlModifier}}, {"ctrl+home", {Qt::Key_Home, Qt::ControlModifier}},
-            {"shift+down", {Qt::Key_Down, Qt::ShiftModifier}}};
-        const QStringList pressed = keys.contains(gesture) ? QStringList{gesture} : words;
-        for (const QString &key : pressed)
-            QTest::keyClick(&grid, keys.value(key).first, keys.value(key).second);
-    }
+    else
+        QVERIFY(playGesture(&grid, gesture, at));
 
     QCOMPARE(chosen, rowsChosen);
 }
