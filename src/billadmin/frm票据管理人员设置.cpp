@@ -2,6 +2,7 @@
 
 #include "common/DepartmentTreeWidget.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/TypedList.h"
 #include "ui/NamedWidgets.h"
@@ -257,6 +258,9 @@ void frm票据管理人员设置::connectControls()
     connect(m_postList, &QListWidget::itemClicked, this, [this] { postPicked(); });
     connect(m_departmentTree, &QTreeWidget::itemClicked, this, [this] { treePicked(); });
     connect(m_typeList, &QListWidget::itemClicked, this, [this] { typePicked(); });
+    takeKeysAsDropDown(m_postList, [this] { postPicked(); });
+    takeKeysAsDropDown(m_departmentTree, [this] { treePicked(); });
+    takeKeysAsDropDown(m_typeList, [this] { typePicked(); });
     for (EntryControls &e : m_entries) {
         connect(e.addButton, &QPushButton::clicked, this, [this, &e] { addEntryRow(e); });
         connect(e.removeButton, &QPushButton::clicked, this, [this, &e] { removeEntryRow(e); });

@@ -5,6 +5,7 @@
 #include "ui/DateBox.h"
 #include "base/DateText.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/NamedWidgets.h"
 #include "ui/RowChoice.h"
 #include "ui/Twips.h"
@@ -131,6 +132,7 @@ void frm税控机设置::connectControls()
         m_departmentTree->raise();
     });
     connect(m_departmentTree, &QTreeWidget::itemClicked, this, [this] { departmentChosen(); });
+    takeKeysAsDropDown(m_departmentTree, [this] { departmentChosen(); });
     connect(m_newButton, &QPushButton::clicked, this, [this] { switchMode(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeMachine(); });

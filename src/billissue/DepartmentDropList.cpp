@@ -1,5 +1,6 @@
 #include "DepartmentDropList.h"
 
+#include "ui/DropDown.h"
 #include "ui/Twips.h"
 
 #include <QLineEdit>
@@ -13,6 +14,8 @@ DepartmentDropList::DepartmentDropList(QWidget *window)
     setRootIsDecorated(false);
     resize(twipsToPixels(3600), twipsToPixels(3000));
     hide();
+    // The keys take an entry as a click on it does.
+    takeKeysAsDropDown(this, [this] { emit itemClicked(currentItem(), 0); });
 }
 
 void DepartmentDropList::fill(const QList<GroupDepartment> &departments)

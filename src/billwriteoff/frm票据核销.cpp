@@ -7,6 +7,7 @@
 #include "ui/DateBox.h"
 #include "base/DateText.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/NamedWidgets.h"
@@ -251,6 +252,7 @@ void frm票据核销::connectControls()
     connect(usedUpOnlyBox, &QCheckBox::clicked, this, [this](bool ticked) { chooseUsedUpOnly(ticked); });
     connect(departmentDropButton, &QPushButton::clicked, this, [this] { toggleDepartmentList(); });
     connect(departmentTree, &QTreeWidget::itemClicked, this, [this] { chooseDepartment(); });
+    takeKeysAsDropDown(departmentTree, [this] { chooseDepartment(); });
     connect(bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
     m_rangeMark = new ModifiedRelease(bookGrid, [this] { markRange(); });
     connect(markAllBox, &QCheckBox::clicked, this, [this](bool ticked) { markAll(ticked); });

@@ -8,6 +8,7 @@
 #include "ui/Canvas.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
@@ -115,6 +116,8 @@ void frm收入凭证审核::buildTopRow()
     connect(departmentSearchEdit, &QLineEdit::textChanged, this, [this](const QString &text) { searchDepartments(text); });
     connect(departmentMatches, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { chooseListedDepartment(item); });
+    takeKeysAsDropDown(departmentMatches, [this] { chooseListedDepartment(departmentMatches->currentItem()); },
+                       departmentSearchEdit);
     connect(queryModeBox, &QCheckBox::toggled, this, [this](bool query) { modeChanged(query); });
     connect(queryButton, &QPushButton::clicked, this, [this] { LoadTreeByDateRange(); });
     connect(exitButton, &QPushButton::clicked, this, [this] {

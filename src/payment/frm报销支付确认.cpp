@@ -13,6 +13,7 @@
 #include "documents/frm报销单附件.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
@@ -242,10 +243,8 @@ void frm报销支付确认::buildTopBar()
     });
     connect(allDepartmentsBox, &QCheckBox::toggled, this, [this](bool all) { m_document.chooseAllDepartments(all); });
     connect(cutOffPicker, &QDateEdit::dateChanged, this, [this](const QDate &day) { m_document.setCutOff(day); });
-    connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        departmentEdit->setText(item->text(0));
-        m_document.chooseDepartment(DepartmentTree::codeOf(item));
-    });
+    connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { takeDepartment(item); });
+    takeKeysAsDropDown(departmentTree, [this] { takeDepartment(departmentTree->currentItem()); });
     connect(departmentTree, &QTreeWidget::itemDoubleClicked, this, [this] {
         refreshAllPages();
         departmentTree->hide();
@@ -393,6 +392,12 @@ void frm报销支付确认::load()
     }
     selectPage(PaymentPage::Cash);
     showPage(0); // the cash tab is current already, so no switch shows it
+}
+
+void frm报销支付确认::takeDepartment(const QTreeWidgetItem *item)
+{
+    departmentEdit->setText(item->text(0));
+    m_document.chooseDepartment(DepartmentTree::codeOf(item));
 }
 
 void frm报销支付确认::FillDepartmentTree()

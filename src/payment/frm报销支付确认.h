@@ -25,6 +25,7 @@ class QStatusBar;
 class QTabBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The cashier's window: approved, unpaid claims of a department on a cash, a
 // cheque and an online-bank page; marking, voucher numbering, payment
@@ -97,6 +98,7 @@ private:
     void connectPage(Page &page);
     void load();
     void FillDepartmentTree();
+    void takeDepartment(const QTreeWidgetItem *item); // the drop-down's entry into the box
     void listPage(PaymentPage kind);
     void showClaims(PaymentPage kind);
     void showRunningTotal(PaymentPage kind);

@@ -4,6 +4,7 @@
 #include "ui/Twips.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -41,6 +42,8 @@ private slots:
     void saveStoresNoDepartmentTwice_data();
     void saveStoresNoDepartmentTwice();
     void controlsKeepAUsableSize();
+    void memberDropDownsTakeTheKeys_data();
+    void memberDropDownsTakeTheKeys();
 
 private:
     int count(const QString &sql) const { return DBConnection().scalar(sql).toInt(); }
@@ -431,6 +434,52 @@ void tst_ManagerGroups::controlsKeepAUsableSize()
     control<QPushButton>(&window, QStringLiteral("Command9"))->click();
     QVERIFY(control<QListWidget>(&window, QStringLiteral("List2"))->isVisible());
     QCOMPARE(flag->geometry(), flagPlace);
+}
+
+void tst_ManagerGroups::memberDropDownsTakeTheKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("department, return") << "Command1" << "TreeView1" << "Text1" << "return" << true;
+    QTest::newRow("department, escape") << "Command1" << "TreeView1" << "Text1" << "escape" << false;
+    QTest::newRow("post, return") << "Command9" << "List2" << "Text3" << "return" << true;
+    QTest::newRow("post, escape") << "Command9" << "List2" << "Text3" << "escape" << false;
+}
+
+// The department tree and the post list of the member panel take the keys as the mouse: Return
+// puts the highlighted entry into the box, Escape leaves the box as it was.
+void tst_ManagerGroups::memberDropDownsTakeTheKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, list);
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(bool, taken);
+    TestResponder responder;
+    frm票据管理人员设置 window;
+    QListWidget *members = membersOfFirstGroup(window);
+    members->setCurrentRow(1);
+    emit members->itemClicked(members->item(1));
+    auto *tree = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
+    if (list == "List2") { // the posts of a department picked first
+        control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+        QTreeWidgetItem *node = tree->findItems(QStringLiteral("03 物业二部"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+        tree->setCurrentItem(node);
+        emit tree->itemClicked(node, 0);
+    }
+    const QString before = control<QLineEdit>(&window, box)->text();
+    control<QPushButton>(&window, button)->click();
+    auto *drop = control<QAbstractItemView>(&window, list);
+    QVERIFY(drop->isVisibleTo(&window));
+    drop->setCurrentIndex(drop->model()->index(drop->model()->rowCount() - 1, 0));
+    const QString highlighted = drop->currentIndex().data().toString();
+    QVERIFY(pressKeys(drop, keys));
+    QVERIFY(!drop->isVisibleTo(&window));
+    QCOMPARE(control<QLineEdit>(&window, box)->text(), taken ? highlighted : before);
+    QVERIFY(responder.texts().isEmpty());
 }
 
 QTEST_MAIN(tst_ManagerGroups)

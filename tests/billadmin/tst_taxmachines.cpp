@@ -3,6 +3,7 @@
 #include "base/DateText.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -13,6 +14,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+// Makes the fixture's department 02 一部 a valid top department, so that the department tree shows it.
+const QString kDepartmentInTree = QStringLiteral(
+    "UPDATE [职能部门new] SET [起始日期] = '2000-01-01 00:00:00';"
+    "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) VALUES ('02', '', '2000-01-01 00:00:00');");
 
 // The tax-control machine register: its order, and the guarded add, delete and stop.
 class tst_TaxMachines : public QObject
@@ -31,6 +37,8 @@ private slots:
     void keysChooseTheMachine();
     void startStopFollowsTheChosenMachine();
     void neverStartedCannotStop();
+    void departmentTreeTakesTheKeys_data();
+    void departmentTreeTakesTheKeys();
     void dateRequestKeepsItsMachine_data();
     void dateRequestKeepsItsMachine();
     void datePanelActsOnItsMachine_data();
@@ -178,10 +186,8 @@ void tst_TaxMachines::keysChooseTheMachine()
 // After a new machine is saved the button no longer offers what the machine shown before offered.
 void tst_TaxMachines::startStopFollowsTheChosenMachine()
 {
-    m_db->exec(QStringLiteral("UPDATE [票据税控机] SET [启用日期] = '2024-01-01 00:00:00' WHERE [税控机编号] = 'A1';"
-                              "UPDATE [职能部门new] SET [起始日期] = '2000-01-01 00:00:00';"
-                              "INSERT INTO [上级部门new] ([职能部门编号], [上级部门编号], [起始日期]) "
-                              "VALUES ('02', '', '2000-01-01 00:00:00');"));
+    m_db->exec(QStringLiteral("UPDATE [票据税控机] SET [启用日期] = '2024-01-01 00:00:00' WHERE [税控机编号] = 'A1';")
+               + kDepartmentInTree);
     TestResponder responder;
     frm税控机设置 window;
     auto *list = control<QTreeWidget>(&window, QStringLiteral("TreeView1"));
@@ -299,6 +305,35 @@ void tst_TaxMachines::datePanelActsOnItsMachine()
     QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("A1"))->stopped, a1Stopped);
     QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text7"))->text(), shownStart);
     QCOMPARE(control<QLineEdit>(&window, QStringLiteral("Text8"))->text(), shownStop);
+}
+
+void tst_TaxMachines::departmentTreeTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("return takes the highlighted department") << "return" << true;
+    QTest::newRow("escape leaves the box") << "escape" << false;
+}
+
+// The department tree dropped down for a new machine takes the keys as the mouse.
+void tst_TaxMachines::departmentTreeTakesTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, taken);
+    m_db->exec(kDepartmentInTree);
+    TestResponder responder;
+    frm税控机设置 window;
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
+    auto *box = control<QLineEdit>(&window, QStringLiteral("Text2"));
+    const QString before = box->text();
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    auto *departments = control<QTreeWidget>(&window, QStringLiteral("TreeView2"));
+    QVERIFY(departments->isVisibleTo(&window));
+    departments->setCurrentItem(departments->findItems(QStringLiteral("02 一部"), Qt::MatchExactly | Qt::MatchRecursive)[0]);
+    QVERIFY(pressKeys(departments, keys));
+    QVERIFY(!departments->isVisibleTo(&window));
+    QCOMPARE(box->text(), taken ? QStringLiteral("一部") : before);
+    QVERIFY(responder.texts().isEmpty());
 }
 
 QTEST_MAIN(tst_TaxMachines)

@@ -8,6 +8,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -29,6 +30,8 @@ private slots:
     void cleanup();
     void issueTwoBooks();
     void totalsAreNotTyped();
+    void departmentListTakesTheKeys_data();
+    void departmentListTakesTheKeys();
 
 private:
     void chooseType(const QString &name);
@@ -135,6 +138,30 @@ void tst_IssueWindow::totalsAreNotTyped()
 {
     QVERIFY(find<QLineEdit>(QStringLiteral("Text1"))->isReadOnly());
     QVERIFY(find<QLineEdit>(QStringLiteral("Text2"))->isReadOnly());
+}
+
+void tst_IssueWindow::departmentListTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("return takes the highlighted department") << "down return" << true;
+    QTest::newRow("escape leaves the box") << "down escape" << false;
+}
+
+// The department list dropped up from the box takes the keys as the mouse.
+void tst_IssueWindow::departmentListTakesTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, taken);
+    QLineEdit *box = find<QLineEdit>(QStringLiteral("Text5"));
+    const QString before = box->text();
+    find<QPushButton>(QStringLiteral("Command8"))->click();
+    QTreeWidget *departments = find<QTreeWidget>(QStringLiteral("TreeView1"));
+    QVERIFY(departments->isVisible());
+    departments->setCurrentItem(departments->topLevelItem(0));
+    QVERIFY(pressKeys(departments, keys));
+    QVERIFY(!departments->isVisible());
+    QCOMPARE(box->text(), taken ? QStringLiteral("03 二部") : before);
 }
 
 QTEST_MAIN(tst_IssueWindow)

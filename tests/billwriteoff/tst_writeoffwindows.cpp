@@ -10,6 +10,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/HourglassWatch.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
@@ -58,6 +59,8 @@ private slots:
     void recordsWithoutGroupSaySo();
     void reversedRangeIsSaid();
     void departmentTakesOneClick();
+    void departmentTakesTheKeys_data();
+    void departmentTakesTheKeys();
     void booksReadShowEvenWhenTheNumberFails();
     void impossibleDateRefusedOnLeaving_data();
     void impossibleDateRefusedOnLeaving();
@@ -66,6 +69,7 @@ private slots:
 
 private:
     void chooseD1(frm票据核销 &window);
+    QTreeWidget *dropDepartments(frm票据核销 &window);
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
 };
@@ -495,22 +499,55 @@ void tst_WriteOffWindows::reversedRangeIsSaid()
     delete window;
 }
 
-void tst_WriteOffWindows::departmentTakesOneClick()
+// Shows the window with its group chosen and drops the department tree down.
+QTreeWidget *tst_WriteOffWindows::dropDepartments(frm票据核销 &window)
 {
-    frm票据核销 window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
     auto *groups = control<QComboBox>(&window, "Combo3");
     groups->setCurrentIndex(0);
     emit groups->activated(0);
     control<QPushButton>(&window, "Command6")->click();
     auto *departments = control<QTreeWidget>(&window, "TreeView1");
-    QVERIFY(departments->isVisible());
+    return departments->isVisible() ? departments : nullptr;
+}
+
+void tst_WriteOffWindows::departmentTakesOneClick()
+{
+    frm票据核销 window;
+    QTreeWidget *departments = dropDepartments(window);
+    QVERIFY(departments);
     QTreeWidgetItem *d2 = departments->topLevelItem(1);
     QTest::mouseClick(departments->viewport(), Qt::LeftButton, {}, departments->visualItemRect(d2).center());
     QCOMPARE(control<QLineEdit>(&window, "Text10")->text(), QStringLiteral("D2 二部"));
     QVERIFY(!departments->isVisible());
     QCOMPARE(window.document().departmentCode(), QStringLiteral("D2"));
+}
+
+void tst_WriteOffWindows::departmentTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("return takes the highlighted department") << "down return" << true;
+    QTest::newRow("escape leaves the box") << "down escape" << false;
+}
+
+// Return takes the department highlighted and lists it; Escape leaves the box and the list.
+void tst_WriteOffWindows::departmentTakesTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, taken);
+    frm票据核销 window;
+    QTreeWidget *departments = dropDepartments(window);
+    QVERIFY(departments);
+    const QString box = control<QLineEdit>(&window, "Text10")->text();
+    const QString code = window.document().departmentCode();
+    departments->setCurrentItem(departments->topLevelItem(0));
+    QVERIFY(pressKeys(departments, keys));
+    QVERIFY(!departments->isVisible());
+    QCOMPARE(control<QLineEdit>(&window, "Text10")->text(), taken ? QStringLiteral("D2 二部") : box);
+    QCOMPARE(window.document().departmentCode(), taken ? QStringLiteral("D2") : code);
 }
 
 // The department's books are read before the record number: when that read fails, the grid shows the

@@ -11,6 +11,7 @@
 #include "support/PdfText.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
+#include "support/Gestures.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -63,6 +64,8 @@ private slots:
     void keysChooseTheBill();
     void itemisedBills();
     void departmentSearch();
+    void departmentMatchesTakeTheKeys_data();
+    void departmentMatchesTakeTheKeys();
     void survivesAReopenedConnection();
     void printAndExportBills();
     void splitter();
@@ -617,6 +620,34 @@ void tst_IncomeAuditWindow::departmentSearch()
     QVERIFY(!control<QListWidget>(w, "List1")->isVisible());
     QCOMPARE(tree()->currentItem(), node("L物业二部"));
     QCOMPARE(node("L物业二部")->childCount(), 0); // not a click: no voucher read
+}
+
+void tst_IncomeAuditWindow::departmentMatchesTakeTheKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("return takes the highlighted match") << "down down return" << true;
+    QTest::newRow("escape leaves the search") << "down down escape" << false;
+}
+
+// The matches drop down while the search box keeps the focus: the arrows, Return and Escape
+// typed into the box act on the list, as a double-click on a match does.
+void tst_IncomeAuditWindow::departmentMatchesTakeTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, taken);
+    m_db->exec(voucher(1, "SZ-1", "03"));
+    frm收入凭证审核 *w = openWindow();
+    auto *search = control<QLineEdit>(w, "Text6");
+    auto *matches = control<QListWidget>(w, "List1");
+    search->setText(QStringLiteral("物业"));
+    QVERIFY(matches->isVisible());
+    const QString second = matches->item(1)->text();
+    QTreeWidgetItem *before = tree()->currentItem();
+    QVERIFY(pressKeys(search, keys));
+    QVERIFY(!matches->isVisible());
+    QCOMPARE(search->text(), QStringLiteral("物业"));
+    QCOMPARE(tree()->currentItem(), taken ? node(u'L' + second) : before);
 }
 
 void tst_IncomeAuditWindow::survivesAReopenedConnection()

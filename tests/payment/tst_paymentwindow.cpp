@@ -8,6 +8,7 @@
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
 #include "support/EngineSteps.h"
+#include "support/Gestures.h"
 #include "support/HourglassWatch.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <array>
 
@@ -111,6 +113,8 @@ private slots:
     void keysChooseTheRow_data();
     void keysChooseTheRow();
     void headingsMarkChooseAndOpenNothing_data();
+    void departmentDropDownTakesTheKeys_data();
+    void departmentDropDownTakesTheKeys();
     void headingsMarkChooseAndOpenNothing();
 
 private:
@@ -856,6 +860,40 @@ void tst_PaymentWindow::headingsMarkChooseAndOpenNothing()
     }
     QCOMPARE(headings, (QStringList{"选择", "打印", "查看"}));
     QVERIFY(m_responder->messages.isEmpty());
+}
+
+void tst_PaymentWindow::departmentDropDownTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("listed"); // by 刷新 afterwards
+    QTest::newRow("return takes the entry") << "right down return" << "D2 物业二部" << QStringList{"2"};
+    QTest::newRow("escape leaves the box") << "right down escape" << "D1 物业一部" << QStringList{"1"};
+}
+
+// The department tree dropped down from the box: Return puts the highlighted department into the
+// box and closes the tree, Escape closes it and leaves the box; 刷新 lists what the box says.
+void tst_PaymentWindow::departmentDropDownTakesTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(QStringList, listed);
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金"), QStringLiteral("[部门代号] = 'D2'")));
+    frm报销支付确认 *w = openWindow();
+    auto *tree = control<QTreeWidget>(w, "TreeView1");
+    control<QPushButton>(w, "Command11")->click();
+    QVERIFY(tree->isVisible());
+    QTreeWidgetItem *first = tree->topLevelItem(0);
+    tree->setCurrentItem(first);
+    emit tree->itemClicked(first, 0);
+    QCOMPARE(control<QLineEdit>(w, "Text10")->text(), QStringLiteral("D1 物业一部"));
+
+    QVERIFY(pressKeys(tree, keys));
+
+    QVERIFY(!tree->isVisible());
+    QCOMPARE(control<QLineEdit>(w, "Text10")->text(), box);
+    control<QPushButton>(w, "Command12")->click();
+    QCOMPARE(listedIds(w, PaymentPage::Cash), listed);
 }
 
 QTEST_MAIN(tst_PaymentWindow)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class QAbstractItemView;
+class QWidget;
+
+// A list or tree that its window drops down from a box to pick an entry, and hides again. While
+// it shows it has the keys: Return takes the highlighted entry through `take` (what a click on
+// the entry does) and closes the list, Escape closes it and leaves the box as it was; the focus
+// then goes back where it was. A list that drops down as the user types into `typedInto` leaves
+// the focus in that box, which hands it the arrows, Return and Escape while it shows.
+void takeKeysAsDropDown(QAbstractItemView *list, std::function<void()> take, QWidget *typedInto = nullptr);

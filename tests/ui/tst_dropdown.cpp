@@ -1,0 +1,102 @@
+#include "ui/DropDown.h"
+#include "support/Gestures.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A box, the button that drops the list down and the list of five entries, the first highlighted,
+// wired as the windows wire theirs: a click on an entry puts it into the box and closes the list.
+struct DropForm
+{
+    QWidget window;
+    QLineEdit *box = new QLineEdit(QStringLiteral("as it was"), &window);
+    QPushButton *drop = new QPushButton(QStringLiteral("▼"), &window);
+    QListWidget *list = new QListWidget(&window);
+
+    explicit DropForm(bool typedInto)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(drop);
+        layout->addWidget(list);
+        for (int row = 0; row < 5; ++row)
+            list->addItem(QStringLiteral("entry %1").arg(row));
+        list->setCurrentRow(0);
+        list->hide();
+        const auto take = [this] {
+            box->setText(list->currentItem()->text());
+            list->hide();
+        };
+        QObject::connect(list, &QListWidget::itemClicked, list, take);
+        takeKeysAsDropDown(list, take, typedInto ? box : nullptr);
+    }
+};
+
+} // namespace
+
+class tst_DropDown : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keysTakeOrLeaveTheEntry_data();
+    void keysTakeOrLeaveTheEntry();
+};
+
+void tst_DropDown::keysTakeOrLeaveTheEntry_data()
+{
+    QTest::addColumn<bool>("typedInto");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("boxAfter");
+    QTest::addColumn<bool>("open");
+    const struct
+    {
+        const char *name;
+        const char *keys;
+        const char *boxAfter;
+        bool open;
+    } cases[] = {
+        {"return takes the highlighted entry", "return", "entry 0", false},
+        {"down and return take the entry below", "down down return", "entry 2", false},
+        {"up and down move the highlight", "down down down up return", "entry 2", false},
+        {"enter takes as return", "down enter", "entry 1", false},
+        {"escape leaves the box", "down down escape", "as it was", false},
+        {"arrows alone leave the box", "down down", "as it was", true},
+    };
+    for (const bool typedInto : {false, true}) {
+        for (const auto &c : cases) {
+            QTest::addRow("%s%s", typedInto ? "typed into the box: " : "", c.name)
+                << typedInto << QString::fromLatin1(c.keys) << QString::fromLatin1(c.boxAfter) << c.open;
+        }
+    }
+}
+
+// The keys go to the control that has the focus once the list shows, as the user's do.
+void tst_DropDown::keysTakeOrLeaveTheEntry()
+{
+    QFETCH(bool, typedInto);
+    QFETCH(QString, keys);
+    QFETCH(QString, boxAfter);
+    QFETCH(bool, open);
+    DropForm form(typedInto);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    QWidget *opener = typedInto ? static_cast<QWidget *>(form.box) : form.drop;
+    opener->setFocus();
+    form.list->show();
+    QTRY_COMPARE(QApplication::focusWidget(), typedInto ? static_cast<QWidget *>(form.box) : form.list);
+
+    QVERIFY(pressKeys(QApplication::focusWidget(), keys));
+
+    QCOMPARE(form.box->text(), boxAfter);
+    QCOMPARE(form.list->isVisible(), open);
+    if (!open)
+        QCOMPARE(QApplication::focusWidget(), opener); // the focus is back where the list took it
+}
+
+QTEST_MAIN(tst_DropDown)
+#include "tst_dropdown.moc"
