@@ -39,6 +39,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <utility>
 
 using namespace UploadFixture;
 using namespace UploadState;
@@ -84,6 +85,7 @@ private slots:
     void waitLimits_data();
     void waitLimits();
     void linkTakesAReplyAtATime();
+    void replyComesAfterBytesLeftUnread();
     void unansweredReplies_data();
     void unansweredReplies();
     void closedWhileVerdictAwaited_data();
@@ -899,6 +901,33 @@ void tst_UploadWindows::linkTakesAReplyAtATime()
     QVERIFY(link.send(VoucherMessages::status()));
     QTRY_VERIFY(total >= 16 * 1024);
     QVERIFY2(largest <= VoucherMessages::longestReply(), qPrintable(QString::number(largest)));
+}
+
+// A box open while a reply is handled runs the loop, and what comes meanwhile fills the link's
+// buffer unread; the reply to the next message still comes.
+void tst_UploadWindows::replyComesAfterBytesLeftUnread()
+{
+    Behaviour flood;
+    flood.floodAt = Point::data(1);
+    flood.floodBytes = 8 * VoucherMessages::longestReply();
+    m_server->setBehaviour(flood);
+    VoucherLink link;
+    QByteArray got;
+    bool boxShown = false;
+    connect(&link, &VoucherLink::received, this, [&](const QByteArray &bytes) {
+        got += bytes;
+        if (std::exchange(boxShown, true))
+            return;
+        link.send(VoucherMessages::message(QStringLiteral("DATA"), QStringList{"1"} + QStringList(17, QString())));
+        QTest::qWait(300);
+    });
+    link.connectTo(QStringLiteral("本地"));
+    QTRY_VERIFY(link.isConnected());
+    QVERIFY(link.send(VoucherMessages::status()));
+    QTRY_VERIFY(boxShown);
+    got.clear();
+    QVERIFY(link.send(VoucherMessages::status()));
+    QTRY_VERIFY(got.endsWith(VoucherMessages::replyBytes(VoucherMessages::Reply::Free)));
 }
 
 void tst_UploadWindows::unansweredReplies_data()
