@@ -86,6 +86,13 @@ sqlite3 *sqliteEngine(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+// SQLite ends a transaction itself when a COMMIT, or a write on a full disk, fails.
+bool sqliteTransactionOpen(const QString &connectionName)
+{
+    sqlite3 *engine = sqliteEngine(QSqlDatabase::database(connectionName, false));
+    return engine && !sqlite3_get_autocommit(engine);
+}
+
 // A unique index's refusal is told from other constraints only by SQLite's extended codes. The
 // engine's default page cache (2 MB) is smaller than a long list and the sort behind it: past it
 // every read goes back to the file and a sort spills to temporary files.
@@ -562,6 +569,8 @@ void Connection::rollback()
 {
     SqlLog::append(QStringLiteral("ROLLBACK TRANSACTION"));
     m_inTransaction = false;
+    if (m_options.engine == Engine::Sqlite && !sqliteTransactionOpen(m_name))
+        return; // the engine rolled back already, as after a failed COMMIT or a full disk
     try {
         runTransactionStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
     } catch (const DbError &) {

@@ -9,11 +9,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace DbFailureLog {
 
 namespace {
-
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 QString &hookedFile()
 {
@@ -54,14 +56,22 @@ QString kindName(DbError::Kind kind)
     return QStringLiteral("failure");
 }
 
-// Made owner-only before the first line, and tightened when found wider.
+// Opened without following a link, so that a link put in its place takes neither the lines nor
+// the mode to another file; made owner-only, and tightened when found wider.
 bool openOwnerOnly(QFile &file)
 {
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
-        file.close();
-    if (file.permissions() & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser))
-        file.setPermissions(kOwnerOnly);
-    return file.open(QIODevice::Append | QIODevice::Text);
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (status.st_mode & (S_IRWXG | S_IRWXO | S_IXUSR))
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    return file.open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle);
 }
 
 } // namespace

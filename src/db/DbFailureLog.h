@@ -9,7 +9,8 @@ class DbError;
 // The administrator's record of the database's failures, one line each: the time, the signed-in
 // user, the statement's kind, the failure's kind and code, and the engine's own text. Never a
 // statement's values, nor a password. The file, readable by its user alone (mode 0600), is
-// Corvanta2011/database-errors.log in the user's data folder ($XDG_DATA_HOME, or ~/.local/share).
+// Corvanta2011/database-errors.log in the user's data folder ($XDG_DATA_HOME, or ~/.local/share);
+// a link in its place is not followed, and the line is passed over.
 namespace DbFailureLog {
 
 QString path();

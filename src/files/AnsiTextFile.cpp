@@ -42,10 +42,27 @@ std::optional<QByteArray> convert(const char *to, const char *from, const QByteA
     return output;
 }
 
+// glibc's iconv drops the tag characters (U+E0000 to U+E007F) without a word.
+bool holdsTagCharacter(const QString &text)
+{
+    constexpr char32_t kFirstTag = 0xE0000;
+    constexpr char32_t kLastTag = 0xE007F;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (!text[i].isHighSurrogate() || !text[i + 1].isLowSurrogate())
+            continue;
+        const char32_t c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        if (c >= kFirstTag && c <= kLastTag)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QByteArray> encode(const QString &text)
 {
+    if (holdsTagCharacter(text))
+        return std::nullopt;
     return convert("GBK", "UTF-8", text.toUtf8());
 }
 

@@ -12,15 +12,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 #include <QVariantList>
 
+#include <csignal>
 #include <functional>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +46,10 @@ private slots:
     void engineFailureIsOfItsKind();
     void failureSaysWhatHappenedAndIsLogged_data();
     void failureSaysWhatHappenedAndIsLogged();
+    void failureInATransactionIsLoggedOnce_data();
+    void failureInATransactionIsLoggedOnce();
+    void failureLogIsNoLink_data();
+    void failureLogIsNoLink();
     void closedFolderIsSaid_data();
     void closedFolderIsSaid();
     void damagedPageStopsTheRead();
@@ -464,6 +471,84 @@ void tst_Connection::failureSaysWhatHappenedAndIsLogged()
     QVERIFY2(!line.contains(QStringLiteral("秘密值")), qPrintable(line));
     QCOMPARE(log.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
+}
+
+void tst_Connection::failureInATransactionIsLoggedOnce_data()
+{
+    QTest::addColumn<bool>("atCommit"); // otherwise the write fails
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("write on a full disk") << false << "INSERT";
+    QTest::newRow("commit past the largest file allowed") << true << "COMMIT";
+}
+
+// SQLite rolls the transaction back itself: the log holds the failure alone, and no rollback's.
+void tst_Connection::failureInATransactionIsLoggedOnce()
+{
+    QFETCH(bool, atCommit);
+    QFETCH(QString, statement);
+    for (int i = 0; i < 20; ++i)
+        m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QString(1000, u'甲')}});
+    if (!atCommit) {
+        sqliteOnly(m_db->folder(), [&] {
+            const int pages = m_connection->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            m_connection->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        });
+    }
+    try {
+        Transaction transaction(*m_connection);
+        m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("乙").repeated(4000)}});
+        if (atCommit) {
+            // The file may not grow: the pages written at the commit fail.
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+            const rlimit before = limit;
+            limit.rlim_cur = rlim_t(QFileInfo(m_db->file()).size());
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+            transaction.commit();
+        }
+        QFAIL("the fault should stop it");
+    } catch (const DbError &) {
+    }
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 20);
+    QFile log(DbFailureLog::path());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().contains(QStringLiteral(" statement=%1 ").arg(statement)), qPrintable(lines.constFirst()));
+}
+
+void tst_Connection::failureLogIsNoLink_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to another file") << true;
+    QTest::newRow("link to no file") << false;
+}
+
+// A link put where the log goes takes neither its lines nor its mode to another file.
+void tst_Connection::failureLogIsNoLink()
+{
+    QFETCH(bool, targetExists);
+    const QString target = QDir(m_db->folder()).filePath(QStringLiteral("other.txt"));
+    const QByteArray content = "another file\n";
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        QVERIFY(file.setPermissions(mode));
+    }
+    QVERIFY(QFile::link(target, DbFailureLog::path()));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_connection->execute(QStringLiteral("INSERT INTO [没有的表] ([a]) VALUES (?)"), {1}));
+    QVERIFY(QFileInfo(DbFailureLog::path()).isSymLink());
+    QCOMPARE(QFile::exists(target), targetExists);
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
+    }
 }
 
 namespace {

@@ -174,6 +174,15 @@ QByteArray cutToTwoThirds(const QByteArray &bytes)
     return bytes.left(bytes.size() * 2 / 3);
 }
 
+// A fifth of the file from two fifths on, inside the scan data: zeroed, or gone, as a copy that
+// lost a block. The markers at both ends stay.
+QByteArray withHole(const QByteArray &bytes, bool gone)
+{
+    const qsizetype from = bytes.size() * 2 / 5;
+    const qsizetype length = bytes.size() / 5;
+    return gone ? QByteArray(bytes).remove(from, length) : QByteArray(bytes).replace(from, length, QByteArray(length, 0));
+}
+
 // The markers of a JPEG of `size` without tables or data: enough for its header to be read.
 // `frame` is the frame marker (C0 baseline, C2 progressive); three colours sampled alike.
 QByteArray jpegHeader(uchar frame, const QSize &size, int firstScanColours)
@@ -809,6 +818,9 @@ void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
     QTest::newRow("JPEG cut at two thirds") << "票.jpg" << cutToTwoThirds(jpeg) << incomplete;
     QTest::newRow("progressive JPEG cut at two thirds") << "票.jpg" << cutToTwoThirds(progressive) << incomplete;
     QTest::newRow("JPEG without its end marker") << "票.jpg" << jpeg.chopped(2) << incomplete;
+    QTest::newRow("JPEG with zeros in its scan data") << "票.jpg" << withHole(jpeg, false) << incomplete;
+    QTest::newRow("JPEG with a block of its scan data gone") << "票.jpg" << withHole(jpeg, true) << incomplete;
+    QTest::newRow("progressive JPEG with a block gone") << "票.jpg" << withHole(progressive, true) << incomplete;
     QTest::newRow("BMP cut at two thirds") << "票.bmp" << cutToTwoThirds(encoded(picture, "bmp")) << incomplete;
     // Their decoders keep the whole picture: coefficients of 2 bytes a sample, or 4 bytes a pixel.
     QTest::newRow("progressive JPEG of 36 megapixels") << "票.jpg" << jpegHeader(0xc2, {6000, 6000}, 3) << asJpeg.arg(206);

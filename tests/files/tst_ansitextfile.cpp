@@ -13,6 +13,7 @@ class tst_AnsiTextFile : public QObject
 private slots:
     void writesGbkWithCrLf_data();
     void writesGbkWithCrLf();
+    void refusesWhatGbkCannotHold_data();
     void refusesWhatGbkCannotHold();
     void failureIsSaidInChinese_data();
     void failureIsSaidInChinese();
@@ -41,12 +42,24 @@ void tst_AnsiTextFile::writesGbkWithCrLf()
     QCOMPARE(f.readAll(), bytes);
 }
 
+void tst_AnsiTextFile::refusesWhatGbkCannotHold_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("emoji") << QStringLiteral("emoji \U0001F600");
+    // iconv would drop these and write the rest.
+    QTest::newRow("first tag character") << QStringLiteral("付款\U000E0000");
+    QTest::newRow("tag letters") << QStringLiteral("付\U000E0041\U000E0042款");
+    QTest::newRow("cancel tag") << QStringLiteral("付款\U000E007F");
+}
+
 void tst_AnsiTextFile::refusesWhatGbkCannotHold()
 {
+    QFETCH(QString, line);
+    QVERIFY(!AnsiTextFile::encode(line));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
     QString error;
-    QVERIFY(!AnsiTextFile::write(path, {QStringLiteral("emoji \U0001F600")}, &error));
+    QVERIFY(!AnsiTextFile::write(path, {line}, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(path));
 }

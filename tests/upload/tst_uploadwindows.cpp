@@ -16,6 +16,8 @@
 #include "upload/core/UploadBatch.h"
 #include "upload/core/UploadDocument.h"
 #include "upload/core/UploadSettings.h"
+#include "upload/core/VoucherLink.h"
+#include "upload/core/VoucherMessages.h"
 #include "upload/frm财务凭证上传.h"
 #include "upload/frm财务凭证上传New.h"
 
@@ -35,6 +37,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+#include <utility>
 
 using namespace UploadFixture;
 using namespace UploadState;
@@ -77,6 +82,10 @@ private slots:
     void charactersGbkCannotCarry_data();
     void charactersGbkCannotCarry();
     void panelStaysInFrontOfOtherWindows();
+    void waitLimits_data();
+    void waitLimits();
+    void linkTakesAReplyAtATime();
+    void replyComesAfterBytesLeftUnread();
     void unansweredReplies_data();
     void unansweredReplies();
     void closedWhileVerdictAwaited_data();
@@ -790,6 +799,7 @@ void tst_UploadWindows::charactersGbkCannotCarry_data()
     QTest::addColumn<QString>("character");
     QTest::newRow("emoji") << QStringLiteral("纸\U0001F600") << QStringLiteral("\U0001F600");
     QTest::newRow("CJK extension B") << QStringLiteral("\U00020000纸") << QStringLiteral("\U00020000");
+    QTest::newRow("tag character") << QStringLiteral("纸\U000E0041") << QStringLiteral("\U000E0041");
 }
 
 void tst_UploadWindows::charactersGbkCannotCarry()
@@ -841,6 +851,85 @@ void tst_UploadWindows::panelStaysInFrontOfOtherWindows()
     QVERIFY(!child<QWidget>("Picture4")->isEnabled());
 }
 
+void tst_UploadWindows::waitLimits_data()
+{
+    QTest::addColumn<QString>("seconds"); // as set for both waits
+    QTest::addColumn<int>("replyMs");
+    QTest::addColumn<int>("verdictMs");
+    const int replyDefault = UploadSettings::kDefaultReplySeconds * 1000;
+    const int verdictDefault = UploadSettings::kDefaultVerdictSeconds * 1000;
+    QTest::newRow("one second") << "1" << 1000 << 1000;
+    QTest::newRow("a second and a half") << " 1.5 " << 1500 << 1500;
+    QTest::newRow("a day") << "86400" << 86400000 << 86400000;
+    QTest::newRow("a tenth of a millisecond") << "0.0001" << replyDefault << verdictDefault;
+    QTest::newRow("below the smallest double") << "1e-320" << replyDefault << verdictDefault;
+    QTest::newRow("just under a second") << "0.999" << replyDefault << verdictDefault;
+    QTest::newRow("zero") << "0" << replyDefault << verdictDefault;
+    QTest::newRow("negative") << "-5" << replyDefault << verdictDefault;
+    QTest::newRow("over a day") << "86401" << replyDefault << verdictDefault;
+    QTest::newRow("not a number") << "nan" << replyDefault << verdictDefault;
+    QTest::newRow("words") << "半分钟" << replyDefault << verdictDefault;
+}
+
+void tst_UploadWindows::waitLimits()
+{
+    QFETCH(QString, seconds);
+    QFETCH(int, replyMs);
+    QFETCH(int, verdictMs);
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadReplySeconds"), seconds);
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadVerdictSeconds"), seconds);
+    QCOMPARE(UploadSettings::replyLimitMs(), replyMs);
+    QCOMPARE(UploadSettings::verdictLimitMs(), verdictMs);
+}
+
+// A flood waits in the network: the link takes in no more than the longest reply at a time.
+void tst_UploadWindows::linkTakesAReplyAtATime()
+{
+    Behaviour flood;
+    flood.floodAt = Point::status();
+    flood.floodBytes = 1024 * 1024;
+    m_server->setBehaviour(flood);
+    VoucherLink link;
+    qsizetype largest = 0;
+    qsizetype total = 0;
+    connect(&link, &VoucherLink::received, this, [&](const QByteArray &bytes) {
+        largest = std::max(largest, bytes.size());
+        total += bytes.size();
+    });
+    link.connectTo(QStringLiteral("本地"));
+    QTRY_VERIFY(link.isConnected());
+    QVERIFY(link.send(VoucherMessages::status()));
+    QTRY_VERIFY(total >= 16 * 1024);
+    QVERIFY2(largest <= VoucherMessages::longestReply(), qPrintable(QString::number(largest)));
+}
+
+// A box open while a reply is handled runs the loop, and what comes meanwhile fills the link's
+// buffer unread; the reply to the next message still comes.
+void tst_UploadWindows::replyComesAfterBytesLeftUnread()
+{
+    Behaviour flood;
+    flood.floodAt = Point::data(1);
+    flood.floodBytes = 8 * VoucherMessages::longestReply();
+    m_server->setBehaviour(flood);
+    VoucherLink link;
+    QByteArray got;
+    bool boxShown = false;
+    connect(&link, &VoucherLink::received, this, [&](const QByteArray &bytes) {
+        got += bytes;
+        if (std::exchange(boxShown, true))
+            return;
+        link.send(VoucherMessages::message(QStringLiteral("DATA"), QStringList{"1"} + QStringList(17, QString())));
+        QTest::qWait(300);
+    });
+    link.connectTo(QStringLiteral("本地"));
+    QTRY_VERIFY(link.isConnected());
+    QVERIFY(link.send(VoucherMessages::status()));
+    QTRY_VERIFY(boxShown);
+    got.clear();
+    QVERIFY(link.send(VoucherMessages::status()));
+    QTRY_VERIFY(got.endsWith(VoucherMessages::replyBytes(VoucherMessages::Reply::Free)));
+}
+
 void tst_UploadWindows::unansweredReplies_data()
 {
     QTest::addColumn<bool>("older");
@@ -867,13 +956,13 @@ void tst_UploadWindows::unansweredReplies_data()
 
     QTest::newRow("silent at the status request")
         << false << at(&Behaviour::silentAt, Point::status()) << QStringList{"状态"} << silence
-        << "凭证接口程序在0.3秒内没有回应状态查询" + nothingSent;
+        << "凭证接口程序在1秒内没有回应状态查询" + nothingSent;
     QTest::newRow("silent after a line") << false << at(&Behaviour::silentAt, Point::data(2))
                                          << QStringList{"状态", "DATA", "DATA"} << silence
-                                         << "凭证接口程序在0.3秒内没有回应第 2 条凭证数据" + nothingSent;
+                                         << "凭证接口程序在1秒内没有回应第 2 条凭证数据" + nothingSent;
     QTest::newRow("silent after the totals")
         << false << at(&Behaviour::silentAt, Point::verdict()) << whole << "等待保存结果超时,上传结果未知!"
-        << mayHold(QStringLiteral("接口程序在0.6秒内没有回复保存结果"));
+        << mayHold(QStringLiteral("接口程序在1.5秒内没有回复保存结果"));
     Behaviour utf8;
     utf8.utf8Replies = true;
     QTest::newRow("replies in UTF-8") << false << utf8 << QStringList{"状态"} << unknownReply
@@ -886,13 +975,25 @@ void tst_UploadWindows::unansweredReplies_data()
         << mayHold(QStringLiteral("接口程序回复的保存结果无法识别"));
     QTest::newRow("half a reply to a line, then silence")
         << false << at(&Behaviour::halfReplyAt, Point::data(3)) << QStringList{"状态"} + repeated("DATA", 3) << silence
-        << "凭证接口程序在0.3秒内没有回应第 3 条凭证数据" + nothingSent;
+        << "凭证接口程序在1秒内没有回应第 3 条凭证数据" + nothingSent;
     QTest::newRow("half a verdict, then silence")
         << false << at(&Behaviour::halfReplyAt, Point::verdict()) << whole << "等待保存结果超时,上传结果未知!"
-        << mayHold(QStringLiteral("接口程序在0.6秒内没有回复保存结果"));
+        << mayHold(QStringLiteral("接口程序在1.5秒内没有回复保存结果"));
     QTest::newRow("older window, silent after a line")
         << true << at(&Behaviour::silentAt, Point::data(1), 11) << QStringList{"DATA"} << silence
-        << "凭证接口程序在0.3秒内没有回应第 1 条凭证数据" + nothingSent;
+        << "凭证接口程序在1秒内没有回应第 1 条凭证数据" + nothingSent;
+    // Words that answer nothing there, over and over: no reply is that long.
+    const auto flood = [&at](const Point &point) {
+        Behaviour behaviour = at(&Behaviour::floodAt, point);
+        behaviour.floodBytes = 1024 * 1024;
+        return behaviour;
+    };
+    QTest::newRow("a flood of words after a line")
+        << false << flood(Point::data(2)) << QStringList{"状态", "DATA", "DATA"} << unknownReply
+        << "凭证接口程序对第 2 条凭证数据的回复无法识别" + nothingSent;
+    QTest::newRow("a flood of words for the verdict")
+        << false << flood(Point::verdict()) << whole << "保存结果无法识别,上传结果未知!"
+        << mayHold(QStringLiteral("接口程序回复的保存结果无法识别"));
     const QString refused = QStringLiteral("接口程序接收失败,本次没有上传任何凭证!");
     QTest::newRow("a line refused every time")
         << false << at(&Behaviour::refusedAt, Point::data(2)) << QStringList{"状态"} + repeated("DATA", 5) << refused
@@ -902,7 +1003,7 @@ void tst_UploadWindows::unansweredReplies_data()
         << "凭证接口程序4次回复“接收失败”，没有收下结束标志" + nothingSent;
     QTest::newRow("older window, silent after END")
         << true << at(&Behaviour::silentAt, Point::verdict(), 11) << repeated("DATA", 3) + QStringList{"END"}
-        << "等待保存结果超时,上传结果未知!" << mayHold(QStringLiteral("接口程序在0.6秒内没有回复保存结果"));
+        << "等待保存结果超时,上传结果未知!" << mayHold(QStringLiteral("接口程序在1.5秒内没有回复保存结果"));
 }
 
 void tst_UploadWindows::unansweredReplies()
@@ -912,8 +1013,8 @@ void tst_UploadWindows::unansweredReplies()
     QFETCH(QStringList, words);
     QFETCH(QString, result);
     QFETCH(QString, message);
-    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadReplySeconds"), QStringLiteral("0.3"));
-    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadVerdictSeconds"), QStringLiteral("0.6"));
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadReplySeconds"), QStringLiteral("1"));
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadVerdictSeconds"), QStringLiteral("1.5"));
     m_server->setBehaviour(behaviour);
     m_db->exec(threeLines());
     QWidget *window = listD1In(older);
@@ -1011,7 +1112,7 @@ void tst_UploadWindows::closedWhileVerdictAwaited()
 
 void tst_UploadWindows::leavingQuestionGoesWhenTheWaitEnds()
 {
-    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadVerdictSeconds"), QStringLiteral("0.5"));
+    Settings::setValue(Settings::kOwnSection, QStringLiteral("UploadVerdictSeconds"), QStringLiteral("1"));
     Behaviour silent;
     silent.silentAt = Point::verdict();
     m_server->setBehaviour(silent);
@@ -1024,7 +1125,7 @@ void tst_UploadWindows::leavingQuestionGoesWhenTheWaitEnds()
     // Real boxes from here: the user asks to close and leaves the question open until the wait runs out.
     m_responder.reset();
     const QString question = QStringLiteral("凭证已全部发送，正在等待接口程序回复保存结果。");
-    const QString outcome = QStringLiteral("凭证已全部发送，但接口程序在0.5秒内没有回复保存结果");
+    const QString outcome = QStringLiteral("凭证已全部发送，但接口程序在1秒内没有回复保存结果");
     bool outcomeShown = false;
     bool questionStood = false;
     QTimer watcher;

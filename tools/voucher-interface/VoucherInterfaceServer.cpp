@@ -193,6 +193,11 @@ void VoucherInterfaceServer::answer(QTcpSocket *socket, const Message &message, 
 {
     if (isAt(m_behaviour.silentAt, message))
         return;
+    if (isAt(m_behaviour.floodAt, message)) {
+        const QByteArray busy = encodeReply(QStringLiteral("繁忙"));
+        socket->write(busy.repeated(m_behaviour.floodBytes / busy.size()));
+        return;
+    }
     if (isAt(m_behaviour.halfReplyAt, message)) {
         socket->write(before + encodeReply(word).left(1));
         return;

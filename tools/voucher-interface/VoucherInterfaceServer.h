@@ -51,6 +51,8 @@ public:
         Point halfReplyAt;        // the reply's first byte there, then nothing
         Point refusedAt;          // every send of the line or the closing "END" there is answered "接收失败"
         bool utf8Replies = false; // every reply in UTF-8 instead of GBK
+        Point floodAt;            // "繁忙" over and over there instead of the reply, floodBytes of it
+        qsizetype floodBytes = 150 * 1024 * 1024;
     };
 
     struct Message

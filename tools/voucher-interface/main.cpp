@@ -45,11 +45,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption refuseAlways(QStringLiteral("refuse-always"),
                                           QStringLiteral("Refuse line N, or the older window's END, every time."),
                                           QStringLiteral("data:N|verdict"));
+    const QCommandLineOption flood(QStringLiteral("flood"),
+                                   QStringLiteral("Answer there with 繁忙 over and over, 150 MB of it."), point);
     const QCommandLineOption utf8(QStringLiteral("utf8"), QStringLiteral("Send every reply in UTF-8 instead of GBK."));
     parser.addOptions({port, log, busy, refuse, totalsDiffer, saveFails, dropAt, dropAfterTotals, split, stray, older,
-                       silentAt, unknownWord, halfReply, refuseAlways, utf8});
+                       silentAt, unknownWord, halfReply, refuseAlways, flood, utf8});
     parser.process(app);
-    for (const QCommandLineOption &option : {silentAt, unknownWord, halfReply, refuseAlways}) {
+    for (const QCommandLineOption &option : {silentAt, unknownWord, halfReply, refuseAlways, flood}) {
         if (parser.isSet(option) && VoucherInterfaceServer::Point::parse(parser.value(option)).at
                                         == VoucherInterfaceServer::Point::At::Nowhere) {
             QTextStream(stderr) << "--" << option.names().constFirst() << " takes " << point << "\n";
@@ -72,6 +74,7 @@ int main(int argc, char *argv[])
     behaviour.unknownWordAt = VoucherInterfaceServer::Point::parse(parser.value(unknownWord));
     behaviour.halfReplyAt = VoucherInterfaceServer::Point::parse(parser.value(halfReply));
     behaviour.refusedAt = VoucherInterfaceServer::Point::parse(parser.value(refuseAlways));
+    behaviour.floodAt = VoucherInterfaceServer::Point::parse(parser.value(flood));
     behaviour.utf8Replies = parser.isSet(utf8);
 
     VoucherInterfaceServer server;

@@ -1,5 +1,6 @@
 #include "ChosenPicture.h"
 
+#include "JpegWarnings.h"
 #include "PictureLayout.h"
 #include "PictureReduction.h"
 
@@ -20,6 +21,11 @@ Reading refused(const QString &text)
 Reading unreadable()
 {
     return refused(QStringLiteral("无法读取这个图片文件。"));
+}
+
+Reading damaged()
+{
+    return refused(QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。"));
 }
 
 // How a picture of this kind is saved so that it is reduced row by row while read.
@@ -46,7 +52,8 @@ Reading read(const QByteArray &bytes, const QSize &box)
                    : refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
     // A decoder fills what is missing with grey and says nothing.
     if (!layout.whole)
-        return refused(QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。"));
+        return damaged();
+    const JpegWarnings warnings;
     QImageReader reader(&buffer, layout.format());
     reader.setAutoTransform(true);
     reader.setAllocationLimit(int(kMaxHeldBytes / kMegabyte));
@@ -64,6 +71,8 @@ Reading read(const QByteArray &bytes, const QSize &box)
                            .arg(kMaxHeldBytes / kMegabyte)
                        + lighterForm(layout.kind));
     const QImage picture = size.isValid() ? PictureReduction::readFitted(reader, box) : QImage();
+    if (warnings.sawDamage())
+        return damaged();
     return picture.isNull() ? unreadable() : Reading{picture, {}};
 }
 

@@ -57,7 +57,8 @@ void UploadDialogue::onReceived(const QByteArray &bytes)
         }
     }
     // Only what no reply word could be: a word of the protocol in the wrong place is a late one.
-    if (m_buffer.sawUnknown())
+    // More bytes than the longest reply that answer nothing are garbled too, as a flood of words.
+    if (m_buffer.sawUnknown() || m_buffer.appended() > VoucherMessages::longestReply())
         giveUp(Cause::UnknownReply);
 }
 

@@ -4,22 +4,22 @@
 #include "db/Connection.h"
 #include "base/Settings.h"
 
-#include <algorithm>
-
 namespace UploadSettings {
 
 namespace {
 
 quint16 g_port = 5533;
+// A wait shorter than a second ends before any reply could come.
+constexpr double kShortestWaitSeconds = 1;
 constexpr double kLongestWaitSeconds = 24 * 60 * 60;
 
 int limitMs(const QString &key, int defaultSeconds)
 {
     bool ok = false;
     const double seconds = Settings::value(Settings::kOwnSection, key).trimmed().toDouble(&ok);
-    if (!ok || !(seconds > 0) || seconds > kLongestWaitSeconds)
+    if (!ok || !(seconds >= kShortestWaitSeconds) || seconds > kLongestWaitSeconds)
         return defaultSeconds * 1000;
-    return std::max(1, int(seconds * 1000 + 0.5));
+    return int(seconds * 1000 + 0.5);
 }
 
 } // namespace

@@ -40,8 +40,8 @@ QString exclusiveDepartment();
 
 // How long the upload waits for the interface program, in milliseconds: for the answer to the status
 // request and to each line (UploadReplySeconds), and for the verdict on the whole batch, which the
-// package saves before it answers (UploadVerdictSeconds). A value that is no positive number of
-// seconds leaves the default.
+// package saves before it answers (UploadVerdictSeconds). A value that is no number of seconds from
+// one second to a day leaves the default.
 inline constexpr int kDefaultReplySeconds = 30;
 inline constexpr int kDefaultVerdictSeconds = 300;
 int replyLimitMs();

@@ -47,6 +47,8 @@ VoucherLink::VoucherLink(QObject *parent) : QObject(parent)
     connect(&m_socket, &QTcpSocket::connected, this, &VoucherLink::onConnected);
     connect(&m_socket, &QTcpSocket::disconnected, this, &VoucherLink::onDisconnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &VoucherLink::onError);
+    // The socket holds no more than the longest reply: the rest of a flood waits in the network.
+    m_socket.setReadBufferSize(VoucherMessages::longestReply());
     connect(&m_socket, &QTcpSocket::readyRead, this, [this] { emit received(m_socket.readAll()); });
 }
 
@@ -130,6 +132,10 @@ bool VoucherLink::send(const QByteArray &bytes)
 {
     if (!isConnected())
         return false;
+    // What came before the message cannot answer it. Left unread (a box stood open while the last
+    // reply was handled, and the socket does not signal again meanwhile), a full buffer would also
+    // keep the reply out.
+    m_socket.readAll();
     m_socket.write(bytes);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "files/AnsiTextFile.h"
 
+#include <algorithm>
 #include <array>
 
 namespace VoucherMessages {
@@ -145,6 +146,17 @@ QByteArray replyBytes(Reply reply)
             return words[qsizetype(i)];
     }
     return {};
+}
+
+qsizetype longestReply()
+{
+    static const qsizetype longest = [] {
+        qsizetype bytes = 0;
+        for (const auto &entry : kReplies)
+            bytes = std::max(bytes, replyBytes(entry.first).size());
+        return bytes;
+    }();
+    return longest;
 }
 
 std::optional<Reply> ReplyBuffer::take()

@@ -44,6 +44,8 @@ enum class Reply { Busy, Free, Received, ReceiveFailed, TotalsDiffer, Saved, Sav
 
 // The reply words in GBK, as the interface program sends them.
 QByteArray replyBytes(Reply reply);
+// The bytes of the longest reply word: more than that in answer to one message is no reply.
+qsizetype longestReply();
 
 // Bytes as they arrive, cut into replies: a reply split across reads waits for
 // its rest, several replies in one read are taken one by one, and bytes that
@@ -51,20 +53,28 @@ QByteArray replyBytes(Reply reply);
 class ReplyBuffer
 {
 public:
-    void append(const QByteArray &bytes) { m_bytes += bytes; }
+    void append(const QByteArray &bytes)
+    {
+        m_bytes += bytes;
+        m_appended += bytes.size();
+    }
     std::optional<Reply> take();
     void clear()
     {
         m_bytes.clear();
         m_sawUnknown = false;
+        m_appended = 0;
     }
     bool isEmpty() const { return m_bytes.isEmpty(); }
     // Bytes came that are no reply word: another encoding, or a word the protocol does not have.
     bool sawUnknown() const { return m_sawUnknown; }
+    // How many bytes came since the buffer was cleared, taken or not.
+    qsizetype appended() const { return m_appended; }
 
 private:
     QByteArray m_bytes;
     bool m_sawUnknown = false;
+    qsizetype m_appended = 0;
 };
 
 } // namespace VoucherMessages
