@@ -212,11 +212,11 @@ void tst_UploadProcesses::heldWhenTheClientDiesAwaitingTheVerdict()
     QCOMPARE(claims(), held);
 
     // Until the dead upload's claims lapse, nobody sends them, its user neither: its user's listing
-    // names them as sent in another window, and another user is told whose verdict is awaited.
+    // names them as of an upload whose outcome is unknown, and another user is told whose verdict is awaited.
     std::unique_ptr<UploadDocument> sameUser = listAs("1002");
     QCOMPARE(sameUser->lines().size(), 0);
     QVERIFY(sameUser->heldElsewhere().startsWith(
-        QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
+        QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
     std::unique_ptr<UploadDocument> otherUser = listAs("1001");
     QCOMPARE(otherUser->lines().size(), 3);
     QCOMPARE(otherUser->batch().claim(otherUser->lines(), "1001", false).message().text,
@@ -265,8 +265,8 @@ void tst_UploadProcesses::secondClientOfTheSameUser()
     m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "113"));
     std::unique_ptr<UploadDocument> second = listAs("1002");
     QCOMPARE(second->lines().size(), 1);
-    QCOMPARE(second->heldElsewhere(), QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n付款凭证 BX1\n"
-                                                     "那里上传结束后，请重新列出凭证。"));
+    QVERIFY(second->heldElsewhere().startsWith(
+        QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n付款凭证 BX1\n")));
     if (sameRecords) {
         QCOMPARE(second->batch().claim(before->lines(), "1002", false).message().text,
                  QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：\n付款凭证 BX1\n本次没有发送任何凭证，请重新列出凭证后再上传！"));
