@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <optional>
+
 // A message box as the program words it: what a document hands its window to
 // show, and what the dialogs show.
 namespace Dialogs {
@@ -17,6 +19,9 @@ struct Message
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     QString title; // as shown: the program's title when the caller gave none
+    // The answer Return gives; unset, the first button's. A question whose 是 destroys something
+    // (replaces a file, deletes a row, abandons work) has 否.
+    std::optional<Answer> defaultAnswer = std::nullopt;
 };
 
 // The program's title, used by boxes given no title of their own.

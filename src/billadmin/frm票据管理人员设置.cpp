@@ -31,7 +31,7 @@ constexpr int kNumberWidth = 600; // twips of the grids' row-number column
 
 bool ask(const QString &text, QWidget *parent)
 {
-    return Dialogs::message(text, Dialogs::Buttons::YesNo, Dialogs::Icon::None, {}, parent) == Dialogs::Answer::Yes;
+    return Dialogs::confirmDestroying(text, Dialogs::Icon::None, {}, parent);
 }
 
 // A bill type as the type list and the types grid show it.

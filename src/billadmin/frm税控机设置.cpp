@@ -265,8 +265,8 @@ void frm税控机设置::removeMachine()
         Presenter::show(m_document.remove(number, QDate::currentDate()), this);
         return;
     }
-    if (Dialogs::message(QStringLiteral("确定要删除该税控机吗？正在使用的税控机不能删除！"), Dialogs::Buttons::YesNo,
-                         Dialogs::Icon::Warning, QStringLiteral("提醒"), this) != Dialogs::Answer::Yes)
+    if (!Dialogs::confirmDestroying(QStringLiteral("确定要删除该税控机吗？正在使用的税控机不能删除！"),
+                                    Dialogs::Icon::Warning, QStringLiteral("提醒"), this))
         return;
     if (Presenter::run([&] { return m_document.remove(number, QDate::currentDate()); }, this, kFailure))
         Dialogs::message(QStringLiteral("编号为 '") + number + QStringLiteral("'的税控机已经删除！"),

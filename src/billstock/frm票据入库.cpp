@@ -503,8 +503,8 @@ void frm票据入库::removeBook()
         Presenter::show(m_document.remove(row), this);
         return;
     }
-    if (Dialogs::message(QStringLiteral("确认是否要删除") + r.book.number + QStringLiteral("票据本?"),
-                         Dialogs::Buttons::YesNo, Dialogs::Icon::Information, {}, this) != Dialogs::Answer::Yes)
+    if (!Dialogs::confirmDestroying(QStringLiteral("确认是否要删除") + r.book.number + QStringLiteral("票据本?"),
+                                    Dialogs::Icon::Information, {}, this))
         return;
     if (!Presenter::run([&] { return m_document.remove(row); }, this, Presenter::FailureForm::NumberAndDescription))
         return;

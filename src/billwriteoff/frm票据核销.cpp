@@ -458,8 +458,7 @@ void frm票据核销::writeOff()
         return;
     const WriteOffOptions options{voidBlankBox->isChecked(), voidUnpaidBox->isChecked(), giveBackBox->isChecked()};
     const auto confirmed = [this](const QString &question) {
-        return Dialogs::message(question, Dialogs::Buttons::YesNo, Dialogs::Icon::Warning, {}, this)
-            == Dialogs::Answer::Yes;
+        return Dialogs::confirmDestroying(question, Dialogs::Icon::Warning, {}, this);
     };
     if (options.voidBlank && !confirmed(QStringLiteral("是否确认剩余票据做作废处理？")))
         return;

@@ -205,9 +205,8 @@ void frm票据税务注销处理::confirm()
 {
     if (!m_presenter.show(m_document.anythingTicked()))
         return;
-    if (Dialogs::message(QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？"), Dialogs::Buttons::YesNo,
-                         Dialogs::Icon::Information, QStringLiteral("提醒"), this)
-        != Dialogs::Answer::Yes)
+    if (!Dialogs::confirmDestroying(QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？"), Dialogs::Icon::Information,
+                                    QStringLiteral("提醒"), this))
         return;
     if (!m_presenter.show(m_document.cancel(numberEdit->text(), datePicker->date(), descriptionEdit->text(),
                                LoginRecord.LoginUserID)))

@@ -88,6 +88,14 @@ QList<ListColumn<Bill>> detailColumns()
             textColumn([](const Bill &b) { return statusText(b); })};
 }
 
+// Every column as wide as its widest text: the numbers of a long book, lines annotated with their
+// voucher state, are read in full.
+void widenToAllTexts(FlexGrid *grid)
+{
+    for (int c = 0; c < grid->cols(); ++c)
+        widenToTexts(grid, c, grid->fontMetrics());
+}
+
 QLabel *legendLabel(QWidget *parent, int index, const QString &text, const QColor &colour)
 {
     auto *label = new QLabel(text, parent);
@@ -402,8 +410,7 @@ void frm票据详细::fillList()
 {
     m_billGrid->setRedraw(false);
     makeTypedList(m_document.bills(), billColumns())->show(m_billGrid);
-    // Lines annotated with their voucher state are read in full.
-    widenToTexts(m_billGrid, 1, m_billGrid->fontMetrics());
+    widenToAllTexts(m_billGrid);
     m_billGrid->setRedraw(true);
 }
 
@@ -490,8 +497,7 @@ void frm票据详细::showDetailList()
         return;
     m_detailGrid->setRedraw(false);
     makeTypedList(m_document.detailBills(), detailColumns())->show(m_detailGrid);
-    for (int c = 0; c < m_detailGrid->cols(); ++c)
-        widenToTexts(m_detailGrid, c, m_detailGrid->fontMetrics());
+    widenToAllTexts(m_detailGrid);
     m_detailGrid->setRedraw(true);
     m_detailPanel->show();
     m_detailPanel->raise();

@@ -521,9 +521,7 @@ void frm报销单附件::deleteDocument()
 {
     if (m_browser.count() == 0)
         return;
-    if (Dialogs::message(QStringLiteral("是否要删除当前的附件？"), Dialogs::Buttons::YesNo, Dialogs::Icon::Warning,
-                         {}, this)
-        == Dialogs::Answer::No)
+    if (!Dialogs::confirmDestroying(QStringLiteral("是否要删除当前的附件？"), Dialogs::Icon::Warning, {}, this))
         return;
     if (m_browser.isNew())
         return;
@@ -575,9 +573,7 @@ void frm报销单附件::deletePicture()
     const int index = strip->currentRow();
     if (index < 0)
         return;
-    if (Dialogs::message(QStringLiteral("确定要删除选定的图片？"), Dialogs::Buttons::YesNo, Dialogs::Icon::None,
-                         {}, this)
-        == Dialogs::Answer::No)
+    if (!Dialogs::confirmDestroying(QStringLiteral("确定要删除选定的图片？"), Dialogs::Icon::None, {}, this))
         return;
     if (Presenter::show(m_browser.removeStripItem(index), this, Presenter::FailureForm::NumberedHint))
         delete strip->takeItem(index);

@@ -513,9 +513,7 @@ void frm收入凭证审核::reject()
     const auto &shown = m_document.shown();
     if (!shown)
         return;
-    if (Dialogs::message(QStringLiteral("是否确认不同意？"), Dialogs::Buttons::YesNo, Dialogs::Icon::Information, {},
-                         this)
-        != Dialogs::Answer::Yes)
+    if (!Dialogs::confirmDestroying(QStringLiteral("是否确认不同意？"), Dialogs::Icon::Information, {}, this))
         return;
     const int id = shown->id;
     const bool done = Presenter::run([this] {

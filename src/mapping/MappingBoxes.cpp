@@ -11,7 +11,7 @@ void inform(const QString &text)
 
 bool confirm(const QString &text)
 {
-    return Dialogs::message(text, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) == Dialogs::Answer::Yes;
+    return Dialogs::confirmDestroying(text, Dialogs::Icon::Question, kTitle);
 }
 
 } // namespace MappingMessages

@@ -221,7 +221,7 @@ void CounterAccountPanel::removeChosen()
 {
     const QString question = QStringLiteral("您确定要删除\n\n科目类别【%1】\n科目代码【%2】\n科目名称【%3】\n\n的用友科目吗？")
                                  .arg(m_categoryCombo->currentText(), m_codeEdit->text(), m_nameEdit->text());
-    if (Dialogs::message(question, Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kTitle) != Dialogs::Answer::Yes)
+    if (!Dialogs::confirmDestroying(question, Dialogs::Icon::Question, kTitle))
         return;
     if (!m_presenter.show(m_editor.remove(m_codeEdit->text(), m_nameEdit->text())))
         return;

@@ -10,9 +10,8 @@ namespace {
 
 bool askToReplace(const QString &path)
 {
-    return Dialogs::message(QStringLiteral("文件%1已存在，是否替换？").arg(QFileInfo(path).fileName()),
-                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question, QStringLiteral("系统提示"))
-           == Dialogs::Answer::Yes;
+    return Dialogs::confirmDestroying(QStringLiteral("文件%1已存在，是否替换？").arg(QFileInfo(path).fileName()),
+                                      Dialogs::Icon::Question, QStringLiteral("系统提示"));
 }
 
 } // namespace

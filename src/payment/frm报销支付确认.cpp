@@ -301,7 +301,7 @@ void frm报销支付确认::buildPage(Page &page, int i)
     auto *row = new QHBoxLayout(page.frame);
     row->setContentsMargins(6, 4, 6, 4);
     row->addWidget(captionLabel(page.frame, QStringLiteral("Label1(%1)").arg(2 * i), QStringLiteral("所选凭证金额合计")));
-    page.runningTotal = new QLineEdit(QStringLiteral("0"), page.frame);
+    page.runningTotal = new QLineEdit(Money().toString(2), page.frame);
     page.runningTotal->setObjectName(QLatin1String(kTotalNames[i]));
     page.runningTotal->setFixedWidth(twipsToPixels(1500));
     page.runningTotal->setAlignment(Qt::AlignRight);
@@ -463,7 +463,7 @@ void frm报销支付确认::showClaims(PaymentPage kind)
 
 void frm报销支付确认::showRunningTotal(PaymentPage kind)
 {
-    page(kind).runningTotal->setText(m_document.page(kind).runningTotal.text());
+    page(kind).runningTotal->setText(m_document.page(kind).runningTotal.toString(2));
 }
 
 void frm报销支付确认::refreshAllPages()

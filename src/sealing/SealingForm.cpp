@@ -257,9 +257,7 @@ void SealingForm::unseal()
         return;
     const Sealings::Listed sealing = *m_document.sealingToRemove();
     const QString subject = SealingDocument::subjectOf(sealing);
-    if (Dialogs::message(question(subject, QStringLiteral("解帐")), Dialogs::Buttons::YesNo, Dialogs::Icon::Warning, {},
-                         this)
-        != Dialogs::Answer::Yes)
+    if (!Dialogs::confirmDestroying(question(subject, QStringLiteral("解帐")), Dialogs::Icon::Warning, {}, this))
         return;
     const Outcome outcome = m_document.unseal(sealing);
     showRows();

@@ -58,8 +58,7 @@ bool show(const Outcome &outcome, QWidget *parent, FailureForm form)
     case Outcome::Kind::Done:
         return true;
     case Outcome::Kind::Refused: {
-        const Dialogs::Message &m = outcome.message();
-        Dialogs::message(m.text, m.buttons, m.icon, m.title, parent);
+        Dialogs::message(outcome.message(), parent);
         return false;
     }
     case Outcome::Kind::Failed:

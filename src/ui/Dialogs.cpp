@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "FileDialog.h"
+#include "StaleKeyFilter.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -49,6 +50,18 @@ QMessageBox::StandardButtons toQtButtons(Buttons buttons)
     case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton toQt(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Retry: return QMessageBox::Retry;
+    }
+    return QMessageBox::NoButton;
 }
 
 Answer fromQt(int button)
@@ -128,6 +141,9 @@ public:
         : QMessageBox(toQtIcon(m.icon), m.title, m.text, toQtButtons(m.buttons), speaker)
         , m_speaker(speaker)
     {
+        new StaleKeyFilter(this);
+        if (m.defaultAnswer)
+            setDefaultButton(toQt(*m.defaultAnswer));
         if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
             const QMargins margins = grid->contentsMargins();
             const int width = boxWidthForTitle(windowTitle(), this) - margins.left() - margins.right();
@@ -174,11 +190,22 @@ void placeOnShow(QWidget *dialog, QWidget *speaker)
 Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title,
                QWidget *parent)
 {
-    const Message m{text, buttons, icon, title.isEmpty() ? programTitle() : title};
+    return message(Message{text, buttons, icon, title}, parent);
+}
+
+Answer message(Message m, QWidget *parent)
+{
+    if (m.title.isEmpty())
+        m.title = programTitle();
     if (g_responder)
         return g_responder->answer(m);
     Box box(m, speakerFor(parent));
     return fromQt(box.exec());
+}
+
+bool confirmDestroying(const QString &text, Icon icon, const QString &title, QWidget *parent)
+{
+    return message(Message{text, Buttons::YesNo, icon, title, Answer::No}, parent) == Answer::Yes;
 }
 
 void dismissBoxes(QWidget *speaker)
@@ -214,6 +241,7 @@ bool printerSetup(QPrinter *printer)
         return g_responder->printerSetup(printer);
     QPageSetupDialog dialog(printer, QApplication::activeWindow());
     placeOnShow(&dialog, nullptr);
+    new StaleKeyFilter(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -13,8 +13,15 @@ class QWidget;
 // goes through here, so tests can answer them through a Responder.
 namespace Dialogs {
 
+// A box takes no key pressed before it showed.
 Answer message(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                const QString &title = {}, QWidget *parent = nullptr);
+Answer message(Message message, QWidget *parent = nullptr);
+
+// Asks a question whose 是 destroys something: replaces a file, deletes a row, abandons work.
+// 否 is its default, so Return alone never destroys. True when the user answered 是.
+bool confirmDestroying(const QString &text, Icon icon = Icon::Question, const QString &title = {},
+                       QWidget *parent = nullptr);
 
 // Closes the boxes open over `speaker` as if cancelled, for a question that no longer stands: what
 // it asked about ended while it was open.

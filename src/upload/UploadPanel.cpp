@@ -181,12 +181,11 @@ void UploadPanel::closePanel()
 bool UploadPanel::confirmLeaving()
 {
     if (m_dialogue.state() == UploadDialogue::State::AwaitingVerdict
-        && Dialogs::message(QStringLiteral("凭证已全部发送，正在等待接口程序回复保存结果。\n"
-                                           "现在关闭，本批凭证的上传结果将记为未知：凭证不标记为已上传，"
-                                           "需先在第三方财务软件中核对是否已保存，再重新列出凭证并确认后才能再次上传。\n"
-                                           "确定要关闭吗?"),
-                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kSystemHint, this)
-               != Dialogs::Answer::Yes)
+        && !Dialogs::confirmDestroying(QStringLiteral("凭证已全部发送，正在等待接口程序回复保存结果。\n"
+                                                      "现在关闭，本批凭证的上传结果将记为未知：凭证不标记为已上传，"
+                                                      "需先在第三方财务软件中核对是否已保存，再重新列出凭证并确认后才能再次上传。\n"
+                                                      "确定要关闭吗?"),
+                                       Dialogs::Icon::Question, kSystemHint, this))
         return false;
     leave();
     return true;
@@ -253,8 +252,7 @@ bool UploadPanel::claim(const QList<UploadLine> &lines)
     const QString userId = LoginRecord.LoginUserID;
     Outcome claimed = m_hooks.batch->claim(lines, userId, false);
     if (UploadBatch::isResendQuestion(claimed)) {
-        const Dialogs::Message question = claimed.message();
-        if (Dialogs::message(question.text, question.buttons, question.icon, question.title, this) != Dialogs::Answer::Yes)
+        if (Dialogs::message(claimed.message(), this) != Dialogs::Answer::Yes)
             return false;
         claimed = m_hooks.batch->claim(lines, userId, true);
     }

@@ -1,5 +1,6 @@
 #include "common/frm票据详细.h"
 #include "ui/FlexGrid.h"
+#include "ui/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "support/Controls.h"
 #include "support/EngineSteps.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 using BookDetail::Mark;
@@ -47,6 +49,8 @@ private slots:
     void keysPreviewTheirBill();
     void oldListGoesBeforeTheRead_data();
     void oldListGoesBeforeTheRead();
+    void longBookShowsWholeNumbers_data();
+    void longBookShowsWholeNumbers();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -393,6 +397,32 @@ void tst_BookDetail::oldListGoesBeforeTheRead()
     }
     QCOMPARE(mostRowsWhileRead, 0);
     QCOMPARE(list->rows(), 9);
+}
+
+void tst_BookDetail::longBookShowsWholeNumbers_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("bill list") << "MSFlexGrid3";
+    QTest::newRow("detail list") << "MSFlexGrid2";
+}
+
+// A book whose line numbers outgrow the 序 heading: the column shows its last number whole.
+void tst_BookDetail::longBookShowsWholeNumbers()
+{
+    QFETCH(QString, grid);
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                              "INSERT INTO [票据] ([入库单编号], [票据编号]) SELECT 'B1', printf('%07d', 2000000 + i) FROM n;"));
+    if (grid == QLatin1String("MSFlexGrid3"))
+        m_window->Command2_Click();
+    else
+        m_window->showDetailList();
+    const FlexGrid *list = control<FlexGrid>(m_window.get(), grid);
+    const QString last = list->textMatrix(list->rows() - 1, 0);
+    QCOMPARE(last, QStringLiteral("10008"));
+    // The style draws a cell's text inside a margin on either side.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    QVERIFY2(twipsToPixels(list->colWidth(0)) >= list->fontMetrics().horizontalAdvance(last) + margins,
+             qPrintable(QStringLiteral("%1 px for %2").arg(twipsToPixels(list->colWidth(0))).arg(last)));
 }
 
 QTEST_MAIN(tst_BookDetail)

@@ -52,11 +52,15 @@ void tst_CounterAccountEditor::addingWhileAnotherDeskAdds()
     QCOMPARE(outcome.kind(), refused ? Outcome::Kind::Refused : Outcome::Kind::Done);
     if (refused)
         QCOMPARE(outcome.message().text, QStringLiteral("新增的\n科目代号【1002】\n科目名称【工商银行】\n已经存在，请重新输入！"));
-    QStringList items;
-    for (const CounterAccounts::Account &account : CounterAccounts::all(DBConnection()))
-        items << account.itemText();
-    items.sort();
-    QCOMPARE(items, stored);
+    const auto items = [](const auto &accounts) {
+        QStringList texts;
+        for (const CounterAccounts::Account &account : accounts)
+            texts << account.itemText();
+        texts.sort();
+        return texts;
+    };
+    QCOMPARE(items(CounterAccounts::all(DBConnection())), stored);
+    QCOMPARE(items(editor.accounts()), stored); // refused too: the list shows the other desk's account
     // On SQL Server the check holds its lock on the code and name until the insert commits.
     const qsizetype begin = sent.indexOf(QStringLiteral("BEGIN TRANSACTION"));
     const qsizetype check = sent.indexOf(QStringLiteral("FROM [用友银行存款科目] WITH (UPDLOCK, HOLDLOCK) WHERE"));

@@ -70,17 +70,17 @@ void tst_PaymentDocument::cleanup()
 
 void tst_PaymentDocument::marksAndRunningTotal()
 {
-    const auto total = [this] { return m_document->page(PaymentPage::Cash).runningTotal.text(); };
+    const auto total = [this] { return m_document->page(PaymentPage::Cash).runningTotal.toString(2); };
     QCOMPARE(total(), QStringLiteral("0.00"));
     QVERIFY(m_document->toggleMark(PaymentPage::Cash, 0).isDone());
     QVERIFY(m_document->toggleMark(PaymentPage::Cash, 1).isDone());
-    QCOMPARE(total(), QStringLiteral("112.5"));
+    QCOMPARE(total(), QStringLiteral("112.50"));
     // Without a voucher number a claim cannot be marked; nothing changes.
     const Outcome refused = m_document->toggleMark(PaymentPage::Cash, 2);
     QCOMPARE(refused.message().text, QStringLiteral("凭证未打印，不能做支付处理"));
     QVERIFY(!m_document->page(PaymentPage::Cash).claims[2].payMark);
     QVERIFY(m_document->toggleMark(PaymentPage::Cash, 0).isDone());
-    QCOMPARE(total(), QStringLiteral("12.5"));
+    QCOMPARE(total(), QStringLiteral("12.50"));
     const PaymentOrder order = m_document->paymentOrder(PaymentPage::Cash, QDateTime(), QStringLiteral("张敏"));
     QCOMPARE(idsOf(order.claims), QList<qint64>{2});
 }
@@ -122,7 +122,7 @@ void tst_PaymentDocument::cashierReturn()
     QCOMPARE(outcome.message().text, message);
     const bool returned = message.isEmpty();
     QCOMPARE(idsOf(page.claims), (returned ? QList<qint64>{1, 3} : QList<qint64>{1, 2, 3}));
-    QCOMPARE(page.runningTotal.text(), returned ? QStringLiteral("100") : QStringLiteral("112.5"));
+    QCOMPARE(page.runningTotal.toString(2), returned ? QStringLiteral("100.00") : QStringLiteral("112.50"));
     QCOMPARE(page.unpaidTotal.value_or(Money()).toString(2), returned ? QStringLiteral("107.00") : QStringLiteral("119.50"));
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳] = '张敏'")).toInt(),
              returned ? 1 : 0);

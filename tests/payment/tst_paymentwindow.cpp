@@ -279,16 +279,16 @@ void tst_PaymentWindow::marksKeepTheRunningTotal()
         return pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text();
     };
     QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
-    QCOMPARE(click(1, 1), QStringLiteral("100"));
+    QCOMPARE(click(1, 1), QStringLiteral("100.00"));
     QCOMPARE(grid->cellPictureKey(1, 1), MarkPictures::payOn().cacheKey());
-    QCOMPARE(click(2, 1), QStringLiteral("112.5"));
+    QCOMPARE(click(2, 1), QStringLiteral("112.50"));
     QTest::keyClicks(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals), QStringLiteral("9"));
-    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("112.5")); // only marks change it
-    QCOMPARE(click(1, 1), QStringLiteral("12.5"));
-    QCOMPARE(click(2, 1), QStringLiteral("0"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("112.50")); // only marks change it
+    QCOMPARE(click(1, 1), QStringLiteral("12.50"));
+    QCOMPARE(click(2, 1), QStringLiteral("0.00"));
     QVERIFY(m_responder->messages.isEmpty());
     // No voucher number yet: refused, nothing changes.
-    QCOMPARE(click(3, 1), QStringLiteral("0"));
+    QCOMPARE(click(3, 1), QStringLiteral("0.00"));
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("凭证未打印，不能做支付处理")});
     QCOMPARE(grid->cellPictureKey(3, 1), MarkPictures::payOff().cacheKey());
     click(3, 2);
@@ -459,7 +459,7 @@ void tst_PaymentWindow::cashierReturn()
     QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2", "4", "5"}));
     QCOMPARE((QStringList{grid->textMatrix(1, 0), grid->textMatrix(2, 0), grid->textMatrix(3, 0), grid->textMatrix(4, 0)}),
              (QStringList{"1", "2", "3", "4"}));
-    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0"));
+    QCOMPARE(pageControl<QLineEdit>(w, PaymentPage::Cash, kRunningTotals)->text(), QStringLiteral("0.00"));
     QCOMPARE(pageControl<QLabel>(w, PaymentPage::Cash, kUnpaidTotals)->text(), QStringLiteral("合计未支付金额：400.00"));
     Recordset rs = DBConnection().query(QStringLiteral("SELECT [出纳退回], [出纳退回原因], [出纳], [出纳退回日期] FROM [报销单表] WHERE [报销单ID] = 3"));
     QVERIFY(rs.next());
@@ -635,6 +635,7 @@ void tst_PaymentWindow::paymentsAndFilesTakeTheOpeningTime()
     m_responder->answers.enqueue(Dialogs::Answer::No);
     pageControl<QPushButton>(w, PaymentPage::Cash, kFileButtons)->click();
     QCOMPARE(m_responder->texts(), QStringList{"文件现金_20240314093012.TXT已存在，是否替换？"});
+    QVERIFY(m_responder->messages[0].defaultAnswer == Dialogs::Answer::No); // Return alone keeps the first file
     QCOMPARE(m_responder->opened.size(), 2);
 }
 

@@ -32,6 +32,31 @@ QRect shownBox(const QString &text, const QString &title, QWidget *parent)
     return shown;
 }
 
+// The ways the program asks, each with what Return answers.
+enum class Asked { Notice, Question, Destroying };
+
+Dialogs::Answer ask(Asked asked, QWidget *parent)
+{
+    using namespace Dialogs;
+    switch (asked) {
+    case Asked::Notice: return message(QStringLiteral("保存成功"), Buttons::Ok, Icon::Information, {}, parent);
+    case Asked::Question:
+        return message(QStringLiteral("是否要生成凭证编号？"), Buttons::YesNo, Icon::Warning, {}, parent);
+    case Asked::Destroying:
+        return confirmDestroying(QStringLiteral("文件现金_20240314093012.TXT已存在，是否替换？"), Icon::Question,
+                                 QStringLiteral("系统提示"), parent)
+                   ? Answer::Yes
+                   : Answer::No;
+    }
+    return Answer::Cancel;
+}
+
+// Return as the window system hands it over: to the widget holding the focus in the window on top.
+void typeReturn(QWidget *box)
+{
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+}
+
 // The test program run again in a desktop with a window manager opens boxes there.
 const char *const kOpenBoxes = "--open-boxes";
 
@@ -173,6 +198,8 @@ private slots:
     void boxShowsItsWholeTitle_data();
     void boxShowsItsWholeTitle();
     void boxShowsAtItsLaidOutSizeUnderAWindowManager();
+    void keyTypedAheadDoesNotAnswer_data();
+    void keyTypedAheadDoesNotAnswer();
     void openingSaysWhetherAProgramTookTheFile_data();
     void openingSaysWhetherAProgramTookTheFile();
     void openingWithoutXdgOpenFails();
@@ -268,6 +295,44 @@ void tst_Dialogs::boxShowsAtItsLaidOutSizeUnderAWindowManager()
     QVERIFY(boxes.waitForFinished(120000));
     QVERIFY2(boxes.exitStatus() == QProcess::NormalExit && boxes.exitCode() == 0,
              boxes.readAllStandardOutput() + boxes.readAllStandardError());
+}
+
+void tst_Dialogs::keyTypedAheadDoesNotAnswer_data()
+{
+    QTest::addColumn<Asked>("asked");
+    QTest::addColumn<Dialogs::Answer>("onReturn");
+    QTest::newRow("a notice") << Asked::Notice << Dialogs::Answer::Ok;
+    QTest::newRow("a question") << Asked::Question << Dialogs::Answer::Yes;
+    QTest::newRow("a question whose 是 destroys") << Asked::Destroying << Dialogs::Answer::No;
+}
+
+// A Return typed while the program was busy after a click waits in the queue and reaches the box
+// shown meanwhile, before anybody has seen it: it answers nothing. A Return typed once the box
+// stands answers its default.
+void tst_Dialogs::keyTypedAheadDoesNotAnswer()
+{
+    QFETCH(Asked, asked);
+    QFETCH(Dialogs::Answer, onReturn);
+    QWidget window;
+    window.show();
+    bool answeredUnseen = false;
+    bool answeredSeen = false;
+    // Queued before the box shows, so it runs first when the box's event loop turns.
+    QMetaObject::invokeMethod(qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        typeReturn(box);
+        answeredUnseen = !box->isVisible();
+        if (!answeredUnseen)
+            answeredSeen = QTest::qWaitFor([box] {
+                typeReturn(box);
+                return !box->isVisible();
+            });
+    }, Qt::QueuedConnection);
+    const Dialogs::Answer answer = ask(asked, &window);
+    QVERIFY(!answeredUnseen);
+    QVERIFY(answeredSeen);
+    QCOMPARE(answer, onReturn);
 }
 
 void tst_Dialogs::installOpener(int exitCode)

@@ -35,6 +35,11 @@ namespace {
 
 const QString kConnected = QStringLiteral("凭证接口连接成功!");
 const QString kClientArgument = QStringLiteral("--upload-client");
+// The refusal to claim the user's own records whose upload awaits, or lost, its verdict.
+const QString ownUnknown = QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知；"
+                                          "那次上传结束后，或那里的程序意外退出%1分钟后，请重新列出凭证，"
+                                          "并先在第三方财务软件中核对这些凭证是否已保存：")
+                               .arg(UploadRecords::kClaimLifeMinutes);
 const QStringList kWhole = {"状态", "DATA", "DATA", "DATA", "CHKJD"};
 
 // Lets every claim look unrenewed for longer than a claim lives: the clock moved on.
@@ -212,18 +217,18 @@ void tst_UploadProcesses::heldWhenTheClientDiesAwaitingTheVerdict()
     QCOMPARE(claims(), held);
 
     // Until the dead upload's claims lapse, nobody sends them, its user neither: its user's listing
-    // names them as sent in another window, and another user is told whose verdict is awaited.
+    // names them as of an upload whose outcome is unknown, and another user is told whose verdict is awaited.
     std::unique_ptr<UploadDocument> sameUser = listAs("1002");
     QCOMPARE(sameUser->lines().size(), 0);
     QVERIFY(sameUser->heldElsewhere().startsWith(
-        QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
+        QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
     std::unique_ptr<UploadDocument> otherUser = listAs("1001");
     QCOMPARE(otherUser->lines().size(), 3);
     QCOMPARE(otherUser->batch().claim(otherUser->lines(), "1001", false).message().text,
              QStringLiteral("以下凭证正由用户 1002 李强 上传，正在等待接口程序回复保存结果：\n付款凭证 BX1\n收入凭证 SZ1\n"
                             "本次没有发送任何凭证，请重新列出凭证后再上传！"));
     QVERIFY(sameUser->batch().claim(otherUser->lines(), "1002", false).message().text.startsWith(
-        QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：\n付款凭证 BX1\n收入凭证 SZ1\n")));
+        (ownUnknown + QStringLiteral("\n付款凭证 BX1\n收入凭证 SZ1\n"))));
 
     // Once lapsed, its user is asked before sending them again; another user is not shown them.
     m_db->exec(claimsAgedPastTheirLife());
@@ -265,11 +270,11 @@ void tst_UploadProcesses::secondClientOfTheSameUser()
     m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "113"));
     std::unique_ptr<UploadDocument> second = listAs("1002");
     QCOMPARE(second->lines().size(), 1);
-    QCOMPARE(second->heldElsewhere(), QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n付款凭证 BX1\n"
-                                                     "那里上传结束后，请重新列出凭证。"));
+    QVERIFY(second->heldElsewhere().startsWith(
+        QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n付款凭证 BX1\n")));
     if (sameRecords) {
         QCOMPARE(second->batch().claim(before->lines(), "1002", false).message().text,
-                 QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：\n付款凭证 BX1\n本次没有发送任何凭证，请重新列出凭证后再上传！"));
+                 ownUnknown + QStringLiteral("\n付款凭证 BX1\n本次没有发送任何凭证，请重新列出凭证后再上传！"));
         QCOMPARE(claims(), QStringList{"报销单1 1002 1"});
     } else {
         QVERIFY(second->batch().claim(second->lines(), "1002", false).isDone());

@@ -1162,6 +1162,7 @@ void tst_UploadWindows::heldElsewhere_data()
     QTest::addColumn<bool>("older");
     QTest::addColumn<QString>("holder");
     QTest::addColumn<bool>("running"); // the claim's upload runs, else it ended without a verdict two days ago
+    QTest::addColumn<bool>("totalsSent"); // its verdict is awaited
     QTest::addColumn<QString>("named"); // what the listing says; empty when it lists the record as ever
     const QString unknown = QStringLiteral(
         "用户 1001 张敏 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n收入凭证 SZ1\n"
@@ -1169,12 +1170,18 @@ void tst_UploadWindows::heldElsewhere_data()
         "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
     const QString ownElsewhere =
         QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n收入凭证 SZ1\n那里上传结束后，请重新列出凭证。");
-    QTest::newRow("another user's unknown outcome") << false << "1001" << false << unknown;
-    QTest::newRow("another user's, older window") << true << "1001" << false << unknown;
+    // Its verdict awaited in another window, or its client died after the totals and has not lapsed yet.
+    const QString ownUnknown = QStringLiteral(
+        "您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n收入凭证 SZ1\n"
+        "那次上传结束后，请重新列出凭证；如果那里的程序已意外退出，这些凭证10分钟后可重新列出。"
+        "再次上传前，请先在第三方财务软件中核对这些凭证是否已保存。");
+    QTest::newRow("another user's unknown outcome") << false << "1001" << false << true << unknown;
+    QTest::newRow("another user's, older window") << true << "1001" << false << true << unknown;
     // Listed as ever: the user is asked before sending them again.
-    QTest::newRow("the user's own unknown outcome") << false << "1002" << false << "";
-    QTest::newRow("the user's upload running in another window") << false << "1002" << true << ownElsewhere;
-    QTest::newRow("the same, older window") << true << "1002" << true << ownElsewhere;
+    QTest::newRow("the user's own unknown outcome") << false << "1002" << false << true << "";
+    QTest::newRow("the user's upload running in another window") << false << "1002" << true << false << ownElsewhere;
+    QTest::newRow("the same, older window") << true << "1002" << true << false << ownElsewhere;
+    QTest::newRow("the user's upload awaiting its verdict") << false << "1002" << true << true << ownUnknown;
 }
 
 void tst_UploadWindows::heldElsewhere()
@@ -1182,12 +1189,13 @@ void tst_UploadWindows::heldElsewhere()
     QFETCH(bool, older);
     QFETCH(QString, holder);
     QFETCH(bool, running);
+    QFETCH(bool, totalsSent);
     QFETCH(QString, named);
     m_db->exec(threeLines()
                + QStringLiteral("INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张敏'), ('1002', '李强');"
                                 "INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], [结果未知], [上传标识]) "
                                 "VALUES ('收入凭证', 20, '%1', datetime('now', 'localtime', '%2'), %3, %4);")
-                     .arg(holder, running ? "-1 minutes" : "-2 days", running ? "0" : "1",
+                     .arg(holder, running ? "-1 minutes" : "-2 days", totalsSent ? "1" : "0",
                           running ? "'another window'" : "NULL"));
     QWidget *window = listD1In(older);
     auto *grid = child<FlexGrid>("MSFlexGrid1");
@@ -1214,7 +1222,7 @@ void tst_UploadWindows::heldElsewhere()
     child<QPushButton>("Command5")->click();
     QTRY_COMPARE(text("Text2(1)"), QStringLiteral("上传凭证数据已保存"));
     QCOMPARE(stamped(), QStringList{"BX1 1002"});
-    QCOMPARE(claims(), QStringList{QStringLiteral("收入凭证20 %1 %2").arg(holder, running ? "0" : "1")});
+    QCOMPARE(claims(), QStringList{QStringLiteral("收入凭证20 %1 %2").arg(holder, totalsSent ? "1" : "0")});
 }
 
 void tst_UploadWindows::failedReleaseIsTriedAgain_data()

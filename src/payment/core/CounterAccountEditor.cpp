@@ -61,6 +61,8 @@ Outcome CounterAccountEditor::add(const Fields &fields)
 {
     Transaction transaction(m_connection);
     if (CounterAccounts::exists(m_connection, fields.code, fields.name)) {
+        // Another desk may have added it since the list was read: the list shows it again.
+        m_accounts.assign(CounterAccounts::all(m_connection));
         return refusal(QStringLiteral("新增的\n科目代号【%1】\n科目名称【%2】\n已经存在，请重新输入！")
                            .arg(fields.code, fields.name));
     }

@@ -31,7 +31,8 @@ public:
     bool isAdding() const { return m_adding; }
     void setAdding(bool adding) { m_adding = adding; }
 
-    // Adds the fields as a new account and chooses it, or renames the chosen one.
+    // Adds the fields as a new account and chooses it, or renames the chosen one. Refused as
+    // existing, it lists the accounts again, so the one another desk added shows.
     Outcome save(const Fields &fields);
     // Deletes the account of this code and name, and lists again.
     Outcome remove(const QString &code, const QString &name);

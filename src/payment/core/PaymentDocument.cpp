@@ -130,7 +130,7 @@ Outcome PaymentDocument::listPage(PaymentPage kind)
 void PaymentDocument::clearRunningTotals()
 {
     for (Page &p : m_pages)
-        p.runningTotal = {Money(), true};
+        p.runningTotal = Money();
 }
 
 Outcome PaymentDocument::toggleMark(PaymentPage kind, int index)
@@ -144,7 +144,7 @@ Outcome PaymentDocument::toggleMark(PaymentPage kind, int index)
         return Outcome::refused(QStringLiteral("凭证未打印，不能做支付处理"));
     // The total first: a mark whose total would leave Money's range is refused and stays as it was.
     return outcomeOf([&] {
-        p.runningTotal = {p.runningTotal.amount + (claim.payMark ? -claim.amount : claim.amount), false};
+        p.runningTotal += claim.payMark ? -claim.amount : claim.amount;
         p.claims.edit(index, [](ClaimRow &c) { c.payMark = !c.payMark; });
         return Outcome::done();
     });
@@ -207,7 +207,7 @@ PaymentDocument::Confirmation PaymentDocument::confirmPayment(const PaymentOrder
     Page &p = pageOf(order.page);
     p.lastSlip = result.slipNumber;
     const Outcome listed = listPage(order.page);
-    p.runningTotal = {Money(), order.page != PaymentPage::Cash};
+    p.runningTotal = Money();
     return {listed, result.slipNumber};
 }
 
@@ -275,7 +275,7 @@ Outcome PaymentDocument::returnClaim(PaymentPage kind, qint64 claimId, const QSt
         Page &p = pageOf(kind);
         const ClaimRow claim = p.claims.takeAt(index);
         if (claim.payMark)
-            p.runningTotal = {p.runningTotal.amount - claim.amount, false};
+            p.runningTotal -= claim.amount;
         if (p.unpaidTotal)
             *p.unpaidTotal -= claim.amount;
         p.chosenClaim = 0;

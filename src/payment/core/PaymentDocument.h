@@ -19,15 +19,6 @@
 
 class Connection;
 
-// The sum of the claims marked for payment, as a page shows it: "0.00" after a
-// refresh, the plain number once a mark changes it.
-struct RunningTotal
-{
-    Money amount;
-    bool twoDecimals = false;
-    QString text() const { return twoDecimals ? amount.toString(2) : amount.toPlainString(); }
-};
-
 // The lines of the claim the detail panel shows, with the claim they belong to.
 struct ClaimDetail
 {
@@ -46,7 +37,7 @@ public:
     {
         Rows<ClaimRow> claims;              // list order; the grid shows claim i in row i + 1
         std::optional<Money> unpaidTotal;   // once listed
-        RunningTotal runningTotal;
+        Money runningTotal;                 // of the claims marked for payment
         QString lastSlip;                   // of the page's latest confirmation, for its payment file
         qint64 chosenClaim = 0;             // of the last row clicked since the listing: what a return sends back
     };

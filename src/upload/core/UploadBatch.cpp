@@ -27,6 +27,13 @@ QString heldAs(const UploadRecords::Holding &holding, const QString &userId, boo
     if (holding.holderId.isEmpty())
         return QStringLiteral("以下凭证已由其他用户上传或正在上传：");
     *mayLapse = *mayLapse || !holding.awaitingVerdict;
+    if (holding.holderId.compare(userId, Qt::CaseInsensitive) == 0 && holding.awaitingVerdict) {
+        // The upload that sent them may be gone with its client: say what is not known and when they return.
+        return QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知；"
+                              "那次上传结束后，或那里的程序意外退出%1分钟后，请重新列出凭证，"
+                              "并先在第三方财务软件中核对这些凭证是否已保存：")
+            .arg(UploadRecords::kClaimLifeMinutes);
+    }
     if (holding.holderId.compare(userId, Qt::CaseInsensitive) == 0)
         return QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传：");
     if (!holding.awaitingVerdict)
@@ -100,7 +107,9 @@ Outcome UploadBatch::claim(const QList<UploadLine> &lines, const QString &userId
                                                     "第三方财务软件中可能已有这些凭证：\n%1\n"
                                                     "请先在第三方财务软件中核对。确认其中没有这些凭证，要重新上传吗?")
                                          .arg(listed(held)),
-                                     Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kSystemHint});
+                                     Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kSystemHint,
+                                     // A blind 是 could book them twice in the package.
+                                     Dialogs::Answer::No});
         }
         UploadRecords::dropGoneHolds(m_connection, held, userId);
         QList<UploadRecords::Record> taken;

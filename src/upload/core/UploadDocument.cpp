@@ -34,12 +34,15 @@ QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, 
         return {};
     QMap<QString, QStringList> byHolder;
     QStringList ownElsewhere;
+    QStringList ownUnknown;
     QSet<std::pair<bool, int>> out;
     for (const UploadRecords::Held &h : held) {
-        if (h.ownUser)
-            ownElsewhere << h.record.name;
-        else
+        if (!h.ownUser)
             byHolder[h.holder] << h.record.name;
+        else if (h.awaitingVerdict)
+            ownUnknown << h.record.name;
+        else
+            ownElsewhere << h.record.name;
         out.insert({h.record.isClaim, h.record.id});
     }
     lines.removeIf([&out](const UploadLine &line) {
@@ -53,6 +56,15 @@ QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, 
     if (!byHolder.isEmpty()) {
         parts << QStringLiteral("第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
                                 "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
+    }
+    // The upload that awaits their verdict may run in another window, or its client may have died:
+    // its claims are then renewed no more and lapse.
+    if (!ownUnknown.isEmpty()) {
+        parts << QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n%1\n"
+                                "那次上传结束后，请重新列出凭证；如果那里的程序已意外退出，这些凭证%2分钟后可重新列出。"
+                                "再次上传前，请先在第三方财务软件中核对这些凭证是否已保存。")
+                     .arg(ownUnknown.join(u'\n'))
+                     .arg(UploadRecords::kClaimLifeMinutes);
     }
     if (!ownElsewhere.isEmpty()) {
         parts << QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n%1\n那里上传结束后，请重新列出凭证。")

@@ -150,7 +150,7 @@ QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines
 {
     QHash<std::pair<QString, int>, Held> holders;
     // Another user's after an unknown outcome; the user's own while another window's upload runs.
-    Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名] "
+    Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名], c.[结果未知] "
                                                    "FROM [凭证上传认领] c LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
                                                    "WHERE (c.[结果未知] = 1 AND c.[认领人] <> ? AND %1) "
                                                    "OR (c.[认领人] = ? AND NOT %1 AND c.[上传标识] <> ISNULL(?, ''))")
@@ -158,7 +158,7 @@ QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines
                                     {userId, -kClaimLifeMinutes, userId, -kClaimLifeMinutes, ownUploadId});
     while (rs.next()) {
         const bool ownUser = rs.text(2).compare(userId, Qt::CaseInsensitive) == 0;
-        holders.insert({rs.text(0), rs.value(1).toInt()}, {{}, personOf(rs, 2), ownUser});
+        holders.insert({rs.text(0), rs.value(1).toInt()}, {{}, personOf(rs, 2), ownUser, rs.value(4).toInt() == 1});
     }
     QList<Held> list;
     if (holders.isEmpty())
@@ -166,7 +166,7 @@ QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines
     for (const Record &record : records(lines)) {
         const auto holder = holders.constFind({kindOf(record), record.id});
         if (holder != holders.constEnd())
-            list.append({record, holder->holder, holder->ownUser});
+            list.append({record, holder->holder, holder->ownUser, holder->awaitingVerdict});
     }
     return list;
 }

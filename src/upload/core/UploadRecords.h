@@ -55,6 +55,7 @@ struct Held
     Record record;
     QString holder;
     bool ownUser = false;
+    bool awaitingVerdict = false; // its totals went out: whether the package saved it is not known
 };
 // The records of these lines that another user holds after the totals went out, or that another
 // running upload of the user holds; `ownUploadId` is this window's, whose claims do not count.
