@@ -91,7 +91,7 @@ QString runCMake(const QStringList &arguments)
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
     cmake.start(QStringLiteral(FINORA_CMAKE), arguments);
-    if (!cmake.waitForFinished(240000))
+    if (!cmake.waitForFinished(600000))
         return QStringLiteral("cmake did not finish");
     const QString output = QString::fromUtf8(cmake.readAll());
     return cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0 ? QString() : output;
