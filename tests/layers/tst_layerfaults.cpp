@@ -264,6 +264,9 @@ void LayerFaultsTest::faultIsRefused()
     QFETCH(bool, shared);
     QFETCH(QString, refusal);
 
+    // Built clean before the edit, as a developer's tree is before a change.
+    const QString clean = build(shared, QStringLiteral("finora_layers"));
+    QVERIFY2(clean.isEmpty(), qPrintable(clean));
     applyEdits(edits);
     const QString output = build(shared, QStringLiteral("finora_layers"));
     for (const Edit &edit : edits)
@@ -297,6 +300,8 @@ void LayerFaultsTest::textTheCompilerSkipsPasses()
 void LayerFaultsTest::windowDeclaringTheConnectionIsRefused()
 {
     const QString windowSource = QStringLiteral("src/session/Utilities.cpp");
+    const QString clean = build(false, QStringLiteral("finora_session_symbols"));
+    QVERIFY2(clean.isEmpty(), qPrintable(clean));
     applyEdits({{windowSource, {},
                  QStringLiteral("class Connection;\nConnection &DBConnection();\n"
                                 "Connection &handMadeConnection() { return DBConnection(); }")}});
