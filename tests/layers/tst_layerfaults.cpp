@@ -5,8 +5,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The changes that would let a library reach past its layer: each is refused when the tree is
-// configured, with a message naming the file, header or link and the library.
+// A change to one file of the copy: <after> appended, or put in place of <before>.
+struct Edit
+{
+    QString file;
+    QString before;
+    QString after;
+};
+
+// The changes that would let a library reach past its layer: each is refused by the next build of
+// the configured tree, with a message naming the file, header or link and the library.
 class LayerFaultsTest : public QObject
 {
     Q_OBJECT
@@ -15,24 +23,22 @@ private slots:
     void initTestCase();
     void faultIsRefused_data();
     void faultIsRefused();
+    void textTheCompilerSkipsPasses_data();
+    void textTheCompilerSkipsPasses();
+    void windowDeclaringTheConnectionIsRefused();
 
 private:
-    QString configure(bool shared = false);
+    void applyEdits(const QList<Edit> &edits);
+    QString configure(bool shared);
+    QString build(bool shared, const QString &target);
     void restore(const QString &file);
 
     QTemporaryDir m_copy;
     QString m_build;
+    bool m_shared = false;
 };
 
 namespace {
-
-// A change to one file of the copy: <after> appended, or put in place of <before>.
-struct Edit
-{
-    QString file;
-    QString before;
-    QString after;
-};
 
 QStringList trackedFiles(const QString &top)
 {
@@ -73,22 +79,47 @@ void LayerFaultsTest::initTestCase()
         QVERIFY2(QFile::copy(top + u'/' + name, target), qPrintable(name));
     }
     m_build = m_copy.filePath(QStringLiteral("build"));
-    const QString clean = configure();
+    const QString clean = build(false, QStringLiteral("finora_layers"));
     QVERIFY2(clean.isEmpty(), qPrintable(clean));
 }
 
-// Configures the copy, its libraries static or shared; empty when it passes, else what CMake said.
-QString LayerFaultsTest::configure(bool shared)
+namespace {
+
+// Runs CMake; empty when it passes, else what it said.
+QString runCMake(const QStringList &arguments)
 {
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral(FINORA_CMAKE),
-                {QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build,
-                 shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")});
-    if (!cmake.waitForFinished(240000))
+    cmake.start(QStringLiteral(FINORA_CMAKE), arguments);
+    if (!cmake.waitForFinished(600000))
         return QStringLiteral("cmake did not finish");
     const QString output = QString::fromUtf8(cmake.readAll());
     return cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0 ? QString() : output;
+}
+
+} // namespace
+
+// Configures the copy, its libraries static or shared, with Ninja as scripts/build does.
+QString LayerFaultsTest::configure(bool shared)
+{
+    m_shared = shared;
+    QStringList arguments{QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build,
+                          shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")};
+    if (!QFile::exists(m_build + QStringLiteral("/CMakeCache.txt")))
+        arguments += {QStringLiteral("-G"), QStringLiteral("Ninja")};
+    return runCMake(arguments);
+}
+
+// Builds <target> in the copy as a developer's next build would, configuring first only when it
+// was never configured or the libraries change between static and shared.
+QString LayerFaultsTest::build(bool shared, const QString &target)
+{
+    if (!QFile::exists(m_build + QStringLiteral("/build.ninja")) || shared != m_shared) {
+        const QString refused = configure(shared);
+        if (!refused.isEmpty())
+            return refused;
+    }
+    return runCMake({QStringLiteral("--build"), m_build, QStringLiteral("--target"), target});
 }
 
 void LayerFaultsTest::restore(const QString &file)
@@ -165,12 +196,38 @@ void LayerFaultsTest::faultIsRefused_data()
     QTest::newRow("an include through a macro")
         << appended(coreSource, QStringLiteral("#define FINORA_WIDGET <QWidget>\n#include FINORA_WIDGET")) << false
         << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core includes through a macro (#include FINORA_WIDGET): name the header itself");
+    QTest::newRow("an include no header can be read from")
+        << appended(coreSource, QStringLiteral("#include (QWidget)")) << false
+        << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core: cannot read this line (#include (QWidget))");
+    const QString widgetRefusal = QStringLiteral(
+        "payment/core/PaymentDocument.cpp includes <QWidget> of Qt6::Widgets, which finora_payment_core does not link");
     QTest::newRow("an include split by a backslash")
-        << appended(coreSource, QStringLiteral("#inc\\\nlude <QWidget>")) << false
-        << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core splits an include over lines (#inc\\): write it on one line");
+        << appended(coreSource, QStringLiteral("#inc\\\nlude <QWidget>")) << false << widgetRefusal;
+    QTest::newRow("a backslash and a blank ending a line of an include")
+        << appended(coreSource, QStringLiteral("#include \\ \n<QWidget>")) << false << widgetRefusal;
     QTest::newRow("an include split by a comment")
-        << appended(coreSource, QStringLiteral("#include /* the\nwidgets */ <QWidget>")) << false
-        << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core splits an include over lines (#include /* the): write it on one line");
+        << appended(coreSource, QStringLiteral("#include /* the\nwidgets */ <QWidget>")) << false << widgetRefusal;
+    QTest::newRow("a comment before the include")
+        << appended(coreSource, QStringLiteral("/* the widgets */ #include <QWidget>")) << false << widgetRefusal;
+    QTest::newRow("a comment closing on the include's line")
+        << appended(coreSource, QStringLiteral("/* the\nwidgets */ #include <QWidget>")) << false << widgetRefusal;
+    QTest::newRow("a comment's marks inside strings")
+        << appended(coreSource, QStringLiteral("static const char *kOpen = \"/*\";\n#include <QWidget>\nstatic const char *kClose = \"*/\";"))
+        << false << widgetRefusal;
+    QTest::newRow("a header by its absolute path")
+        << appended(coreSource, QStringLiteral("#include <%1/src/ui/GridFormat.h>").arg(m_copy.path())) << false
+        << QStringLiteral("/src/ui/GridFormat.h>: name a header from src/, not by its absolute path");
+    QTest::newRow("a header from the include folder's own .")
+        << appended(coreSource, QStringLiteral("#include <./ui/GridFormat.h>")) << false
+        << QStringLiteral("payment/core/PaymentDocument.cpp includes <./ui/GridFormat.h>: name a header from src/, without \".\"");
+
+    // A source edited after the tree was configured: the next build checks it.
+    QTest::newRow("a library linked only through another, included after configuring")
+        << appended(windowSource, QStringLiteral("#include \"db/DbError.h\"")) << false
+        << QStringLiteral("payment/frm报销清单.cpp includes \"db/DbError.h\" of finora_db, which finora_payment does not link");
+    QTest::newRow("a test including a header no library lists")
+        << appended(QStringLiteral("tests/layers/tst_layerfaults.cpp"), QStringLiteral("#include \"payment/Nothing.h\""))
+        << false << QStringLiteral("includes payment/Nothing.h, which no library lists");
     QTest::newRow("a header named from the window's own folder")
         << appended(windowSource, QStringLiteral("#include \"core/PaymentDocument.h\"")) << false
         << QStringLiteral("payment/frm报销清单.cpp includes \"core/PaymentDocument.h\" of finora_payment_core from its own folder: name it payment/core/PaymentDocument.h");
@@ -207,6 +264,59 @@ void LayerFaultsTest::faultIsRefused()
     QFETCH(bool, shared);
     QFETCH(QString, refusal);
 
+    // Built clean before the edit, as a developer's tree is before a change.
+    const QString clean = build(shared, QStringLiteral("finora_layers"));
+    QVERIFY2(clean.isEmpty(), qPrintable(clean));
+    applyEdits(edits);
+    const QString output = build(shared, QStringLiteral("finora_layers"));
+    for (const Edit &edit : edits)
+        restore(edit.file);
+    QVERIFY2(!output.isEmpty(), "the change was not refused");
+    QVERIFY2(output.simplified().contains(refusal), qPrintable(output));
+}
+
+// Lines the compiler never reads as an include.
+void LayerFaultsTest::textTheCompilerSkipsPasses_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("an include under #if 0") << QStringLiteral("#if 0\n#include <QWidget>\n#endif");
+    QTest::newRow("an include in a block comment") << QStringLiteral("/* was:\n#include <QWidget>\n*/");
+}
+
+void LayerFaultsTest::textTheCompilerSkipsPasses()
+{
+    QFETCH(QString, text);
+
+    const QString coreSource = QStringLiteral("src/payment/core/PaymentDocument.cpp");
+    applyEdits({{coreSource, {}, text}});
+    const QString output = build(false, QStringLiteral("finora_layers"));
+    restore(coreSource);
+    QVERIFY2(output.isEmpty(), qPrintable(output));
+}
+
+// A window that declares the program's connection itself passes every include check; its
+// object still calls DBConnection(), and the build refuses that.
+void LayerFaultsTest::windowDeclaringTheConnectionIsRefused()
+{
+    const QString windowSource = QStringLiteral("src/session/Utilities.cpp");
+    const QString clean = build(false, QStringLiteral("finora_session_symbols"));
+    QVERIFY2(clean.isEmpty(), qPrintable(clean));
+    applyEdits({{windowSource, {},
+                 QStringLiteral("class Connection;\nConnection &DBConnection();\n"
+                                "Connection &handMadeConnection() { return DBConnection(); }")}});
+    const QString output = build(false, QStringLiteral("finora_session_symbols"));
+    restore(windowSource);
+    QVERIFY2(!output.isEmpty(), "the change was not refused");
+    QVERIFY2(output.simplified().contains(QStringLiteral(
+                 "session/Utilities.cpp of the window library finora_session calls DBConnection(): "
+                 "a window leaves the database to its documents")),
+             qPrintable(output));
+}
+
+// Appends <after> to each file, or puts it in place of <before>.
+void LayerFaultsTest::applyEdits(const QList<Edit> &edits)
+{
     for (const Edit &edit : edits) {
         QFile edited(m_copy.filePath(edit.file));
         QVERIFY(edited.open(QIODevice::ReadWrite));
@@ -220,11 +330,6 @@ void LayerFaultsTest::faultIsRefused()
         edited.resize(0);
         edited.write(text);
     }
-    const QString output = configure(shared);
-    for (const Edit &edit : edits)
-        restore(edit.file);
-    QVERIFY2(!output.isEmpty(), "the change was not refused");
-    QVERIFY2(output.simplified().contains(refusal), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(LayerFaultsTest)

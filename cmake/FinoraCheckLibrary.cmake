@@ -1,0 +1,19 @@
+# The build step that checks one library's includes: cmake -DFINORA_LIBRARY=<library>
+# -DFINORA_LAYERS=<what configuring wrote> -DFINORA_STAMP=<file> -P FinoraCheckLibrary.cmake
+# Touches <file> when the library passes, and writes beside it, as <file>.d, every file it
+# read, so the step runs again when any of them changes.
+cmake_minimum_required(VERSION 3.25)
+include(${FINORA_LAYERS})
+include(${CMAKE_CURRENT_LIST_DIR}/FinoraIncludes.cmake)
+
+file(REMOVE ${FINORA_STAMP})
+set(faults "")
+finora_check_library_includes(${FINORA_LIBRARY} faults)
+if(faults)
+  message(FATAL_ERROR "The layers' includes and links disagree:${faults}")
+endif()
+get_property(read GLOBAL PROPERTY finora_files_read)
+list(TRANSFORM read REPLACE " " "\\\\ ")
+list(JOIN read " \\\n  " read)
+file(WRITE ${FINORA_STAMP}.d "${FINORA_STAMP}: \\\n  ${read}\n")
+file(TOUCH ${FINORA_STAMP})
