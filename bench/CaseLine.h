@@ -5,6 +5,7 @@
 //   <case> growth10x=<time at 10 N / time at N>
 //   <case> history10x=<time with 10 times the history / time with as much history as pending rows>
 //   <case> N=<n> first=<MB> second=<MB>   (memory a first and a second run added at their peaks)
+//   <case> N=<n> MB=<MB>                  (the resident peak of a whole run)
 
 #include <QtGlobal>
 
@@ -26,6 +27,12 @@ inline void printGrowth(const char *name, double atN, double atTenN)
 inline void printHistoryGrowth(const char *name, double withHistory, double withTenfold)
 {
     std::printf("%s history10x=%.2f\n", name, withTenfold / qMax(withHistory, 0.001));
+    std::fflush(stdout);
+}
+
+inline void printPeak(const char *name, qint64 n, double mb)
+{
+    std::printf("%s N=%lld MB=%.1f\n", name, static_cast<long long>(n), mb);
     std::fflush(stdout);
 }
 

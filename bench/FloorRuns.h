@@ -8,6 +8,7 @@
 
 #include "CaseLine.h"
 #include "PeakMemory.h"
+#include "SmokeRun.h"
 #include "SheetFloor.h"
 #include "Spread.h"
 
@@ -21,7 +22,7 @@
 
 namespace FloorRuns {
 
-constexpr int kRuns = 5;
+const int kRuns = timedRuns(5);
 
 // `writeOurs` writes the workbook at the path `prepare` was given, which holds no file; `prepare`
 // is not timed. `cells` are the data cells as UTF-8, row by row from `firstDataRow`.

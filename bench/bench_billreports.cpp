@@ -17,6 +17,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "support/Controls.h"
 #include "NoDialogs.h"
 
@@ -41,8 +42,8 @@ constexpr int kBooks = 10000;
 constexpr int kBillsPerBook = 100;
 constexpr int kTypes = 10;
 constexpr int kDepartments = 50;
-constexpr int kRuns = 7;
-const QList<int> kDetailSizes = {1000, 10000, 100000};
+const int kRuns = timedRuns(7);
+const QList<int> kDetailSizes = isSmokeRun() ? QList<int>{1000} : QList<int>{1000, 10000, 100000};
 
 QString detailBook(int bills)
 {
@@ -257,6 +258,8 @@ void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
         floors << engine;
         refreshes << shown;
     }
+    if (reads.size() < 3)
+        return;
     printGrowth("book-detail", reads[1], reads[2]);
     printGrowth("book-detail-floor", floors[1], floors[2]);
     printGrowth("book-detail-window", refreshes[1], refreshes[2]);

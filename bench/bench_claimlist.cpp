@@ -14,6 +14,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -186,7 +187,7 @@ qint64 timeList(const char *name, const QTemporaryDir &dir, QTextStream &out, co
     int bareRows = 0;
     bareQuery(bare, sql, request.allDepartments, &bareRows);
     QList<qint64> listTimes, bareTimes;
-    for (int run = 1; run <= 3; ++run) {
+    for (int run = 1; run <= timedRuns(3); ++run) {
         ListedPage page(request);
         QElapsedTimer timer;
         timer.start();
@@ -231,9 +232,12 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QTextStream out(stdout);
     // Memory first, while the peak is still the program's own start-up.
-    measureMemory(dir, out);
+    if (!isSmokeRun())
+        measureMemory(dir, out);
     out.flush();
     timeList("claimlist-cash", dir, out, kRequest);
+    if (isSmokeRun())
+        return 0;
     const qint64 withHistory = timeList("claimlist-history", dir, out, kAllDepartments, kTimedClaims);
     const qint64 withTenfold = timeList("claimlist-history", dir, out, kAllDepartments, 10 * kTimedClaims);
     printHistoryGrowth("claimlist", double(withHistory), double(withTenfold));

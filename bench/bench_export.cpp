@@ -6,6 +6,7 @@
 #include "reporting/frmToExcel.h"
 
 #include "FloorRuns.h"
+#include "SmokeRun.h"
 #include "NoDialogs.h"
 #include "support/Controls.h"
 
@@ -100,6 +101,7 @@ int main(int argc, char **argv)
     getloadavg(load, 3);
     std::printf("load average %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     runAt(dir, 5000);
-    runAt(dir, 50000);
+    if (!isSmokeRun())
+        runAt(dir, 50000);
     return 0;
 }

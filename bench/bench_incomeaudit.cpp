@@ -9,6 +9,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include "db/Connection.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kDepartments = 20;
 constexpr int kLinesPerVoucher = 6;
 constexpr int kBillsPerVoucher = 5;
-constexpr int kRounds = 5;
+const int kRounds = timedRuns(5);
 
 void buildFixture(const QString &file, int vouchers)
 {
@@ -210,6 +211,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const BenchDatabase::Folder folder;
     const auto [oursAtN, floorAtN] = runAt(folder, 10000);
+    if (isSmokeRun())
+        return 0;
     const auto [oursAtTenN, floorAtTenN] = runAt(folder, 100000);
     printGrowth("income-audit-tree", oursAtN.tree, oursAtTenN.tree);
     printGrowth("income-audit-tree-floor", floorAtN.tree, floorAtTenN.tree);

@@ -8,6 +8,7 @@
 
 #include "BareStatement.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr int kRuns = 5;
+const int kRuns = timedRuns(5);
 
 const char *kTable = "CREATE TABLE [明细] ([ID] INTEGER PRIMARY KEY, [名称] TEXT, [金额] NUMERIC, [日期] DATETIME)";
 const QDate kDay(2024, 3, 15);

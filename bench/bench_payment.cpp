@@ -13,6 +13,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "NoDialogs.h"
 #include "Spread.h"
 
@@ -30,7 +31,7 @@
 namespace {
 
 const QList<int> kClaimCounts = {2000, 20000};
-constexpr int kRuns = 5;
+const int kRuns = timedRuns(5);
 constexpr int kGeneratedEvery = 20; // every 20th claim is shared among two departments
 constexpr int kContractEvery = 10;  // every 10th claim pays a contract
 
@@ -325,8 +326,10 @@ int main(int argc, char **argv)
         << "th shared by two; medians of " << kRuns << " runs\n";
     out.flush();
     const qint64 atN = benchConfirmation(folder, kClaimCounts[0]);
-    const qint64 atTenN = benchConfirmation(folder, kClaimCounts[1]);
-    printGrowth("payment-confirm", double(atN), double(atTenN));
+    if (!isSmokeRun()) {
+        const qint64 atTenN = benchConfirmation(folder, kClaimCounts[1]);
+        printGrowth("payment-confirm", double(atN), double(atTenN));
+    }
     benchNumbering(out, folder);
     Dialogs::setResponder(nullptr);
     return 0;

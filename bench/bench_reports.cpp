@@ -9,6 +9,7 @@
 #include "shell/MDIForm1.h"
 
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kRows = 2000;
 constexpr int kCols = 6;
-constexpr int kRuns = 3;
+const int kRuns = timedRuns(3);
 const QString kTitle = QStringLiteral("清单");
 
 std::unique_ptr<FlexGrid> filledGrid(int rows, int cols)

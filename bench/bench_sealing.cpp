@@ -8,6 +8,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include "db/Connection.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr int kSubDepartments = 100;
-constexpr int kRounds = 11;
+const int kRounds = timedRuns(11);
 const QDate kSealDate(2030, 1, 31);
 
 void buildFixture(const QString &file, int rows)
@@ -272,6 +273,8 @@ int main(int argc, char **argv)
     const BenchDatabase::Folder folder;
     std::printf("  list + seal + unseal, median of %d rounds\n", kRounds);
     const double atN = runAt(folder, 10000);
+    if (isSmokeRun())
+        return 0;
     const double atTenN = runAt(folder, 100000);
     printGrowth("sealing", atN, atTenN);
     return 0;

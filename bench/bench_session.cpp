@@ -19,6 +19,7 @@
 #include "upload/frm财务凭证上传New.h"
 
 #include "BenchDatabase.h"
+#include "CaseLine.h"
 #include "PeakMemory.h"
 #include "support/Controls.h"
 
@@ -252,8 +253,7 @@ int main(int argc, char **argv)
     clickDepartment(sealing);
     report("sealing, department listed", listed(sealing, "MSFlexGrid1"), timer);
 
-    std::printf("session-peak N=%d MB=%.1f\n", workspace.opened() + 1, PeakMemory::statusKb("VmHWM") / 1024.0);
-    std::fflush(stdout);
+    printPeak("session-peak", workspace.opened() + 1, PeakMemory::statusKb("VmHWM") / 1024.0);
     CloseDBConnection();
     return 0;
 }

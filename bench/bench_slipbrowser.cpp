@@ -14,6 +14,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "NoDialogs.h"
 #include "Spread.h"
 
@@ -34,7 +35,7 @@
 namespace {
 
 constexpr int kSlips = 25000;
-constexpr int kRuns = 5;
+const int kRuns = timedRuns(5);
 const char *const kOffice = "slipbrowser-list";
 const char *const kRandom = "slipbrowser-list-random";
 const QDate kYear(2025, 1, 1);
@@ -213,6 +214,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     for (const char *name : {kOffice, kRandom}) {
         const double atN = timeListing(dir, name, kSlips, kRuns, out);
+        if (isSmokeRun())
+            continue;
         const double atTenN = timeListing(dir, name, 10 * kSlips, 3, out);
         printGrowth(name, atN, atTenN);
     }

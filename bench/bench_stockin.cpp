@@ -9,6 +9,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kBooks = 1000;
 constexpr int kBills = 1000;
-constexpr int kRuns = 5;
+const int kRuns = timedRuns(5);
 const QDate kDay(2024, 3, 15);
 
 void check(int rc, sqlite3 *db)

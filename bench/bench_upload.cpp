@@ -11,7 +11,6 @@
 #include "db/SqlTranslator.h"
 #include "db/SqliteFunctions.h"
 #include "session/core/DbConnection.h"
-#include "session/core/LoginRecord.h"
 #include "upload/core/UploadDialogue.h"
 #include "upload/core/UploadBatch.h"
 #include "upload/core/UploadDocument.h"
@@ -23,6 +22,7 @@
 #include "BenchDatabase.h"
 #include "CaseLine.h"
 #include "PeakMemory.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -219,6 +219,8 @@ void createDatabase(const QString &path, const FileShape &shape)
 const VoucherExtraction::Criteria kCriteria{QStringLiteral("博科"), kStart, kStart, false};
 
 const QList<VoucherExtraction::Department> kListed = {{"D1", "物业一部"}, {"D2", "物业二部"}};
+// The user the lists are made for.
+const QString kUser = QStringLiteral("1002");
 
 // The statements one listing of both departments sends, in T-SQL as the program sends them: the
 // package's name; each department's payment, cost-sharing, income and transfer lines; the records
@@ -230,7 +232,7 @@ QStringList listingStatements(const QString &logPath)
     UploadDocument document(DBConnection());
     if (!document.activate().isDone())
         qFatal("no start months");
-    const QStringList sent = BenchDatabase::statementsOf(logPath, [&] { document.list(kListed, false, QStringLiteral("1002")); });
+    const QStringList sent = BenchDatabase::statementsOf(logPath, [&] { document.list(kListed, false, kUser); });
     const int perDepartment = HeldElsewhere - Payment;
     if (sent.size() != 2 + perDepartment * kListed.size() || sent.mid(1, perDepartment) != sent.mid(1 + perDepartment, perDepartment))
         qFatal("the listing sends other statements than the floor runs");
@@ -267,7 +269,7 @@ struct Floor
         const char *package = "博科";
         const QByteArray start = kStart.startOfDay().toString(u"yyyy-MM-dd hh:mm:ss").toUtf8();
         const QByteArray dayBefore = kStart.addDays(-1).startOfDay().toString(u"yyyy-MM-dd hh:mm:ss").toUtf8();
-        const QByteArray user = LoginRecord.LoginUserID.toUtf8();
+        const QByteArray user = kUser.toUtf8();
         QElapsedTimer timer;
         timer.start();
         *rowCount = 0;
@@ -285,11 +287,8 @@ struct Floor
                 read(vouchers, &sum);
             }
         }
-        if (LoginRecord.LoginUserID.isNull())
-            statements[HeldElsewhere]->bindAll(nullptr, -UploadRecords::kClaimLifeMinutes);
-        else
-            statements[HeldElsewhere]->bindAll(std::string_view(user.constData(), size_t(user.size())),
-                                               -UploadRecords::kClaimLifeMinutes);
+        statements[HeldElsewhere]->bindAll(std::string_view(user.constData(), size_t(user.size())),
+                                           -UploadRecords::kClaimLifeMinutes);
         read(HeldElsewhere, &sum);
         const qint64 ms = timer.elapsed();
         if (sum == 0)
@@ -321,8 +320,7 @@ QString extractionTimes()
 
 // The listing and the floor in turn, `runs` times, each once before the runs; their medians printed as
 // the case at N = the claim lines listed. Returns the listing's median.
-qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &shape, int runs, QTextStream &out,
-                   QList<UploadLine> *listed)
+qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &shape, int runs, QTextStream &out)
 {
     const QString path = dir.filePath(shape.fileName());
     createDatabase(path, shape);
@@ -330,13 +328,14 @@ qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &
     Floor floor(path, listingStatements(dir.filePath(QStringLiteral("sql.log"))));
     QList<qint64> listTimes, bareTimes;
     int bareRows = 0;
+    qsizetype listed = 0;
     for (int run = 0; run <= runs; ++run) {
         UploadDocument document(DBConnection());
         if (!document.activate().isDone())
             qFatal("no start months");
         QElapsedTimer timer;
         timer.start();
-        if (!document.list(kListed, false, QStringLiteral("1002")).isDone())
+        if (!document.list(kListed, false, kUser).isDone())
             qFatal("listing failed");
         const qint64 listMs = timer.elapsed();
         const qint64 bareMs = floor.run(&bareRows);
@@ -344,9 +343,9 @@ qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &
             continue; // both sides' first read warms their caches
         listTimes << listMs;
         bareTimes << bareMs;
-        *listed = document.lines();
+        listed = document.lines().size();
     }
-    out << "  " << listed->size() << " upload lines from " << bareRows << " claim lines; by extraction: "
+    out << "  " << listed << " upload lines from " << bareRows << " claim lines; by extraction: "
         << extractionTimes() << "\n";
     out.flush();
     const qint64 ours = spreadOf(listTimes).median;
@@ -367,7 +366,7 @@ void relistPeaks(const QTemporaryDir &dir, const FileShape &shape)
         const long startKb = PeakMemory::start();
         double peaksMb[2] = {};
         for (double &peakMb : peaksMb) {
-            if (!document.list({{"D1", "物业一部"}, {"D2", "物业二部"}}, false, QStringLiteral("1002")).isDone())
+            if (!document.list(kListed, false, kUser).isDone())
                 qFatal("listing failed");
             peakMb = PeakMemory::addedKb(startKb) / 1024.0;
         }
@@ -376,32 +375,48 @@ void relistPeaks(const QTemporaryDir &dir, const FileShape &shape)
     CloseDBConnection();
 }
 
-void timeUpload(const QList<UploadLine> &listed, QTextStream &out)
+// The first kUploadedLines lines listed at N sent to the simulator on loopback as the window sends
+// them: claimed for the user, sent, held for the verdict before the totals, and stamped once saved.
+// What is timed is the lines' way to the simulator and its verdict.
+void timeUpload(const QTemporaryDir &dir, QTextStream &out)
 {
-    VoucherInterfaceServer server;
-    if (!server.listen(0))
-        qFatal("cannot listen");
-    UploadSettings::setInterfacePort(server.port());
-    VoucherLink link;
-    // No database is open here: the lines claim nothing, so the hold before the totals withholds
-    // them; what is timed is the lines' way to the simulator.
-    UploadBatch batch(DBConnection());
-    UploadDialogue dialogue(link, batch, UploadDialogue::Dialect::Current);
-    QEventLoop loop;
-    QObject::connect(&link, &VoucherLink::verdictText, &loop, &QEventLoop::quit);
-    link.connectTo(QStringLiteral("本地"));
-    loop.exec();
-    const QList<UploadLine> lines = listed.mid(0, kUploadedLines);
-    QObject::connect(&dialogue, &UploadDialogue::finished, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
-    dialogue.start(lines, totalsOf(lines));
-    loop.exec();
-    const qint64 ms = timer.elapsed();
-    out << "upload of " << lines.size() << " lines to the simulator on loopback: " << ms << " ms, "
-        << qint64(lines.size()) * 1000 / qMax<qint64>(1, ms) << " lines a second; the simulator took "
-        << server.words().count(QStringLiteral("DATA")) << " DATA messages\n";
-    link.close();
+    OpenConnection({}, {}, dir.filePath(FileShape{}.fileName()), {});
+    {
+        UploadDocument document(DBConnection());
+        if (!document.activate().isDone() || !document.list(kListed, false, kUser).isDone())
+            qFatal("listing failed");
+        const QList<UploadLine> lines = document.lines().mid(0, kUploadedLines);
+        if (!document.batch().claim(lines, kUser, false).isDone())
+            qFatal("cannot claim the lines");
+        VoucherInterfaceServer server;
+        if (!server.listen(0))
+            qFatal("cannot listen");
+        UploadSettings::setInterfacePort(server.port());
+        VoucherLink link;
+        UploadDialogue dialogue(link, document.batch(), UploadDialogue::Dialect::Current);
+        QEventLoop loop;
+        QObject::connect(&link, &VoucherLink::verdictText, &loop, &QEventLoop::quit);
+        link.connectTo(QStringLiteral("本地"));
+        loop.exec();
+        UploadDialogue::Result result = UploadDialogue::Result::Aborted;
+        QObject::connect(&dialogue, &UploadDialogue::finished, &loop, [&](UploadDialogue::Result finished) {
+            result = finished;
+            loop.quit();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        dialogue.start(lines, totalsOf(lines));
+        loop.exec();
+        const qint64 ms = timer.elapsed();
+        if (result != UploadDialogue::Result::Saved || !document.markUploaded().isDone())
+            qFatal("the upload to the simulator was not saved and stamped");
+        out << "upload of " << lines.size() << " lines to the simulator on loopback: " << ms << " ms, "
+            << qint64(lines.size()) * 1000 / qMax<qint64>(1, ms) << " lines a second; the simulator took "
+            << server.words().count(QStringLiteral("DATA")) << " DATA messages\n";
+        out.flush();
+        link.close();
+    }
+    CloseDBConnection();
 }
 
 } // namespace
@@ -412,18 +427,19 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QTextStream out(stdout);
-    QList<UploadLine> listed;
     const FileShape tenN{10 * kClaimsPerDepartment, 0};
-    const qint64 atN = timeListing("upload-list", dir, {}, kRuns, out, &listed);
-    const qint64 atTenN = timeListing("upload-list", dir, tenN, 3, out, &listed);
-    printGrowth("upload-list", double(atN), double(atTenN));
-    // The same pending claims behind as many, then ten times as many, of the years before.
-    const qint64 withHistory = timeListing("upload-list-history", dir, {kClaimsPerDepartment, kClaimsPerDepartment}, kRuns,
-                                           out, &listed);
-    const qint64 withTenfold = timeListing("upload-list-history", dir, {kClaimsPerDepartment, 10 * kClaimsPerDepartment},
-                                           kRuns, out, &listed);
-    printHistoryGrowth("upload-list", double(withHistory), double(withTenfold));
-    relistPeaks(dir, tenN);
-    timeUpload(listed, out);
+    const qint64 atN = timeListing("upload-list", dir, {}, timedRuns(kRuns), out);
+    if (!isSmokeRun()) {
+        const qint64 atTenN = timeListing("upload-list", dir, tenN, 3, out);
+        printGrowth("upload-list", double(atN), double(atTenN));
+        // The same pending claims behind as many, then ten times as many, of the years before.
+        const qint64 withHistory =
+            timeListing("upload-list-history", dir, {kClaimsPerDepartment, kClaimsPerDepartment}, kRuns, out);
+        const qint64 withTenfold =
+            timeListing("upload-list-history", dir, {kClaimsPerDepartment, 10 * kClaimsPerDepartment}, kRuns, out);
+        printHistoryGrowth("upload-list", double(withHistory), double(withTenfold));
+    }
+    relistPeaks(dir, isSmokeRun() ? FileShape{} : tenN);
+    timeUpload(dir, out);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "NoDialogs.h"
 
 #include "db/Connection.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+const int kRounds = timedRuns(5);
 constexpr int kDetailRows = 5;
 constexpr int kLinesPerClaim = 4;
 
@@ -251,6 +252,8 @@ int main(int argc, char **argv)
     const BenchDatabase::Folder folder;
     std::printf("  median of %d rounds, one print job a voucher\n", kRounds);
     const double atN = runAt(folder, 50);
+    if (isSmokeRun())
+        return 0;
     const double atTenN = runAt(folder, 500);
     printGrowth("voucher-print", atN, atTenN);
     return 0;

@@ -4,6 +4,7 @@
 // equal ours byte for byte.
 
 #include "FloorRuns.h"
+#include "SmokeRun.h"
 #include "files/Workbook.h"
 
 #include <QCoreApplication>
@@ -113,6 +114,7 @@ int main(int argc, char **argv)
     getloadavg(load, 3);
     std::printf("load average %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     runAt(dir, 5000);
-    runAt(dir, 50000);
+    if (!isSmokeRun())
+        runAt(dir, 50000);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int kBooks = 10000;
-constexpr int kRuns = 3;
+const int kRuns = timedRuns(3);
 constexpr int kBills = 100; // per book: 60 paid, 10 void, 30 blank
 
 const QString kDay = QStringLiteral("2024-03-15 00:00:00");
