@@ -319,6 +319,8 @@ Worksheet *Workbook::readSheet(SheetEntry &entry, QString *error)
         auto document = std::make_unique<pugi::xml_document>();
         if (!m_package->readXml(entry.part, document.get(), error) || !sheet->load(std::move(document), error))
             return nullptr;
+        if (entry.unselectOnSave) // read after its head was: the tree carries the change now
+            sheet->setTabSelected(false);
         entry.sheet = std::move(sheet);
     }
     return entry.sheet.get();

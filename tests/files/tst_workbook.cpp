@@ -80,6 +80,7 @@ private slots:
     void takesANewSheetBesideALargeOne();
     void unselectsSheetsItDoesNotRead_data();
     void unselectsSheetsItDoesNotRead();
+    void unselectsASheetReadAfterTheExportChoseItsOwn();
 
 private:
     QJsonObject exported(const Report &report);
@@ -1318,6 +1319,24 @@ void tst_Workbook::unselectsSheetsItDoesNotRead()
     QByteArray written;
     QVERIFY(package.open(path, nullptr) && package.read(part, &written, nullptr));
     QCOMPARE(written, kept);
+}
+
+void tst_Workbook::unselectsASheetReadAfterTheExportChoseItsOwn()
+{
+    const QString path = m_dir.filePath(QStringLiteral("选中后读.xlsx"));
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    QVERIFY(writeCraftedWorkbook(path, {{part, "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                                "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                                                "<sheetData/></worksheet>"}}));
+    {
+        Workbook book;
+        QVERIFY(book.open(path) && book.sheetToWrite(QStringLiteral("新表")) && book.sheet(QStringLiteral("Sheet1")));
+        QVERIFY(book.save());
+    }
+    XlsxPackage package;
+    QByteArray written;
+    QVERIFY(package.open(path, nullptr) && package.read(part, &written, nullptr));
+    QVERIFY2(!written.contains("tabSelected"), written.constData());
 }
 
 int main(int argc, char *argv[])
