@@ -2,8 +2,12 @@
 // and the save, with the memory they add at their peak. The floor writes the same package with
 // zlib and plain file writes (SheetFloor.h says what it leaves out); its sheet is checked to
 // equal ours byte for byte.
+// Then an export adding a sheet to a workbook of N and 10 N sheets (workbook-sheets), and to one
+// whose N and 10 N sheet entries name no relationship, which is refused (workbook-sheets-unmatched),
+// in processor time; ManySheets.h holds that floor and what it leaves out.
 
 #include "FloorRuns.h"
+#include "ManySheets.h"
 #include "SmokeRun.h"
 #include "files/Workbook.h"
 
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -104,6 +109,72 @@ void runAt(const QTemporaryDir &dir, int rows)
         [&] { writeWorkbook(path, inputs); });
 }
 
+// The 20 rows the floor writes as ready text, typed into a new sheet.
+bool exportInto(const QString &path)
+{
+    Workbook book;
+    Worksheet *sheet = book.open(path) ? book.sheetToWrite(QStringLiteral("导出")) : nullptr;
+    for (int row = 1; sheet && row <= ManySheets::kNewRows; ++row) {
+        sheet->setText(row, 1, QStringLiteral("户名%1").arg(row));
+        sheet->setNumber(row, 2, QStringLiteral("%1.5").arg(row));
+    }
+    return sheet && book.save();
+}
+
+// The processor time `work` takes, in ms: on the shared machine, kept busy by other processes,
+// a run's wall time says more of the others than of the run.
+template<typename Work>
+double cpuMs(Work work)
+{
+    timespec start;
+    timespec end;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+// Ours and the floor in turns, each on a fresh copy of the workbook, after one untimed turn;
+// returns ours' median.
+double sheetsCase(const QTemporaryDir &dir, const char *name, int sheets, bool matched)
+{
+    const QString source = dir.filePath(QStringLiteral("sheets-source.xlsx"));
+    const QString path = dir.filePath(QStringLiteral("sheets.xlsx"));
+    QFile::remove(source);
+    if (!ManySheets::write(QFile::encodeName(source).toStdString(), sheets, matched))
+        qFatal("the workbook of %d sheets was not made", sheets);
+    const auto fresh = [&] {
+        QFile::remove(path);
+        QFile::copy(source, path);
+    };
+    QList<double> ours;
+    QList<double> floor;
+    for (int run = 0; run <= timedRuns(FloorRuns::kRuns); ++run) {
+        fresh();
+        bool written = false;
+        const double oursMs = cpuMs([&] { written = exportInto(path); });
+        fresh();
+        bool floorWritten = false;
+        const double floorMs = cpuMs([&] { ManySheets::floor(QFile::encodeName(path).toStdString(), &floorWritten); });
+        if (written != matched || floorWritten != matched)
+            qFatal("%s: the export was %s, the floor's %s", name, written ? "written" : "refused",
+                   floorWritten ? "written" : "refused");
+        if (run > 0) {
+            ours.append(oursMs);
+            floor.append(floorMs);
+        }
+    }
+    printCase(name, sheets, spreadOf(ours).median, spreadOf(floor).median);
+    return spreadOf(ours).median;
+}
+
+void sheetsGrowth(const QTemporaryDir &dir, const char *name, int sheets, bool matched)
+{
+    const double atN = sheetsCase(dir, name, sheets, matched);
+    if (!isSmokeRun())
+        printGrowth(name, atN, sheetsCase(dir, name, sheets * 10, matched));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,5 +187,7 @@ int main(int argc, char **argv)
     runAt(dir, 5000);
     if (!isSmokeRun())
         runAt(dir, 50000);
+    sheetsGrowth(dir, "workbook-sheets", 1000, true);
+    sheetsGrowth(dir, "workbook-sheets-unmatched", 4000, false);
     return 0;
 }

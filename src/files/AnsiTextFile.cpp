@@ -88,9 +88,13 @@ bool write(const QString &path, const QStringList &lines, QString *error)
         content += "\r\n";
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
+        || !file.commit()) {
+        // A write cut short leaves no error on the file.
+        const QFileDevice::FileError failure = file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
         if (error)
-            *error = FileFailure::reason(file);
+            *error = FileFailure::reason(path, failure);
         return false;
     }
     return true;

@@ -2,11 +2,14 @@
 
 #include "CellStyles.h"
 #include "DeflatedPart.h"
+#include "SheetHead.h"
 #include "XlsxPackage.h"
 #include "XlsxXml.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -82,6 +85,7 @@ struct Workbook::SheetEntry
     QString part;
     bool isWorksheet = true;
     std::unique_ptr<Worksheet> sheet; // read when first asked for
+    bool unselectOnSave = false;      // its tab is selected, and it is not read
 };
 
 Workbook::Workbook() = default;
@@ -91,6 +95,7 @@ Workbook::~Workbook() = default;
 void Workbook::close()
 {
     m_sheets.clear();
+    m_sheetsByName.clear();
     m_styles.reset();
     m_sharedStrings.reset();
     m_workbookXml.reset();
@@ -145,6 +150,9 @@ bool Workbook::loadWorkbookPart(QString *error)
     if (!m_package->readXml(m_workbookPart, m_workbookXml.get(), error)
         || !m_package->relationships(m_workbookPart, &relationships, error))
         return false;
+    QHash<QByteArray, const XlsxPackage::Relationship *> byId;
+    for (const XlsxPackage::Relationship &relationship : std::as_const(relationships))
+        byId.insert(relationship.id.toUtf8(), &relationship);
     const pugi::xml_node sheets = XlsxPackage::child(m_workbookXml->document_element(), "sheets");
     for (pugi::xml_node node : sheets.children()) {
         if (!XlsxPackage::hasLocalName(node, "sheet"))
@@ -152,16 +160,15 @@ bool Workbook::loadWorkbookPart(QString *error)
         auto entry = std::make_unique<SheetEntry>();
         entry->name = QString::fromUtf8(node.attribute("name").value());
         for (pugi::xml_attribute attribute : node.attributes()) {
-            const QString name = QString::fromUtf8(attribute.name());
-            if (!name.endsWith(QLatin1String(":id")))
+            if (!QByteArrayView(attribute.name()).endsWith(":id"))
                 continue;
-            for (const XlsxPackage::Relationship &relationship : std::as_const(relationships)) {
-                if (relationship.id == QString::fromUtf8(attribute.value())) {
-                    entry->part = relationship.part;
-                    entry->isWorksheet = relationship.type.endsWith(QLatin1String("/worksheet"));
-                }
+            if (const XlsxPackage::Relationship *relationship = byId.value(attribute.value())) {
+                entry->part = relationship->part;
+                entry->isWorksheet = relationship->type.endsWith(QLatin1String("/worksheet"));
             }
         }
+        if (!m_sheetsByName.contains(entry->name)) // a later sheet of the same name stays unfound
+            m_sheetsByName.insert(entry->name, entry.get());
         m_sheets.push_back(std::move(entry));
     }
     for (const XlsxPackage::Relationship &relationship : std::as_const(relationships)) {
@@ -223,6 +230,8 @@ bool Workbook::save(QString *error)
 bool Workbook::writeChanges(QString *error)
 {
     for (const auto &entry : m_sheets) {
+        if (entry->unselectOnSave && !entry->sheet && !writeUnselected(*entry, error))
+            return false;
         Worksheet *sheet = entry->sheet.get();
         if (!sheet || !sheet->m_changed)
             continue;
@@ -245,6 +254,7 @@ bool Workbook::writeChanges(QString *error)
     if (!m_package->commit(error))
         return false;
     for (const auto &entry : m_sheets) {
+        entry->unselectOnSave = false;
         if (entry->sheet) {
             entry->sheet->m_changed = false;
             entry->sheet->m_droppedFormula = false;
@@ -293,19 +303,24 @@ QStringList Workbook::sheetNames() const
 
 Worksheet *Workbook::sheet(const QString &name, QString *error)
 {
-    const auto found = std::find_if(m_sheets.begin(), m_sheets.end(),
-                                    [&](const auto &entry) { return entry->name == name; });
-    if (found == m_sheets.end() || !(*found)->isWorksheet) {
+    SheetEntry *found = m_sheetsByName.value(name);
+    if (!found || !found->isWorksheet) {
         setError(error, QStringLiteral("找不到工作表: %1").arg(name));
         return nullptr;
     }
-    SheetEntry &entry = **found;
     m_sheet1Unasked = false;
+    return readSheet(*found, error);
+}
+
+Worksheet *Workbook::readSheet(SheetEntry &entry, QString *error)
+{
     if (!entry.sheet) {
         auto sheet = std::unique_ptr<Worksheet>(new Worksheet(entry.name, this, m_styles.get()));
         auto document = std::make_unique<pugi::xml_document>();
         if (!m_package->readXml(entry.part, document.get(), error) || !sheet->load(std::move(document), error))
             return nullptr;
+        if (entry.unselectOnSave) // read after its head was: the tree carries the change now
+            sheet->setTabSelected(false);
         entry.sheet = std::move(sheet);
     }
     return entry.sheet.get();
@@ -334,12 +349,12 @@ bool Workbook::checkSheetName(const QString &name, QString *error) const
 QString Workbook::unusedSheetPart() const
 {
     const QString folder = XlsxPackage::folderOf(m_workbookPart) + QStringLiteral("worksheets/");
+    QSet<QString> taken;
+    for (const auto &entry : m_sheets)
+        taken.insert(entry->part.toLower());
     for (int number = int(m_sheets.size()) + 1;; ++number) {
         const QString part = folder + QStringLiteral("sheet%1.xml").arg(number);
-        const bool taken = m_package->contains(part) || std::any_of(m_sheets.begin(), m_sheets.end(), [&](const auto &e) {
-                               return e->part.compare(part, Qt::CaseInsensitive) == 0;
-                           });
-        if (!taken)
+        if (!m_package->contains(part) && !taken.contains(part.toLower()))
             return part;
     }
 }
@@ -382,6 +397,7 @@ Worksheet *Workbook::addSheet(const QString &name, QString *error)
     node.append_attribute("sheetId").set_value(nextSheetId());
     node.append_attribute((relationshipsPrefix(root) + ":id").constData()).set_value(id.toUtf8().constData());
     entry->sheet = std::move(sheet);
+    m_sheetsByName.insert(name, entry.get());
     m_sheets.push_back(std::move(entry));
     m_workbookChanged = true;
     return m_sheets.back()->sheet.get();
@@ -389,10 +405,10 @@ Worksheet *Workbook::addSheet(const QString &name, QString *error)
 
 Worksheet *Workbook::sheetToWrite(const QString &name, QString *error)
 {
-    if (!sheetNames().contains(name) && !renameUnaskedSheet1(name, error) && !addSheet(name, error))
+    if (!m_sheetsByName.contains(name) && !renameUnaskedSheet1(name, error) && !addSheet(name, error))
         return nullptr;
     Worksheet *written = sheet(name, error);
-    return written && showSheet(name, error) ? written : nullptr;
+    return written && showSheet(*m_sheetsByName.value(name), error) ? written : nullptr;
 }
 
 bool Workbook::renameUnaskedSheet1(const QString &name, QString *error)
@@ -409,25 +425,27 @@ bool Workbook::renameUnaskedSheet1(const QString &name, QString *error)
     }
     entry.name = name;
     entry.sheet->m_name = name;
+    m_sheetsByName.remove(previous);
+    m_sheetsByName.insert(name, &entry);
     pugi::xml_node sheets = XlsxPackage::child(m_workbookXml->document_element(), "sheets");
     sheets.first_child().attribute("name").set_value(name.toUtf8().constData());
     m_workbookChanged = true;
     return true;
 }
 
-// Excel opens on the active tab; a second selected tab would group the sheets.
-bool Workbook::showSheet(const QString &name, QString *error)
+// Excel opens on the active tab; a second selected tab would group the sheets. The other sheets
+// are not read for it: only the head of each is looked at.
+bool Workbook::showSheet(const SheetEntry &shown, QString *error)
 {
     int index = -1;
     for (int i = 0; i < int(m_sheets.size()); ++i) {
-        const SheetEntry &entry = *m_sheets[i];
-        if (entry.name == name)
+        SheetEntry &entry = *m_sheets[i];
+        if (&entry == &shown)
             index = i;
-        Worksheet *each = entry.isWorksheet ? sheet(entry.name, error) : nullptr;
-        if (entry.isWorksheet && !each)
+        if (entry.sheet)
+            entry.sheet->setTabSelected(&entry == &shown);
+        else if (entry.isWorksheet && !unselectUnread(entry, error))
             return false;
-        if (each)
-            each->setTabSelected(entry.name == name);
     }
     pugi::xml_node root = m_workbookXml->document_element();
     pugi::xml_node views = XlsxPackage::child(root, "bookViews");
@@ -445,6 +463,46 @@ bool Workbook::showSheet(const QString &name, QString *error)
     if (view.attribute("firstSheet").as_int() > index)
         setOrAdd("firstSheet", index);
     m_workbookChanged = true;
+    return true;
+}
+
+// Reads the sheet whole only when its head is not plain enough to be read alone.
+bool Workbook::unselectUnread(SheetEntry &entry, QString *error)
+{
+    if (entry.part.isEmpty()) {
+        setError(error, QStringLiteral("工作表 %1 没有对应的部件，文件可能已损坏，没有写入这个工作簿").arg(entry.name));
+        return false;
+    }
+    SheetHead head;
+    const auto take = [&](QByteArrayView piece) { return head.append(piece) == SheetHead::State::Incomplete; };
+    if (!m_package->readPieces(entry.part, take, error))
+        return false;
+    if (head.state() == SheetHead::State::Selected)
+        entry.unselectOnSave = true;
+    if (head.state() == SheetHead::State::Selected || head.state() == SheetHead::State::Unselected)
+        return true;
+    Worksheet *whole = readSheet(entry, error);
+    if (whole)
+        whole->setTabSelected(false);
+    return whole != nullptr;
+}
+
+// The part is copied as it is read, its head changed: it is never held whole.
+bool Workbook::writeUnselected(const SheetEntry &entry, QString *error)
+{
+    SheetHead head;
+    DeflatedPart part;
+    const auto copy = [&](QByteArrayView piece) {
+        if (head.state() != SheetHead::State::Incomplete)
+            part.append(piece.data(), piece.size());
+        else if (head.append(piece) != SheetHead::State::Incomplete)
+            part.append(head.unselected());
+        return true;
+    };
+    if (!m_package->readPieces(entry.part, copy, error))
+        return false;
+    part.finish();
+    m_package->write(entry.part, part);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Worksheet.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -57,7 +58,10 @@ private:
     void dropCalcChain();
     QString sharedString(int index) const;
     bool renameUnaskedSheet1(const QString &name, QString *error);
-    bool showSheet(const QString &name, QString *error);
+    bool showSheet(const SheetEntry &shown, QString *error);
+    Worksheet *readSheet(SheetEntry &entry, QString *error);
+    bool unselectUnread(SheetEntry &entry, QString *error);
+    bool writeUnselected(const SheetEntry &entry, QString *error);
 
     std::unique_ptr<XlsxPackage> m_package;
     QString m_workbookPart;
@@ -69,5 +73,6 @@ private:
     QString m_sharedStringsPart;
     mutable std::unique_ptr<QStringList> m_sharedStrings;
     std::vector<std::unique_ptr<SheetEntry>> m_sheets;
+    QHash<QString, SheetEntry *> m_sheetsByName; // exact names; the first sheet of a name
     bool m_sheet1Unasked = false; // the Sheet1 a new workbook starts with
 };

@@ -27,6 +27,9 @@ const char kEmptyContentTypes[] =
     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
 
+// Said of a file refused by a size limit: nothing tells that it is damaged.
+const QString kTooLarge = QStringLiteral("文件太大，本程序无法打开，没有写入这个工作簿");
+
 const char kEmptyRelationships[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
@@ -298,23 +301,15 @@ bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) c
         setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
         return false;
     }
-    const zip_int64_t index = m_reader && !m_removed.contains(name)
-                                  ? zip_name_locate(m_reader, name.toUtf8().constData(), 0)
-                                  : -1;
     zip_stat_t stat;
-    zip_file_t *file = nullptr;
-    if (index >= 0 && zip_stat_index(m_reader, zip_uint64_t(index), 0, &stat) == 0)
-        file = zip_fopen_index(m_reader, zip_uint64_t(index), 0);
-    if (!file) {
-        setError(error, QStringLiteral("无法读取部件 %1").arg(part));
+    zip_file_t *file = openEntry(part, &stat, error);
+    if (!file)
         return false;
-    }
     const qint64 unspent = qMax<qint64>(s_maxLoadBytes - m_loadedBytes, 0);
     const PartReading reading = readLimited(file, stat, qMin(s_maxPartBytes, unspent), bytes);
     zip_fclose(file);
     if (reading == PartReading::TooLarge && s_maxPartBytes <= unspent)
-        setError(error, QStringLiteral("部件 %1 解压后超过 %2 MB，文件可能已损坏，没有写入这个工作簿")
-                            .arg(part, megabytes(s_maxPartBytes)));
+        setError(error, QStringLiteral("部件 %1 解压后超过 %2 MB，%3").arg(part, megabytes(s_maxPartBytes), kTooLarge));
     else if (reading == PartReading::TooLarge)
         setError(error, overLoadLimit(part));
     else if (reading == PartReading::Damaged)
@@ -325,10 +320,67 @@ bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) c
     return true;
 }
 
+zip_file_t *XlsxPackage::openEntry(const QString &part, zip_stat_t *stat, QString *error) const
+{
+    const QString name = entryName(part);
+    const zip_int64_t index = m_reader && !m_removed.contains(name)
+                                  ? zip_name_locate(m_reader, name.toUtf8().constData(), 0)
+                                  : -1;
+    zip_file_t *file = nullptr;
+    if (index >= 0 && zip_stat_index(m_reader, zip_uint64_t(index), 0, stat) == 0)
+        file = zip_fopen_index(m_reader, zip_uint64_t(index), 0);
+    if (!file)
+        setError(error, QStringLiteral("无法读取部件 %1").arg(part));
+    return file;
+}
+
+bool XlsxPackage::readPieces(const QString &part, const std::function<bool(QByteArrayView)> &take,
+                             QString *error) const
+{
+    const QString name = entryName(part);
+    if (m_written.contains(name)) {
+        QByteArray bytes;
+        if (!read(part, &bytes, error))
+            return false;
+        take(bytes);
+        return true;
+    }
+    zip_stat_t stat;
+    zip_file_t *file = openEntry(part, &stat, error);
+    if (!file)
+        return false;
+    // Small pieces: most readers stop after the first.
+    QByteArray piece(4096, Qt::Uninitialized);
+    qint64 total = 0;
+    PartReading reading = PartReading::Whole;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, piece.data(), zip_uint64_t(piece.size()));
+        if (got <= 0) {
+            const bool sized = stat.valid & ZIP_STAT_SIZE;
+            if (got < 0 || (sized && zip_uint64_t(total) != stat.size))
+                reading = PartReading::Damaged;
+            break;
+        }
+        total += got;
+        m_loadedBytes += got;
+        if (m_loadedBytes > s_maxLoadBytes) {
+            reading = PartReading::TooLarge;
+            break;
+        }
+        if (!take(QByteArrayView(piece.constData(), got)))
+            break;
+    }
+    zip_fclose(file);
+    if (reading == PartReading::TooLarge)
+        setError(error, overLoadLimit(part));
+    else if (reading == PartReading::Damaged)
+        setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
+    return reading == PartReading::Whole;
+}
+
 QString XlsxPackage::overLoadLimit(const QString &part) const
 {
-    return QStringLiteral("工作簿读入内存后超过 %1 MB(读到部件 %2 时)，文件可能已损坏，没有写入这个工作簿")
-        .arg(megabytes(s_maxLoadBytes), part);
+    return QStringLiteral("工作簿读入内存后超过 %1 MB(读到部件 %2 时)，%3").arg(megabytes(s_maxLoadBytes), part, kTooLarge);
 }
 
 // The parse may take what the texts and trees read before left of the limit: pugixml's copy of the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -9,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -48,6 +50,9 @@ public:
     // A part that inflates beyond maxPartBytes() is refused, whatever size the zip declares for it. Its text
     // counts against maxLoadBytes().
     bool read(const QString &part, QByteArray *bytes, QString *error) const;
+    // A part read in pieces of a few kB, for one too large to hold: `take` gets them in order and returns false
+    // to stop. The bytes count against maxLoadBytes(), but not maxPartBytes() as none is kept.
+    bool readPieces(const QString &part, const std::function<bool(QByteArrayView)> &take, QString *error) const;
     // A part read and parsed; its text and the tree parsed from it count against maxLoadBytes(). A part nesting
     // elements deeper than kMaxNesting is refused.
     bool readXml(const QString &part, pugi::xml_document *document, QString *error) const;
@@ -124,6 +129,7 @@ private:
     bool addChanges(zip *archive) const;
     enum class PartReading { Whole, TooLarge, Damaged };
     static PartReading readLimited(zip_file *file, const zip_stat &stat, qint64 limit, QByteArray *bytes);
+    zip_file *openEntry(const QString &part, zip_stat *stat, QString *error) const;
     QString overLoadLimit(const QString &part) const;
     static bool nestedTooDeep(pugi::xml_node root);
     static bool readSource(zip_source *source, QByteArray *bytes, QString *error);

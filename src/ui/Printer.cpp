@@ -1,6 +1,7 @@
 #include "Printer.h"
 
 #include "Dialogs.h"
+#include "files/DraftFile.h"
 #include "files/FileFailure.h"
 #include "base/Settings.h"
 
@@ -43,6 +44,8 @@ Printer::Printer()
     m_printer->setPageSize(QPageSize(QPageSize::A4));
 }
 
+Printer::~Printer() = default;
+
 void Printer::setPdfOutput(const QString &path)
 {
     g_pdfOutput = path;
@@ -54,8 +57,15 @@ void Printer::applyOutput()
     if (pdf.isEmpty())
         pdf = Settings::value(Settings::kOwnSection, QStringLiteral("PrintToPdf"));
     if (!pdf.isEmpty()) {
+        // The engine writes the file as it goes: a job that stops half-way must not replace the file there.
+        m_pdf = std::make_unique<DraftFile>(pdf);
+        QString reason;
+        if (!m_pdf->create(&reason)) {
+            m_pdf.reset();
+            throw PrintError(QStringLiteral("无法写入文件: %1(%2)").arg(pdf, reason));
+        }
         m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(pdf);
+        m_printer->setOutputFileName(m_pdf->path());
         return;
     }
     m_printer->setOutputFormat(QPrinter::NativeFormat);
@@ -70,19 +80,19 @@ QPainter *Printer::painter()
     applyOutput();
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(m_printer.get())) {
-        const QString file = m_printer->outputFileName();
-        throw PrintError(file.isEmpty() ? QStringLiteral("打印机拒绝了打印作业")
-                                        : QStringLiteral("无法写入文件: ") + file);
+        const std::unique_ptr<DraftFile> pdf = std::move(m_pdf);
+        throw PrintError(pdf ? QStringLiteral("无法写入文件: ") + pdf->target() : QStringLiteral("打印机拒绝了打印作业"));
     }
     m_painter = std::move(painter);
     return m_painter.get();
 }
 
+// The PDF engine fails a new page when its file could not take the page before.
 void Printer::newPage()
 {
     painter();
     if (!m_printer->newPage())
-        throw PrintError(QStringLiteral("打印机无法开始新的一页"));
+        throw PrintError(m_pdf ? unfinishedPdf(*m_pdf) : QStringLiteral("打印机无法开始新的一页"));
 }
 
 void Printer::endDoc()
@@ -91,21 +101,33 @@ void Printer::endDoc()
         return;
     const bool ok = m_painter->end();
     m_painter.reset();
+    const std::unique_ptr<DraftFile> pdf = std::move(m_pdf);
     if (!ok)
         throw PrintError(QStringLiteral("打印作业没有完成"));
-    const QString file = m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName() : QString();
-    if (!file.isEmpty() && !isWholePdf(file))
-        throw PrintError(QStringLiteral("打印作业没有完成，文件 %1 没有写完(%2)")
-                             .arg(file, FileFailure::reason(file, QFileDevice::WriteError)));
+    if (!pdf)
+        return;
+    if (!isWholePdf(pdf->path()))
+        throw PrintError(unfinishedPdf(*pdf));
+    QString reason;
+    if (!pdf->commit(&reason))
+        throw PrintError(QStringLiteral("打印作业没有完成，文件 %1 无法替换(%2)").arg(pdf->target(), reason));
+}
+
+// Told while the draft is still there, so that a disk it filled is seen full.
+QString Printer::unfinishedPdf(const DraftFile &pdf)
+{
+    return QStringLiteral("打印作业没有完成，文件 %1 没有写完(%2)")
+        .arg(pdf.target(), FileFailure::reason(pdf.path(), QFileDevice::WriteError));
 }
 
 void Printer::killDoc()
 {
-    if (!m_painter)
-        return;
-    m_printer->abort();
-    m_painter->end();
-    m_painter.reset();
+    if (m_painter) {
+        m_printer->abort();
+        m_painter->end();
+        m_painter.reset();
+    }
+    m_pdf.reset();
 }
 
 QPageLayout::Orientation Printer::orientation() const

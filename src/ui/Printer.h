@@ -7,12 +7,14 @@
 
 #include <memory>
 
+class DraftFile;
 class QPainter;
 class QPrinter;
 
 // The printer in use: a job starts with the first drawing, newPage() starts a
 // sheet and endDoc() sends the job. When a test or the setting
-// Finora/PrintToPdf names a file, the job is written there as PDF instead.
+// Finora/PrintToPdf names a file, the job is written there as PDF instead: beside
+// it first, and in its place only when the whole job is written.
 class Printer : public Canvas
 {
 public:
@@ -20,7 +22,7 @@ public:
 
     void newPage();
     void endDoc();
-    // Drops a job that failed half-way, so the next job starts clean.
+    // Drops a job that failed half-way, so the next job starts clean; the PDF file is left as it was.
     void killDoc();
     bool jobOpen() const { return m_painter != nullptr; }
 
@@ -46,8 +48,11 @@ protected:
 
 private:
     Printer();
+    ~Printer();
     void applyOutput();
+    static QString unfinishedPdf(const DraftFile &pdf);
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<DraftFile> m_pdf; // the job's PDF file until it is whole
 };

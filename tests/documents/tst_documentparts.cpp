@@ -1,8 +1,13 @@
+#include "documents/core/AttachmentCache.h"
 #include "documents/core/ContractCard.h"
 #include "documents/core/NumericText.h"
 #include "documents/core/PictureReduction.h"
 #include "documents/core/PurchasePayments.h"
 
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using ContractCard::PlanRow;
@@ -24,6 +29,7 @@ private slots:
     void overdue();
     void contractTotalsCountEachInstalmentOnce();
     void purchaseBalanceCountsEachInstalmentOnce();
+    void attachmentTheDiskCannotTakeIsNotOpened();
 };
 
 void tst_DocumentParts::pictureSizes_data()
@@ -151,6 +157,25 @@ void tst_DocumentParts::purchaseBalanceCountsEachInstalmentOnce()
     QCOMPARE(PurchasePayments::balanceTotal(rows).toString(2), QStringLiteral("280.00"));
     QCOMPARE(rows[2].cells(), QStringList({"2026-01-01", "500.00", "", "200.00", " 已支付", "200.00"}));
     QCOMPARE(rows[1].cells(), QStringList({"2026-02-01", "80.00", "", "", "", "80.00"}));
+}
+
+// A copy cut short would open as a damaged document, or pass for the whole one.
+void tst_DocumentParts::attachmentTheDiskCannotTakeIsNotOpened()
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    bool opened = false;
+    AttachmentCache attachments([&](const QString &) { return opened = true; });
+    const QString folder = attachments.folder();
+    QVERIFY(!folder.isEmpty());
+    Outcome outcome = Outcome::done();
+    {
+        FileSizeLimit limit(1024);
+        outcome = attachments.open(QStringLiteral("合同.pdf"), QByteArray(8192, 'x'));
+    }
+    QVERIFY(!outcome.isDone());
+    QVERIFY(!opened);
+    QVERIFY(QDir(folder).isEmpty());
 }
 
 QTEST_MAIN(tst_DocumentParts)

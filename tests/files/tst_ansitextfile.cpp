@@ -1,4 +1,5 @@
 #include "files/AnsiTextFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ private slots:
     void refusesWhatGbkCannotHold();
     void failureIsSaidInChinese_data();
     void failureIsSaidInChinese();
+    void fullDiskLeavesTheFileAsItWas();
 };
 
 void tst_AnsiTextFile::writesGbkWithCrLf_data()
@@ -92,6 +94,24 @@ void tst_AnsiTextFile::failureIsSaidInChinese()
     QString error;
     QVERIFY(!AnsiTextFile::write(folder.filePath(path), {QStringLiteral("付款")}, &error));
     QCOMPARE(error, reason);
+}
+
+// A payment file that the disk cannot take leaves the one written before as it was.
+void tst_AnsiTextFile::fullDiskLeavesTheFileAsItWas()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("付款.txt"));
+    QVERIFY(AnsiTextFile::write(path, {QStringLiteral("上次的付款")}));
+    QString error;
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(!AnsiTextFile::write(path, QStringList(200, QStringLiteral("6222000012345678901,张三,1234.56")), &error));
+    }
+    QCOMPARE(error, QStringLiteral("写入文件时出错"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(AnsiTextFile::decode(file.readAll()).value_or(QString()), QStringLiteral("上次的付款\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("付款.txt")});
 }
 
 QTEST_APPLESS_MAIN(tst_AnsiTextFile)

@@ -4,6 +4,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/Python.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -74,6 +76,11 @@ private slots:
     void refusesWorkbooksTakingTooMuchMemory();
     void refusesCraftedPartsWithoutEndingTheProgram_data();
     void refusesCraftedPartsWithoutEndingTheProgram();
+    void takesANewSheetBesideALargeOne_data();
+    void takesANewSheetBesideALargeOne();
+    void unselectsSheetsItDoesNotRead_data();
+    void unselectsSheetsItDoesNotRead();
+    void unselectsASheetReadAfterTheExportChoseItsOwn();
 
 private:
     QJsonObject exported(const Report &report);
@@ -292,13 +299,18 @@ bool writeSheets(const QString &path, int sheets, const QByteArray &rows)
     return package.commit(nullptr);
 }
 
-// Writes a cell of Sheet1 as an export would; false, with the reason, when the workbook is refused.
-bool writesIntoSheet1(const QString &path, QString *error)
+// Writes a cell of the sheet as an export would; false, with the reason, when the workbook is refused.
+bool writesInto(const QString &path, const QString &sheetName, QString *error)
 {
     Workbook book;
-    Worksheet *sheet = book.open(path, error) ? book.sheetToWrite(QStringLiteral("Sheet1"), error) : nullptr;
+    Worksheet *sheet = book.open(path, error) ? book.sheetToWrite(sheetName, error) : nullptr;
     return sheet && sheet->setText(1, 1, QStringLiteral("新内容"), error)
            && sheet->setRowsHorizontalAlignment(1, 1, HorizontalAlignment::Center, error) && book.save(error);
+}
+
+bool writesIntoSheet1(const QString &path, QString *error)
+{
+    return writesInto(path, QStringLiteral("Sheet1"), error);
 }
 
 // The test program run again with this option and a path writes into that workbook as an export would and
@@ -338,8 +350,8 @@ void appendCrafted(DeflatedPart &part, QByteArrayView text)
 // Part names and texts, with appendCrafted()'s stand-ins.
 using CraftedParts = QMap<QString, QByteArray>;
 
-// A workbook the program wrote, with `parts` put in as a crafted file holds them.
-bool writeCraftedWorkbook(const QString &path, const CraftedParts &parts)
+// A workbook the program wrote, with what `put` writes into its package.
+bool writeWorkbookWith(const QString &path, const std::function<void(XlsxPackage &)> &put)
 {
     {
         Workbook book;
@@ -349,13 +361,54 @@ bool writeCraftedWorkbook(const QString &path, const CraftedParts &parts)
     XlsxPackage package;
     if (!package.open(path, nullptr))
         return false;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        DeflatedPart part;
-        appendCrafted(part, it.value());
-        part.finish();
-        package.write(it.key(), part);
-    }
+    put(package);
     return package.commit(nullptr);
+}
+
+// A workbook the program wrote, with `parts` put in as a crafted file holds them.
+bool writeCraftedWorkbook(const QString &path, const CraftedParts &parts)
+{
+    return writeWorkbookWith(path, [&](XlsxPackage &package) {
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            DeflatedPart part;
+            appendCrafted(part, it.value());
+            part.finish();
+            package.write(it.key(), part);
+        }
+    });
+}
+
+// A workbook of one sheet as an office's file holds one: 260 000 rows of 8 amounts, some 75 MB of XML,
+// deflated as it is made. `expected` is the hash of what the sheet is to hold after an export: the
+// same, but for the tab's selection.
+bool writeLargeSheet(const QString &path, bool selected, QByteArray *expected)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet xmlns=\""
+                            "http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:H260000\"/>";
+    const QByteArray views = "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>";
+    const QByteArray unselected = "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+    DeflatedPart part;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    part.append(head + (selected ? views : unselected) + "<sheetData>");
+    hash.addData(head + unselected + "<sheetData>");
+    QByteArray rows;
+    for (int row = 1; row <= 260000; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        rows += "<row r=\"" + number + "\" spans=\"1:8\">";
+        for (char column = 'A'; column <= 'H'; ++column)
+            rows += "<c r=\"" + column + number + "\"><v>" + QByteArray::number(row * 37.25 + column, 'f', 2) + "</v></c>";
+        rows += "</row>";
+        if (rows.size() > 1024 * 1024 || row == 260000) {
+            part.append(rows);
+            hash.addData(rows);
+            rows.clear();
+        }
+    }
+    part.append(QByteArray("</sheetData></worksheet>"));
+    hash.addData("</sheetData></worksheet>");
+    part.finish();
+    *expected = hash.result();
+    return writeWorkbookWith(path, [&](XlsxPackage &package) { package.write(QStringLiteral("xl/worksheets/sheet1.xml"), part); });
 }
 
 // Gives `part` another inflated size in the zip's headers, as a crafted file may.
@@ -1069,14 +1122,16 @@ void tst_Workbook::refusesWorkbooksTakingTooMuchMemory_data()
 {
     QTest::addColumn<QByteArray>("rows");
     QTest::addColumn<int>("sheets");
+    QTest::addColumn<bool>("readAll"); // every sheet, after the export into Sheet1
     QTest::addColumn<bool>("refused");
     // Each element parsed takes some 64 bytes besides its text: 4 bytes of "<c/>" stand for 70 or more.
     const QByteArray cells = "<row r=\"1\">" + QByteArray("<c/>").repeated(20000) + "</row>";
-    QTest::newRow("sheet within the limit") << cells << 1 << false;
-    QTest::newRow("sheets within the limit one by one, past it together") << cells << 3 << true;
+    QTest::newRow("sheet within the limit") << cells << 1 << false << false;
+    QTest::newRow("sheets within the limit one by one, past it together") << cells << 3 << true << true;
+    QTest::newRow("sheets past the limit together, the others not read") << cells << 3 << false << false;
     QTest::newRow("empty cells past the limit")
-        << "<row r=\"1\">" + QByteArray("<c/>").repeated(100000) + "</row>" << 1 << true;
-    QTest::newRow("empty rows past the limit") << QByteArray("<row r=\"1\"/>").repeated(50000) << 1 << true;
+        << "<row r=\"1\">" + QByteArray("<c/>").repeated(100000) + "</row>" << 1 << false << true;
+    QTest::newRow("empty rows past the limit") << QByteArray("<row r=\"1\"/>").repeated(50000) << 1 << false << true;
 }
 
 // The texts are far below the part limit: what they unpack into is what is refused.
@@ -1084,6 +1139,7 @@ void tst_Workbook::refusesWorkbooksTakingTooMuchMemory()
 {
     QFETCH(QByteArray, rows);
     QFETCH(int, sheets);
+    QFETCH(bool, readAll);
     QFETCH(bool, refused);
     const QString path = m_dir.filePath(QStringLiteral("展开-%1.xlsx").arg(QTest::currentDataTag()));
     QVERIFY(writeSheets(path, sheets, rows));
@@ -1091,11 +1147,16 @@ void tst_Workbook::refusesWorkbooksTakingTooMuchMemory()
     QVERIFY(before.size() < 64 * 1024);
     XlsxPackage::setMaxLoadBytes(4 * 1024 * 1024);
     const auto restore = qScopeGuard([] { XlsxPackage::setMaxLoadBytes(XlsxPackage::kMaxLoadBytes); });
+    Workbook book;
     QString error;
-    QCOMPARE(writesIntoSheet1(path, &error), !refused);
+    bool read = book.open(path, &error) && book.sheetToWrite(QStringLiteral("Sheet1"), &error);
+    for (int i = 2; read && readAll && i <= sheets; ++i)
+        read = book.sheet(QStringLiteral("Sheet%1").arg(i), &error);
+    QCOMPARE(read && book.save(&error), !refused);
     if (!refused)
         return;
     QVERIFY2(error.contains(QStringLiteral("工作簿读入内存后超过 4 MB")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("文件太大，本程序无法打开")), qPrintable(error));
     QCOMPARE(fileBytes(path), before);
 }
 
@@ -1103,6 +1164,8 @@ void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram_data()
 {
     QTest::addColumn<CraftedParts>("parts");
     QTest::addColumn<QString>("refusedPart");
+    QTest::addColumn<QString>("reason");
+    const QString damaged = QStringLiteral("文件可能已损坏");
     const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     const QString contentTypes = QStringLiteral("[Content_Types].xml");
     const QString styles = QStringLiteral("xl/styles.xml");
@@ -1112,11 +1175,11 @@ void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram_data()
     QTest::newRow("inline string nesting deep")
         << CraftedParts{{sheet, worksheet + "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
                                                          "<is>{deep}</is></c></row></sheetData></worksheet>"}}
-        << sheet;
+        << sheet << damaged;
     QTest::newRow("merges nesting deep")
         << CraftedParts{{sheet, worksheet + "<sheetData/><mergeCells count=\"1\"><mergeCell ref=\"A1:B1\">"
                                                          "{deep}</mergeCell></mergeCells></worksheet>"}}
-        << sheet;
+        << sheet << damaged;
     // The sheet's type is given again when it is written, so its entry is replaced.
     QTest::newRow("content types nesting deep")
         << CraftedParts{
@@ -1126,7 +1189,7 @@ void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram_data()
                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
                 "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/xml\">{deep}</Override>"
                 "</Types>"}}
-        << contentTypes;
+        << contentTypes << damaged;
     // Writing over the formula drops the calculation chain and its relationship.
     QTest::newRow("relationships nesting deep")
         << CraftedParts{
@@ -1140,7 +1203,7 @@ void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram_data()
                 "<Relationship Id=\"rId2\" Type=\"" + relationType + "calcChain\" Target=\"calcChain.xml\">{deep}"
                 "</Relationship></Relationships>"},
                {sheet, worksheet + "<sheetData><row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c></row></sheetData></worksheet>"}}
-        << relationships;
+        << relationships << damaged;
     // Aligning the cell derives a format from its own.
     QTest::newRow("styles nesting deep")
         << CraftedParts{
@@ -1149,11 +1212,11 @@ void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram_data()
                         "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
                         "<borders count=\"1\"><border/></borders><cellXfs count=\"1\">"
                         "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\">{deep}</xf></cellXfs></styleSheet>"}}
-        << styles;
+        << styles << damaged;
     QTest::newRow("inline string of 250 MB")
         << CraftedParts{{sheet, worksheet + "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
                                                          "<is><t>{huge}</t></is></c></row></sheetData></worksheet>"}}
-        << sheet;
+        << sheet << QStringLiteral("文件太大，本程序无法打开");
 }
 
 // Small files that would take the stack or the memory: the program refuses them and keeps running.
@@ -1161,6 +1224,7 @@ void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram()
 {
     QFETCH(CraftedParts, parts);
     QFETCH(QString, refusedPart);
+    QFETCH(QString, reason);
     const QString path = m_dir.filePath(QStringLiteral("crafted-%1.xlsx").arg(QTest::currentDataTag()));
     QVERIFY(writeCraftedWorkbook(path, parts));
     const QByteArray before = fileBytes(path);
@@ -1172,8 +1236,107 @@ void tst_Workbook::refusesCraftedPartsWithoutEndingTheProgram()
     QCOMPARE(child.exitCode(), 1);
     const QString error = QString::fromUtf8(child.readAllStandardOutput());
     QVERIFY2(error.contains(QStringLiteral("部件 %1 ").arg(refusedPart)), qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("文件可能已损坏")), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(fileBytes(path), before);
+}
+
+void tst_Workbook::takesANewSheetBesideALargeOne_data()
+{
+    QTest::addColumn<bool>("selected"); // the large sheet's tab
+    QTest::newRow("its tab not selected") << false;
+    QTest::newRow("its tab selected") << true;
+}
+
+// The export reads only the sheet it writes: a sheet far above what one part may take when read is left
+// as it is, or copied as it is read with its tab's selection cleared.
+void tst_Workbook::takesANewSheetBesideALargeOne()
+{
+    QFETCH(bool, selected);
+    const QString path = m_dir.filePath(QStringLiteral("大账-%1.xlsx").arg(selected));
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    QByteArray expected;
+    QVERIFY(writeLargeSheet(path, selected, &expected));
+    QVERIFY(QFileInfo(path).size() < 16 * 1024 * 1024);
+    QString error;
+    {
+        Workbook book;
+        Worksheet *sheet = book.open(path, &error) ? book.sheetToWrite(QStringLiteral("新表"), &error) : nullptr;
+        QVERIFY2(sheet && sheet->setText(1, 1, QStringLiteral("新内容"), &error) && book.save(&error), qPrintable(error));
+    }
+    Workbook book;
+    QVERIFY(book.open(path));
+    QCOMPARE(book.sheetNames(), (QStringList{"Sheet1", "新表"}));
+    QCOMPARE(book.sheet(QStringLiteral("新表"))->text(1, 1), QStringLiteral("新内容"));
+    XlsxPackage package;
+    QVERIFY(package.open(path, nullptr));
+    QCryptographicHash kept(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    QVERIFY(package.readPieces(part, [&](QByteArrayView piece) { size += piece.size(); kept.addData(piece); return true; }, &error));
+    QVERIFY(size > XlsxPackage::kMaxPartBytes);
+    QCOMPARE(kept.result(), expected);
+}
+
+void tst_Workbook::unselectsSheetsItDoesNotRead_data()
+{
+    QTest::addColumn<QByteArray>("sheet"); // the sheet the export does not write
+    QTest::addColumn<QByteArray>("kept");  // the same after the export
+    const QByteArray worksheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    const QByteArray properties = "<sheetPr><tabColor rgb=\"FFFF0000\"/></sheetPr><dimension ref=\"A1\"/>";
+    const QByteArray unselected = "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+    const QByteArray rows = "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
+    QTest::newRow("selected")
+        << declaration + worksheet + properties + "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>" + rows
+        << declaration + worksheet + properties + unselected + rows;
+    QTest::newRow("selected, in single quotes as true")
+        << worksheet + "<sheetViews><sheetView tabSelected='true' workbookViewId='0'/></sheetViews>" + rows
+        << worksheet + unselected + rows;
+    const QByteArray prefixed = "\xEF\xBB\xBF<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                "<!-- <sheetViews> --><x:dimension ref=\"A1\"/>";
+    const QByteArray prefixedRows = "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>1</x:v></x:c></x:row></x:sheetData>"
+                                    "</x:worksheet>";
+    QTest::newRow("selected, with a prefix and a comment naming views")
+        << prefixed + "<x:sheetViews><x:sheetView tabSelected=\"1\" workbookViewId=\"0\"><x:selection activeCell=\"B2\"/>"
+                      "</x:sheetView></x:sheetViews>" + prefixedRows
+        << prefixed + "<x:sheetViews><x:sheetView workbookViewId=\"0\"><x:selection activeCell=\"B2\"/></x:sheetView>"
+                      "</x:sheetViews>" + prefixedRows;
+    const QByteArray notSelected = worksheet + "<sheetViews><sheetView tabSelected=\"0\" workbookViewId=\"0\"/></sheetViews>" + rows;
+    QTest::newRow("not selected") << notSelected << notSelected;
+    QTest::newRow("no views") << worksheet + properties + rows << worksheet + properties + rows;
+}
+
+// Only the head of a sheet the export does not write is read; the rest comes back byte for byte.
+void tst_Workbook::unselectsSheetsItDoesNotRead()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QByteArray, kept);
+    const QString path = m_dir.filePath(QStringLiteral("选中-%1.xlsx").arg(QTest::currentDataTag()));
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    QVERIFY(writeCraftedWorkbook(path, {{part, sheet}}));
+    QString error;
+    QVERIFY2(writesInto(path, QStringLiteral("新表"), &error), qPrintable(error));
+    XlsxPackage package;
+    QByteArray written;
+    QVERIFY(package.open(path, nullptr) && package.read(part, &written, nullptr));
+    QCOMPARE(written, kept);
+}
+
+void tst_Workbook::unselectsASheetReadAfterTheExportChoseItsOwn()
+{
+    const QString path = m_dir.filePath(QStringLiteral("选中后读.xlsx"));
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    QVERIFY(writeCraftedWorkbook(path, {{part, "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                                "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                                                "<sheetData/></worksheet>"}}));
+    {
+        Workbook book;
+        QVERIFY(book.open(path) && book.sheetToWrite(QStringLiteral("新表")) && book.sheet(QStringLiteral("Sheet1")));
+        QVERIFY(book.save());
+    }
+    XlsxPackage package;
+    QByteArray written;
+    QVERIFY(package.open(path, nullptr) && package.read(part, &written, nullptr));
+    QVERIFY2(!written.contains("tabSelected"), written.constData());
 }
 
 int main(int argc, char *argv[])

@@ -52,6 +52,25 @@ std::unique_ptr<FlexGrid> reportGrid(int rows, const std::function<QString(int)>
     return grid;
 }
 
+// A report printed before, in the folder the next one fails to be written into.
+const QByteArray kEarlierReport = "%PDF-1.4 an earlier report";
+const QString kEarlierReportKept = QStringLiteral("report.pdf kept");
+
+bool writeEarlierReport(const QString &pdf)
+{
+    QFile file(pdf);
+    return file.open(QIODevice::WriteOnly) && file.write(kEarlierReport) == kEarlierReport.size() && file.flush();
+}
+
+// The files left in the PDF's folder, and whether the earlier report there is as it was.
+QString folderAfter(const QString &pdf)
+{
+    const QFileInfo info(pdf);
+    QFile file(pdf);
+    const bool kept = file.open(QIODevice::ReadOnly) && file.readAll() == kEarlierReport;
+    return info.dir().entryList(QDir::Files | QDir::Hidden).join(u' ') + (kept ? QStringLiteral(" kept") : QStringLiteral(" changed"));
+}
+
 int rowsOn(const QString &page)
 {
     return int(page.count(QRegularExpression(QStringLiteral("R\\d{4}"))));
@@ -253,57 +272,69 @@ void tst_PrintGrid::failuresAreReported()
 void tst_PrintGrid::unfinishedFileIsReported_data()
 {
     QTest::addColumn<bool>("diskFull"); // else the file may not grow past 4 KB
+    QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("disk full") << true << "磁盘空间不足";
-    QTest::newRow("file size limit") << false << "写入文件时出错";
+    QTest::newRow("disk full at the end") << true << 3 << "磁盘空间不足";
+    QTest::newRow("disk full at a new page") << true << 400 << "磁盘空间不足";
+    QTest::newRow("file size limit at the end") << false << 3 << "写入文件时出错";
+    QTest::newRow("file size limit at a new page") << false << 400 << "写入文件时出错";
 }
 
-// The PDF engine itself says nothing of writes that failed.
+// The PDF engine itself says nothing of writes that failed. The report printed before stays as it was.
 void tst_PrintGrid::unfinishedFileIsReported()
 {
     QFETCH(bool, diskFull);
+    QFETCH(int, rows);
     QFETCH(QString, cause);
     const QString pdf = m_dir->filePath(QStringLiteral("disk/report.pdf"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("disk")));
     QString shown;
     if (diskFull) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFullDiskChild), pdf});
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFullDiskChild), pdf, QString::number(rows)});
         QVERIFY(child.waitForFinished(60000));
         if (child.exitCode() == kCannotMount)
             QSKIP("mounting a small file system takes root's rights");
         shown = QString::fromUtf8(child.readAllStandardOutput());
     } else {
+        QVERIFY(writeEarlierReport(pdf));
         Printer::setPdfOutput(pdf);
-        auto grid = reportGrid(3);
-        FileSizeLimit limit(4096);
-        QVERIFY(!PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1));
-        shown = m_responder->texts().join(u'\n');
+        auto grid = reportGrid(rows);
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(!PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1));
+        }
+        shown = m_responder->texts().join(u'\n') + u'\n' + folderAfter(pdf);
     }
-    QCOMPARE(shown, QStringLiteral("打印失败：打印作业没有完成，文件 %1 没有写完(%2)").arg(pdf, cause));
+    QCOMPARE(shown, QStringLiteral("打印失败：打印作业没有完成，文件 %1 没有写完(%2)\n").arg(pdf, cause) + kEarlierReportKept);
 }
 
 namespace {
 
 // The second process: mounts a file system of 64 KB over the PDF's folder, seen by this process
-// alone, fills all but 4 KB of it, prints there and writes what the user was shown.
+// alone, puts an earlier report there and fills all but 4 KB of it, prints there and writes what
+// the user was shown and what the folder holds.
 int printOntoAFullDisk(int argc, char *argv[])
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath());
+    const QString pdf = QString::fromLocal8Bit(argv[2]);
+    const QByteArray folder = QFile::encodeName(QFileInfo(pdf).absolutePath());
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
         || mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
         return kCannotMount;
     QApplication app(argc, argv);
     QFile filler(QFile::decodeName(folder) + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(60 * 1024, 'x')) != 60 * 1024 || !filler.flush())
+    constexpr int kFiller = 56 * 1024;
+    if (!writeEarlierReport(pdf) || !filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(kFiller, 'x')) != kFiller
+        || !filler.flush())
         return 1;
     QTemporaryDir settings;
     Settings::useFolder(settings.path());
-    Printer::setPdfOutput(QString::fromLocal8Bit(argv[2]));
+    Printer::setPdfOutput(pdf);
     TestResponder responder;
-    auto grid = reportGrid(3);
+    auto grid = reportGrid(QByteArray(argv[3]).toInt());
     PrintGrid(grid.get(), 1, QStringLiteral("清单"), {}, true, 1);
-    std::fputs(responder.texts().join(u'\n').toUtf8().constData(), stdout);
+    filler.remove();
+    std::fputs((responder.texts().join(u'\n') + u'\n' + folderAfter(pdf)).toUtf8().constData(), stdout);
     return 0;
 }
 
@@ -311,7 +342,7 @@ int printOntoAFullDisk(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], kFullDiskChild) == 0)
+    if (argc == 4 && qstrcmp(argv[1], kFullDiskChild) == 0)
         return printOntoAFullDisk(argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -65,7 +65,9 @@ Outcome AttachmentCache::open(const QString &fileName, const QByteArray &content
     const QString dir = folder();
     const QString path = QDir(dir).filePath(name);
     QSaveFile file(path);
-    if (dir.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
+    if (dir.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
+        || !file.commit())
         return Outcome::refused(QStringLiteral("无法写入附件文件：") + path, Dialogs::Icon::Information,
                                 QStringLiteral("提示"));
     if (!m_openWithProgram || !m_openWithProgram(path))
