@@ -1,8 +1,9 @@
 // A clerk's whole session on the demo database grown to years of work (bench/grow-demo.sql):
 // the windows of a day opened in turn through their own classes, offscreen, as children of one
 // main window's workspace as the client shows them (the bill detail a dialog of its own), each
-// listing what the user lists, and kept open as the user keeps them. Prints the resident peak of
-// the whole session (VmHWM, reset once the fixture is built), and where it rose, window by window.
+// listing what the user lists (the slip browser a year), and kept open as the user keeps them.
+// Prints the resident peak of the whole session (VmHWM, reset once the fixture is built), and
+// where it rose, window by window.
 
 #include "billwriteoff/frm票据核销.h"
 #include "common/frm票据详细.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -237,7 +239,10 @@ int main(int argc, char **argv)
     }
 
     timer.restart();
+    // Activation lists today's slips; the clerk then lists the year's.
     frm报销支付确认单 *browser = shown(workspace, frm报销支付确认单::instance());
+    control<QCheckBox>(browser, QStringLiteral("Check1"), 0)->setChecked(true);
+    control<QDateEdit>(browser, QStringLiteral("DTPicker1"), 0)->setDate(QDate::currentDate().addYears(-1));
     control<QPushButton>(browser, QStringLiteral("Command2"))->click();
     settle();
     auto *slips = control<QListWidget>(browser, QStringLiteral("List1"));
@@ -246,7 +251,7 @@ int main(int argc, char **argv)
         emit slips->itemClicked(slips->item(0));
         settle();
     }
-    report("slip browser", slips->count(), timer);
+    report("slip browser, a year", slips->count(), timer);
 
     timer.restart();
     auto *sealing = shown(workspace, new frm封帐处理);

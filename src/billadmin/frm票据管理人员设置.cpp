@@ -41,30 +41,14 @@ QString typeText(const BillType &type)
 }
 
 // A grid row: its number (none on the empty row at the end) and the entry's text.
-struct ShownEntry
+QList<ListColumn<GroupEntry>> entryColumns()
 {
-    QString number;
-    QString text;
-};
-
-QList<ShownEntry> shownEntries(const QList<GroupEntry> &entries)
-{
-    QList<ShownEntry> shown;
-    shown.reserve(entries.size());
-    for (int i = 0; i < entries.size(); ++i) {
-        const GroupEntry &e = entries.at(i);
-        shown.append({e.code.isEmpty() && e.id == 0 ? QString() : QString::number(i + 1), e.text});
-    }
-    return shown;
-}
-
-QList<ListColumn<ShownEntry>> entryColumns()
-{
-    ListColumn<ShownEntry> number;
-    number.text = [](const ShownEntry &e) { return e.number; };
+    ListColumn<GroupEntry> number = ListColumn<GroupEntry>::numbering({});
     number.widened = false;
-    ListColumn<ShownEntry> text = number;
-    text.text = [](const ShownEntry &e) { return e.text; };
+    number.numbered = [](const GroupEntry &e) { return !e.code.isEmpty() || e.id != 0; };
+    ListColumn<GroupEntry> text;
+    text.text = [](const GroupEntry &e) { return e.text; };
+    text.widened = false;
     return {number, text};
 }
 
@@ -220,6 +204,7 @@ QWidget *frm票据管理人员设置::buildEntryGrid(EntryControls &entry, const
     entry.grid->setColWidth(0, kNumberWidth);
     entry.grid->setColWidth(1, 1500);
     entry.grid->horizontalHeader()->setStretchLastSection(true); // the text column takes the rest
+    makeTypedList(m_document.entries(entry.kind), entryColumns())->show(entry.grid);
     layout->addWidget(entry.grid, 1);
     entry.addButton = namedButton(panel, names[0], names[5]);
     entry.removeButton = namedButton(panel, names[1], names[6]);
@@ -323,7 +308,6 @@ void frm票据管理人员设置::groupChosen()
     showMembers();
     for (EntryControls &e : m_entries) {
         e.rowChosen = false;
-        showEntries(e);
         e.addButton->setEnabled(true);
         e.saveButton->setEnabled(true);
         e.pickButton->setEnabled(true);
@@ -340,7 +324,6 @@ void frm票据管理人员设置::clearGroupView()
     showMembers();
     for (EntryControls &e : m_entries) {
         e.rowChosen = false;
-        showEntries(e);
         for (QPushButton *b : {e.addButton, e.removeButton, e.saveButton, e.pickButton})
             b->setEnabled(false);
     }
@@ -550,16 +533,10 @@ void frm票据管理人员设置::typePicked()
         showAtLastRow(e);
 }
 
-void frm票据管理人员设置::showEntries(EntryControls &e)
-{
-    makeTypedList(shownEntries(m_document.entries(e.kind)), entryColumns())->show(e.grid);
-}
-
-// The rows shown with the last one, the empty row, current: as after 添加部门.
+// The last row, the empty one, current: as after 添加部门.
 void frm票据管理人员设置::showAtLastRow(EntryControls &e)
 {
-    showEntries(e);
-    e.grid->setRow(int(m_document.entries(e.kind).size()));
+    e.grid->setRow(m_document.entries(e.kind).size());
     e.rowChosen = true;
     e.removeButton->setEnabled(false);
 }
@@ -573,7 +550,7 @@ void frm票据管理人员设置::addEntryRow(EntryControls &e)
 void frm票据管理人员设置::removeEntryRow(EntryControls &e)
 {
     const int row = e.grid->row() - 1;
-    const QList<GroupEntry> &rows = m_document.entries(e.kind);
+    const Rows<GroupEntry> &rows = m_document.entries(e.kind);
     if (row < 0 || row >= rows.size() || rows.at(row).code.isEmpty())
         return;
     const QString text = rows.at(row).text;
@@ -593,5 +570,4 @@ void frm票据管理人员设置::saveEntries(EntryControls &e)
         return;
     Presenter::run([&] { return m_document.saveEntries(e.kind); }, this);
     e.rowChosen = false;
-    showEntries(e);
 }

@@ -66,7 +66,6 @@ private:
     void removeMember();
     void treePicked();
     void typePicked();
-    void showEntries(EntryControls &entry);
     void showAtLastRow(EntryControls &entry);
     void addEntryRow(EntryControls &entry);
     void removeEntryRow(EntryControls &entry);

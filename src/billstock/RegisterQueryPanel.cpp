@@ -157,7 +157,7 @@ void RegisterQueryPanel::runQuery()
         outcome = query();
         hide();
         if (outcome.isDone() && listed) {
-            listed(m_document.registerRows());
+            listed();
             return;
         }
     }
@@ -200,18 +200,18 @@ Outcome RegisterQueryPanel::query()
     return m_document.listRegister(c);
 }
 
-void fillRegisterGrid(FlexGrid *grid, const QList<Row> &rows, QWidget *window)
+void showBookList(FlexGrid *grid, const Rows<Row> &rows)
 {
-    grid->setRedraw(false);
-    const auto list = makeTypedList(rows, registerColumns());
-    list->show(grid);
-    // The columns up to the write-off date, and the state, "税务注销" read in full.
+    makeTypedList(rows, registerColumns())->show(grid);
+}
+
+void widenRegisterColumns(FlexGrid *grid, QWidget *window)
+{
     ColumnWidths widths(grid, kStateColumn + 1, QFontMetrics(window->font()), 90);
-    for (int i = 0; i < list->count(); ++i) {
+    for (int row = grid->fixedRows(); row < grid->rows(); ++row) {
         for (int c = 0; c <= 8; ++c)
-            widths.fit(c, list->text(i, c));
-        widths.fit(kStateColumn, list->text(i, kStateColumn));
+            widths.fit(c, grid->textMatrix(row, c));
+        widths.fit(kStateColumn, grid->textMatrix(row, kStateColumn));
     }
     widths.apply();
-    grid->setRedraw(true);
 }

@@ -23,8 +23,8 @@ public:
 
     // The type of the chosen type node; nothing when no node is chosen.
     std::function<std::optional<BillType>()> chosenType;
-    // Receives the books found.
-    std::function<void(const QList<BookRegister::Row> &)> listed;
+    // Told once the document lists the books found.
+    std::function<void()> listed;
 
     // Shows the panel centred across `grid` and in the window's height.
     void showOver(QWidget *grid);
@@ -50,6 +50,7 @@ private:
     QLabel *m_typeLabel;
 };
 
-// Shows the books listed on the stock-in grid, one row each, the columns widened to their texts
-// in the window's font.
-void fillRegisterGrid(FlexGrid *grid, const QList<BookRegister::Row> &rows, QWidget *window);
+// Shows the books listed on the stock-in grid, one row each, and follows them as they change.
+void showBookList(FlexGrid *grid, const Rows<BookRegister::Row> &rows);
+// Widens the columns up to the write-off date, and the state, to the books' texts in the window's font.
+void widenRegisterColumns(FlexGrid *grid, QWidget *window);

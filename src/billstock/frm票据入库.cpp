@@ -4,7 +4,6 @@
 #include "common/frm票据详细.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
-#include "ui/PlainColumns.h"
 #include "ui/SelectOnEntry.h"
 
 #include "billstock/core/BillNumbers.h"
@@ -48,26 +47,6 @@ const QStringList kHeadings = {QStringLiteral("序"),       QStringLiteral("票�
                                QStringLiteral("入库时间"),   QStringLiteral("领用时间"),   QStringLiteral("核销时间"),
                                QStringLiteral("税务注销时间"), QStringLiteral("查看"),     QStringLiteral("备注"),
                                QStringLiteral("状态")};
-
-// The list's columns over the document's rows; the write-off and cancellation days only a register query shows.
-QList<ListColumn<StockInRow>> stockColumns()
-{
-    using Column = ListColumn<StockInRow>;
-    const auto shown = PlainColumns::text<StockInRow>;
-    return {PlainColumns::numbering<StockInRow>(),
-            shown([](const StockInRow &r) { return r.typeName; }),
-            shown([](const StockInRow &r) { return r.book.number; }),
-            shown([](const StockInRow &r) { return r.book.machine; }),
-            shown([](const StockInRow &r) { return QString::number(r.book.copies); }),
-            shown([](const StockInRow &r) { return r.book.start + QStringLiteral(" - ") + r.book.end; }),
-            shown([](const StockInRow &r) { return r.book.stockDate.toString(QStringLiteral("yyyy-MM-dd")); }),
-            shown([](const StockInRow &r) { return r.issueDate; }),
-            Column::blank(),
-            Column::blank(),
-            shown([](const StockInRow &) { return QStringLiteral("…"); }),
-            shown([](const StockInRow &r) { return r.book.remark; }),
-            shown([](const StockInRow &r) { return r.book.state; })};
-}
 
 } // namespace
 
@@ -114,6 +93,7 @@ void frm票据入库::buildControls()
     }
     m_bookGrid->setColAlignment(kCopiesColumn, FlexGrid::RightCenter); // a count: figures
     m_bookGrid->setSelectionMode(FlexGrid::SelectionByRow);
+    showBookList(m_bookGrid, m_document.rows());
 
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
@@ -225,7 +205,7 @@ void frm票据入库::connectRegisterQuery()
             return std::nullopt;
         return m_document.types()[i];
     };
-    m_registerPanel->listed = [this](const QList<BookRegister::Row> &rows) { registerListed(rows); };
+    m_registerPanel->listed = [this] { registerListed(); };
     connect(m_queryButton, &QPushButton::clicked, this, [this] { m_registerPanel->showOver(m_bookGrid); });
     connect(m_typeTree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *node) { m_registerPanel->typeClicked(node->text(0)); });
@@ -236,7 +216,7 @@ void frm票据入库::connectRegisterQuery()
     connect(m_bookGrid, &FlexGrid::clicked, this, [this] {
         const int row = m_bookGrid->row() - 1;
         if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_document.rows().size())
-            showBookBills(m_document.rows()[row].book.number);
+            showBookBills(m_document.rows()[row].stock.book.number);
     });
 }
 
@@ -247,15 +227,9 @@ void frm票据入库::showBookBills(const QString &bookNumber)
     detail.exec();
 }
 
-void frm票据入库::registerListed(const QList<BookRegister::Row> &rows)
+void frm票据入库::registerListed()
 {
-    QList<StockInRow> shown;
-    for (const BookRegister::Row &r : rows)
-        shown << r.stock;
-    m_document.showRows(shown);
-    m_registerRows = rows;
-    m_registerShown = true;
-    fillRegisterGrid(m_bookGrid, m_registerRows, this);
+    widenRegisterColumns(m_bookGrid, this);
     for (QPushButton *b : {m_newButton, m_deleteButton, m_batchButton})
         b->setEnabled(false);
     for (QLineEdit *b : {m_numberEdit, m_copiesEdit, m_startEdit, m_endEdit, m_remarkEdit})
@@ -329,10 +303,8 @@ void frm票据入库::typeClicked()
     if (i < 0)
         return;
     // "新增" is off after a register query: its rows give way to the new type.
-    if (!m_newButton->isEnabled()) {
-        m_document.showRows({});
-        showRows();
-    }
+    if (!m_newButton->isEnabled())
+        m_document.clearRows();
     m_numberEdit->setReadOnly(m_autoNumberCheck->isChecked());
     m_numberEdit->setText(m_autoNumberCheck->isChecked() ? kGenerated : QString());
     m_copiesEdit->setText(QString::number(m_document.types()[i].copies));
@@ -434,11 +406,12 @@ void frm票据入库::save()
         m_progressPanel->clear();
         if (!saved)
             return;
-        const int row = int(m_document.rows().size()) - 1;
-        showRow(row);
-        m_numberEdit->setText(m_document.rows()[row].book.number);
+        const int row = m_document.rows().size() - 1;
+        widenColumns();
+        m_bookGrid->setRow(row + 1);
+        m_numberEdit->setText(m_document.rows()[row].stock.book.number);
         m_numberEdit->setReadOnly(true);
-        m_progressPanel->setText(m_document.rows()[row].book.state);
+        m_progressPanel->setText(m_document.rows()[row].stock.book.state);
         m_document.setMode(StockInDocument::Mode::Browsing);
         showMode();
         m_newButton->setEnabled(true);
@@ -455,42 +428,28 @@ void frm票据入库::save()
         return;
     if (Presenter::run([&] { return m_document.saveChange(row, entry, typeNameOf(typeIndex())); }, this,
                        Presenter::FailureForm::NumberAndDescription))
-        showRow(row);
+        widenColumns();
 }
 
 void frm票据入库::issueSavedBook()
 {
-    const int row = int(m_document.rows().size()) - 1;
+    const int row = m_document.rows().size() - 1;
     if (row < 0)
         return;
     const QString machine = chosenMachine();
     if (!Presenter::run([&] { return m_document.issueDirectly(row, machine, QDate::currentDate()); }, this,
                         Presenter::FailureForm::NumberAndDescription))
         return;
-    showRow(row);
-    m_progressPanel->setText(m_document.rows()[row].book.state);
+    widenColumns();
+    m_bookGrid->setRow(row + 1);
+    m_progressPanel->setText(m_document.rows()[row].stock.book.state);
     Dialogs::message(QStringLiteral("直接领用处理完成"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
 }
 
-// The grid shows the register query's rows once one listed them, else the document's.
-void frm票据入库::showRows()
+// The grid follows the document's books; their columns grow to what a change wrote.
+void frm票据入库::widenColumns()
 {
-    if (m_registerShown && m_registerRows.size() == m_document.rows().size()) {
-        fillRegisterGrid(m_bookGrid, m_registerRows, this);
-        return;
-    }
-    m_registerShown = false;
-    m_registerRows.clear();
-    makeTypedList(m_document.rows(), stockColumns())->show(m_bookGrid);
     AutoSizeColumns(m_bookGrid, this);
-}
-
-void frm票据入库::showRow(int row)
-{
-    if (m_registerShown && row < m_registerRows.size())
-        m_registerRows[row].stock = m_document.rows()[row];
-    showRows();
-    m_bookGrid->setRow(row + 1);
 }
 
 void frm票据入库::removeBook()
@@ -498,7 +457,7 @@ void frm票据入库::removeBook()
     const int row = m_bookGrid->row() - 1;
     if (row < 0 || row >= m_document.rows().size())
         return;
-    const StockInRow &r = m_document.rows()[row];
+    const StockInRow &r = m_document.rows()[row].stock;
     if (!r.issueDate.isEmpty() || r.book.used || r.book.state != BillBooks::kInStock) {
         Presenter::show(m_document.remove(row), this);
         return;
@@ -508,9 +467,6 @@ void frm票据入库::removeBook()
         return;
     if (!Presenter::run([&] { return m_document.remove(row); }, this, Presenter::FailureForm::NumberAndDescription))
         return;
-    if (m_registerShown && row < m_registerRows.size())
-        m_registerRows.removeAt(row);
-    showRows();
     if (m_document.rows().isEmpty()) {
         m_document.setMode(StockInDocument::Mode::New);
         showMode();
@@ -518,7 +474,7 @@ void frm票据入库::removeBook()
         m_deleteButton->setEnabled(false);
         return;
     }
-    const int current = qMin(row, int(m_document.rows().size()) - 1);
+    const int current = qMin(row, m_document.rows().size() - 1);
     m_bookGrid->setRow(current + 1);
     loadRow(current);
 }
@@ -542,7 +498,7 @@ void frm票据入库::bookChosen()
 
 void frm票据入库::loadRow(int row)
 {
-    const StockInRow &r = m_document.rows()[row];
+    const StockInRow &r = m_document.rows()[row].stock;
     m_numberEdit->setText(r.book.number);
     m_numberEdit->setReadOnly(true);
     for (int i = 0; i < m_document.types().size(); ++i) {

@@ -49,11 +49,10 @@ private:
     void openBatch();
     void exportList();
     void connectRegisterQuery();
-    void registerListed(const QList<BookRegister::Row> &rows);
+    void registerListed();
     void proposeEnd();
     void showMode();
-    void showRows();
-    void showRow(int row);
+    void widenColumns();
     void loadRow(int row);
     bool isTaxNode() const;
     int typeIndex() const;
@@ -63,8 +62,6 @@ private:
     QString typeNameOf(int index) const;
 
     StockInDocument m_document;
-    QList<BookRegister::Row> m_registerRows; // the grid's rows after a register query
-    bool m_registerShown = false;            // the grid shows m_registerRows, else the document's rows
     QComboBox *m_groupCombo;
     QPushButton *m_exitButton;
     QTreeWidget *m_typeTree;

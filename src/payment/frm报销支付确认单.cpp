@@ -230,7 +230,7 @@ void frm报销支付确认单::buildControls()
     // The chosen item is the selected one: the list's focus may move its current row without choosing.
     connect(slipList, &QListWidget::itemSelectionChanged, this, [this] { showChosenSlip(); });
     connect(reissueButton, &QPushButton::clicked, this, [this] { reissueFile(); });
-    connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(refreshButton, &QPushButton::clicked, this, [this] { ShouNotesToList(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(printVoucherButton, &QPushButton::clicked, this, [this] { printLineVoucher(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportLines(); });
@@ -268,7 +268,7 @@ bool frm报销支付确认单::event(QEvent *event)
 
 void frm报销支付确认单::activate()
 {
-    refresh();
+    ShouNotesToList();
     if (m_tag == QStringLiteral("现金"))
         gridOf(LineGrid::Cash)->raise();
     else if (m_tag == QStringLiteral("转账"))
@@ -304,13 +304,20 @@ PaymentSlips::Filter frm报销支付确认单::chosenFilter() const
     return filter;
 }
 
+// The old items and slips go before the query, so that a long list is never held twice; a
+// failed query leaves the list empty.
 void frm报销支付确认单::ShouNotesToList()
 {
     const PaymentSlips::Filter filter = chosenFilter();
-    if (!Presenter::run([&] {
-            m_document.findSlips(filter);
-            return Outcome::done();
-        }, this))
+    slipList->blockSignals(true);
+    slipList->clear();
+    slipList->blockSignals(false);
+    const bool found = Presenter::run([&] {
+        m_document.findSlips(filter);
+        return Outcome::done();
+    }, this);
+    showDocument();
+    if (!found)
         return;
     // The query's hourglass stays up until the list is laid out: left to the event loop, the
     // layout of thousands of items would come once the arrow is back.
@@ -332,7 +339,6 @@ void frm报销支付确认单::ShouNotesToList()
     }
     // Hidden while it fills, so it is drawn once.
     slipList->blockSignals(true);
-    slipList->clear();
     slipList->hide();
     slipList->addItems(texts);
     slipList->blockSignals(false);
@@ -350,7 +356,7 @@ QListWidgetItem *frm报销支付确认单::chosenItem() const
     return slipList->selectedItems().value(0);
 }
 
-// Clicking where no item is chooses nothing and changes nothing.
+// Without an item chosen, no slip is shown.
 void frm报销支付确认单::showChosenSlip()
 {
     const QListWidgetItem *item = chosenItem();
@@ -364,13 +370,13 @@ void frm报销支付确认单::showChosenSlip()
 
 void frm报销支付确认单::showDocument()
 {
-    if (const auto &header = m_document.shownHeader()) {
-        const QString values[5] = {header->number, shortDateTime(header->paidAt), header->method,
-                                   header->confirmedBy, amountText(header->amount)};
-        for (int i = 0; i < 5; ++i) {
-            headerValues[i]->setText(values[i]);
-            headerValues[i]->adjustSize();
-        }
+    const auto &header = m_document.shownHeader();
+    const QStringList values = header ? QStringList{header->number, shortDateTime(header->paidAt), header->method,
+                                                    header->confirmedBy, amountText(header->amount)}
+                                      : QStringList(5);
+    for (int i = 0; i < 5; ++i) {
+        headerValues[i]->setText(values[i]);
+        headerValues[i]->adjustSize();
     }
     if (const auto visible = m_document.visibleGrid()) {
         for (LineGrid grid : {LineGrid::Cash, LineGrid::OnlineBank, LineGrid::Cheque})
@@ -432,14 +438,6 @@ void frm报销支付确认单::reissueFile()
 {
     const PaymentFiles::Written written = m_document.reissueFile(PaymentFiles::desktop());
     Presenter::show(written.outcome, this, Presenter::FailureForm::NumberAndDescription);
-}
-
-// Empties the cash and online-bank grids and lists again; no slip is chosen afterwards.
-void frm报销支付确认单::refresh()
-{
-    m_document.emptyCashAndBankLines();
-    showDocument();
-    ShouNotesToList();
 }
 
 void frm报销支付确认单::resizeEvent(QResizeEvent *)

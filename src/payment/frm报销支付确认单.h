@@ -41,7 +41,8 @@ public:
     // Checks the kind option of the query's conditions.
     void chooseKinds(PaymentSlips::KindFilter kinds);
 
-    // Runs the slip query with the conditions of Frame1 and refills the slip list (List1).
+    // Runs the slip query with the conditions of Frame1 and refills the slip list (List1);
+    // no slip is chosen or shown afterwards (刷新).
     void ShouNotesToList();
 
     const SlipBrowserDocument &document() const { return m_document; }
@@ -73,10 +74,8 @@ private:
     FlexGrid *gridOf(LineGrid grid) const;
     void selectWholeRow(FlexGrid *grid);
     // What the window does each time it becomes the active child of the main
-    // window: empties the cash and online-bank grids, lists again, brings the
-    // tag's grid in front.
+    // window: lists again, brings the tag's grid in front.
     void activate();
-    void refresh();           // 刷新
     void reissueFile();       // 打印支付确认单
     void printLineVoucher();  // 打印支付凭证
     void exportLines();       // 导出支付凭证

@@ -37,60 +37,51 @@ constexpr int kFrameHeight = 700;
 // narrower, so that no button covers another.
 constexpr int kButtonsWidth = 7020 + 1100 + 120;
 
-using Line = frm工资Finora::ShownLine;
-using Column = ListColumn<Line>;
+using Column = ListColumn<SalaryListRow>;
 
-bool isTotal(const Line &line)
-{
-    return line.number == 0;
-}
-
-Column numberColumn(const QString &heading)
-{
-    return {heading, [](const Line &l) { return isTotal(l) ? QString() : QString::number(l.number); }};
-}
+// The columns where the totals row writes its caption.
+constexpr int kCardTotalCaption = 3;
+constexpr int kCashTotalCaption = 2;
 
 Column amountColumn(const QString &heading)
 {
-    return {heading, [](const Line &l) { return l.row.amount.toString(2); }};
+    Column column{heading, [](const SalaryListRow &r) { return r.amount.toString(2); }};
+    column.total = [](const SalaryListRow &r) { return r.amount; };
+    return column;
 }
 
 // The stored line's id, in a hidden column once the lists are paid.
 Column idColumn()
 {
-    return {{}, [](const Line &l) { return l.row.id ? QString::number(l.row.id) : QString(); }, {}, {}, false};
+    return {{}, [](const SalaryListRow &r) { return r.id ? QString::number(r.id) : QString(); }, {}, {}, false};
 }
 
 QList<Column> cardColumns()
 {
-    return {numberColumn(QStringLiteral("<序   ")),
-            {QStringLiteral("<员工编号        "), [](const Line &l) { return l.row.employee; }},
-            {QStringLiteral("<姓名         "), [](const Line &l) { return l.row.name; }},
+    return {Column::numbering(QStringLiteral("<序   ")),
+            {QStringLiteral("<员工编号        "), [](const SalaryListRow &r) { return r.employee; }},
+            {QStringLiteral("<姓名         "), [](const SalaryListRow &r) { return r.name; }},
             {QStringLiteral("<卡号                                       "),
-             [](const Line &l) { return isTotal(l) ? kTotal : l.row.cardNumber; }},
+             [](const SalaryListRow &r) { return r.cardNumber; }},
             amountColumn(QStringLiteral(">金额            ")),
             idColumn()};
 }
 
 QList<Column> cashColumns()
 {
-    return {numberColumn(QStringLiteral("<序   ")),
-            {QStringLiteral("<员工编号        "), [](const Line &l) { return l.row.employee; }},
-            {QStringLiteral("<姓名         "), [](const Line &l) { return isTotal(l) ? kTotal : l.row.name; }},
+    return {Column::numbering(QStringLiteral("<序   ")),
+            {QStringLiteral("<员工编号        "), [](const SalaryListRow &r) { return r.employee; }},
+            {QStringLiteral("<姓名         "), [](const SalaryListRow &r) { return r.name; }},
             amountColumn(QStringLiteral(">金额              ")),
             idColumn()};
 }
 
-// The rows numbered from 1, then their total.
-QList<Line> shownLines(const QList<SalaryListRow> &rows)
+// Shows a list of the document's rows, numbered from 1 and closed by their total, following them.
+void listWithTotal(FlexGrid *grid, const Rows<SalaryListRow> &rows, QList<Column> columns, int captionColumn)
 {
-    QList<Line> lines;
-    for (const SalaryListRow &row : rows)
-        lines << Line{int(lines.size()) + 1, row};
-    SalaryListRow total;
-    total.amount = SalaryLists::total(rows);
-    lines << Line{0, total};
-    return lines;
+    const auto list = makeTypedList(rows, std::move(columns));
+    list->addTotalsRow(captionColumn, kTotal);
+    list->show(grid);
 }
 
 // Label1(index).
@@ -128,8 +119,8 @@ void frm工资Finora::buildControls()
     m_batchTree = SheetTree::tree(this, "TreeView2");
     m_listTitleLabel = label(this, kCardTitle, 1);
 
-    m_cardGrid = listGrid(this, "MSFlexGrid1", makeTypedList(m_cardLines, cardColumns())->formatString());
-    m_cashGrid = listGrid(this, "MSFlexGrid2", makeTypedList(m_cashLines, cashColumns())->formatString());
+    m_cardGrid = listGrid(this, "MSFlexGrid1", makeTypedList(QList<SalaryListRow>(), cardColumns())->formatString());
+    m_cashGrid = listGrid(this, "MSFlexGrid2", makeTypedList(QList<SalaryListRow>(), cashColumns())->formatString());
     m_cardGrid->setColWidth(5, 0);
     m_cashGrid->setColWidth(4, 0);
     m_cashGrid->hide();
@@ -217,6 +208,7 @@ void frm工资Finora::tickAll(bool ticked)
     emptyLists();
 }
 
+// Without lists the grids show no rows, not even a total.
 void frm工资Finora::emptyLists()
 {
     m_document.clearLists();
@@ -245,10 +237,8 @@ void frm工资Finora::buildLists()
 
 void frm工资Finora::showLists()
 {
-    m_cardLines = shownLines(m_document.lists().card);
-    m_cashLines = shownLines(m_document.lists().cash);
-    makeTypedList(m_cardLines, cardColumns())->show(m_cardGrid);
-    makeTypedList(m_cashLines, cashColumns())->show(m_cashGrid);
+    listWithTotal(m_cardGrid, m_document.card(), cardColumns(), kCardTotalCaption);
+    listWithTotal(m_cashGrid, m_document.cash(), cashColumns(), kCashTotalCaption);
 }
 
 void frm工资Finora::showCardList()
@@ -305,7 +295,6 @@ void frm工资Finora::pay()
         }
         return;
     }
-    showLists(); // the stored lines' ids
     listSheets();
     listBatches();
     m_payButton->setEnabled(false);

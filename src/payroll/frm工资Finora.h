@@ -13,14 +13,6 @@ class QTreeWidgetItem;
 class frm工资Finora : public PayrollWindow
 {
 public:
-    // A line of a shown list: a row of the document's list, numbered from 1, or the total under
-    // them, numbered 0 and holding the sum as its amount.
-    struct ShownLine
-    {
-        int number = 0;
-        SalaryListRow row;
-    };
-
     frm工资Finora();
 
     SalaryDocument &document() { return m_document; }
@@ -68,7 +60,5 @@ private:
     QPushButton *m_exitButton;     // Command7
 
     SalaryDocument m_document;
-    QList<ShownLine> m_cardLines; // what the grids show
-    QList<ShownLine> m_cashLines;
     int m_treeWidth; // twips: the column's width when the window is wide enough
 };

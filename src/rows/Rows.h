@@ -4,11 +4,13 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 
 // The rows of a list a document keeps. It reads like a QList; it changes only through
 // its own methods, each saying what changed, so that a list showing the rows follows
-// them without being handed them again. One change of many rows is one signal.
+// them without being handed them again. One change of many rows is one signal; a
+// change that adds, takes or replaces rows is announced before the rows change.
 template<class T>
 class Rows
 {
@@ -49,9 +51,11 @@ public:
     // Every row at once.
     void assign(QList<T> rows)
     {
+        emit m_shared->changes.aboutToReset();
         m_shared->list = std::move(rows);
         emit m_shared->changes.reset();
     }
+    // Lets every row go before new ones are read, so that both are never held at once.
     void clear() { assign({}); }
 
     // Changes row `index` through `edit(T &)`; an index outside the rows changes nothing.
@@ -92,6 +96,7 @@ public:
     void insert(int index, T row)
     {
         index = qBound(0, index, size());
+        emit m_shared->changes.aboutToInsert(index, index);
         m_shared->list.insert(index, std::move(row));
         emit m_shared->changes.inserted(index, index);
     }
@@ -101,6 +106,7 @@ public:
         if (rows.isEmpty())
             return;
         const int first = size();
+        emit m_shared->changes.aboutToInsert(first, first + int(rows.size()) - 1);
         m_shared->list.append(rows);
         emit m_shared->changes.inserted(first, size() - 1);
     }
@@ -108,6 +114,7 @@ public:
     // Takes row `index` out of the rows; it must be one of them.
     T takeAt(int index)
     {
+        emit m_shared->changes.aboutToRemove(index, index);
         T row = m_shared->list.takeAt(index);
         emit m_shared->changes.removed(index, index);
         return row;
@@ -117,8 +124,11 @@ public:
     template<class Pick>
     void removeIf(Pick drop)
     {
-        if (m_shared->list.removeIf(drop) > 0)
-            emit m_shared->changes.reset();
+        if (std::none_of(begin(), end(), drop))
+            return;
+        emit m_shared->changes.aboutToReset();
+        m_shared->list.removeIf(drop);
+        emit m_shared->changes.reset();
     }
 
 private:

@@ -213,8 +213,11 @@ void FlexGridModel::followSource()
         return;
     m_sourceConnections = {
         connect(changes, &RowChanges::changed, this, &FlexGridModel::sourceChanged),
+        connect(changes, &RowChanges::aboutToReset, this, &FlexGridModel::sourceAboutToReset),
         connect(changes, &RowChanges::reset, this, &FlexGridModel::sourceReset),
+        connect(changes, &RowChanges::aboutToInsert, this, &FlexGridModel::sourceAboutToInsert),
         connect(changes, &RowChanges::inserted, this, &FlexGridModel::sourceInserted),
+        connect(changes, &RowChanges::aboutToRemove, this, &FlexGridModel::sourceAboutToRemove),
         connect(changes, &RowChanges::removed, this, &FlexGridModel::sourceRemoved),
     };
 }
@@ -227,33 +230,49 @@ void FlexGridModel::sourceChanged(int first, int last)
         emit dataChanged(index(first, 0), index(last, m_cols - 1));
 }
 
+// The views hear of a change that moves rows before it, while the rows read as they were,
+// and of its end after it; with redraw off they are inside a reset already.
+void FlexGridModel::sourceAboutToReset()
+{
+    if (m_redraw)
+        beginResetModel();
+}
+
 // The shown rows are new: what was written over the old ones goes with them.
 void FlexGridModel::sourceReset()
 {
-    resetting([&] {
-        const int count = qMax(0, m_source->count());
-        dropStylesOfRows(m_fixedRows, sourceEnd() - 1);
-        shiftStyles(sourceEnd(), count - m_sourceCount);
-        m_sourceCount = count;
-    });
+    const int count = qMax(0, m_source->count());
+    dropStylesOfRows(m_fixedRows, sourceEnd() - 1);
+    shiftStyles(sourceEnd(), count - m_sourceCount);
+    m_sourceCount = count;
+    if (m_redraw)
+        endResetModel();
+}
+
+void FlexGridModel::sourceAboutToInsert(int first, int last)
+{
+    if (m_redraw)
+        beginInsertRows({}, first, last);
 }
 
 void FlexGridModel::sourceInserted(int first, int last)
 {
     const int count = last - first + 1;
-    if (m_redraw)
-        beginInsertRows({}, first, last);
     shiftStyles(m_fixedRows + first, count);
     m_sourceCount += count;
     if (m_redraw)
         endInsertRows();
 }
 
+void FlexGridModel::sourceAboutToRemove(int first, int last)
+{
+    if (m_redraw)
+        beginRemoveRows({}, first, last);
+}
+
 void FlexGridModel::sourceRemoved(int first, int last)
 {
     const int count = last - first + 1;
-    if (m_redraw)
-        beginRemoveRows({}, first, last);
     dropStylesOfRows(m_fixedRows + first, m_fixedRows + last);
     shiftStyles(m_fixedRows + last + 1, -count);
     m_sourceCount -= count;

@@ -138,8 +138,11 @@ private:
     void releaseSource();
     void followSource();
     void sourceChanged(int first, int last);
+    void sourceAboutToReset();
     void sourceReset();
+    void sourceAboutToInsert(int first, int last);
     void sourceInserted(int first, int last);
+    void sourceAboutToRemove(int first, int last);
     void sourceRemoved(int first, int last);
     CellStyle sourceStyle(int row, int col) const;
     CellStyle &ownStyle(int row, int col);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ struct ListColumn
     std::function<QColor(const Row &row, int index)> tint = nullptr;
     bool widened = true;   // widened to its texts when the list is shown
     bool numbers = false;  // shows the row's number from 1 instead of a text
+    std::function<bool(const Row &row)> numbered = nullptr; // with `numbers`: the rows numbered, where given
     // Summed into the totals row, when the list has one.
     std::function<Money(const Row &row)> total = nullptr;
 
@@ -132,7 +134,7 @@ public:
         if (!column)
             return {};
         if (column->numbers)
-            return QString::number(row + 1);
+            return !column->numbered || column->numbered(rows().at(row)) ? QString::number(row + 1) : QString();
         return column->text ? column->text(rows().at(row)) : QString();
     }
 
@@ -187,10 +189,13 @@ private:
         return sums;
     }
 
-    // Passes the store's changes on to the grid, the totals row summed again first.
+    // Passes the store's changes on to the grid, the totals row summed again first. Rows
+    // after an insertion or removal show their new places (numbers, tints by index), and
+    // the totals row its new sums, in one change after it.
     void follow()
     {
         const RowChanges *store = &m_store->changes;
+        QObject::connect(store, &RowChanges::aboutToReset, &m_changes, &RowChanges::aboutToReset);
         QObject::connect(store, &RowChanges::reset, &m_changes, [this] {
             resum();
             emit m_changes.reset();
@@ -199,18 +204,34 @@ private:
             resum();
             emit m_changes.changed(first, m_totals ? size() : last);
         });
+        QObject::connect(store, &RowChanges::aboutToInsert, &m_changes, &RowChanges::aboutToInsert);
         QObject::connect(store, &RowChanges::inserted, &m_changes, [this](int first, int last) {
             resum();
             emit m_changes.inserted(first, last);
-            if (m_totals)
-                emit m_changes.changed(size(), size());
+            movedFrom(last + 1);
         });
+        QObject::connect(store, &RowChanges::aboutToRemove, &m_changes, &RowChanges::aboutToRemove);
         QObject::connect(store, &RowChanges::removed, &m_changes, [this](int first, int last) {
             resum();
             emit m_changes.removed(first, last);
-            if (m_totals)
-                emit m_changes.changed(size(), size());
+            movedFrom(first);
         });
+    }
+
+    // The rows from `first` on now stand elsewhere.
+    void movedFrom(int first)
+    {
+        const int last = count() - 1;
+        if (!showsPlaces())
+            first = m_totals ? size() : last + 1;
+        if (first <= last)
+            emit m_changes.changed(first, last);
+    }
+
+    bool showsPlaces() const
+    {
+        return std::any_of(m_columns.cbegin(), m_columns.cend(),
+                           [](const ListColumn<Row> &column) { return column.numbers || column.tint; });
     }
 
     // A sum that no longer fits leaves its cell empty rather than wrong.

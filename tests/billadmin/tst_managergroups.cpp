@@ -31,6 +31,7 @@ private slots:
     void choosingMemberLeavesNewMode();
     void keysChooseTheMember();
     void entriesSavedTogether();
+    void gridsFollowTheGroupsRows();
     void pickWithoutChosenRowAdds_data();
     void pickWithoutChosenRowAdds();
     void pickButtonKeepsUnchosenRows_data();
@@ -190,6 +191,33 @@ void tst_ManagerGroups::entriesSavedTogether()
         codes << e.code;
     QCOMPARE(codes, (QStringList{"03", "0201", "0101"}));
     QVERIFY(hasDBConnection());
+}
+
+// The grids show the document's rows of the chosen group as they change, numbered but for the
+// empty row at the end, without the window handing them over again.
+void tst_ManagerGroups::gridsFollowTheGroupsRows()
+{
+    using Entries = ManagerGroupTable::Entries;
+    frm票据管理人员设置 window;
+    auto *groups = control<QComboBox>(&window, QStringLiteral("Combo1"));
+    groups->setCurrentIndex(groups->findData(2));
+    emit groups->activated(groups->currentIndex());
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    const auto shown = [grid] {
+        QStringList rows;
+        for (int row = 1; row < grid->rows(); ++row)
+            rows << grid->textMatrix(row, 0) + u'|' + grid->textMatrix(row, 1).section(u' ', 0, 0);
+        return rows;
+    };
+    QCOMPARE(shown(), (QStringList{"1|02", "2|0201"}));
+    ManagerGroupDocument &document = window.document();
+    QVERIFY(document.pickEntry(Entries::Departments, -1, QStringLiteral("0101"), document.departmentText("0101")).isDone());
+    QCOMPARE(shown(), (QStringList{"1|02", "2|0201", "3|0101", "|"}));
+    QVERIFY(document.removeEntry(Entries::Departments, 0).isDone());
+    QCOMPARE(shown(), (QStringList{"1|0201", "2|0101", "|"}));
+    groups->setCurrentIndex(-1);
+    QVERIFY(document.listGroups().isDone());
+    QCOMPARE(grid->rows(), 1);
 }
 
 void tst_ManagerGroups::pickWithoutChosenRowAdds_data()

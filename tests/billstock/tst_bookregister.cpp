@@ -189,8 +189,9 @@ void tst_BookRegister::stateColumnHoldsItsText()
     c.state = QStringLiteral("税务注销");
     QWidget window;
     window.setFont(QFont(QStringLiteral("微软雅黑"), 9));
-    const QList<Row> rows = books(DBConnection(), c); // the grid reads them in place
-    fillRegisterGrid(&grid, rows, &window);
+    const Rows<Row> rows(books(DBConnection(), c));
+    showBookList(&grid, rows);
+    widenRegisterColumns(&grid, &window);
     QCOMPARE(grid.textMatrix(1, 12), QStringLiteral("税务注销"));
     const QFontMetrics metrics(window.font());
     QVERIFY(grid.colWidth(12) >= pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("税务注销"))) + 90);
@@ -218,8 +219,9 @@ void tst_BookRegister::datesInOneForm()
     grid.setCols(18);
     grid.setRows(1);
     QWidget window;
-    const QList<Row> rows = books(DBConnection(), group1());
-    fillRegisterGrid(&grid, rows, &window);
+    const Rows<Row> rows(books(DBConnection(), group1()));
+    showBookList(&grid, rows);
+    widenRegisterColumns(&grid, &window);
     static const QRegularExpression dashed(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})?$"));
     QStringList ofBook;
     for (int r = 1; r < grid.rows(); ++r) {

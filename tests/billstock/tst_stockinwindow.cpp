@@ -39,6 +39,7 @@ private slots:
     void endProposedFromCopies_data();
     void endProposedFromCopies();
     void typeClickAfterRegisterQueryEmptiesGrid();
+    void gridFollowsTheBooksListed();
     void registerQueryWaitsUnderTheHourglass();
     void datePickersShowYearFirst();
     void proposalReplacedOnClick_data();
@@ -327,6 +328,38 @@ void tst_StockInWindow::typeClickAfterRegisterQueryEmptiesGrid()
     QCOMPARE(grid->rows(), 2);
 }
 
+// The grid shows the document's books, those a register query found too: what becomes of one
+// there shows without the window handing the rows over again.
+void tst_StockInWindow::gridFollowsTheBooksListed()
+{
+    TestResponder responder;
+    frm票据入库 window;
+    clickReceiptType(window);
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    control<QLineEdit>(&window, QStringLiteral("Text3"))->setText(QStringLiteral("88880001"));
+    control<QLineEdit>(&window, QStringLiteral("Text4"))->setText(QStringLiteral("88880002"));
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
+    const QString number = control<QLineEdit>(&window, QStringLiteral("Text1"))->text();
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    const auto numbers = [grid] {
+        QStringList listed;
+        for (int row = 1; row < grid->rows(); ++row)
+            listed << grid->textMatrix(row, 2);
+        return listed;
+    };
+    const QStringList found = numbers();
+    QVERIFY(found.size() > 1);
+    const int row = int(found.indexOf(number));
+    QVERIFY(row >= 0);
+    QVERIFY(window.document().remove(row).isDone());
+    QStringList left = found;
+    left.removeAt(row);
+    QCOMPARE(numbers(), left);
+    QCOMPARE(grid->textMatrix(grid->rows() - 1, 0), QString::number(left.size()));
+}
+
 void tst_StockInWindow::proposalReplacedOnClick_data()
 {
     QTest::addColumn<bool>("batch");
@@ -441,7 +474,7 @@ void tst_StockInWindow::keysChooseTheBook()
     // The demo's one SJ01 book still in stock, reached from the row beside it.
     const QString number = QStringLiteral("2026-00000001");
     int target = 0;
-    while (target < window.document().rows().size() && window.document().rows().at(target).book.number != number)
+    while (target < window.document().rows().size() && window.document().rows().at(target).stock.book.number != number)
         ++target;
     QVERIFY(target < window.document().rows().size());
     grid->setRow(target > 0 ? target : target + 2);

@@ -218,12 +218,8 @@ std::shared_ptr<StockInDocument> stockInDesk(Connection &connection, const QStri
     desk->loadManagerGroups(QStringLiteral("P1"));
     desk->chooseGroup(0, kIssueDay);
     BookRegister::Conditions conditions;
-    conditions.managerId = desk->managerId();
     conditions.typeCode = typeCode;
-    QList<StockInRow> rows;
-    for (const BookRegister::Row &row : BookRegister::books(connection, conditions))
-        rows << row.stock;
-    desk->showRows(rows);
+    desk->listRegister(conditions);
     return desk;
 }
 
@@ -251,7 +247,7 @@ Act issueDirectly(Connection &connection, Desk)
 int rowOfBook(const StockInDocument &desk, const QString &number)
 {
     for (int row = 0; row < desk.rows().size(); ++row) {
-        if (desk.rows()[row].book.number == number)
+        if (desk.rows()[row].stock.book.number == number)
             return row;
     }
     return -1;

@@ -56,7 +56,7 @@ private slots:
     void listingSeeksItsDays();
     void documentShowsTheChosenSlip();
     void failedReadKeepsTheSlipShown();
-    void failedQueryKeepsTheList();
+    void failedQueryListsNothing();
     void openedFromTheOnlineBankPage();
     void activationListsAgain();
     void menuOpensTheOneBrowser();
@@ -70,7 +70,7 @@ private slots:
     void reissue();
     void exportTakesTheKindsGrid_data();
     void exportTakesTheKindsGrid();
-    void refreshKeepsTheChequeGrid();
+    void refreshShowsNoSlip();
     void exitUnloads();
     void resizing();
 
@@ -429,9 +429,6 @@ void tst_SlipBrowser::documentShowsTheChosenSlip()
     document.chooseSlip(rowOf(14));
     QCOMPARE(document.lines(Grid::Cheque).size(), 3);
     QCOMPARE(document.lines(Grid::Cash).size(), 2); // kept, out of sight
-    document.emptyCashAndBankLines();
-    QCOMPARE(document.lines(Grid::Cash).size(), 0);
-    QCOMPARE(document.lines(Grid::Cheque).size(), 3);
     QCOMPARE(document.shownHeader()->id, 14);
 
     document.chooseSlip(rowOf(13)); // credit voucher: shown on the online-bank grid, printed from none
@@ -440,7 +437,9 @@ void tst_SlipBrowser::documentShowsTheChosenSlip()
     QCOMPARE(document.claimOfLine(0), std::nullopt);
     document.chooseSlip(-1);
     QCOMPARE(document.chosenSlipId(), std::nullopt);
-    QCOMPARE(document.shownHeader()->id, 13);
+    QCOMPARE(document.shownHeader(), std::nullopt);
+    for (Grid grid : {Grid::Cash, Grid::OnlineBank, Grid::Cheque})
+        QVERIFY(document.lines(grid).isEmpty());
     const auto yes = [](const QString &) { return true; };
     QCOMPARE(document.reissueFile({yes, yes}).path, QString());
 }
@@ -463,16 +462,22 @@ void tst_SlipBrowser::failedReadKeepsTheSlipShown()
     QCOMPARE(w->document().visibleGrid(), SlipBrowserDocument::LineGrid::Cash);
 }
 
-void tst_SlipBrowser::failedQueryKeepsTheList()
+// The old list goes before the query, so that a long one is never held twice: a failed
+// query leaves nothing listed, chosen or shown.
+void tst_SlipBrowser::failedQueryListsNothing()
 {
     frm报销支付确认单 *w = browser();
     listEverything(w);
+    chooseSlip(w, 11);
     m_db->exec(QStringLiteral("DROP TABLE [报销单表];"));
     control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::None);
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
-    QCOMPARE(w->document().slips().size(), 5);
+    QCOMPARE(control<QListWidget>(w, "List1")->count(), 0);
+    QCOMPARE(w->document().slips().size(), 0);
+    QCOMPARE(w->document().chosenSlipId(), std::nullopt);
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QString());
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
     QVERIFY(control<QListWidget>(w, "List1")->isVisible());
 }
 
@@ -534,9 +539,9 @@ void tst_SlipBrowser::activationListsAgain()
     QCOMPARE(w->chosenItem(), nullptr);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 1);
-    // The cheque grid and the header keep the slip shown before.
-    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 4);
-    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("现金-2024-00001"));
+    // No slip is chosen, so none is shown.
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 1);
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QString());
 }
 
 void tst_SlipBrowser::menuOpensTheOneBrowser()
@@ -628,11 +633,11 @@ void tst_SlipBrowser::gridsKeepTheirSlips()
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 4);
     QVERIFY(!control<FlexGrid>(w, "MSFlexGrid3")->isVisible());
 
-    // Clicking where no item is: nothing chosen, nothing changes.
+    // The choice gone, no slip is shown.
     control<QListWidget>(w, "List1")->clearSelection();
     QCOMPARE(w->chosenItem(), nullptr);
-    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 3);
-    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("现金-2024-00001"));
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QString());
 }
 
 void tst_SlipBrowser::deletedSlipEmptiesTheGrids()
@@ -645,7 +650,7 @@ void tst_SlipBrowser::deletedSlipEmptiesTheGrids()
     chooseSlip(w, 12);
     for (FlexGrid *grid : {control<FlexGrid>(w, "MSFlexGrid1"), control<FlexGrid>(w, "MSFlexGrid2"), control<FlexGrid>(w, "MSFlexGrid3")})
         QCOMPARE(grid->rows(), 1);
-    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("现金-2024-00001"));
+    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QString()); // not the slip chosen before
     QVERIFY(control<FlexGrid>(w, "MSFlexGrid1")->isVisible());
     QVERIFY(m_responder->messages.isEmpty());
 }
@@ -782,7 +787,9 @@ void tst_SlipBrowser::exportTakesTheKindsGrid()
     QCOMPARE(cells[QStringLiteral("B5")].toObject()[QStringLiteral("v")].toString(), firstLine);
 }
 
-void tst_SlipBrowser::refreshKeepsTheChequeGrid()
+// 刷新 leaves no slip chosen, so it leaves none shown: no header whose slip the buttons would
+// not act on, and no lines.
+void tst_SlipBrowser::refreshShowsNoSlip()
 {
     frm报销支付确认单 *w = browser();
     listEverything(w);
@@ -793,11 +800,13 @@ void tst_SlipBrowser::refreshKeepsTheChequeGrid()
     control<QPushButton>(w, "Command2")->click();
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 1);
-    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 4);
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 1);
     QCOMPARE(w->chosenItem(), nullptr);
     QCOMPARE(w->document().slips().at(0).id, 14); // listed afresh
     QCOMPARE(control<QListWidget>(w, "List1")->item(0)->text(), QStringLiteral("支票-2024-00001 [2024/03/16]"));
-    QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QStringLiteral("网上银行-2024-00001"));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(control<QLabel>(w, "Label2", i)->text(), QString());
+    QCOMPARE(w->document().printGrid(), std::nullopt);
 }
 
 void tst_SlipBrowser::exitUnloads()

@@ -46,6 +46,7 @@ private slots:
     void storedBatchOpens();
     void windowWithoutPermission();
     void windowBuildsAndPaysOneSheet();
+    void gridsFollowTheLists();
     void windowReportsThePayment();
     void windowRefusedListsSheetsAndBatchesAgain();
     void longSheetNamesWidenTheTreeColumn();
@@ -76,18 +77,18 @@ Line line(const char *employee, const char *net, const char *onCard, const char 
 }
 
 // "employee card amount" per card row, "employee amount" per cash row.
-QStringList cardRows(const SalaryLists &lists)
+QStringList cardRows(const QList<SalaryListRow> &card)
 {
     QStringList rows;
-    for (const SalaryListRow &row : lists.card)
+    for (const SalaryListRow &row : card)
         rows << QStringLiteral("%1 %2 %3").arg(row.employee, row.cardNumber, row.amount.toString(2));
     return rows;
 }
 
-QStringList cashRows(const SalaryLists &lists)
+QStringList cashRows(const QList<SalaryListRow> &cash)
 {
     QStringList rows;
-    for (const SalaryListRow &row : lists.cash)
+    for (const SalaryListRow &row : cash)
         rows << QStringLiteral("%1 %2").arg(row.employee, row.amount.toString(2));
     return rows;
 }
@@ -176,8 +177,8 @@ void tst_SalaryPayment::merge()
 {
     QFETCH(QList<Line>, lines);
     const SalaryLists lists = mergeSalaryLines(lines);
-    QTEST(cardRows(lists), "card");
-    QTEST(cashRows(lists), "cash");
+    QTEST(cardRows(lists.card), "card");
+    QTEST(cashRows(lists.cash), "cash");
 }
 
 void tst_SalaryPayment::nodeTexts()
@@ -220,9 +221,9 @@ void tst_SalaryPayment::payStoresOneBatch()
     QCOMPARE(document.sheets().size(), 2);
     QVERIFY(document.build({"S1", "S2"}).isDone());
     // 1003 has no staff row: kept, named by number.
-    QCOMPARE(cardRows(document.lists()), (QStringList{"1001 A 1600.00", "1003 C 300.00"}));
-    QCOMPARE(cashRows(document.lists()), (QStringList{"1001 200.00", "1002 500.00"}));
-    QCOMPARE(document.lists().card.last().name, "1003");
+    QCOMPARE(cardRows(document.card()), (QStringList{"1001 A 1600.00", "1003 C 300.00"}));
+    QCOMPARE(cashRows(document.cash()), (QStringList{"1001 200.00", "1002 500.00"}));
+    QCOMPARE(document.card().last().name, "1003");
     QVERIFY(document.pay("张敏", QDate(2024, 3, 9)).isDone());
 
     Connection &db = DBConnection();
@@ -233,7 +234,7 @@ void tst_SalaryPayment::payStoresOneBatch()
     while (marked.next())
         QCOMPARE(QStringList({marked.text(0), marked.text(1), marked.text(2)}),
                  (QStringList{"1", "2024-03-09", "202403-00000001"}));
-    QVERIFY(document.lists().card.first().id > 0);
+    QVERIFY(document.card().first().id > 0);
     QVERIFY(document.sheets().isEmpty());
     QCOMPARE(document.batches().size(), 1);
 }
@@ -279,8 +280,8 @@ void tst_SalaryPayment::storedBatchOpens()
     QVERIFY(document.load("0101", "P001", QDate(2024, 6, 1)).isDone());
     QCOMPARE(SalarySheets::batchNodeText(document.batches().value(0)), "202403-00000005  (生成日期：2024-03-01 支付日期：未支付");
     QVERIFY(document.openBatch("202403-00000005").isDone());
-    QCOMPARE(document.lists().cardTotal().toString(2), "150.50");
-    QVERIFY(document.lists().cash.isEmpty());
+    QCOMPARE(SalaryLists::total(document.card()).toString(2), "150.50");
+    QVERIFY(document.cash().isEmpty());
     QVERIFY(!document.canPay());
     QCOMPARE(document.batchNumber(), "202403-00000005");
     SalaryDocument lastYear(DBConnection());
@@ -347,6 +348,20 @@ void tst_SalaryPayment::windowBuildsAndPaysOneSheet()
     QCOMPARE(tree(window, 2)->topLevelItemCount(), 1);
     QVERIFY(!grid(window, 1)->textMatrix(1, 5).isEmpty());
     QCOMPARE(DBConnection().scalar("SELECT [Finora] FROM [工资单] WHERE [工资单编号] = 'S1'").toInt(), 1);
+}
+
+// The grids show the document's card and cash lists as they change: the ids a payment gives
+// the lines, without the window handing the lines over again.
+void tst_SalaryPayment::gridsFollowTheLists()
+{
+    frm工资Finora *window = openWindow();
+    tick(window, "S1");
+    button(window, 1)->click();
+    QCOMPARE(grid(window, 1)->textMatrix(1, 5), QString());
+    QVERIFY(window->document().pay(QStringLiteral("出纳"), QDate::currentDate()).isDone());
+    QCOMPARE(grid(window, 1)->textMatrix(1, 5), QString::number(window->document().card().first().id));
+    QCOMPARE(grid(window, 2)->textMatrix(1, 4), QString::number(window->document().cash().first().id));
+    QCOMPARE(rowTexts(grid(window, 2), 3), (QStringList{"", "", "合计", "700.00", ""}));
 }
 
 void tst_SalaryPayment::windowReportsThePayment()

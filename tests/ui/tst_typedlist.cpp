@@ -6,6 +6,7 @@
 #include "ui/Twips.h"
 #include "ui/TypedList.h"
 
+#include <QAbstractItemModelTester>
 #include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +24,10 @@ private slots:
     void followsRowsChangedInPlace();
     void followsRowsInsertedRemovedAndReplaced();
     void outlivesTheStoreItFollows();
+    void keepsTheModelProtocol();
+    void showsRowsAsTheyWereUntilTheyChange();
+    void renumbersTheRowsAfterAnInsertOrRemoval_data();
+    void renumbersTheRowsAfterAnInsertOrRemoval();
     void closesWithItsTotalsRow_data();
     void closesWithItsTotalsRow();
     void refusesATotalOutOfRangeBeforeShowingIt();
@@ -105,10 +110,13 @@ void showOn(FlexGrid *grid, const TypedList<Entry> &list)
     list.show(grid);
 }
 
-// The model rows of each dataChanged the spy saw, as first..last.
-QList<std::pair<int, int>> changedSpans(const QSignalSpy &spy)
+// Model rows first..last.
+using Spans = QList<std::pair<int, int>>;
+
+// The model rows of each dataChanged the spy saw.
+Spans changedSpans(const QSignalSpy &spy)
 {
-    QList<std::pair<int, int>> spans;
+    Spans spans;
     for (const QList<QVariant> &signal : spy)
         spans.append({signal.at(0).toModelIndex().row(), signal.at(1).toModelIndex().row()});
     return spans;
@@ -125,13 +133,13 @@ void tst_TypedList::followsRowsChangedInPlace()
     QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
     entries.edit(1, [](Entry &e) { e.marked = true; });
     QCOMPARE(grid.textMatrix(2, Mark), QStringLiteral("√"));
-    QCOMPARE(changedSpans(changed), (QList<std::pair<int, int>>{{1, 1}}));
+    QCOMPARE(changedSpans(changed), (Spans{{1, 1}}));
     changed.clear();
     // Many rows, one signal over the rows changed.
     entries.editEach([](Entry &e) { return !std::exchange(e.marked, true); });
     QCOMPARE(grid.textMatrix(1, Mark), QStringLiteral("√"));
     QCOMPARE(grid.textMatrix(3, Mark), QStringLiteral("√"));
-    QCOMPARE(changedSpans(changed), (QList<std::pair<int, int>>{{0, 2}}));
+    QCOMPARE(changedSpans(changed), (Spans{{0, 2}}));
     changed.clear();
     entries.editEach([](Entry &) { return false; });
     QVERIFY(changed.isEmpty());
@@ -168,6 +176,82 @@ void tst_TypedList::outlivesTheStoreItFollows()
     }
     QCOMPARE(grid.rows(), 2);
     QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("甲"));
+}
+
+// The tester checks every change as Qt's views rely on it, reading the first column: the
+// name first, since a row's number changes with its place.
+void tst_TypedList::keepsTheModelProtocol()
+{
+    Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false},
+                                     {QStringLiteral("丙"), 30, false}});
+    QList<ListColumn<Entry>> table = columns();
+    table.move(Name, Number);
+    table[Amount].total = [](const Entry &e) { return Money::fromInt(e.amount); };
+    const auto list = makeTypedList(entries, table);
+    list->addTotalsRow(0);
+    FlexGrid grid;
+    showOn(&grid, *list);
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    entries.insert(1, {QStringLiteral("丁"), 5, false});
+    entries.append(QList<Entry>{{QStringLiteral("戊"), 1, false}, {QStringLiteral("己"), 2, false}});
+    QCOMPARE(entries.takeAt(0).name, QStringLiteral("甲"));
+    entries.takeAt(entries.size() - 1);
+    entries.edit(0, [](Entry &e) { e.marked = true; });
+    entries.removeIf([](const Entry &e) { return e.amount > 10; });
+    entries.assign({{QStringLiteral("庚"), 7, false}});
+    entries.clear();
+    QCOMPARE(grid.rows(), 2);
+    QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("合计"));
+}
+
+// A view reads the rows while it hears of a change to come: they are still the old ones.
+void tst_TypedList::showsRowsAsTheyWereUntilTheyChange()
+{
+    Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false}});
+    FlexGrid grid;
+    showOn(&grid, *makeTypedList(entries, columns()));
+    QAbstractItemModel *model = grid.model();
+    QStringList seen;
+    const auto firstRow = [&] {
+        seen << QString::number(model->rowCount()) + model->index(0, Name).data().toString();
+    };
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, firstRow);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, firstRow);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, firstRow);
+    entries.takeAt(0);
+    entries.insert(0, {QStringLiteral("丙"), 5, false});
+    entries.assign({});
+    QCOMPARE(seen, (QStringList{QStringLiteral("2甲"), QStringLiteral("1乙"), QStringLiteral("2丙")}));
+}
+
+void tst_TypedList::renumbersTheRowsAfterAnInsertOrRemoval_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<Spans>("changed"); // the totals row last
+    QTest::newRow("insert first") << true << 0 << Spans{{1, 3}};
+    QTest::newRow("append") << true << 2 << Spans{{3, 3}};
+    QTest::newRow("remove first") << false << 0 << Spans{{0, 1}};
+    QTest::newRow("remove last") << false << 1 << Spans{{1, 1}};
+}
+
+void tst_TypedList::renumbersTheRowsAfterAnInsertOrRemoval()
+{
+    QFETCH(bool, insert);
+    QFETCH(int, at);
+    QFETCH(Spans, changed);
+    Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false}});
+    const auto list = makeTypedList(entries, columns());
+    list->addTotalsRow(Name);
+    FlexGrid grid;
+    showOn(&grid, *list);
+    QSignalSpy spy(grid.model(), &QAbstractItemModel::dataChanged);
+    if (insert)
+        entries.insert(at, {QStringLiteral("丙"), 5, false});
+    else
+        entries.takeAt(at);
+    QCOMPARE(changedSpans(spy), changed);
+    QCOMPARE(grid.textMatrix(grid.rows() - 2, Number), QString::number(entries.size()));
 }
 
 void tst_TypedList::closesWithItsTotalsRow_data()

@@ -22,7 +22,7 @@ Outcome ManagerGroupDocument::listGroups()
 {
     m_chosenGroup = -1;
     m_members.clear();
-    for (QList<GroupEntry> &rows : m_entries)
+    for (Rows<GroupEntry> &rows : m_entries)
         rows.clear();
     m_memberMode = Mode::Browsing;
     m_draft = GroupMember{};
@@ -60,7 +60,7 @@ Outcome ManagerGroupDocument::chooseGroup(int position)
         return read;
     m_members = members;
     for (int i = 0; i < 2; ++i)
-        m_entries[i] = entries[i];
+        m_entries[i].assign(entries[i]);
     m_memberMode = Mode::Browsing;
     return read;
 }
@@ -223,39 +223,40 @@ Outcome ManagerGroupDocument::removeMember()
 void ManagerGroupDocument::addEntryRow(Entries kind)
 {
     // At most one empty row stands at the end.
-    QList<GroupEntry> &rows = m_entries[index(kind)];
+    Rows<GroupEntry> &rows = m_entries[index(kind)];
     if (rows.isEmpty() || !rows.last().code.isEmpty())
         rows.append(GroupEntry{});
 }
 
 Outcome ManagerGroupDocument::pickEntry(Entries kind, int row, const QString &code, const QString &text)
 {
-    QList<GroupEntry> &rows = m_entries[index(kind)];
-    for (qsizetype other = 0; kind == Entries::Departments && other < rows.size(); ++other) {
+    Rows<GroupEntry> &rows = m_entries[index(kind)];
+    for (int other = 0; kind == Entries::Departments && other < rows.size(); ++other) {
         if (other != row && rows.at(other).code == code)
             return Outcome::refused(text + QStringLiteral(" 已在所管理部门中，请选择其他部门"));
     }
     // Without a row chosen the pick is added, so no row the user did not choose is overwritten.
     if (row < 0 || row >= rows.size()) {
         addEntryRow(kind);
-        row = int(rows.size()) - 1;
+        row = rows.size() - 1;
     }
-    GroupEntry &entry = rows[row];
-    entry.code = code;
-    entry.text = text;
+    rows.edit(row, [&](GroupEntry &entry) {
+        entry.code = code;
+        entry.text = text;
+    });
     addEntryRow(kind);
     return Outcome::done();
 }
 
 Outcome ManagerGroupDocument::removeEntry(Entries kind, int row)
 {
-    QList<GroupEntry> &rows = m_entries[index(kind)];
+    Rows<GroupEntry> &rows = m_entries[index(kind)];
     if (row < 0 || row >= rows.size() || rows.at(row).code.isEmpty())
         return Outcome::done();
     return outcomeOf([&] {
         if (rows.at(row).id != 0)
             ManagerGroupTable::removeEntry(m_connection, kind, rows.at(row).id);
-        rows.removeAt(row);
+        rows.takeAt(row);
         addEntryRow(kind);
         return Outcome::done();
     });
@@ -266,7 +267,7 @@ Outcome ManagerGroupDocument::saveEntries(Entries kind)
     const int group = chosenGroup();
     if (group == 0)
         return Outcome::done();
-    QList<GroupEntry> &rows = m_entries[index(kind)];
+    Rows<GroupEntry> &rows = m_entries[index(kind)];
     const Outcome saved = outcomeOf([&] {
         Transaction transaction(m_connection);
         ManagerGroupTable::saveEntries(m_connection, kind, group, rows);
@@ -284,7 +285,7 @@ Outcome ManagerGroupDocument::saveEntries(Entries kind)
     if (!saved.isDone())
         return saved;
     return outcomeOf([&] {
-        rows = ManagerGroupTable::entries(m_connection, kind, group);
+        rows.assign(ManagerGroupTable::entries(m_connection, kind, group));
         return Outcome::done();
     });
 }

@@ -3,6 +3,7 @@
 #include "ManagerGroupTable.h"
 #include "common/core/BillTypes.h"
 #include "common/core/DepartmentTree.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QList>
@@ -71,7 +72,7 @@ public:
     Outcome saveMember(const Flags &flags);
     Outcome removeMember();
 
-    const QList<GroupEntry> &entries(Entries kind) const { return m_entries[index(kind)]; }
+    const Rows<GroupEntry> &entries(Entries kind) const { return m_entries[index(kind)]; }
     // Ends the rows with one empty row, unless one stands there already.
     void addEntryRow(Entries kind);
     // Sets row `row` to the code picked, or adds it when `row` is no row (-1: none chosen), as
@@ -98,5 +99,5 @@ private:
     GroupMember m_draft;
     GroupMember m_asRead; // the chosen member as read, which a save must still find
     QList<PostEntry> m_posts;
-    QList<GroupEntry> m_entries[2];
+    Rows<GroupEntry> m_entries[2];
 };

@@ -16,41 +16,43 @@ Outcome StockInDocument::saveNew(StockInEntry entry, int year, const QString &ty
     BillBook saved;
     const Outcome outcome = StockIn::saveNew(m_connection, entry, year, saved);
     if (outcome.isDone())
-        m_rows.append({saved, typeName, {}});
+        m_rows.append(BookRegister::Row{{saved, typeName, {}}, {}, {}});
     return outcome;
 }
 
 Outcome StockInDocument::saveChange(int row, StockInEntry entry, const QString &typeName)
 {
     entry.managerId = managerId();
-    entry.number = m_rows.value(row).book.number;
-    BillBook saved = m_rows.value(row).book;
+    BillBook saved = m_rows.value(row).stock.book;
+    entry.number = saved.number;
     const Outcome outcome = StockIn::saveChange(m_connection, entry, saved);
     if (outcome.isDone())
-        m_rows[row] = {saved, typeName, m_rows[row].issueDate};
+        m_rows.edit(row, [&](BookRegister::Row &r) { r.stock = {saved, typeName, r.stock.issueDate}; });
     return outcome;
 }
 
 Outcome StockInDocument::remove(int row)
 {
-    const StockInRow &shown = m_rows[row];
+    const StockInRow &shown = m_rows[row].stock;
     if (!shown.issueDate.isEmpty() || shown.book.used || shown.book.state != BillBooks::kInStock)
         return Outcome::refused(QStringLiteral("已经") + shown.issueDate + QStringLiteral("或者已经使用，不能删除"),
                                 Dialogs::Icon::Warning);
     const Outcome outcome = StockIn::remove(m_connection, shown.book.number, shown.issueDate);
     if (outcome.isDone())
-        m_rows.removeAt(row);
+        m_rows.takeAt(row);
     return outcome;
 }
 
 Outcome StockInDocument::issueDirectly(int row, const QString &machine, const QDate &today)
 {
-    BillBook &book = m_rows[row].book;
+    const BillBook &book = m_rows[row].stock.book;
     const Outcome outcome = DirectIssue::issue(
         m_connection, {managerId(), book.number, machine, book.copies, book.start, book.stockDate}, today);
     if (outcome.isDone()) {
-        book.state = BillBooks::kIssued;
-        m_rows[row].issueDate = book.stockDate.toString(QStringLiteral("yyyy-MM-dd"));
+        m_rows.edit(row, [](BookRegister::Row &r) {
+            r.stock.book.state = BillBooks::kIssued;
+            r.stock.issueDate = r.stock.book.stockDate.toString(QStringLiteral("yyyy-MM-dd"));
+        });
     }
     return outcome;
 }
@@ -58,16 +60,18 @@ Outcome StockInDocument::issueDirectly(int row, const QString &machine, const QD
 Outcome StockInDocument::listRegister(BookRegister::Conditions conditions)
 {
     conditions.managerId = managerId();
+    m_rows.clear();
     return outcomeOf([&] {
-        m_registerRows = BookRegister::books(m_connection, conditions);
+        m_rows.assign(BookRegister::books(m_connection, conditions));
         return Outcome::done();
     });
 }
 
 Outcome StockInDocument::listRegisterHoldingBill(const QString &billNumber, BookRegister::Sort sort)
 {
+    m_rows.clear();
     return outcomeOf([&] {
-        m_registerRows = BookRegister::booksHoldingBill(m_connection, managerId(), billNumber, sort);
+        m_rows.assign(BookRegister::booksHoldingBill(m_connection, managerId(), billNumber, sort));
         return Outcome::done();
     });
 }

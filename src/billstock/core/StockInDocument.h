@@ -4,6 +4,7 @@
 #include "StockIn.h"
 #include "StockInRow.h"
 #include "common/core/ManagerGroupChoice.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QList>
@@ -11,7 +12,8 @@
 class Connection;
 
 // What the stock-in window works on: the groups of the login post, the chosen group's types
-// and machines, and the books saved in this session.
+// and machines, and the books listed: those saved in this session, or those a register query
+// found.
 class StockInDocument
 {
 public:
@@ -41,14 +43,13 @@ public:
     // The number a typed entry starts from: the next serial as "00000000".
     QString proposedNumber();
 
-    const QList<StockInRow> &rows() const { return m_rows; }
-    // The books a register query listed take the place of the rows shown.
-    void showRows(QList<StockInRow> rows) { m_rows = std::move(rows); }
+    const Rows<BookRegister::Row> &rows() const { return m_rows; }
+    void clearRows() { m_rows.clear(); }
 
-    // The register query: the group's books that meet the conditions, or that hold the bill.
+    // The register query: the group's books that meet the conditions, or that hold the bill, take
+    // the place of the books listed, which go first (a failure leaves none).
     Outcome listRegister(BookRegister::Conditions conditions);
     Outcome listRegisterHoldingBill(const QString &billNumber, BookRegister::Sort sort);
-    const QList<BookRegister::Row> &registerRows() const { return m_registerRows; }
 
     Outcome saveNew(StockInEntry entry, int year, const QString &typeName);
     Outcome saveChange(int row, StockInEntry entry, const QString &typeName);
@@ -58,7 +59,6 @@ public:
 private:
     Connection &m_connection;
     ManagerGroupChoice m_group;
-    QList<StockInRow> m_rows;
-    QList<BookRegister::Row> m_registerRows;
+    Rows<BookRegister::Row> m_rows;
     Mode m_mode = Mode::Browsing;
 };

@@ -24,14 +24,15 @@ void SlipBrowserDocument::loadDepartments()
 
 void SlipBrowserDocument::findSlips(const PaymentSlips::Filter &filter)
 {
+    showNoSlip();
+    m_slips = {};
     m_slips = PaymentSlips::find(m_connection, filter);
-    m_chosen.reset();
 }
 
 void SlipBrowserDocument::chooseSlip(int row)
 {
     if (row < 0 || row >= m_slips.size()) {
-        m_chosen.reset();
+        showNoSlip();
         return;
     }
     m_chosen = row;
@@ -48,6 +49,7 @@ void SlipBrowserDocument::showSlip(int slipId)
 {
     const auto header = PaymentSlips::header(m_connection, slipId);
     if (!header) { // deleted since it was listed
+        m_header.reset();
         for (LineGrid grid : {LineGrid::Cash, LineGrid::OnlineBank, LineGrid::Cheque})
             setLines(grid, {});
         return;
@@ -68,10 +70,12 @@ void SlipBrowserDocument::setLines(LineGrid grid, const QList<PaymentSlips::Line
     ++m_revisions[index(grid)];
 }
 
-void SlipBrowserDocument::emptyCashAndBankLines()
+void SlipBrowserDocument::showNoSlip()
 {
-    setLines(LineGrid::Cash, {});
-    setLines(LineGrid::OnlineBank, {});
+    m_chosen.reset();
+    m_header.reset();
+    for (LineGrid grid : {LineGrid::Cash, LineGrid::OnlineBank, LineGrid::Cheque})
+        setLines(grid, {});
 }
 
 std::optional<SlipBrowserDocument::LineGrid> SlipBrowserDocument::gridOfKind(const QString &kind)

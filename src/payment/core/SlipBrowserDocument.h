@@ -27,16 +27,17 @@ public:
     void loadDepartments();
     const QList<PaymentSlips::Department> &departments() const { return m_departments; }
 
-    // Lists the slips the filter finds; no slip is chosen afterwards. A failure
-    // leaves the list as it was.
+    // Lists the slips the filter finds; no slip is chosen or shown afterwards. The old list
+    // goes before the new one is read, so that a long list is never held twice: a failure
+    // leaves none.
     void findSlips(const PaymentSlips::Filter &filter);
     const QList<PaymentSlips::ListedSlip> &slips() const { return m_slips; }
 
-    // Chooses a listed slip by its row and shows it; -1 chooses none and shows nothing new.
+    // Chooses a listed slip by its row and shows it; -1 chooses none and shows none.
     void chooseSlip(int row);
     std::optional<int> chosenSlipId() const;
 
-    // The header of the last slip found; kept until another is found.
+    // The header of the chosen slip; none while no slip is chosen.
     const std::optional<PaymentSlips::Header> &shownHeader() const { return m_header; }
     // The kind the header shows, as stored; empty before any slip was shown.
     QString shownKind() const { return m_header ? m_header->method : QString(); }
@@ -45,10 +46,6 @@ public:
     const QList<PaymentSlips::Line> &lines(LineGrid grid) const { return m_lines[index(grid)]; }
     // Counts the changes of a grid's lines, so that a view redraws only the grids that changed.
     int revision(LineGrid grid) const { return m_revisions[index(grid)]; }
-
-    // What activation and "刷新" do before listing again: the cash and online-bank
-    // grids are emptied; the cheque grid and the header keep what they show.
-    void emptyCashAndBankLines();
 
     // The grid "打印支付凭证" prints from: none for a credit voucher or before any slip.
     std::optional<LineGrid> printGrid() const;
@@ -65,6 +62,8 @@ public:
 private:
     static int index(LineGrid grid) { return int(grid); }
     void showSlip(int slipId);
+    // The choice went: no header, and no slip's lines.
+    void showNoSlip();
     void setLines(LineGrid grid, const QList<PaymentSlips::Line> &lines);
 
     Connection &m_connection;

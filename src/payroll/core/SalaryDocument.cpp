@@ -33,7 +33,8 @@ Outcome SalaryDocument::load(const QString &departmentCode, const QString &postC
 
 void SalaryDocument::clearLists()
 {
-    m_lists = {};
+    m_card.clear();
+    m_cash.clear();
     m_hasLists = false;
     m_batchNumber.clear();
     m_builtFrom.clear();
@@ -47,10 +48,16 @@ Outcome SalaryDocument::build(const QStringList &tickedSheets)
     const SalaryLists lists = mergeSalaryLines(SalarySheets::lines(m_connection, tickedSheets));
     // The total the lists show and the batch stores: beyond Money's range it refuses the lists here.
     [[maybe_unused]] const Money total = lists.cashTotal() + lists.cardTotal();
-    m_lists = lists;
+    showLists(lists);
     m_builtFrom = tickedSheets;
-    m_hasLists = true;
     return Outcome::done();
+}
+
+void SalaryDocument::showLists(const SalaryLists &lists)
+{
+    m_card.assign(lists.card);
+    m_cash.assign(lists.cash);
+    m_hasLists = true;
 }
 
 Outcome SalaryDocument::pay(const QString &payer, const QDate &today)
@@ -60,14 +67,20 @@ Outcome SalaryDocument::pay(const QString &payer, const QDate &today)
     return numberedWrite([&] { return storeBatch(payer, today); }, numberTaken);
 }
 
+// The lines get their stored ids once the batch is stored.
 Outcome SalaryDocument::storeBatch(const QString &payer, const QDate &today)
 {
-    SalaryLists stored = m_lists;
+    QList<int> cardIds;
+    QList<int> cashIds;
     try {
         Transaction transaction(m_connection);
         const RecordNumber number = SalarySheets::nextBatchNumber(m_connection, today);
-        SalarySheets::insertBatch(m_connection, number, today, m_lists.cashTotal() + m_lists.cardTotal(), payer);
-        storeLines(number.number);
+        SalarySheets::insertBatch(m_connection, number, today, SalaryLists::total(m_cash) + SalaryLists::total(m_card),
+                                  payer);
+        for (const SalaryListRow &row : m_card)
+            cardIds << insertCardRow(m_connection, number.number, row);
+        for (const SalaryListRow &row : m_cash)
+            cashIds << insertCashRow(m_connection, number.number, row);
         markPaid(number.number, today);
         transaction.commit();
         m_batchNumber = number.number;
@@ -78,21 +91,19 @@ Outcome SalaryDocument::storeBatch(const QString &payer, const QDate &today)
         m_batches = SalarySheets::batchesOf(m_connection, today.year());
         return Outcome::refused(
             QStringLiteral("工资单 %1 已被支付，本次支付没有保存，请重新选择工资单。").arg(paid.sheet));
-    } catch (const DbError &) {
-        m_lists = stored;
-        throw;
     }
+    const auto setIds = [](Rows<SalaryListRow> &rows, const QList<int> &ids) {
+        int i = 0;
+        rows.editEach([&](SalaryListRow &row) {
+            row.id = ids.at(i++);
+            return true;
+        });
+    };
+    setIds(m_card, cardIds);
+    setIds(m_cash, cashIds);
     m_batches << SalarySheets::Batch{m_batchNumber, today, today};
     m_sheets.removeIf([this](const SalarySheets::Sheet &s) { return m_builtFrom.contains(s.number); });
     return Outcome::done();
-}
-
-void SalaryDocument::storeLines(const QString &batchNumber)
-{
-    for (SalaryListRow &row : m_lists.card)
-        row.id = insertCardRow(m_connection, batchNumber, row);
-    for (SalaryListRow &row : m_lists.cash)
-        row.id = insertCashRow(m_connection, batchNumber, row);
 }
 
 // Only a sheet still unpaid is marked: one paid by another desk meanwhile ends the batch.
@@ -113,9 +124,8 @@ Outcome SalaryDocument::openBatch(const QString &batchNumber)
             list << SalaryListRow{line.employee, line.name, line.cardNumber, line.amount, line.id};
         return list;
     };
-    m_lists.card = rows(SalarySheets::cardLines(m_connection, batchNumber));
-    m_lists.cash = rows(SalarySheets::cashLines(m_connection, batchNumber));
-    m_hasLists = true;
+    showLists({rows(SalarySheets::cardLines(m_connection, batchNumber)),
+               rows(SalarySheets::cashLines(m_connection, batchNumber))});
     m_batchNumber = batchNumber;
     return Outcome::done();
 }

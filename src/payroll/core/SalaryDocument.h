@@ -2,6 +2,7 @@
 
 #include "SalaryLists.h"
 #include "SalarySheets.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QDate>
@@ -40,7 +41,9 @@ public:
     Outcome pay(const QString &payer, const QDate &today);
     Outcome openBatch(const QString &batchNumber);
 
-    const SalaryLists &lists() const { return m_lists; }
+    // The lists' rows, which the window's grids follow.
+    const Rows<SalaryListRow> &card() const { return m_card; }
+    const Rows<SalaryListRow> &cash() const { return m_cash; }
     bool hasLists() const { return m_hasLists; }
     // Empty while the lists shown are not paid.
     QString batchNumber() const { return m_batchNumber; }
@@ -52,15 +55,16 @@ public:
 private:
     // One attempt at paying: numbers the batch and stores it in a transaction of its own.
     Outcome storeBatch(const QString &payer, const QDate &today);
-    void storeLines(const QString &batchNumber);
     void markPaid(const QString &batchNumber, const QDate &today);
+    void showLists(const SalaryLists &lists);
 
     Connection &m_connection;
     bool m_permitted = false;
     QList<SalarySheets::Sheet> m_sheets;
     QList<SalarySheets::Batch> m_batches;
     QStringList m_builtFrom;
-    SalaryLists m_lists;
+    Rows<SalaryListRow> m_card;
+    Rows<SalaryListRow> m_cash;
     bool m_hasLists = false;
     QString m_batchNumber;
     List m_shownList = List::Card;
