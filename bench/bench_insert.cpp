@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int kRows = 1000000;
+// A smoke run inserts a hundredth: it shows the bench runs, not what it costs.
+const int kRows = isSmokeRun() ? 10000 : 1000000;
 const int kRuns = timedRuns(5);
 
 const char *kTable = "CREATE TABLE [明细] ([ID] INTEGER PRIMARY KEY, [名称] TEXT, [金额] NUMERIC, [日期] DATETIME)";

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kBooks = 1000;
+// A smoke run stocks a hundredth: it shows the bench runs, not what it costs.
+const int kBooks = isSmokeRun() ? 10 : 1000;
 constexpr int kBills = 1000;
 const int kRuns = timedRuns(5);
 const QDate kDay(2024, 3, 15);

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int kBooks = 10000;
+// A smoke run writes off a hundredth: it shows the bench runs, not what it costs.
+const int kBooks = isSmokeRun() ? 100 : 10000;
 const int kRuns = timedRuns(3);
 constexpr int kBills = 100; // per book: 60 paid, 10 void, 30 blank
 

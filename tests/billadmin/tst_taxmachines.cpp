@@ -309,10 +309,7 @@ void tst_TaxMachines::datePanelActsOnItsMachine()
 
 void tst_TaxMachines::departmentTreeTakesTheKeys_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("return takes the highlighted department") << "return" << true;
-    QTest::newRow("escape leaves the box") << "escape" << false;
+    addDropDownKeyRows(QStringLiteral(""));
 }
 
 // The department tree dropped down for a new machine takes the keys as the mouse.

@@ -142,10 +142,7 @@ void tst_IssueWindow::totalsAreNotTyped()
 
 void tst_IssueWindow::departmentListTakesTheKeys_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("return takes the highlighted department") << "down return" << true;
-    QTest::newRow("escape leaves the box") << "down escape" << false;
+    addDropDownKeyRows(QStringLiteral("down"));
 }
 
 // The department list dropped up from the box takes the keys as the mouse.

@@ -527,10 +527,7 @@ void tst_WriteOffWindows::departmentTakesOneClick()
 
 void tst_WriteOffWindows::departmentTakesTheKeys_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("return takes the highlighted department") << "down return" << true;
-    QTest::newRow("escape leaves the box") << "down escape" << false;
+    addDropDownKeyRows(QStringLiteral("down"));
 }
 
 // Return takes the department highlighted and lists it; Escape leaves the box and the list.

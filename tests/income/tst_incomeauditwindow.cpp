@@ -624,10 +624,7 @@ void tst_IncomeAuditWindow::departmentSearch()
 
 void tst_IncomeAuditWindow::departmentMatchesTakeTheKeys_data()
 {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("return takes the highlighted match") << "down down return" << true;
-    QTest::newRow("escape leaves the search") << "down down escape" << false;
+    addDropDownKeyRows(QStringLiteral("down down"));
 }
 
 // The matches drop down while the search box keeps the focus: the arrows, Return and Escape

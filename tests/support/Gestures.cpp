@@ -74,3 +74,12 @@ bool playGesture(QAbstractItemView *list, const QString &gestures, const std::fu
     }
     return true;
 }
+
+void addDropDownKeyRows(const QString &toEntry)
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("taken");
+    const QString prefix = toEntry.isEmpty() ? QString() : toEntry + u' ';
+    QTest::newRow("return takes the highlighted entry") << prefix + QStringLiteral("return") << true;
+    QTest::newRow("escape leaves the box") << prefix + QStringLiteral("escape") << false;
+}

@@ -19,3 +19,7 @@ bool pressKeys(QWidget *target, const QString &names);
 // rows); several in a row are separated by ", ". `at` is the middle of a row in the viewport.
 // False for a gesture it does not know.
 bool playGesture(QAbstractItemView *list, const QString &gestures, const std::function<QPoint(int row)> &at);
+
+// The rows of a drop-down's key table, columns "keys" and "taken": `toEntry` (keys that highlight
+// an entry) then Return takes it; then Escape leaves the box as it was.
+void addDropDownKeyRows(const QString &toEntry);
