@@ -31,7 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -245,13 +245,13 @@ int main(int argc, char **argv)
     control<QDateEdit>(browser, QStringLiteral("DTPicker1"), 0)->setDate(QDate::currentDate().addYears(-1));
     control<QPushButton>(browser, QStringLiteral("Command2"))->click();
     settle();
-    auto *slips = control<QListWidget>(browser, QStringLiteral("List1"));
-    if (slips->count() > 0) {
-        slips->setCurrentRow(0);
-        emit slips->itemClicked(slips->item(0));
+    auto *slips = control<QListView>(browser, QStringLiteral("List1"));
+    const int listedSlips = slips->model()->rowCount();
+    if (listedSlips > 0) {
+        slips->setCurrentIndex(slips->model()->index(0, 0));
         settle();
     }
-    report("slip browser, a year", slips->count(), timer);
+    report("slip browser, a year", listedSlips, timer);
 
     timer.restart();
     auto *sealing = shown(workspace, new frm封帐处理);

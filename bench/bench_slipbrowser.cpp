@@ -22,7 +22,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -113,7 +113,7 @@ frm报销支付确认单 *openBrowser()
 // "刷新" until the list is laid out and drawn: what the user waits for.
 qint64 refresh(frm报销支付确认单 *w)
 {
-    auto *list = control<QListWidget>(w, QStringLiteral("List1"));
+    auto *list = control<QListView>(w, QStringLiteral("List1"));
     QElapsedTimer timer;
     timer.start();
     control<QPushButton>(w, QStringLiteral("Command2"))->click();
@@ -188,7 +188,7 @@ double timeListing(const QTemporaryDir &dir, const char *name, int listed, int r
         ours << oursMs;
         bare << bareMs;
     }
-    const int shown = control<QListWidget>(w, QStringLiteral("List1"))->count();
+    const int shown = control<QListView>(w, QStringLiteral("List1"))->model()->rowCount();
     if (shown != listed || int(floor.slips.size()) != listed)
         qFatal("listed %d, the floor %d, of %d slips", shown, int(floor.slips.size()), listed);
     out << "  " << name << ", " << listed << " slips: ours " << spreadOf(ours).text() << " ms, floor " << spreadOf(bare).text()

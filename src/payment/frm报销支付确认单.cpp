@@ -23,7 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -135,8 +135,9 @@ void frm报销支付确认单::buildControls()
 {
     slipListCaption = new QLabel(QStringLiteral("支付确认单"), this);
     slipListCaption->setGeometry(twipsRect(120, 60, 900, 255));
-    slipList = new QListWidget(this);
+    slipList = new QListView(this);
     slipList->setObjectName(QStringLiteral("List1"));
+    slipList->setModel(&m_slipRows);
     slipList->setGeometry(twipsRect(60, 300, 4215, 6690));
     // Every item is one line of the same font: measured once, not once for each of thousands of slips.
     slipList->setUniformItemSizes(true);
@@ -228,7 +229,7 @@ void frm报销支付确认单::buildControls()
     exitButton = button(actionFrame, "Command3", QStringLiteral("退出"), twipsRect(1980, 930, 1785, 375));
 
     // The chosen item is the selected one: the list's focus may move its current row without choosing.
-    connect(slipList, &QListWidget::itemSelectionChanged, this, [this] { showChosenSlip(); });
+    connect(slipList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showChosenSlip(); });
     connect(reissueButton, &QPushButton::clicked, this, [this] { reissueFile(); });
     connect(refreshButton, &QPushButton::clicked, this, [this] { ShouNotesToList(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
@@ -304,14 +305,12 @@ PaymentSlips::Filter frm报销支付确认单::chosenFilter() const
     return filter;
 }
 
-// The old items and slips go before the query, so that a long list is never held twice; a
+// The old list and slips go before the query, so that a long list is never held twice; a
 // failed query leaves the list empty.
 void frm报销支付确认单::ShouNotesToList()
 {
     const PaymentSlips::Filter filter = chosenFilter();
-    slipList->blockSignals(true);
-    slipList->clear();
-    slipList->blockSignals(false);
+    m_slipRows.clear();
     const bool found = Presenter::run([&] {
         m_document.findSlips(filter);
         return Outcome::done();
@@ -320,28 +319,11 @@ void frm报销支付确认单::ShouNotesToList()
     if (!found)
         return;
     // The query's hourglass stays up until the list is laid out: left to the event loop, the
-    // layout of thousands of items would come once the arrow is back.
+    // layout of thousands of slips would come once the arrow is back.
     const WaitCursor wait;
-    QStringList texts;
-    texts.reserve(m_document.slips().size());
-    // Slips come by day, dozens a day: each day is written once.
-    QDate day;
-    QString dayText;
-    for (const PaymentSlips::ListedSlip &slip : m_document.slips()) {
-        if (slip.paidOn != day || dayText.isNull()) {
-            day = slip.paidOn;
-            dayText = u'[' + shortDateText(day) + u']';
-        }
-        QString text;
-        text.reserve(slip.number.size() + 1 + dayText.size());
-        text.append(slip.number).append(u' ').append(dayText);
-        texts.append(std::move(text));
-    }
     // Hidden while it fills, so it is drawn once.
-    slipList->blockSignals(true);
     slipList->hide();
-    slipList->addItems(texts);
-    slipList->blockSignals(false);
+    m_slipRows.relist();
     slipList->show();
     slipList->doItemsLayout();
 }
@@ -351,16 +333,16 @@ FlexGrid *frm报销支付确认单::gridOf(LineGrid grid) const
     return lineGrids[int(grid)];
 }
 
-QListWidgetItem *frm报销支付确认单::chosenItem() const
+int frm报销支付确认单::chosenRow() const
 {
-    return slipList->selectedItems().value(0);
+    const QModelIndexList chosen = slipList->selectionModel()->selectedIndexes();
+    return chosen.isEmpty() ? -1 : chosen.first().row();
 }
 
-// Without an item chosen, no slip is shown.
+// Without a slip chosen, no slip is shown.
 void frm报销支付确认单::showChosenSlip()
 {
-    const QListWidgetItem *item = chosenItem();
-    const int row = item ? slipList->row(item) : -1;
+    const int row = chosenRow();
     Presenter::run([&] {
         m_document.chooseSlip(row);
         return Outcome::done();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SlipListModel.h"
 #include "payment/core/SlipBrowserDocument.h"
 #include "session/SubWindowActivation.h"
 
@@ -15,8 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -46,7 +46,7 @@ public:
     void ShouNotesToList();
 
     const SlipBrowserDocument &document() const { return m_document; }
-    QListWidgetItem *chosenItem() const; // the slip chosen in the list, nullptr when none
+    int chosenRow() const; // the row of the slip chosen in the list, -1 when none
 
     // The claim on the current row of the grid the shown slip's kind names;
     // 0 when there is none. This is the claim whose voucher "打印支付凭证" prints.
@@ -82,7 +82,8 @@ private:
 
     SlipBrowserDocument m_document;
     QLabel *slipListCaption;          // 支付确认单, above the slips
-    QListWidget *slipList;            // List1
+    SlipListModel m_slipRows{m_document}; // what List1 shows
+    QListView *slipList;              // List1
     QFrame *headerFrame;              // Frame2: the chosen slip's header
     QLabel *headerCaptions[5];        // Label1(1)..Label1(5)
     QLabel *headerValues[5];          // Label2(0)..Label2(4)

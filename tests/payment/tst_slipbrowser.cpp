@@ -27,9 +27,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -71,6 +72,7 @@ private slots:
     void exportTakesTheKindsGrid_data();
     void exportTakesTheKindsGrid();
     void refreshShowsNoSlip();
+    void chosenSlipFollowsClicksKeysAndDrags();
     void exitUnloads();
     void resizing();
 
@@ -78,6 +80,7 @@ private:
     frm报销支付确认单 *browser();
     void listEverything(frm报销支付确认单 *w);
     QStringList items(const frm报销支付确认单 *w) const;
+    int listRows(const frm报销支付确认单 *w) const;
     int chooseSlip(frm报销支付确认单 *w, int slipId);
     QStringList rowTexts(const FlexGrid *grid, int row) const;
     QList<int> foundByFilter(int option, const QDate &from, const QDate &to, const QString &department,
@@ -177,17 +180,24 @@ void tst_SlipBrowser::listEverything(frm报销支付确认单 *w)
 QStringList tst_SlipBrowser::items(const frm报销支付确认单 *w) const
 {
     QStringList texts;
-    for (int i = 0; i < control<QListWidget>(w, "List1")->count(); ++i)
-        texts << control<QListWidget>(w, "List1")->item(i)->text();
+    const QAbstractItemModel *slips = control<QListView>(w, "List1")->model();
+    for (int i = 0; i < slips->rowCount(); ++i)
+        texts << slips->index(i, 0).data().toString();
     return texts;
+}
+
+int tst_SlipBrowser::listRows(const frm报销支付确认单 *w) const
+{
+    return control<QListView>(w, "List1")->model()->rowCount();
 }
 
 // Chooses the list item of a slip, as a click does; returns its row.
 int tst_SlipBrowser::chooseSlip(frm报销支付确认单 *w, int slipId)
 {
-    for (int i = 0; i < control<QListWidget>(w, "List1")->count(); ++i) {
+    auto *list = control<QListView>(w, "List1");
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
         if (w->document().slips().at(i).id == slipId) {
-            control<QListWidget>(w, "List1")->setCurrentRow(i);
+            list->setCurrentIndex(list->model()->index(i, 0));
             return i;
         }
     }
@@ -301,9 +311,9 @@ void tst_SlipBrowser::listing()
     for (const PaymentSlips::ListedSlip &slip : w->document().slips())
         listed << slip.id;
     QCOMPARE(listed, slips);
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), slips.size());
-    QCOMPARE(w->chosenItem(), nullptr);
-    QVERIFY(control<QListWidget>(w, "List1")->isVisible());
+    QCOMPARE(listRows(w), slips.size());
+    QCOMPARE(w->chosenRow(), -1);
+    QVERIFY(control<QListView>(w, "List1")->isVisible());
     QVERIFY(m_responder->messages.isEmpty());
     if (slips.contains(11))
         QVERIFY(items(w).contains(QStringLiteral("现金-2024-00001 [2024/03/15]")));
@@ -332,18 +342,22 @@ void tst_SlipBrowser::listingWaitsUnderTheHourglass()
 {
     frm报销支付确认单 *w = browser();
     control<QCheckBox>(w, "Check1", 0)->setChecked(false);
-    auto *list = control<QListWidget>(w, "List1");
+    auto *list = control<QListView>(w, "List1");
     QTRY_VERIFY(!QApplication::overrideCursor()); // the arrow, as the user clicks
     QAbstractItemDelegate *own = list->itemDelegate();
     HourglassWatch watch(*m_db);
     MeasuringDelegate measuring(watch);
     list->setItemDelegate(&measuring);
-    connect(list->model(), &QAbstractItemModel::rowsInserted, this, [&] { watch.note(); });
+    // The slips arrive (the list emptied before the query is no listing).
+    connect(list->model(), &QAbstractItemModel::modelReset, this, [&] {
+        if (list->model()->rowCount() > 0)
+            watch.note();
+    });
     control<QPushButton>(w, "Command2")->click();
     QTRY_VERIFY(!QApplication::overrideCursor());
     QApplication::processEvents();
     list->setItemDelegate(own);
-    QCOMPARE(list->count(), 5);
+    QCOMPARE(list->model()->rowCount(), 5);
     QVERIFY(watch.noted() > 0);
     QVERIFY2(watch.withoutHourglass() == 0, qPrintable(watch.summary()));
 }
@@ -473,12 +487,12 @@ void tst_SlipBrowser::failedQueryListsNothing()
     control<QPushButton>(w, "Command2")->click();
     QCOMPARE(m_responder->messages.size(), 1);
     QCOMPARE(m_responder->messages[0].icon, Dialogs::Icon::None);
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), 0);
+    QCOMPARE(listRows(w), 0);
     QCOMPARE(w->document().slips().size(), 0);
     QCOMPARE(w->document().chosenSlipId(), std::nullopt);
     QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QString());
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
-    QVERIFY(control<QListWidget>(w, "List1")->isVisible());
+    QVERIFY(control<QListView>(w, "List1")->isVisible());
 }
 
 void tst_SlipBrowser::openedFromTheOnlineBankPage()
@@ -517,7 +531,7 @@ void tst_SlipBrowser::activationListsAgain()
     frm报销支付确认单 *w = frm报销支付确认单::instance();
     control<QCheckBox>(w, "Check1", 0)->setChecked(false);
     MDIForm1::instance()->showChild(w);
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
+    QCOMPARE(listRows(w), 5);
     chooseSlip(w, 14); // cheque
     chooseSlip(w, 11); // cash
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 3);
@@ -527,16 +541,16 @@ void tst_SlipBrowser::activationListsAgain()
     addTodaysSlips();
     w->update();
     QApplication::processEvents();
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
-    QCOMPARE(w->chosenItem(), control<QListWidget>(w, "List1")->item(0)); // still chosen: slip 11 is the first item
+    QCOMPARE(listRows(w), 5);
+    QCOMPARE(w->chosenRow(), 0); // still chosen: slip 11 is the first item
 
     auto *other = MDIForm1::instance()->clientArea()->addSubWindow(new QWidget);
     other->show();
     MDIForm1::instance()->clientArea()->setActiveSubWindow(other);
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), 5);
+    QCOMPARE(listRows(w), 5);
     MDIForm1::instance()->clientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), 9);
-    QCOMPARE(w->chosenItem(), nullptr);
+    QCOMPARE(listRows(w), 9);
+    QCOMPARE(w->chosenRow(), -1);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 1);
     // No slip is chosen, so none is shown.
@@ -556,7 +570,7 @@ void tst_SlipBrowser::menuOpensTheOneBrowser()
     QVERIFY(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
     QCOMPARE(main->clientArea()->activeSubWindow(), w->parentWidget());
     // Today's slips of every kind.
-    QCOMPARE(control<QListWidget>(w, "List1")->count(), 4);
+    QCOMPARE(listRows(w), 4);
 
     // A tag an earlier opening set stays; the menu sets nothing.
     w->setTag(QStringLiteral("转账"));
@@ -634,8 +648,8 @@ void tst_SlipBrowser::gridsKeepTheirSlips()
     QVERIFY(!control<FlexGrid>(w, "MSFlexGrid3")->isVisible());
 
     // The choice gone, no slip is shown.
-    control<QListWidget>(w, "List1")->clearSelection();
-    QCOMPARE(w->chosenItem(), nullptr);
+    control<QListView>(w, "List1")->clearSelection();
+    QCOMPARE(w->chosenRow(), -1);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
     QCOMPARE(control<QLabel>(w, "Label2", 0)->text(), QString());
 }
@@ -787,6 +801,33 @@ void tst_SlipBrowser::exportTakesTheKindsGrid()
     QCOMPARE(cells[QStringLiteral("B5")].toObject()[QStringLiteral("v")].toString(), firstLine);
 }
 
+// The slip shown is the one highlighted, however the user moved there.
+void tst_SlipBrowser::chosenSlipFollowsClicksKeysAndDrags()
+{
+    frm报销支付确认单 *w = browser();
+    listEverything(w);
+    auto *list = control<QListView>(w, "List1");
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const auto at = [list](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    const auto shown = [w] { return control<QLabel>(w, "Label2", 0)->text(); };
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(3));
+    QCOMPARE(w->chosenRow(), 3);
+    QCOMPARE(shown(), QStringLiteral("支票-2024-00001"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(w->chosenRow(), 2);
+    QCOMPARE(shown(), QStringLiteral("贷记凭证-2024-00001"));
+
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(1));
+    QMouseEvent move(QEvent::MouseMove, at(0), list->viewport()->mapToGlobal(at(0)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(0));
+    QCOMPARE(w->chosenRow(), 0);
+    QCOMPARE(shown(), QStringLiteral("现金-2024-00001"));
+    QVERIFY(m_responder->messages.isEmpty());
+}
+
 // 刷新 leaves no slip chosen, so it leaves none shown: no header whose slip the buttons would
 // not act on, and no lines.
 void tst_SlipBrowser::refreshShowsNoSlip()
@@ -801,9 +842,9 @@ void tst_SlipBrowser::refreshShowsNoSlip()
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->rows(), 1);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid2")->rows(), 1);
     QCOMPARE(control<FlexGrid>(w, "MSFlexGrid3")->rows(), 1);
-    QCOMPARE(w->chosenItem(), nullptr);
+    QCOMPARE(w->chosenRow(), -1);
     QCOMPARE(w->document().slips().at(0).id, 14); // listed afresh
-    QCOMPARE(control<QListWidget>(w, "List1")->item(0)->text(), QStringLiteral("支票-2024-00001 [2024/03/16]"));
+    QCOMPARE(items(w).value(0), QStringLiteral("支票-2024-00001 [2024/03/16]"));
     for (int i = 0; i < 5; ++i)
         QCOMPARE(control<QLabel>(w, "Label2", i)->text(), QString());
     QCOMPARE(w->document().printGrid(), std::nullopt);
@@ -847,9 +888,9 @@ void tst_SlipBrowser::resizing()
     QVERIFY(qAbs(control<FlexGrid>(w, "MSFlexGrid2")->geometry().bottom() + 1 + 4 - control<QGroupBox>(w, "Frame1")->y()) <= 1);
 
     // Too small for some steps: those keep what they had, the rest still runs.
-    const QSize listBefore = control<QListWidget>(w, "List1")->size();
+    const QSize listBefore = control<QListView>(w, "List1")->size();
     w->resize(60, 40);
-    QCOMPARE(control<QListWidget>(w, "List1")->size(), listBefore);
+    QCOMPARE(control<QListView>(w, "List1")->size(), listBefore);
     QCOMPARE(control<QStatusBar>(w, "StatusBar1")->y(), 40 - 21);
     w->resize(1000, 700);
     QCOMPARE(control<QFrame>(w, "Frame2")->geometry().right() + 1, 1000 - 3);
