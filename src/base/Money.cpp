@@ -135,7 +135,7 @@ Money Money::fromVariant(const QVariant &value)
 {
     if (value.isNull())
         return {};
-    if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
+    if (value.userType() == qMetaTypeId<Money>())
         return value.value<Money>();
     switch (value.typeId()) {
     case QMetaType::Int:

@@ -114,6 +114,7 @@ QDateTime localDateTime(const QDate &date, const QTime &time)
 
 constexpr int kChangesBeforeTable = 64;
 constexpr size_t kKnownTextsPerColumn = 1024;
+constexpr int kLookupsBeforeVerdict = 512;
 
 size_t slotOf(std::string_view bytes)
 {
@@ -244,16 +245,29 @@ QString Recordset::sharedText(int column) const
     if (m_columnTexts.empty())
         m_columnTexts.resize(size_t(sqlite3_column_count(m_statement)));
     ColumnTexts &texts = m_columnTexts[size_t(column)];
+    if (texts.decodedEachTime)
+        return QString::fromUtf8(key.data(), qsizetype(key.size()));
     if (texts.known.empty())
         texts.known.resize(1);
-    KnownText &slot = texts.known.size() == 1 ? texts.known.front() : texts.known[slotOf(key)];
-    if (slot.bytes == key)
+    const bool inTable = texts.known.size() > 1;
+    KnownText &slot = inTable ? texts.known[slotOf(key)] : texts.known.front();
+    if (inTable)
+        ++texts.lookups;
+    if (slot.bytes == key) {
+        if (inTable)
+            ++texts.found;
         return slot.text;
-    if (texts.known.size() == 1 && ++texts.changes == kChangesBeforeTable) {
+    }
+    if (!inTable && ++texts.changes == kChangesBeforeTable) {
         KnownText last = std::move(texts.known.front());
         texts.known.assign(kKnownTextsPerColumn, {});
         texts.known[slotOf(last.bytes)] = std::move(last);
         return sharedText(column);
+    }
+    if (inTable && texts.lookups == kLookupsBeforeVerdict && texts.found < kLookupsBeforeVerdict / 4) {
+        texts.decodedEachTime = true;
+        texts.known = {};
+        return QString::fromUtf8(key.data(), qsizetype(key.size()));
     }
     slot.bytes.assign(key);
     slot.text = QString::fromUtf8(key.data(), qsizetype(key.size()));

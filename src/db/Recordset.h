@@ -75,7 +75,9 @@ private:
     // Texts met before in each column, with their bytes: lists repeat names, departments, months
     // and people, not always on consecutive rows, and a text met again is handed out shared instead
     // of decoded and stored again. A column keeps its last text alone until it has changed often
-    // enough to be worth a table: short results never pay for one.
+    // enough to be worth a table: short results never pay for one. A column whose texts the table
+    // seldom finds again (numbers, summaries) leaves it and decodes each one: keeping them costs
+    // more than it saves.
     struct KnownText
     {
         std::string bytes;
@@ -85,6 +87,9 @@ private:
     {
         std::vector<KnownText> known;
         int changes = 0;
+        int lookups = 0; // in the table
+        int found = 0;
+        bool decodedEachTime = false;
     };
     mutable std::vector<ColumnTexts> m_columnTexts;
     std::shared_ptr<const bool> m_connectionOpen;

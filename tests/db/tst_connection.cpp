@@ -722,6 +722,13 @@ void tst_Connection::recordsetTextsFollowEachRow_data()
         }
     }
     QTest::newRow("many texts met again") << manyStored << manyRead;
+    QStringList uniqueStored;
+    QStringList uniqueRead;
+    for (int i = 0; i < 1500; ++i) {
+        uniqueStored << QStringLiteral("'BX%1'").arg(i % 1200);
+        uniqueRead << QStringLiteral("BX%1").arg(i % 1200);
+    }
+    QTest::newRow("texts seldom met again") << uniqueStored << uniqueRead;
 }
 
 // Each row's text is its own, whatever the row before held, and changing a text read leaves the
@@ -730,8 +737,7 @@ void tst_Connection::recordsetTextsFollowEachRow()
 {
     QFETCH(QStringList, stored);
     QFETCH(QStringList, read);
-    for (const QString &value : stored)
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO [记录] ([名称]) VALUES (%1);").arg(value)));
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO [记录] ([名称]) VALUES (%1);").arg(stored.join(QStringLiteral("), (")))));
     Recordset rs = m_connection->query(QStringLiteral("SELECT [ID], [名称] FROM [记录] ORDER BY [ID]"));
     for (const QString &expected : read) {
         QVERIFY(rs.next());

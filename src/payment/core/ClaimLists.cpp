@@ -56,20 +56,13 @@ QString query(const Request &r, QVariantList *params)
     return sql + QStringLiteral("ORDER BY [报销单表].[报销日期]");
 }
 
-// The stored 'yyyy-MM-dd hh:mm:ss' text as a wall-clock value. Only shown, never
-// compared with the clock, so it is held without a zone: a local date-time would
-// look up the time zone for every value, most of a long list's reading.
-QDateTime wallClock(const QVariant &value)
+// The stored date and time as a wall-clock value. Only shown, never compared with the clock, so
+// it is held without a zone: a local date-time would look up the time zone for every value, most
+// of a long list's reading. Read from the engine's bytes where it can be, with no text made for it.
+QDateTime wallClock(const Recordset &rs, int column)
 {
-    if (value.typeId() != QMetaType::QString)
-        return toDateTime(value);
-    const QString text = value.toString();
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ')
-        return toDateTime(value);
-    const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
-    const QDateTime dt(QDate(number(0, 4), number(5, 2), number(8, 2)),
-                       QTime(number(11, 2), number(14, 2), number(17, 2)), Qt::UTC);
-    return dt.isValid() ? dt : toDateTime(value);
+    const QDate date = rs.date(column);
+    return date.isValid() ? QDateTime(date, rs.time(column), Qt::UTC) : QDateTime();
 }
 
 // Columns in the order the query selects them, read by position.
@@ -86,8 +79,8 @@ ClaimRow readRow(const Recordset &rs)
     row.type = rs.text(Type);
     row.voucherNumber = rs.text(VoucherNumber);
     row.summary = rs.text(Summary);
-    row.claimDate = wallClock(rs.value(ClaimDate));
-    row.approvalDate = wallClock(rs.value(ApprovalDate));
+    row.claimDate = wallClock(rs, ClaimDate);
+    row.approvalDate = wallClock(rs, ApprovalDate);
     try {
         row.amountWithoutTax = Money::fromVariant(rs.value(AmountWithoutTax));
         row.tax = Money::fromVariant(rs.value(Tax));
