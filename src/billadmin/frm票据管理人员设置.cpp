@@ -234,7 +234,7 @@ void frm票据管理人员设置::connectControls()
     connect(m_saveMemberButton, &QPushButton::clicked, this, [this] { saveMemberPanel(); });
     connect(m_removeMemberButton, &QPushButton::clicked, this, [this] { removeMember(); });
     connect(m_memberList, &QListWidget::itemClicked, this, [this] { memberChosen(); });
-    chooseRowsByKeys(m_memberList, [this] { memberChosen(); });
+    chooseRowsByGestures(m_memberList, [this] { memberChosen(); });
     connect(m_dropDepartmentsButton, &QPushButton::clicked, this, [this] {
         m_treePicksMemberDepartment = true;
         dropBelow(m_departmentTree, m_departmentEdit, 6105);

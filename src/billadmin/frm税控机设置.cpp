@@ -126,7 +126,7 @@ void frm税控机设置::connectControls()
 {
     connect(m_withStoppedCheck, &QCheckBox::toggled, this, [this] { loadList(); });
     connect(m_machineList, &QTreeWidget::itemClicked, this, [this] { machineClicked(); });
-    chooseRowsByKeys(m_machineList, [this] { machineClicked(); });
+    chooseRowsByGestures(m_machineList, [this] { machineClicked(); });
     connect(m_dropDepartmentsButton, &QPushButton::clicked, this, [this] {
         m_departmentTree->setVisible(!m_departmentTree->isVisible());
         m_departmentTree->raise();

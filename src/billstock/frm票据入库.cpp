@@ -173,7 +173,7 @@ void frm票据入库::connectControls()
     connect(m_exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     connect(m_groupCombo, &QComboBox::activated, this, [this] { groupChosen(); });
     connect(m_typeTree, &QTreeWidget::itemClicked, this, [this] { typeClicked(); });
-    chooseRowsByKeys(m_typeTree, [this] { typeClicked(); });
+    chooseRowsByGestures(m_typeTree, [this] { typeClicked(); });
     connect(m_newButton, &QPushButton::clicked, this, [this] { newOrCancel(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeBook(); });
@@ -209,7 +209,7 @@ void frm票据入库::connectRegisterQuery()
     connect(m_queryButton, &QPushButton::clicked, this, [this] { m_registerPanel->showOver(m_bookGrid); });
     connect(m_typeTree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *node) { m_registerPanel->typeClicked(node->text(0)); });
-    chooseRowsByKeys(m_typeTree, [this] {
+    chooseRowsByGestures(m_typeTree, [this] {
         if (const QTreeWidgetItem *node = m_typeTree->currentItem())
             m_registerPanel->typeClicked(node->text(0));
     });

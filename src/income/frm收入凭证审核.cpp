@@ -125,7 +125,7 @@ void frm收入凭证审核::buildTopRow()
         closeWithFrame(this);
     });
     connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
-    chooseRowsByKeys(departmentTree, [this] { nodeClicked(departmentTree->currentItem()); });
+    chooseRowsByGestures(departmentTree, [this] { nodeClicked(departmentTree->currentItem()); });
     connect(departmentTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
         if (isDepartment(node) && node->childCount() == 0)
             loadVouchers(node);

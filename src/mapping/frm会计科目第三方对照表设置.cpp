@@ -231,8 +231,8 @@ void frm会计科目第三方对照表设置::connectControls()
     connect(m_departmentChoice, &QComboBox::activated, this, [this](int index) { departmentChosen(index); });
     connect(m_accountTree, &QTreeWidget::itemClicked, this, [this] { accountClicked(); });
     connect(m_packageAccountTree, &QTreeWidget::itemClicked, this, [this] { packageAccountClicked(); });
-    chooseRowsByKeys(m_accountTree, [this] { accountClicked(); });
-    chooseRowsByKeys(m_packageAccountTree, [this] { packageAccountClicked(); });
+    chooseRowsByGestures(m_accountTree, [this] { accountClicked(); });
+    chooseRowsByGestures(m_packageAccountTree, [this] { packageAccountClicked(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveMapping(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteMapping(); });
     connect(m_copyButton, &QPushButton::clicked, this, [this] { toggleCopyPanel(); });

@@ -197,7 +197,7 @@ void frm报销清单::buildPages()
     buildBar(bank, BankPage);
 
     connect(cash.departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listClaimants(node); });
-    chooseRowsByKeys(cash.departmentTree, [this] { listClaimants(m_pages[CashPage].departmentTree->currentItem()); });
+    chooseRowsByGestures(cash.departmentTree, [this] { listClaimants(m_pages[CashPage].departmentTree->currentItem()); });
     connect(cash.refreshButton, &QPushButton::clicked, this, [this] { listCash(); });
     connect(bank.refreshButton, &QPushButton::clicked, this, [this] { listBank(); });
     connect(cash.printButton, &QPushButton::clicked, this, [this] { printList(m_pages[CashPage], kCashTitle); });

@@ -146,7 +146,7 @@ void frm工资Finora::connectControls()
     connect(tickAllBox(), &QCheckBox::clicked, this, [this](bool ticked) { tickAll(ticked); });
     connect(sheetTree(), &QTreeWidget::itemChanged, this, [this] { emptyLists(); });
     connect(m_batchTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { openBatch(node); });
-    chooseRowsByKeys(m_batchTree, [this] { openBatch(m_batchTree->currentItem()); });
+    chooseRowsByGestures(m_batchTree, [this] { openBatch(m_batchTree->currentItem()); });
     connect(m_buildButton, &QPushButton::clicked, this, [this] { buildLists(); });
     connect(m_cardListButton, &QPushButton::clicked, this, [this] { showCardList(); });
     connect(m_cashListButton, &QPushButton::clicked, this, [this] { showCashList(); });

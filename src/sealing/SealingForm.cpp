@@ -149,7 +149,7 @@ void SealingForm::buildFrame()
 void SealingForm::connectControls()
 {
     connect(m_departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { listDepartment(node); });
-    chooseRowsByKeys(m_departmentTree, [this] {
+    chooseRowsByGestures(m_departmentTree, [this] {
         if (QTreeWidgetItem *node = m_departmentTree->currentItem())
             listDepartment(node);
     });

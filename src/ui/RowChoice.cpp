@@ -85,7 +85,7 @@ private:
 
 } // namespace
 
-void chooseRowsByKeys(QAbstractItemView *list, std::function<void()> chosen)
+void chooseRowsByGestures(QAbstractItemView *list, std::function<void()> chosen)
 {
     new RowChoice(list, std::move(chosen));
 }

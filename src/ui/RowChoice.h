@@ -9,4 +9,4 @@ class QAbstractItemView;
 // press and a release on different rows (a drag, which is no click) or another button that left
 // another row current, so that what a window shows of the list and acts on follows the row
 // highlighted, as the grid's rowChosen does. Rows made current by code are not reported.
-void chooseRowsByKeys(QAbstractItemView *list, std::function<void()> chosen);
+void chooseRowsByGestures(QAbstractItemView *list, std::function<void()> chosen);

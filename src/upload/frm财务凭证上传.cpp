@@ -100,7 +100,7 @@ QWidget *frm财务凭证上传::buildTreePane()
     m_tree->setHeaderHidden(true);
     column->addWidget(m_tree, 1);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { chooseDepartment(node); });
-    chooseRowsByKeys(m_tree, [this] { chooseDepartment(m_tree->currentItem()); });
+    chooseRowsByGestures(m_tree, [this] { chooseDepartment(m_tree->currentItem()); });
     return pane;
 }
 

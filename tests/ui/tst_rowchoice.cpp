@@ -35,7 +35,7 @@ struct ChoiceList
         view->setCurrentIndex(view->model()->index(3, 0));
         const auto note = [this] { chosen << view->currentIndex().row(); };
         QObject::connect(view.get(), &QAbstractItemView::clicked, view.get(), note);
-        chooseRowsByKeys(view.get(), note);
+        chooseRowsByGestures(view.get(), note);
     }
 
     QPoint at(int row) const { return view->visualRect(view->model()->index(row, 0)).center(); }
