@@ -245,16 +245,18 @@ QString Recordset::sharedText(int column) const
     if (m_columnTexts.empty())
         m_columnTexts.resize(size_t(sqlite3_column_count(m_statement)));
     ColumnTexts &texts = m_columnTexts[size_t(column)];
+    const auto decoded = [key] { return QString::fromUtf8(key.data(), qsizetype(key.size())); };
     if (texts.decodedEachTime)
-        return QString::fromUtf8(key.data(), qsizetype(key.size()));
+        return decoded();
     if (texts.known.empty())
         texts.known.resize(1);
     const bool inTable = texts.known.size() > 1;
+    const bool judging = inTable && texts.lookups < kLookupsBeforeVerdict;
     KnownText &slot = inTable ? texts.known[slotOf(key)] : texts.known.front();
-    if (inTable)
+    if (judging)
         ++texts.lookups;
     if (slot.bytes == key) {
-        if (inTable)
+        if (judging)
             ++texts.found;
         return slot.text;
     }
@@ -264,13 +266,13 @@ QString Recordset::sharedText(int column) const
         texts.known[slotOf(last.bytes)] = std::move(last);
         return sharedText(column);
     }
-    if (inTable && texts.lookups == kLookupsBeforeVerdict && texts.found < kLookupsBeforeVerdict / 4) {
+    if (judging && texts.lookups == kLookupsBeforeVerdict && texts.found < kLookupsBeforeVerdict / 4) {
         texts.decodedEachTime = true;
         texts.known = {};
-        return QString::fromUtf8(key.data(), qsizetype(key.size()));
+        return decoded();
     }
     slot.bytes.assign(key);
-    slot.text = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    slot.text = decoded();
     return slot.text;
 }
 
@@ -336,6 +338,18 @@ QTime Recordset::time(int column) const
     if (readStoredText(column, &date, &time))
         return time;
     return toDateTime(value(column)).time();
+}
+
+QDateTime Recordset::wallClock(int column) const
+{
+    QDate date;
+    QTime time;
+    if (!readStoredText(column, &date, &time)) {
+        const QDateTime read = toDateTime(value(column));
+        date = read.date();
+        time = read.time();
+    }
+    return date.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 
 bool Recordset::readStoredText(int column, QDate *date, QTime *time) const

@@ -57,6 +57,9 @@ public:
     // The day alone, and the time of day alone, read without building a local date-time.
     QDate date(int column) const;
     QTime time(int column) const;
+    // The date and time as stored, held without a zone (as UTC) for values only shown, never
+    // compared with the clock: a local date-time looks up the time zone for each value.
+    QDateTime wallClock(int column) const;
 
 private:
     int indexOf(const QString &column) const;
@@ -87,7 +90,7 @@ private:
     {
         std::vector<KnownText> known;
         int changes = 0;
-        int lookups = 0; // in the table
+        int lookups = 0; // in the table, until the verdict
         int found = 0;
         bool decodedEachTime = false;
     };

@@ -56,15 +56,6 @@ QString query(const Request &r, QVariantList *params)
     return sql + QStringLiteral("ORDER BY [报销单表].[报销日期]");
 }
 
-// The stored date and time as a wall-clock value. Only shown, never compared with the clock, so
-// it is held without a zone: a local date-time would look up the time zone for every value, most
-// of a long list's reading. Read from the engine's bytes where it can be, with no text made for it.
-QDateTime wallClock(const Recordset &rs, int column)
-{
-    const QDate date = rs.date(column);
-    return date.isValid() ? QDateTime(date, rs.time(column), Qt::UTC) : QDateTime();
-}
-
 // Columns in the order the query selects them, read by position.
 enum Column {
     Id, Number, Type, VoucherNumber, Summary, ClaimDate, ApprovalDate, AmountWithoutTax, Tax, Department, Claimant,
@@ -79,8 +70,8 @@ ClaimRow readRow(const Recordset &rs)
     row.type = rs.text(Type);
     row.voucherNumber = rs.text(VoucherNumber);
     row.summary = rs.text(Summary);
-    row.claimDate = wallClock(rs, ClaimDate);
-    row.approvalDate = wallClock(rs, ApprovalDate);
+    row.claimDate = rs.wallClock(ClaimDate);
+    row.approvalDate = rs.wallClock(ApprovalDate);
     try {
         row.amountWithoutTax = Money::fromVariant(rs.value(AmountWithoutTax));
         row.tax = Money::fromVariant(rs.value(Tax));
