@@ -49,6 +49,7 @@ frm收款凭证打印Old::frm收款凭证打印Old(QWidget *parent)
     cancelButton->setGeometry(twipsRect(8490, 7140, 1035, 345));
     setTabOrder(printButton, cancelButton);
     printButton->setFocus();
+    Dialogs::guardAnswers(this); // Return prints at once
 
     connect(printButton, &QPushButton::clicked, this, [this] { printAll(); });
     connect(printerSetupButton, &QPushButton::clicked, this, [] { Printer::instance().setUp(); });

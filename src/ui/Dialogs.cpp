@@ -1,13 +1,15 @@
 #include "Dialogs.h"
 
+#include "AnswerGuard.h"
 #include "FileDialog.h"
-#include "StaleKeyFilter.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -23,6 +25,12 @@ namespace Dialogs {
 namespace {
 
 Responder *g_responder = nullptr;
+
+// A message of more lines than this is a heading and a list too long for a box: the box says the
+// list's first items and how many it holds, and shows the whole list in a part that scrolls.
+constexpr int kMostLines = 20;
+constexpr int kItemsSaid = 5;
+constexpr int kScrolledLines = 12;
 
 // xdg-open tells by its exit code whether a program took the file. Desktops hand the file
 // on and it returns at once; on a bare one it runs the program itself and stays.
@@ -141,15 +149,19 @@ public:
         : QMessageBox(toQtIcon(m.icon), m.title, m.text, toQtButtons(m.buttons), speaker)
         , m_speaker(speaker)
     {
-        new StaleKeyFilter(this);
+        AnswerGuard::install(this);
         if (m.defaultAnswer)
             setDefaultButton(toQt(*m.defaultAnswer));
-        if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
-            const QMargins margins = grid->contentsMargins();
-            const int width = boxWidthForTitle(windowTitle(), this) - margins.left() - margins.right();
-            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                          grid->columnCount());
-        }
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        if (!grid)
+            return;
+        const QStringList lines = m.text.split(u'\n');
+        if (lines.size() > kMostLines)
+            scrollLongList(grid, lines.first(), lines.mid(1));
+        const QMargins margins = grid->contentsMargins();
+        const int width = boxWidthForTitle(windowTitle(), this) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
 
 protected:
@@ -161,6 +173,25 @@ protected:
     }
 
 private:
+    // The heading, the list's first items and its count in the text; the whole list below it.
+    void scrollLongList(QGridLayout *grid, const QString &heading, const QStringList &items)
+    {
+        setText(QStringList{heading, items.mid(0, kItemsSaid).join(u'\n'), QStringLiteral("……共%1项").arg(items.size())}
+                    .join(u'\n'));
+        auto *list = new QPlainTextEdit(items.join(u'\n'), this);
+        list->setObjectName(QStringLiteral("listedItems"));
+        list->setReadOnly(true);
+        list->setLineWrapMode(QPlainTextEdit::NoWrap);
+        const QMargins frame = list->contentsMargins();
+        list->setFixedHeight(kScrolledLines * list->fontMetrics().lineSpacing() + frame.top() + frame.bottom()
+                             + 2 * int(list->document()->documentMargin()));
+        // Below the text, above the buttons.
+        const auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        int row = 0, column = 0, rows = 1, columns = 1;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        grid->addWidget(list, row + rows, column, 1, columns);
+    }
+
     QPointer<QWidget> m_speaker;
 };
 
@@ -208,6 +239,11 @@ bool confirmDestroying(const QString &text, Icon icon, const QString &title, QWi
     return message(Message{text, Buttons::YesNo, icon, title, Answer::No}, parent) == Answer::Yes;
 }
 
+void guardAnswers(QWidget *window)
+{
+    AnswerGuard::install(window);
+}
+
 void dismissBoxes(QWidget *speaker)
 {
     if (!speaker)
@@ -241,7 +277,7 @@ bool printerSetup(QPrinter *printer)
         return g_responder->printerSetup(printer);
     QPageSetupDialog dialog(printer, QApplication::activeWindow());
     placeOnShow(&dialog, nullptr);
-    new StaleKeyFilter(&dialog);
+    AnswerGuard::install(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

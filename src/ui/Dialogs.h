@@ -13,7 +13,9 @@ class QWidget;
 // goes through here, so tests can answer them through a Responder.
 namespace Dialogs {
 
-// A box takes no key pressed before it showed.
+// A box takes no key or click before it has stood on the screen for a person's reaction time
+// (ui/AnswerGuard.h). A text of many lines, a heading and a list, shows the list in a part
+// that scrolls, so the box never grows past the screen.
 Answer message(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                const QString &title = {}, QWidget *parent = nullptr);
 Answer message(Message message, QWidget *parent = nullptr);
@@ -22,6 +24,10 @@ Answer message(Message message, QWidget *parent = nullptr);
 // 否 is its default, so Return alone never destroys. True when the user answered 是.
 bool confirmDestroying(const QString &text, Icon icon = Icon::Question, const QString &title = {},
                        QWidget *parent = nullptr);
+
+// Guards a modal window whose default button acts at once as every box is guarded: it takes no
+// key or click before a person could have read it.
+void guardAnswers(QWidget *window);
 
 // Closes the boxes open over `speaker` as if cancelled, for a question that no longer stands: what
 // it asked about ended while it was open.

@@ -1,7 +1,7 @@
 #include "FileDialog.h"
 
+#include "AnswerGuard.h"
 #include "Dialogs.h"
-#include "StaleKeyFilter.h"
 
 #include <QFileSystemModel>
 #include <QLocale>
@@ -18,7 +18,7 @@ QString chosenFile(QFileDialog &dialog, QFileDialog::AcceptMode mode, QFileDialo
     dialog.setFileMode(fileMode);
     dialog.setProxyModel(new ChineseFileTexts(&dialog));
     Dialogs::placeOnShow(&dialog, dialog.parentWidget());
-    new StaleKeyFilter(&dialog);
+    AnswerGuard::dropTypedAhead(&dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

@@ -1,3 +1,4 @@
+#include "ui/AnswerGuard.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -6,8 +7,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -55,6 +58,32 @@ Dialogs::Answer ask(Asked asked, QWidget *parent)
 void typeReturn(QWidget *box)
 {
     QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+}
+
+// The button Return presses: the one given, else the one the box chose as it showed.
+QPushButton *defaultButton(const QMessageBox *box)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        auto *push = qobject_cast<QPushButton *>(button);
+        if (push && push->isDefault())
+            return push;
+    }
+    return nullptr;
+}
+
+// When a Return or a click comes before the box could be read.
+enum class Early { TypedAhead, AtOnce };
+
+// Return and a click on the default button as soon as the box is on the screen, through the
+// window system as the user's come; false if the box never showed.
+bool returnAndClickAtOnce(QMessageBox *box)
+{
+    QPushButton *byDefault = defaultButton(box);
+    if (!byDefault || !QTest::qWaitForWindowExposed(box))
+        return false;
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, byDefault->mapTo(box, byDefault->rect().center()));
+    return true;
 }
 
 // The test program run again in a desktop with a window manager opens boxes there.
@@ -198,8 +227,11 @@ private slots:
     void boxShowsItsWholeTitle_data();
     void boxShowsItsWholeTitle();
     void boxShowsAtItsLaidOutSizeUnderAWindowManager();
-    void keyTypedAheadDoesNotAnswer_data();
-    void keyTypedAheadDoesNotAnswer();
+    void boxTakesNoAnswerBeforeItCouldBeRead_data();
+    void boxTakesNoAnswerBeforeItCouldBeRead();
+    void keyHeldFromBeforeTheBoxDoesNotAnswer();
+    void longListScrollsInsideTheScreen_data();
+    void longListScrollsInsideTheScreen();
     void openingSaysWhetherAProgramTookTheFile_data();
     void openingSaysWhetherAProgramTookTheFile();
     void openingWithoutXdgOpenFails();
@@ -297,42 +329,124 @@ void tst_Dialogs::boxShowsAtItsLaidOutSizeUnderAWindowManager()
              boxes.readAllStandardOutput() + boxes.readAllStandardError());
 }
 
-void tst_Dialogs::keyTypedAheadDoesNotAnswer_data()
+void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead_data()
 {
     QTest::addColumn<Asked>("asked");
+    QTest::addColumn<Early>("early");
     QTest::addColumn<Dialogs::Answer>("onReturn");
-    QTest::newRow("a notice") << Asked::Notice << Dialogs::Answer::Ok;
-    QTest::newRow("a question") << Asked::Question << Dialogs::Answer::Yes;
-    QTest::newRow("a question whose 是 destroys") << Asked::Destroying << Dialogs::Answer::No;
+    const QList<std::pair<const char *, Early>> earlies = {{"typed ahead", Early::TypedAhead},
+                                                           {"at once", Early::AtOnce}};
+    for (const auto &[name, early] : earlies) {
+        QTest::addRow("a notice, %s", name) << Asked::Notice << early << Dialogs::Answer::Ok;
+        QTest::addRow("a question, %s", name) << Asked::Question << early << Dialogs::Answer::Yes;
+        QTest::addRow("a question whose 是 destroys, %s", name) << Asked::Destroying << early << Dialogs::Answer::No;
+    }
 }
 
 // A Return typed while the program was busy after a click waits in the queue and reaches the box
-// shown meanwhile, before anybody has seen it: it answers nothing. A Return typed once the box
-// stands answers its default.
-void tst_Dialogs::keyTypedAheadDoesNotAnswer()
+// shown meanwhile; a Return and a click on the default button a moment after the box is on the
+// screen, as when the user clicks the button that asks and presses Return at once, go through the
+// window system to it. Neither answers. Once the box has stood for the reading time, Return
+// answers its default.
+void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead()
 {
     QFETCH(Asked, asked);
+    QFETCH(Early, early);
     QFETCH(Dialogs::Answer, onReturn);
     QWidget window;
     window.show();
-    bool answeredUnseen = false;
-    bool answeredSeen = false;
+    bool answeredUnread = true;
+    bool answeredRead = false;
     // Queued before the box shows, so it runs first when the box's event loop turns.
     QMetaObject::invokeMethod(qApp, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
-        typeReturn(box);
-        answeredUnseen = !box->isVisible();
-        if (!answeredUnseen)
-            answeredSeen = QTest::qWaitFor([box] {
-                typeReturn(box);
+        if (early == Early::TypedAhead)
+            typeReturn(box);
+        else
+            QVERIFY(returnAndClickAtOnce(box));
+        answeredUnread = !box->isVisible();
+        if (!answeredUnread)
+            answeredRead = QTest::qWaitFor([box] {
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
                 return !box->isVisible();
             });
     }, Qt::QueuedConnection);
     const Dialogs::Answer answer = ask(asked, &window);
-    QVERIFY(!answeredUnseen);
-    QVERIFY(answeredSeen);
+    QVERIFY(!answeredUnread);
+    QVERIFY(answeredRead);
     QCOMPARE(answer, onReturn);
+}
+
+// A Return pressed as the box shows and held repeats after the reading time: its repeats answer
+// nothing until it is let go, and the next Return answers.
+void tst_Dialogs::keyHeldFromBeforeTheBoxDoesNotAnswer()
+{
+    QWidget window;
+    window.show();
+    bool answeredByRepeat = true;
+    QMetaObject::invokeMethod(qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box && QTest::qWaitForWindowExposed(box));
+        QWindow *shown = box->windowHandle();
+        QTest::keyPress(shown, Qt::Key_Return);
+        QTest::qWait(int(AnswerGuard::readingTime().count()) + 100);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(shown, &repeat);
+        answeredByRepeat = !box->isVisible();
+        QTest::keyRelease(shown, Qt::Key_Return);
+        QTest::keyClick(shown, Qt::Key_Return);
+    }, Qt::QueuedConnection);
+    const Dialogs::Answer answer = ask(Asked::Question, &window);
+    QVERIFY(!answeredByRepeat);
+    QCOMPARE(answer, Dialogs::Answer::Yes);
+}
+
+void tst_Dialogs::longListScrollsInsideTheScreen_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("scrolled");
+    QTest::newRow("a few books, in the text") << 19 << false;
+    QTest::newRow("14 999 books, scrolled") << 14999 << true;
+}
+
+// A box lists the numbers of the books a stopped run kept: however many, it stays inside the
+// screen with its button, says the first numbers and how many, and holds every one in a part
+// that scrolls.
+void tst_Dialogs::longListScrollsInsideTheScreen()
+{
+    QFETCH(int, items);
+    QFETCH(bool, scrolled);
+    QStringList books;
+    for (int i = 1; i <= items; ++i)
+        books << QStringLiteral("SJ%1").arg(i, 6, 10, QLatin1Char('0'));
+    const QString heading = QStringLiteral("已生成下列票据本：");
+    QWidget window;
+    window.show();
+    QRect shown;
+    QString said;
+    QString listed;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shown = box->frameGeometry();
+        said = box->text();
+        if (auto *list = box->findChild<QPlainTextEdit *>())
+            listed = list->toPlainText();
+        box->done(0);
+    });
+    Dialogs::message(heading + u'\n' + books.join(u'\n'), Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                     QStringLiteral("提示"), &window);
+    QVERIFY(window.screen()->availableGeometry().contains(shown));
+    QVERIFY(said.startsWith(heading + u'\n' + books.first() + u'\n'));
+    if (scrolled) {
+        QVERIFY(said.endsWith(QStringLiteral("……共14999项")));
+        QVERIFY(!said.contains(books.last()));
+        QCOMPARE(listed, books.join(u'\n'));
+    } else {
+        QCOMPARE(said, heading + u'\n' + books.join(u'\n'));
+        QVERIFY(listed.isEmpty());
+    }
 }
 
 void tst_Dialogs::installOpener(int exitCode)
