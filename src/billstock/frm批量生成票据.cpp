@@ -26,7 +26,6 @@ frm批量生成票据::frm批量生成票据(int managerId)
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     buildControls();
     connectControls();
-    Dialogs::guardAnswers(this); // 确定 stores the books at once
     m_stockDateEdit->setDate(QDate::currentDate());
     loadLists();
 }

@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -29,6 +30,7 @@ private slots:
     void negativeTotalInCapitals();
     void paging();
     void printerFailureStopsTheJob();
+    void returnPrintsOnlyOnceTheWindowCouldBeRead();
 
 private:
     frm收款凭证打印Old *open(int voucherId, const QString &kindFlag = QStringLiteral("0"));
@@ -191,6 +193,21 @@ void tst_ReceiptPrint::printerFailureStopsTheJob()
     Printer::setPdfOutput(m_pdf);
     QVERIFY(w->printAll()); // the next job starts clean
     QCOMPARE(pdfPages(m_pdf).size(), 2);
+}
+
+// 打印 holds the focus, so Return prints: not a Return pressed as the window opens, before anybody
+// could have read it, only one pressed once it has stood on the screen.
+void tst_ReceiptPrint::returnPrintsOnlyOnceTheWindowCouldBeRead()
+{
+    m_db->exec(voucher(1, "SZ-2026-0001") + IncomeFixture::lines(1, 2));
+    frm收款凭证打印Old *w = open(1);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(QTest::qWaitFor([&] {
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        return QFile::exists(m_pdf);
+    }));
 }
 
 QTEST_MAIN(tst_ReceiptPrint)
