@@ -524,7 +524,6 @@ void frm票据领用::confirm()
         m_numberEdit->setText(m_document.lastNumber());
     Dialogs::message(QStringLiteral("票据领用处理完成！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                      QStringLiteral("提醒"), this);
-    m_moveBackButton->setEnabled(false);
     showIssue();
     showMode();
 }
@@ -568,8 +567,8 @@ void frm票据领用::showStock()
 void frm票据领用::showIssue()
 {
     m_issueList->show(m_issueGrid, kWidenTwips);
-    if (m_document.issuing())
-        m_moveBackButton->setEnabled(!m_document.issue().isEmpty());
+    // ">" may fill the list while idle too, and every book in it may go back.
+    m_moveBackButton->setEnabled(!m_document.issue().isEmpty());
     showTotals();
 }
 

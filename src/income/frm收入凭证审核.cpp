@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -268,18 +267,26 @@ void frm收入凭证审核::searchDepartments(const QString &text)
 
 void frm收入凭证审核::chooseListedDepartment(QListWidgetItem *item)
 {
-    const QString name = item->text();
+    if (!item)
+        return;
     departmentMatches->hide();
-    // Not a click on the node: its vouchers are not read.
-    const QSignalBlocker quiet(departmentTree);
-    for (QTreeWidgetItemIterator it(departmentTree); *it; ++it) {
-        if (isDepartment(*it) && nodeName(*it) == name) {
-            departmentTree->setCurrentItem(*it);
-            (*it)->setSelected(true);
-            (*it)->setExpanded(true);
-            departmentTree->setFocus();
-        }
+    QTreeWidgetItem *node = departmentNode(item->text());
+    if (!node)
+        return;
+    // A department taken from the matches is chosen as a click on its node chooses it.
+    departmentTree->setCurrentItem(node);
+    departmentTree->setFocus();
+    departmentClicked(node);
+}
+
+QTreeWidgetItem *frm收入凭证审核::departmentNode(const QString &name) const
+{
+    for (int i = 0; i < departmentTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = departmentTree->topLevelItem(i);
+        if (nodeName(node) == name)
+            return node;
     }
+    return nullptr;
 }
 
 void frm收入凭证审核::nodeClicked(QTreeWidgetItem *node)

@@ -60,6 +60,7 @@ private:
     void modeChanged(bool query);
     void searchDepartments(const QString &text);
     void chooseListedDepartment(QListWidgetItem *item);
+    QTreeWidgetItem *departmentNode(const QString &name) const;
     void departmentClicked(QTreeWidgetItem *node);
     bool takeRange();
     void loadVouchers(QTreeWidgetItem *department);

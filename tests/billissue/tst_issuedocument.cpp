@@ -21,6 +21,8 @@ private slots:
     void marks();
     void movesKeepTheFixedValueFlag();
     void bookInIssueNotLoadedAgain();
+    void booksLeavingTheIssueGoBackUnderTheirType_data();
+    void booksLeavingTheIssueGoBackUnderTheirType();
     void confirmationChecks_data();
     void confirmationChecks();
     void recordNumbers_data();
@@ -207,6 +209,71 @@ void tst_IssueDocument::bookInIssueNotLoadedAgain()
     QVERIFY(m_document->chooseType(typeIndex("全部")).isDone()); // while issuing, the issue list stays
     QCOMPARE(stockBooks(), (QStringList{"A-1", "B-10"}));
     QCOMPARE(m_document->issue().size(), 1);
+}
+
+void tst_IssueDocument::booksLeavingTheIssueGoBackUnderTheirType_data()
+{
+    QTest::addColumn<QString>("steps"); // see below
+    QTest::addColumn<QStringList>("stock");
+    QTest::addColumn<QStringList>("issue");
+    QTest::newRow("新增领用 after 取消新增") << "type R1, move B-9, cancel, new" << QStringList{"B-10", "B-9"}
+                                         << QStringList{};
+    QTest::newRow("新增领用 under 全部: books of two types")
+        << "type R1, move B-9, type 全部, move A-1, cancel, new" << QStringList{"B-10", "B-9", "A-1"} << QStringList{};
+    QTest::newRow("新增领用 under one type: another type's book waits")
+        << "type R1, move B-9, type D1, move A-1, cancel, new" << QStringList{"A-1"} << QStringList{};
+    QTest::newRow("<: another type's book waits") << "type R1, move B-9 B-10, type D1, back B-9" << QStringList{"A-1"}
+                                                  << QStringList{"B-10"};
+    QTest::newRow("<: ... until its type is chosen")
+        << "type R1, move B-9 B-10, type D1, back B-9, type R1" << QStringList{"B-9"} << QStringList{"B-10"};
+    QTest::newRow("<: a machine's book is no book of 全部")
+        << "type T1, machine, new, move T-1, type 全部, back T-1" << QStringList{"A-1", "B-10", "B-9"}
+        << QStringList{};
+    QTest::newRow("group change: back when a type is chosen") << "type R1, move B-9, group, type R1"
+                                                             << QStringList{"B-9", "B-10"} << QStringList{};
+}
+
+// A book that leaves the issue list unissued is in the in-stock list whenever that lists its type.
+void tst_IssueDocument::booksLeavingTheIssueGoBackUnderTheirType()
+{
+    QFETCH(QString, steps);
+    const QDate today(2024, 5, 1);
+    const auto issueRow = [this](const QString &book) {
+        for (int row = 1; row <= m_document->issue().size(); ++row) {
+            if (m_document->issue()[row - 1].book == book)
+                return row;
+        }
+        return 0;
+    };
+    for (const QString &step : steps.split(QStringLiteral(", "))) {
+        const QStringList words = step.split(u' ');
+        if (words[0] == u"type") {
+            m_document->chooseType(typeIndex(words[1]));
+        } else if (words[0] == u"machine") {
+            QVERIFY(m_document->chooseMachine(0, today).isDone());
+        } else if (words[0] == u"move") {
+            for (int row = 1; row <= m_document->stock().size(); ++row) {
+                if (words.contains(m_document->stock()[row - 1].book))
+                    m_document->toggle(row);
+            }
+            m_document->moveMarked();
+        } else if (words[0] == u"back") {
+            QVERIFY(issueRow(words[1]) > 0);
+            m_document->moveBack(issueRow(words[1]));
+        } else if (words[0] == u"cancel") {
+            m_document->cancelIssue();
+        } else if (words[0] == u"new") {
+            m_document->startIssue();
+        } else {
+            QCOMPARE(words[0], QStringLiteral("group"));
+            m_document->chooseGroup(0, today);
+        }
+    }
+    QTEST(stockBooks(), "stock");
+    QStringList issue;
+    for (const StockBook &b : m_document->issue())
+        issue << b.book;
+    QTEST(issue, "issue");
 }
 
 void tst_IssueDocument::confirmationChecks_data()

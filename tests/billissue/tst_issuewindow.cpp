@@ -30,6 +30,7 @@ private slots:
     void cleanup();
     void issueTwoBooks();
     void totalsAreNotTyped();
+    void booksGoBackWhileIdle();
     void departmentListTakesTheKeys_data();
     void departmentListTakesTheKeys();
 
@@ -132,6 +133,29 @@ void tst_IssueWindow::issueTwoBooks()
     Frm票据领用记录 *records = Frm票据领用记录::open(1);
     QVERIFY(control<QCheckBox>(records, "Check1")->isChecked());
     QCOMPARE(records->ManagerID(), 1);
+}
+
+// After 取消新增 ">" still moves books; "<" and the next 新增领用 bring them back in view.
+void tst_IssueWindow::booksGoBackWhileIdle()
+{
+    chooseType(QStringLiteral("收款收据"));
+    QPushButton *newIssue = find<QPushButton>(QStringLiteral("Command5"));
+    QPushButton *moveBack = find<QPushButton>(QStringLiteral("Command7"));
+    newIssue->click();
+    QCOMPARE(newIssue->text(), QStringLiteral("新增领用"));
+    QVERIFY(!find<QPushButton>(QStringLiteral("Command2"))->isEnabled());
+    QVERIFY(find<QPushButton>(QStringLiteral("Command6"))->isEnabled());
+    pressRow(1);
+    find<QPushButton>(QStringLiteral("Command6"))->click();
+    QCOMPARE(issueGrid()->textMatrix(1, 2), QStringLiteral("B-9"));
+    QVERIFY(moveBack->isEnabled());
+    newIssue->click();
+    QCOMPARE(newIssue->text(), QStringLiteral("取消新增"));
+    QCOMPARE(issueGrid()->rows(), 1);
+    QVERIFY(!moveBack->isEnabled());
+    QCOMPARE(stockGrid()->rows(), 3);
+    QCOMPARE(stockGrid()->textMatrix(2, 3), QStringLiteral("B-9"));
+    QCOMPARE(find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("0"));
 }
 
 void tst_IssueWindow::totalsAreNotTyped()

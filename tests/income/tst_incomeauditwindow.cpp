@@ -66,6 +66,8 @@ private slots:
     void departmentSearch();
     void departmentMatchesTakeTheKeys_data();
     void departmentMatchesTakeTheKeys();
+    void aTakenMatchIsChosenAsAClickChoosesIt_data();
+    void aTakenMatchIsChosenAsAClickChoosesIt();
     void survivesAReopenedConnection();
     void printAndExportBills();
     void splitter();
@@ -619,7 +621,7 @@ void tst_IncomeAuditWindow::departmentSearch()
     emit control<QListWidget>(w, "List1")->itemDoubleClicked(control<QListWidget>(w, "List1")->item(0));
     QVERIFY(!control<QListWidget>(w, "List1")->isVisible());
     QCOMPARE(tree()->currentItem(), node("L物业二部"));
-    QCOMPARE(node("L物业二部")->childCount(), 0); // not a click: no voucher read
+    QCOMPARE(children("L物业二部"), QStringList({"SZ-1 【100.00】"})); // chosen as a click chooses it
 }
 
 void tst_IncomeAuditWindow::departmentMatchesTakeTheKeys_data()
@@ -645,6 +647,43 @@ void tst_IncomeAuditWindow::departmentMatchesTakeTheKeys()
     QVERIFY(!matches->isVisible());
     QCOMPARE(search->text(), QStringLiteral("物业"));
     QCOMPARE(tree()->currentItem(), taken ? node(u'L' + second) : before);
+}
+
+void tst_IncomeAuditWindow::aTakenMatchIsChosenAsAClickChoosesIt_data()
+{
+    QTest::addColumn<QString>("keys"); // typed into the search box; none: a double-click on the match
+    QTest::newRow("double-click") << QString();
+    QTest::newRow("down, return") << QStringLiteral("down return");
+}
+
+// With a voucher of another department on display, a department taken from the matches lists
+// its vouchers and leaves nothing on display to decide, as a click on its node does.
+void tst_IncomeAuditWindow::aTakenMatchIsChosenAsAClickChoosesIt()
+{
+    QFETCH(QString, keys);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2", "03") + lines(2, 1) + voucher(3, "SZ-3", "03")
+               + lines(3, 1));
+    frm收入凭证审核 *w = openWindow();
+    click("L物业一部");
+    click("X1");
+    QVERIFY(control<QPushButton>(w, "Command2")->isEnabled());
+    auto *search = control<QLineEdit>(w, "Text6");
+    auto *matches = control<QListWidget>(w, "List1");
+    search->setText(QStringLiteral("二部"));
+    QCOMPARE(matches->count(), 1);
+    if (keys.isEmpty())
+        emit matches->itemDoubleClicked(matches->item(0));
+    else
+        QVERIFY(pressKeys(search, keys));
+    QCOMPARE(tree()->currentItem(), node("L物业二部"));
+    QVERIFY(node("L物业二部")->isExpanded());
+    QCOMPARE(children("L物业二部"), QStringList({"SZ-3 【100.00】", "SZ-2 【100.00】"}));
+    QVERIFY(!w->document().chosen());
+    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QString());
+    for (const char *button : {"Command2", "Command3", "Command5", "Command7"})
+        QVERIFY2(!control<QPushButton>(w, button)->isEnabled(), button);
+    control<QPushButton>(w, "Command2")->click();
+    QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
 }
 
 void tst_IncomeAuditWindow::survivesAReopenedConnection()

@@ -71,6 +71,7 @@ QList<StockBook> inStock(Connection &connection, const StockFilter &filter)
         b.firstRemaining = rows.text(6);
         b.amount = rows.money(7);
         b.fixedValue = rows.integer(8) != 0;
+        b.machine = filter.machine;
         books.append(b);
     }
     return books;

@@ -24,6 +24,7 @@ struct StockBook
     QString firstRemaining; // smallest remaining bill number
     Money amount;           // face value of the remaining bills
     bool fixedValue = false; // 定额: settled at issue on request
+    QString machine;         // the tax-control machine it was listed under; empty for other types
     bool marked = false;
 
     // 编号范围: the book's first and last bill numbers.
@@ -36,6 +37,12 @@ struct StockFilter
     int managerId = 0;
     std::optional<QString> typeCode; // none: "全部"
     QString machine;                 // tax-control types only
+
+    // Whether a book read for some list belongs in the list this filter reads (of its group).
+    bool lists(const StockBook &book) const
+    {
+        return typeCode ? book.typeCode == *typeCode && book.machine == machine : book.machine.isEmpty();
+    }
 };
 
 // Who works in a department today and may receive its books.

@@ -40,6 +40,7 @@ void IssueDocument::chooseGroup(int index, const QDate &today)
     m_group = std::move(group);
     m_departments = std::move(departments);
     m_typeIndex.reset();
+    m_listed.reset();
     m_stock.clear();
     m_issue.clear();
     m_anchor = 0;
@@ -64,6 +65,7 @@ Outcome IssueDocument::chooseType(int typeIndex)
     if (typeIndex < 0 || typeIndex > types().size())
         return Outcome::done();
     m_typeIndex = typeIndex;
+    m_listed.reset();
     m_stock.clear();
     m_anchor = 0;
     if (!issuing())
@@ -130,6 +132,7 @@ void IssueDocument::loadStock(const StockFilter &filter)
         offered.append(b);
     }
     m_stock.assign(offered);
+    m_listed = filter;
     m_anchor = 0;
 }
 
@@ -194,7 +197,20 @@ void IssueDocument::moveBack(int issueRow)
 {
     if (issueRow < 1 || issueRow > m_issue.size())
         return;
-    m_stock.append(m_issue.takeAt(issueRow - 1));
+    giveBack({m_issue.takeAt(issueRow - 1)});
+}
+
+void IssueDocument::giveBack(const QList<StockBook> &books)
+{
+    if (!m_listed)
+        return;
+    // The books are still in stock in the register; the list shows those of its own type.
+    QList<StockBook> listed;
+    for (const StockBook &b : books) {
+        if (m_listed->lists(b))
+            listed.append(b);
+    }
+    m_stock.append(listed);
 }
 
 Money IssueDocument::total() const
@@ -208,8 +224,11 @@ Money IssueDocument::total() const
 void IssueDocument::startIssue(bool keepIssueList)
 {
     clearMarks();
-    if (!keepIssueList)
+    if (!keepIssueList) {
+        const QList<StockBook> books = m_issue.list();
         m_issue.clear();
+        giveBack(books);
+    }
     m_mode = Mode::Issuing;
     if (!m_taxType)
         m_department.reset();

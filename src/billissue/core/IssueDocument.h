@@ -75,7 +75,8 @@ public:
 
     // ">": the marked books leave the in-stock list for the issue list.
     void moveMarked();
-    // "<": the issue row goes back to the end of the in-stock list.
+    // "<": the issue row goes back to the end of the in-stock list when that lists its type, and
+    // otherwise waits in stock for its type to be chosen.
     void moveBack(int issueRow);
     const Rows<StockBook> &issue() const { return m_issue; }
     int count() const { return int(m_issue.size()); }
@@ -83,8 +84,8 @@ public:
 
     Mode mode() const { return m_mode; }
     bool issuing() const { return m_mode == Mode::Issuing; }
-    // 新增领用: marks cleared, issue list emptied (unless kept), department emptied when
-    // the type lets the user choose it.
+    // 新增领用: marks cleared, issue list emptied (unless kept) with its books given back to
+    // stock as "<" gives them, department emptied when the type lets the user choose it.
     void startIssue(bool keepIssueList = false);
     // 取消新增: both lists keep their rows.
     void cancelIssue() { m_mode = Mode::Browsing; }
@@ -112,6 +113,7 @@ public:
 private:
     void loadStock(const StockFilter &filter);
     bool inIssue(const QString &book) const;
+    void giveBack(const QList<StockBook> &books);
     void setMark(int row, bool marked);
     Outcome refusedBook() const;
     Outcome refuseTypedNumber();
@@ -120,6 +122,7 @@ private:
     ManagerGroupChoice m_group;
     QList<GroupDepartment> m_departments;
     std::optional<int> m_typeIndex;
+    std::optional<StockFilter> m_listed; // what the in-stock list holds; none before a list is read
     bool m_taxType = false;
     std::optional<GroupDepartment> m_department;
     QList<Recipient> m_recipients;
