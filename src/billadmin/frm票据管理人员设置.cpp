@@ -246,6 +246,8 @@ void frm票据管理人员设置::connectControls()
     takeKeysAsDropDown(m_postList, [this] { postPicked(); });
     takeKeysAsDropDown(m_departmentTree, [this] { treePicked(); });
     takeKeysAsDropDown(m_typeList, [this] { typePicked(); });
+    openDropDownByKeys(m_dropDepartmentsButton, m_departmentEdit);
+    openDropDownByKeys(m_dropPostsButton, m_postEdit);
     for (EntryControls &e : m_entries) {
         connect(e.addButton, &QPushButton::clicked, this, [this, &e] { addEntryRow(e); });
         connect(e.removeButton, &QPushButton::clicked, this, [this, &e] { removeEntryRow(e); });
@@ -260,6 +262,8 @@ void frm票据管理人员设置::connectControls()
         dropOver(m_departmentTree, placeOf(m_entries[0].grid));
     });
     connect(m_entries[1].pickButton, &QPushButton::clicked, this, [this] { dropOver(m_typeList, placeOf(m_entries[1].grid)); });
+    for (const EntryControls &e : m_entries)
+        openDropDownByKeys(e.pickButton);
 }
 
 QRect frm票据管理人员设置::placeOf(const QWidget *control) const

@@ -133,6 +133,7 @@ void frm税控机设置::connectControls()
     });
     connect(m_departmentTree, &QTreeWidget::itemClicked, this, [this] { departmentChosen(); });
     takeKeysAsDropDown(m_departmentTree, [this] { departmentChosen(); });
+    openDropDownByKeys(m_dropDepartmentsButton, m_machineEdits[1]);
     connect(m_newButton, &QPushButton::clicked, this, [this] { switchMode(); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { removeMachine(); });

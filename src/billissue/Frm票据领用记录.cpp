@@ -6,6 +6,7 @@
 #include "ui/DateBox.h"
 #include "base/DateText.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/NamedWidgets.h"
@@ -194,6 +195,7 @@ void Frm票据领用记录::connectControls()
             [this] { m_departmentList->toggleAbove(m_departmentEdit); });
     connect(m_departmentList, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *node) { departmentClicked(node); });
+    openDropDownByKeys(m_departmentButton, m_departmentEdit);
     connect(m_refreshButton, &QPushButton::clicked, this, [this] { listRecords(); });
     connect(m_recordGrid, &FlexGrid::rowChosen, this, [this] { recordChosen(); });
     connect(m_printButton, &QPushButton::clicked, this, [this] { Command2_Click(); });

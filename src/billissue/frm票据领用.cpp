@@ -9,6 +9,7 @@
 #include "common/LoginStatusBar.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/NamedWidgets.h"
 #include "ui/Twips.h"
@@ -275,6 +276,7 @@ void frm票据领用::connectControls()
     connect(m_departmentButton, &QPushButton::clicked, this,
             [this] { m_departmentList->toggleAbove(m_departmentEdit); });
     connect(m_departmentList, &QTreeWidget::itemClicked, this, [this] { departmentChosen(); });
+    openDropDownByKeys(m_departmentButton, m_departmentEdit);
     connect(m_autoNumberBox, &QCheckBox::clicked, this, [this] { numberSwitched(); });
     connect(m_newIssueButton, &QPushButton::clicked, this, [this] { newOrCancel(); });
     connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });

@@ -253,6 +253,7 @@ void frm票据核销::connectControls()
     connect(departmentDropButton, &QPushButton::clicked, this, [this] { toggleDepartmentList(); });
     connect(departmentTree, &QTreeWidget::itemClicked, this, [this] { chooseDepartment(); });
     takeKeysAsDropDown(departmentTree, [this] { chooseDepartment(); });
+    openDropDownByKeys(departmentDropButton, departmentEdit);
     connect(bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
     m_rangeMark = new ModifiedRelease(bookGrid, [this] { markRange(); });
     connect(markAllBox, &QCheckBox::clicked, this, [this](bool ticked) { markAll(ticked); });

@@ -245,6 +245,7 @@ void frm报销支付确认::buildTopBar()
     connect(cutOffPicker, &QDateEdit::dateChanged, this, [this](const QDate &day) { m_document.setCutOff(day); });
     connect(departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { takeDepartment(item); });
     takeKeysAsDropDown(departmentTree, [this] { takeDepartment(departmentTree->currentItem()); });
+    openDropDownByKeys(departmentDropButton, departmentEdit);
     connect(departmentTree, &QTreeWidget::itemDoubleClicked, this, [this] {
         refreshAllPages();
         departmentTree->hide();

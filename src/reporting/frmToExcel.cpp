@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,6 +280,7 @@ void frmToExcel::buildControls()
     browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     browse->setGeometry(twipsRect(6240, 68, 255, 255));
     browse->raise(); // it lies over the path box, as designed
+    browse->setAutoDefault(false); // Return in the dialog never opens the file dialog
     connect(browse, &QPushButton::clicked, this, [this] { chooseWorkbook(); });
 
     openExcelBox = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), panel);
@@ -306,6 +309,20 @@ void frmToExcel::buildControls()
     columnGrid->setFixedCols(0);
     connect(columnGrid, &FlexGrid::clicked, this, [this] { chooseColumn(); });
     connect(columnGrid, &FlexGrid::doubleClicked, this, [this] { leaveOutColumn(); });
+    // Here a heading is the column's name, not a row: a click on it ticks the column, a double
+    // click unticks it, as on the mark below. The press ticks, so that the second press of a
+    // double click ticks before its double click unticks.
+    QHeaderView *headings = columnGrid->horizontalHeader();
+    headings->setSectionsClickable(true);
+    connect(headings, &QHeaderView::sectionPressed, this, [this](int column) {
+        columnGrid->setCol(column);
+        chooseColumn();
+    });
+    connect(headings, &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+        columnGrid->setCol(column);
+        leaveOutColumn();
+    });
+    columnGrid->installEventFilter(this);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -364,6 +381,25 @@ void frmToExcel::leaveOutColumn()
     const int c = columnGrid->col();
     if (c >= 0 && c < m_chosen.size())
         setColumnChosen(c, false);
+}
+
+void frmToExcel::switchColumn()
+{
+    const int c = columnGrid->col();
+    if (c >= 0 && c < m_chosen.size() && m_chosen[c])
+        leaveOutColumn();
+    else
+        chooseColumn();
+}
+
+bool frmToExcel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == columnGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        switchColumn();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmToExcel::chooseWorkbook()

@@ -34,6 +34,9 @@ public:
     void chooseColumn();    // a click on the column grid
     void leaveOutColumn();  // a double click on it
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The boxes and their captions, Text1(i) and Label1(i).
     enum Field { PathField, TitleField, SheetField, FieldCount };
@@ -42,6 +45,7 @@ private:
     void buildControls();
     QList<int> chosenColumns() const;
     void setColumnChosen(int column, bool chosen);
+    void switchColumn(); // Space on the column grid
     bool writeSheet(FlexGrid *grid, const QString &title, const QString &sheetName, QString *error);
 
     QLineEdit *fieldEdits[FieldCount];

@@ -97,6 +97,7 @@ void frmLogin::buildControls()
 
     for (QLineEdit *box : {userEdit, passwordEdit})
         box->installEventFilter(this);
+    postList->installEventFilter(this);
     connect(signInButton, &QPushButton::clicked, this, [this] { signIn(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     connect(postList, &QListWidget::itemDoubleClicked, this, [this] { choosePost(); });
@@ -221,8 +222,25 @@ void frmLogin::reject()
     cancel(); // Esc ends the program as Cancel does
 }
 
+// Return in the posts takes the highlighted one, as a double click does; it never reaches 登录,
+// which would check the password again and fill the list anew.
+bool frmLogin::takePostByKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const QListWidgetItem *post = postList->currentItem();
+    if (post && post->isSelected())
+        choosePost();
+    return true;
+}
+
 bool frmLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == postList)
+        return takePostByKey(event) || QDialog::eventFilter(watched, event);
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (event->type() == QEvent::FocusIn) {
         QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);

@@ -44,6 +44,7 @@ private:
     void signedIn();
     bool tryHandOver();
     void showPosts();
+    bool takePostByKey(const QEvent *event);
     void showVersion();
 
     QLineEdit *userEdit;       // TxtUser

@@ -1,5 +1,6 @@
 #include "DropDown.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -97,7 +98,44 @@ private:
     QPointer<QWidget> m_focusBefore;
 };
 
+class DropDownOpener : public QObject
+{
+public:
+    DropDownOpener(QAbstractButton *dropButton, QWidget *box)
+        : QObject(dropButton)
+        , m_dropButton(dropButton)
+    {
+        dropButton->installEventFilter(this);
+        if (box)
+            box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isOpeningKey(static_cast<QKeyEvent *>(event)))
+            return QObject::eventFilter(watched, event);
+        m_dropButton->click();
+        return true;
+    }
+
+private:
+    static bool isOpeningKey(const QKeyEvent *event)
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        return (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)
+            || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+    }
+
+    QAbstractButton *m_dropButton;
+};
+
 } // namespace
+
+void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box)
+{
+    new DropDownOpener(dropButton, box);
+}
 
 void takeKeysAsDropDown(QAbstractItemView *list, std::function<void()> take, QWidget *typedInto)
 {

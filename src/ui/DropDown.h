@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAbstractItemView;
 class QWidget;
 
@@ -11,3 +12,7 @@ class QWidget;
 // then goes back where it was. A list that drops down as the user types into `typedInto` leaves
 // the focus in that box, which hands it the arrows, Return and Escape while it shows.
 void takeKeysAsDropDown(QAbstractItemView *list, std::function<void()> take, QWidget *typedInto = nullptr);
+
+// Alt+Down and F4 open a drop-down as they open a combo box's list: pressed in `box`, or on the
+// button beside it that drops the list, they press that button. A disabled button answers nothing.
+void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box = nullptr);

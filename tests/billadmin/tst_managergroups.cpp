@@ -45,6 +45,8 @@ private slots:
     void controlsKeepAUsableSize();
     void memberDropDownsTakeTheKeys_data();
     void memberDropDownsTakeTheKeys();
+    void dropDownsOpenOnKeys_data();
+    void dropDownsOpenOnKeys();
 
 private:
     int count(const QString &sql) const { return DBConnection().scalar(sql).toInt(); }
@@ -508,6 +510,33 @@ void tst_ManagerGroups::memberDropDownsTakeTheKeys()
     QVERIFY(!drop->isVisibleTo(&window));
     QCOMPARE(control<QLineEdit>(&window, box)->text(), taken ? highlighted : before);
     QVERIFY(responder.texts().isEmpty());
+}
+
+void tst_ManagerGroups::dropDownsOpenOnKeys_data()
+{
+    QTest::addColumn<QString>("at"); // the box, or the button of a list dropping over a grid
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("department box, alt+down") << "Text1" << "alt+down" << "TreeView1";
+    QTest::newRow("department button, f4") << "Command1" << "f4" << "TreeView1";
+    QTest::newRow("post box, f4") << "Text3" << "f4" << "List2";
+    QTest::newRow("departments managed, f4") << "Command2" << "f4" << "TreeView1";
+    QTest::newRow("bill types managed, alt+down") << "Command12" << "alt+down" << "List3";
+}
+
+void tst_ManagerGroups::dropDownsOpenOnKeys()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, keys);
+    QFETCH(QString, list);
+    TestResponder responder;
+    frm票据管理人员设置 window;
+    window.show(); // keys reach only a control on screen
+    QListWidget *members = membersOfFirstGroup(window);
+    members->setCurrentRow(1);
+    emit members->itemClicked(members->item(1));
+    QVERIFY(pressKeys(control<QWidget>(&window, at), keys));
+    QVERIFY(control<QWidget>(&window, list)->isVisibleTo(&window));
 }
 
 QTEST_MAIN(tst_ManagerGroups)

@@ -39,6 +39,8 @@ private slots:
     void neverStartedCannotStop();
     void departmentTreeTakesTheKeys_data();
     void departmentTreeTakesTheKeys();
+    void departmentTreeDropsDownOnKeys_data();
+    void departmentTreeDropsDownOnKeys();
     void dateRequestKeepsItsMachine_data();
     void dateRequestKeepsItsMachine();
     void datePanelActsOnItsMachine_data();
@@ -331,6 +333,26 @@ void tst_TaxMachines::departmentTreeTakesTheKeys()
     QVERIFY(!departments->isVisibleTo(&window));
     QCOMPARE(box->text(), taken ? QStringLiteral("一部") : before);
     QVERIFY(responder.texts().isEmpty());
+}
+
+void tst_TaxMachines::departmentTreeDropsDownOnKeys_data()
+{
+    addDropDownOpeningRows();
+}
+
+void tst_TaxMachines::departmentTreeDropsDownOnKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, onButton);
+    m_db->exec(kDepartmentInTree);
+    TestResponder responder;
+    frm税控机设置 window;
+    window.show(); // keys reach only a control on screen
+    control<QPushButton>(&window, QStringLiteral("Command2"))->click();
+    QWidget *at = onButton ? static_cast<QWidget *>(control<QPushButton>(&window, QStringLiteral("Command1")))
+                           : control<QLineEdit>(&window, QStringLiteral("Text2"));
+    QVERIFY(pressKeys(at, keys));
+    QVERIFY(control<QTreeWidget>(&window, QStringLiteral("TreeView2"))->isVisibleTo(&window));
 }
 
 QTEST_MAIN(tst_TaxMachines)

@@ -7,6 +7,7 @@
 #include "reporting/frm打印预览.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -29,6 +30,8 @@ private slots:
     void listing_data();
     void listing();
     void departmentNeeded();
+    void departmentListDropsOnKeys_data();
+    void departmentListDropsOnKeys();
     void lines();
     void refreshClearsTheLines();
     void slipPrintsTheRecordItHeads();
@@ -143,6 +146,21 @@ void tst_IssueRecords::departmentNeeded()
     find<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
     m_window->listRecords();
     QCOMPARE(m_responder->texts(), QStringList{"请选择部门"});
+}
+
+void tst_IssueRecords::departmentListDropsOnKeys_data()
+{
+    addDropDownOpeningRows();
+}
+
+void tst_IssueRecords::departmentListDropsOnKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, onButton);
+    find<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
+    QWidget *at = onButton ? static_cast<QWidget *>(find<QPushButton>(QStringLiteral("Command5"))) : find<QLineEdit>(QStringLiteral("Text1"));
+    QVERIFY(pressKeys(at, keys));
+    QVERIFY(find<QTreeWidget>(QStringLiteral("TreeView1"))->isVisibleTo(m_window));
 }
 
 void tst_IssueRecords::lines()

@@ -33,6 +33,8 @@ private slots:
     void booksGoBackWhileIdle();
     void departmentListTakesTheKeys_data();
     void departmentListTakesTheKeys();
+    void departmentListDropsOnKeys_data();
+    void departmentListDropsOnKeys();
 
 private:
     void chooseType(const QString &name);
@@ -183,6 +185,20 @@ void tst_IssueWindow::departmentListTakesTheKeys()
     QVERIFY(pressKeys(departments, keys));
     QVERIFY(!departments->isVisible());
     QCOMPARE(box->text(), taken ? QStringLiteral("03 二部") : before);
+}
+
+void tst_IssueWindow::departmentListDropsOnKeys_data()
+{
+    addDropDownOpeningRows();
+}
+
+void tst_IssueWindow::departmentListDropsOnKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, onButton);
+    QWidget *at = onButton ? static_cast<QWidget *>(find<QPushButton>(QStringLiteral("Command8"))) : find<QLineEdit>(QStringLiteral("Text5"));
+    QVERIFY(pressKeys(at, keys));
+    QVERIFY(find<QTreeWidget>(QStringLiteral("TreeView1"))->isVisible());
 }
 
 QTEST_MAIN(tst_IssueWindow)

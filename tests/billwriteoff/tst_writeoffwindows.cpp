@@ -61,6 +61,8 @@ private slots:
     void departmentTakesOneClick();
     void departmentTakesTheKeys_data();
     void departmentTakesTheKeys();
+    void departmentDropsDownOnKeys_data();
+    void departmentDropsDownOnKeys();
     void booksReadShowEvenWhenTheNumberFails();
     void impossibleDateRefusedOnLeaving_data();
     void impossibleDateRefusedOnLeaving();
@@ -545,6 +547,24 @@ void tst_WriteOffWindows::departmentTakesTheKeys()
     QVERIFY(!departments->isVisible());
     QCOMPARE(control<QLineEdit>(&window, "Text10")->text(), taken ? QStringLiteral("D2 二部") : box);
     QCOMPARE(window.document().departmentCode(), taken ? QStringLiteral("D2") : code);
+}
+
+void tst_WriteOffWindows::departmentDropsDownOnKeys_data()
+{
+    addDropDownOpeningRows();
+}
+
+void tst_WriteOffWindows::departmentDropsDownOnKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, onButton);
+    frm票据核销 window;
+    auto *groups = control<QComboBox>(&window, "Combo3");
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    QWidget *at = onButton ? static_cast<QWidget *>(control<QPushButton>(&window, "Command6")) : control<QLineEdit>(&window, "Text10");
+    QVERIFY(pressKeys(at, keys));
+    QVERIFY(control<QTreeWidget>(&window, "TreeView1")->isVisibleTo(&window));
 }
 
 // The department's books are read before the record number: when that read fails, the grid shows the

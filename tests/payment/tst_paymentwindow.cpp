@@ -115,6 +115,8 @@ private slots:
     void headingsMarkChooseAndOpenNothing_data();
     void departmentDropDownTakesTheKeys_data();
     void departmentDropDownTakesTheKeys();
+    void departmentDropsDownOnKeys_data();
+    void departmentDropsDownOnKeys();
     void headingsMarkChooseAndOpenNothing();
 
 private:
@@ -895,6 +897,21 @@ void tst_PaymentWindow::departmentDropDownTakesTheKeys()
     QCOMPARE(control<QLineEdit>(w, "Text10")->text(), box);
     control<QPushButton>(w, "Command12")->click();
     QCOMPARE(listedIds(w, PaymentPage::Cash), listed);
+}
+
+void tst_PaymentWindow::departmentDropsDownOnKeys_data()
+{
+    addDropDownOpeningRows();
+}
+
+void tst_PaymentWindow::departmentDropsDownOnKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, onButton);
+    frm报销支付确认 *w = openWindow();
+    QWidget *at = onButton ? static_cast<QWidget *>(control<QPushButton>(w, "Command11")) : control<QLineEdit>(w, "Text10");
+    QVERIFY(pressKeys(at, keys));
+    QVERIFY(control<QTreeWidget>(w, "TreeView1")->isVisibleTo(w));
 }
 
 QTEST_MAIN(tst_PaymentWindow)

@@ -3,6 +3,7 @@
 #include "ui/FlexGrid.h"
 #include "base/Settings.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
 
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +94,8 @@ private slots:
     void datesAreDateCells_data();
     void datesAreDateCells();
     void columnChoice();
+    void headingsAndKeysTickColumns_data();
+    void headingsAndKeysTickColumns();
     void fileButtonNamesANewWorkbook();
     void captionsStandClearOfTheirBoxes();
     void typedNameGetsTheExtensionAndIsSaid_data();
@@ -443,6 +447,54 @@ void tst_ToExcel::columnChoice()
     QCOMPARE(cell(sheet, "B4")[QStringLiteral("v")].toString(), QStringLiteral("备注"));
     QVERIFY(cell(sheet, "C4")[QStringLiteral("v")].isNull());
     QCOMPARE(sheet[QStringLiteral("widths")].toObject()[QStringLiteral("B")].toDouble(), 0.0);
+}
+
+void tst_ToExcel::headingsAndKeysTickColumns_data()
+{
+    QTest::addColumn<QString>("gesture"); // on the column 名称
+    QTest::addColumn<bool>("tickedBefore");
+    QTest::addColumn<bool>("tickedAfter");
+    QTest::newRow("a click on the heading ticks") << "click" << false << true;
+    QTest::newRow("a double click on the heading unticks") << "double click" << true << false;
+    QTest::newRow("space ticks") << "space" << false << true;
+    QTest::newRow("space unticks") << "space" << true << false;
+    QTest::newRow("return opens no file dialog") << "return" << true << true;
+}
+
+// In the column choice a heading is the column's name: a click on it ticks the column and a double
+// click unticks it, as the user's pointer and keys do there; the other columns stay as they were.
+void tst_ToExcel::headingsAndKeysTickColumns()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, tickedBefore);
+    QFETCH(bool, tickedAfter);
+    auto grid = listGrid({{"序", "名称", "备注"}, {"1", "甲", "内部"}});
+    frmToExcel *window = frmToExcel::instance();
+    window->Config(grid.get(), QStringLiteral("表"), QStringLiteral("表"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *columns = control<FlexGrid>(window, "Grid1");
+    columns->setCol(1);
+    if (!tickedBefore)
+        window->leaveOutColumn();
+    columns->setCol(2);
+    columns->setFocus();
+    QHeaderView *headings = columns->horizontalHeader();
+    const QPoint heading = headings->viewport()->mapTo(
+        window, QPoint(headings->sectionViewportPosition(1) + headings->sectionSize(1) / 2, headings->height() / 2));
+
+    if (gesture == "click")
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, heading);
+    else if (gesture == "double click")
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, heading);
+    else
+        QVERIFY(pressKeys(columns, (gesture == "space" ? QStringLiteral("left ") : QString()) + gesture));
+
+    QCOMPARE(columns->textMatrix(1, 1), tickedAfter ? QStringLiteral("√") : QString());
+    QCOMPARE(columns->textMatrix(1, 0), QStringLiteral("√"));
+    QCOMPARE(columns->textMatrix(1, 2), QStringLiteral("√"));
+    QVERIFY(!control<QPushButton>(window, "Command1")->isDown()); // Return pressed no button
+    QVERIFY(m_responder->fileDialogs.isEmpty());
 }
 
 void tst_ToExcel::fileButtonNamesANewWorkbook()

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "base/Settings.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -32,6 +33,8 @@ private slots:
     void dialogLogin_data();
     void dialogLogin();
     void twoPostsOfferTheList();
+    void returnInThePostsTakesTheHighlightedOne_data();
+    void returnInThePostsTakesTheHighlightedOne();
     void clickingBackIntoTheNameHidesTheList();
     void aRefusedPasswordWithdrawsTheListedPosts();
     void enterInThePasswordSignsIn();
@@ -204,6 +207,38 @@ void tst_Login::twoPostsOfferTheList()
     QCOMPARE(LoginRecord.LoginDeptCategoryName, QStringLiteral("管理处"));
     QVERIFY(MDIForm1::existing());
     QVERIFY(!login->isVisible());
+}
+
+void tst_Login::returnInThePostsTakesTheHighlightedOne_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("postCode"); // empty: nobody signed in yet
+    QTest::newRow("down, return") << "down return" << "P003";
+    QTest::newRow("down, up, enter") << "down up enter" << "P001";
+    QTest::newRow("return before any is highlighted") << "return" << "";
+}
+
+// Return in the list of posts signs in with the post the keys highlighted, and never presses
+// 登录 again: a password changed since would be checked and said wrong.
+void tst_Login::returnInThePostsTakesTheHighlightedOne()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, postCode);
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    QVERIFY(QTest::qWaitForWindowActive(login.get()));
+    control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1001"));
+    control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+    login->signIn();
+    control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("654321"));
+    auto *posts = control<QListWidget>(login.get(), "List1");
+    posts->setFocus();
+
+    QVERIFY(pressKeys(posts, keys));
+
+    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(LoginRecord.LoginPostCode, postCode);
+    QCOMPARE(MDIForm1::existing() != nullptr, !postCode.isEmpty());
+    QCOMPARE(posts->isVisible(), postCode.isEmpty());
 }
 
 void tst_Login::clickingBackIntoTheNameHidesTheList()

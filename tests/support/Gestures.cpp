@@ -18,10 +18,14 @@ const QHash<QString, Key> &keys()
         {"down", {Qt::Key_Down, {}}},
         {"up", {Qt::Key_Up, {}}},
         {"right", {Qt::Key_Right, {}}},
+        {"left", {Qt::Key_Left, {}}},
         {"page down", {Qt::Key_PageDown, {}}},
         {"ctrl+end", {Qt::Key_End, Qt::ControlModifier}},
         {"ctrl+home", {Qt::Key_Home, Qt::ControlModifier}},
         {"shift+down", {Qt::Key_Down, Qt::ShiftModifier}},
+        {"alt+down", {Qt::Key_Down, Qt::AltModifier}},
+        {"f4", {Qt::Key_F4, {}}},
+        {"space", {Qt::Key_Space, {}}},
         {"return", {Qt::Key_Return, {}}},
         {"enter", {Qt::Key_Enter, {}}},
         {"escape", {Qt::Key_Escape, {}}},
@@ -82,4 +86,13 @@ void addDropDownKeyRows(const QString &toEntry)
     const QString prefix = toEntry.isEmpty() ? QString() : toEntry + u' ';
     QTest::newRow("return takes the highlighted entry") << prefix + QStringLiteral("return") << true;
     QTest::newRow("escape leaves the box") << prefix + QStringLiteral("escape") << false;
+}
+
+void addDropDownOpeningRows()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("onButton");
+    QTest::newRow("alt+down in the box") << QStringLiteral("alt+down") << false;
+    QTest::newRow("f4 in the box") << QStringLiteral("f4") << false;
+    QTest::newRow("f4 on the button") << QStringLiteral("f4") << true;
 }

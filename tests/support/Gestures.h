@@ -9,7 +9,8 @@ class QAbstractItemView;
 class QWidget;
 
 // Presses keys named as the test tables name them, separated by blanks: "down down return",
-// "escape"; also "page down", "ctrl+end", "ctrl+home", "shift+down", "up", "right", "enter".
+// "escape"; also "page down", "ctrl+end", "ctrl+home", "shift+down", "alt+down", "up", "left", "right",
+// "enter", "f4", "space".
 // False for a name it does not know, before any key is pressed.
 bool pressKeys(QWidget *target, const QString &names);
 
@@ -23,3 +24,7 @@ bool playGesture(QAbstractItemView *list, const QString &gestures, const std::fu
 // The rows of a drop-down's key table, columns "keys" and "taken": `toEntry` (keys that highlight
 // an entry) then Return takes it; then Escape leaves the box as it was.
 void addDropDownKeyRows(const QString &toEntry);
+
+// The rows of a drop-down's opening table, columns "keys" and "onButton" (else in the box):
+// Alt+Down and F4 in the box, and F4 on the button that drops the list.
+void addDropDownOpeningRows();

@@ -34,6 +34,8 @@ struct DropForm
         };
         QObject::connect(list, &QListWidget::itemClicked, list, take);
         takeKeysAsDropDown(list, take, typedInto ? box : nullptr);
+        QObject::connect(drop, &QPushButton::clicked, list, [this] { list->setVisible(!list->isVisible()); });
+        openDropDownByKeys(drop, box);
     }
 };
 
@@ -45,6 +47,8 @@ class tst_DropDown : public QObject
 private slots:
     void keysTakeOrLeaveTheEntry_data();
     void keysTakeOrLeaveTheEntry();
+    void keysOpenTheList_data();
+    void keysOpenTheList();
 };
 
 void tst_DropDown::keysTakeOrLeaveTheEntry_data()
@@ -96,6 +100,47 @@ void tst_DropDown::keysTakeOrLeaveTheEntry()
     QCOMPARE(form.list->isVisible(), open);
     if (!open)
         QCOMPARE(QApplication::focusWidget(), opener); // the focus is back where the list took it
+}
+
+void tst_DropDown::keysOpenTheList_data()
+{
+    QTest::addColumn<bool>("onButton"); // else in the box
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("open");
+    for (const bool onButton : {false, true}) {
+        const char *at = onButton ? "on the button" : "in the box";
+        QTest::addRow("alt+down %s", at) << onButton << true << "alt+down" << true;
+        QTest::addRow("f4 %s", at) << onButton << true << "f4" << true;
+        QTest::addRow("f4 %s, button disabled", at) << onButton << false << "f4" << false;
+    }
+    QTest::newRow("down alone in the box") << false << true << "down" << false;
+}
+
+// Alt+Down and F4 press the button that drops the list; the list then has the keys, so Return
+// takes the entry the arrows highlight.
+void tst_DropDown::keysOpenTheList()
+{
+    QFETCH(bool, onButton);
+    QFETCH(bool, enabled);
+    QFETCH(QString, keys);
+    QFETCH(bool, open);
+    DropForm form(false);
+    form.drop->setEnabled(enabled);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    QWidget *at = onButton ? static_cast<QWidget *>(form.drop) : form.box;
+    at->setFocus();
+
+    QVERIFY(pressKeys(at, keys));
+
+    QCOMPARE(form.list->isVisible(), open);
+    if (!open)
+        return;
+    QTRY_COMPARE(QApplication::focusWidget(), form.list);
+    QVERIFY(pressKeys(form.list, QStringLiteral("down return")));
+    QCOMPARE(form.box->text(), QStringLiteral("entry 1"));
+    QCOMPARE(QApplication::focusWidget(), at);
 }
 
 QTEST_MAIN(tst_DropDown)
