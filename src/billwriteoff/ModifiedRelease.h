@@ -7,7 +7,8 @@
 class FlexGrid;
 
 // Tells when a mouse button is released over the grid with Shift, Ctrl or Alt held. Such a
-// release marks a range, so the click that follows it must not toggle a row.
+// release marks a range, so the click that follows it must not toggle a row. The grid keeps
+// the ranges a drag or Shift highlights.
 class ModifiedRelease : public QObject
 {
 public:

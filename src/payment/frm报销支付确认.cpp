@@ -353,6 +353,8 @@ void frm报销支付确认::buildReturnPanel()
     returnPanel->resize(twipsToPixels(6000), twipsToPixels(3000));
     auto *column = new QVBoxLayout(returnPanel);
     column->setContentsMargins(8, 6, 8, 8);
+    returnClaimLabel = captionLabel(returnPanel, QStringLiteral("returnClaim"), QString());
+    column->addWidget(returnClaimLabel);
     column->addWidget(captionLabel(returnPanel, QStringLiteral("Label1(9)"), QStringLiteral("请输入退回原因")));
     returnReasonEdit = new QPlainTextEdit(returnPanel);
     returnReasonEdit->setObjectName(QStringLiteral("Text4"));
@@ -526,6 +528,8 @@ void frm报销支付确认::chooseRow(PaymentPage kind)
     p.cashierReturn->setEnabled(true);
     if (grid->row() >= 1)
         m_document.chooseClaim(kind, grid->row() - 1); // the grid's heading row comes first
+    if (returnPanel->isVisible() && kind == m_returnPage)
+        nameReturnedClaim();
     hookWheel(grid);
 }
 
@@ -613,10 +617,17 @@ void frm报销支付确认::openCashierReturn(PaymentPage kind)
     if (!Presenter::show(m_document.canReturnClaim(kind), this))
         return;
     m_returnPage = kind;
+    nameReturnedClaim();
     returnPanel->show();
     returnPanel->raise();
     returnReasonEdit->clear();
     returnReasonEdit->setFocus();
+}
+
+// The panel stays open while the user chooses another row: it names the claim 确定 sends back.
+void frm报销支付确认::nameReturnedClaim()
+{
+    returnClaimLabel->setText(QStringLiteral("退回报销单：") + m_document.chosenClaimNumber(m_returnPage));
 }
 
 void frm报销支付确认::returnChosenClaim()

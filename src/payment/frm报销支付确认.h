@@ -52,6 +52,7 @@ public:
     void chooseRow(PaymentPage kind);
     void gridDblClick(PaymentPage kind);
     void openCashierReturn(PaymentPage kind);
+    void nameReturnedClaim();
     void returnChosenClaim();   // 确定 of the cashier return
     void openCounterAccounts(); // 编辑
     void exportPage(PaymentPage kind);
@@ -129,6 +130,7 @@ private:
     AttachmentPicturePanel *picturePanel; // Picture14
     CounterAccountPanel *counterAccountPanel; // Picture6
     QFrame *returnPanel; // Picture1
+    QLabel *returnClaimLabel; // names the claim the panel returns
     QPlainTextEdit *returnReasonEdit; // Text4
     QPushButton *returnOkButton; // Command18
     QPushButton *returnCloseButton; // Command19

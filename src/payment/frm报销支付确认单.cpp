@@ -177,6 +177,12 @@ void frm报销支付确认单::buildControls()
         FlexGrid *grid = gridOf(kind);
         connect(grid, &FlexGrid::clicked, this, [this, grid] { selectWholeRow(grid); });
     }
+    for (LineGrid kind : {LineGrid::Cash, LineGrid::OnlineBank, LineGrid::Cheque}) {
+        FlexGrid *grid = gridOf(kind);
+        connect(grid, &FlexGrid::rowChosen, this, [this, kind, grid] {
+            m_document.chooseLine(kind, grid->row() - grid->fixedRows());
+        });
+    }
 
     filterBox = new QGroupBox(QStringLiteral("查询条件"), this);
     filterBox->setObjectName(QStringLiteral("Frame1"));
@@ -370,10 +376,11 @@ void frm报销支付确认单::showDocument()
     }
 }
 
-// The fill leaves the last line current.
+// New lines have none chosen, and the grid highlights none: the title row is current.
 void frm报销支付确认单::showLines(LineGrid kind)
 {
     ListWindowParts::showList(gridOf(kind), *lineList(kind, m_document.lines(kind)), 90);
+    gridOf(kind)->setRow(0);
     m_shownRevisions[int(kind)] = m_document.revision(kind);
 }
 
@@ -385,15 +392,13 @@ void frm报销支付确认单::selectWholeRow(FlexGrid *grid)
 
 int frm报销支付确认单::chosenLineClaim()
 {
-    const auto kind = m_document.printGrid();
-    if (!kind)
-        return 0;
-    const FlexGrid *grid = gridOf(*kind);
-    return m_document.claimOfLine(grid->row() - grid->fixedRows()).value_or(0);
+    return m_document.claimOfChosenLine().value_or(0);
 }
 
 void frm报销支付确认单::printLineVoucher()
 {
+    if (!Presenter::show(m_document.canPrintVoucher(), this))
+        return;
     int claim = 0;
     if (!Presenter::run([&] {
             claim = chosenLineClaim();

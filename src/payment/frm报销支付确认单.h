@@ -48,7 +48,7 @@ public:
     const SlipBrowserDocument &document() const { return m_document; }
     int chosenRow() const; // the row of the slip chosen in the list, -1 when none
 
-    // The claim on the current row of the grid the shown slip's kind names;
+    // The claim on the line the user chose in the grid the shown slip's kind names;
     // 0 when there is none. This is the claim whose voucher "打印支付凭证" prints.
     int chosenLineClaim();
     // The grid of the shown slip's kind as the export takes it.

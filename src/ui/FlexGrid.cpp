@@ -135,7 +135,7 @@ FlexGrid::FlexGrid(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     // A heading is no row: a click on it chooses, marks and opens nothing, and no list sorts by it.
     horizontalHeader()->setSectionsClickable(false);
-    QAbstractItemView::setSelectionMode(ContiguousSelection);
+    setSelectsRanges(false);
     connectSignals();
 
     setCols(2);
@@ -512,6 +512,13 @@ void FlexGrid::setSelectionMode(GridSelectionMode mode)
     showCurrent();
 }
 
+// The view's single selection moves the highlight with the mouse and with Shift and the arrows,
+// so row() is where the gesture ended.
+void FlexGrid::setSelectsRanges(bool ranges)
+{
+    QAbstractItemView::setSelectionMode(ranges ? ContiguousSelection : SingleSelection);
+}
+
 void FlexGrid::setHighLight(bool highLight)
 {
     m_highLight = highLight;
@@ -534,18 +541,31 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
 
 void FlexGrid::mousePressEvent(QMouseEvent *event)
 {
-    m_rowAtPress = m_row;
     m_clickedSincePress = false;
-    QTableView::mousePressEvent(event);
+    m_rowMovedSincePress = false;
+    noteRowMoves([&] { QTableView::mousePressEvent(event); });
 }
 
-// A drag that ends on another cell is no click, yet it leaves another row current.
+void FlexGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    noteRowMoves([&] { QTableView::mouseMoveEvent(event); });
+}
+
+// A drag that ends on a row it moved to is no click, yet it leaves that row current: even the
+// row current before the press, which the code may have made current.
 void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTableView::mouseReleaseEvent(event);
-    if (!m_clickedSincePress && m_row != m_rowAtPress)
+    noteRowMoves([&] { QTableView::mouseReleaseEvent(event); });
+    if (!m_clickedSincePress && m_rowMovedSincePress)
         emit rowChosen();
-    m_rowAtPress = m_row;
+    m_rowMovedSincePress = false;
+}
+
+void FlexGrid::noteRowMoves(const std::function<void()> &handle)
+{
+    const int before = m_row;
+    handle();
+    m_rowMovedSincePress = m_rowMovedSincePress || m_row != before;
 }
 
 void FlexGrid::focusInEvent(QFocusEvent *event)

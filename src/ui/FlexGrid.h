@@ -115,6 +115,11 @@ public:
 
     GridSelectionMode selectionMode() const { return m_selectionMode; }
     void setSelectionMode(GridSelectionMode mode);
+    // Off (as made), the grid acts on one row: a drag or Shift moves the one row highlighted, and
+    // the row where a drag ends is chosen. On, a drag or Shift highlights the rows from row() to
+    // rowSel(), for windows that mark ranges.
+    bool selectsRanges() const { return QAbstractItemView::selectionMode() == ContiguousSelection; }
+    void setSelectsRanges(bool ranges);
     bool highLight() const { return m_highLight; }
     void setHighLight(bool highLight);
 
@@ -132,6 +137,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -142,6 +148,8 @@ protected:
 
 private:
     void connectSignals();
+    // Runs a mouse event's handling, noting whether it moved row().
+    void noteRowMoves(const std::function<void()> &handle);
     void reshape(const std::function<void()> &change);
     bool storeCurrent(int row, int col);
     void moveCurrent(int row, int col);
@@ -175,7 +183,7 @@ private:
     GridSelectionMode m_selectionMode = SelectionFree;
     bool m_highLight = true;
     bool m_syncing = false;
-    int m_rowAtPress = 0;
+    bool m_rowMovedSincePress = false;
     bool m_clickedSincePress = false;
     bool m_applyingWidths = false;
     bool m_rowHeightsSet = false; // some body row has had its own height

@@ -4,6 +4,7 @@
 #include "billwriteoff/frm票据税务注销记录.h"
 #include "common/frm票据详细.h"
 #include "ui/FlexGrid.h"
+#include "ui/FlexGridModel.h"
 #include "ui/Printer.h"
 #include "base/Settings.h"
 #include "reporting/frm打印预览.h"
@@ -56,6 +57,8 @@ private slots:
     void currentRowShowsItsTick();
     void ticksShowOnTheBooksTicked_data();
     void ticksShowOnTheBooksTicked();
+    void tickFollowsAShiftGestureThatMadeNoClick_data();
+    void tickFollowsAShiftGestureThatMadeNoClick();
     void recordsWithoutGroupSaySo();
     void reversedRangeIsSaid();
     void departmentTakesOneClick();
@@ -467,6 +470,44 @@ void tst_WriteOffWindows::ticksShowOnTheBooksTicked()
         QCOMPARE(grid->textMatrix(i + 1, 1), ticked[i] ? QStringLiteral("√") : QString());
         QCOMPARE(paintedColor(grid, i + 1, 1), ticked[i] ? kTickTint : grid->palette().color(QPalette::Base));
     }
+}
+
+void tst_WriteOffWindows::tickFollowsAShiftGestureThatMadeNoClick_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("click under the rows") << "click off";
+    QTest::newRow("right click") << "right-click 1";
+    QTest::newRow("drag") << "drag 1 2";
+}
+
+// A Shift release that made no click leaves the next click to tick its row.
+void tst_WriteOffWindows::tickFollowsAShiftGestureThatMadeNoClick()
+{
+    QFETCH(QString, gesture);
+    frm票据核销 window;
+    chooseD1(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QWidget *viewport = grid->viewport();
+    const auto at = [&](const QString &row) {
+        return row == "off" ? QPoint(10, viewport->height() - 2)
+                            : grid->visualRect(grid->gridModel()->cellIndex(row.toInt(), 2)).center();
+    };
+    const QStringList words = gesture.split(u' ');
+    if (words[0] == "drag") {
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::ShiftModifier, at(words[1]));
+        QTest::mouseMove(viewport, at(words[2]));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, at(words[2]));
+    } else {
+        const Qt::MouseButton button = words[0] == "click" ? Qt::LeftButton : Qt::RightButton;
+        QTest::mouseClick(viewport, button, Qt::ShiftModifier, at(words[1]));
+    }
+    const bool marked = window.document().isMarked(1);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(QStringLiteral("2")));
+
+    QCOMPARE(window.document().isMarked(1), !marked);
 }
 
 // Opened before a group is chosen, the records window has no group to list.

@@ -100,6 +100,7 @@ private slots:
     void failedRefreshEmptiesThePage();
     void eachPageShowsItsOwnHeading();
     void cashierReturn();
+    void cashierReturnOfTheRowDraggedTo();
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
     void counterAccounts();
@@ -469,6 +470,33 @@ void tst_PaymentWindow::cashierReturn()
     QCOMPARE(rs.text(QStringLiteral("出纳退回原因")), QStringLiteral("  发票抬头有误  "));
     QCOMPARE(rs.text(QStringLiteral("出纳")), QStringLiteral("张敏"));
     QCOMPARE(rs.dateTime(QStringLiteral("出纳退回日期")), QDate::currentDate().startOfDay());
+}
+
+// A drag chooses the row where it ends, and the panel names the claim 确定 sends back.
+void tst_PaymentWindow::cashierReturnOfTheRowDraggedTo()
+{
+    for (int id = 1; id <= 5; ++id)
+        m_db->exec(claimSql(id, QStringLiteral("现金"), QStringLiteral("[报销日期] = '2024-01-1%1'").arg(id)));
+    frm报销支付确认 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    FlexGrid *grid = control<FlexGrid>(w, "MSFlexGrid1");
+    const auto at = [grid](int row) { return grid->visualRect(grid->model()->index(row - 1, 4)).center(); };
+    const auto panelText = [w] {
+        QStringList texts;
+        for (QLabel *label : control<QFrame>(w, "Picture1")->findChildren<QLabel *>())
+            texts << label->text();
+        return texts.join(u'|');
+    };
+    QVERIFY(playGesture(grid, QStringLiteral("drag 2 3 4 5"), at));
+    QCOMPARE(grid->row(), 5);
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
+    QVERIFY(panelText().contains(QStringLiteral("BX5")));
+    QVERIFY(playGesture(grid, QStringLiteral("drag 5 4"), at)); // the panel stays open beside the list
+    QVERIFY(panelText().contains(QStringLiteral("BX4")));
+    control<QPlainTextEdit>(w, "Text4")->setPlainText(QStringLiteral("重复报销"));
+    control<QPushButton>(w, "Command18")->click();
+    QCOMPARE(listedIds(w, PaymentPage::Cash), (QStringList{"1", "2", "3", "5"}));
+    QVERIFY(m_responder->texts().isEmpty());
 }
 
 void tst_PaymentWindow::cashierReturnRefusals_data()

@@ -435,10 +435,18 @@ void tst_SlipBrowser::documentShowsTheChosenSlip()
     QCOMPARE(cash[1].voucherNumber, QStringLiteral("o2"));
     QCOMPARE(cash[1].amount, Money::parse(QStringLiteral("34.5")));
     QCOMPARE(cash[1].departmentName, QStringLiteral("物业一部"));
-    QCOMPARE(document.claimOfLine(0), 1);
-    QCOMPARE(document.claimOfLine(1), 2);
-    QCOMPARE(document.claimOfLine(-1), std::nullopt); // the title row
-    QCOMPARE(document.claimOfLine(2), std::nullopt);
+    const auto claimOfLine = [&](Grid grid, int line) {
+        document.chooseLine(grid, line);
+        return document.claimOfChosenLine();
+    };
+    QCOMPARE(document.claimOfChosenLine(), std::nullopt); // the user has chosen no line yet
+    QVERIFY(!document.canPrintVoucher().isDone());
+    QCOMPARE(claimOfLine(Grid::Cash, 0), 1);
+    QVERIFY(document.canPrintVoucher().isDone());
+    QCOMPARE(claimOfLine(Grid::Cash, 1), 2);
+    QCOMPARE(claimOfLine(Grid::Cheque, 0), 2); // another grid's choice is not the print grid's
+    QCOMPARE(claimOfLine(Grid::Cash, -1), std::nullopt); // the title row
+    QCOMPARE(claimOfLine(Grid::Cash, 2), std::nullopt);
 
     document.chooseSlip(rowOf(14));
     QCOMPARE(document.lines(Grid::Cheque).size(), 3);
@@ -448,7 +456,10 @@ void tst_SlipBrowser::documentShowsTheChosenSlip()
     document.chooseSlip(rowOf(13)); // credit voucher: shown on the online-bank grid, printed from none
     QCOMPARE(document.visibleGrid(), Grid::OnlineBank);
     QCOMPARE(document.printGrid(), std::nullopt);
-    QCOMPARE(document.claimOfLine(0), std::nullopt);
+    QCOMPARE(claimOfLine(Grid::OnlineBank, 0), std::nullopt);
+    QVERIFY(document.canPrintVoucher().isDone()); // nothing to print, nothing to say
+    document.chooseSlip(rowOf(11));
+    QCOMPARE(document.claimOfChosenLine(), std::nullopt); // the lines read again, none chosen
     document.chooseSlip(-1);
     QCOMPARE(document.chosenSlipId(), std::nullopt);
     QCOMPARE(document.shownHeader(), std::nullopt);
@@ -627,7 +638,7 @@ void tst_SlipBrowser::slipDetail()
     QCOMPARE(grid->rows(), rows.size() + 1);
     for (int r = 0; r < rows.size(); ++r)
         QCOMPARE(rowTexts(grid, r + 1), rows[r]);
-    QCOMPARE(grid->row(), rows.size()); // the last line is current after the fill
+    QCOMPARE(grid->row(), 0); // the fill highlights no line: the user chooses one
     if (visibleGrid == 3)
         QCOMPARE(grid->colAlignment(4), FlexGrid::RightCenter);
     QVERIFY(m_responder->messages.isEmpty());
@@ -706,26 +717,40 @@ void tst_SlipBrowser::clickSelectsTheWholeRow()
 void tst_SlipBrowser::voucherOfTheChosenLine()
 {
     frm报销支付确认单 *w = browser();
+    const auto chooseLine = [&](const char *name, int row) {
+        FlexGrid *grid = control<FlexGrid>(w, name);
+        grid->setRow(row < 0 ? grid->rows() - 1 : row); // -1: the last line
+        emit grid->rowChosen();
+    };
+    const auto print = [&] { return claimsOfVoucherWindow([&] { control<QPushButton>(w, "Command4")->click(); }); };
+    insertVoucherLayout(*m_db);
     QCOMPARE(w->chosenLineClaim(), 0); // no slip shown yet
     listEverything(w);
     chooseSlip(w, 11);
-    QCOMPARE(w->chosenLineClaim(), 2); // the fill left the last line current
-    control<FlexGrid>(w, "MSFlexGrid1")->setRow(1);
-    QCOMPARE(w->chosenLineClaim(), 1);
-    control<FlexGrid>(w, "MSFlexGrid1")->setRow(0); // the title row names no claim
+    QCOMPARE(control<FlexGrid>(w, "MSFlexGrid1")->row(), 0); // the fill highlights no line
     QCOMPARE(w->chosenLineClaim(), 0);
+    QCOMPARE(print(), std::nullopt);
+    QCOMPARE(m_responder->texts(), QStringList{"请先选择要打印凭证的报销单"});
+    chooseLine("MSFlexGrid1", 1);
+    QCOMPARE(w->chosenLineClaim(), 1);
+    chooseLine("MSFlexGrid1", 0); // the title row names no claim
+    QCOMPARE(w->chosenLineClaim(), 0);
+    chooseLine("MSFlexGrid1", 2);
     chooseSlip(w, 14);
+    QCOMPARE(w->chosenLineClaim(), 0);
+    chooseLine("MSFlexGrid3", -1);
     QCOMPARE(w->chosenLineClaim(), 3);
     chooseSlip(w, 13); // credit voucher: nothing is printed
+    chooseLine("MSFlexGrid2", -1);
     QCOMPARE(w->chosenLineClaim(), 0);
     chooseSlip(w, 12);
+    chooseLine("MSFlexGrid2", -1);
     QCOMPARE(w->chosenLineClaim(), 3);
-    insertVoucherLayout(*m_db);
-    QCOMPARE(claimsOfVoucherWindow([&] { control<QPushButton>(w, "Command4")->click(); }), std::optional<QList<qint64>>(QList<qint64>{3}));
+    QCOMPARE(print(), std::optional<QList<qint64>>(QList<qint64>{3}));
     control<QPushButton>(w, "Command2")->click(); // the online-bank grid is emptied
     QCOMPARE(w->chosenLineClaim(), 0);
-    QCOMPARE(claimsOfVoucherWindow([&] { control<QPushButton>(w, "Command4")->click(); }), std::nullopt);
-    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(print(), std::nullopt);
+    QCOMPARE(m_responder->texts().size(), 1);
 }
 
 void tst_SlipBrowser::reissue()

@@ -37,16 +37,16 @@ bool playOne(QAbstractItemView *list, const QString &gesture, const std::functio
 {
     QWidget *viewport = list->viewport();
     const QStringList words = gesture.split(u' ');
+    const auto point = [&](const QString &word) {
+        return word == "off" ? QPoint(at(0).x(), viewport->height() - 2) : at(word.toInt());
+    };
     if (words.first() == "click" || words.first() == "right-click") {
         const Qt::MouseButton button = words.first() == "click" ? Qt::LeftButton : Qt::RightButton;
-        QTest::mouseClick(viewport, button, {}, at(words.at(1).toInt()));
+        QTest::mouseClick(viewport, button, {}, point(words.at(1)));
         return true;
     }
     if (words.first() == "drag") {
-        const QPoint start = at(words.at(1).toInt());
-        const auto point = [&](const QString &word) {
-            return word == "off" ? QPoint(start.x(), viewport->height() - 2) : at(word.toInt());
-        };
+        const QPoint start = point(words.at(1));
         QTest::mousePress(viewport, Qt::LeftButton, {}, start);
         for (const QString &word : words.mid(2))
             QTest::mouseMove(viewport, point(word));

@@ -17,7 +17,7 @@ bool pressKeys(QWidget *target, const QString &names);
 // Plays a user's gesture on a list, written as the gesture tables write it: keys as pressKeys
 // names them, "click 6", "right-click 6", or "drag 5 7" (pressed on row 5, moved over 7 and
 // released there; more rows are passed over in turn, and "off" is the empty space under the
-// rows); several in a row are separated by ", ". `at` is the middle of a row in the viewport.
+// rows, which "click off" clicks too); several in a row are separated by ", ". `at` is the middle of a row in the viewport.
 // False for a gesture it does not know.
 bool playGesture(QAbstractItemView *list, const QString &gestures, const std::function<QPoint(int row)> &at);
 

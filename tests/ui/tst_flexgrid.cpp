@@ -132,6 +132,8 @@ private slots:
     void extendingKeepsTheAnchor();
     void rowChosenFollowsKeysAndMouse_data();
     void rowChosenFollowsKeysAndMouse();
+    void oneRowStaysHighlighted_data();
+    void oneRowStaysHighlighted();
     void selectionSpansRowToRowSel_data();
     void selectionSpansRowToRowSel();
     void wheelLeavesScrollingToTheWindow_data();
@@ -718,6 +720,7 @@ void tst_FlexGrid::extendingKeepsTheAnchor()
     QFETCH(QRect, expected);
     QFETCH(int, enterCells);
     FlexGrid grid;
+    grid.setSelectsRanges(true); // as the marking windows' grids
     fillNamed(grid, 10, 4);
     QVERIFY(showAndWait(grid, {400, 300}));
     QSignalSpy entered(&grid, &FlexGrid::enterCell);
@@ -750,28 +753,36 @@ void tst_FlexGrid::extendingKeepsTheAnchor()
 
 void tst_FlexGrid::rowChosenFollowsKeysAndMouse_data()
 {
+    QTest::addColumn<bool>("ranges");
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QList<int>>("rowsChosen"); // row() each time rowChosen came
-    QTest::newRow("arrows") << "down down up" << QList<int>{4, 5, 4};
-    QTest::newRow("sideways keeps the row") << "right" << QList<int>{};
-    QTest::newRow("page down") << "page down" << QList<int>{19}; // every row is in view
-    QTest::newRow("ctrl+end") << "ctrl+end" << QList<int>{19};
-    QTest::newRow("ctrl+home") << "ctrl+home" << QList<int>{1};
-    QTest::newRow("shift and arrows keep the anchor") << "shift+down" << QList<int>{};
-    QTest::newRow("click on another row") << "click 6" << QList<int>{6};
-    QTest::newRow("click on the current row") << "click 3" << QList<int>{3};
-    QTest::newRow("right click on another row") << "right-click 6" << QList<int>{6};
-    QTest::newRow("drag to another row") << "drag 5 7" << QList<int>{5};
-    QTest::newRow("drag back to the row pressed") << "drag 5 7 5" << QList<int>{5};
-    QTest::newRow("drag off the rows") << "drag 5 7 off" << QList<int>{5};
-    QTest::newRow("code") << "setRow" << QList<int>{};
+    QTest::newRow("arrows") << false << "down down up" << QList<int>{4, 5, 4};
+    QTest::newRow("sideways keeps the row") << false << "right" << QList<int>{};
+    QTest::newRow("page down") << false << "page down" << QList<int>{19}; // every row is in view
+    QTest::newRow("ctrl+end") << false << "ctrl+end" << QList<int>{19};
+    QTest::newRow("ctrl+home") << false << "ctrl+home" << QList<int>{1};
+    QTest::newRow("shift and arrow move the one row") << false << "shift+down" << QList<int>{4};
+    QTest::newRow("click on another row") << false << "click 6" << QList<int>{6};
+    QTest::newRow("click on the current row") << false << "click 3" << QList<int>{3};
+    QTest::newRow("right click on another row") << false << "right-click 6" << QList<int>{6};
+    QTest::newRow("drag to another row") << false << "drag 5 7" << QList<int>{7};
+    QTest::newRow("drag over rows") << false << "drag 5 6 7 8" << QList<int>{8};
+    QTest::newRow("drag back to the row pressed") << false << "drag 5 7 5" << QList<int>{5};
+    QTest::newRow("drag off the rows") << false << "drag 5 7 off" << QList<int>{7};
+    QTest::newRow("drag back to the row the code made current") << false << "drag 5 3" << QList<int>{3};
+    QTest::newRow("code") << false << "setRow" << QList<int>{};
+    QTest::newRow("ranges: shift and arrows keep the anchor") << true << "shift+down" << QList<int>{};
+    QTest::newRow("ranges: drag to another row") << true << "drag 5 7" << QList<int>{5};
+    QTest::newRow("ranges: drag back to the row pressed") << true << "drag 5 7 5" << QList<int>{5};
 }
 
 void tst_FlexGrid::rowChosenFollowsKeysAndMouse()
 {
+    QFETCH(bool, ranges);
     QFETCH(QString, gesture);
     QFETCH(QList<int>, rowsChosen);
     FlexGrid grid;
+    grid.setSelectsRanges(ranges);
     fillNamed(grid, 20, 4);
     grid.setRow(3);
     QVERIFY(showAndWait(grid, {400, 800}));
@@ -785,6 +796,41 @@ void tst_FlexGrid::rowChosenFollowsKeysAndMouse()
         QVERIFY(playGesture(&grid, gesture, at));
 
     QCOMPARE(chosen, rowsChosen);
+}
+
+void tst_FlexGrid::oneRowStaysHighlighted_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("row"); // the one row highlighted, and row() and rowSel()
+    QTest::newRow("drag") << "drag 3 4 5" << 5;
+    QTest::newRow("drag back up") << "drag 5 4 2" << 2;
+    QTest::newRow("shift-click") << "click 3, shift-click 6" << 6;
+    QTest::newRow("shift and arrows") << "click 3, shift+down" << 4;
+}
+
+// A grid that acts on one row shows one row as chosen, whatever the gesture crossed.
+void tst_FlexGrid::oneRowStaysHighlighted()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, row);
+    FlexGrid grid;
+    fillNamed(grid, 10, 4);
+    grid.setSelectionMode(FlexGrid::SelectionByRow);
+    QVERIFY(showAndWait(grid, {400, 400}));
+    const auto at = [&](int r) { return grid.visualRect(grid.gridModel()->cellIndex(r, 1)).center(); };
+    for (const QString &step : gesture.split(QStringLiteral(", "))) {
+        if (step.startsWith(QStringLiteral("shift-click")))
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(step.section(u' ', 1).toInt()));
+        else
+            QVERIFY(playGesture(&grid, step, at));
+    }
+
+    QCOMPARE(grid.row(), row);
+    QCOMPARE(grid.rowSel(), row);
+    QSet<int> highlighted;
+    for (const QModelIndex &cell : grid.selectionModel()->selectedIndexes())
+        highlighted << grid.gridModel()->matrixRow(cell.row());
+    QCOMPARE(highlighted, QSet<int>{row});
 }
 
 void tst_FlexGrid::selectionSpansRowToRowSel_data()

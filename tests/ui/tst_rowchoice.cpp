@@ -11,14 +11,14 @@ namespace {
 
 constexpr int kRows = 20;
 
-// A list or tree of twenty rows, the fourth current, wired as the windows wire theirs: a click
+// A list or tree of twenty rows, the fourth current unless the view is to choose, wired as the windows wire theirs: a click
 // chooses, and the shared choice adds the other gestures.
 struct ChoiceList
 {
     std::unique_ptr<QAbstractItemView> view;
     QList<int> chosen; // the current row each time the list reported a choice
 
-    explicit ChoiceList(const QString &kind)
+    ChoiceList(const QString &kind, bool rowMadeCurrent)
     {
         if (kind == "tree") {
             auto *tree = new QTreeWidget;
@@ -32,7 +32,8 @@ struct ChoiceList
                 list->addItem(QStringLiteral("row %1").arg(row));
             view.reset(list);
         }
-        view->setCurrentIndex(view->model()->index(3, 0));
+        if (rowMadeCurrent)
+            view->setCurrentIndex(view->model()->index(3, 0));
         const auto note = [this] { chosen << view->currentIndex().row(); };
         QObject::connect(view.get(), &QAbstractItemView::clicked, view.get(), note);
         chooseRowsByGestures(view.get(), note);
@@ -79,6 +80,12 @@ void tst_RowChoice::chosenRowFollowsKeysAndMouse_data()
         {"drag back to a row the code made current", "drag 5 3", {3}},
         {"drag back to the row chosen", "click 3, drag 5 3", {3}},
         {"code", "code", {}},
+        {"click under the rows", "click off", {}},
+        {"drag from under the rows", "drag off off", {}},
+        {"click under the rows after one chosen", "click 6, down, click off", {6, 7}},
+        {"tab in, click under the rows", "tab in, click off", {}},
+        {"tab in, click the row with the focus frame", "tab in, click 0", {0}},
+        {"tab in, down", "tab in, down", {1}},
     };
     for (const char *kind : {"tree", "list"}) {
         for (const auto &c : cases)
@@ -91,11 +98,21 @@ void tst_RowChoice::chosenRowFollowsKeysAndMouse()
     QFETCH(QString, kind);
     QFETCH(QString, gesture);
     QFETCH(QList<int>, rowsChosen);
-    ChoiceList list(kind);
+    const QString tabIn = QStringLiteral("tab in, ");
+    ChoiceList list(kind, !gesture.startsWith(tabIn));
     list.view->resize(300, 800);
     list.view->show();
     QVERIFY(QTest::qWaitForWindowExposed(list.view.get()));
 
+    // The view makes the first row current as the focus comes in, with only a focus frame.
+    if (gesture.startsWith(tabIn)) {
+        list.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list.view.get()));
+        list.view->clearFocus();
+        list.view->setFocus(Qt::TabFocusReason);
+        QVERIFY(list.view->currentIndex().isValid());
+        gesture = gesture.mid(tabIn.size());
+    }
     if (gesture == "code")
         list.view->setCurrentIndex(list.view->model()->index(8, 0));
     else

@@ -257,6 +257,12 @@ Outcome PaymentDocument::canReturnClaim(PaymentPage kind) const
     return Outcome::done();
 }
 
+QString PaymentDocument::chosenClaimNumber(PaymentPage kind) const
+{
+    const int index = indexOf(kind, page(kind).chosenClaim);
+    return index < 0 ? QString() : page(kind).claims[index].number;
+}
+
 Outcome PaymentDocument::returnClaim(PaymentPage kind, qint64 claimId, const QString &reason, const QString &cashier)
 {
     if (reason.trimmed().isEmpty())

@@ -104,6 +104,8 @@ public:
 
     // Cashier return of the chosen claim.
     Outcome canReturnClaim(PaymentPage kind) const;
+    // The 报销单编号 of the claim a return sends back, for its panel; empty while none is chosen.
+    QString chosenClaimNumber(PaymentPage kind) const;
     Outcome returnClaim(PaymentPage kind, qint64 claimId, const QString &reason, const QString &cashier);
 
     // The detail panel's claim.

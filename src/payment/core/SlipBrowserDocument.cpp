@@ -67,6 +67,7 @@ void SlipBrowserDocument::showSlip(int slipId)
 void SlipBrowserDocument::setLines(LineGrid grid, const QList<PaymentSlips::Line> &lines)
 {
     m_lines[index(grid)] = lines;
+    m_chosenLines[index(grid)].reset();
     ++m_revisions[index(grid)];
 }
 
@@ -105,12 +106,27 @@ SlipBrowserDocument::LineGrid SlipBrowserDocument::exportGrid() const
     return LineGrid::OnlineBank;
 }
 
-std::optional<int> SlipBrowserDocument::claimOfLine(int lineIndex) const
+void SlipBrowserDocument::chooseLine(LineGrid grid, int lineIndex)
+{
+    const bool isLine = lineIndex >= 0 && lineIndex < lines(grid).size();
+    m_chosenLines[index(grid)] = isLine ? std::optional<int>(lineIndex) : std::nullopt;
+}
+
+Outcome SlipBrowserDocument::canPrintVoucher() const
 {
     const auto grid = printGrid();
-    if (!grid || lineIndex < 0 || lineIndex >= lines(*grid).size())
+    if (grid && !m_chosenLines[index(*grid)])
+        return Outcome::refused(QStringLiteral("请先选择要打印凭证的报销单"), Dialogs::Icon::Information);
+    return Outcome::done();
+}
+
+std::optional<int> SlipBrowserDocument::claimOfChosenLine() const
+{
+    const auto grid = printGrid();
+    const auto line = grid ? m_chosenLines[index(*grid)] : std::nullopt;
+    if (!line)
         return std::nullopt;
-    return PaymentSlips::claimOfVoucher(m_connection, lines(*grid)[lineIndex].voucherNumber);
+    return PaymentSlips::claimOfVoucher(m_connection, lines(*grid)[*line].voucherNumber);
 }
 
 PaymentFiles::Written SlipBrowserDocument::reissueFile(const PaymentFiles::Desktop &desktop) const

@@ -51,8 +51,13 @@ public:
     std::optional<LineGrid> printGrid() const;
     // The grid "导出支付凭证" exports: cash, cheque, else the online-bank one.
     LineGrid exportGrid() const;
-    // The claim of a line of the print grid; none for a row that is not a line or a voucher no claim bears.
-    std::optional<int> claimOfLine(int lineIndex) const;
+    // The line the user chose in a grid; a grid's new lines have none chosen.
+    void chooseLine(LineGrid grid, int lineIndex);
+    // "打印支付凭证" prints the voucher of a line the user chose: refused while the print grid
+    // has none; done, to print nothing, while there is no print grid.
+    Outcome canPrintVoucher() const;
+    // The claim of the line chosen in the print grid; none without one, or for a voucher no claim bears.
+    std::optional<int> claimOfChosenLine() const;
 
     // Writes the chosen slip's file again; nothing when no slip is chosen.
     PaymentFiles::Written reissueFile(const PaymentFiles::Desktop &desktop) const;
@@ -74,4 +79,5 @@ private:
     std::optional<LineGrid> m_visible;
     std::array<QList<PaymentSlips::Line>, 3> m_lines;
     std::array<int, 3> m_revisions = {};
+    std::array<std::optional<int>, 3> m_chosenLines; // index into each grid's lines
 };
