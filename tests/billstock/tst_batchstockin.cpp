@@ -38,6 +38,7 @@ private slots:
     void rangeHeldByAnotherBook();
     void rangeStoredMeanwhileIsRefused_data();
     void rangeStoredMeanwhileIsRefused();
+    void overlappingDesksLeaveOneBookPerBill_data();
     void overlappingDesksLeaveOneBookPerBill();
 
 private:
@@ -236,12 +237,18 @@ void tst_BatchStockIn::rangeHeldByAnotherBook_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("cancelled"); // 税务注销日期, SQL
     QTest::addColumn<bool>("refused");
-    QTest::newRow("last book's bills") << "SJ" << "0250" << "0300" << true;
-    QTest::newRow("first book's bills") << "SJ" << "0001" << "0101" << true;
-    QTest::newRow("written without zeros") << "SJ" << "150" << "160" << true;
-    QTest::newRow("just before") << "SJ" << "0001" << "0100" << false;
-    QTest::newRow("another type") << "FP" << "0101" << "0250" << false;
+    QTest::newRow("last book's bills") << "SJ" << "0250" << "0300" << "在库" << "NULL" << true;
+    QTest::newRow("first book's bills") << "SJ" << "0001" << "0101" << "在库" << "NULL" << true;
+    QTest::newRow("written without zeros") << "SJ" << "150" << "160" << "在库" << "NULL" << true;
+    QTest::newRow("just before") << "SJ" << "0001" << "0100" << "在库" << "NULL" << false;
+    QTest::newRow("another type") << "FP" << "0101" << "0250" << "在库" << "NULL" << false;
+    QTest::newRow("issued") << "SJ" << "0101" << "0250" << "领用" << "NULL" << true;
+    QTest::newRow("written off") << "SJ" << "0101" << "0250" << "核销" << "NULL" << false;
+    QTest::newRow("cancelled with the tax office")
+        << "SJ" << "0101" << "0250" << "核销" << "'2024-05-01 00:00:00'" << false;
 }
 
 void tst_BatchStockIn::rangeHeldByAnotherBook()
@@ -249,15 +256,21 @@ void tst_BatchStockIn::rangeHeldByAnotherBook()
     QFETCH(QString, type);
     QFETCH(QString, start);
     QFETCH(QString, end);
+    QFETCH(QString, state);
+    QFETCH(QString, cancelled);
     QFETCH(bool, refused);
-    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
-                              "VALUES ('SJ-7', 9, '%1', '%2', '%3');")
-                   .arg(type, start, end));
+    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号], "
+                              "[状态], [税务注销日期]) VALUES ('SJ-7', 9, '%1', '%2', '%3', '%4', %5);")
+                   .arg(type, start, end, state, cancelled));
     BatchField at = BatchField::None;
     const auto refusal = BatchStockInDocument(DBConnection(), entry().managerId).check(entry(), &at);
     QCOMPARE(bool(refusal), refused);
-    if (!refused)
+    if (!refused) {
+        QStringList made;
+        QVERIFY(BatchStockInDocument(DBConnection(), entry().managerId).run(entry(), {}, made).isDone());
+        QCOMPARE(made, (QStringList{"0101", "0151", "0201"}));
         return;
+    }
     QCOMPARE(refusal->message().text, QStringLiteral("票据号码0101 - 0250中有票据已在票据本SJ-7中入库，不能重复入库"));
     QCOMPARE(int(at), int(BatchField::Start));
 }
@@ -284,8 +297,8 @@ void tst_BatchStockIn::rangeStoredMeanwhileIsRefused()
     QFETCH(QString, refusal);
     QFETCH(QStringList, made);
     LockHolder other(m_db->file(), LockHolder::Lock::Write,
-                     QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
-                                    "VALUES ('X-1', 9, 'SJ', '%1', '%2');")
+                     QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号], "
+                                    "[状态]) VALUES ('X-1', 9, 'SJ', '%1', '%2', '在库');")
                          .arg(start, end));
     QVERIFY(other.holds());
     other.commitAfter(300);
@@ -351,13 +364,28 @@ DeskReport reportOf(QProcess &desk)
 
 } // namespace
 
+void tst_BatchStockIn::overlappingDesksLeaveOneBookPerBill_data()
+{
+    QTest::addColumn<bool>("finished"); // a written-off book of the earlier print run has the numbers
+    QTest::newRow("new numbers") << false;
+    QTest::newRow("numbers of a written-off book") << true;
+}
+
 // Three processes stock in overlapping series at once: 1000–1029, 1005–1034 and 1010–1039. Whoever
-// writes first, no bill number stands in two books, and every desk names what it stored.
+// writes first, no bill number stands in two books in stock, and every desk names what it stored.
 void tst_BatchStockIn::overlappingDesksLeaveOneBookPerBill()
 {
+    QFETCH(bool, finished);
     const QStringList starts{"1000", "1005", "1010"};
     for (int round = 0; round < 8; ++round) {
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM [票据]; DELETE FROM [票据入库单];")));
+        if (finished) {
+            QVERIFY(m_db->exec(QStringLiteral(
+                "INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号], [状态]) "
+                "VALUES ('OLD', 3, 'SJ', '1000', '1039', '核销');"
+                "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1039) "
+                "INSERT INTO [票据] ([入库单编号], [票据编号]) SELECT 'OLD', CAST(i AS TEXT) FROM n;")));
+        }
         std::array<QProcess, 3> desks;
         for (int d = 0; d < 3; ++d) {
             desks[d].setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -386,14 +414,14 @@ void tst_BatchStockIn::overlappingDesksLeaveOneBookPerBill()
         QVERIFY(kinds.contains(Outcome::Kind::Done));
         made.sort();
         QStringList stored;
-        Recordset books = DBConnection().query(QStringLiteral("SELECT [入库单编号] FROM [票据入库单] ORDER BY [入库单编号]"));
+        Recordset books = DBConnection().query(
+            QStringLiteral("SELECT [入库单编号] FROM [票据入库单] WHERE [入库单编号] <> 'OLD' ORDER BY [入库单编号]"));
         while (books.next())
             stored << books.text(0);
         QCOMPARE(stored, made);
-        QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toInt(), 10 * stored.size());
-        QCOMPARE(DBConnection()
-                     .scalar(QStringLiteral("SELECT COUNT(DISTINCT [票据编号]) FROM [票据]"))
-                     .toInt(),
+        const QString newBills = QStringLiteral(" FROM [票据] WHERE [入库单编号] <> 'OLD'");
+        QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*)") + newBills).toInt(), 10 * stored.size());
+        QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(DISTINCT [票据编号])") + newBills).toInt(),
                  10 * stored.size());
     }
 }

@@ -1,4 +1,6 @@
 #include "billstock/core/BillNumbers.h"
+#include "billstock/core/BillUseQuery.h"
+#include "billstock/core/BookRegister.h"
 #include "billstock/core/DirectIssue.h"
 #include "billstock/core/StockIn.h"
 #include "session/core/DbConnection.h"
@@ -25,6 +27,7 @@ private slots:
     void changeRegeneratesBills();
     void rangeHeldByAnotherBook_data();
     void rangeHeldByAnotherBook();
+    void finishedBookNumbersComeAgain();
     void changeOntoAnotherBookRefused();
     void changeAndDeleteRefusedOnceIssued();
     void directIssue_data();
@@ -203,13 +206,17 @@ void tst_StockIn::rangeHeldByAnotherBook_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("state"); // of the book A1; 税务注销: written off and cancelled with the tax office
     QTest::addColumn<QString>("holder"); // empty: stocked in
-    QTest::newRow("inside") << "SJ" << "0020" << "0030" << "A1";
-    QTest::newRow("over the end") << "SJ" << "0090" << "0110" << "A1";
-    QTest::newRow("around") << "SJ" << "0001" << "0200" << "A1";
-    QTest::newRow("written without zeros") << "SJ" << "100" << "120" << "A1";
-    QTest::newRow("right after") << "SJ" << "0101" << "0150" << "";
-    QTest::newRow("another type") << "FP" << "0001" << "0100" << "";
+    QTest::newRow("inside") << "SJ" << "0020" << "0030" << "在库" << "A1";
+    QTest::newRow("over the end") << "SJ" << "0090" << "0110" << "在库" << "A1";
+    QTest::newRow("around") << "SJ" << "0001" << "0200" << "在库" << "A1";
+    QTest::newRow("written without zeros") << "SJ" << "100" << "120" << "在库" << "A1";
+    QTest::newRow("right after") << "SJ" << "0101" << "0150" << "在库" << "";
+    QTest::newRow("another type") << "FP" << "0001" << "0100" << "在库" << "";
+    QTest::newRow("issued book") << "SJ" << "0020" << "0030" << "领用" << "A1";
+    QTest::newRow("written-off book") << "SJ" << "0020" << "0030" << "核销" << "";
+    QTest::newRow("tax-cancelled book") << "SJ" << "0001" << "0100" << "税务注销" << "";
 }
 
 void tst_StockIn::rangeHeldByAnotherBook()
@@ -217,10 +224,15 @@ void tst_StockIn::rangeHeldByAnotherBook()
     QFETCH(QString, type);
     QFETCH(QString, start);
     QFETCH(QString, end);
+    QFETCH(QString, state);
     QFETCH(QString, holder);
     // Another group's book holds SJ 0001-0100; a book with no bills holds nothing.
-    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
-                              "VALUES ('A1', 9, 'SJ', '0001', '0100'), ('A2', 7, 'SJ', '0300', '0200');"));
+    const bool cancelled = state == u"税务注销";
+    m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号], "
+                              "[状态], [税务注销日期]) VALUES ('A1', 9, 'SJ', '0001', '0100', '%1', %2), "
+                              "('A2', 7, 'SJ', '0300', '0200', '在库', NULL);")
+                   .arg(cancelled ? QStringLiteral("核销") : state,
+                        cancelled ? QStringLiteral("'2024-05-01 00:00:00'") : QStringLiteral("NULL")));
     StockInEntry e = entry(start, end);
     e.type.code = type;
     BillBook saved;
@@ -232,6 +244,46 @@ void tst_StockIn::rangeHeldByAnotherBook()
     QCOMPARE(outcome.message().text,
              QStringLiteral("票据号码%1 - %2中有票据已在票据本%3中入库，不能重复入库").arg(start, end, holder));
     QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("B1")));
+}
+
+// A type printed again from 01: the finished book keeps its bills, the new one holds the same
+// numbers, and each bill is found by its book; a book still in stock keeps blocking them.
+void tst_StockIn::finishedBookNumbersComeAgain()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [票据类型] ([票据类型代号], [票据类型]) VALUES ('SJ', '收据');"));
+    BillBook saved;
+    QVERIFY(StockIn::saveNew(DBConnection(), entry(QStringLiteral("01"), QStringLiteral("10")), 2024, saved).isDone());
+    // Written off and cancelled with the tax office by the office's other programs.
+    m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [状态] = '核销', [税务注销日期] = '2024-05-01 00:00:00' "
+                              "WHERE [入库单编号] = 'B1';"));
+    StockInEntry again = entry(QStringLiteral("01"), QStringLiteral("10"));
+    again.number = QStringLiteral("B2");
+    QVERIFY(StockIn::saveNew(DBConnection(), again, 2024, saved).isDone());
+    QCOMPARE(bills(QStringLiteral("B1")), bills(QStringLiteral("B2")));
+    QStringList holders;
+    for (const BookRegister::Row &row : BookRegister::booksHoldingBill(DBConnection(), 7, QStringLiteral("05"),
+                                                                       BookRegister::Sort::ByNumber))
+        holders << row.stock.book.number + u' ' + row.shownState();
+    QCOMPARE(holders, (QStringList{"B1 税务注销", "B2 在库"}));
+    for (const auto &[book, state] : {std::pair{"B1", "核销"}, std::pair{"B2", "在库"}}) {
+        BillUseQuery query;
+        QVERIFY(query.lookup(DBConnection(), book, QStringLiteral("05")).isDone());
+        QVERIFY2(query.text().contains(QStringLiteral("状态：") + state), qPrintable(query.text()));
+    }
+    // B2 is in stock: neither a new book nor a changed range may take its bills.
+    StockInEntry third = entry(QStringLiteral("10"), QStringLiteral("12"));
+    third.number = QStringLiteral("B3");
+    QCOMPARE(StockIn::saveNew(DBConnection(), third, 2024, saved).message().text,
+             QStringLiteral("票据号码10 - 12中有票据已在票据本B2中入库，不能重复入库"));
+    third.start = QStringLiteral("11");
+    QVERIFY(StockIn::saveNew(DBConnection(), third, 2024, saved).isDone());
+    third.start = QStringLiteral("01");
+    QCOMPARE(StockIn::saveChange(DBConnection(), third, saved).message().text,
+             QStringLiteral("票据号码01 - 12中有票据已在票据本B2中入库，不能重复入库"));
+    // Once B2 is written off too, the range may change onto its bills.
+    m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [状态] = '核销' WHERE [入库单编号] = 'B2';"));
+    QVERIFY(StockIn::saveChange(DBConnection(), third, saved).isDone());
+    QCOMPARE(bills(QStringLiteral("B3")).size(), 12);
 }
 
 void tst_StockIn::changeOntoAnotherBookRefused()

@@ -213,8 +213,8 @@ void tst_StockInWindow::batchStoppedMidwayNamesStoredBooks()
     fillSeries(window);
     const QStringList book = other.split(u' ');
     LockHolder desk(m_db->file(), LockHolder::Lock::Write,
-                    QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号]) "
-                                   "VALUES ('%1', 1, 'SJ01', '%2', '%3');")
+                    QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号], "
+                                   "[状态]) VALUES ('%1', 1, 'SJ01', '%2', '%3', '在库');")
                         .arg(book[0], book[1], book[2]));
     QVERIFY(desk.holds());
     desk.commitAfter(300);

@@ -102,11 +102,13 @@ QList<HeldRange> rangesHeld(Connection &connection, const QString &typeCode, con
                             const QString &end, const QString &except)
 {
     // Locked as the numbering reads: on SQL Server the rows and the gaps between them stay held
-    // to the end of the transaction, as SQLite's write lock holds the whole file.
+    // to the end of the transaction, as SQLite's write lock holds the whole file. A written-off
+    // book (cancelled with the tax office or not) is done with: a new print run may repeat its numbers.
     Recordset r = connection.query(QStringLiteral("SELECT [入库单编号], [起始编号], [终止编号] FROM [票据入库单] "
                                                   "WITH (UPDLOCK, HOLDLOCK) "
-                                                  "WHERE [票据类型编号] = ? AND [入库单编号] <> ? ORDER BY [入库单编号]"),
-                                   {typeCode, except.isNull() ? QStringLiteral("") : except});
+                                                  "WHERE [票据类型编号] = ? AND [入库单编号] <> ? AND [状态] IN (?, ?) "
+                                                  "ORDER BY [入库单编号]"),
+                                   {typeCode, except.isNull() ? QStringLiteral("") : except, kInStock, kIssued});
     QList<HeldRange> held;
     while (r.next()) {
         if (BillNumbers::overlap(start, end, r.text(1), r.text(2)))

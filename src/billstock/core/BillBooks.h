@@ -60,9 +60,9 @@ struct HeldRange
     QString end;
 };
 
-// The books other than `except` that already register a bill of the type numbered within the
-// range, by number: one printed bill is stocked in once. Inside a transaction no other desk
-// stores a book of the type until it ends.
+// The books other than `except` still held (in stock or issued) that register a bill of the
+// type numbered within the range, by number: one printed bill is held in one book at a time.
+// Inside a transaction no other desk stores a book of the type until it ends.
 QList<HeldRange> rangesHeld(Connection &connection, const QString &typeCode, const QString &start,
                             const QString &end, const QString &except = {});
 // The first of these that holds a bill of the range.
@@ -70,7 +70,7 @@ std::optional<QString> holderAmong(const QList<HeldRange> &held, const QString &
 // The first book rangesHeld() finds.
 std::optional<QString> holderOfRange(Connection &connection, const QString &typeCode, const QString &start,
                                      const QString &end, const QString &except = {});
-// The refusal of a range that another book of the type already holds.
+// The refusal of a range that another held book of the type already registers.
 QString rangeHeldText(const QString &start, const QString &end, const QString &holder);
 
 // Deletes the book and its bills while it is in stock, unused and never issued; returns
