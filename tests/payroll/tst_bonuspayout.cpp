@@ -241,11 +241,11 @@ void tst_BonusPayout::cashPayout()
                 .isDone());
     Connection &db = DBConnection();
     QCOMPARE(db.scalar("SELECT CONCAT([支付方式], '|', [经办人]) FROM [奖金出纳记录]").toString(), "现金|张敏");
-    // The sheets are stamped with the chosen payout date, the date the record holds.
-    QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] INNER JOIN [奖金出纳记录] ON [奖金单].[财务发放日期] = "
-                   "[奖金出纳记录].[发放日期] WHERE [奖金单].[编号] IN ('10', '9', 'B1')"),
-             3);
+    // The record holds the chosen payout date; the sheets are stamped paid on the day of the payout.
     QCOMPARE(toDateTime(db.scalar("SELECT [发放日期] FROM [奖金出纳记录]")).date(), QDate(2024, 3, 9));
+    for (const QString sheet : {"10", "9", "B1"})
+        QCOMPARE(toDateTime(db.scalar("SELECT [财务发放日期] FROM [奖金单] WHERE [编号] = ?", {sheet})).date(),
+                 QDate(2024, 3, 12));
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录详细]"), 3); // B1 has no lines and is paid still
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录清单] WHERE [银行] IS NULL AND [卡号] IS NULL"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置]"), 3);

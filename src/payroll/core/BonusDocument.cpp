@@ -126,7 +126,7 @@ Outcome BonusDocument::storePayout(const QStringList &tickedSheets, Method metho
         const RecordNumber number = BonusSheets::nextPayoutNumber(m_connection, today);
         BonusSheets::insertPayout(m_connection, number, date, handler,
                                   method == Method::Card ? QStringLiteral("银行卡") : QStringLiteral("现金"));
-        stampSheets(tickedSheets, number.number, date);
+        stampSheets(tickedSheets, number.number, today);
         for (const BonusPayLine &line : m_lines)
             BonusSheets::insertPayoutLine(m_connection, number.number, line);
         transaction.commit();
@@ -150,10 +150,10 @@ void BonusDocument::rememberChangedCards()
 }
 
 // Only a sheet still unpaid is stamped: one paid by another desk meanwhile ends the payout.
-void BonusDocument::stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date)
+void BonusDocument::stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &today)
 {
     for (const QString &sheet : sheets) {
-        if (!BonusSheets::stampPaid(m_connection, sheet, payoutNumber, date))
+        if (!BonusSheets::stampPaid(m_connection, sheet, payoutNumber, today))
             throw SheetPaidMeanwhile{sheet};
     }
 }

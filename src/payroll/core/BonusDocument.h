@@ -41,8 +41,9 @@ public:
     bool hasUnsavedCards() const;
     // The card checks of a card payout: refused when a line has no card number.
     Outcome checkCards() const;
-    // Records the payout of the ticked sheets with the list shown, all or nothing; every
-    // sheet is stamped with the chosen date, and only while still unpaid. A sheet paid
+    // Records the payout of the ticked sheets with the list shown, all or nothing. The payout
+    // holds the chosen date; every sheet is stamped paid today, as the office's other programs
+    // read it, and only while still unpaid. A sheet paid
     // meanwhile refuses the payout, empties the list and lists the unpaid sheets again.
     Outcome payOut(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
                    bool saveCards, const QDate &today);
@@ -63,7 +64,7 @@ private:
     Outcome storePayout(const QStringList &tickedSheets, Method method, const QDate &date, const QString &handler,
                         bool saveCards, const QDate &today);
     void rememberChangedCards();
-    void stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &date);
+    void stampSheets(const QStringList &sheets, const QString &payoutNumber, const QDate &today);
 
     Connection &m_connection;
     QList<BonusSheets::Sheet> m_sheets;

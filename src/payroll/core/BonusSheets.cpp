@@ -146,13 +146,13 @@ void insertPayout(Connection &connection, const RecordNumber &number, const QDat
                     {QStringLiteral("流水号"), number.serial}});
 }
 
-bool stampPaid(Connection &connection, const QString &sheetNumber, const QString &payoutNumber, const QDate &date)
+bool stampPaid(Connection &connection, const QString &sheetNumber, const QString &payoutNumber, const QDate &day)
 {
     connection.insert(QStringLiteral("奖金出纳记录详细"),
                       {{QStringLiteral("发放编号"), payoutNumber}, {QStringLiteral("奖金单编号"), sheetNumber}});
     const int changed = connection.execute(
         QStringLiteral("UPDATE [奖金单] SET [财务发放日期] = ? WHERE [编号] = ? AND [财务发放日期] IS NULL"),
-        {date.startOfDay(), sheetNumber});
+        {day.startOfDay(), sheetNumber});
     return changed == 1;
 }
 

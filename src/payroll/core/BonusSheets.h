@@ -103,9 +103,9 @@ QList<EmployeeLine> employeeLines(Connection &connection, const QStringList &she
 RecordNumber nextPayoutNumber(Connection &connection, const QDate &today);
 void insertPayout(Connection &connection, const RecordNumber &number, const QDate &date, const QString &handler,
                   const QString &method);
-// Records the sheet under the payout and stamps it paid on `date`, only while it is unpaid;
+// Records the sheet under the payout and stamps it paid on `day`, only while it is unpaid;
 // false when it was paid already.
-bool stampPaid(Connection &connection, const QString &sheetNumber, const QString &payoutNumber, const QDate &date);
+bool stampPaid(Connection &connection, const QString &sheetNumber, const QString &payoutNumber, const QDate &day);
 void insertPayoutLine(Connection &connection, const QString &payoutNumber, const BonusPayLine &line);
 // Remembers the line's card: the remembered card it started from is changed, or a new one added.
 void rememberCard(Connection &connection, const BonusPayLine &line);
