@@ -7,7 +7,7 @@
 // program added at its peak.
 
 #include "CaseLine.h"
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "SmokeRun.h"
 #include "SheetFloor.h"
 #include "Spread.h"

@@ -9,7 +9,7 @@
 // every line is one signal.
 
 #include "CaseLine.h"
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "Spread.h"
 #include "payment/ListWindowParts.h"
 #include "rows/Rows.h"

@@ -21,7 +21,7 @@
 
 #include "BenchDatabase.h"
 #include "CaseLine.h"
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "support/Controls.h"
 
 #include <QApplication>

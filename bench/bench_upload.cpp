@@ -21,7 +21,7 @@
 #include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
-#include "PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "SmokeRun.h"
 #include "Spread.h"
 

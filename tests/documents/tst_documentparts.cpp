@@ -1,16 +1,35 @@
 #include "documents/core/AttachmentCache.h"
+#include "documents/core/ChosenPicture.h"
 #include "documents/core/ContractCard.h"
 #include "documents/core/NumericText.h"
 #include "documents/core/PictureReduction.h"
 #include "documents/core/PurchasePayments.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/PeakMemory.h"
+#include "support/TestPictures.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 using ContractCard::PlanRow;
+
+namespace {
+
+// An A4 page at 600 dpi, the left half dark and the right half light, as a scanner saves it.
+QImage scannedPage(QImage::Format format)
+{
+    QImage grey(4960, 7016, QImage::Format_Grayscale8);
+    grey.fill(Qt::white);
+    QPainter(&grey).fillRect(0, 0, grey.width() / 2, grey.height(), Qt::black);
+    if (format == QImage::Format_Indexed8)
+        return grey.convertToFormat(format, {qRgb(150, 0, 0), qRgb(200, 200, 255)});
+    return grey.convertToFormat(format);
+}
+
+} // namespace
 
 // The rules of the documents subsystem that have exact outputs.
 class tst_DocumentParts : public QObject
@@ -19,6 +38,10 @@ class tst_DocumentParts : public QObject
 private slots:
     void pictureSizes_data();
     void pictureSizes();
+    void strayBytesBeforeAMarkerCostNoPixel_data();
+    void strayBytesBeforeAMarkerCostNoPixel();
+    void scannedPagesAreReadAtTheirOwnDepth_data();
+    void scannedPagesAreReadAtTheirOwnDepth();
     void leadingNumbers_data();
     void leadingNumbers();
     void hashAmounts_data();
@@ -55,6 +78,56 @@ void tst_DocumentParts::pictureSizes()
     QCOMPARE(reduced.size(), picture);
     QCOMPARE(PictureReduction::reduced(reduced, PictureReduction::kThumbnailBox).size(), thumbnail);
     QCOMPARE(QImage::fromData(PictureReduction::jpeg(reduced)).size(), picture);
+}
+
+void tst_DocumentParts::strayBytesBeforeAMarkerCostNoPixel_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::newRow("before a table") << QByteArray("\xFF\xC4");
+    QTest::newRow("before the scan") << QByteArray("\xFF\xDA");
+}
+
+// The decoder skips them with a warning of corrupt data.
+void tst_DocumentParts::strayBytesBeforeAMarkerCostNoPixel()
+{
+    QFETCH(QByteArray, marker);
+    const QByteArray jpeg = encoded(gradientPicture(), "jpeg");
+    const qsizetype at = jpeg.lastIndexOf(marker);
+    QVERIFY(at > 0);
+    const QByteArray stray = QByteArray(jpeg).insert(at, QByteArray::fromHex("0a0b0c"));
+    const ChosenPicture::Reading reading = ChosenPicture::read(stray, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.picture, ChosenPicture::read(jpeg, PictureReduction::kPictureBox).picture);
+}
+
+void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth_data()
+{
+    QTest::addColumn<QImage>("page");
+    QTest::addColumn<QByteArray>("depthAndColourType"); // as the PNG's header holds them
+    QTest::addColumn<qint64>("heldBytes"); // the page at that depth
+    const qint64 pixels = qint64(4960) * 7016;
+    QTest::newRow("grey") << scannedPage(QImage::Format_Grayscale8) << QByteArray::fromHex("0800") << pixels;
+    QTest::newRow("palette") << scannedPage(QImage::Format_Indexed8) << QByteArray::fromHex("0803") << pixels;
+    QTest::newRow("black and white") << scannedPage(QImage::Format_Mono) << QByteArray::fromHex("0103") << pixels / 8;
+}
+
+// Neither read whole at four bytes a pixel nor reduced so.
+void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth()
+{
+    QFETCH(QImage, page);
+    QFETCH(QByteArray, depthAndColourType);
+    QFETCH(qint64, heldBytes);
+    QByteArray png = encoded(page, "png");
+    page = QImage();
+    QCOMPARE(png.mid(24, 2), depthAndColourType);
+    const long startKb = PeakMemory::start();
+    const ChosenPicture::Reading reading = ChosenPicture::read(png, PictureReduction::kPictureBox);
+    const qint64 addedBytes = qint64(PeakMemory::addedKb(startKb)) * 1024;
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.picture.size(), QSize(543, 768));
+    QVERIFY2(addedBytes < heldBytes + 24 * 1024 * 1024, qPrintable(QString::number(addedBytes / 1024 / 1024)));
+    QVERIFY(qGray(reading.picture.pixel(135, 384)) < 100);
+    QVERIFY(qGray(reading.picture.pixel(407, 384)) > 150);
 }
 
 void tst_DocumentParts::leadingNumbers_data()

@@ -4,6 +4,7 @@
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
 #include "support/TestDatabase.h"
+#include "support/TestPictures.h"
 #include "support/TestResponder.h"
 
 #include <QComboBox>
@@ -146,27 +147,6 @@ void writeJpeg(const QString &path, const QSize &size, bool turned)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(jpeg);
-}
-
-// A picture with detail in every block, so that its JPEG data runs through the whole file.
-QImage gradientPicture()
-{
-    QImage picture(600, 400, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    }
-    return picture;
-}
-
-QByteArray encoded(const QImage &picture, const char *format, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    return writer.write(picture) ? bytes : QByteArray();
 }
 
 QByteArray cutToTwoThirds(const QByteArray &bytes)
@@ -827,9 +807,9 @@ void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
     QTest::newRow("JPEG scanned one colour at a time") << "票.jpg" << jpegHeader(0xc0, {6000, 6000}, 1) << asJpeg.arg(206);
     QTest::newRow("interlaced PNG of 36 megapixels") << "票.png" << pngHeader({6000, 6000}, 8, 2, true)
                                                      << asPng.arg(QStringLiteral("6000 × 6000")).arg(138);
-    // Within the pixel limit, and too large for the decoder, which reads these whole.
-    QTest::newRow("grey PNG of 36 megapixels") << "票.png" << pngHeader({6000, 6000}, 8, 0, false)
-                                               << asPng.arg(QStringLiteral("6000 × 6000")).arg(138);
+    // Within the pixel limit, and too large for the decoder, which reads these whole (grey at a byte a pixel).
+    QTest::newRow("grey PNG of 144 megapixels") << "票.png" << pngHeader({12000, 12000}, 8, 0, false)
+                                                << asPng.arg(QStringLiteral("12000 × 12000")).arg(138);
     QTest::newRow("16-bit PNG of 20 megapixels") << "票.png" << pngHeader({4500, 4500}, 16, 2, false)
                                                  << asPng.arg(QStringLiteral("4500 × 4500")).arg(155);
     QTest::newRow("BMP of 36 megapixels") << "票.bmp" << monochromeBmp({6000, 6000})

@@ -38,6 +38,21 @@ QString lighterForm(PictureLayout::Kind kind)
     }
 }
 
+// Qt refuses a picture past its allocation limit, which it measures at four bytes a pixel whatever
+// the picture's depth. One reduced while decoded stays within kMaxHeldBytes; for one decoded whole,
+// what its decoder holds at its own depth was checked from the header before, so the limit lets a
+// grey or palette page through for this read.
+QImage readFitted(QImageReader &reader, const PictureLayout &layout, const QSize &box)
+{
+    const int previousLimit = QImageReader::allocationLimit();
+    const QSize size = reader.size();
+    const qint64 atFourBytes = layout.heldBytes > 0 ? qint64(size.width()) * size.height() * 4 : 0;
+    QImageReader::setAllocationLimit(int((qMax(kMaxHeldBytes, atFourBytes) + kMegabyte - 1) / kMegabyte));
+    const QImage picture = PictureReduction::readFitted(reader, box);
+    QImageReader::setAllocationLimit(previousLimit);
+    return picture;
+}
+
 } // namespace
 
 Reading read(const QByteArray &bytes, const QSize &box)
@@ -56,7 +71,6 @@ Reading read(const QByteArray &bytes, const QSize &box)
     const JpegWarnings warnings;
     QImageReader reader(&buffer, layout.format());
     reader.setAutoTransform(true);
-    reader.setAllocationLimit(int(kMaxHeldBytes / kMegabyte));
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
         return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，超过了 %3 亿像素的上限，不能添加。")
@@ -70,7 +84,7 @@ Reading read(const QByteArray &bytes, const QSize &box)
                            .arg((layout.heldBytes + kMegabyte - 1) / kMegabyte)
                            .arg(kMaxHeldBytes / kMegabyte)
                        + lighterForm(layout.kind));
-    const QImage picture = size.isValid() ? PictureReduction::readFitted(reader, box) : QImage();
+    const QImage picture = size.isValid() ? readFitted(reader, layout, box) : QImage();
     if (warnings.sawDamage())
         return damaged();
     return picture.isNull() ? unreadable() : Reading{picture, {}};

@@ -10,8 +10,11 @@ thread_local JpegWarnings *t_listening = nullptr;
 std::atomic<QtMessageHandler> g_previous{nullptr};
 
 // libjpeg's warnings of data it could not decode: bad codes, a segment cut short, a missing marker.
+// Stray bytes it skipped between the picture's data and the next marker cost no pixel.
 bool tellsDamage(const QString &message)
 {
+    if (message.contains(QLatin1String("extraneous bytes before marker")))
+        return false;
     return message.startsWith(QLatin1String("Corrupt JPEG data"))
            || message.startsWith(QLatin1String("Premature end of JPEG file"));
 }

@@ -4,11 +4,13 @@
 
 namespace {
 
-// A picture decoded whole takes four bytes a pixel; sides are capped so that the product cannot overflow.
-qint64 wholePictureBytes(qint64 width, qint64 height)
+// A picture decoded whole, its rows padded to whole 32-bit words; sides are capped so that the
+// product cannot overflow.
+qint64 wholePictureBytes(qint64 width, qint64 height, int bitsPerPixel)
 {
     constexpr qint64 kLongestSide = qint64(1) << 28;
-    return qBound<qint64>(0, width, kLongestSide) * qBound<qint64>(0, height, kLongestSide) * 4;
+    const qint64 rowBytes = (qBound<qint64>(0, width, kLongestSide) * bitsPerPixel + 31) / 32 * 4;
+    return rowBytes * qBound<qint64>(0, height, kLongestSide);
 }
 
 uint byteAt(const QByteArray &bytes, qsizetype at)
@@ -168,6 +170,38 @@ PictureLayout jpegLayout(const QByteArray &bytes)
 
 // ---- PNG
 
+// Whether the picture has a transparent colour (a tRNS chunk before its pixel data).
+bool pngHasTransparentColour(const QByteArray &bytes)
+{
+    qsizetype at = 8;
+    while (at + 8 <= bytes.size()) {
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IDAT")
+            return false;
+        if (type == "tRNS")
+            return true;
+        at += 12 + qsizetype(bigEndian32(bytes, at));
+    }
+    return false;
+}
+
+// The bits a pixel of a PNG takes as its decoder holds it whole; 0 when it reduces the picture row
+// by row, as it does 8-bit colour that is not interlaced.
+int pngHeldBits(uint depth, uint colour, bool interlaced, bool transparent)
+{
+    enum { Grey = 0, Palette = 3 };
+    if (colour == Grey || colour == Palette) {
+        if (depth == 1)
+            return 1;
+        if (depth == 16 && colour == Grey)
+            return transparent ? 64 : 16;
+        return 8;
+    }
+    if (depth == 16)
+        return 64;
+    return interlaced ? 32 : 0;
+}
+
 PictureLayout pngLayout(const QByteArray &bytes)
 {
     PictureLayout layout;
@@ -179,12 +213,8 @@ PictureLayout pngLayout(const QByteArray &bytes)
     const uint depth = byteAt(bytes, 24);
     const uint colour = byteAt(bytes, 25); // 0 grey, 2 colour, 3 palette, 4 grey and alpha, 6 colour and alpha
     const bool interlaced = byteAt(bytes, 28) != 0;
-    // Only 8-bit colour pictures that are not interlaced are reduced row by row; the others are
-    // decoded whole, then reduced: four bytes a pixel, eight with 16-bit colour (as measured).
-    if (interlaced || depth != 8 || colour == 0 || colour == 3) {
-        const bool wide = depth == 16 && colour != 0;
-        layout.heldBytes = wholePictureBytes(layout.size.width(), layout.size.height()) * (wide ? 2 : 1);
-    }
+    if (const int bits = pngHeldBits(depth, colour, interlaced, pngHasTransparentColour(bytes)))
+        layout.heldBytes = wholePictureBytes(layout.size.width(), layout.size.height(), bits);
     return layout;
 }
 
@@ -237,7 +267,7 @@ PictureLayout bmpLayout(const QByteArray &bytes)
         return layout;
     }
     layout.size = QSize(int(qMin<qint64>(width, INT_MAX)), int(qMin<qint64>(height, INT_MAX)));
-    layout.heldBytes = wholePictureBytes(width, height);
+    layout.heldBytes = wholePictureBytes(width, height, 32);
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     if (compression == 1 || compression == 2)
         layout.whole = wholeRunLengths(bytes, pixelsAt, int(qMin<qint64>(height, INT_MAX)), compression == 2);
