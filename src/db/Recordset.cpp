@@ -445,6 +445,8 @@ QDateTime Recordset::wallClock(int column) const
     return date.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 
+// True for a text the engine holds, read from its bytes: the date and time it names, both invalid
+// when it names no day. False for any other value, left to toDateTime.
 bool Recordset::readStoredText(int column, QDate *date, QTime *time) const
 {
     if (!m_statement || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
@@ -463,6 +465,8 @@ QDateTime Recordset::dateTime(const QString &column) const
 }
 
 
+// A text is read as the date and time written in it, whatever zone it names: "2026-03-01",
+// "2026/3/1 9:05", "2026-03-01T10:20:30.1234567+08:00"; "24:00:00" is the next day's start.
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.isNull())

@@ -51,8 +51,7 @@ public:
     int integer(const QString &column) const;
     bool truth(int column) const;
     bool truth(const QString &column) const;
-    // Dates come back as QDateTime whichever engine stored them, invalid when null or no date. A text
-    // is read as toDateTime reads it.
+    // Dates come back as QDateTime whichever engine stored them, read as toDateTime reads them.
     QDateTime dateTime(int column) const;
     QDateTime dateTime(const QString &column) const;
     // The day alone, and the time of day alone, read without building a local date-time.
@@ -66,8 +65,6 @@ private:
     int indexOf(const QString &column) const;
     bool stepped();
     QString sharedText(int column) const;
-    // True for a text the engine holds, read from its bytes: the date and time it names, both
-    // invalid when it names no day.
     bool readStoredText(int column, QDate *date, QTime *time) const;
 
     std::shared_ptr<QSqlQuery> m_query;
@@ -102,7 +99,5 @@ private:
     FailureHandler m_fail;
 };
 
-// Reads a date value as either engine returns it. A text is read as the date and time written in it,
-// whatever zone it names: "2026-03-01", "2026/3/1 9:05", "2026-03-01T10:20:30.1234567+08:00";
-// "24:00:00" is the next day's start. Invalid only for a text that names no day.
+// Reads a date value as either engine returns it, a text as the day and time it names; invalid for no day.
 QDateTime toDateTime(const QVariant &value);
