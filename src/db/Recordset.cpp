@@ -45,47 +45,134 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     }
 }
 
-// The stored form "yyyy-MM-dd hh:mm:ss" read from the engine's bytes, without a text made for it;
-// false for any other form.
-bool readStoredBytes(std::string_view bytes, QDate *date, QTime *time)
+// Reads a date text from its start, one character at a time; works on the engine's bytes and on a
+// QString's characters alike, so that no text is made for it.
+template <typename Char>
+class DateScanner
 {
-    if (bytes.size() != 19 || bytes[4] != '-' || bytes[7] != '-' || bytes[10] != ' ' || bytes[13] != ':'
-        || bytes[16] != ':')
-        return false;
-    const auto number = [bytes](size_t at, size_t length) {
+public:
+    explicit DateScanner(std::basic_string_view<Char> text) : m_text(text)
+    {
+        while (!m_text.empty() && m_text.front() == Char(' '))
+            m_text.remove_prefix(1);
+        while (!m_text.empty() && m_text.back() == Char(' '))
+            m_text.remove_suffix(1);
+    }
+
+    bool atEnd() const { return m_at == m_text.size(); }
+
+    bool take(char c)
+    {
+        if (atEnd() || m_text[m_at] != Char(c))
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // The number of the next `least` to `most` digits; -1 when fewer than `least` stand there.
+    int number(int least, int most)
+    {
         int n = 0;
-        for (char c : bytes.substr(at, length)) {
-            if (c < '0' || c > '9')
-                return -1;
-            n = n * 10 + (c - '0');
+        int digits = 0;
+        for (; digits < most && !atEnd() && isDigit(m_text[m_at]); ++digits, ++m_at)
+            n = n * 10 + int(m_text[m_at] - Char('0'));
+        return digits < least ? -1 : n;
+    }
+
+    // The milliseconds of a fraction of any length (SQL Server writes seven digits), cut, never
+    // rounded: rounding could carry into the next second, or day.
+    int fraction()
+    {
+        int ms = 0;
+        int digits = 0;
+        for (; !atEnd() && isDigit(m_text[m_at]); ++digits, ++m_at) {
+            if (digits < 3)
+                ms = ms * 10 + int(m_text[m_at] - Char('0'));
         }
-        return n;
-    };
-    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
-    *time = QTime(number(11, 2), number(14, 2), number(17, 2));
-    return date->isValid() && time->isValid();
-}
+        for (; digits < 3; ++digits)
+            ms *= 10;
+        return ms;
+    }
 
-// The stored form "yyyy-MM-dd hh:mm:ss", read by hand: it is by far the most common and fromString is slow.
-bool readStoredForm(const QString &text, QDate *date, QTime *time)
+private:
+    static bool isDigit(Char c) { return c >= Char('0') && c <= Char('9'); }
+
+    std::basic_string_view<Char> m_text;
+    size_t m_at = 0;
+};
+
+// The time of day after the date: "h:mm", "h:mm:ss" with any fraction, and a zone ("Z", "+08:00",
+// "-0500") that is not applied: the time is the one written, as the date is. "24:00" is handed back as
+// an hour of 24 for the caller to move to the next day. False for anything else.
+template <typename Char>
+bool readTimeOfDay(DateScanner<Char> &scan, int *hour, QTime *time)
 {
-    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ')
+    *hour = scan.number(1, 2);
+    if (*hour < 0 || !scan.take(':'))
         return false;
-    const auto number = [&text](int at, int length) { return QStringView(text).mid(at, length).toInt(); };
-    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
-    *time = QTime(number(11, 2), number(14, 2), number(17, 2));
-    return date->isValid() && time->isValid();
+    const int minute = scan.number(2, 2);
+    int second = 0;
+    int ms = 0;
+    if (scan.take(':')) {
+        second = scan.number(2, 2);
+        if (scan.take('.') || scan.take(','))
+            ms = scan.fraction();
+    }
+    if (!scan.take('Z') && (scan.take('+') || scan.take('-'))) {
+        if (scan.number(2, 2) < 0)
+            return false;
+        scan.take(':');
+        scan.number(2, 2);
+    }
+    if (!scan.atEnd() || minute < 0 || second < 0)
+        return false;
+    if (*hour == 24)
+        return minute == 0 && second == 0 && ms == 0;
+    *time = QTime(*hour, minute, second, ms);
+    return time->isValid();
 }
 
-// The day of a date value, the same as toDateTime(value).date(): the stored form is read without
-// the local-time conversion a QDateTime costs.
+// A stored date in any form the office's programs write: the day "yyyy-MM-dd" or "yyyy/M/d" (month
+// and day of one or two digits), then, after a blank or a "T", the time of day (see readTimeOfDay).
+// "24:00:00" is the next day's start. The day alone decides whether the text is a date: a time that
+// cannot be read leaves the day at its start, and only a text that names no day is false.
+template <typename Char>
+bool readDateText(std::basic_string_view<Char> text, QDate *date, QTime *time)
+{
+    DateScanner<Char> scan(text);
+    const int year = scan.number(4, 4);
+    const char separator = scan.take('-') ? '-' : scan.take('/') ? '/' : 0;
+    if (year < 0 || !separator)
+        return false;
+    const int month = scan.number(1, 2);
+    if (!scan.take(separator))
+        return false;
+    const int day = scan.number(1, 2);
+    *date = QDate(year, month, day);
+    if (!date->isValid())
+        return false;
+    int hour = 0;
+    const bool timed = (scan.take(' ') || scan.take('T')) && readTimeOfDay(scan, &hour, time);
+    if (!timed || hour == 24)
+        *time = QTime(0, 0);
+    if (timed && hour == 24)
+        *date = date->addDays(1);
+    return true;
+}
+
+bool readDateText(const QString &text, QDate *date, QTime *time)
+{
+    return readDateText(std::u16string_view(QStringView(text).utf16(), size_t(text.size())), date, time);
+}
+
+// The day of a date value, the same as toDateTime(value).date(): a text is read without the
+// local-time conversion a QDateTime costs.
 QDate toDate(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString) {
         QDate date;
         QTime time;
-        if (readStoredForm(value.toString().trimmed(), &date, &time))
-            return date;
+        return readDateText(value.toString(), &date, &time) ? date : QDate();
     }
     return toDateTime(value).date();
 }
@@ -110,6 +197,15 @@ QDateTime localDateTime(const QDate &date, const QTime &time)
     if (slot.day != day || slot.msecs != msecs)
         slot = {day, msecs, QDateTime(date, time)};
     return slot.value;
+}
+
+// A time the clocks skip has no local date-time of its own: it reads as Qt's own reading of it.
+QDateTime wallClockToLocal(const QDate &date, const QTime &time)
+{
+    if (const QDateTime dt = localDateTime(date, time); dt.isValid())
+        return dt;
+    return QDateTime::fromString(date.toString(Qt::ISODate) + u'T' + time.toString(Qt::ISODateWithMs),
+                                 Qt::ISODateWithMs);
 }
 
 constexpr int kChangesBeforeTable = 64;
@@ -314,11 +410,8 @@ QDateTime Recordset::dateTime(int column) const
 {
     QDate date;
     QTime time;
-    if (readStoredText(column, &date, &time)) {
-        // A time the clocks skip reads as the text's other forms read it.
-        if (const QDateTime dt = localDateTime(date, time); dt.isValid())
-            return dt;
-    }
+    if (readStoredText(column, &date, &time))
+        return date.isValid() ? wallClockToLocal(date, time) : QDateTime();
     return toDateTime(value(column));
 }
 
@@ -352,12 +445,18 @@ QDateTime Recordset::wallClock(int column) const
     return date.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 
+// True for a text the engine holds, read from its bytes: the date and time it names, both invalid
+// when it names no day. False for any other value, left to toDateTime.
 bool Recordset::readStoredText(int column, QDate *date, QTime *time) const
 {
     if (!m_statement || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
         return false;
     const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return readStoredBytes({bytes, size_t(sqlite3_column_bytes(m_statement, column))}, date, time);
+    if (!readDateText(std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column))), date, time)) {
+        *date = QDate();
+        *time = QTime();
+    }
+    return true;
 }
 
 QDateTime Recordset::dateTime(const QString &column) const
@@ -366,6 +465,8 @@ QDateTime Recordset::dateTime(const QString &column) const
 }
 
 
+// A text is read as the date and time written in it, whatever zone it names: "2026-03-01",
+// "2026/3/1 9:05", "2026-03-01T10:20:30.1234567+08:00"; "24:00:00" is the next day's start.
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.isNull())
@@ -374,19 +475,9 @@ QDateTime toDateTime(const QVariant &value)
         return value.toDateTime();
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
-    const QString text = value.toString().trimmed();
     QDate date;
     QTime time;
-    if (readStoredForm(text, &date, &time)) {
-        const QDateTime dt = localDateTime(date, time);
-        if (dt.isValid())
-            return dt;
-    }
-    for (const char *format : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
-                               "yyyy-MM-dd", "yyyy/MM/dd", "yyyy/M/d", "yyyy/M/d h:mm:ss"}) {
-        const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
+    if (!readDateText(value.toString(), &date, &time))
+        return {};
+    return wallClockToLocal(date, time);
 }

@@ -51,7 +51,7 @@ public:
     int integer(const QString &column) const;
     bool truth(int column) const;
     bool truth(const QString &column) const;
-    // Dates come back as QDateTime whichever engine stored them; invalid when null.
+    // Dates come back as QDateTime whichever engine stored them, read as toDateTime reads them.
     QDateTime dateTime(int column) const;
     QDateTime dateTime(const QString &column) const;
     // The day alone, and the time of day alone, read without building a local date-time.
@@ -99,5 +99,5 @@ private:
     FailureHandler m_fail;
 };
 
-// Reads a date value as either engine returns it.
+// Reads a date value as either engine returns it, a text as the day and time it names; invalid for no day.
 QDateTime toDateTime(const QVariant &value);

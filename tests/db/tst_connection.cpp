@@ -54,8 +54,8 @@ private slots:
     void closedFolderIsSaid();
     void damagedPageStopsTheRead();
     void recordsetReadsEachTypeAsTheDriver();
-    void recordsetDayAndTimeAreTheDateTimes_data();
-    void recordsetDayAndTimeAreTheDateTimes();
+    void recordsetReadsEveryStoredDateForm_data();
+    void recordsetReadsEveryStoredDateForm();
     void recordsetDateTimesAreEachRowsOwn_data();
     void recordsetDateTimesAreEachRowsOwn();
     void recordsetTextsFollowEachRow_data();
@@ -641,33 +641,52 @@ void tst_Connection::damagedPageStopsTheRead()
     }
 }
 
-void tst_Connection::recordsetDayAndTimeAreTheDateTimes_data()
+void tst_Connection::recordsetReadsEveryStoredDateForm_data()
 {
     QTest::addColumn<QString>("stored"); // an SQL literal
-    QTest::addColumn<QDate>("day");
-    const QDate november19(2023, 11, 19);
-    QTest::newRow("stored form") << "'2023-11-19 00:00:00'" << november19;
-    QTest::newRow("late in the day") << "'2023-11-19 23:58:59'" << november19;
-    QTest::newRow("with milliseconds") << "'2023-11-19 10:00:00.500'" << november19;
-    QTest::newRow("day alone") << "'2023-11-19'" << november19;
-    QTest::newRow("blank before") << "' 2023-11-19 00:00:00'" << november19;
-    QTest::newRow("no such day") << "'2023-02-30 00:00:00'" << QDate();
-    QTest::newRow("no such hour") << "'2023-11-19 24:00:00'" << QDate();
-    QTest::newRow("a letter in the time") << "'2023-11-19 0a:00:00'" << november19; // read as the date-time reads it
-    QTest::newRow("null") << "NULL" << QDate();
+    QTest::addColumn<QDateTime>("written"); // the date and time the text names; invalid for none
+    const QDate march1(2026, 3, 1);
+    const QDateTime morning(march1, QTime(10, 20, 30));
+    QTest::newRow("stored form") << "'2026-03-01 10:20:30'" << morning;
+    QTest::newRow("midnight") << "'2026-03-01 00:00:00'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("late in the day") << "'2026-03-01 23:58:59'" << QDateTime(march1, QTime(23, 58, 59));
+    QTest::newRow("with milliseconds") << "'2026-03-01 10:20:30.500'" << morning.addMSecs(500);
+    QTest::newRow("day alone") << "'2026-03-01'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("blank before") << "' 2026-03-01 10:20:30'" << morning;
+    QTest::newRow("T and Z") << "'2026-03-01T10:20:30Z'" << morning;
+    QTest::newRow("an offset, not applied") << "'2026-03-01T10:20:30+08:00'" << morning;
+    QTest::newRow("an offset without a colon") << "'2026-03-01 10:20:30-0500'" << morning;
+    QTest::newRow("seven-digit fraction") << "'2026-03-01 10:20:30.9999999'" << morning.addMSecs(999);
+    QTest::newRow("no seconds") << "'2026-03-01 10:20'" << QDateTime(march1, QTime(10, 20));
+    QTest::newRow("one-digit month, day and hour") << "'2026-3-1 9:05:00'" << QDateTime(march1, QTime(9, 5));
+    QTest::newRow("slashes, no time") << "'2026/3/1'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("the day's end") << "'2026-03-01 24:00:00'" << QDateTime(march1.addDays(1), QTime(0, 0));
+    QTest::newRow("the year's end") << "'2026-12-31 24:00'" << QDateTime(QDate(2027, 1, 1), QTime(0, 0));
+    QTest::newRow("past the day's end: the day alone") << "'2026-03-01 24:00:01'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("no such hour: the day alone") << "'2026-03-01 25:00:00'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("a letter in the time: the day alone") << "'2026-03-01 1a:20:30'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("no such day") << "'2026-02-29 10:20:30'" << QDateTime();
+    QTest::newRow("no such month") << "'2026-13-01'" << QDateTime();
+    QTest::newRow("mixed separators") << "'2026-03/01'" << QDateTime();
+    QTest::newRow("no date") << "'三月一日'" << QDateTime();
+    QTest::newRow("empty") << "''" << QDateTime();
+    QTest::newRow("null") << "NULL" << QDateTime();
 }
 
-// The day and the time of day read alone are those of the date-time read whole, in every stored form.
-void tst_Connection::recordsetDayAndTimeAreTheDateTimes()
+// Every reading of a stored date names the same day and time, read whole or in parts, from the engine's
+// bytes or from the value, so that each window shows what another does.
+void tst_Connection::recordsetReadsEveryStoredDateForm()
 {
     QFETCH(QString, stored);
-    QFETCH(QDate, day);
+    QFETCH(QDateTime, written);
     QVERIFY(m_db->exec(QStringLiteral("INSERT INTO [记录] ([日期]) VALUES (%1);").arg(stored)));
     Recordset rs = m_connection->query(QStringLiteral("SELECT [日期] FROM [记录]"));
     QVERIFY(rs.next());
-    QCOMPARE(rs.date(0), day);
-    QCOMPARE(rs.date(0), rs.dateTime(0).date());
-    QCOMPARE(rs.time(0), rs.dateTime(0).time());
+    QCOMPARE(rs.date(0), written.date());
+    QCOMPARE(rs.time(0), written.time());
+    QCOMPARE(rs.dateTime(0), written);
+    QCOMPARE(toDateTime(rs.value(0)), written);
+    QCOMPARE(rs.wallClock(0), written.isValid() ? QDateTime(written.date(), written.time(), Qt::UTC) : QDateTime());
 }
 
 void tst_Connection::recordsetDateTimesAreEachRowsOwn_data()

@@ -188,6 +188,14 @@ void tst_VoucherExtraction::extraction_data()
         << voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "500") + voucherLine(20, "660201", "500", "NULL") << false
         << QStringList{"收入凭证|SZ1|2024-03-12|收费|6001|主营业务收入|0.00|500.00|P6001|20",
                        "收入凭证|SZ1|2024-03-12|收费|660201|办公费|500.00|0.00|P660201|20"};
+    QTest::newRow("approval dates in other stored forms")
+        << voucher(20, "SZ1", 0, "[审批日期] = '2024-3-12 9:05:00'") + voucherLine(20, "6001", "0", "1")
+               + voucher(21, "SZ2", 0, "[审批日期] = '2024-03-12T10:20:30.1234567+08:00'") + voucherLine(21, "6001", "0", "2")
+               + voucher(22, "SZ3", 0, "[审批日期] = '2024-03-12 24:00:00'") + voucherLine(22, "6001", "0", "3")
+        << false
+        << QStringList{"收入凭证|SZ1|2024-03-12|收费|6001|主营业务收入|0.00|1.00|P6001|20",
+                       "收入凭证|SZ2|2024-03-12|收费|6001|主营业务收入|0.00|2.00|P6001|21",
+                       "收入凭证|SZ3|2024-03-13|收费|6001|主营业务收入|0.00|3.00|P6001|22"};
     QTest::newRow("income vouchers that are not due")
         << voucher(20, "SZ1", 0, "[审批同意] = 0") + voucherLine(20, "6001", "0", "1")
                + voucher(21, "SZ2", 0, "[审批同意] = NULL") + voucherLine(21, "6001", "0", "1")

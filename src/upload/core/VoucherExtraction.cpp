@@ -1,6 +1,7 @@
 #include "VoucherExtraction.h"
 
 #include "UploadSettings.h"
+#include "base/DateText.h"
 #include "db/Connection.h"
 #include "db/WholeDays.h"
 
@@ -15,7 +16,6 @@ namespace VoucherExtraction {
 
 namespace {
 
-const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 const QString kMissingTaxAccount = QStringLiteral("应税科目缺失");
 const QString kTaxSuffix = QStringLiteral("税额");
 
@@ -118,53 +118,23 @@ QString voucherSelect(bool withDepartmentMapping)
     return sql;
 }
 
-// A stored date text begins "yyyy-MM-dd": that part is the line's date as it stands, read without a
-// time zone; other forms go through the general reading.
-bool isStoredDate(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return false;
-    const QString text = value.toString();
-    return text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
-}
-
-QDate dateOf(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (isStoredDate(value)) {
-        const QStringView text(value.toString());
-        const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
-        if (date.isValid())
-            return date;
-    }
-    return toDateTime(value).date();
-}
-
-QString dateText(const QVariant &value)
-{
-    if (isStoredDate(value) && dateOf(value).isValid())
-        return value.toString().left(10);
-    const QDate date = dateOf(value);
-    return date.isValid() ? date.toString(kDateForm) : QString();
-}
-
-// The lines of a list share few dates: the last stored value and its text are kept, so that a run of
-// lines of one day reads the day once and shares one text.
+// The lines of a list share few dates: the last day read and its text are kept, so that a run of
+// lines of one day shares one text.
 class DateTexts
 {
 public:
-    QString textOf(const QVariant &value)
+    QString textOf(const Recordset &rs, int column)
     {
-        if (value != m_value) {
-            m_text = dateText(value);
-            m_value = value;
+        const QDate date = rs.date(column);
+        if (date != m_date) {
+            m_text = dashedDateText(date);
+            m_date = date;
         }
         return m_text;
     }
 
 private:
-    QVariant m_value;
+    QDate m_date;
     QString m_text;
 };
 
@@ -319,7 +289,7 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
     UploadVoucher &voucher = *line.voucher;
     voucher.kind = VoucherKind::Payment;
     voucher.voucherNumber = costSharing ? rs.text(CSharedNumber) : rs.text(CNumber);
-    voucher.date = dates.textOf(rs.value(dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn));
+    voucher.date = dates.textOf(rs, dated == ClaimDate::Paid ? CPaidOn : CSubmittedOn);
     line.summary = rs.text(CSummary);
     line.accountCode = read.accountCode;
     voucher.id = rs.value(CClaimId).toInt();
@@ -381,10 +351,10 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
                                .arg(voucher.id);
             return read;
         }
-        voucher.date = dates.textOf(rs.value(VApprovedOn));
+        voucher.date = dates.textOf(rs, VApprovedOn);
         break;
-    case VoucherDate::Submitted: voucher.date = dates.textOf(rs.value(VSubmittedOn)); break;
-    case VoucherDate::MonthEnd: voucher.date = monthEnd(dateOf(rs.value(VDatedOn))).toString(kDateForm); break;
+    case VoucherDate::Submitted: voucher.date = dates.textOf(rs, VSubmittedOn); break;
+    case VoucherDate::MonthEnd: voucher.date = dashedDateText(monthEnd(rs.date(VDatedOn))); break;
     }
     line.summary = rs.text(VSummary);
     line.accountCode = read.accountCode;
