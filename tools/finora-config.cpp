@@ -73,9 +73,12 @@ int main(int argc, char *argv[])
         return usage();
     }
     const QString value = args.size() == 3 ? args[2] : readSecretLine();
-    if (systemWide)
-        Settings::setSystemValue(section, key, value);
-    else
-        Settings::setValue(section, key, value);
+    const bool stored = systemWide ? Settings::setSystemValue(section, key, value) : Settings::setValue(section, key, value);
+    if (!stored) {
+        QTextStream(stderr) << "finora-config: " << path << " was not saved: "
+                            << (systemWide ? Settings::systemFolder() : Settings::userFile())
+                            << " could not be written (is the disk full, or the file not yours to write?)\n";
+        return 1;
+    }
     return 0;
 }

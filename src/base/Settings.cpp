@@ -44,6 +44,23 @@ QString path(const QString &section, const QString &key)
     return section + u'/' + key;
 }
 
+// Saved at once. A value the file did not take is taken back: the store would otherwise keep it
+// for this program's later reads, and try it again at the next save.
+bool store(QSettings &settings, const QString &path, const QString &value)
+{
+    const QVariant before = settings.value(path);
+    settings.setValue(path, value);
+    settings.sync();
+    if (settings.status() != QSettings::AccessError)
+        return true;
+    if (before.isValid())
+        settings.setValue(path, before);
+    else
+        settings.remove(path);
+    settings.sync();
+    return false;
+}
+
 } // namespace
 
 QString userFile()
@@ -76,7 +93,7 @@ void protectUserFile()
         file.setPermissions(kOwnerOnly);
 }
 
-void setValue(const QString &section, const QString &key, const QString &value)
+bool setValue(const QString &section, const QString &key, const QString &value)
 {
     // Made before the first write, owner-only: QSettings keeps the mode of the file it replaces.
     const QString file = userFile();
@@ -85,8 +102,10 @@ void setValue(const QString &section, const QString &key, const QString &value)
     if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
         created.close();
     protectUserFile();
-    QSettings(file, QSettings::IniFormat).setValue(path(section, key), value);
+    QSettings settings(file, QSettings::IniFormat);
+    const bool stored = store(settings, path(section, key), value);
     protectUserFile();
+    return stored;
 }
 
 QString systemValue(const QString &section, const QString &key)
@@ -99,9 +118,10 @@ bool systemContains(const QString &section, const QString &key)
     return systemStore().contains(path(section, key));
 }
 
-void setSystemValue(const QString &section, const QString &key, const QString &value)
+bool setSystemValue(const QString &section, const QString &key, const QString &value)
 {
-    systemStore().setValue(path(section, key), value);
+    QSettings settings = systemStore();
+    return store(settings, path(section, key), value);
 }
 
 QString systemFolder()

@@ -13,8 +13,9 @@ inline constexpr char kOwnSection[] = "Finora";
 // Per-user values; a key the user's file lacks is read from the system-wide file.
 QString value(const QString &section, const QString &key); // empty when absent
 bool contains(const QString &section, const QString &key);
-// Writes the user's file, readable by the user alone (mode 0600).
-void setValue(const QString &section, const QString &key, const QString &value);
+// Writes the user's file, readable by the user alone (mode 0600). False when the file could not
+// take the value (a full disk): the file and what is read stay as they were.
+bool setValue(const QString &section, const QString &key, const QString &value);
 // Makes the user's file readable by the user alone when it is found wider; the program calls it at start.
 void protectUserFile();
 QString userFile();
@@ -25,7 +26,8 @@ QString normalisedPath(const QString &path);
 // environment variable (XDG_CONFIG_DIRS) can put another in its place.
 QString systemValue(const QString &section, const QString &key);
 bool systemContains(const QString &section, const QString &key);
-void setSystemValue(const QString &section, const QString &key, const QString &value);
+// False, and nothing changed, as setValue().
+bool setSystemValue(const QString &section, const QString &key, const QString &value);
 // The folder of the system-wide files (the registry's too).
 QString systemFolder();
 

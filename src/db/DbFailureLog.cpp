@@ -57,11 +57,13 @@ QString kindName(DbError::Kind kind)
 }
 
 // Opened without following a link, so that a link put in its place takes neither the lines nor
-// the mode to another file; made owner-only, and tightened when found wider.
+// the mode to another file, and without waiting, so that a FIFO there does not hold the program
+// until something reads it; only a plain file is written. Made owner-only, and tightened when
+// found wider.
 bool openOwnerOnly(QFile &file)
 {
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
     struct stat status;

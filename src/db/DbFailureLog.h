@@ -10,7 +10,8 @@ class DbError;
 // user, the statement's kind, the failure's kind and code, and the engine's own text. Never a
 // statement's values, nor a password. The file, readable by its user alone (mode 0600), is
 // Corvanta2011/database-errors.log in the user's data folder ($XDG_DATA_HOME, or ~/.local/share);
-// a link in its place is not followed, and the line is passed over.
+// a link, a FIFO or anything else but a plain file in its place is not written, and the line is
+// passed over.
 namespace DbFailureLog {
 
 QString path();

@@ -44,35 +44,41 @@ pugi::xml_attribute tabSelected(const pugi::xml_document &views)
 
 } // namespace
 
+SheetHead::SheetHead(std::function<void(QByteArrayView)> passOn)
+    : m_passOn(std::move(passOn))
+{
+}
+
 SheetHead::State SheetHead::append(QByteArrayView bytes)
 {
     if (m_state != State::Incomplete)
         return m_state;
     m_bytes.append(bytes);
     m_state = scan();
+    passOnRead();
     if (m_state == State::Incomplete && m_bytes.size() > kMaxBytes)
         m_state = State::Unreadable;
     return m_state;
 }
 
-// Walks the tags from the start: declarations and comments are passed over, the worksheet's
-// children before the views may only be its properties and dimension.
+// Walks the tags where the last piece left off: declarations and comments are passed over, the
+// worksheet's children before the views may only be its properties and dimension.
 SheetHead::State SheetHead::scan()
 {
-    qsizetype at = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    int depth = 0;
-    m_viewsBegin = -1;
     for (;;) {
-        at = m_bytes.indexOf('<', at);
+        if (m_markup != Markup::None) {
+            const State state = markupEnd();
+            if (state != State::Incomplete || m_markup != Markup::None)
+                return state;
+        }
+        const qsizetype at = m_bytes.indexOf('<', m_at);
+        m_at = at < 0 ? m_bytes.size() : at;
         if (at < 0 || m_bytes.size() - at < 4)
             return State::Incomplete;
         const QByteArrayView rest = QByteArrayView(m_bytes).sliced(at);
-        if (rest.startsWith("<?") || rest.startsWith("<!--")) {
-            const QByteArrayView close = rest.startsWith("<?") ? "?>" : "-->";
-            const qsizetype end = m_bytes.indexOf(close, at + 2);
-            if (end < 0)
-                return State::Incomplete;
-            at = end + close.size();
+        if (rest.startsWith("<!--") || rest.startsWith("<?")) {
+            m_markup = rest.startsWith("<?") ? Markup::Instruction : Markup::Comment;
+            m_at = at + (m_markup == Markup::Comment ? 4 : 2);
             continue;
         }
         if (rest.startsWith("<!")) // a document type or CDATA: left to the parser
@@ -81,24 +87,66 @@ SheetHead::State SheetHead::scan()
         if (end < 0)
             return State::Incomplete;
         if (rest.startsWith("</")) {
-            if (--depth == 1 && m_viewsBegin >= 0)
+            if (--m_depth == 1 && m_viewsBegin >= 0)
                 return views(end);
-            if (depth <= 0)
+            if (m_depth <= 0)
                 return State::Unselected;
         } else {
             const QByteArrayView name = localName(rest.sliced(1));
             const bool empty = m_bytes.at(end - 2) == '/';
-            if (depth == 1 && name == "sheetViews") {
+            if (m_depth == 1 && name == "sheetViews") {
                 m_viewsBegin = at;
                 if (empty)
                     return State::Unselected;
-            } else if (depth == 1 && name != "sheetPr" && name != "dimension") {
+            } else if (m_depth == 1 && name != "sheetPr" && name != "dimension") {
                 return State::Unselected;
             }
-            if (!empty && ++depth > XlsxPackage::kMaxNesting)
+            if (!empty && ++m_depth > XlsxPackage::kMaxNesting)
                 return State::Unreadable;
         }
-        at = end;
+        m_at = end;
+    }
+}
+
+// Past the end of the comment or instruction being read, as XML reads them: a comment ends at the
+// first "--", which must be followed by '>' ("<!-->" and "<!--->" end nothing).
+SheetHead::State SheetHead::markupEnd()
+{
+    const bool comment = m_markup == Markup::Comment;
+    const qsizetype end = m_bytes.indexOf(comment ? "--" : "?>", m_at);
+    if (end < 0) {
+        // Its last byte may begin the end.
+        m_at = qMax(m_at, m_bytes.size() - 1);
+        return State::Incomplete;
+    }
+    m_at = end;
+    if (!comment) {
+        m_at += 2;
+    } else if (end + 2 >= m_bytes.size()) {
+        return State::Incomplete;
+    } else if (m_bytes.at(end + 2) != '>') {
+        return State::Unreadable;
+    } else {
+        m_at += 3;
+    }
+    m_markup = Markup::None;
+    return State::Incomplete;
+}
+
+// What was read before the views stays as it is: it goes on and is no longer held.
+void SheetHead::passOnRead()
+{
+    const qsizetype read = m_viewsBegin >= 0 ? m_viewsBegin : qMin(m_at, m_bytes.size());
+    if (read == 0)
+        return;
+    if (m_passOn)
+        m_passOn(QByteArrayView(m_bytes).first(read));
+    m_bytes.remove(0, read);
+    m_at -= read;
+    if (m_viewsBegin >= 0) {
+        m_viewsBegin -= read;
+        if (m_viewsEnd >= 0)
+            m_viewsEnd -= read;
     }
 }
 

@@ -490,8 +490,8 @@ bool Workbook::unselectUnread(SheetEntry &entry, QString *error)
 // The part is copied as it is read, its head changed: it is never held whole.
 bool Workbook::writeUnselected(const SheetEntry &entry, QString *error)
 {
-    SheetHead head;
     DeflatedPart part;
+    SheetHead head([&](QByteArrayView read) { part.append(read.data(), read.size()); });
     const auto copy = [&](QByteArrayView piece) {
         if (head.state() != SheetHead::State::Incomplete)
             part.append(piece.data(), piece.size());

@@ -217,6 +217,7 @@ struct ByteArrayWriter : pugi::xml_writer
 
 qint64 XlsxPackage::s_maxPartBytes = XlsxPackage::kMaxPartBytes;
 qint64 XlsxPackage::s_maxLoadBytes = XlsxPackage::kMaxLoadBytes;
+qint64 XlsxPackage::s_maxStreamBytes = XlsxPackage::kMaxStreamBytes;
 
 XlsxPackage::XlsxPackage() = default;
 
@@ -309,7 +310,7 @@ bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) c
     const PartReading reading = readLimited(file, stat, qMin(s_maxPartBytes, unspent), bytes);
     zip_fclose(file);
     if (reading == PartReading::TooLarge && s_maxPartBytes <= unspent)
-        setError(error, QStringLiteral("部件 %1 解压后超过 %2 MB，%3").arg(part, megabytes(s_maxPartBytes), kTooLarge));
+        setError(error, overPartLimit(part, s_maxPartBytes));
     else if (reading == PartReading::TooLarge)
         setError(error, overLoadLimit(part));
     else if (reading == PartReading::Damaged)
@@ -362,8 +363,7 @@ bool XlsxPackage::readPieces(const QString &part, const std::function<bool(QByte
             break;
         }
         total += got;
-        m_loadedBytes += got;
-        if (m_loadedBytes > s_maxLoadBytes) {
+        if (total > s_maxStreamBytes) {
             reading = PartReading::TooLarge;
             break;
         }
@@ -372,10 +372,15 @@ bool XlsxPackage::readPieces(const QString &part, const std::function<bool(QByte
     }
     zip_fclose(file);
     if (reading == PartReading::TooLarge)
-        setError(error, overLoadLimit(part));
+        setError(error, overPartLimit(part, s_maxStreamBytes));
     else if (reading == PartReading::Damaged)
         setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
     return reading == PartReading::Whole;
+}
+
+QString XlsxPackage::overPartLimit(const QString &part, qint64 limit)
+{
+    return QStringLiteral("部件 %1 解压后超过 %2 MB，%3").arg(part, megabytes(limit), kTooLarge);
 }
 
 QString XlsxPackage::overLoadLimit(const QString &part) const

@@ -51,7 +51,7 @@ public:
     // counts against maxLoadBytes().
     bool read(const QString &part, QByteArray *bytes, QString *error) const;
     // A part read in pieces of a few kB, for one too large to hold: `take` gets them in order and returns false
-    // to stop. The bytes count against maxLoadBytes(), but not maxPartBytes() as none is kept.
+    // to stop. None is kept, so they count against neither maxPartBytes() nor maxLoadBytes(), but maxStreamBytes().
     bool readPieces(const QString &part, const std::function<bool(QByteArrayView)> &take, QString *error) const;
     // A part read and parsed; its text and the tree parsed from it count against maxLoadBytes(). A part nesting
     // elements deeper than kMaxNesting is refused.
@@ -69,6 +69,11 @@ public:
     static constexpr qint64 kMaxLoadBytes = 512 * 1024 * 1024;
     static qint64 maxLoadBytes() { return s_maxLoadBytes; }
     static void setMaxLoadBytes(qint64 bytes) { s_maxLoadBytes = bytes; }
+    // What one part read in pieces may inflate to: it takes no memory, but time. An office's largest sheets
+    // are below 100 MB; a part beyond this is a few MB of zip unpacking without end.
+    static constexpr qint64 kMaxStreamBytes = 1024 * 1024 * 1024;
+    static qint64 maxStreamBytes() { return s_maxStreamBytes; }
+    static void setMaxStreamBytes(qint64 bytes) { s_maxStreamBytes = bytes; }
     // Elements nested deeper than this in a part are refused: a spreadsheet part nests a dozen levels at most,
     // and pugixml frees a removed element's subtree recursively, so a deep one would overflow the stack.
     static constexpr int kMaxNesting = 64;
@@ -130,6 +135,7 @@ private:
     enum class PartReading { Whole, TooLarge, Damaged };
     static PartReading readLimited(zip_file *file, const zip_stat &stat, qint64 limit, QByteArray *bytes);
     zip_file *openEntry(const QString &part, zip_stat *stat, QString *error) const;
+    static QString overPartLimit(const QString &part, qint64 limit);
     QString overLoadLimit(const QString &part) const;
     static bool nestedTooDeep(pugi::xml_node root);
     static bool readSource(zip_source *source, QByteArray *bytes, QString *error);
@@ -137,6 +143,7 @@ private:
 
     static qint64 s_maxPartBytes;
     static qint64 s_maxLoadBytes;
+    static qint64 s_maxStreamBytes;
 
     QString m_path;
     bool m_onDisk = false;

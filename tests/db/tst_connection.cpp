@@ -50,6 +50,7 @@ private slots:
     void failureInATransactionIsLoggedOnce();
     void failureLogIsNoLink_data();
     void failureLogIsNoLink();
+    void failureLogIsNoFifo();
     void closedFolderIsSaid_data();
     void closedFolderIsSaid();
     void damagedPageStopsTheRead();
@@ -549,6 +550,16 @@ void tst_Connection::failureLogIsNoLink()
         QCOMPARE(file.readAll(), content);
         QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
     }
+}
+
+// A FIFO where the log goes has no reader: the failure is told at once, and nothing waits on it.
+void tst_Connection::failureLogIsNoFifo()
+{
+    const QByteArray fifo = QFile::encodeName(DbFailureLog::path());
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, m_connection->execute(QStringLiteral("INSERT INTO [没有的表] ([a]) VALUES (?)"), {1}));
+    struct stat status;
+    QVERIFY(::stat(fifo.constData(), &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
 namespace {

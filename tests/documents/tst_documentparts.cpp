@@ -7,12 +7,17 @@
 
 #include "support/FileSizeLimit.h"
 #include "support/PeakMemory.h"
+#include "support/SmallDisk.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using ContractCard::PlanRow;
 
@@ -53,6 +58,7 @@ private slots:
     void contractTotalsCountEachInstalmentOnce();
     void purchaseBalanceCountsEachInstalmentOnce();
     void attachmentTheDiskCannotTakeIsNotOpened();
+    void attachmentOnAFullDiskSaysSo();
 };
 
 void tst_DocumentParts::pictureSizes_data()
@@ -251,5 +257,56 @@ void tst_DocumentParts::attachmentTheDiskCannotTakeIsNotOpened()
     QVERIFY(QDir(folder).isEmpty());
 }
 
-QTEST_MAIN(tst_DocumentParts)
+namespace {
+
+// The test program run again as a second process that opens an attachment on a disk of its own.
+const char kFullDiskChild[] = "--open-on-a-full-disk";
+constexpr int kCannotMount = 77;
+
+// The second process: mounts a file system of 64 KB as the cache folder, fills it once the
+// attachments' folder is made, opens an attachment there and prints what the user is told and
+// what the folder holds.
+int openOnAFullDisk(const QByteArray &cache)
+{
+    if (!mountSmallDisk(cache, "64k"))
+        return kCannotMount;
+    qputenv("XDG_CACHE_HOME", cache);
+    AttachmentCache attachments([](const QString &) { return true; });
+    const QString folder = attachments.folder();
+    QFile filler(QFile::decodeName(cache) + QStringLiteral("/filler"));
+    if (folder.isEmpty() || !filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 1;
+    filler.write(QByteArray(64 * 1024, 'x'));
+    const Outcome outcome = attachments.open(QStringLiteral("合同.pdf"), QByteArray(8192, 'x'));
+    std::fputs((outcome.message().text + u'\n' + QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u',')).toUtf8().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
+// The user is told why: the disk is full, as the payment files say.
+void tst_DocumentParts::attachmentOnAFullDiskSaysSo()
+{
+    QTemporaryDir cache;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFullDiskChild), cache.path()});
+    QVERIFY(child.waitForFinished(-1));
+    if (child.exitCode() == kCannotMount)
+        QSKIP("mounting a small file system takes root's rights");
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList shown = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    QVERIFY2(shown.first().startsWith(QStringLiteral("无法写入附件文件：")), qPrintable(shown.first()));
+    QVERIFY2(shown.first().endsWith(QStringLiteral("合同.pdf(磁盘空间不足)")), qPrintable(shown.first()));
+    QCOMPARE(shown.value(1), QString());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], kFullDiskChild) == 0)
+        return openOnAFullDisk(argv[2]);
+    QGuiApplication app(argc, argv);
+    tst_DocumentParts test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_documentparts.moc"

@@ -81,6 +81,8 @@ private slots:
     void unselectsSheetsItDoesNotRead_data();
     void unselectsSheetsItDoesNotRead();
     void unselectsASheetReadAfterTheExportChoseItsOwn();
+    void streamsSheetsOutsideTheMemoryLimit_data();
+    void streamsSheetsOutsideTheMemoryLimit();
 
 private:
     QJsonObject exported(const Report &report);
@@ -279,7 +281,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // A workbook of `sheets` sheets, each holding `rows` as its sheet data, as a crafted file may.
-bool writeSheets(const QString &path, int sheets, const QByteArray &rows)
+bool writeSheets(const QString &path, int sheets, const QByteArray &rows, const QByteArray &views = {})
 {
     {
         Workbook book;
@@ -292,8 +294,8 @@ bool writeSheets(const QString &path, int sheets, const QByteArray &rows)
     XlsxPackage package;
     if (!package.open(path, nullptr))
         return false;
-    const QByteArray xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                           + rows + "</sheetData></worksheet>";
+    const QByteArray xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + views
+                           + "<sheetData>" + rows + "</sheetData></worksheet>";
     for (int i = 1; i <= sheets; ++i)
         package.write(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i), xml);
     return package.commit(nullptr);
@@ -1300,6 +1302,20 @@ void tst_Workbook::unselectsSheetsItDoesNotRead_data()
                       "</x:sheetView></x:sheetViews>" + prefixedRows
         << prefixed + "<x:sheetViews><x:sheetView workbookViewId=\"0\"><x:selection activeCell=\"B2\"/></x:sheetView>"
                       "</x:sheetViews>" + prefixedRows;
+    const QByteArray selected = "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>";
+    const QByteArray longComment = "<!--" + QByteArray("a comment ").repeated(7 * 1024) + "-->";
+    QTest::newRow("selected, after a comment of 70 kB")
+        << worksheet + longComment + selected + rows << worksheet + longComment + unselected + rows;
+    // XML ends a comment at the first "--", which must be followed by '>'.
+    for (const QByteArray open : {"<!-->", "<!--->"}) {
+        const QByteArray commented = open + unselected + "-->";
+        QTest::newRow(("selected, after views commented out from " + open).constData())
+            << worksheet + commented + selected + rows << worksheet + commented + unselected + rows;
+    }
+    const QByteArray dashes = "<!--><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"><selection sqref=\"&#45;&#45;\"/>"
+                              "</sheetView></sheetViews>-->";
+    QTest::newRow("selected views commented out, holding escaped dashes")
+        << worksheet + dashes + unselected + rows << worksheet + dashes + unselected + rows;
     const QByteArray notSelected = worksheet + "<sheetViews><sheetView tabSelected=\"0\" workbookViewId=\"0\"/></sheetViews>" + rows;
     QTest::newRow("not selected") << notSelected << notSelected;
     QTest::newRow("no views") << worksheet + properties + rows << worksheet + properties + rows;
@@ -1314,11 +1330,23 @@ void tst_Workbook::unselectsSheetsItDoesNotRead()
     const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
     QVERIFY(writeCraftedWorkbook(path, {{part, sheet}}));
     QString error;
-    QVERIFY2(writesInto(path, QStringLiteral("新表"), &error), qPrintable(error));
+    {
+        // Read whole, the longest of these sheets would be refused.
+        XlsxPackage::setMaxPartBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { XlsxPackage::setMaxPartBytes(XlsxPackage::kMaxPartBytes); });
+        QVERIFY2(writesInto(path, QStringLiteral("新表"), &error), qPrintable(error));
+    }
     XlsxPackage package;
     QByteArray written;
     QVERIFY(package.open(path, nullptr) && package.read(part, &written, nullptr));
     QCOMPARE(written, kept);
+    if (!Python::hasOpenpyxl())
+        return;
+    const QJsonObject shown = runPython("import json, sys, openpyxl\n"
+                                        "b = openpyxl.load_workbook(sys.argv[1])\n"
+                                        "print(json.dumps({'selected': [w.title for w in b.worksheets if w.sheet_view.tabSelected]}))\n",
+                                        {path});
+    QCOMPARE(toStringList(shown.value(QStringLiteral("selected"))), QStringList{QStringLiteral("新表")});
 }
 
 void tst_Workbook::unselectsASheetReadAfterTheExportChoseItsOwn()
@@ -1337,6 +1365,46 @@ void tst_Workbook::unselectsASheetReadAfterTheExportChoseItsOwn()
     QByteArray written;
     QVERIFY(package.open(path, nullptr) && package.read(part, &written, nullptr));
     QVERIFY2(!written.contains("tabSelected"), written.constData());
+}
+
+void tst_Workbook::streamsSheetsOutsideTheMemoryLimit_data()
+{
+    QTest::addColumn<qint64>("streamLimit"); // of one part, in bytes
+    QTest::addColumn<QString>("refusal");    // empty when the export is taken
+    QTest::newRow("selected sheets streamed past the memory limit together") << XlsxPackage::kMaxStreamBytes << QString();
+    QTest::newRow("a selected sheet streaming past its own limit")
+        << qint64(512 * 1024) << QStringLiteral("部件 xl/worksheets/sheet1.xml 解压后超过 0.5 MB，文件太大");
+}
+
+// A selected sheet the export does not write is copied as it is read, a few kB held at a time: it
+// takes nothing of what the workbook may hold in memory, but has a bound of its own.
+void tst_Workbook::streamsSheetsOutsideTheMemoryLimit()
+{
+    QFETCH(qint64, streamLimit);
+    QFETCH(QString, refusal);
+    const QString path = m_dir.filePath(QStringLiteral("流-%1.xlsx").arg(QTest::currentDataTag()));
+    const QByteArray rows = QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").repeated(16 * 1024);
+    QVERIFY(rows.size() > 512 * 1024);
+    QVERIFY(writeSheets(path, 3, rows, "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"));
+    const QByteArray before = fileBytes(path);
+    XlsxPackage::setMaxLoadBytes(1024 * 1024);
+    XlsxPackage::setMaxStreamBytes(streamLimit);
+    const auto restore = qScopeGuard([] {
+        XlsxPackage::setMaxLoadBytes(XlsxPackage::kMaxLoadBytes);
+        XlsxPackage::setMaxStreamBytes(XlsxPackage::kMaxStreamBytes);
+    });
+    QString error;
+    QCOMPARE(writesInto(path, QStringLiteral("新表"), &error), refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(fileBytes(path), before);
+        return;
+    }
+    XlsxPackage package;
+    QByteArray written;
+    QVERIFY(package.open(path, nullptr) && package.read(QStringLiteral("xl/worksheets/sheet3.xml"), &written, nullptr));
+    QVERIFY(written.endsWith(rows + "</sheetData></worksheet>"));
+    QVERIFY2(!written.contains("tabSelected"), written.left(200).constData());
 }
 
 int main(int argc, char *argv[])

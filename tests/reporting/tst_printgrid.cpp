@@ -5,6 +5,7 @@
 #include "session/core/LoginRecord.h"
 #include "support/FileSizeLimit.h"
 #include "support/PdfText.h"
+#include "support/SmallDisk.h"
 #include "support/TestResponder.h"
 
 #include <QDate>
@@ -17,9 +18,6 @@
 #include <QTest>
 
 #include <cstdio>
-
-#include <sched.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -318,8 +316,7 @@ int printOntoAFullDisk(int argc, char *argv[])
 {
     const QString pdf = QString::fromLocal8Bit(argv[2]);
     const QByteArray folder = QFile::encodeName(QFileInfo(pdf).absolutePath());
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+    if (!mountSmallDisk(folder, "64k"))
         return kCannotMount;
     QApplication app(argc, argv);
     QFile filler(QFile::decodeName(folder) + QStringLiteral("/filler"));

@@ -1,6 +1,7 @@
 #include "base/Settings.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/core/SignIn.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@ private slots:
     void userFileIsOwnerOnly();
     void secretNeverFromTheCommandLine_data();
     void secretNeverFromTheCommandLine();
+    void settingTheDiskCannotTakeIsNotKept_data();
+    void settingTheDiskCannotTakeIsNotKept();
 
 private:
     QTemporaryDir m_dir;
@@ -139,6 +142,51 @@ void tst_Settings::secretNeverFromTheCommandLine()
     QCOMPARE(tool.exitCode() != 0, secret);
     const QSettings written(home.filePath(QStringLiteral("Corvanta2011/Corvanta2011.ini")), QSettings::IniFormat);
     QCOMPARE(written.contains(Settings::normalisedPath(path)), !secret);
+}
+
+void tst_Settings::settingTheDiskCannotTakeIsNotKept_data()
+{
+    QTest::addColumn<bool>("byTool"); // finora-config, else the program itself
+    QTest::newRow("the program") << false;
+    QTest::newRow("finora-config") << true;
+}
+
+// The file cannot grow, as on a full disk: the old value stays, in the file and as read, and the
+// one who set it is told.
+void tst_Settings::settingTheDiskCannotTakeIsNotKept()
+{
+    QFETCH(bool, byTool);
+    const QString folder = m_dir.filePath(QStringLiteral("full-%1").arg(QTest::currentDataTag()));
+    Settings::useFolder(folder);
+    const QString section = QStringLiteral("CompanyName");
+    const QString key = QStringLiteral("Name");
+    QVERIFY(Settings::setValue(section, key, QStringLiteral("星河")));
+    QFile file(Settings::userFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QString longer = QStringLiteral("星河物业管理有限公司").repeated(20);
+    bool stored = true;
+    if (byTool) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/user"));
+        tool.setProcessEnvironment(environment);
+        {
+            FileSizeLimit limit(before.size() + 16);
+            tool.start(QStringLiteral(FINORA_CONFIG), {QStringLiteral("set"), section + u'/' + key, longer});
+            QVERIFY(tool.waitForFinished(-1));
+        }
+        stored = tool.exitCode() == 0;
+        QVERIFY2(tool.readAllStandardError().contains("was not saved"), "finora-config said nothing");
+    } else {
+        FileSizeLimit limit(before.size() + 16);
+        stored = Settings::setValue(section, key, longer);
+    }
+    QVERIFY(!stored);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(Settings::value(section, key), QStringLiteral("星河"));
 }
 
 QTEST_MAIN(tst_Settings)

@@ -1,5 +1,7 @@
 #include "AttachmentCache.h"
 
+#include "files/FileFailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,8 +70,8 @@ Outcome AttachmentCache::open(const QString &fileName, const QByteArray &content
     // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
     if (dir.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
         || !file.commit())
-        return Outcome::refused(QStringLiteral("无法写入附件文件：") + path, Dialogs::Icon::Information,
-                                QStringLiteral("提示"));
+        return Outcome::refused(QStringLiteral("无法写入附件文件：%1(%2)").arg(path, FileFailure::reason(file)),
+                                Dialogs::Icon::Information, QStringLiteral("提示"));
     if (!m_openWithProgram || !m_openWithProgram(path))
         return Outcome::refused(QStringLiteral("没有可以打开此附件的程序：") + name, Dialogs::Icon::Information,
                                 QStringLiteral("提示"));
