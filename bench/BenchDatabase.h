@@ -9,6 +9,8 @@
 #include "session/core/DbConnection.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,6 +52,9 @@ inline sqlite3 *createWithSchema(const QString &file)
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         qFatal("cannot create %s", qPrintable(file));
+    // The fill waits for the disk on no statement: scripts insert one row a statement, and a
+    // connection that measures opens the file again with its own settings.
+    exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
     exec(db, QString::fromUtf8(schema.readAll()));
     return db;
 }
@@ -63,13 +68,59 @@ inline void connectToCopy(const QString &fixture, const QString &copy)
         qFatal("cannot open the copy");
 }
 
-// The bare engine on a file, set up as the program sets up its connection; the caller closes it.
+// Qt's driver opens the program's connection without the engine's own mutex (one thread uses it)
+// and with a cache of its own; a floor that took a lock on every step would be a slower floor.
+constexpr int kProgramOpenFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+
+// The program's engine while its connection is open on SQLite, else null.
+inline sqlite3 *programEngine()
+{
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString &name : names) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            return *static_cast<sqlite3 *const *>(handle.constData());
+    }
+    return nullptr;
+}
+
+inline qint64 pragmaValue(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *statement = prepare(db, QByteArray("PRAGMA ") + pragma);
+    const qint64 value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// Stops the run when a floor's engine is set up otherwise than the program's open one.
+inline void expectLikeProgram(sqlite3 *bare)
+{
+    sqlite3 *ours = programEngine();
+    if (!ours)
+        return;
+    if ((sqlite3_db_mutex(ours) == nullptr) != (sqlite3_db_mutex(bare) == nullptr))
+        qFatal("the floor's engine locks otherwise than the program's");
+    for (const char *pragma : {"cache_size", "busy_timeout"}) {
+        if (pragmaValue(ours, pragma) != pragmaValue(bare, pragma))
+            qFatal("the floor's %s differs from the program's", pragma);
+    }
+}
+
+// The bare engine on a file, opened and set up as the program opens and sets up its connection
+// (and checked against it when that is open); the caller closes it.
 inline sqlite3 *openBare(const QString &file, int flags = SQLITE_OPEN_READWRITE)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, flags | kProgramOpenFlags, nullptr) != SQLITE_OK)
         qFatal("cannot open %s", qPrintable(file));
+    sqlite3_busy_timeout(db, int(Connection::kBusyTimeout.count()));
+    sqlite3_extended_result_codes(db, 1);
     exec(db, QString::fromLatin1(Connection::kSqlitePageCache));
+    // The program's connection gathers missing statistics as it opens, so plans are made alike; as
+    // there, a file it may not write keeps the plans it had.
+    sqlite3_exec(db, "PRAGMA optimize = 0x10002", nullptr, nullptr, nullptr);
+    expectLikeProgram(db);
     return db;
 }
 
