@@ -173,8 +173,8 @@ qint64 statusKb(const char *field)
 }
 
 // The list read and shown three times beside the floor, on a file of kTimedClaims unpaid claims after
-// `history` paid ones; printed as the case `name`. Returns the list's median.
-qint64 timeList(const char *name, const QTemporaryDir &dir, QTextStream &out, const ClaimLists::Request &request,
+// `history` paid ones; printed as the case `name`. Returns the list's median and the floor's.
+Medians timeList(const char *name, const QTemporaryDir &dir, QTextStream &out, const ClaimLists::Request &request,
                 int history = 0)
 {
     const QString path = dir.filePath(QStringLiteral("timed-%1.sqlite").arg(history));
@@ -200,9 +200,10 @@ qint64 timeList(const char *name, const QTemporaryDir &dir, QTextStream &out, co
     }
     sqlite3_close(bare);
     out.flush();
-    printCase(name, bareRows, spreadOf(listTimes).median, spreadOf(bareTimes).median);
+    const Medians medians{spreadOf(listTimes).median, spreadOf(bareTimes).median};
+    printCase(name, bareRows, medians.ours, medians.floor);
     CloseDBConnection();
-    return spreadOf(listTimes).median;
+    return medians;
 }
 
 void measureMemory(const QTemporaryDir &dir, QTextStream &out)
@@ -238,8 +239,8 @@ int main(int argc, char *argv[])
     timeList("claimlist-cash", dir, out, kRequest);
     if (isSmokeRun())
         return 0;
-    const qint64 withHistory = timeList("claimlist-history", dir, out, kAllDepartments, kTimedClaims);
-    const qint64 withTenfold = timeList("claimlist-history", dir, out, kAllDepartments, 10 * kTimedClaims);
-    printHistoryGrowth("claimlist", double(withHistory), double(withTenfold));
+    const Medians withHistory = timeList("claimlist-history", dir, out, kAllDepartments, kTimedClaims);
+    const Medians withTenfold = timeList("claimlist-history", dir, out, kAllDepartments, 10 * kTimedClaims);
+    printHistoryGrowths("claimlist", withHistory, withTenfold);
     return 0;
 }

@@ -319,8 +319,8 @@ QString extractionTimes()
 }
 
 // The listing and the floor in turn, `runs` times, each once before the runs; their medians printed as
-// the case at N = the claim lines listed. Returns the listing's median.
-qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &shape, int runs, QTextStream &out)
+// the case at N = the claim lines listed. Returns the listing's median and the floor's.
+Medians timeListing(const char *name, const QTemporaryDir &dir, const FileShape &shape, int runs, QTextStream &out)
 {
     const QString path = dir.filePath(shape.fileName());
     createDatabase(path, shape);
@@ -348,10 +348,10 @@ qint64 timeListing(const char *name, const QTemporaryDir &dir, const FileShape &
     out << "  " << listed << " upload lines from " << bareRows << " claim lines; by extraction: "
         << extractionTimes() << "\n";
     out.flush();
-    const qint64 ours = spreadOf(listTimes).median;
-    printCase(name, bareRows, double(ours), double(spreadOf(bareTimes).median));
+    const Medians medians{spreadOf(listTimes).median, spreadOf(bareTimes).median};
+    printCase(name, bareRows, medians.ours, medians.floor);
     CloseDBConnection();
-    return ours;
+    return medians;
 }
 
 // The list made twice in one document, as a second 凭证列表 in the same window: the memory each added at its
@@ -428,16 +428,16 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QTextStream out(stdout);
     const FileShape tenN{10 * kClaimsPerDepartment, 0};
-    const qint64 atN = timeListing("upload-list", dir, {}, timedRuns(kRuns), out);
+    const Medians atN = timeListing("upload-list", dir, {}, timedRuns(kRuns), out);
     if (!isSmokeRun()) {
-        const qint64 atTenN = timeListing("upload-list", dir, tenN, 3, out);
-        printGrowth("upload-list", double(atN), double(atTenN));
+        const Medians atTenN = timeListing("upload-list", dir, tenN, 3, out);
+        printGrowth("upload-list", double(atN.ours), double(atTenN.ours));
         // The same pending claims behind as many, then ten times as many, of the years before.
-        const qint64 withHistory =
+        const Medians withHistory =
             timeListing("upload-list-history", dir, {kClaimsPerDepartment, kClaimsPerDepartment}, kRuns, out);
-        const qint64 withTenfold =
+        const Medians withTenfold =
             timeListing("upload-list-history", dir, {kClaimsPerDepartment, 10 * kClaimsPerDepartment}, kRuns, out);
-        printHistoryGrowth("upload-list", double(withHistory), double(withTenfold));
+        printHistoryGrowths("upload-list", withHistory, withTenfold);
     }
     relistPeaks(dir, isSmokeRun() ? FileShape{} : tenN);
     timeUpload(dir, out);
