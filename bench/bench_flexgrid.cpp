@@ -10,6 +10,7 @@
 
 #include "CaseLine.h"
 #include "support/PeakMemory.h"
+#include "SmokeRun.h"
 #include "Spread.h"
 #include "payment/ListWindowParts.h"
 #include "rows/Rows.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
+const int kRecords = isSmokeRun() ? 1000 : 100000;
+const int kRuns = timedRuns(3);
 constexpr int kCols = 15;
 
 // Built before any timing, so every fill copies the same shared strings.
@@ -211,18 +213,18 @@ int main(int argc, char **argv)
 
     double load[3] = {};
     getloadavg(load, 3);
-    out << "  " << kRecords << " x " << kCols << " cells, redraw off, medians of 3 runs; load average " << load[0]
+    out << "  " << kRecords << " x " << kCols << " cells, redraw off, medians of " << kRuns << " runs; load average " << load[0]
         << ' ' << load[1] << ' ' << load[2] << '\n';
     out.flush();
     QList<qint64> floors, fills;
-    for (int run = 1; run <= 3; ++run) {
+    for (int run = 1; run <= kRuns; ++run) {
         floors << floorFill(records);
         fills << fillByTextMatrix(records);
     }
     printCase("flexgrid-settextmatrix", kRecords, double(spreadOf(fills).median), double(spreadOf(floors).median));
     floors.clear();
     fills.clear();
-    for (int run = 1; run <= 3; ++run) {
+    for (int run = 1; run <= kRuns; ++run) {
         floors << floorSplit(lines);
         fills << fillByAddItem(lines);
     }

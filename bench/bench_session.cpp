@@ -21,6 +21,7 @@
 
 #include "BenchDatabase.h"
 #include "CaseLine.h"
+#include "SmokeRun.h"
 #include "support/PeakMemory.h"
 #include "support/Controls.h"
 
@@ -68,12 +69,14 @@ void runScript(sqlite3 *db, const QString &path)
     BenchDatabase::exec(db, QString::fromUtf8(script.readAll()));
 }
 
-// The demo database, grown as bench/grow-demo.sql says.
+// The demo database, grown as bench/grow-demo.sql says; a smoke run takes the demo as it is, its
+// smallest size, on which every window of the session still opens and lists.
 void buildFixture(const QString &file)
 {
     sqlite3 *db = BenchDatabase::createWithSchema(file);
     runScript(db, QStringLiteral(FINORA_SOURCE_DIR "/schema/demo-data.sql"));
-    runScript(db, QStringLiteral(FINORA_SOURCE_DIR "/bench/grow-demo.sql"));
+    if (!isSmokeRun())
+        runScript(db, QStringLiteral(FINORA_SOURCE_DIR "/bench/grow-demo.sql"));
     sqlite3_close(db);
 }
 
