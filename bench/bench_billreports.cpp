@@ -18,6 +18,7 @@
 #include "BenchDatabase.h"
 #include "CaseLine.h"
 #include "SmokeRun.h"
+#include "Spread.h"
 #include "support/Controls.h"
 #include "NoDialogs.h"
 
@@ -213,8 +214,10 @@ void summary(sqlite3 *bare)
 
 // The read of the detail list (BookDetail::bills) against the statement it sends; and the refresh as
 // the user waits for it, in the window shown, from the click to the list laid out and drawn,
-// against the statements the refresh sends. The per-bill growth from 10 000 to 100 000 bills is
-// the reads' and the floor's.
+// against the statements the refresh sends. The refresh is also split in two: its work, the click
+// without the drawing, against the statements; and the drawing it leaves, against one frame of the
+// whole window redrawn with nothing changed, since the repaint draws all the refresh touched, not the
+// list alone. The per-bill growth from 10 000 to 100 000 bills is the reads' and the floor's.
 void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
 {
     QList<double> reads, floors, refreshes;
@@ -242,10 +245,18 @@ void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
             for (const auto &read : refreshFloor)
                 read->run({bookText});
         });
+        // The click and the drawing it leaves timed apart too, to tell the refresh's work from its frame.
+        QList<double> works, drawings;
         const double shown = medianMs([&] {
+            QElapsedTimer phase;
+            phase.start();
             refresh->click();
+            works << phase.nsecsElapsed() / 1e6;
+            phase.restart();
             bills->viewport()->repaint();
+            drawings << phase.nsecsElapsed() / 1e6;
         });
+        const double frame = medianMs([&] { window.repaint(); });
         if (bills->rows() != size + 1)
             qFatal("the detail lists %d bills", bills->rows() - 1);
         out << "  " << size << " bills: " << QString::number(gateway * 1000.0 / size, 'f', 2) << " us a bill read, "
@@ -254,6 +265,8 @@ void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
         out.flush();
         printCase("book-detail", size, gateway, engine);
         printCase("book-detail-window", size, shown, refreshEngine);
+        printCase("book-detail-window-work", size, spreadOf(works).median, refreshEngine);
+        printCase("book-detail-window-drawing", size, spreadOf(drawings).median, frame);
         reads << gateway;
         floors << engine;
         refreshes << shown;

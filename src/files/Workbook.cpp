@@ -167,6 +167,11 @@ bool Workbook::loadWorkbookPart(QString *error)
                 entry->isWorksheet = relationship->type.endsWith(QLatin1String("/worksheet"));
             }
         }
+        // Such a file is damaged: refused here, before the rest of its sheets are listed.
+        if (entry->part.isEmpty()) {
+            setError(error, QStringLiteral("工作表 %1 没有对应的部件，文件可能已损坏，没有写入这个工作簿").arg(entry->name));
+            return false;
+        }
         if (!m_sheetsByName.contains(entry->name)) // a later sheet of the same name stays unfound
             m_sheetsByName.insert(entry->name, entry.get());
         m_sheets.push_back(std::move(entry));
@@ -469,10 +474,6 @@ bool Workbook::showSheet(const SheetEntry &shown, QString *error)
 // Reads the sheet whole only when its head is not plain enough to be read alone.
 bool Workbook::unselectUnread(SheetEntry &entry, QString *error)
 {
-    if (entry.part.isEmpty()) {
-        setError(error, QStringLiteral("工作表 %1 没有对应的部件，文件可能已损坏，没有写入这个工作簿").arg(entry.name));
-        return false;
-    }
     SheetHead head;
     const auto take = [&](QByteArrayView piece) { return head.append(piece) == SheetHead::State::Incomplete; };
     if (!m_package->readPieces(entry.part, take, error))

@@ -68,6 +68,8 @@ private slots:
     void createsWorkbookWhereNoFileIs();
     void refusesFilesThatAreNotWorkbooks_data();
     void refusesFilesThatAreNotWorkbooks();
+    void refusesSheetEntriesWithoutAPart_data();
+    void refusesSheetEntriesWithoutAPart();
     void failedSaveLeavesTheFolderAsItWas_data();
     void failedSaveLeavesTheFolderAsItWas();
     void refusesPartsInflatingPastTheLimit_data();
@@ -1036,6 +1038,43 @@ void tst_Workbook::refusesFilesThatAreNotWorkbooks()
     QVERIFY(book.sheetNames().isEmpty());
     QVERIFY(!book.save());
     QCOMPARE(fileBytes(path), bytes);
+}
+
+void tst_Workbook::refusesSheetEntriesWithoutAPart_data()
+{
+    QTest::addColumn<QByteArray>("entries"); // of the workbook part's sheet list
+    QTest::addColumn<QString>("named");      // the sheet the refusal names
+    const QByteArray sheet1 = "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>";
+    QTest::newRow("first names no relationship")
+        << "<sheet name=\"一月\" sheetId=\"2\" r:id=\"rId9\"/>" + sheet1 << QStringLiteral("一月");
+    QTest::newRow("last names no relationship")
+        << sheet1 + "<sheet name=\"二月\" sheetId=\"2\" r:id=\"rId9\"/>" << QStringLiteral("二月");
+    QTest::newRow("without an id") << sheet1 + "<sheet name=\"三月\" sheetId=\"2\"/>" << QStringLiteral("三月");
+}
+
+// A sheet entry without a part is a damaged file: refused on opening, before the rest is read.
+void tst_Workbook::refusesSheetEntriesWithoutAPart()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QString, named);
+    const QByteArray relationType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QString path = m_dir.filePath(QStringLiteral("unmatched-%1.xlsx").arg(QTest::currentDataTag()));
+    QVERIFY(writeCraftedWorkbook(
+        path, {{QStringLiteral("xl/workbook.xml"),
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + relationType
+                    + "\"><sheets>" + entries + "</sheets></workbook>"},
+               {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"" + relationType + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                "</Relationships>"}}));
+    const QByteArray before = fileBytes(path);
+    Workbook book;
+    QString error;
+    QVERIFY(!book.open(path, &error));
+    QVERIFY2(error.contains(QStringLiteral("工作表 %1 没有对应的部件").arg(named)), qPrintable(error));
+    QVERIFY(book.sheetNames().isEmpty());
+    QVERIFY(!book.sheetToWrite(QStringLiteral("导出")));
+    QCOMPARE(fileBytes(path), before);
 }
 
 void tst_Workbook::failedSaveLeavesTheFolderAsItWas_data()
