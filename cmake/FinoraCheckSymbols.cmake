@@ -1,11 +1,11 @@
 # The build step that keeps the program's connection out of a window library:
-# cmake -DFINORA_LIBRARY=<library> -DFINORA_FOLDER=<its folder> -DFINORA_NM=<nm> -DFINORA_STAMP=<file>
+# cmake -DFINORA_LIBRARY=<library> -DFINORA_FOLDER=<its folder> -DFINORA_NM=<nm>
 #   -P FinoraCheckSymbols.cmake <the library's object files>
 # A window file may declare DBConnection() itself and pass every include check; what its object
-# calls it cannot hide. Touches <file> when no object of the library refers to DBConnection().
+# calls it cannot hide. Run before the library links, which it stops when an object refers to
+# DBConnection().
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE ${FINORA_STAMP})
 set(objects "")
 set(after_script FALSE)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -37,4 +37,3 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "A window library calls the program's connection:${faults}")
 endif()
-file(TOUCH ${FINORA_STAMP})

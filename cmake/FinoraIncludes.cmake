@@ -4,6 +4,8 @@
 # Stand-ins for characters that CMake's lists would take as their own: a backslash, which
 # escapes the list's separator, and the separator itself.
 string(ASCII 1 FINORA_BACKSLASH)
+# What a raw string's opening stands for while the text before it is read.
+string(ASCII 2 FINORA_RAW_OPENING)
 string(ASCII 239 187 191 FINORA_BYTE_ORDER_MARK)
 string(ASCII 11 12 FINORA_VERTICAL_SPACE)
 
@@ -29,22 +31,56 @@ function(finora_directive_lines file result)
     list(FILTER lines INCLUDE REGEX "^[ \t]*(#|%:)")
     list(JOIN lines "\n" text)
   endif()
-  set(b ${FINORA_BACKSLASH})
-  # Tokens, tried in this order at each place: a raw string, a string, a character, a block
-  # comment, a line comment, a run of text that starts none of these, one character.
-  string(REGEX MATCHALL
-    "R\"\\([^)]*\\)+([^)\"][^)]*\\)+)*\"|\"[^\"${b}\n]*(${b}.[^\"${b}\n]*)*\"|'[^'${b}\n]*(${b}.[^'${b}\n]*)*'|/\\*[^*]*\\*+([^*/][^*]*\\*+)*/|//[^\n]*|[^\"'/R]+|."
-    tokens "${text}")
-  list(TRANSFORM tokens REPLACE "^/\\*.*" " ")
-  list(TRANSFORM tokens REPLACE "^//.*" "")
-  list(TRANSFORM tokens REPLACE "^R\"\\(.*" "\"\"")
-  list(JOIN tokens "" text)
+  finora_drop_comments("${text}" text)
   string(REPLACE "\n" ";" lines "${text}")
   list(FILTER lines INCLUDE REGEX "^[ \t]*(#|%:)")
   list(TRANSFORM lines REPLACE "^[ \t]*(#|%:)[ \t]*" "#")
   list(TRANSFORM lines REPLACE "[ \t]+$" "")
   string(REPLACE "${FINORA_BACKSLASH}" "\\" lines "${lines}")
   set(${result} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# <text> with its comments dropped and each raw string made "", into <result>. Tokens, tried in
+# this order at each place: the opening of a raw string, a name, a number (whose digits a quote
+# may separate: 1'000), a string, a character, a block comment, a line comment, a run of text that
+# starts none of these, one character. A raw string ends only at its own delimiter, which no
+# regular expression here can match, so the text after each opening is read afresh.
+function(finora_drop_comments text result)
+  set(b ${FINORA_BACKSLASH})
+  set(raw_opening "(u8|[uUL])?R\"[^ ()${b}\t\n\"]*\\(")
+  set(token "${raw_opening}|[A-Za-z_][A-Za-z0-9_]*|\\.?[0-9]([A-Za-z0-9_.]|'[A-Za-z0-9_]|[eEpP][-+])*")
+  string(APPEND token "|\"[^\"${b}\n]*(${b}.[^\"${b}\n]*)*\"|'[^'${b}\n]*(${b}.[^'${b}\n]*)*'")
+  string(APPEND token "|/\\*[^*]*\\*+([^*/][^*]*\\*+)*/|//[^\n]*|[^\"'/A-Za-z0-9_.]+|.")
+  set(read "")
+  while(NOT text STREQUAL "")
+    string(REGEX MATCHALL "${token}" tokens "${text}")
+    set(openings ${tokens})
+    list(TRANSFORM openings REPLACE "^${raw_opening}$" "${FINORA_RAW_OPENING}")
+    list(FIND openings "${FINORA_RAW_OPENING}" opening)
+    if(opening GREATER -1)
+      list(SUBLIST tokens 0 ${opening} tokens)
+    endif()
+    list(TRANSFORM tokens REPLACE "^/\\*.*" " ")
+    list(TRANSFORM tokens REPLACE "^//.*" "")
+    list(JOIN tokens "" before)
+    string(APPEND read "${before}")
+    if(opening EQUAL -1)
+      break()
+    endif()
+    string(LENGTH "${before}" start)
+    string(SUBSTRING "${text}" ${start} -1 text)
+    string(REGEX MATCH "^${raw_opening}" opened "${text}")
+    string(REGEX REPLACE "^[^\"]*\"(.*).$" ")\\1\"" closing "${opened}")
+    string(FIND "${text}" "${closing}" end)
+    string(APPEND read "\"\"")
+    if(end EQUAL -1)
+      break()
+    endif()
+    string(LENGTH "${closing}" length)
+    math(EXPR end "${end} + ${length}")
+    string(SUBSTRING "${text}" ${end} -1 text)
+  endwhile()
+  set(${result} "${read}" PARENT_SCOPE)
 endfunction()
 
 # The lines of <lines> the compiler reads, into <result>: those under "#if 0", or in a branch
@@ -218,7 +254,8 @@ endfunction()
 
 # A window library (any but the core ones: finora_ui, finora_session and finora_shell too, since
 # they show what documents hold) reaches no database header, itself or through a header of ours
-# it includes: the connection, record sets, Qt Sql. Its work with the database goes through its
+# it includes: the connection, record sets, Qt Sql, or a database engine's own API (SQLite's, ODBC's).
+# Its work with the database goes through its
 # documents, which core libraries make on the program's connection. Each header is read once
 # (finora_includes remembers it), however many sources reach it.
 function(finora_refuse_database_in_window library fault_list)
@@ -250,7 +287,7 @@ function(finora_refuse_database_in_window library fault_list)
         set(fault "")
         if(ours MATCHES "^db/(Connection|Recordset)\\.h$")
           set(fault ${ours})
-        elseif(NOT ours AND header MATCHES "^(QtSql(/.*)?|QSql[A-Za-z]*|qsql[a-z_]*\\.h)$")
+        elseif(NOT ours AND header MATCHES "^(QtSql(/.*)?|QSql[A-Za-z]*|qsql[a-z_]*\\.h|sqlite3\\.h|sql\\.h|sqlext\\.h)$")
           set(fault <${header}>)
         endif()
         if(fault)

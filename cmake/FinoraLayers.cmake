@@ -1,7 +1,7 @@
 # The libraries of src/ and the checks that keep their graph true. What a library links is
 # checked when configuring; what its sources include, by a build step of each library that runs
 # again whenever a file it read changes (cmake/FinoraCheckLibrary.cmake); and that no window
-# library calls DBConnection(), by a build step on its objects (cmake/FinoraCheckSymbols.cmake).
+# library calls DBConnection(), by a step on its objects before it links (cmake/FinoraCheckSymbols.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/FinoraIncludes.cmake)
 
@@ -56,7 +56,18 @@ function(finora_library name)
   endif()
   add_library(${library} ${FINORA_LIBRARY_TYPE} ${units})
   target_include_directories(${library} PUBLIC ${include_dir})
-  target_link_libraries(${library} PUBLIC finora_options ${arg_LINKS})
+  # The database engine stays with the library that wraps it: nothing that links that library
+  # links the engine too, so a shared window library cannot call it by a hand-made declaration.
+  set(engine ${arg_LINKS})
+  list(FILTER engine INCLUDE REGEX "^SQLite::")
+  set(passed_on ${arg_LINKS})
+  list(FILTER passed_on EXCLUDE REGEX "^SQLite::")
+  target_link_libraries(${library} PUBLIC finora_options ${passed_on} PRIVATE ${engine})
+  # A shared library may otherwise leave a call to what it does not link (SQLite's own API in a
+  # window) for the program to resolve.
+  if(FINORA_LIBRARY_TYPE STREQUAL "SHARED")
+    target_link_options(${library} PRIVATE LINKER:--no-undefined)
+  endif()
   # Filled by finora_check_layers, once every library's links are known.
   target_include_directories(${library} BEFORE PRIVATE ${CMAKE_BINARY_DIR}/layers/refused/${library})
   set_property(TARGET ${library} PROPERTY finora_folder ${folder})
@@ -84,7 +95,7 @@ function(finora_holds file content result)
 endfunction()
 
 # The build steps that check <library>: its includes before its sources compile, and for a
-# window library, its objects once compiled. The target finora_layers runs every include check.
+# window library, its objects before they link. The target finora_layers runs every include check.
 function(finora_add_checks library folder sources)
   set(checked ${CMAKE_BINARY_DIR}/layers/checked)
   set(stamp ${checked}/${library}.includes)
@@ -106,19 +117,13 @@ function(finora_add_checks library folder sources)
   if(core)
     return()
   endif()
-  set(stamp ${checked}/${library}.symbols)
-  add_custom_command(OUTPUT ${stamp}
+  # Before the library links or archives, so no target that links it, nor one named on its own
+  # (the library, a program, a test), is built past a window that calls the connection.
+  add_custom_command(TARGET ${library} PRE_LINK
     COMMAND ${CMAKE_COMMAND} -DFINORA_LIBRARY=${library} -DFINORA_FOLDER=${folder} -DFINORA_NM=${CMAKE_NM}
-            -DFINORA_STAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckSymbols.cmake
-            "$<TARGET_OBJECTS:${library}>"
-    DEPENDS "$<TARGET_OBJECTS:${library}>" ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckSymbols.cmake
+            -P ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckSymbols.cmake "$<TARGET_OBJECTS:${library}>"
     COMMAND_EXPAND_LISTS
     COMMENT "Checking the objects of ${library}")
-  add_custom_target(${library}_symbols ALL DEPENDS ${stamp})
-  # Ninja knows each object as a file to make; the other generators need the library made first.
-  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
-    add_dependencies(${library}_symbols ${library})
-  endif()
 endfunction()
 
 # Every header of a Qt module includes the module's global header (QtGui/qtguiglobal.h):

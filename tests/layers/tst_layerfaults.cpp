@@ -25,7 +25,8 @@ private slots:
     void faultIsRefused();
     void textTheCompilerSkipsPasses_data();
     void textTheCompilerSkipsPasses();
-    void windowDeclaringTheConnectionIsRefused();
+    void windowCallingPastItsIncludesIsRefused_data();
+    void windowCallingPastItsIncludesIsRefused();
 
 private:
     void applyEdits(const QList<Edit> &edits);
@@ -177,6 +178,10 @@ void LayerFaultsTest::faultIsRefused_data()
     QTest::newRow("a Qt Sql header in a window")
         << appended(windowSource, QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;")) << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <QSqlQuery>");
+    for (const QString &header : {QStringLiteral("sqlite3.h"), QStringLiteral("sql.h"), QStringLiteral("sqlext.h")})
+        QTest::newRow(qPrintable(QStringLiteral("a database engine's own <%1> in a window").arg(header)))
+            << appended(windowSource, QStringLiteral("#include <%1>").arg(header)) << false
+            << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <%1>").arg(header);
     QTest::newRow("record sets in a window")
         << appended(windowSource, QStringLiteral("#include \"db/Recordset.h\"")) << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes db/Recordset.h");
@@ -213,6 +218,14 @@ void LayerFaultsTest::faultIsRefused_data()
         << appended(coreSource, QStringLiteral("/* the\nwidgets */ #include <QWidget>")) << false << widgetRefusal;
     QTest::newRow("a comment's marks inside strings")
         << appended(coreSource, QStringLiteral("static const char *kOpen = \"/*\";\n#include <QWidget>\nstatic const char *kClose = \"*/\";"))
+        << false << widgetRefusal;
+    QTest::newRow("a string after a raw string with a delimiter")
+        << appended(coreSource, QStringLiteral("static const char *kRaw = R\"x(\")x\" \"/*\";\n#include <QWidget>\n"
+                                               "static const char *kClose = \"*/\";"))
+        << false << widgetRefusal;
+    QTest::newRow("a quote in a number before a string")
+        << appended(coreSource, QStringLiteral("static const int kMany = 1'000; static const char *kOpen = \"'/*\";\n"
+                                               "#include <QWidget>\nstatic const char *kClose = \"*/\";"))
         << false << widgetRefusal;
     QTest::newRow("a header by its absolute path")
         << appended(coreSource, QStringLiteral("#include <%1/src/ui/GridFormat.h>").arg(m_copy.path())) << false
@@ -282,6 +295,8 @@ void LayerFaultsTest::textTheCompilerSkipsPasses_data()
 
     QTest::newRow("an include under #if 0") << QStringLiteral("#if 0\n#include <QWidget>\n#endif");
     QTest::newRow("an include in a block comment") << QStringLiteral("/* was:\n#include <QWidget>\n*/");
+    QTest::newRow("an include in a raw string with a delimiter")
+        << QStringLiteral("static const char *kText = R\"x(\n#include <QWidget>\n)\" )x\";");
 }
 
 void LayerFaultsTest::textTheCompilerSkipsPasses()
@@ -295,23 +310,36 @@ void LayerFaultsTest::textTheCompilerSkipsPasses()
     QVERIFY2(output.isEmpty(), qPrintable(output));
 }
 
-// A window that declares the program's connection itself passes every include check; its
-// object still calls DBConnection(), and the build refuses that.
-void LayerFaultsTest::windowDeclaringTheConnectionIsRefused()
+// A window that declares what it may not call passes every include check; its object still calls
+// it, and the library itself does not link, so nothing that links it is built either.
+void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
 {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("the program's connection")
+        << false
+        << QStringLiteral("class Connection;\nConnection &DBConnection();\n"
+                          "Connection &handMadeConnection() { return DBConnection(); }")
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session calls DBConnection(): "
+                          "a window leaves the database to its documents");
+}
+
+void LayerFaultsTest::windowCallingPastItsIncludesIsRefused()
+{
+    QFETCH(bool, shared);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+
     const QString windowSource = QStringLiteral("src/session/Utilities.cpp");
-    const QString clean = build(false, QStringLiteral("finora_session_symbols"));
+    const QString clean = build(shared, QStringLiteral("finora_session"));
     QVERIFY2(clean.isEmpty(), qPrintable(clean));
-    applyEdits({{windowSource, {},
-                 QStringLiteral("class Connection;\nConnection &DBConnection();\n"
-                                "Connection &handMadeConnection() { return DBConnection(); }")}});
-    const QString output = build(false, QStringLiteral("finora_session_symbols"));
+    applyEdits({{windowSource, {}, text}});
+    const QString output = build(shared, QStringLiteral("finora_session"));
     restore(windowSource);
     QVERIFY2(!output.isEmpty(), "the change was not refused");
-    QVERIFY2(output.simplified().contains(QStringLiteral(
-                 "session/Utilities.cpp of the window library finora_session calls DBConnection(): "
-                 "a window leaves the database to its documents")),
-             qPrintable(output));
+    QVERIFY2(output.simplified().contains(refusal), qPrintable(output));
 }
 
 // Appends <after> to each file, or puts it in place of <before>.
