@@ -125,26 +125,18 @@ QString FlexGridModel::text(int row, int col) const
         return {};
     if (!isSourceRow(row))
         return storedRow(row).texts.value(col);
-    if (!m_writtenTexts.isEmpty()) {
-        const auto written = m_writtenTexts.constFind(styleKey(row, col));
-        if (written != m_writtenTexts.cend())
-            return *written;
-    }
     return m_source->text(row - m_fixedRows, col);
 }
 
 void FlexGridModel::setText(int row, int col, const QString &text)
 {
-    if (!isValidCell(row, col))
+    // A shown row's texts are its owner's: written over, they would outlast its changes.
+    if (!isValidCell(row, col) || isSourceRow(row))
         return;
-    if (isSourceRow(row)) {
-        m_writtenTexts.insert(styleKey(row, col), text);
-    } else {
-        QStringList &texts = storedRow(row).texts;
-        if (texts.size() <= col)
-            texts.resize(m_cols);
-        texts[col] = text;
-    }
+    QStringList &texts = storedRow(row).texts;
+    if (texts.size() <= col)
+        texts.resize(m_cols);
+    texts[col] = text;
     if (m_redraw)
         notifyCellChanged(row, col);
 }
@@ -238,7 +230,7 @@ void FlexGridModel::sourceAboutToReset()
         beginResetModel();
 }
 
-// The shown rows are new: what was written over the old ones goes with them.
+// The shown rows are new: the styles given to the old ones go with them.
 void FlexGridModel::sourceReset()
 {
     const int count = qMax(0, m_source->count());
@@ -262,6 +254,7 @@ void FlexGridModel::sourceInserted(int first, int last)
     m_sourceCount += count;
     if (m_redraw)
         endInsertRows();
+    renumberedFrom(last + 1);
 }
 
 void FlexGridModel::sourceAboutToRemove(int first, int last)
@@ -278,6 +271,14 @@ void FlexGridModel::sourceRemoved(int first, int last)
     m_sourceCount -= count;
     if (m_redraw)
         endRemoveRows();
+    renumberedFrom(first);
+}
+
+// The rows from model row `first` on stand elsewhere: their headings, the numbers shown, changed.
+void FlexGridModel::renumberedFrom(int first)
+{
+    if (m_redraw && first < rowCount())
+        emit headerDataChanged(Qt::Vertical, first, rowCount() - 1);
 }
 
 void FlexGridModel::clearCells()
@@ -459,6 +460,11 @@ void FlexGridModel::setRedraw(bool redraw)
         beginResetModel();
 }
 
+bool FlexGridModel::showsRowNumber(int row, int col) const
+{
+    return isSourceRow(row) && m_source->showsRowNumber(row - m_fixedRows, col);
+}
+
 bool FlexGridModel::isValidCell(int row, int col) const
 {
     return row >= 0 && row < rows() && col >= 0 && col < m_cols;
@@ -496,7 +502,9 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_cols)
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole && section >= 0 && section < rowCount() ? QString::number(section + 1) : QVariant();
+    if (section < 0 || section >= m_cols)
         return {};
     return headingData(section, role);
 }
@@ -594,7 +602,6 @@ void FlexGridModel::releaseSource()
     m_sourceConnections.clear();
     m_source.reset();
     m_sourceCount = 0;
-    m_writtenTexts.clear();
 }
 
 FlexGridModel::CellStyle FlexGridModel::sourceStyle(int row, int col) const
@@ -622,9 +629,6 @@ FlexGridModel::CellStyle &FlexGridModel::ownStyle(int row, int col)
 
 void FlexGridModel::dropStylesOutside(int rows, int cols)
 {
-    m_writtenTexts.removeIf([&](QHash<quint64, QString>::iterator it) {
-        return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
-    });
     m_styles.removeIf([&](StyleHash::iterator it) {
         return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
     });
@@ -642,7 +646,6 @@ void FlexGridModel::dropStylesOfRow(int row)
 void FlexGridModel::dropStylesOfRows(int first, int last)
 {
     const auto inside = [first, last](int row) { return row >= first && row <= last; };
-    m_writtenTexts.removeIf([&](QHash<quint64, QString>::iterator it) { return inside(rowOfKey(it.key())); });
     m_styles.removeIf([&](StyleHash::iterator it) { return inside(rowOfKey(it.key())); });
     m_tints.removeIf([&](QHash<int, RowTint>::iterator it) { return inside(it.key()); });
 }
@@ -662,14 +665,6 @@ void FlexGridModel::splitTint(int row, int col)
 
 void FlexGridModel::shiftStyles(int fromRow, int delta)
 {
-    if (!m_writtenTexts.isEmpty()) {
-        QHash<quint64, QString> shiftedTexts;
-        for (auto it = m_writtenTexts.cbegin(); it != m_writtenTexts.cend(); ++it) {
-            const int row = rowOfKey(it.key());
-            shiftedTexts.insert(styleKey(row >= fromRow ? row + delta : row, colOfKey(it.key())), it.value());
-        }
-        m_writtenTexts = std::move(shiftedTexts);
-    }
     if (m_styles.isEmpty() && m_tints.isEmpty())
         return;
     QHash<int, RowTint> shiftedTints;
@@ -700,7 +695,9 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-        return text(row, col);
+        return showsRowNumber(row, col) ? QString() : text(row, col);
+    case RowNumberRole:
+        return showsRowNumber(row, col);
     case Qt::TextAlignmentRole:
         return int(displayAlignment(row, col));
     case Qt::BackgroundRole: {

@@ -21,9 +21,12 @@ class FlexGridRows;
 // list may be shorter than cols(): missing cells are empty.
 //
 // The body rows may instead come from typed rows the owner keeps (showRows):
-// their cells are made when asked, and a cell written afterwards is kept on its
-// own. Rows added after them are held as texts; inserting or removing a row
-// among them turns them into texts first.
+// their cells are made when asked and their texts are the owner's alone (writing
+// over one does nothing); a style given to a cell stays with its row. A cell that
+// shows the row's number serves it as the row's vertical heading, not as its data,
+// so that a row coming in or going changes no other row's data. Rows added after
+// them are held as texts; inserting or removing a row among them turns them into
+// texts first.
 //
 // Alignments are Qt alignments; one without a horizontal part means
 // "general": numbers right, text left.
@@ -32,7 +35,8 @@ class FlexGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Role { PictureRole = Qt::UserRole + 1, PictureAlignmentRole };
+    // RowNumberRole: whether the cell shows its row's vertical heading in place of a text.
+    enum Role { PictureRole = Qt::UserRole + 1, PictureAlignmentRole, RowNumberRole };
 
     static constexpr Qt::Alignment kGeneral = Qt::AlignVCenter;
 
@@ -87,6 +91,7 @@ public:
     void setRedraw(bool redraw);
 
     bool isValidCell(int row, int col) const;
+    bool showsRowNumber(int row, int col) const;
     bool isFixedCell(int row, int col) const;
     int matrixRow(int modelRow) const { return modelRow + m_fixedRows; }
     // Invalid for cells of the fixed rows, which have no model index.
@@ -144,6 +149,7 @@ private:
     void sourceInserted(int first, int last);
     void sourceAboutToRemove(int first, int last);
     void sourceRemoved(int first, int last);
+    void renumberedFrom(int first);
     CellStyle sourceStyle(int row, int col) const;
     CellStyle &ownStyle(int row, int col);
 
@@ -155,9 +161,9 @@ private:
     template<typename Change> void resetting(Change change);
     void dropStylesOutside(int rows, int cols);
     void dropStylesOfRow(int row);
-    // Of rows first..last: styles, tints, and texts written over shown rows.
+    // Of rows first..last: styles and tints.
     void dropStylesOfRows(int first, int last);
-    // Moves styles, tints and written texts of rows from `fromRow` by `delta` rows.
+    // Moves styles and tints of rows from `fromRow` by `delta` rows.
     void shiftStyles(int fromRow, int delta);
     // Turns a row's tint covering `col` into styles of its cells, so the cell can be styled alone.
     void splitTint(int row, int col);
@@ -171,7 +177,6 @@ private:
     std::shared_ptr<const FlexGridRows> m_source;
     int m_sourceCount = 0; // shown rows, from matrix row m_fixedRows
     QList<QMetaObject::Connection> m_sourceConnections;
-    QHash<quint64, QString> m_writtenTexts; // cells of shown rows written since
     int m_cols = 0;
     int m_fixedRows = 0;
     int m_fixedCols = 0;
