@@ -125,18 +125,27 @@ QString FlexGridModel::text(int row, int col) const
         return {};
     if (!isSourceRow(row))
         return storedRow(row).texts.value(col);
+    if (!m_writtenTexts.isEmpty()) {
+        const auto written = m_writtenTexts.constFind(styleKey(row, col));
+        if (written != m_writtenTexts.cend())
+            return *written;
+    }
     return m_source->text(row - m_fixedRows, col);
 }
 
 void FlexGridModel::setText(int row, int col, const QString &text)
 {
-    // A shown row's texts are its owner's: written over, they would outlast its changes.
-    if (!isValidCell(row, col) || isSourceRow(row))
+    // A followed row's texts are its owner's: written over, they would outlast its changes.
+    if (!isValidCell(row, col) || (isSourceRow(row) && m_source->changes()))
         return;
-    QStringList &texts = storedRow(row).texts;
-    if (texts.size() <= col)
-        texts.resize(m_cols);
-    texts[col] = text;
+    if (isSourceRow(row)) {
+        m_writtenTexts.insert(styleKey(row, col), text);
+    } else {
+        QStringList &texts = storedRow(row).texts;
+        if (texts.size() <= col)
+            texts.resize(m_cols);
+        texts[col] = text;
+    }
     if (m_redraw)
         notifyCellChanged(row, col);
 }
@@ -230,7 +239,7 @@ void FlexGridModel::sourceAboutToReset()
         beginResetModel();
 }
 
-// The shown rows are new: the styles given to the old ones go with them.
+// The shown rows are new: what was given to the old ones goes with them.
 void FlexGridModel::sourceReset()
 {
     const int count = qMax(0, m_source->count());
@@ -602,6 +611,7 @@ void FlexGridModel::releaseSource()
     m_sourceConnections.clear();
     m_source.reset();
     m_sourceCount = 0;
+    m_writtenTexts.clear();
 }
 
 FlexGridModel::CellStyle FlexGridModel::sourceStyle(int row, int col) const
@@ -629,6 +639,9 @@ FlexGridModel::CellStyle &FlexGridModel::ownStyle(int row, int col)
 
 void FlexGridModel::dropStylesOutside(int rows, int cols)
 {
+    m_writtenTexts.removeIf([&](QHash<quint64, QString>::iterator it) {
+        return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
+    });
     m_styles.removeIf([&](StyleHash::iterator it) {
         return rowOfKey(it.key()) >= rows || colOfKey(it.key()) >= cols;
     });
@@ -646,6 +659,7 @@ void FlexGridModel::dropStylesOfRow(int row)
 void FlexGridModel::dropStylesOfRows(int first, int last)
 {
     const auto inside = [first, last](int row) { return row >= first && row <= last; };
+    m_writtenTexts.removeIf([&](QHash<quint64, QString>::iterator it) { return inside(rowOfKey(it.key())); });
     m_styles.removeIf([&](StyleHash::iterator it) { return inside(rowOfKey(it.key())); });
     m_tints.removeIf([&](QHash<int, RowTint>::iterator it) { return inside(it.key()); });
 }
@@ -665,6 +679,14 @@ void FlexGridModel::splitTint(int row, int col)
 
 void FlexGridModel::shiftStyles(int fromRow, int delta)
 {
+    if (!m_writtenTexts.isEmpty()) {
+        QHash<quint64, QString> shiftedTexts;
+        for (auto it = m_writtenTexts.cbegin(); it != m_writtenTexts.cend(); ++it) {
+            const int row = rowOfKey(it.key());
+            shiftedTexts.insert(styleKey(row >= fromRow ? row + delta : row, colOfKey(it.key())), it.value());
+        }
+        m_writtenTexts = std::move(shiftedTexts);
+    }
     if (m_styles.isEmpty() && m_tints.isEmpty())
         return;
     QHash<int, RowTint> shiftedTints;

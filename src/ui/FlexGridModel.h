@@ -21,8 +21,9 @@ class FlexGridRows;
 // list may be shorter than cols(): missing cells are empty.
 //
 // The body rows may instead come from typed rows the owner keeps (showRows):
-// their cells are made when asked and their texts are the owner's alone (writing
-// over one does nothing); a style given to a cell stays with its row. A cell that
+// their cells are made when asked. Rows the owner changes (followed) have its texts
+// alone: writing over one does nothing. Over rows that stay as shown, a text written
+// is kept on its own; a style given to a cell stays with its row. A cell that
 // shows the row's number serves it as the row's vertical heading, not as its data,
 // so that a row coming in or going changes no other row's data. Rows added after
 // them are held as texts; inserting or removing a row among them turns them into
@@ -161,9 +162,9 @@ private:
     template<typename Change> void resetting(Change change);
     void dropStylesOutside(int rows, int cols);
     void dropStylesOfRow(int row);
-    // Of rows first..last: styles and tints.
+    // Of rows first..last: styles, tints, and texts written over shown rows.
     void dropStylesOfRows(int first, int last);
-    // Moves styles and tints of rows from `fromRow` by `delta` rows.
+    // Moves styles, tints and written texts of rows from `fromRow` by `delta` rows.
     void shiftStyles(int fromRow, int delta);
     // Turns a row's tint covering `col` into styles of its cells, so the cell can be styled alone.
     void splitTint(int row, int col);
@@ -176,6 +177,7 @@ private:
     QList<Row> m_rows; // every matrix row but the shown ones
     std::shared_ptr<const FlexGridRows> m_source;
     int m_sourceCount = 0; // shown rows, from matrix row m_fixedRows
+    QHash<quint64, QString> m_writtenTexts; // cells of shown rows that stay as shown, written since
     QList<QMetaObject::Connection> m_sourceConnections;
     int m_cols = 0;
     int m_fixedRows = 0;
