@@ -1,37 +1,40 @@
 #include "SlipListModel.h"
 
 #include "base/DateText.h"
-#include "payment/core/SlipBrowserDocument.h"
+#include "rows/RowChanges.h"
 
-SlipListModel::SlipListModel(const SlipBrowserDocument &document, QObject *parent)
+SlipListModel::SlipListModel(const Rows<PaymentSlips::ListedSlip> &slips, QObject *parent)
     : QAbstractListModel(parent)
-    , m_document(document)
+    , m_slips(slips.shared())
 {
+    follow();
 }
 
-void SlipListModel::clear()
+// The store announces a change of the rows' number before it, as the views expect.
+void SlipListModel::follow()
 {
-    beginResetModel();
-    m_listed = 0;
-    endResetModel();
-}
-
-void SlipListModel::relist()
-{
-    beginResetModel();
-    m_listed = int(m_document.slips().size());
-    endResetModel();
+    const RowChanges *changes = &m_slips->changes;
+    connect(changes, &RowChanges::aboutToReset, this, &SlipListModel::beginResetModel);
+    connect(changes, &RowChanges::reset, this, &SlipListModel::endResetModel);
+    connect(changes, &RowChanges::changed, this,
+            [this](int first, int last) { emit dataChanged(index(first), index(last)); });
+    connect(changes, &RowChanges::aboutToInsert, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(changes, &RowChanges::inserted, this, &SlipListModel::endInsertRows);
+    connect(changes, &RowChanges::aboutToRemove, this,
+            [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(changes, &RowChanges::removed, this, &SlipListModel::endRemoveRows);
 }
 
 int SlipListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_listed;
+    return parent.isValid() ? 0 : int(m_slips->list.size());
 }
 
 QVariant SlipListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const PaymentSlips::ListedSlip &slip = m_document.slips().at(index.row());
+    const PaymentSlips::ListedSlip &slip = m_slips->list.at(index.row());
     return QString(slip.number + QStringLiteral(" [") + shortDateText(slip.paidOn) + u']');
 }

@@ -311,12 +311,11 @@ PaymentSlips::Filter frm报销支付确认单::chosenFilter() const
     return filter;
 }
 
-// The old list and slips go before the query, so that a long list is never held twice; a
-// failed query leaves the list empty.
+// The list follows the document's slips, which go before the query, so that a long list is
+// never held twice; a failed query leaves the list empty.
 void frm报销支付确认单::ShouNotesToList()
 {
     const PaymentSlips::Filter filter = chosenFilter();
-    m_slipRows.clear();
     const bool found = Presenter::run([&] {
         m_document.findSlips(filter);
         return Outcome::done();
@@ -327,10 +326,6 @@ void frm报销支付确认单::ShouNotesToList()
     // The query's hourglass stays up until the list is laid out: left to the event loop, the
     // layout of thousands of slips would come once the arrow is back.
     const WaitCursor wait;
-    // Hidden while it fills, so it is drawn once.
-    slipList->hide();
-    m_slipRows.relist();
-    slipList->show();
     slipList->doItemsLayout();
 }
 

@@ -82,7 +82,7 @@ private:
 
     SlipBrowserDocument m_document;
     QLabel *slipListCaption;          // 支付确认单, above the slips
-    SlipListModel m_slipRows{m_document}; // what List1 shows
+    SlipListModel m_slipRows{m_document.slips()}; // what List1 shows
     QListView *slipList;              // List1
     QFrame *headerFrame;              // Frame2: the chosen slip's header
     QLabel *headerCaptions[5];        // Label1(1)..Label1(5)

@@ -60,6 +60,10 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        if (index.data(FlexGridModel::RowNumberRole).toBool()) {
+            opt.text = index.model()->headerData(index.row(), Qt::Vertical).toString();
+            opt.features |= QStyleOptionViewItem::HasDisplay;
+        }
         if (!m_grid->highLight() && (opt.state & QStyle::State_Selected)) {
             opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
             // The view has filled a selected cell with the selection colour already, and the
@@ -162,6 +166,11 @@ void FlexGrid::connectSignals()
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit doubleClicked(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::restoreViewState);
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &FlexGrid::applyColumnWidths);
+    // Row numbers are drawn from the rows' headings, which the hidden header alone would redraw.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Vertical)
+            viewport()->update();
+    });
 }
 
 int FlexGrid::rows() const

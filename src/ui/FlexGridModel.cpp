@@ -135,7 +135,8 @@ QString FlexGridModel::text(int row, int col) const
 
 void FlexGridModel::setText(int row, int col, const QString &text)
 {
-    if (!isValidCell(row, col))
+    // A followed row's texts are its owner's: written over, they would outlast its changes.
+    if (!isValidCell(row, col) || (isSourceRow(row) && m_source->changes()))
         return;
     if (isSourceRow(row)) {
         m_writtenTexts.insert(styleKey(row, col), text);
@@ -238,7 +239,7 @@ void FlexGridModel::sourceAboutToReset()
         beginResetModel();
 }
 
-// The shown rows are new: what was written over the old ones goes with them.
+// The shown rows are new: what was given to the old ones goes with them.
 void FlexGridModel::sourceReset()
 {
     const int count = qMax(0, m_source->count());
@@ -262,6 +263,7 @@ void FlexGridModel::sourceInserted(int first, int last)
     m_sourceCount += count;
     if (m_redraw)
         endInsertRows();
+    renumberedFrom(last + 1);
 }
 
 void FlexGridModel::sourceAboutToRemove(int first, int last)
@@ -278,6 +280,14 @@ void FlexGridModel::sourceRemoved(int first, int last)
     m_sourceCount -= count;
     if (m_redraw)
         endRemoveRows();
+    renumberedFrom(first);
+}
+
+// The rows from model row `first` on stand elsewhere: their headings, the numbers shown, changed.
+void FlexGridModel::renumberedFrom(int first)
+{
+    if (m_redraw && first < rowCount())
+        emit headerDataChanged(Qt::Vertical, first, rowCount() - 1);
 }
 
 void FlexGridModel::clearCells()
@@ -459,6 +469,11 @@ void FlexGridModel::setRedraw(bool redraw)
         beginResetModel();
 }
 
+bool FlexGridModel::showsRowNumber(int row, int col) const
+{
+    return isSourceRow(row) && m_source->showsRowNumber(row - m_fixedRows, col);
+}
+
 bool FlexGridModel::isValidCell(int row, int col) const
 {
     return row >= 0 && row < rows() && col >= 0 && col < m_cols;
@@ -496,7 +511,9 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_cols)
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole && section >= 0 && section < rowCount() ? QString::number(section + 1) : QVariant();
+    if (section < 0 || section >= m_cols)
         return {};
     return headingData(section, role);
 }
@@ -700,7 +717,9 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-        return text(row, col);
+        return showsRowNumber(row, col) ? QString() : text(row, col);
+    case RowNumberRole:
+        return showsRowNumber(row, col);
     case Qt::TextAlignmentRole:
         return int(displayAlignment(row, col));
     case Qt::BackgroundRole: {

@@ -21,9 +21,13 @@ class FlexGridRows;
 // list may be shorter than cols(): missing cells are empty.
 //
 // The body rows may instead come from typed rows the owner keeps (showRows):
-// their cells are made when asked, and a cell written afterwards is kept on its
-// own. Rows added after them are held as texts; inserting or removing a row
-// among them turns them into texts first.
+// their cells are made when asked. Rows the owner changes (followed) have its texts
+// alone: writing over one does nothing. Over rows that stay as shown, a text written
+// is kept on its own; a style given to a cell stays with its row. A cell that
+// shows the row's number serves it as the row's vertical heading, not as its data,
+// so that a row coming in or going changes no other row's data. Rows added after
+// them are held as texts; inserting or removing a row among them turns them into
+// texts first.
 //
 // Alignments are Qt alignments; one without a horizontal part means
 // "general": numbers right, text left.
@@ -32,7 +36,8 @@ class FlexGridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Role { PictureRole = Qt::UserRole + 1, PictureAlignmentRole };
+    // RowNumberRole: whether the cell shows its row's vertical heading in place of a text.
+    enum Role { PictureRole = Qt::UserRole + 1, PictureAlignmentRole, RowNumberRole };
 
     static constexpr Qt::Alignment kGeneral = Qt::AlignVCenter;
 
@@ -87,6 +92,7 @@ public:
     void setRedraw(bool redraw);
 
     bool isValidCell(int row, int col) const;
+    bool showsRowNumber(int row, int col) const;
     bool isFixedCell(int row, int col) const;
     int matrixRow(int modelRow) const { return modelRow + m_fixedRows; }
     // Invalid for cells of the fixed rows, which have no model index.
@@ -144,6 +150,7 @@ private:
     void sourceInserted(int first, int last);
     void sourceAboutToRemove(int first, int last);
     void sourceRemoved(int first, int last);
+    void renumberedFrom(int first);
     CellStyle sourceStyle(int row, int col) const;
     CellStyle &ownStyle(int row, int col);
 
@@ -170,8 +177,8 @@ private:
     QList<Row> m_rows; // every matrix row but the shown ones
     std::shared_ptr<const FlexGridRows> m_source;
     int m_sourceCount = 0; // shown rows, from matrix row m_fixedRows
+    QHash<quint64, QString> m_writtenTexts; // cells of shown rows that stay as shown, written since
     QList<QMetaObject::Connection> m_sourceConnections;
-    QHash<quint64, QString> m_writtenTexts; // cells of shown rows written since
     int m_cols = 0;
     int m_fixedRows = 0;
     int m_fixedCols = 0;

@@ -22,6 +22,9 @@ public:
     virtual Qt::Alignment pictureAlignment(int, int) const { return Qt::AlignCenter; }
     virtual QColor backColor(int, int) const { return {}; }
     virtual QColor foreColor(int, int) const { return {}; }
+    // Whether the cell shows the row's number from 1. The grid serves it as the row's heading,
+    // so that rows coming in or going leave the cells of the others as they were.
+    virtual bool showsRowNumber(int, int) const { return false; }
     // Where the rows say that they changed; none for rows that stay as shown.
     virtual const RowChanges *changes() const { return nullptr; }
 };

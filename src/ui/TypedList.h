@@ -134,7 +134,7 @@ public:
         if (!column)
             return {};
         if (column->numbers)
-            return !column->numbered || column->numbered(rows().at(row)) ? QString::number(row + 1) : QString();
+            return showsRowNumber(row, col) ? QString::number(row + 1) : QString();
         return column->text ? column->text(rows().at(row)) : QString();
     }
 
@@ -153,6 +153,12 @@ public:
     QColor foreColor(int row, int col) const override
     {
         return m_ink && columnOf(row, col) ? m_ink(rows().at(row), col) : QColor();
+    }
+
+    bool showsRowNumber(int row, int col) const override
+    {
+        const ListColumn<Row> *column = columnOf(row, col);
+        return column && column->numbers && (!column->numbered || column->numbered(rows().at(row)));
     }
 
     const RowChanges *changes() const override { return &m_changes; }
@@ -190,8 +196,8 @@ private:
     }
 
     // Passes the store's changes on to the grid, the totals row summed again first. Rows
-    // after an insertion or removal show their new places (numbers, tints by index), and
-    // the totals row its new sums, in one change after it.
+    // after an insertion or removal show their new tints by index, and the totals row its
+    // new sums, in one change after it; their numbers are the grid's row headings.
     void follow()
     {
         const RowChanges *store = &m_store->changes;
@@ -231,7 +237,7 @@ private:
     bool showsPlaces() const
     {
         return std::any_of(m_columns.cbegin(), m_columns.cend(),
-                           [](const ListColumn<Row> &column) { return column.numbers || column.tint; });
+                           [](const ListColumn<Row> &column) { return bool(column.tint); });
     }
 
     // A sum that no longer fits leaves its cell empty rather than wrong.

@@ -1,4 +1,6 @@
 #include "payment/core/SlipBrowserDocument.h"
+#include "payment/SlipListModel.h"
+#include "rows/Rows.h"
 #include "payment/frm报销支付确认单.h"
 #include "db/DbError.h"
 #include "ui/FlexGrid.h"
@@ -17,6 +19,7 @@
 #include "support/Xlsx.h"
 #include "voucherprint/VoucherFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +56,7 @@ private slots:
     void listing_data();
     void listing();
     void itemTexts();
+    void listFollowsTheSlips();
     void listingWaitsUnderTheHourglass();
     void listingSeeksItsDays();
     void documentShowsTheChosenSlip();
@@ -334,6 +338,31 @@ void tst_SlipBrowser::itemTexts()
     QCOMPARE(items(w), (QStringList{"现金-2024-00001 [2024/03/15]", "网上银行-2024-00001 [2024/03/14]",
                                     "贷记凭证-2024-00001 [2024/03/13]", "支票-2024-00001 [2024/03/12]",
                                     "现金-2024-00003 [2024/03/10]", "现金-2024-00004 [2024/03/10]", "现金-2024-00005 []"}));
+}
+
+// The list follows the slips through every change of their store, as Qt's views rely on it.
+void tst_SlipBrowser::listFollowsTheSlips()
+{
+    using Slip = PaymentSlips::ListedSlip;
+    Rows<Slip> slips(QList<Slip>{{1, QStringLiteral("现金-1"), QDate(2024, 3, 1)}});
+    SlipListModel model(slips);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto texts = [&] {
+        QStringList shown;
+        for (int i = 0; i < model.rowCount(); ++i)
+            shown << model.index(i).data().toString();
+        return shown;
+    };
+    slips.insert(0, {2, QStringLiteral("支票-1"), QDate(2024, 3, 2)});
+    slips.append(QList<Slip>{{3, QStringLiteral("现金-2"), {}}});
+    slips.edit(1, [](Slip &slip) { slip.paidOn = QDate(2024, 3, 9); });
+    QCOMPARE(texts(), (QStringList{"支票-1 [2024/03/02]", "现金-1 [2024/03/09]", "现金-2 []"}));
+    slips.takeAt(0);
+    QCOMPARE(texts(), (QStringList{"现金-1 [2024/03/09]", "现金-2 []"}));
+    slips.assign({{4, QStringLiteral("网上银行-1"), QDate(2024, 3, 4)}});
+    QCOMPARE(texts(), QStringList{"网上银行-1 [2024/03/04]"});
+    slips.clear();
+    QCOMPARE(model.rowCount(), 0);
 }
 
 // From the query's first step to the list laid out, "刷新" keeps the hourglass up: the list is not

@@ -2,6 +2,7 @@
 // they change, closes with a totals row, and only the widened columns grow to their texts.
 #include "rows/Rows.h"
 #include "ui/FlexGrid.h"
+#include "ui/FlexGridModel.h"
 #include "ui/GridFormat.h"
 #include "ui/Twips.h"
 #include "ui/TypedList.h"
@@ -24,6 +25,7 @@ private slots:
     void followsRowsChangedInPlace();
     void followsRowsInsertedRemovedAndReplaced();
     void outlivesTheStoreItFollows();
+    void showsTheStoresTextsAlone();
     void keepsTheModelProtocol();
     void showsRowsAsTheyWereUntilTheyChange();
     void renumbersTheRowsAfterAnInsertOrRemoval_data();
@@ -178,17 +180,32 @@ void tst_TypedList::outlivesTheStoreItFollows()
     QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("甲"));
 }
 
-// The tester checks every change as Qt's views rely on it, reading the first column: the
-// name first, since a row's number changes with its place.
+// A text written over a followed row would outlast the row's changes: the store's texts stand.
+void tst_TypedList::showsTheStoresTextsAlone()
+{
+    Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false}});
+    FlexGrid grid;
+    showOn(&grid, *makeTypedList(entries, columns()));
+    grid.setTextMatrix(2, Name, QStringLiteral("手写"));
+    grid.setTextMatrix(2, Number, QStringLiteral("9"));
+    QCOMPARE(grid.textMatrix(2, Name), QStringLiteral("乙"));
+    entries.edit(1, [](Entry &e) { e.name = QStringLiteral("丙"); });
+    QCOMPARE(grid.textMatrix(2, Name), QStringLiteral("丙"));
+    entries.insert(0, {QStringLiteral("丁"), 5, false});
+    QCOMPARE(grid.textMatrix(3, Name), QStringLiteral("丙"));
+    QCOMPARE(grid.textMatrix(3, Number), QStringLiteral("3"));
+}
+
+// The tester checks every change as Qt's views rely on it, reading the first column, in the
+// order the windows' lists have it: the row's number first.
 void tst_TypedList::keepsTheModelProtocol()
 {
     Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false},
                                      {QStringLiteral("丙"), 30, false}});
     QList<ListColumn<Entry>> table = columns();
-    table.move(Name, Number);
     table[Amount].total = [](const Entry &e) { return Money::fromInt(e.amount); };
     const auto list = makeTypedList(entries, table);
-    list->addTotalsRow(0);
+    list->addTotalsRow(Name);
     FlexGrid grid;
     showOn(&grid, *list);
     QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -201,7 +218,7 @@ void tst_TypedList::keepsTheModelProtocol()
     entries.assign({{QStringLiteral("庚"), 7, false}});
     entries.clear();
     QCOMPARE(grid.rows(), 2);
-    QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("合计"));
+    QCOMPARE(grid.textMatrix(1, Name), QStringLiteral("合计"));
 }
 
 // A view reads the rows while it hears of a change to come: they are still the old ones.
@@ -229,10 +246,11 @@ void tst_TypedList::renumbersTheRowsAfterAnInsertOrRemoval_data()
     QTest::addColumn<bool>("insert");
     QTest::addColumn<int>("at");
     QTest::addColumn<Spans>("changed"); // the totals row last
-    QTest::newRow("insert first") << true << 0 << Spans{{1, 3}};
-    QTest::newRow("append") << true << 2 << Spans{{3, 3}};
-    QTest::newRow("remove first") << false << 0 << Spans{{0, 1}};
-    QTest::newRow("remove last") << false << 1 << Spans{{1, 1}};
+    QTest::addColumn<Spans>("renumbered"); // the rows' headings, their numbers
+    QTest::newRow("insert first") << true << 0 << Spans{{1, 3}} << Spans{{1, 3}};
+    QTest::newRow("append") << true << 2 << Spans{{3, 3}} << Spans{{3, 3}};
+    QTest::newRow("remove first") << false << 0 << Spans{{0, 1}} << Spans{{0, 1}};
+    QTest::newRow("remove last") << false << 1 << Spans{{1, 1}} << Spans{{1, 1}};
 }
 
 void tst_TypedList::renumbersTheRowsAfterAnInsertOrRemoval()
@@ -240,18 +258,32 @@ void tst_TypedList::renumbersTheRowsAfterAnInsertOrRemoval()
     QFETCH(bool, insert);
     QFETCH(int, at);
     QFETCH(Spans, changed);
+    QFETCH(Spans, renumbered);
     Rows<Entry> entries(QList<Entry>{{QStringLiteral("甲"), 10, false}, {QStringLiteral("乙"), 20, false}});
     const auto list = makeTypedList(entries, columns());
     list->addTotalsRow(Name);
     FlexGrid grid;
     showOn(&grid, *list);
-    QSignalSpy spy(grid.model(), &QAbstractItemModel::dataChanged);
+    QAbstractItemModel *model = grid.model();
+    QSignalSpy spy(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy headings(model, &QAbstractItemModel::headerDataChanged);
     if (insert)
         entries.insert(at, {QStringLiteral("丙"), 5, false});
     else
         entries.takeAt(at);
     QCOMPARE(changedSpans(spy), changed);
-    QCOMPARE(grid.textMatrix(grid.rows() - 2, Number), QString::number(entries.size()));
+    Spans headingSpans;
+    for (const QList<QVariant> &signal : headings) {
+        QCOMPARE(signal.at(0).value<Qt::Orientation>(), Qt::Vertical);
+        headingSpans.append({signal.at(1).toInt(), signal.at(2).toInt()});
+    }
+    QCOMPARE(headingSpans, renumbered);
+    const int last = entries.size() - 1;
+    QCOMPARE(grid.textMatrix(last + 1, Number), QString::number(entries.size()));
+    // Shown as the row's heading, not as the cell's data.
+    QVERIFY(model->index(last, Number).data(FlexGridModel::RowNumberRole).toBool());
+    QCOMPARE(model->headerData(last, Qt::Vertical).toString(), QString::number(entries.size()));
+    QVERIFY(!model->index(last + 1, Number).data(FlexGridModel::RowNumberRole).toBool()); // the totals row
 }
 
 void tst_TypedList::closesWithItsTotalsRow_data()

@@ -25,8 +25,8 @@ void SlipBrowserDocument::loadDepartments()
 void SlipBrowserDocument::findSlips(const PaymentSlips::Filter &filter)
 {
     showNoSlip();
-    m_slips = {};
-    m_slips = PaymentSlips::find(m_connection, filter);
+    m_slips.clear();
+    m_slips.assign(PaymentSlips::find(m_connection, filter));
 }
 
 void SlipBrowserDocument::chooseSlip(int row)

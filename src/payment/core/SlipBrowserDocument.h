@@ -2,6 +2,7 @@
 
 #include "PaymentFiles.h"
 #include "PaymentSlips.h"
+#include "rows/Rows.h"
 #include "session/core/Outcome.h"
 
 #include <QList>
@@ -31,7 +32,7 @@ public:
     // goes before the new one is read, so that a long list is never held twice: a failure
     // leaves none.
     void findSlips(const PaymentSlips::Filter &filter);
-    const QList<PaymentSlips::ListedSlip> &slips() const { return m_slips; }
+    const Rows<PaymentSlips::ListedSlip> &slips() const { return m_slips; }
 
     // Chooses a listed slip by its row and shows it; -1 chooses none and shows none.
     void chooseSlip(int row);
@@ -73,7 +74,7 @@ private:
 
     Connection &m_connection;
     QList<PaymentSlips::Department> m_departments;
-    QList<PaymentSlips::ListedSlip> m_slips;
+    Rows<PaymentSlips::ListedSlip> m_slips;
     std::optional<int> m_chosen; // row in m_slips
     std::optional<PaymentSlips::Header> m_header;
     std::optional<LineGrid> m_visible;
