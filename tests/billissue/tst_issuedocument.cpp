@@ -222,18 +222,19 @@ void tst_IssueDocument::booksLeavingTheIssueGoBackUnderTheirType_data()
         << "type R1, move B-9, type 全部, move A-1, cancel, new" << QStringList{"B-10", "B-9", "A-1"} << QStringList{};
     QTest::newRow("新增领用 under one type: another type's book waits")
         << "type R1, move B-9, type D1, move A-1, cancel, new" << QStringList{"A-1"} << QStringList{};
-    QTest::newRow("<: another type's book waits") << "type R1, move B-9 B-10, type D1, back B-9" << QStringList{"A-1"}
-                                                  << QStringList{"B-10"};
-    QTest::newRow("<: ... until its type is chosen")
+    QTest::newRow("<: another type's book comes back as the last row")
+        << "type R1, move B-9 B-10, type D1, back B-9" << QStringList{"A-1", "B-9"} << QStringList{"B-10"};
+    QTest::newRow("<: ... and under its own type once that is chosen")
         << "type R1, move B-9 B-10, type D1, back B-9, type R1" << QStringList{"B-9"} << QStringList{"B-10"};
-    QTest::newRow("<: a machine's book is no book of 全部")
-        << "type T1, machine, new, move T-1, type 全部, back T-1" << QStringList{"A-1", "B-10", "B-9"}
+    QTest::newRow("<: a machine's book comes back as the last row")
+        << "type T1, machine, new, move T-1, type 全部, back T-1" << QStringList{"A-1", "B-10", "B-9", "T-1"}
         << QStringList{};
     QTest::newRow("group change: back when a type is chosen") << "type R1, move B-9, group, type R1"
                                                              << QStringList{"B-9", "B-10"} << QStringList{};
 }
 
-// A book that leaves the issue list unissued is in the in-stock list whenever that lists its type.
+// A book that leaves the issue list unissued is in the in-stock list: "<" appends it, and
+// 新增领用 or a change of group gives it back whenever the list shows its type.
 void tst_IssueDocument::booksLeavingTheIssueGoBackUnderTheirType()
 {
     QFETCH(QString, steps);

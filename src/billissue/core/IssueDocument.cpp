@@ -197,7 +197,8 @@ void IssueDocument::moveBack(int issueRow)
 {
     if (issueRow < 1 || issueRow > m_issue.size())
         return;
-    giveBack({m_issue.takeAt(issueRow - 1)});
+    // "<" puts the book back as the last row, whatever type the list shows.
+    m_stock.append(m_issue.takeAt(issueRow - 1));
 }
 
 void IssueDocument::giveBack(const QList<StockBook> &books)

@@ -75,8 +75,7 @@ public:
 
     // ">": the marked books leave the in-stock list for the issue list.
     void moveMarked();
-    // "<": the issue row goes back to the end of the in-stock list when that lists its type, and
-    // otherwise waits in stock for its type to be chosen.
+    // "<": the issue row goes back as the last row of the in-stock list.
     void moveBack(int issueRow);
     const Rows<StockBook> &issue() const { return m_issue; }
     int count() const { return int(m_issue.size()); }
