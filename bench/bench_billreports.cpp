@@ -216,8 +216,8 @@ void summary(sqlite3 *bare)
 // the user waits for it, in the window shown, from the click to the list laid out and drawn,
 // against the statements the refresh sends. The refresh is also split in two: its work, the click
 // without the drawing, against the statements; and the drawing it leaves, against one frame of the
-// whole window redrawn with nothing changed, since the repaint draws all the refresh touched, not the
-// list alone. The per-bill growth from 10 000 to 100 000 bills is the reads' and the floor's.
+// list redrawn with nothing changed. A repaint of the whole window is no such frame: it leaves the
+// list's rows and headings undrawn, which the refresh's repaint draws. The per-bill growth from 10 000 to 100 000 bills is the reads' and the floor's.
 void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
 {
     QList<double> reads, floors, refreshes;
@@ -256,7 +256,14 @@ void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
             bills->viewport()->repaint();
             drawings << phase.nsecsElapsed() / 1e6;
         });
-        const double frame = medianMs([&] { window.repaint(); });
+        // The list's own frame with nothing changed: every part of it the refresh leaves to draw (rows,
+        // headings, scroll bar) marked, then drawn at once, as the timed repaint draws them.
+        const double frame = medianMs([&] {
+            for (QWidget *part : bills->findChildren<QWidget *>())
+                if (part->isVisible())
+                    part->update();
+            bills->viewport()->repaint();
+        });
         if (bills->rows() != size + 1)
             qFatal("the detail lists %d bills", bills->rows() - 1);
         out << "  " << size << " bills: " << QString::number(gateway * 1000.0 / size, 'f', 2) << " us a bill read, "

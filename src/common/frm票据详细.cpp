@@ -340,6 +340,16 @@ bool frm票据详细::readBills(bool forBillList)
 
 void frm票据详细::layItemColumns(const QStringList &columns)
 {
+    // A refresh of a book of the same type keeps the grid as laid, so that it is not drawn anew:
+    // only the last bill's lines go. A heightened line is held by the grid, not followed.
+    if (m_itemList && columns == m_itemColumns) {
+        if (m_itemGrid->rows() > m_itemGrid->fixedRows()) {
+            m_itemLines.clear();
+            showItemLines();
+        }
+        fitSummaryColumn();
+        return;
+    }
     m_itemColumns = columns;
     m_itemLines.clear();
     showItemLines();

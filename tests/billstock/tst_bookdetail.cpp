@@ -44,6 +44,8 @@ private slots:
     void fixedValuePreview();
     void narrowWindowKeepsSummaryColumn();
     void longSummaryBreaksAtItsCommas();
+    void refreshLeavesNoLinesOfTheLastBill_data();
+    void refreshLeavesNoLinesOfTheLastBill();
     void exportsDetailSheet();
     void keysPreviewTheirBill_data();
     void keysPreviewTheirBill();
@@ -319,6 +321,41 @@ void tst_BookDetail::longSummaryBreaksAtItsCommas()
     m_window->previewCurrent();
     QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"))->textMatrix(1, 1),
              months.join(QStringLiteral("，")));
+}
+
+void tst_BookDetail::refreshLeavesNoLinesOfTheLastBill_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("line followed") << true;
+    QTest::newRow("line heightened, held by the grid") << false;
+}
+
+void tst_BookDetail::refreshLeavesNoLinesOfTheLastBill()
+{
+    QFETCH(bool, wide);
+    if (wide) {
+        m_window->resize(1400, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    FlexGrid *items = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"));
+    const auto previewFirstUsedBill = [&] {
+        m_window->Command2_Click();
+        control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->setRow(rowOf(QStringLiteral("0001234")));
+        m_window->previewCurrent();
+        QCOMPARE(items->textMatrix(1, 1), QStringLiteral("三月"));
+    };
+    previewFirstUsedBill();
+    QCOMPARE(items->rowHeight(1) > items->rowHeight(0), !wide);
+    // The same book again, and a book of another type and back: the headings stay, the lines go.
+    for (const QString &book : {QStringLiteral("B1"), QStringLiteral("F1"), QStringLiteral("B1")}) {
+        control<QLineEdit>(m_window.get(), QStringLiteral("Text1"))->setText(book);
+        m_window->Command2_Click();
+        QCOMPARE(items->rows(), 1);
+        QCOMPARE(items->cols(), 3);
+        QCOMPARE(items->textMatrix(0, 1), QStringLiteral("摘要"));
+    }
+    previewFirstUsedBill();
 }
 
 void tst_BookDetail::exportsDetailSheet()
