@@ -1,9 +1,11 @@
-# The build step that keeps the program's connection out of a window library:
+# The build step that keeps the program's connection and the engines' own APIs out of a window library:
 # cmake -DFINORA_LIBRARY=<library> -DFINORA_FOLDER=<its folder> -DFINORA_NM=<nm>
 #   -P FinoraCheckSymbols.cmake <the library's object files>
-# A window file may declare DBConnection() itself and pass every include check; what its object
-# calls it cannot hide. Run before the library links, which it stops when an object refers to
-# DBConnection().
+# A window file may declare DBConnection() or an engine's function itself and pass every include
+# check; what its object calls it cannot hide. Run before the library links, which it stops when an
+# object refers to DBConnection(), to SQLite's C API (sqlite3_*) or to ODBC's (SQL*). A static
+# build would resolve an engine's call at the program's link, where no shared library's
+# --no-undefined stops it.
 cmake_minimum_required(VERSION 3.25)
 
 set(objects "")
@@ -25,15 +27,22 @@ if(failed)
 endif()
 string(REPLACE ";" "," symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
-# The one name the program's connection has: Connection &DBConnection(), mangled.
-list(FILTER symbols INCLUDE REGEX ":[ \t]+U _Z12DBConnectionv$")
+# The one name the program's connection has, Connection &DBConnection() mangled, and the engines'
+# C functions, which are not mangled.
+list(FILTER symbols INCLUDE REGEX ":[ \t]+U (_Z12DBConnectionv|sqlite3_[A-Za-z0-9_]+|SQL[A-Z][A-Za-z]*)$")
 set(faults "")
 foreach(symbol ${symbols})
   string(REGEX REPLACE ":[ \t]+U .*$" "" object "${symbol}")
+  string(REGEX REPLACE "^.*:[ \t]+U " "" called "${symbol}")
   get_filename_component(source ${object} NAME)
   string(REGEX REPLACE "\\.o(bj)?$" "" source "${source}")
-  string(APPEND faults "\n  ${FINORA_FOLDER}/${source} of the window library ${FINORA_LIBRARY} calls DBConnection(): a window leaves the database to its documents")
+  if(called STREQUAL "_Z12DBConnectionv")
+    set(called "DBConnection()")
+  else()
+    set(called "the database engine's ${called}()")
+  endif()
+  string(APPEND faults "\n  ${FINORA_FOLDER}/${source} of the window library ${FINORA_LIBRARY} calls ${called}: a window leaves the database to its documents")
 endforeach()
 if(faults)
-  message(FATAL_ERROR "A window library calls the program's connection:${faults}")
+  message(FATAL_ERROR "A window library reaches past its documents:${faults}")
 endif()

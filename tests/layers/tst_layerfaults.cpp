@@ -310,8 +310,9 @@ void LayerFaultsTest::textTheCompilerSkipsPasses()
     QVERIFY2(output.isEmpty(), qPrintable(output));
 }
 
-// A window that declares what it may not call passes every include check; its object still calls
-// it, and the library itself does not link, so nothing that links it is built either.
+// A window that declares what it may not call (the program's connection, an engine's C function)
+// passes every include check; its object still calls it, and the library itself does not link, so
+// nothing that links it is built either.
 void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
 {
     QTest::addColumn<bool>("shared");
@@ -324,6 +325,20 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
                           "Connection &handMadeConnection() { return DBConnection(); }")
         << QStringLiteral("session/Utilities.cpp of the window library finora_session calls DBConnection(): "
                           "a window leaves the database to its documents");
+    // A static build would resolve the engine's call at the program's link; a shared one at none.
+    const QString engineCall = QStringLiteral("extern \"C\" int sqlite3_close(struct sqlite3 *);\n"
+                                              "int closeBehindTheDocuments(struct sqlite3 *db) { return sqlite3_close(db); }");
+    const QString engineRefusal = QStringLiteral("session/Utilities.cpp of the window library finora_session calls the "
+                                                 "database engine's sqlite3_close(): a window leaves the database to its "
+                                                 "documents");
+    QTest::newRow("SQLite's own API, static") << false << engineCall << engineRefusal;
+    QTest::newRow("SQLite's own API, shared") << true << engineCall << engineRefusal;
+    QTest::newRow("ODBC's own API")
+        << false
+        << QStringLiteral("extern \"C\" short SQLExecDirectW(void *, unsigned short *, int);\n"
+                          "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }")
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session calls the database engine's "
+                          "SQLExecDirectW(): a window leaves the database to its documents");
 }
 
 void LayerFaultsTest::windowCallingPastItsIncludesIsRefused()
