@@ -16,10 +16,10 @@
 #include "CaseLine.h"
 #include "SmokeRun.h"
 #include "Spread.h"
+#include "support/PeakMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -160,18 +160,6 @@ struct ListedPage
     }
 };
 
-// Kilobytes from /proc/self/status: "VmHWM" (peak) or "VmRSS".
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 // The list read and shown three times beside the floor, on a file of kTimedClaims unpaid claims after
 // `history` paid ones; printed as the case `name`. Returns the list's median and the floor's.
 Medians timeList(const char *name, const QTemporaryDir &dir, QTextStream &out, const ClaimLists::Request &request,
@@ -211,12 +199,12 @@ void measureMemory(const QTemporaryDir &dir, QTextStream &out)
     const QString path = dir.filePath(QStringLiteral("memory.sqlite"));
     createDatabase(path, kMemoryClaims);
     OpenConnection({}, {}, path, {});
-    const qint64 peakBefore = statusKb("VmHWM:");
-    const qint64 residentBefore = statusKb("VmRSS:");
+    const qint64 peakBefore = PeakMemory::statusKb("VmHWM");
+    const qint64 residentBefore = PeakMemory::statusKb("VmRSS");
     ListedPage page;
     page.list();
-    const qint64 peakAfter = statusKb("VmHWM:");
-    const qint64 residentAfter = statusKb("VmRSS:");
+    const qint64 peakAfter = PeakMemory::statusKb("VmHWM");
+    const qint64 residentAfter = PeakMemory::statusKb("VmRSS");
     const int rows = page.grid.rows() - 1;
     out << "cash list of " << rows << " claims: peak resident " << peakBefore / 1024 << " -> " << peakAfter / 1024
         << " MB, " << (peakAfter - qMax(peakBefore, residentBefore)) * 1024 / qMax(1, rows)

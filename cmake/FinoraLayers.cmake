@@ -1,7 +1,8 @@
 # The libraries of src/ and the checks that keep their graph true. What a library links is
 # checked when configuring; what its sources include, by a build step of each library that runs
 # again whenever a file it read changes (cmake/FinoraCheckLibrary.cmake); and that no window
-# library calls DBConnection(), by a step on its objects before it links (cmake/FinoraCheckSymbols.cmake).
+# library calls DBConnection() or a database engine's C function, by a step on its objects before
+# it links (cmake/FinoraCheckSymbols.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/FinoraIncludes.cmake)
 
@@ -118,7 +119,7 @@ function(finora_add_checks library folder sources)
     return()
   endif()
   # Before the library links or archives, so no target that links it, nor one named on its own
-  # (the library, a program, a test), is built past a window that calls the connection.
+  # (the library, a program, a test), is built past a window that calls the connection or an engine.
   add_custom_command(TARGET ${library} PRE_LINK
     COMMAND ${CMAKE_COMMAND} -DFINORA_LIBRARY=${library} -DFINORA_FOLDER=${folder} -DFINORA_NM=${CMAKE_NM}
             -P ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckSymbols.cmake "$<TARGET_OBJECTS:${library}>"
