@@ -1,42 +1,93 @@
 #include "AnswerGuard.h"
 
+#include "KeyHolds.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace AnswerGuard {
 
 namespace {
+
+using Clock = KeyHolds::Clock;
 
 // About what a person needs to notice a box at all; browsers' permission prompts hold for longer.
 constexpr std::chrono::milliseconds kReactionTime{400};
 
 std::chrono::milliseconds g_readingTime = kReactionTime;
 
-bool isInput(const QEvent *event)
+bool isKey(const QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
         return true;
     default:
         return false;
     }
 }
 
+bool isInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return isKey(event);
+    }
+}
+
 enum class Hold { ReadingTime, TypedAhead };
 
-// Watches its window from each showing until the window counts as read and no key pressed
-// before then is still held.
+class Guard;
+
+// Sees every key of the program from its start, in whatever window it goes down, so that a box
+// can tell a key held from before it showed; and asks each box on the screen whether to drop
+// the input meant for it.
+class Watch : public QObject
+{
+public:
+    static Watch &instance()
+    {
+        if (!s_watch) {
+            s_watch = new Watch(qApp);
+            qApp->installEventFilter(s_watch);
+        }
+        return *s_watch;
+    }
+    // None once the application is gone.
+    static Watch *running() { return s_watch; }
+
+    void add(Guard *guard)
+    {
+        if (!m_guards.contains(guard))
+            m_guards.append(guard);
+    }
+    void remove(Guard *guard) { m_guards.removeOne(guard); }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override;
+
+private:
+    using QObject::QObject;
+
+    static inline QPointer<Watch> s_watch;
+    KeyHolds m_holds;
+    QList<Guard *> m_guards;
+};
+
+// Watches its window from each showing until it hides: input for it is dropped until it counts
+// as read, and so are the keys held down from before then, repeats and all, until let go.
 class Guard : public QObject
 {
 public:
@@ -48,34 +99,39 @@ public:
         window->installEventFilter(this);
     }
 
+    ~Guard() override { stopGuarding(); }
+
+    // Whether input for `receiver` is to be dropped: `began` is when the key's hold began, or
+    // the arrival of a click.
+    bool drops(QObject *receiver, Clock::time_point began) const
+    {
+        if (!isForWindow(receiver))
+            return false;
+        return !m_readAt || began < *m_readAt;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous())
-            startGuarding();
-        else if (m_guarding && event->type() == QEvent::Expose && watched == m_window->windowHandle())
+        if (watched == m_window && !event->spontaneous()) {
+            if (event->type() == QEvent::Show)
+                startGuarding();
+            else if (event->type() == QEvent::Hide)
+                stopGuarding();
+        } else if (event->type() == QEvent::Expose && watched == m_window->windowHandle()) {
             startReading();
-        if (!m_guarding || !isInput(event) || !isForWindow(watched))
-            return false;
-        const bool held = isHeldKey(event);
-        if (!read())
-            return true;
-        if (m_heldKeys.isEmpty())
-            stopGuarding();
-        return held;
+        }
+        return false;
     }
 
 private:
-    // A key reaches the window first, then its focus widget, and a click the widget under it:
-    // the application sees them all.
     void startGuarding()
     {
-        m_exposed.invalidate();
-        m_delivered = false;
-        m_heldKeys.clear();
-        if (!m_guarding)
-            qApp->installEventFilter(this);
-        m_guarding = true;
+        m_readAt.reset();
+        // The window's own handle tells when the window system shows it.
+        if (QWindow *handle = m_window->windowHandle())
+            handle->installEventFilter(this);
+        Watch::instance().add(this);
         if (m_hold == Hold::TypedAhead) {
             // Runs once the dialog's own event loop turns, after the events already waiting.
             QMetaObject::invokeMethod(this, [this] { awaitDelivery(); }, Qt::QueuedConnection);
@@ -84,8 +140,8 @@ private:
 
     void stopGuarding()
     {
-        m_guarding = false;
-        qApp->removeEventFilter(this);
+        if (Watch *watch = Watch::running())
+            watch->remove(this);
     }
 
     void awaitDelivery()
@@ -94,38 +150,15 @@ private:
         // Delivers the events waiting, asks the window system for a reply, which comes after every
         // event it sent before, and delivers those too: all that was typed until now.
         QGuiApplication::sync();
-        if (alive)
-            m_delivered = true;
+        if (alive && !m_readAt)
+            m_readAt = Clock::now();
     }
 
     // Counts from when the window system first shows the window, not from when it was asked to.
     void startReading()
     {
-        if (!m_exposed.isValid() && m_window->windowHandle()->isExposed())
-            m_exposed.start();
-    }
-
-    bool read() const
-    {
-        if (m_hold == Hold::TypedAhead)
-            return m_delivered;
-        return m_exposed.isValid() && std::chrono::milliseconds(m_exposed.elapsed()) >= g_readingTime;
-    }
-
-    // Remembers the keys pressed while the window was unread, and drops them, repeats and all,
-    // until they are let go.
-    bool isHeldKey(const QEvent *event)
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        if (!read() && event->type() == QEvent::KeyPress)
-            m_heldKeys.insert(key->key());
-        if (!m_heldKeys.contains(key->key()))
-            return false;
-        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-            m_heldKeys.remove(key->key());
-        return true;
+        if (m_hold == Hold::ReadingTime && !m_readAt && m_window->windowHandle()->isExposed())
+            m_readAt = Clock::now() + g_readingTime;
     }
 
     bool isForWindow(QObject *receiver) const
@@ -139,11 +172,34 @@ private:
 
     QWidget *m_window;
     Hold m_hold;
-    bool m_guarding = false;
-    bool m_delivered = false;
-    QElapsedTimer m_exposed;
-    QSet<int> m_heldKeys;
+    // When the window counts as read; unset until it is on the screen.
+    std::optional<Clock::time_point> m_readAt;
 };
+
+bool Watch::eventFilter(QObject *receiver, QEvent *event)
+{
+    if (!isInput(event))
+        return false;
+    const Clock::time_point now = Clock::now();
+    Clock::time_point began = now;
+    if (isKey(event))
+        began = m_holds.take(*static_cast<const QKeyEvent *>(event), now);
+    else if (event->type() == QEvent::Shortcut)
+        began = m_holds.lastPressBegan();
+    for (const Guard *guard : std::as_const(m_guards)) {
+        if (guard->drops(receiver, began))
+            return true;
+    }
+    return false;
+}
+
+// Keys go down before any box shows: the watch starts with the program.
+void watchFromTheStart()
+{
+    Watch::instance();
+}
+
+Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
 
 } // namespace
 

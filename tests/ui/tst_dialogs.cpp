@@ -2,7 +2,9 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,7 +17,9 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cstdio>
 
@@ -85,6 +89,30 @@ bool returnAndClickAtOnce(QMessageBox *box)
     QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, byDefault->mapTo(box, byDefault->rect().center()));
     return true;
 }
+
+// A key as the user holds it down.
+struct HeldKey
+{
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+// A key event as X hands it to the widget holding the focus, with X's time: a press comes as a
+// shortcut override first, and goes on as a key press when no shortcut took it.
+void sendAsX(QWidget *to, QEvent::Type type, const HeldKey &held, quint64 stamp)
+{
+    if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(to, stamp, held.key, held.modifiers, held.text))
+        return;
+    QKeyEvent event(type, held.key, held.modifiers, held.text);
+    event.setTimestamp(stamp);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(to, &event);
+}
+
+// X begins to repeat a held key after this long, and repeats it this often.
+constexpr int kRepeatDelayMs = 660;
+constexpr int kRepeatMs = 40;
 
 // The test program run again in a desktop with a window manager opens boxes there.
 const char *const kOpenBoxes = "--open-boxes";
@@ -230,6 +258,8 @@ private slots:
     void boxTakesNoAnswerBeforeItCouldBeRead_data();
     void boxTakesNoAnswerBeforeItCouldBeRead();
     void keyHeldFromBeforeTheBoxDoesNotAnswer();
+    void keyHeldAsTheWindowSystemRepeatsItAnswersNothing_data();
+    void keyHeldAsTheWindowSystemRepeatsItAnswersNothing();
     void longListScrollsInsideTheScreen_data();
     void longListScrollsInsideTheScreen();
     void openingSaysWhetherAProgramTookTheFile_data();
@@ -395,10 +425,83 @@ void tst_Dialogs::keyHeldFromBeforeTheBoxDoesNotAnswer()
         QApplication::sendEvent(shown, &repeat);
         answeredByRepeat = !box->isVisible();
         QTest::keyRelease(shown, Qt::Key_Return);
+        QTest::qWait(50); // as a person lets go and presses again
         QTest::keyClick(shown, Qt::Key_Return);
+        if (box->isVisible())
+            box->done(QMessageBox::Cancel); // not answered: the comparison below says so
     }, Qt::QueuedConnection);
     const Dialogs::Answer answer = ask(Asked::Question, &window);
     QVERIFY(!answeredByRepeat);
+    QCOMPARE(answer, Dialogs::Answer::Yes);
+}
+
+void tst_Dialogs::keyHeldAsTheWindowSystemRepeatsItAnswersNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << QStringLiteral("\r");
+    QTest::newRow("Space on the button holding the focus") << int(Qt::Key_Space) << Qt::KeyboardModifiers()
+                                                           << QStringLiteral(" ");
+    QTest::newRow("the 是 button's mnemonic") << int(Qt::Key_Y) << Qt::KeyboardModifiers(Qt::AltModifier)
+                                             << QStringLiteral("y");
+}
+
+// A key goes down in the main window, and the box that a click there opens shows while it is
+// held. X then repeats the key to the box as release and press pairs of one time, which Qt does
+// not flag as repeats. Through 1.5 s of them the box stays, read long since; let go and pressed
+// afresh, the key answers.
+void tst_Dialogs::keyHeldAsTheWindowSystemRepeatsItAnswersNothing()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    const HeldKey held{key, modifiers, text};
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    quint64 stamp = 1000000;
+    sendAsX(edit, QEvent::KeyPress, held, stamp);
+    QElapsedTimer sinceDown;
+    sinceDown.start();
+    bool answeredWhileHeld = true;
+    QMetaObject::invokeMethod(qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        // Not answered when the test stops early: the comparison below says so.
+        const auto unanswered = qScopeGuard([box] {
+            if (box->isVisible())
+                box->done(QMessageBox::Cancel);
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // As the window manager activates it; the box gives its default button the focus.
+        QApplication::setActiveWindow(box);
+        QWidget *focus = defaultButton(box);
+        QVERIFY(focus);
+        focus->setFocus();
+        QTest::qWait(std::max(0, kRepeatDelayMs - int(sinceDown.elapsed())));
+        stamp += kRepeatDelayMs;
+        for (int repeated = 0; repeated < 1500 && box->isVisible(); repeated += kRepeatMs) {
+            sendAsX(focus, QEvent::KeyRelease, held, stamp);
+            sendAsX(focus, QEvent::KeyPress, held, stamp);
+            QTest::qWait(kRepeatMs);
+            stamp += kRepeatMs;
+        }
+        answeredWhileHeld = !box->isVisible();
+        if (answeredWhileHeld)
+            return;
+        sendAsX(focus, QEvent::KeyRelease, held, stamp);
+        QTest::qWait(150);
+        sendAsX(focus, QEvent::KeyPress, held, stamp + 150);
+        if (box->isVisible())
+            sendAsX(focus, QEvent::KeyRelease, held, stamp + 230);
+        // A mnemonic clicks its button a moment later, as the button shows itself pressed.
+        QTest::qWaitFor([box] { return !box->isVisible(); }, 500);
+    }, Qt::QueuedConnection);
+    const Dialogs::Answer answer = ask(Asked::Question, &window);
+    QVERIFY(!answeredWhileHeld);
     QCOMPARE(answer, Dialogs::Answer::Yes);
 }
 
