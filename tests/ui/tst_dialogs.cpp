@@ -76,7 +76,11 @@ QPushButton *defaultButton(const QMessageBox *box)
 }
 
 // When a Return or a click comes before the box could be read.
-enum class Early { TypedAhead, AtOnce };
+enum class Early { TypedAhead, AtOnce, QuickPress };
+
+// Faster than anyone reads a question: a Return this long after the box is on the screen comes
+// from a hand already moving.
+constexpr int kQuickPressMs = 250;
 
 // Return and a click on the default button as soon as the box is on the screen, through the
 // window system as the user's come; false if the box never showed.
@@ -364,8 +368,8 @@ void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead_data()
     QTest::addColumn<Asked>("asked");
     QTest::addColumn<Early>("early");
     QTest::addColumn<Dialogs::Answer>("onReturn");
-    const QList<std::pair<const char *, Early>> earlies = {{"typed ahead", Early::TypedAhead},
-                                                           {"at once", Early::AtOnce}};
+    const QList<std::pair<const char *, Early>> earlies = {
+        {"typed ahead", Early::TypedAhead}, {"at once", Early::AtOnce}, {"a quarter second after", Early::QuickPress}};
     for (const auto &[name, early] : earlies) {
         QTest::addRow("a notice, %s", name) << Asked::Notice << early << Dialogs::Answer::Ok;
         QTest::addRow("a question, %s", name) << Asked::Question << early << Dialogs::Answer::Yes;
@@ -376,7 +380,8 @@ void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead_data()
 // A Return typed while the program was busy after a click waits in the queue and reaches the box
 // shown meanwhile; a Return and a click on the default button a moment after the box is on the
 // screen, as when the user clicks the button that asks and presses Return at once, go through the
-// window system to it. Neither answers. Once the box has stood for the reading time, Return
+// window system to it. Neither answers, nor does a Return a quarter second after the box showed,
+// with the program's own reading time. Once the box has stood for the reading time, Return
 // answers its default.
 void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead()
 {
@@ -391,10 +396,15 @@ void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead()
     QMetaObject::invokeMethod(qApp, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
-        if (early == Early::TypedAhead)
+        if (early == Early::TypedAhead) {
             typeReturn(box);
-        else
+        } else if (early == Early::AtOnce) {
             QVERIFY(returnAndClickAtOnce(box));
+        } else {
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            QTest::qWait(kQuickPressMs);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
         answeredUnread = !box->isVisible();
         if (!answeredUnread)
             answeredRead = QTest::qWaitFor([box] {
