@@ -3,7 +3,8 @@
 #   -P FinoraCheckSymbols.cmake <the library's object files>
 # A window file may declare DBConnection() or an engine's function itself and pass every include
 # check; what its object calls it cannot hide. Run before the library links, which it stops when an
-# object refers to DBConnection(), to SQLite's C API (sqlite3_*) or to ODBC's (SQL*). A static
+# object refers to DBConnection(), to SQLite's C API (sqlite3_*) or to ODBC's (SQL*) and no object
+# of the library defines it. A static
 # build would resolve an engine's call at the program's link, where no shared library's
 # --no-undefined stops it.
 cmake_minimum_required(VERSION 3.25)
@@ -27,6 +28,15 @@ if(failed)
 endif()
 string(REPLACE ";" "," symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
+# What the library defines itself is its own, whatever its name: a helper one file calls and a
+# sibling file defines is no engine's.
+execute_process(COMMAND ${FINORA_NM} --defined-only --format=just-symbols ${objects}
+                OUTPUT_VARIABLE defined RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${FINORA_NM} could not read the objects of ${FINORA_LIBRARY}")
+endif()
+string(REPLACE ";" "," defined "${defined}")
+string(REPLACE "\n" ";" defined "${defined}")
 # The one name the program's connection has, Connection &DBConnection() mangled, and the engines'
 # C functions, which are not mangled.
 list(FILTER symbols INCLUDE REGEX ":[ \t]+U (_Z12DBConnectionv|sqlite3_[A-Za-z0-9_]+|SQL[A-Z][A-Za-z]*)$")
@@ -34,6 +44,9 @@ set(faults "")
 foreach(symbol ${symbols})
   string(REGEX REPLACE ":[ \t]+U .*$" "" object "${symbol}")
   string(REGEX REPLACE "^.*:[ \t]+U " "" called "${symbol}")
+  if(called IN_LIST defined)
+    continue()
+  endif()
   get_filename_component(source ${object} NAME)
   string(REGEX REPLACE "\\.o(bj)?$" "" source "${source}")
   if(called STREQUAL "_Z12DBConnectionv")

@@ -27,6 +27,7 @@ private slots:
     void textTheCompilerSkipsPasses();
     void windowCallingPastItsIncludesIsRefused_data();
     void windowCallingPastItsIncludesIsRefused();
+    void windowsOwnHelperNamedLikeAnEngineCallPasses();
 
 private:
     void applyEdits(const QList<Edit> &edits);
@@ -178,7 +179,8 @@ void LayerFaultsTest::faultIsRefused_data()
     QTest::newRow("a Qt Sql header in a window")
         << appended(windowSource, QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;")) << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <QSqlQuery>");
-    for (const QString &header : {QStringLiteral("sqlite3.h"), QStringLiteral("sql.h"), QStringLiteral("sqlext.h")})
+    for (const QString &header : {QStringLiteral("sqlite3.h"), QStringLiteral("sqlite3ext.h"), QStringLiteral("sql.h"),
+                                  QStringLiteral("sqlext.h")})
         QTest::newRow(qPrintable(QStringLiteral("a database engine's own <%1> in a window").arg(header)))
             << appended(windowSource, QStringLiteral("#include <%1>").arg(header)) << false
             << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <%1>").arg(header);
@@ -221,6 +223,14 @@ void LayerFaultsTest::faultIsRefused_data()
         << false << widgetRefusal;
     QTest::newRow("a string after a raw string with a delimiter")
         << appended(coreSource, QStringLiteral("static const char *kRaw = R\"x(\")x\" \"/*\";\n#include <QWidget>\n"
+                                               "static const char *kClose = \"*/\";"))
+        << false << widgetRefusal;
+    // A raw string's delimiter may hold any character but blanks, parentheses and a backslash.
+    QTest::newRow("a raw string whose delimiter holds [")
+        << appended(coreSource, QStringLiteral("static const char *kRaw = R\"[(x)[\";\n#include <QWidget>\n"))
+        << false << widgetRefusal;
+    QTest::newRow("a raw string whose delimiter holds ], with a comment's mark inside")
+        << appended(coreSource, QStringLiteral("static const char *kRaw = R\"](a\"/*)]\";\n#include <QWidget>\n"
                                                "static const char *kClose = \"*/\";"))
         << false << widgetRefusal;
     QTest::newRow("a quote in a number before a string")
@@ -339,6 +349,20 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
                           "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }")
         << QStringLiteral("session/Utilities.cpp of the window library finora_session calls the database engine's "
                           "SQLExecDirectW(): a window leaves the database to its documents");
+}
+
+// A helper of the window library's own, named as an engine's functions are, and defined in a
+// sibling file of the one that calls it: no engine is called.
+void LayerFaultsTest::windowsOwnHelperNamedLikeAnEngineCallPasses()
+{
+    applyEdits({{QStringLiteral("src/session/Utilities.cpp"), {},
+                 QStringLiteral("extern \"C\" int SQLStyleAmount(int cents) { return cents; }")},
+                {QStringLiteral("src/session/Presenter.cpp"), {},
+                 QStringLiteral("extern \"C\" int SQLStyleAmount(int);\nint styledAmount(int c) { return SQLStyleAmount(c); }")}});
+    const QString output = build(false, QStringLiteral("finora_session"));
+    restore(QStringLiteral("src/session/Utilities.cpp"));
+    restore(QStringLiteral("src/session/Presenter.cpp"));
+    QVERIFY2(output.isEmpty(), qPrintable(output));
 }
 
 void LayerFaultsTest::windowCallingPastItsIncludesIsRefused()
