@@ -21,22 +21,21 @@ foreach(index RANGE 1 ${last})
 endforeach()
 # The first is the script.
 list(REMOVE_AT objects 0)
-execute_process(COMMAND ${FINORA_NM} --undefined-only --print-file-name ${objects}
-                OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${FINORA_NM} could not read the objects of ${FINORA_LIBRARY}")
-endif()
-string(REPLACE ";" "," symbols "${symbols}")
-string(REPLACE "\n" ";" symbols "${symbols}")
+# The lines nm prints with <options> for the objects, one a list element, into <result>.
+function(finora_nm result)
+  execute_process(COMMAND ${FINORA_NM} ${ARGN} ${objects} OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${FINORA_NM} could not read the objects of ${FINORA_LIBRARY}")
+  endif()
+  string(REPLACE ";" "," lines "${lines}")
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(${result} "${lines}" PARENT_SCOPE)
+endfunction()
+
+finora_nm(symbols --undefined-only --print-file-name)
 # What the library defines itself is its own, whatever its name: a helper one file calls and a
 # sibling file defines is no engine's.
-execute_process(COMMAND ${FINORA_NM} --defined-only --format=just-symbols ${objects}
-                OUTPUT_VARIABLE defined RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${FINORA_NM} could not read the objects of ${FINORA_LIBRARY}")
-endif()
-string(REPLACE ";" "," defined "${defined}")
-string(REPLACE "\n" ";" defined "${defined}")
+finora_nm(defined --defined-only --format=just-symbols)
 # The one name the program's connection has, Connection &DBConnection() mangled, and the engines'
 # C functions, which are not mangled.
 list(FILTER symbols INCLUDE REGEX ":[ \t]+U (_Z12DBConnectionv|sqlite3_[A-Za-z0-9_]+|SQL[A-Z][A-Za-z]*)$")
