@@ -290,6 +290,15 @@ void frm票据领用::connectControls()
 void frm票据领用::connectStockGrid()
 {
     m_stockGrid->viewport()->installEventFilter(this);
+    // Space and Shift with the arrows mark as a press and a Shift+press on the row do.
+    connect(m_stockGrid, &FlexGrid::tickKeyPressed, this, [this] {
+        m_document.toggle(m_stockGrid->row());
+        showTotals();
+    });
+    connect(m_stockGrid, &FlexGrid::rangeKeyPressed, this, [this] {
+        m_document.markRange(m_stockGrid->row());
+        showTotals();
+    });
     connect(m_stockGrid, &FlexGrid::gotFocus, this, [this] {
         if (!m_wheelHooked) {
             HookWheel(m_stockGrid);

@@ -255,7 +255,9 @@ void frm票据核销::connectControls()
     takeKeysAsDropDown(departmentTree, [this] { chooseDepartment(); });
     openDropDownByKeys(departmentDropButton, departmentEdit);
     connect(bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
+    connect(bookGrid, &FlexGrid::tickKeyPressed, this, [this] { toggleCurrentBook(); });
     m_rangeMark = new ModifiedRelease(bookGrid, [this] { markRange(); });
+    connect(bookGrid, &FlexGrid::rangeKeyPressed, this, [this] { markRange(); });
     connect(markAllBox, &QCheckBox::clicked, this, [this](bool ticked) { markAll(ticked); });
     connect(editPrefixButton, &QPushButton::clicked, this, [this] { editPrefix(); });
     connect(applyPrefixButton, &QPushButton::clicked, this, [this] { applyPrefix(); });
@@ -361,8 +363,15 @@ void frm票据核销::gridClicked()
         showBookDetail();
         return;
     }
-    m_document.toggle(row);
+    toggleCurrentBook();
     bookGrid->setCol(Mark);
+}
+
+// A tick, by a click or Space, ends the showing of the book that stopped a write-off.
+void frm票据核销::toggleCurrentBook()
+{
+    bookGrid->setHighLight(false);
+    m_document.toggle(bookGrid->row() - 1);
     showTotals();
 }
 

@@ -137,7 +137,9 @@ void frm票据税务注销处理::connectControls()
 {
     connect(typeCombo, &QComboBox::activated, this, [this] { list(); });
     connect(bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
+    connect(bookGrid, &FlexGrid::tickKeyPressed, this, [this] { toggleCurrentBook(); });
     m_rangeTick = new ModifiedRelease(bookGrid, [this] { tickRange(); });
+    connect(bookGrid, &FlexGrid::rangeKeyPressed, this, [this] { tickRange(); });
     connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(recordsButton, &QPushButton::clicked, this, [this] { frm票据税务注销记录::open(this); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
@@ -181,8 +183,12 @@ void frm票据税务注销处理::showBooks()
 
 void frm票据税务注销处理::gridClicked()
 {
-    if (m_rangeTick->swallowsClick())
-        return;
+    if (!m_rangeTick->swallowsClick())
+        toggleCurrentBook();
+}
+
+void frm票据税务注销处理::toggleCurrentBook()
+{
     const int row = bookGrid->row() - 1;
     if (row < 0 || row >= m_document.books().size())
         return;

@@ -38,6 +38,7 @@ private:
     void list();
     void showBooks();
     void gridClicked();
+    void toggleCurrentBook();
     void tickRange();
     void showTickedCount();
     void confirm();

@@ -331,6 +331,7 @@ void frm报销支付确认::connectPage(Page &page)
     const PaymentPage kind = page.kind;
     connect(page.grid, &FlexGrid::rowChosen, this, [this, kind] { chooseRow(kind); });
     connect(page.grid, &FlexGrid::clicked, this, [this, kind] { gridClick(kind); });
+    connect(page.grid, &FlexGrid::tickKeyPressed, this, [this, kind] { tickCurrentCell(kind); });
     connect(page.grid, &FlexGrid::doubleClicked, this, [this, kind] { gridDblClick(kind); });
     connect(page.grid, &FlexGrid::lostFocus, this, [this, grid = page.grid] {
         UnhookWheel(grid);
@@ -541,21 +542,38 @@ void frm报销支付确认::gridClick(PaymentPage kind)
         return;
     chooseRow(kind);
     const int row = grid->row();
-    const int col = grid->col();
-    const int index = row - 1;
-    if (row >= 1 && col == ClaimColumn::PayMark) {
-        Presenter::show(m_document.toggleMark(kind, index), this);
-        showRunningTotal(kind);
-    } else if (row >= 1 && col == ClaimColumn::PrintMark) {
-        m_document.togglePrintMark(kind, index);
-    } else if (row >= 1 && col == kMoreColumn[pageIndex(kind)]) {
+    if (row >= 1 && grid->col() == kMoreColumn[pageIndex(kind)])
         gridDblClick(kind);
-    }
+    else
+        toggleCurrentMark(kind);
     if (kind != PaymentPage::Cheque && row >= 1) {
         grid->setRow(row);
         grid->setCol(ClaimColumn::PrintMark);
         grid->setRowSel(row);
         grid->setColSel(grid->cols() - 3);
+    }
+}
+
+// Space on a 选择 or 打印 cell: what a click on it does, the cell left current for the next key.
+void frm报销支付确认::tickCurrentCell(PaymentPage kind)
+{
+    if (page(kind).grid->rows() <= 1)
+        return;
+    chooseRow(kind);
+    toggleCurrentMark(kind);
+}
+
+void frm报销支付确认::toggleCurrentMark(PaymentPage kind)
+{
+    const FlexGrid *grid = page(kind).grid;
+    const int index = grid->row() - 1; // the grid's heading row comes first
+    if (index < 0)
+        return;
+    if (grid->col() == ClaimColumn::PayMark) {
+        Presenter::show(m_document.toggleMark(kind, index), this);
+        showRunningTotal(kind);
+    } else if (grid->col() == ClaimColumn::PrintMark) {
+        m_document.togglePrintMark(kind, index);
     }
 }
 

@@ -97,6 +97,8 @@ private:
     void buildReturnPanel();
     void buildStatusBar();
     void connectPage(Page &page);
+    void tickCurrentCell(PaymentPage kind);
+    void toggleCurrentMark(PaymentPage kind);
     void load();
     void FillDepartmentTree();
     void takeDepartment(const QTreeWidgetItem *item); // the drop-down's entry into the box

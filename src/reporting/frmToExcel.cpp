@@ -15,7 +15,6 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -322,7 +321,7 @@ void frmToExcel::buildControls()
         columnGrid->setCol(column);
         leaveOutColumn();
     });
-    columnGrid->installEventFilter(this);
+    connect(columnGrid, &FlexGrid::tickKeyPressed, this, [this] { switchColumn(); });
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -390,16 +389,6 @@ void frmToExcel::switchColumn()
         leaveOutColumn();
     else
         chooseColumn();
-}
-
-bool frmToExcel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == columnGrid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        switchColumn();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmToExcel::chooseWorkbook()

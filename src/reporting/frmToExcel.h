@@ -34,9 +34,6 @@ public:
     void chooseColumn();    // a click on the column grid
     void leaveOutColumn();  // a double click on it
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The boxes and their captions, Text1(i) and Label1(i).
     enum Field { PathField, TitleField, SheetField, FieldCount };

@@ -46,7 +46,7 @@ QList<int> sorted(const QSet<int> &set)
 }
 
 // Paints cell pictures with their own alignment, and drops the selection
-// colour when highlighting is off.
+// colour when highlighting is off, framing the cell the keys are on instead.
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -64,13 +64,23 @@ public:
             opt.text = index.model()->headerData(index.row(), Qt::Vertical).toString();
             opt.features |= QStyleOptionViewItem::HasDisplay;
         }
-        if (!m_grid->highLight() && (opt.state & QStyle::State_Selected)) {
-            opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-            // The view has filled a selected cell with the selection colour already, and the
-            // style shades the focused one.
-            if (opt.backgroundBrush.style() == Qt::NoBrush)
+        const bool keysFrame = !m_grid->highLight() && (opt.state & QStyle::State_HasFocus);
+        if (!m_grid->highLight()) {
+            // The style shades the focused cell; here a frame alone shows it.
+            opt.state &= ~QStyle::State_HasFocus;
+            // The view has filled a selected cell with the selection colour already.
+            if ((opt.state & QStyle::State_Selected) && opt.backgroundBrush.style() == Qt::NoBrush)
                 opt.backgroundBrush = opt.palette.base();
+            opt.state &= ~QStyle::State_Selected;
         }
+        paintCell(painter, opt, index);
+        if (keysFrame)
+            drawKeysFrame(painter, opt);
+    }
+
+private:
+    static void paintCell(QPainter *painter, QStyleOptionViewItem &opt, const QModelIndex &index)
+    {
         QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         const QPixmap picture = index.data(FlexGridModel::PictureRole).value<QPixmap>();
         if (picture.isNull()) {
@@ -92,7 +102,17 @@ public:
             drawText(painter, opt, textBeside(cell, pictureRect, alignment), text);
     }
 
-private:
+    // Without highlighting, a dotted frame shows the cell the keys are on and leaves its colour
+    // (a mark's tint) as it is.
+    static void drawKeysFrame(QPainter *painter, const QStyleOptionViewItem &opt)
+    {
+        painter->save();
+        painter->setPen(QPen(opt.palette.color(QPalette::Text), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(opt.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
     static QRect textBeside(QRect cell, const QRect &picture, Qt::Alignment alignment)
     {
         const int gap = 3;
@@ -542,10 +562,52 @@ void FlexGrid::wheelEvent(QWheelEvent *event)
 
 void FlexGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        pressTickKey();
+        return;
+    }
     const int before = m_row;
+    const int keyRowBefore = keyRow();
     QTableView::keyPressEvent(event);
     if (m_row != before)
         emit rowChosen();
+    if ((event->modifiers() & Qt::ShiftModifier) && keyRow() != keyRowBefore)
+        emit rangeKeyPressed();
+}
+
+// Fixed columns are headings, which a range cannot hold: the keys stay right of them.
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if (!next.isValid() || next.column() >= fixedCols())
+        return next;
+    for (int col = fixedCols(); col < cols(); ++col) {
+        if (!isColumnHidden(col))
+            return next.siblingAtColumn(col);
+    }
+    return next;
+}
+
+// The view would search for a text starting with a blank; here Space is the click of the keys.
+void FlexGrid::pressTickKey()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const int before = m_row;
+    const int row = m_model->matrixRow(current.row());
+    if (row != m_row || current.column() != m_col)
+        moveCurrent(row, current.column());
+    if (m_row != before)
+        emit rowChosen();
+    emit tickKeyPressed();
+}
+
+// The row of the cell the keys move: the end of a range, which row() keeps the anchor of.
+int FlexGrid::keyRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? m_model->matrixRow(current.row()) : -1;
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent *event)

@@ -14,7 +14,8 @@ class FlexGridRows;
 // Rows and columns are matrix coordinates and include the fixed ones; the
 // fixed rows are shown as the horizontal header so they stay on screen.
 // Clicks are reported through row()/col() and the argument-less signals; rowChosen() tells a
-// window that the user made another row current, by keys or the mouse alike.
+// window that the user made another row current, by keys or the mouse alike. The keys that tick
+// rows are reported too, so a window whose rows tick by click ticks them by keys alike.
 class FlexGrid : public QTableView
 {
     Q_OBJECT
@@ -129,6 +130,13 @@ signals:
     // After a click, and after keys or a drag moved row(): what a window shows and acts on
     // follows the row. Moves made by code do not report it.
     void rowChosen();
+    // Space on a listed row: a grid whose rows tick toggles the current row's mark (or the current
+    // cell's, where a row has several), as a click on it does. A highlighted range first gives way
+    // to the cell the keys are on, as under a click.
+    void tickKeyPressed();
+    // Shift and a key moved the row the keys are on: row(), or rowSel() where the grid selects
+    // ranges. A grid that marks ranges marks up to it, as after a Shift+click.
+    void rangeKeyPressed();
     void enterCell();
     void gotFocus();
     void lostFocus();
@@ -136,6 +144,7 @@ signals:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -150,6 +159,8 @@ private:
     void connectSignals();
     // Runs a mouse event's handling, noting whether it moved row().
     void noteRowMoves(const std::function<void()> &handle);
+    void pressTickKey();
+    int keyRow() const;
     void reshape(const std::function<void()> &change);
     bool storeCurrent(int row, int col);
     void moveCurrent(int row, int col);

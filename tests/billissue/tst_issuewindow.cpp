@@ -31,6 +31,8 @@ private slots:
     void issueTwoBooks();
     void totalsAreNotTyped();
     void booksGoBackWhileIdle();
+    void keysTickTheBooksToMove_data();
+    void keysTickTheBooksToMove();
     void departmentListTakesTheKeys_data();
     void departmentListTakesTheKeys();
     void departmentListDropsOnKeys_data();
@@ -158,6 +160,43 @@ void tst_IssueWindow::booksGoBackWhileIdle()
     QCOMPARE(stockGrid()->rows(), 3);
     QCOMPARE(stockGrid()->textMatrix(2, 3), QStringLiteral("B-9"));
     QCOMPARE(find<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("0"));
+}
+
+void tst_IssueWindow::keysTickTheBooksToMove_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("ticked"); // rows of the in-stock list, which ">" moves
+    QTest::newRow("space") << "down space down down space" << QList<int>{1, 3};
+    QTest::newRow("space twice") << "down space space down space" << QList<int>{2};
+    QTest::newRow("shift and arrows") << "down space shift+down shift+down" << QList<int>{1, 2, 3};
+    QTest::newRow("shift and arrows from no tick") << "down down shift+down" << QList<int>{1, 2, 3};
+}
+
+// With the keys alone: the arrows move in the in-stock list, Space ticks a book as a press on it
+// does and Shift with an arrow ticks a range as a Shift+press does, so ">" has books to move.
+void tst_IssueWindow::keysTickTheBooksToMove()
+{
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, ticked);
+    chooseType(QStringLiteral("全部"));
+    QCOMPARE(stockGrid()->rows(), 4);
+    QStringList books;
+    for (int row : ticked)
+        books << stockGrid()->textMatrix(row, 3);
+
+    QVERIFY(pressKeys(stockGrid(), keys));
+
+    QList<int> marked;
+    for (int row = 1; row < stockGrid()->rows(); ++row) {
+        if (m_window->document().stock().at(row - 1).marked)
+            marked << row;
+    }
+    QCOMPARE(marked, ticked);
+    find<QPushButton>(QStringLiteral("Command6"))->click();
+    QStringList moved;
+    for (int row = 1; row < issueGrid()->rows(); ++row)
+        moved << issueGrid()->textMatrix(row, 2);
+    QCOMPARE(moved, books);
 }
 
 void tst_IssueWindow::totalsAreNotTyped()

@@ -8,6 +8,7 @@
 #include "support/TestResponder.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 class tst_TaxCancellation : public QObject
 {
@@ -40,6 +43,8 @@ private slots:
     void columnsShareAWideGrid();
     void currentRowShowsItsTick_data();
     void currentRowShowsItsTick();
+    void keysTickTheBooksCancelled_data();
+    void keysTickTheBooksCancelled();
     void recordsStayInFrontOfTheMainWindow();
 
 private:
@@ -371,6 +376,47 @@ void tst_TaxCancellation::currentRowShowsItsTick()
         clickCell(grid, 1, 1);
     QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), ticked ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(paintedColor(grid, 1, 1), ticked ? kTickTint : grid->palette().color(QPalette::Base));
+}
+
+void tst_TaxCancellation::keysTickTheBooksCancelled_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("rows"); // the grid rows ticked, and cancelled
+    QTest::newRow("space") << "ctrl+home down down space" << QList<int>{3};
+    QTest::newRow("space twice") << "ctrl+home space space down space" << QList<int>{2};
+    QTest::newRow("shift and an arrow") << "ctrl+home space shift+down" << QList<int>{1, 2};
+    QTest::newRow("shift and arrows") << "ctrl+home down space shift+down" << QList<int>{2, 3};
+}
+
+// With the keys alone: Space ticks the book the arrows are on as a click does, Shift with an arrow
+// ticks a range as a Shift+click does, and 注销处理确认 cancels the books ticked.
+void tst_TaxCancellation::keysTickTheBooksCancelled()
+{
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, rows);
+    TestResponder responder;
+    LoginRecord.LoginUserID = QStringLiteral("1001");
+    frm票据税务注销处理 window;
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QCOMPARE(grid->rows(), 4);
+    QStringList books;
+    for (int row : rows)
+        books << grid->textMatrix(row, 2);
+
+    QVERIFY(pressKeys(grid, keys));
+
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QString::number(rows.size()));
+    responder.answers.enqueue(Dialogs::Answer::Yes);
+    control<QPushButton>(&window, "Command2")->click();
+    QCOMPARE(responder.texts(), (QStringList{"您确定当前选择的票据本要做税务注销处理吗？", "票据注销处理成功！"}));
+    QStringList cancelled;
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [入库单编号] FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL"));
+    while (rs.next())
+        cancelled << rs.text(0);
+    std::sort(cancelled.begin(), cancelled.end());
+    std::sort(books.begin(), books.end());
+    QCOMPARE(cancelled, books);
 }
 
 // The records window belongs to the main window the processing window stands in.

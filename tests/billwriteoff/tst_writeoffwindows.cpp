@@ -59,6 +59,8 @@ private slots:
     void ticksShowOnTheBooksTicked();
     void tickFollowsAShiftGestureThatMadeNoClick_data();
     void tickFollowsAShiftGestureThatMadeNoClick();
+    void keysTickTheBooksWrittenOff_data();
+    void keysTickTheBooksWrittenOff();
     void recordsWithoutGroupSaySo();
     void reversedRangeIsSaid();
     void departmentTakesOneClick();
@@ -508,6 +510,48 @@ void tst_WriteOffWindows::tickFollowsAShiftGestureThatMadeNoClick()
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at(QStringLiteral("2")));
 
     QCOMPARE(window.document().isMarked(1), !marked);
+}
+
+void tst_WriteOffWindows::keysTickTheBooksWrittenOff_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("books"); // ticked, and written off
+    QTest::newRow("space") << "ctrl+home down space" << QStringList{"B2"};
+    QTest::newRow("space twice") << "ctrl+home space space down space" << QStringList{"B2"};
+    QTest::newRow("shift and an arrow") << "ctrl+home space shift+down" << QStringList{"B1", "B2"};
+    QTest::newRow("shift and an arrow from a book not ticked") << "ctrl+home shift+down" << QStringList{"B2"};
+}
+
+// With the keys alone: Space ticks the book the arrows are on as a click does, Shift with an arrow
+// ticks a range as a Shift+click does, and 核销处理确认 writes off the books ticked.
+void tst_WriteOffWindows::keysTickTheBooksWrittenOff()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, books);
+    frm票据核销 window;
+    chooseD1(window);
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+
+    QVERIFY(pressKeys(grid, keys));
+
+    QStringList ticked;
+    for (int row = 0; row < window.document().books().size(); ++row) {
+        if (window.document().isMarked(row))
+            ticked << window.document().books()[row].bookNumber;
+    }
+    QCOMPARE(ticked, books);
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QString::number(books.size()));
+    const QString number = control<QLineEdit>(&window, "Text8")->text();
+    control<QCheckBox>(&window, "Check1")->setChecked(true);
+    control<QCheckBox>(&window, "Check2")->setChecked(true);
+    m_responder->answers << Dialogs::Answer::Yes << Dialogs::Answer::Yes;
+    control<QPushButton>(&window, "Command2")->click();
+    QStringList writtenOff;
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [入库单编号] FROM [票据核销] WHERE [核销记录编号] = ? ORDER BY [入库单编号]"), {number});
+    while (rs.next())
+        writtenOff << rs.text(0);
+    QCOMPARE(writtenOff, books);
 }
 
 // Opened before a group is chosen, the records window has no group to list.

@@ -113,6 +113,9 @@ private slots:
     void printButtonOpensTheVoucherWindow();
     void keysChooseTheRow_data();
     void keysChooseTheRow();
+    void keysTickWhatIsPaidAndPrinted_data();
+    void keysTickWhatIsPaidAndPrinted();
+    void spaceIsRefusedAsAClickIs();
     void headingsMarkChooseAndOpenNothing_data();
     void departmentDropDownTakesTheKeys_data();
     void departmentDropDownTakesTheKeys();
@@ -830,6 +833,63 @@ void tst_PaymentWindow::keysChooseTheRow()
     emit grid->clicked();
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(w->document().page(kind).chosenClaim, w->document().page(kind).claims.at(1).id);
+}
+
+void tst_PaymentWindow::keysTickWhatIsPaidAndPrinted_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("cash") << int(PaymentPage::Cash);
+    QTest::newRow("cheque") << int(PaymentPage::Cheque);
+    QTest::newRow("online bank") << int(PaymentPage::OnlineBank);
+}
+
+// With the keys alone: the arrows reach a claim's 选择 and 打印 cells and Space ticks them as a
+// click does, so 财务凭证打印 prints the claims ticked for it and 支付确认 pays the ones ticked.
+void tst_PaymentWindow::keysTickWhatIsPaidAndPrinted()
+{
+    QFETCH(int, page);
+    const PaymentPage kind = PaymentPage(page);
+    const QString methods[3] = {QStringLiteral("现金"), QStringLiteral("银行--支票"), QStringLiteral("银行-网上银行")};
+    m_db->exec(claimSql(1, methods[page]) + claimSql(2, methods[page]) + claimSql(3, methods[page])
+               + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES "
+                                "('现金', '1001', '库存现金'), ('银行存款', '1002', '银行存款');"));
+    insertVoucherLayout(*m_db);
+    frm报销支付确认 *w = openWindow();
+    w->selectPage(kind);
+    FlexGrid *grid = pageControl<FlexGrid>(w, kind, kGrids);
+    const QStringList listed = listedIds(w, kind);
+    QCOMPARE(listed.size(), 3);
+
+    // 选择 of the first and the last claim, then 打印 of the last, and 选择 of the middle one twice.
+    QVERIFY(pressKeys(grid, QStringLiteral("ctrl+home space down down space right space left up space space")));
+
+    QList<bool> paying;
+    for (const ClaimRow &claim : w->document().page(kind).claims)
+        paying << claim.payMark;
+    QCOMPARE(paying, (QList<bool>{true, false, true}));
+    QCOMPARE(pageControl<QLineEdit>(w, kind, kRunningTotals)->text(), QStringLiteral("200.00"));
+    const auto printed = claimsOfVoucherWindow([&] { pageControl<QPushButton>(w, kind, kPrintButtons)->click(); });
+    QCOMPARE(printed, std::optional<QList<qint64>>(QList<qint64>{listed[2].toLongLong()}));
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    m_responder->answers.enqueue(Dialogs::Answer::Yes); // the confirmation's question, if it asks
+    pageControl<QPushButton>(w, kind, kConfirmButtons)->click();
+    QStringList paid;
+    Recordset rs = DBConnection().query(
+        QStringLiteral("SELECT [报销单ID] FROM [报销单表] WHERE [报销支付单编号] IS NOT NULL ORDER BY [报销单ID]"));
+    while (rs.next())
+        paid << rs.text(0);
+    QCOMPARE(paid, (QStringList{listed[0], listed[2]}));
+}
+
+// A claim without a voucher number cannot be ticked for payment, by Space as by a click.
+void tst_PaymentWindow::spaceIsRefusedAsAClickIs()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金"), QStringLiteral("[凭证编号] = NULL")));
+    frm报销支付确认 *w = openWindow();
+    QVERIFY(pressKeys(control<FlexGrid>(w, "MSFlexGrid1"), QStringLiteral("ctrl+home space")));
+    QCOMPARE(m_responder->texts(), QStringList{"凭证未打印，不能做支付处理"});
+    QVERIFY(!w->document().page(PaymentPage::Cash).claims.at(0).payMark);
+    QCOMPARE(w->document().page(PaymentPage::Cash).chosenClaim, 1);
 }
 
 void tst_PaymentWindow::headingsMarkChooseAndOpenNothing_data()

@@ -5,9 +5,11 @@
 #include "support/Gestures.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
@@ -134,6 +136,9 @@ private slots:
     void rowChosenFollowsKeysAndMouse();
     void oneRowStaysHighlighted_data();
     void oneRowStaysHighlighted();
+    void keysTickAndMarkRanges_data();
+    void keysTickAndMarkRanges();
+    void keysShowTheirRowWithoutHighlight();
     void selectionSpansRowToRowSel_data();
     void selectionSpansRowToRowSel();
     void wheelLeavesScrollingToTheWindow_data();
@@ -831,6 +836,80 @@ void tst_FlexGrid::oneRowStaysHighlighted()
     for (const QModelIndex &cell : grid.selectionModel()->selectedIndexes())
         highlighted << grid.gridModel()->matrixRow(cell.row());
     QCOMPARE(highlighted, QSet<int>{row});
+}
+
+void tst_FlexGrid::keysTickAndMarkRanges_data()
+{
+    QTest::addColumn<bool>("ranges");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("reports"); // in order: "chosen row", "tick row col", "range row-rowSel"
+    QTest::newRow("space ticks the current row") << false << "space" << QStringList{"tick 3 1"};
+    QTest::newRow("arrows, then space") << false << "down down space" << QStringList{"chosen 4", "chosen 5", "tick 5 1"};
+    QTest::newRow("sideways, then space") << false << "right space" << QStringList{"tick 3 2"};
+    QTest::newRow("shift and an arrow") << false << "shift+down" << QStringList{"chosen 4", "range 4-4"};
+    QTest::newRow("shift at the last row moves nothing") << false << "ctrl+end shift+down" << QStringList{"chosen 19"};
+    QTest::newRow("return ticks nothing") << false << "return" << QStringList{};
+    QTest::newRow("keys stay right of the fixed column") << false << "left space" << QStringList{"tick 3 1"};
+    QTest::newRow("ranges: shift and arrows") << true << "shift+down shift+down"
+                                              << QStringList{"range 3-4", "range 3-5"};
+    QTest::newRow("ranges: a plain arrow marks no range") << true << "down" << QStringList{"chosen 4"};
+    QTest::newRow("ranges: from the top") << true << "ctrl+home shift+down" << QStringList{"chosen 1", "range 1-2"};
+    QTest::newRow("ranges: space ticks the row the keys are on") << true << "shift+down space"
+                                                                 << QStringList{"range 3-4", "chosen 4", "tick 4 1"};
+}
+
+// Space is the click of the keys on a row's mark, and Shift with the arrows extends a range as a
+// Shift+click does: the grid reports both, with the row they act on.
+void tst_FlexGrid::keysTickAndMarkRanges()
+{
+    QFETCH(bool, ranges);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, reports);
+    FlexGrid grid;
+    grid.setSelectsRanges(ranges);
+    fillNamed(grid, 20, 4);
+    grid.setRow(3);
+    QVERIFY(showAndWait(grid, {400, 800}));
+    QStringList reported;
+    connect(&grid, &FlexGrid::rowChosen, this, [&] { reported << QStringLiteral("chosen %1").arg(grid.row()); });
+    connect(&grid, &FlexGrid::tickKeyPressed, this,
+            [&] { reported << QStringLiteral("tick %1 %2").arg(grid.row()).arg(grid.col()); });
+    connect(&grid, &FlexGrid::rangeKeyPressed, this,
+            [&] { reported << QStringLiteral("range %1-%2").arg(grid.row()).arg(grid.rowSel()); });
+
+    QVERIFY(pressKeys(&grid, keys));
+
+    QCOMPARE(reported, reports);
+}
+
+// Without highlighting the cell the keys are on still shows a frame, and Tab leaves the grid.
+void tst_FlexGrid::keysShowTheirRowWithoutHighlight()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new FlexGrid(&window);
+    auto *after = new QPushButton(QStringLiteral("next"), &window);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    grid->setRows(6);
+    grid->setCols(3);
+    grid->setHighLight(false);
+    grid->setRow(2);
+    QVERIFY(showAndWait(window, {400, 300}));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->setFocus(Qt::TabFocusReason);
+    QVERIFY(pressKeys(grid, QStringLiteral("down")));
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto cell = [&](int row) {
+        return shown.copy(grid->visualRect(grid->gridModel()->cellIndex(row, 1)));
+    };
+
+    QCOMPARE(grid->row(), 3);
+    QVERIFY(cell(3) != cell(4));
+    QCOMPARE(cell(2), cell(4));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
 }
 
 void tst_FlexGrid::selectionSpansRowToRowSel_data()
