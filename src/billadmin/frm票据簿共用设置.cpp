@@ -94,10 +94,7 @@ void frm票据簿共用设置::connectControls()
         node->setExpanded(true);
         addSelected();
     });
-    connect(m_removeButton, &QPushButton::clicked, this, [this] {
-        m_document.removeSharing(m_sharingList->currentRow());
-        showSharing();
-    });
+    connect(m_removeButton, &QPushButton::clicked, this, [this] { removeHighlighted(); });
     connect(m_clearButton, &QPushButton::clicked, this, [this] {
         m_document.clearSharing();
         showSharing();
@@ -130,17 +127,41 @@ void frm票据簿共用设置::receivingChosen()
     if (index < 0)
         return;
     m_document.chooseReceiving(index);
-    if (Presenter::run([&] { return m_document.listSharing(); }, this))
-        showSharing();
+    if (!Presenter::run([&] { return m_document.listSharing(); }, this))
+        return;
+    m_sharingList->clear(); // another department's list: nothing in it is chosen yet
+    showSharing();
 }
 
+// Only the user highlights an entry: the list keeps the one highlighted while it is listed, and
+// moves to none of its own.
 void frm票据簿共用设置::showSharing()
 {
-    const int current = m_sharingList->currentRow();
+    const int highlighted = highlightedRow();
+    const QString kept = highlighted < 0 ? QString() : m_sharingList->item(highlighted)->text();
     m_sharingList->clear();
     for (const GroupDepartment &d : m_document.sharing())
         m_sharingList->addItem(d.code + u' ' + d.name);
-    m_sharingList->setCurrentRow(qMin(current, m_sharingList->count() - 1));
+    const QList<QListWidgetItem *> same = m_sharingList->findItems(kept, Qt::MatchExactly);
+    if (!kept.isEmpty() && !same.isEmpty())
+        m_sharingList->setCurrentItem(same.first(), QItemSelectionModel::ClearAndSelect);
+}
+
+// The entry the user highlighted, -1 for none: the row the list frames as it takes the focus is
+// none that was chosen.
+int frm票据簿共用设置::highlightedRow() const
+{
+    const QList<QListWidgetItem *> items = m_sharingList->selectedItems();
+    return items.isEmpty() ? -1 : m_sharingList->row(items.first());
+}
+
+void frm票据簿共用设置::removeHighlighted()
+{
+    const int row = highlightedRow();
+    if (row < 0)
+        return;
+    m_document.removeSharing(row);
+    showSharing();
 }
 
 void frm票据簿共用设置::addSelected()

@@ -25,6 +25,8 @@ private:
     void receivingChosen();
     void addSelected();
     void showSharing();
+    int highlightedRow() const;
+    void removeHighlighted();
     void save();
     // The entry the combo shows; -1 when its text is not one of its entries.
     int receivingIndex() const;

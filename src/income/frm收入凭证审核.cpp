@@ -271,8 +271,14 @@ void frm收入凭证审核::chooseListedDepartment(QListWidgetItem *item)
         return;
     departmentMatches->hide();
     QTreeWidgetItem *node = departmentNode(item->text());
-    if (!node)
+    if (!node) {
+        // It has no node, as it has nothing listed: nothing stays chosen or on display, and that is said.
+        departmentTree->clearSelection();
+        departmentTree->setCurrentItem(nullptr);
+        clearDisplay();
+        Presenter::show(m_document.nothingListedFor(item->text()), this);
         return;
+    }
     // A department taken from the matches is chosen as a click on its node chooses it.
     departmentTree->setCurrentItem(node);
     departmentTree->setFocus();
@@ -299,13 +305,19 @@ void frm收入凭证审核::nodeClicked(QTreeWidgetItem *node)
         voucherClicked(node);
 }
 
-void frm收入凭证审核::departmentClicked(QTreeWidgetItem *node)
+// No voucher is chosen or on display, and nothing is left to print or decide.
+void frm收入凭证审核::clearDisplay()
 {
     billsFrame->formatBills();
     for (QPushButton *b : {printVoucherButton, printBillsButton})
         b->setEnabled(false);
     ClearControl();
     m_document.choose(std::nullopt);
+}
+
+void frm收入凭证审核::departmentClicked(QTreeWidgetItem *node)
+{
+    clearDisplay();
     // The vouchers are read once, until the last of them is gone; one click opens the node either way.
     if (node->childCount() == 0)
         loadVouchers(node);
@@ -510,9 +522,8 @@ void frm收入凭证审核::approve()
     const int id = shown->id;
     if (!Presenter::show(m_document.approve(account), this, Presenter::FailureForm::NumberedHint))
         return;
-    ClearControl();
+    clearDisplay();
     removeVoucherNode(id);
-    m_document.choose(std::nullopt);
 }
 
 void frm收入凭证审核::reject()
@@ -529,9 +540,8 @@ void frm收入凭证审核::reject()
     }, this, Presenter::FailureForm::NumberedHint);
     if (!done)
         return;
-    ClearControl();
+    clearDisplay();
     removeVoucherNode(id);
-    m_document.choose(std::nullopt);
 }
 
 void frm收入凭证审核::printVoucher()

@@ -61,6 +61,7 @@ private:
     void searchDepartments(const QString &text);
     void chooseListedDepartment(QListWidgetItem *item);
     QTreeWidgetItem *departmentNode(const QString &name) const;
+    void clearDisplay();
     void departmentClicked(QTreeWidgetItem *node);
     bool takeRange();
     void loadVouchers(QTreeWidgetItem *department);

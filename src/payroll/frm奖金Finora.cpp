@@ -19,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,6 +94,14 @@ QToolButton *closePicture(QWidget *parent, const char *name)
 void place(QWidget *widget, int left, int top, int width, int height)
 {
     widget->setGeometry(twipsRect(left, top, std::max(0, width), std::max(0, height)));
+}
+
+// A key that types into a cell: printable text without Ctrl or Alt. A blank stays the grid's own.
+bool typesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 QList<ListColumn<BonusPayLine>> paymentColumns()
@@ -250,6 +259,8 @@ void frm奖金Finora::buildPanels()
     m_cardEditor->setFocusPolicy(Qt::ClickFocus);
     m_cardEditor->hide();
     m_cardEditor->installEventFilter(this);
+    m_paymentGrid->installEventFilter(this);
+    m_paymentGrid->setAttribute(Qt::WA_InputMethodEnabled); // a bank's name comes through the input method
 }
 
 void frm奖金Finora::buildBottomPanel()
@@ -490,10 +501,46 @@ void frm奖金Finora::editCard(const QString &text)
 
 void frm奖金Finora::editorKey()
 {
-    if (m_editorCol == kBankCol)
+    if (m_editorCol == kBankCol) {
+        m_paymentGrid->setCol(kCardCol);
         openEditor(m_editorRow, kCardCol);
-    else
-        m_cardEditor->hide();
+        return;
+    }
+    // The keys go on in the list.
+    m_paymentGrid->setFocus();
+    m_cardEditor->hide();
+}
+
+bool frm奖金Finora::onCardCell() const
+{
+    const int row = m_paymentGrid->row();
+    const int col = m_paymentGrid->col();
+    return row >= 1 && row <= m_document.lines().size() && col >= kBankCol && col <= kCardCol;
+}
+
+// F2, Return or typing on a bank or card cell opens its editor, as a view opens its own; what
+// was typed, by keys or through the input method, goes into the editor.
+bool frm奖金Finora::typedOnCell(QEvent *event)
+{
+    bool typing = false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        typing = typesText(key);
+        if (!typing && key->key() != Qt::Key_F2 && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+    } else if (event->type() == QEvent::InputMethod) {
+        typing = !static_cast<const QInputMethodEvent *>(event)->commitString().isEmpty();
+        if (!typing)
+            return false;
+    } else {
+        return false;
+    }
+    if (!onCardCell())
+        return false;
+    openEditor(m_paymentGrid->row(), m_paymentGrid->col());
+    if (typing)
+        QCoreApplication::sendEvent(m_cardEditor, event);
+    return true;
 }
 
 void frm奖金Finora::enterHistory()
@@ -649,7 +696,10 @@ void frm奖金Finora::showEvent(QShowEvent *)
 
 bool frm奖金Finora::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_cardEditor && event->type() == QEvent::KeyPress) {
+    if (watched == m_paymentGrid) {
+        if (typedOnCell(event))
+            return true;
+    } else if (watched == m_cardEditor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             editorKey();

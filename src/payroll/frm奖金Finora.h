@@ -45,7 +45,7 @@ public:
     void listSheetsOfPayout();          // MSFlexGrid2 click
     void sheetClicked();                // MSFlexGrid3 click
     void listEmployeesOfSheet();        // MSFlexGrid3 double click
-    void openEditor(int row, int col);  // MSFlexGrid1 click on a card cell
+    void openEditor(int row, int col);  // MSFlexGrid1 click on a card cell, or F2, Return or typing there
     void editorKey();                   // Enter in Text2
 
 protected:
@@ -61,6 +61,8 @@ private:
     void connectControls();
     void showPaymentList();
     void editCard(const QString &text);
+    bool onCardCell() const;
+    bool typedOnCell(QEvent *event);
     void resetPayoutControls(bool withExports);
     QString chooseWorkbook();
     void layoutSheetPanel();

@@ -237,10 +237,24 @@ bool frmLogin::takePostByKey(const QEvent *event)
     return true;
 }
 
+// The post the list frames as it takes the focus is the highlighted one, so that Return takes the
+// post the user sees: the view would frame its first post without highlighting it. A click
+// highlights the post it hits.
+void frmLogin::highlightFramedPost(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn || static_cast<const QFocusEvent *>(event)->reason() == Qt::MouseFocusReason
+        || postList->count() == 0)
+        return;
+    QListWidgetItem *framed = postList->currentItem() ? postList->currentItem() : postList->item(0);
+    postList->setCurrentItem(framed, QItemSelectionModel::ClearAndSelect);
+}
+
 bool frmLogin::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == postList)
+    if (watched == postList) {
+        highlightFramedPost(event);
         return takePostByKey(event) || QDialog::eventFilter(watched, event);
+    }
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (event->type() == QEvent::FocusIn) {
         QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);

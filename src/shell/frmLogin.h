@@ -44,6 +44,7 @@ private:
     void signedIn();
     bool tryHandOver();
     void showPosts();
+    void highlightFramedPost(const QEvent *event);
     bool takePostByKey(const QEvent *event);
     void showVersion();
 

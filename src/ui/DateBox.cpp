@@ -81,6 +81,36 @@ private:
     QString m_held;
 };
 
+// The date's fields as the text holds them: its runs of digits, as start and length.
+QList<std::pair<int, int>> fieldsOf(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QList<std::pair<int, int>> fields;
+    for (const QRegularExpressionMatch &m : digits.globalMatch(text))
+        fields.append({int(m.capturedStart()), int(m.capturedLength())});
+    return fields;
+}
+
+// The field the cursor or the selection starts in, -1 before the first.
+int fieldAt(const QList<std::pair<int, int>> &fields, int position)
+{
+    int field = -1;
+    for (int i = 0; i < fields.size() && fields.at(i).first <= position; ++i)
+        field = i;
+    return field;
+}
+
+bool isTab(const QEvent *event, bool *forward)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    *forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+}
+
 bool isTyping(const QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
@@ -130,6 +160,32 @@ QDateTime DateBox::dateTimeFromText(const QString &text) const
     return date ? date->startOfDay() : QDateTime();
 }
 
+// Tab is taken before the picker sees it: the picker walks its fields from the one the cursor
+// was last moved to by the picker itself, which typing freely never moves, so it would never leave.
+bool DateBox::event(QEvent *event)
+{
+    bool forward = true;
+    if (!isTab(event, &forward))
+        return QDateEdit::event(event);
+    event->accept();
+    walkFields(forward);
+    return true;
+}
+
+void DateBox::walkFields(bool forward)
+{
+    // From a text that is no date Tab leaves the box at once.
+    const QList<std::pair<int, int>> fields = isDate() ? fieldsOf(text()) : QList<std::pair<int, int>>();
+    const QLineEdit *edit = lineEdit();
+    const int at = fieldAt(fields, edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
+    const int next = forward ? at + 1 : at - 1;
+    if (next < 0 || next >= fields.size()) {
+        QWidget::focusNextPrevChild(forward);
+        return;
+    }
+    lineEdit()->setSelection(fields.at(next).first, fields.at(next).second);
+}
+
 void DateBox::keyPressEvent(QKeyEvent *event)
 {
     // Plain editing of the text, not the picker's field by field.
@@ -139,15 +195,6 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         refuseUnlessDate();
-    // Tab steps through the fields of a date only: from a text that is no date it leaves the box.
-    QString typed = text();
-    int position = 0;
-    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-        && validate(typed, position) != QValidator::Acceptable) {
-        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab);
-        event->accept();
-        return;
-    }
     QDateEdit::keyPressEvent(event);
 }
 
@@ -157,13 +204,17 @@ void DateBox::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event); // an impossible text goes back to the date held
 }
 
-void DateBox::refuseUnlessDate()
+bool DateBox::isDate() const
 {
     QString typed = text();
     int position = 0;
-    if (validate(typed, position) == QValidator::Acceptable)
-        return;
-    sayNoDate(this, typed, [this] { selectAll(); });
+    return validate(typed, position) == QValidator::Acceptable;
+}
+
+void DateBox::refuseUnlessDate()
+{
+    if (!isDate())
+        sayNoDate(this, text(), [this] { selectAll(); });
 }
 
 void refuseImpossibleDates(QLineEdit *box)

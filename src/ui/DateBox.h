@@ -7,7 +7,8 @@ class QLineEdit;
 // A date picker whose text is typed freely and taken as typed. Leaving the box or
 // Enter takes a date the calendar has; anything else ("2026-02-30", "2026-13-01",
 // an unfinished "2026-02") is refused with a message, and the box goes back to the
-// date it held: a typed day is never moved to a neighbouring one.
+// date it held: a typed day is never moved to a neighbouring one. Tab walks the date's fields
+// and then leaves the box, Shift+Tab walks them back and leaves backwards.
 class DateBox : public QDateEdit
 {
 public:
@@ -15,6 +16,7 @@ public:
     explicit DateBox(const QDate &date, QWidget *parent = nullptr);
 
 protected:
+    bool event(QEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
@@ -23,6 +25,9 @@ protected:
 
 private:
     void takeTypedTextAsTyped();
+    bool isDate() const;
+    // Selects the next (or previous) field of the date, or leaves the box after its last (first) one.
+    void walkFields(bool forward);
     // Says so, once the event that ended the typing is over, when the text is no date.
     void refuseUnlessDate();
 };

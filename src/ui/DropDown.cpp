@@ -3,10 +3,43 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
+
+// None is current, or only the entry a view makes current, unhighlighted, as it takes the focus.
+bool highlightsNothing(const QAbstractItemView *list)
+{
+    const QModelIndex current = list->currentIndex();
+    return !current.isValid() || !list->selectionModel()->isSelected(current);
+}
+
+// One of `keys` without modifiers, pressed or announced: a combo box's list takes Return as it is announced.
+bool isPlainKey(const QEvent *event, std::initializer_list<int> keys)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && std::count(keys.begin(), keys.end(), key->key());
+}
+
+// A Down with no entry highlighted highlights the first: the view would step past it from the
+// entry it made current as it took the focus.
+bool highlightFirstOnDown(QAbstractItemView *list, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isPlainKey(event, {Qt::Key_Down}) || !highlightsNothing(list))
+        return false;
+    const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
+    if (first.isValid()) {
+        list->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->scrollTo(first);
+    }
+    return true;
+}
 
 class DropDown : public QObject
 {
@@ -27,6 +60,8 @@ protected:
     {
         const int key = keyOf(event);
         if (watched == m_list) {
+            if (highlightFirstOnDown(m_list, event))
+                return true;
             if (event->type() == QEvent::Show)
                 opened();
             else if (event->type() == QEvent::Hide)
@@ -85,7 +120,7 @@ private:
         event->accept();
         if (event->type() != QEvent::KeyPress)
             return true;
-        const bool taken = keyOf(event) != Qt::Key_Escape && m_list->currentIndex().isValid();
+        const bool taken = keyOf(event) != Qt::Key_Escape && !highlightsNothing(m_list);
         if (taken)
             m_take();
         m_list->hide();
@@ -130,7 +165,42 @@ private:
     QAbstractButton *m_dropButton;
 };
 
+class ComboListStart : public QObject
+{
+public:
+    explicit ComboListStart(QComboBox *box)
+        : QObject(box)
+        , m_box(box)
+    {
+        box->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QAbstractItemView *list = m_box->view();
+        if (watched != list)
+            return QObject::eventFilter(watched, event);
+        if (highlightFirstOnDown(list, event))
+            return true;
+        if (isPlainKey(event, {Qt::Key_Return, Qt::Key_Enter}) && highlightsNothing(list)) {
+            event->accept();
+            m_box->hidePopup();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox *m_box;
+};
+
 } // namespace
+
+void startListAboveFirstEntry(QComboBox *box)
+{
+    new ComboListStart(box);
+}
 
 void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box)
 {

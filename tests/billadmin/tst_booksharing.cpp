@@ -1,9 +1,11 @@
 #include "billadmin/frm票据簿共用设置.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +23,8 @@ private slots:
     void typedReceivingDepartmentSavesNothing();
     void doubleClickOnTree_data();
     void doubleClickOnTree();
+    void removeTakesOnlyAHighlightedEntry_data();
+    void removeTakesOnlyAHighlightedEntry();
 
 private:
     QStringList saved(const QString &receiving) const;
@@ -129,6 +133,41 @@ void tst_BookSharing::doubleClickOnTree()
     QCOMPARE(!list->findItems(node, Qt::MatchExactly).isEmpty(), added);
     if (item->childCount() > 0)
         QVERIFY(item->isExpanded());
+}
+
+void tst_BookSharing::removeTakesOnlyAHighlightedEntry_data()
+{
+    QTest::addColumn<QString>("keys"); // in 共用部门, which Tab brought the focus to
+    QTest::addColumn<QStringList>("saved");
+    QTest::newRow("nothing highlighted") << "" << QStringList{"0201", "03"};
+    QTest::newRow("space highlights the framed entry") << "space" << QStringList{"03"};
+    QTest::newRow("down highlights the next") << "down" << QStringList{"0201"};
+}
+
+// "<" removes the entry the user highlighted, and with none highlighted nothing: not the entry
+// the list frames as Tab brings the focus to it.
+void tst_BookSharing::removeTakesOnlyAHighlightedEntry()
+{
+    QFETCH(QString, keys);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    choose(QStringLiteral("02 物业一部"));
+    auto *tree = control<QTreeWidget>(m_window.get(), QStringLiteral("TreeView1"));
+    auto *list = control<QListWidget>(m_window.get(), QStringLiteral("List1"));
+    tree->setCurrentItem(tree->findItems(QStringLiteral("03 物业二部"), Qt::MatchExactly | Qt::MatchRecursive)[0]);
+    control<QPushButton>(m_window.get(), QStringLiteral("Command1(0)"))->click();
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->selectedItems().isEmpty()); // adding highlights nothing of its own
+    tree->setFocus();
+    QVERIFY(pressKeys(nullptr, "tab"));
+    QCOMPARE(QApplication::focusWidget(), list);
+    QVERIFY(keys.isEmpty() || pressKeys(nullptr, keys));
+
+    control<QPushButton>(m_window.get(), QStringLiteral("Command1(1)"))->click();
+    control<QPushButton>(m_window.get(), QStringLiteral("Command2"))->click();
+
+    QTEST(saved(QStringLiteral("02")), "saved");
+    QVERIFY(list->selectedItems().isEmpty()); // nor does removing: a second "<" removes nothing
 }
 
 QTEST_MAIN(tst_BookSharing)

@@ -14,6 +14,7 @@
 #include "support/TestResponder.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,8 @@ private slots:
     void departmentListTakesTheKeys();
     void departmentListDropsOnKeys_data();
     void departmentListDropsOnKeys();
+    void listsWithNoneChosenStartAboveTheFirst_data();
+    void listsWithNoneChosenStartAboveTheFirst();
 
 private:
     void chooseType(const QString &name);
@@ -238,6 +241,55 @@ void tst_IssueWindow::departmentListDropsOnKeys()
     QWidget *at = onButton ? static_cast<QWidget *>(find<QPushButton>(QStringLiteral("Command8"))) : find<QLineEdit>(QStringLiteral("Text5"));
     QVERIFY(pressKeys(at, keys));
     QVERIFY(find<QTreeWidget>(QStringLiteral("TreeView1"))->isVisible());
+}
+
+void tst_IssueWindow::listsWithNoneChosenStartAboveTheFirst_data()
+{
+    QTest::addColumn<QString>("list"); // the combo box, or the department box whose list drops up
+    QTest::addColumn<QString>("keys"); // once the list is open
+    QTest::addColumn<int>("taken");    // the entry taken, -1 for none
+    QTest::newRow("group: down, return") << "Combo4" << "down return" << 0;
+    QTest::newRow("group: down, down, return") << "Combo4" << "down down return" << 1;
+    QTest::newRow("group: return takes nothing") << "Combo4" << "return" << -1;
+    QTest::newRow("type: down, return") << "Combo1" << "down return" << 0;
+    QTest::newRow("department: down, return") << "Text5" << "down return" << 0;
+    QTest::newRow("department: return takes nothing") << "Text5" << "return" << -1;
+}
+
+// A list that opens with no entry chosen highlights none: the first Down goes to the first entry,
+// and Return before any is highlighted takes none.
+void tst_IssueWindow::listsWithNoneChosenStartAboveTheFirst()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, keys);
+    QFETCH(int, taken);
+    m_db->exec("INSERT INTO [票据管理人员] ([管理人ID], [岗位], [领用]) VALUES (2, 'P1', 1);");
+    m_window = std::make_unique<frm票据领用>(); // two groups: none chosen at opening
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *groups = find<QComboBox>(QStringLiteral("Combo4"));
+    QCOMPARE(groups->currentIndex(), -1);
+    if (list != "Combo4") {
+        groups->setFocus();
+        QVERIFY(pressKeys(nullptr, "f4 down return"));
+        QCOMPARE(groups->currentIndex(), 0);
+        QCoreApplication::processEvents(); // the closed list hands the keys back, as before a person's next key
+    }
+    if (list == "Text5")
+        chooseType(QStringLiteral("收款收据"));
+    QWidget *box = find<QWidget>(list);
+    box->setFocus();
+
+    QVERIFY(pressKeys(nullptr, "f4 " + keys));
+
+    if (const auto *combo = qobject_cast<QComboBox *>(box)) {
+        QCOMPARE(combo->currentIndex(), taken);
+    } else {
+        const QTreeWidget *departments = find<QTreeWidget>(QStringLiteral("TreeView1"));
+        QCOMPARE(find<QLineEdit>(list)->text(), taken < 0 ? QString() : departments->topLevelItem(taken)->text(0));
+    }
+    if (list == "Combo4") // a group taken is a group chosen: its types are listed
+        QCOMPARE(find<QComboBox>(QStringLiteral("Combo1"))->count() > 0, taken >= 0);
 }
 
 QTEST_MAIN(tst_IssueWindow)

@@ -68,6 +68,8 @@ private slots:
     void departmentMatchesTakeTheKeys();
     void aTakenMatchIsChosenAsAClickChoosesIt_data();
     void aTakenMatchIsChosenAsAClickChoosesIt();
+    void aMatchWithNothingListedClearsTheDisplay_data();
+    void aMatchWithNothingListedClearsTheDisplay();
     void survivesAReopenedConnection();
     void printAndExportBills();
     void splitter();
@@ -82,6 +84,11 @@ private:
     QTreeWidget *tree() const;
     QTreeWidgetItem *node(const QString &key);
     void click(const QString &key);
+    // Types `typed` into the department search and takes its one match: by a double-click, or
+    // by `keys` typed into the search box.
+    void takeTheOneMatch(const QString &typed, const QString &keys);
+    // No voucher chosen or on display, nothing to decide or print, and 同意 leaves SZ-1 undecided.
+    void nothingOnDisplay();
     QStringList children(const QString &key);
     QStringList rowTexts(const FlexGrid *grid, int row, int first, int last);
     QVariant value(const QString &sql);
@@ -145,6 +152,30 @@ void tst_IncomeAuditWindow::click(const QString &key)
     QVERIFY2(item, qPrintable(key));
     tree()->setCurrentItem(item);
     emit tree()->itemClicked(item, 0);
+}
+
+void tst_IncomeAuditWindow::takeTheOneMatch(const QString &typed, const QString &keys)
+{
+    auto *search = control<QLineEdit>(m_window.get(), "Text6");
+    auto *matches = control<QListWidget>(m_window.get(), "List1");
+    search->setText(typed);
+    QCOMPARE(matches->count(), 1);
+    if (keys.isEmpty())
+        emit matches->itemDoubleClicked(matches->item(0));
+    else
+        QVERIFY(pressKeys(search, keys));
+    QVERIFY(!matches->isVisible());
+}
+
+void tst_IncomeAuditWindow::nothingOnDisplay()
+{
+    frm收入凭证审核 *w = m_window.get();
+    QVERIFY(!w->document().chosen());
+    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QString());
+    for (const char *button : {"Command2", "Command3", "Command5", "Command7"})
+        QVERIFY2(!control<QPushButton>(w, button)->isEnabled(), button);
+    control<QPushButton>(w, "Command2")->click();
+    QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
 }
 
 QStringList tst_IncomeAuditWindow::children(const QString &key)
@@ -488,6 +519,7 @@ void tst_IncomeAuditWindow::decisionClearsTheWholePanel()
     control<QPushButton>(w, approve ? "Command2" : "Command3")->click();
     QVERIFY(!node("X1"));
     QVERIFY(!control<QPushButton>(w, "Command2")->isEnabled() && !control<QPushButton>(w, "Command3")->isEnabled()); // nothing left to decide
+    QVERIFY(!control<QPushButton>(w, "Command5")->isEnabled() && !control<QPushButton>(w, "Command7")->isEnabled()); // nor to print
     QCOMPARE(control<QLineEdit>(w, "Text1", 7)->text(), QString());
     QCOMPARE(control<QLineEdit>(w, "Text5", 7)->text(), QStringLiteral("0.00"));
     QCOMPARE(control<QLabel>(w, "Label10")->text(), QString());
@@ -667,23 +699,49 @@ void tst_IncomeAuditWindow::aTakenMatchIsChosenAsAClickChoosesIt()
     click("L物业一部");
     click("X1");
     QVERIFY(control<QPushButton>(w, "Command2")->isEnabled());
-    auto *search = control<QLineEdit>(w, "Text6");
-    auto *matches = control<QListWidget>(w, "List1");
-    search->setText(QStringLiteral("二部"));
-    QCOMPARE(matches->count(), 1);
-    if (keys.isEmpty())
-        emit matches->itemDoubleClicked(matches->item(0));
-    else
-        QVERIFY(pressKeys(search, keys));
+    takeTheOneMatch(QStringLiteral("二部"), keys);
     QCOMPARE(tree()->currentItem(), node("L物业二部"));
     QVERIFY(node("L物业二部")->isExpanded());
     QCOMPARE(children("L物业二部"), QStringList({"SZ-3 【100.00】", "SZ-2 【100.00】"}));
-    QVERIFY(!w->document().chosen());
-    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QString());
-    for (const char *button : {"Command2", "Command3", "Command5", "Command7"})
-        QVERIFY2(!control<QPushButton>(w, button)->isEnabled(), button);
-    control<QPushButton>(w, "Command2")->click();
-    QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
+    nothingOnDisplay();
+}
+
+void tst_IncomeAuditWindow::aMatchWithNothingListedClearsTheDisplay_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<QString>("keys"); // typed into the search box; none: a double-click on the match
+    QTest::addColumn<QString>("said");
+    const QString pending = QStringLiteral("部门“物业二部”没有待审核的收入凭证。");
+    QTest::newRow("pending, double-click") << false << QString() << pending;
+    QTest::newRow("pending, down, return") << false << QStringLiteral("down return") << pending;
+    QTest::newRow("query, down, return") << true << QStringLiteral("down return")
+                                         << QStringLiteral("部门“物业二部”在所选提交日期范围内没有收入凭证。");
+}
+
+// A department the tree does not hold, having nothing listed, is taken as a click on a department
+// is: the voucher of another department on display goes, nothing is left to decide or print,
+// and it is said that the department has nothing listed.
+void tst_IncomeAuditWindow::aMatchWithNothingListedClearsTheDisplay()
+{
+    QFETCH(bool, query);
+    QFETCH(QString, keys);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1));
+    frm收入凭证审核 *w = openWindow();
+    if (query) {
+        control<QCheckBox>(w, "Check1")->setChecked(true);
+        control<QDateEdit>(w, "DTPicker1", 0)->setDate(QDate(2026, 3, 10));
+        control<QDateEdit>(w, "DTPicker1", 1)->setDate(QDate(2026, 3, 10));
+        control<QPushButton>(w, "Command6")->click();
+    }
+    click("L物业一部");
+    click("X1");
+    QVERIFY(control<QPushButton>(w, "Command2")->isEnabled());
+    takeTheOneMatch(QStringLiteral("二部"), keys);
+    QTEST(m_responder->texts().value(0), "said");
+    QCOMPARE(m_responder->texts().size(), 1);
+    QCOMPARE(tree()->currentItem(), nullptr);
+    QVERIFY(tree()->selectedItems().isEmpty());
+    nothingOnDisplay();
 }
 
 void tst_IncomeAuditWindow::survivesAReopenedConnection()

@@ -6,6 +6,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -17,6 +18,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,9 @@ private slots:
     void windowPaysByCard();
     void windowReportsThePayout();
     void windowTicksAndEditor();
+    void cardCellOpensOnKeys_data();
+    void cardCellOpensOnKeys();
+    void missingCardIsTypedByKeysAlone();
     void paymentListFollowsItsLines();
     void windowExportsBothLists();
     void exportedNameIsChecked_data();
@@ -425,6 +430,81 @@ void tst_BonusPayout::windowTicksAndEditor()
     button(window, 9)->click();
     QVERIFY(!control<QWidget>(window, "Picture4")->isVisible());
     QVERIFY(button(window, 3)->isVisible());
+}
+
+void tst_BonusPayout::cardCellOpensOnKeys_data()
+{
+    QTest::addColumn<QString>("keys"); // from row 1, column 员工编号
+    QTest::addColumn<QString>("typed"); // then
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("line"); // the first line then
+    const QString kept = QStringLiteral("1001 张三 100.00 工行 6222020200012345678 1");
+    const QString opened = QStringLiteral("1001 张三 100.00 工行 6222020200012345678 0"); // opening counts as a change
+    QTest::newRow("f2 on 银行") << "right right right f2" << "" << true << opened;
+    QTest::newRow("return on 银行") << "right right right return" << "" << true << opened;
+    QTest::newRow("f2 on 卡号") << "right right right right f2" << "" << true << opened;
+    QTest::newRow("typing on 卡号") << "right right right right" << "62" << true
+                                   << QStringLiteral("1001 张三 100.00 工行 62 0");
+    QTest::newRow("f2 on 金额") << "right right f2" << "" << false << kept;
+    QTest::newRow("return on 金额") << "right right return" << "" << false << kept;
+    QTest::newRow("typing on 金额") << "right right" << "5" << false << kept;
+    QTest::newRow("arrows alone") << "right right right" << "" << false << kept;
+}
+
+// F2, Return and typing on a bank or card cell open its editor, as a view opens its own: F2 and
+// Return with the cell's text selected, typing with what was typed. Other cells open nothing.
+void tst_BonusPayout::cardCellOpensOnKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(bool, opened);
+    frm奖金Finora *window = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    tick("10");
+    button(window, 1)->click();
+    FlexGrid *list = grid(window, 1);
+    list->setFocus();
+    list->setRow(1);
+    list->setCol(1);
+    QVERIFY(pressKeys(nullptr, keys));
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), typed);
+    auto *editor = control<QLineEdit>(window, "Text2");
+    QCOMPARE(editor->isVisible(), opened);
+    QCOMPARE(QApplication::focusWidget(), opened ? static_cast<QWidget *>(editor) : list);
+    if (opened && typed.isEmpty())
+        QCOMPARE(editor->selectedText(), editor->text());
+    else if (opened)
+        QCOMPARE(editor->text(), typed);
+    QTEST(lineTexts(window->document().lines()).value(0), "line");
+}
+
+// The card of an employee without one is typed with the keys alone: typing on the bank cell
+// opens its editor with what was typed, Return goes on to the card, typing replaces its text,
+// Return closes it, and the list has the keys again.
+void tst_BonusPayout::missingCardIsTypedByKeysAlone()
+{
+    frm奖金Finora *window = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    tick("10");
+    tick("9");
+    button(window, 1)->click();
+    FlexGrid *list = grid(window, 1);
+    QCOMPARE(list->textMatrix(3, 2), QStringLiteral("王五"));
+    list->setFocus();
+    list->setRow(1);
+    list->setCol(1);
+    QVERIFY(pressKeys(nullptr, "down down right right right"));
+    QInputMethodEvent bank; // a Chinese name comes through the input method
+    bank.setCommitString(QStringLiteral("中行"));
+    QApplication::sendEvent(QApplication::focusWidget(), &bank);
+    QVERIFY(pressKeys(nullptr, "return"));
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("6013820000000000001"));
+    QVERIFY(pressKeys(nullptr, "return"));
+    QVERIFY(!control<QLineEdit>(window, "Text2")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->textMatrix(3, 4), QStringLiteral("中行"));
+    QCOMPARE(list->textMatrix(3, 5), QStringLiteral("6013820000000000001"));
+    QCOMPARE(lineTexts(window->document().lines()).value(2), QStringLiteral("1003 王五 30.00 中行 6013820000000000001 0"));
 }
 
 // A bank or card number the document takes shows in its cell, whoever gave it.

@@ -12,6 +12,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +36,8 @@ private slots:
     void twoPostsOfferTheList();
     void returnInThePostsTakesTheHighlightedOne_data();
     void returnInThePostsTakesTheHighlightedOne();
+    void postsAreChosenByKeysAlone_data();
+    void postsAreChosenByKeysAlone();
     void clickingBackIntoTheNameHidesTheList();
     void aRefusedPasswordWithdrawsTheListedPosts();
     void enterInThePasswordSignsIn();
@@ -215,7 +218,7 @@ void tst_Login::returnInThePostsTakesTheHighlightedOne_data()
     QTest::addColumn<QString>("postCode"); // empty: nobody signed in yet
     QTest::newRow("down, return") << "down return" << "P003";
     QTest::newRow("down, up, enter") << "down up enter" << "P001";
-    QTest::newRow("return before any is highlighted") << "return" << "";
+    QTest::newRow("return on the post framed as the list took the focus") << "return" << "P001";
 }
 
 // Return in the list of posts signs in with the post the keys highlighted, and never presses
@@ -239,6 +242,44 @@ void tst_Login::returnInThePostsTakesTheHighlightedOne()
     QCOMPARE(LoginRecord.LoginPostCode, postCode);
     QCOMPARE(MDIForm1::existing() != nullptr, !postCode.isEmpty());
     QCOMPARE(posts->isVisible(), postCode.isEmpty());
+}
+
+void tst_Login::postsAreChosenByKeysAlone_data()
+{
+    QTest::addColumn<QString>("keys"); // once Tab has brought the focus to the posts
+    QTest::addColumn<QString>("postCode");
+    QTest::newRow("return: the first post") << "return" << "P001";
+    QTest::newRow("down, return: the second post") << "down return" << "P003";
+}
+
+// Signing in with the keys alone: the post list takes the focus with its framed post highlighted,
+// so Return takes the post on screen and Down goes on to the next.
+void tst_Login::postsAreChosenByKeysAlone()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, postCode);
+    const std::unique_ptr<frmLogin> login = StartUp::begin(QString());
+    QVERIFY(QTest::qWaitForWindowActive(login.get()));
+    auto *posts = control<QListWidget>(login.get(), "List1");
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(login.get(), "TxtUser"));
+    // Each box selects its text once it has the focus, before a person types.
+    QCoreApplication::processEvents();
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("1001"));
+    QVERIFY(pressKeys(nullptr, "return"));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("123456"));
+    QVERIFY(pressKeys(nullptr, "return"));
+    QVERIFY(posts->isVisible());
+    QVERIFY(pressKeys(nullptr, "tab"));
+    QCOMPARE(QApplication::focusWidget(), posts);
+    QCOMPARE(posts->selectedItems(), QList<QListWidgetItem *>{posts->currentItem()}); // the frame is the highlight
+    QCOMPARE(posts->currentRow(), 0);
+
+    QVERIFY(pressKeys(nullptr, keys));
+
+    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(LoginRecord.LoginPostCode, postCode);
+    QVERIFY(MDIForm1::existing());
 }
 
 void tst_Login::clickingBackIntoTheNameHidesTheList()

@@ -1,10 +1,12 @@
 #include "ui/DateBox.h"
+#include "support/Gestures.h"
 #include "support/TestResponder.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 // A date typed into a date box is taken as typed or refused; it never becomes a neighbouring day.
 class tst_DateBox : public QObject
@@ -15,6 +17,8 @@ private slots:
     void typedText();
     void plainBoxRefusesWhatIsNoDate_data();
     void plainBoxRefusesWhatIsNoDate();
+    void tabWalksTheFieldsAndLeaves_data();
+    void tabWalksTheFieldsAndLeaves();
 };
 
 enum class Leaving { Enter, FocusOut };
@@ -118,6 +122,57 @@ void tst_DateBox::plainBoxRefusesWhatIsNoDate()
     QCOMPARE(box.text(), refused ? QStringLiteral("2026/05/17") : typed);
     QCOMPARE(responder.texts(),
              refused ? QStringList{QStringLiteral("“%1”不是有效的日期，请重新输入。").arg(typed)} : QStringList());
+}
+
+void tst_DateBox::tabWalksTheFieldsAndLeaves_data()
+{
+    QTest::addColumn<QString>("from"); // the box the keys start in
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("field"); // selected in the date box
+    QTest::newRow("tab into the year") << "before" << "tab" << "date" << "2026";
+    QTest::newRow("on to the month") << "before" << "tab tab" << "date" << "05";
+    QTest::newRow("on to the day") << "before" << "tab tab tab" << "date" << "17";
+    QTest::newRow("tab after the day leaves") << "before" << "tab tab tab tab" << "after" << "";
+    QTest::newRow("shift+tab into the day") << "after" << "shift+tab" << "date" << "17";
+    QTest::newRow("back to the month") << "after" << "shift+tab shift+tab" << "date" << "05";
+    QTest::newRow("back to the year") << "after" << "shift+tab shift+tab shift+tab" << "date" << "2026";
+    QTest::newRow("shift+tab before the year leaves") << "after" << "shift+tab shift+tab shift+tab shift+tab"
+                                                        << "before" << "";
+    QTest::newRow("there and back") << "before" << "tab tab shift+tab" << "date" << "2026";
+}
+
+// Tab walks the date's fields and then goes on to the next control; Shift+Tab walks back.
+void tst_DateBox::tabWalksTheFieldsAndLeaves()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, keys);
+    QFETCH(QString, focus);
+    QFETCH(QString, field);
+    TestResponder responder;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    before->setObjectName(QStringLiteral("before"));
+    auto *date = new DateBox(QDate(2026, 5, 17), &window);
+    date->setObjectName(QStringLiteral("date"));
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    auto *after = new QLineEdit(&window);
+    after->setObjectName(QStringLiteral("after"));
+    for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(date), static_cast<QWidget *>(after)})
+        column->addWidget(w);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QWidget *>(from)->setFocus();
+
+    QVERIFY(pressKeys(nullptr, keys));
+
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    if (!field.isEmpty())
+        QCOMPARE(date->findChild<QLineEdit *>()->selectedText(), field);
+    QCOMPARE(date->date(), QDate(2026, 5, 17));
+    QVERIFY(responder.messages.isEmpty());
 }
 
 QTEST_MAIN(tst_DateBox)

@@ -35,6 +35,13 @@ Outcome IncomeAuditDocument::checkRange(const IncomeVouchers::DateRange &range)
     return Outcome::done();
 }
 
+Outcome IncomeAuditDocument::nothingListedFor(const QString &departmentName) const
+{
+    const QString text = m_mode == Mode::Pending ? QStringLiteral("部门“%1”没有待审核的收入凭证。")
+                                                 : QStringLiteral("部门“%1”在所选提交日期范围内没有收入凭证。");
+    return Outcome::refused(text.arg(departmentName), Dialogs::Icon::Information, QStringLiteral("系统提示"));
+}
+
 QStringList IncomeAuditDocument::departments()
 {
     m_pendingByName.clear();

@@ -79,6 +79,8 @@ public:
     // what was read once, then reads again when it is opened anew.
     QStringList departments();
     QList<IncomeVouchers::Listed> vouchersOf(const QString &departmentName);
+    // Said of a department the search found that the tree does not hold: it has nothing listed.
+    Outcome nothingListedFor(const QString &departmentName) const;
     static QString nodeText(const IncomeVouchers::Listed &voucher, Mode mode);
 
     void choose(const std::optional<Chosen> &voucher) { m_chosen = voucher; }
