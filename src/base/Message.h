@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,16 +15,39 @@ enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Icon { None, Information, Question, Warning, Critical };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 
+// Part of the list a message names: the items under a heading of their own (the holder of the
+// vouchers listed, say), and the words said about them after the list.
+struct ListedGroup
+{
+    QString heading;
+    QStringList items;
+    QString wordsAfter = {};
+};
+
 struct Message
 {
-    QString text;
+    QString text; // the words before the list; all of them in a message without one
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     QString title; // as shown: the program's title when the caller gave none
     // The answer Return gives; unset, the first button's. A question whose 是 destroys something
     // (replaces a file, deletes a row, abandons work) has 否.
     std::optional<Answer> defaultAnswer = std::nullopt;
+    // The list, handed apart from the words, so that a box counts its items alone and keeps the
+    // words after it in sight however long it is.
+    QList<ListedGroup> list = {};
+    QString wordsAfter = {};
+
+    // The message as one text, a line for each heading and item: as it reads in full.
+    QString wholeText() const;
+    qsizetype itemCount() const;
 };
+
+// A list of one group, without a heading of its own.
+inline QList<ListedGroup> listOf(const QStringList &items)
+{
+    return {ListedGroup{{}, items, {}}};
+}
 
 // The program's title, used by boxes given no title of their own.
 inline QString programTitle()

@@ -211,9 +211,10 @@ void frm批量生成票据::generate()
         Presenter::show(outcome, this, Presenter::FailureForm::NumberAndDescription);
         // A run stopped midway keeps the books it stored before: the clerk learns which.
         if (outcome.kind() == Outcome::Kind::Failed || !made.isEmpty())
-            Dialogs::message(made.isEmpty() ? QStringLiteral("没有生成任何票据本。")
-                                            : QStringLiteral("已生成下列票据本：\n") + made.join(u'\n'),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::None, QStringLiteral("提示"), this);
+            Dialogs::message({made.isEmpty() ? QStringLiteral("没有生成任何票据本。") : QStringLiteral("已生成下列票据本："),
+                              Dialogs::Buttons::Ok, Dialogs::Icon::None, QStringLiteral("提示"), std::nullopt,
+                              Dialogs::listOf(made)},
+                             this);
         return;
     }
     m_progressBar->setValue(books);

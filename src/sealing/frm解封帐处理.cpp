@@ -52,5 +52,5 @@ void frm解封帐处理::seal()
         return;
     showRows();
     if (const std::optional<Dialogs::Message> report = document().skippedReport())
-        Dialogs::message(report->text, report->buttons, report->icon, report->title, this);
+        Dialogs::message(*report, this);
 }

@@ -4,6 +4,8 @@
 #include "FileDialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -17,6 +19,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -26,11 +29,15 @@ namespace {
 
 Responder *g_responder = nullptr;
 
-// A message of more lines than this is a heading and a list too long for a box: the box says the
-// list's first items and how many it holds, and shows the whole list in a part that scrolls.
+// A list of more lines than this, headings and items, is too long for a box's text: the box says
+// its first items and how many it holds, and shows the whole list in a part that scrolls.
 constexpr int kMostLines = 20;
 constexpr int kItemsSaid = 5;
 constexpr int kScrolledLines = 12;
+// A part that scrolls shrinks to no fewer lines than this to fit the screen.
+constexpr int kFewestScrolledLines = 3;
+// A box's text is wrapped no narrower than half the screen, at most this wide.
+constexpr int kTextWidth = 500;
 
 // xdg-open tells by its exit code whether a program took the file. Desktops hand the file
 // on and it returns at once; on a bare one it runs the program itself and stays.
@@ -135,6 +142,81 @@ int boxWidthForTitle(const QString &title, const QWidget *box)
     return QFontMetrics(font).horizontalAdvance(title) + 5 * bar;
 }
 
+// What a box shows of its message: its text, the lines of the part that scrolls, and the words
+// after that part, above the buttons.
+struct Shown
+{
+    QString said;
+    QStringList scrolled;
+    QString after;
+};
+
+void addLine(QStringList &lines, const QString &line)
+{
+    if (!line.isEmpty())
+        lines << line;
+}
+
+// The list's lines, each group's heading above its items.
+QStringList listLines(const Message &m)
+{
+    QStringList lines;
+    for (const ListedGroup &group : m.list) {
+        addLine(lines, group.heading);
+        lines << group.items;
+    }
+    return lines;
+}
+
+// The list's lines up to its first few items.
+QStringList firstLines(const Message &m)
+{
+    QStringList lines;
+    qsizetype items = 0;
+    for (const ListedGroup &group : m.list) {
+        if (items == kItemsSaid)
+            break;
+        addLine(lines, group.heading);
+        const QStringList some = group.items.mid(0, kItemsSaid - items);
+        lines << some;
+        items += some.size();
+    }
+    return lines;
+}
+
+QString wordsAfterList(const Message &m)
+{
+    QStringList words;
+    for (const ListedGroup &group : m.list)
+        addLine(words, group.wordsAfter);
+    addLine(words, m.wordsAfter);
+    return words.join(u'\n');
+}
+
+// A short list stands whole in the text; a long one is said by its first items and its count, its
+// words after it kept in sight below the part that scrolls.
+Shown shownOf(const Message &m)
+{
+    const QStringList listed = listLines(m);
+    if (listed.size() <= kMostLines)
+        return {m.wholeText(), {}, {}};
+    QStringList said;
+    addLine(said, m.text);
+    said << firstLines(m) << QStringLiteral("……共%1项").arg(m.itemCount());
+    return {said.join(u'\n'), listed, wordsAfterList(m)};
+}
+
+// How tall a text stands wrapped at this width; more than any screen when a word is wider and
+// may not be broken.
+int heightAt(const QFontMetrics &metrics, const QString &text, int width, bool breaksWords)
+{
+    if (text.isEmpty())
+        return 0;
+    const int flags = Qt::TextWordWrap | (breaksWords ? Qt::TextWrapAnywhere : 0);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), flags, text);
+    return needed.width() > width ? QWIDGETSIZE_MAX : needed.height();
+}
+
 // A box centred on the window it speaks for, and wide enough for its whole title. Qt centres
 // a box on the top-level window only, off to the side of a child window, and leaves room
 // for a title narrower than the frame's icon and buttons take.
@@ -142,22 +224,25 @@ int boxWidthForTitle(const QString &title, const QWidget *box)
 // The box's own layout holds the title's width, so the box sizes itself once, to its layout,
 // and is never resized after: a desktop reports the size and place a window was created at
 // after the box has sized itself, and a resize then would take that stale size or place.
+//
+// It stays within the screen: a long list scrolls, and a text too tall for the screen is shown
+// whole in a part that scrolls.
 class Box : public QMessageBox
 {
 public:
     Box(const Message &m, QWidget *speaker)
-        : QMessageBox(toQtIcon(m.icon), m.title, m.text, toQtButtons(m.buttons), speaker)
+        : QMessageBox(toQtIcon(m.icon), m.title, QString(), toQtButtons(m.buttons), speaker)
         , m_speaker(speaker)
     {
         AnswerGuard::install(this);
         if (m.defaultAnswer)
             setDefaultButton(toQt(*m.defaultAnswer));
         auto *grid = qobject_cast<QGridLayout *>(layout());
-        if (!grid)
+        if (!grid) {
+            setText(m.wholeText());
             return;
-        const QStringList lines = m.text.split(u'\n');
-        if (lines.size() > kMostLines)
-            scrollLongList(grid, lines.first(), lines.mid(1));
+        }
+        lay(grid, m);
         const QMargins margins = grid->contentsMargins();
         const int width = boxWidthForTitle(windowTitle(), this) - margins.left() - margins.right();
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
@@ -173,23 +258,87 @@ protected:
     }
 
 private:
-    // The heading, the list's first items and its count in the text; the whole list below it.
-    void scrollLongList(QGridLayout *grid, const QString &heading, const QStringList &items)
+    // Fills the box with what fits the screen: the text, the part that scrolls below it and the words
+    // after that part; or, when those are too tall, the whole message in the part that scrolls.
+    void lay(QGridLayout *grid, const Message &m)
     {
-        setText(QStringList{heading, items.mid(0, kItemsSaid).join(u'\n'), QStringLiteral("……共%1项").arg(items.size())}
-                    .join(u'\n'));
-        auto *list = new QPlainTextEdit(items.join(u'\n'), this);
-        list->setObjectName(QStringLiteral("listedItems"));
-        list->setReadOnly(true);
-        list->setLineWrapMode(QPlainTextEdit::NoWrap);
-        const QMargins frame = list->contentsMargins();
-        list->setFixedHeight(kScrolledLines * list->fontMetrics().lineSpacing() + frame.top() + frame.bottom()
-                             + 2 * int(list->document()->documentMargin()));
-        // Below the text, above the buttons.
-        const auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        int row = 0, column = 0, rows = 1, columns = 1;
-        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
-        grid->addWidget(list, row + rows, column, 1, columns);
+        const QScreen *screen = m_speaker ? m_speaker->screen() : QGuiApplication::primaryScreen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        const int textWidth = std::min(room.width() / 2, kTextWidth) - textIndent(grid);
+        const int textRoom = room.height() - heightBesideText(grid);
+        const QFontMetrics metrics = fontMetrics();
+        const int fewest = kFewestScrolledLines * metrics.lineSpacing();
+        Shown shown = shownOf(m);
+        int textHeight = heightAt(metrics, shown.said, textWidth, true) + heightAt(metrics, shown.after, textWidth, false);
+        if (textHeight > textRoom - (shown.scrolled.isEmpty() ? 0 : fewest)) {
+            shown = {{}, {m.wholeText()}, {}};
+            textHeight = 0;
+        }
+        setText(shown.said);
+        if (shown.said.isEmpty())
+            label()->hide(); // empty, it would still take a line's room
+        if (!shown.scrolled.isEmpty())
+            addScrolledPart(grid, shown, textWidth, std::max(fewest, textRoom - textHeight));
+    }
+
+    // The part that scrolls and the words after it, below the text, above the buttons.
+    void addScrolledPart(QGridLayout *grid, const Shown &shown, int width, int most)
+    {
+        auto *part = new QWidget(this);
+        auto *column = new QVBoxLayout(part);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *scrolled = new QPlainTextEdit(shown.scrolled.join(u'\n'), part);
+        scrolled->setObjectName(shown.said.isEmpty() ? QStringLiteral("scrolledText") : QStringLiteral("listedItems"));
+        scrolled->setReadOnly(true);
+        scrolled->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        scrolled->setMinimumWidth(width);
+        const QMargins frame = scrolled->contentsMargins();
+        const int chrome = frame.top() + frame.bottom() + 2 * int(scrolled->document()->documentMargin());
+        scrolled->setFixedHeight(std::min(kScrolledLines * scrolled->fontMetrics().lineSpacing(), most) + chrome);
+        column->addWidget(scrolled);
+        if (!shown.after.isEmpty()) {
+            auto *after = new QLabel(shown.after, part);
+            after->setObjectName(QStringLiteral("wordsAfterList"));
+            after->setTextFormat(Qt::PlainText);
+            after->setWordWrap(true);
+            after->setTextInteractionFlags(label()->textInteractionFlags());
+            column->addWidget(after);
+        }
+        int row = 0, col = 0, rows = 1, columns = 1;
+        grid->getItemPosition(grid->indexOf(label()), &row, &col, &rows, &columns);
+        grid->addWidget(part, row + rows, col, 1, columns);
+    }
+
+    QLabel *label() const { return findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); }
+
+    // How far the text stands in from the box's edges: the margins, the icon and the gap beside it.
+    int textIndent(const QGridLayout *grid) const
+    {
+        const QMargins margins = grid->contentsMargins();
+        const int iconWidth = icon() == NoIcon ? 0 : style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        // The gap a message box keeps before its text, 15 pixels at most.
+        return margins.left() + margins.right() + iconWidth + 3 * spacing(grid, Qt::Horizontal) + 15;
+    }
+
+    // The height of the box beside its text: its frame's title bar, margins, spacing and buttons.
+    int heightBesideText(const QGridLayout *grid) const
+    {
+        const QMargins margins = grid->contentsMargins();
+        const auto *buttons = findChild<QDialogButtonBox *>();
+        const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        // The title bar and the frame's borders, and a line to spare for what a window manager adds.
+        return 2 * bar + fontMetrics().lineSpacing() + margins.top() + margins.bottom()
+               + (buttons ? buttons->sizeHint().height() : 0) + 4 * spacing(grid, Qt::Vertical);
+    }
+
+    int spacing(const QGridLayout *grid, Qt::Orientation orientation) const
+    {
+        const int given = orientation == Qt::Horizontal ? grid->horizontalSpacing() : grid->verticalSpacing();
+        if (given >= 0)
+            return given;
+        return style()->pixelMetric(orientation == Qt::Horizontal ? QStyle::PM_LayoutHorizontalSpacing
+                                                                  : QStyle::PM_LayoutVerticalSpacing,
+                                    nullptr, this);
     }
 
     QPointer<QWidget> m_speaker;

@@ -14,8 +14,9 @@ class QWidget;
 namespace Dialogs {
 
 // A box takes no key or click before it has stood on the screen for a person's reaction time
-// (ui/AnswerGuard.h). A text of many lines, a heading and a list, shows the list in a part
-// that scrolls, so the box never grows past the screen.
+// (ui/AnswerGuard.h). A long list (Message::list) is said by its first items and its count, and
+// held whole in a part that scrolls, with the words after it below that part, above the buttons;
+// a text too tall for the screen scrolls whole. So the box never grows past the screen.
 Answer message(const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                const QString &title = {}, QWidget *parent = nullptr);
 Answer message(Message message, QWidget *parent = nullptr);

@@ -187,9 +187,8 @@ void frm财务凭证上传::listVouchers()
         m_departmentLabel->setText(m_document.departmentLabel());
     }
     Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint);
-    if (!m_document.heldElsewhere().isEmpty())
-        Dialogs::message(m_document.heldElsewhere(), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                         QStringLiteral("系统提示"), this);
+    if (!m_document.heldElsewhere().list.isEmpty())
+        Dialogs::message(m_document.heldElsewhere(), this);
 }
 
 void frm财务凭证上传::openPanel()

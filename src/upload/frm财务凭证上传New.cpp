@@ -224,8 +224,8 @@ void frm财务凭证上传New::listVouchers()
         m_listVerdict->setText(m_document.listVerdict());
     }
     Presenter::show(outcome, this, Presenter::FailureForm::NumberedHint);
-    if (!m_document.heldElsewhere().isEmpty())
-        Dialogs::message(m_document.heldElsewhere(), Dialogs::Buttons::Ok, Dialogs::Icon::Information, kSystemHint, this);
+    if (!m_document.heldElsewhere().list.isEmpty())
+        Dialogs::message(m_document.heldElsewhere(), this);
 }
 
 void frm财务凭证上传New::openPanel()

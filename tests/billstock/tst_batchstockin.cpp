@@ -159,7 +159,7 @@ void tst_BatchStockIn::checks()
     BatchField at = BatchField::None;
     const auto refusal = BatchStockInDocument(DBConnection(), e.managerId).check(e, &at);
     QVERIFY(refusal);
-    QCOMPARE(refusal->message().text, message);
+    QCOMPARE(refusal->message().wholeText(), message);
     QCOMPARE(int(at), field);
 }
 
@@ -227,7 +227,7 @@ void tst_BatchStockIn::numberStockedInMeanwhileIsRefused()
     QStringList made;
     const Outcome outcome = BatchStockInDocument(DBConnection(), entry().managerId).run(entry(), {}, made);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
-    QCOMPARE(outcome.message().text, QStringLiteral("下列编号已经存在，请核对！\n0151"));
+    QCOMPARE(outcome.message().wholeText(), QStringLiteral("下列编号已经存在，请核对！\n0151"));
     QCOMPARE(made, QStringList{"0101"});
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据入库单]")).toInt(), 1);
 }
@@ -271,7 +271,7 @@ void tst_BatchStockIn::rangeHeldByAnotherBook()
         QCOMPARE(made, (QStringList{"0101", "0151", "0201"}));
         return;
     }
-    QCOMPARE(refusal->message().text, QStringLiteral("票据号码0101 - 0250中有票据已在票据本SJ-7中入库，不能重复入库"));
+    QCOMPARE(refusal->message().wholeText(), QStringLiteral("票据号码0101 - 0250中有票据已在票据本SJ-7中入库，不能重复入库"));
     QCOMPARE(int(at), int(BatchField::Start));
 }
 
@@ -305,7 +305,7 @@ void tst_BatchStockIn::rangeStoredMeanwhileIsRefused()
     QStringList stored;
     const Outcome outcome = BatchStockInDocument(DBConnection(), entry().managerId).run(entry(), {}, stored);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
-    QCOMPARE(outcome.message().text, refusal);
+    QCOMPARE(outcome.message().wholeText(), refusal);
     QCOMPARE(stored, made);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [管理人ID] = 3")).toInt(),
              made.size());
@@ -341,7 +341,7 @@ int stockInAsDesk(const QString &file, const QString &start)
     const BatchEntry e = raceEntry(start);
     QStringList made;
     const Outcome outcome = BatchStockInDocument(connection, e.managerId).run(e, {}, made);
-    out << int(outcome.kind()) << '\n' << made.join(u' ') << '\n' << outcome.message().text << Qt::endl;
+    out << int(outcome.kind()) << '\n' << made.join(u' ') << '\n' << outcome.message().wholeText() << Qt::endl;
     return 0;
 }
 

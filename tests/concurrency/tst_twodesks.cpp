@@ -594,7 +594,7 @@ void tst_TwoDesks::staleListWritesNothing()
         QVERIFY2(b.isDone(), qPrintable(b.message().text));
     } else {
         QCOMPARE(b.kind(), Outcome::Kind::Refused);
-        QVERIFY2(b.message().text.contains(write.refusal), qPrintable(b.message().text));
+        QVERIFY2(b.message().wholeText().contains(write.refusal), qPrintable(b.message().wholeText()));
     }
     QCOMPARE(readBack(deskB, write.tables), afterA);
 }

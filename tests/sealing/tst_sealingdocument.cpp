@@ -281,7 +281,7 @@ void tst_SealingDocument::sealEachReportsWhatItSkipped()
     QVERIFY(m_doc->rows().isEmpty());
     const std::optional<Dialogs::Message> report = m_doc->skippedReport();
     QVERIFY(report);
-    QCOMPARE(report->text, QStringLiteral("下列部门没有封帐：\n"
+    QCOMPARE(report->wholeText(), QStringLiteral("下列部门没有封帐：\n"
                                           "B 一部：封帐日期必须大于最后封帐日期（最后封帐日期 2024-01-31）\n"
                                           "C 客服：封帐日期必须大于最后封帐日期（最后封帐日期 2024-02-29）"));
     QVERIFY(m_doc->sealEach({kB}, QDate(2024, 3, 1), "1001").isDone());

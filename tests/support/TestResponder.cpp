@@ -37,6 +37,6 @@ QStringList TestResponder::texts() const
 {
     QStringList list;
     for (const Dialogs::Message &m : messages)
-        list << m.text;
+        list << m.wholeText();
     return list;
 }

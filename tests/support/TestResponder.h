@@ -20,7 +20,7 @@ public:
     bool open(const QString &pathOrUrl) override;
     bool start(const QString &program, const QStringList &arguments) override;
 
-    // Texts of the boxes shown, in order.
+    // Texts of the boxes shown, in order, each whole: its list and the words after it too.
     QStringList texts() const;
     void clear() { messages.clear(); fileDialogs.clear(); opened.clear(); started.clear(); }
 

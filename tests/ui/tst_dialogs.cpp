@@ -1,4 +1,5 @@
 #include "ui/AnswerGuard.h"
+#include "support/ShownBox.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -37,6 +38,18 @@ QRect shownBox(const QString &text, const QString &title, QWidget *parent)
     });
     Dialogs::message(text, Dialogs::Buttons::Ok, Dialogs::Icon::None, title, parent);
     return shown;
+}
+
+// A message's list as a box holds it in the part that scrolls: each heading above its items.
+QString listedLines(const Dialogs::Message &message)
+{
+    QStringList lines;
+    for (const Dialogs::ListedGroup &group : message.list) {
+        if (!group.heading.isEmpty())
+            lines << group.heading;
+        lines << group.items;
+    }
+    return lines.join(u'\n');
 }
 
 // The ways the program asks, each with what Return answers.
@@ -266,6 +279,10 @@ private slots:
     void keyHeldAsTheWindowSystemRepeatsItAnswersNothing();
     void longListScrollsInsideTheScreen_data();
     void longListScrollsInsideTheScreen();
+    void listIsCountedApartFromItsWords_data();
+    void listIsCountedApartFromItsWords();
+    void longLinesWrapInsideTheScreen_data();
+    void longLinesWrapInsideTheScreen();
     void openingSaysWhetherAProgramTookTheFile_data();
     void openingSaysWhetherAProgramTookTheFile();
     void openingWithoutXdgOpenFails();
@@ -536,29 +553,102 @@ void tst_Dialogs::longListScrollsInsideTheScreen()
     const QString heading = QStringLiteral("已生成下列票据本：");
     QWidget window;
     window.show();
-    QRect shown;
-    QString said;
-    QString listed;
-    QTimer::singleShot(0, qApp, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        shown = box->frameGeometry();
-        said = box->text();
-        if (auto *list = box->findChild<QPlainTextEdit *>())
-            listed = list->toPlainText();
-        box->done(0);
-    });
-    Dialogs::message(heading + u'\n' + books.join(u'\n'), Dialogs::Buttons::Ok, Dialogs::Icon::None,
-                     QStringLiteral("提示"), &window);
-    QVERIFY(window.screen()->availableGeometry().contains(shown));
-    QVERIFY(said.startsWith(heading + u'\n' + books.first() + u'\n'));
+    const ShownBox shown = showBox({heading, Dialogs::Buttons::Ok, Dialogs::Icon::None, QStringLiteral("提示"),
+                                    std::nullopt, Dialogs::listOf(books)},
+                                   &window);
+    QVERIFY(shown.room.contains(shown.frame));
+    QVERIFY(shown.said.startsWith(heading + u'\n' + books.first() + u'\n'));
     if (scrolled) {
-        QVERIFY(said.endsWith(QStringLiteral("……共14999项")));
-        QVERIFY(!said.contains(books.last()));
-        QCOMPARE(listed, books.join(u'\n'));
+        QVERIFY(shown.said.endsWith(QStringLiteral("……共14999项")));
+        QVERIFY(!shown.said.contains(books.last()));
+        QCOMPARE(shown.listed, books.join(u'\n'));
     } else {
-        QCOMPARE(said, heading + u'\n' + books.join(u'\n'));
-        QVERIFY(listed.isEmpty());
+        QCOMPARE(shown.said, heading + u'\n' + books.join(u'\n'));
+        QVERIFY(shown.listed.isEmpty());
+    }
+}
+
+void tst_Dialogs::listIsCountedApartFromItsWords_data()
+{
+    QTest::addColumn<Dialogs::Message>("message");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("after");
+    QStringList vouchers;
+    for (int i = 1; i <= 40; ++i)
+        vouchers << QStringLiteral("收入凭证 SZ%1").arg(i);
+    const QString question = QStringLiteral("请先在第三方财务软件中核对。确认其中没有这些凭证，要重新上传吗?");
+    QTest::newRow("a question after 40 vouchers")
+        << Dialogs::Message{QStringLiteral("以下凭证上次上传时没有收到接口程序的保存结果，第三方财务软件中可能已有这些凭证："),
+                            Dialogs::Buttons::YesNo, Dialogs::Icon::Question, {}, Dialogs::Answer::No,
+                            Dialogs::listOf(vouchers), question}
+        << "……共40项" << question;
+    // Each group under its heading, the words about each group and the closing words after the whole list.
+    const QString send = QStringLiteral("本次没有发送任何凭证，请重新列出凭证后再上传！");
+    const QString ask = QStringLiteral("第三方财务软件中可能已有这些凭证。");
+    QTest::newRow("two groups of 12 and 11, words after each")
+        << Dialogs::Message{{}, Dialogs::Buttons::Ok, Dialogs::Icon::Information, {}, std::nullopt,
+                            {{QStringLiteral("以下凭证已由用户 1001 张敏 上传："), vouchers.mid(0, 12), {}},
+                             {QStringLiteral("用户 1003 王芳 上传以下凭证时没有收到接口程序的保存结果："), vouchers.mid(12, 11), ask}},
+                            send}
+        << "……共23项" << ask + u'\n' + send;
+}
+
+// The words after a long list stand below the part that scrolls, above the buttons, and the count
+// counts the items alone: neither a group's heading nor those words.
+void tst_Dialogs::listIsCountedApartFromItsWords()
+{
+    QFETCH(Dialogs::Message, message);
+    QFETCH(QString, count);
+    QFETCH(QString, after);
+    QWidget window;
+    window.show();
+    const ShownBox shown = showBox(message, &window);
+    QVERIFY(shown.room.contains(shown.frame));
+    QVERIFY2(shown.said.endsWith(u'\n' + count), qPrintable(shown.said));
+    QVERIFY(shown.said.startsWith(message.text.isEmpty() ? message.list.first().heading : message.text));
+    QCOMPARE(shown.after, after);
+    QVERIFY(shown.afterInSight);
+    QCOMPARE(shown.listed, listedLines(message));
+}
+
+void tst_Dialogs::longLinesWrapInsideTheScreen_data()
+{
+    QTest::addColumn<Dialogs::Message>("message");
+    const QString digits = QStringLiteral("1234567890").repeated(300);
+    const QString words = QStringLiteral("凭证").repeated(1500);
+    QTest::newRow("three lines of 3 000 characters without spaces")
+        << Dialogs::Message{QStringList{digits, digits, digits}.join(u'\n'), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}};
+    QTest::newRow("three lines of 3 000 Chinese characters")
+        << Dialogs::Message{QStringList{words, words, words}.join(u'\n'), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}};
+    QStringList vouchers;
+    for (int i = 1; i <= 40; ++i)
+        vouchers << QStringLiteral("收入凭证 SZ%1").arg(i);
+    vouchers[30] += digits;
+    QTest::newRow("a long list with an item of 3 000 characters")
+        << Dialogs::Message{QStringLiteral("以下凭证："), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, std::nullopt,
+                            Dialogs::listOf(vouchers), QStringLiteral("请核对！")};
+    QTest::newRow("a short list of items of 3 000 characters")
+        << Dialogs::Message{QStringLiteral("以下凭证："), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, std::nullopt,
+                            Dialogs::listOf({digits, words, digits}), QStringLiteral("请核对！")};
+}
+
+// However long its lines, a box stays inside the screen: a line wraps, in the text and in the
+// list, and a text too tall for the screen scrolls. Nothing of the message is lost.
+void tst_Dialogs::longLinesWrapInsideTheScreen()
+{
+    QFETCH(Dialogs::Message, message);
+    QWidget window;
+    window.show();
+    const ShownBox shown = showBox(message, &window);
+    QVERIFY2(shown.room.contains(shown.frame), qPrintable(QStringLiteral("%1x%2 box on a %3x%4 screen")
+                                                              .arg(shown.frame.width()).arg(shown.frame.height())
+                                                              .arg(shown.room.width()).arg(shown.room.height())));
+    QVERIFY(!shown.listScrollsSideways);
+    if (!shown.listed.isEmpty()) {
+        QCOMPARE(shown.listed, listedLines(message));
+        QCOMPARE(shown.after, message.wordsAfter);
+    } else {
+        QCOMPARE(shown.said + shown.scrolledText, message.wholeText());
     }
 }
 

@@ -220,14 +220,14 @@ void tst_UploadProcesses::heldWhenTheClientDiesAwaitingTheVerdict()
     // names them as of an upload whose outcome is unknown, and another user is told whose verdict is awaited.
     std::unique_ptr<UploadDocument> sameUser = listAs("1002");
     QCOMPARE(sameUser->lines().size(), 0);
-    QVERIFY(sameUser->heldElsewhere().startsWith(
+    QVERIFY(sameUser->heldElsewhere().wholeText().startsWith(
         QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n付款凭证 BX1\n收入凭证 SZ1\n")));
     std::unique_ptr<UploadDocument> otherUser = listAs("1001");
     QCOMPARE(otherUser->lines().size(), 3);
-    QCOMPARE(otherUser->batch().claim(otherUser->lines(), "1001", false).message().text,
+    QCOMPARE(otherUser->batch().claim(otherUser->lines(), "1001", false).message().wholeText(),
              QStringLiteral("以下凭证正由用户 1002 李强 上传，正在等待接口程序回复保存结果：\n付款凭证 BX1\n收入凭证 SZ1\n"
                             "本次没有发送任何凭证，请重新列出凭证后再上传！"));
-    QVERIFY(sameUser->batch().claim(otherUser->lines(), "1002", false).message().text.startsWith(
+    QVERIFY(sameUser->batch().claim(otherUser->lines(), "1002", false).message().wholeText().startsWith(
         (ownUnknown + QStringLiteral("\n付款凭证 BX1\n收入凭证 SZ1\n"))));
 
     // Once lapsed, its user is asked before sending them again; another user is not shown them.
@@ -236,10 +236,10 @@ void tst_UploadProcesses::heldWhenTheClientDiesAwaitingTheVerdict()
     QCOMPARE(sameUser->lines().size(), 3);
     const Outcome question = sameUser->batch().claim(sameUser->lines(), "1002", false);
     QVERIFY(UploadBatch::isResendQuestion(question));
-    QVERIFY(question.message().text.contains(QStringLiteral("付款凭证 BX1\n收入凭证 SZ1")));
+    QVERIFY(question.message().wholeText().contains(QStringLiteral("付款凭证 BX1\n收入凭证 SZ1")));
     otherUser = listAs("1001");
     QCOMPARE(otherUser->lines().size(), 0);
-    QVERIFY(otherUser->heldElsewhere().startsWith(QStringLiteral("用户 1002 李强 上传以下凭证时没有收到接口程序的保存结果")));
+    QVERIFY(otherUser->heldElsewhere().wholeText().startsWith(QStringLiteral("用户 1002 李强 上传以下凭证时没有收到接口程序的保存结果")));
     QCOMPARE(claims(), held);
     QCOMPARE(m_server->words(), kWhole);
 }
@@ -270,10 +270,10 @@ void tst_UploadProcesses::secondClientOfTheSameUser()
     m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "113"));
     std::unique_ptr<UploadDocument> second = listAs("1002");
     QCOMPARE(second->lines().size(), 1);
-    QVERIFY(second->heldElsewhere().startsWith(
+    QVERIFY(second->heldElsewhere().wholeText().startsWith(
         QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n付款凭证 BX1\n")));
     if (sameRecords) {
-        QCOMPARE(second->batch().claim(before->lines(), "1002", false).message().text,
+        QCOMPARE(second->batch().claim(before->lines(), "1002", false).message().wholeText(),
                  ownUnknown + QStringLiteral("\n付款凭证 BX1\n本次没有发送任何凭证，请重新列出凭证后再上传！"));
         QCOMPARE(claims(), QStringList{"报销单1 1002 1"});
     } else {
@@ -313,7 +313,7 @@ void tst_UploadProcesses::liveUploadKeepsItsClaims()
     }));
     std::unique_ptr<UploadDocument> other = listAs("1001");
     QCOMPARE(other->lines().size(), 4);
-    QCOMPARE(other->batch().claim(other->lines(), "1001", false).message().text,
+    QCOMPARE(other->batch().claim(other->lines(), "1001", false).message().wholeText(),
              QStringLiteral("以下凭证正由用户 1002 李强 上传：\n付款凭证 BX1\n收入凭证 SZ1\n"
                             "本次没有发送任何凭证，请重新列出凭证后再上传！\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）")
                  .arg(UploadRecords::kClaimLifeMinutes));

@@ -10,6 +10,7 @@
 #include "shell/MDIForm1.h"
 #include "shell/core/ProgramExit.h"
 #include "support/LockHolder.h"
+#include "support/ShownBox.h"
 #include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -98,6 +99,8 @@ private slots:
     void crossedVerdictsOfAConfirmedResend();
     void listingBeyondTheRange_data();
     void listingBeyondTheRange();
+    void longListsKeepTheirWordsInSight_data();
+    void longListsKeepTheirWordsInSight();
 
 private:
     frm财务凭证上传New *openWindow();
@@ -819,6 +822,66 @@ void tst_UploadWindows::charactersGbkCannotCarry()
     QCOMPARE(m_server->words(), QStringList{});
     QCOMPARE(claims(), QStringList{});
     QVERIFY(child<QPushButton>("Command5")->isEnabled());
+}
+
+void tst_UploadWindows::longListsKeepTheirWordsInSight_data()
+{
+    QTest::addColumn<QString>("refusal"); // which the upload of the listed vouchers meets
+    QTest::addColumn<int>("vouchers");
+    QTest::addColumn<QString>("after");
+    const QString send = QStringLiteral("本次没有发送任何凭证，请重新列出凭证后再上传！");
+    QTest::newRow("the question before sending again what an upload without a verdict sent")
+        << "resend" << 40 << "请先在第三方财务软件中核对。确认其中没有这些凭证，要重新上传吗?";
+    QTest::newRow("stamped by another user meanwhile") << "stamped" << 25 << "请在第三方财务软件中核对，以免重复记账！";
+    QTest::newRow("held by two uploads of another user") << "taken" << 23 << send;
+}
+
+// However many vouchers a refusal names, its box counts them alone and keeps its last words, the
+// question among them, above the buttons.
+void tst_UploadWindows::longListsKeepTheirWordsInSight()
+{
+    QFETCH(QString, refusal);
+    QFETCH(int, vouchers);
+    QFETCH(QString, after);
+    QString rows = QStringLiteral("INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张敏');");
+    for (int id = 1; id <= vouchers; ++id) {
+        rows += voucher(id, QStringLiteral("SZ%1").arg(id), 0) + voucherLine(id, "6001", "0", "10");
+        // An upload of 1002 that ended without its verdict two days ago.
+        if (refusal == QStringLiteral("resend"))
+            rows += QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], [结果未知]) "
+                                   "VALUES ('收入凭证', %1, '1002', datetime('now', 'localtime', '-2 days'), 1);")
+                        .arg(id);
+    }
+    m_db->exec(rows);
+    UploadDocument desk(DBConnection());
+    QVERIFY(desk.activate().isDone());
+    QVERIFY(desk.list({{"D1", "物业一部"}}, false, "1002").isDone());
+    QCOMPARE(desk.lines().size(), vouchers);
+    Outcome outcome = Outcome::done();
+    if (refusal == QStringLiteral("stamped")) {
+        QVERIFY(desk.batch().claim(desk.lines(), "1002", false).isDone());
+        QVERIFY(desk.batch().holdForVerdict().isDone());
+        m_db->exec("UPDATE [收入凭证] SET [上传日期] = '2024-04-01 09:00:00', [上传人] = '1001';");
+        outcome = desk.markUploaded();
+    } else {
+        // Another user's upload sent half of them, and its running upload holds the rest.
+        if (refusal == QStringLiteral("taken"))
+            m_db->exec(QStringLiteral("UPDATE [收入凭证] SET [上传日期] = '2024-04-01 09:00:00', [上传人] = '1001' WHERE [ID] <= 12;"
+                                      "INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], [结果未知], [上传标识]) "
+                                      "SELECT '收入凭证', [ID], '1001', datetime('now', 'localtime'), 1, 'running' "
+                                      "FROM [收入凭证] WHERE [ID] > 12;"));
+        outcome = desk.batch().claim(desk.lines(), "1002", false);
+    }
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QWidget window;
+    window.show();
+    const ShownBox shown = showBox(outcome.message(), &window);
+    QVERIFY(shown.room.contains(shown.frame));
+    QVERIFY2(shown.said.endsWith(QStringLiteral("\n……共%1项").arg(vouchers)), qPrintable(shown.said));
+    QVERIFY(!shown.said.contains(after));
+    QCOMPARE(shown.after, after);
+    QVERIFY(shown.afterInSight);
+    QVERIFY(shown.listed.contains(QStringLiteral("收入凭证 SZ%1").arg(vouchers)));
 }
 
 QTEST_MAIN(tst_UploadWindows)

@@ -440,7 +440,7 @@ void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing()
     QVERIFY(document.activate().isDone());
     const Outcome outcome = document.list({{"D1", "物业一部"}}, true, kUser);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
-    QCOMPARE(outcome.message().text, message);
+    QCOMPARE(outcome.message().wholeText(), message);
     QVERIFY(document.lines().isEmpty());
     QCOMPARE(document.totals().debit, Money());
 }

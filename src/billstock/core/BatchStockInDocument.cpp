@@ -41,7 +41,7 @@ std::optional<Outcome> fail(BatchField *field, BatchField at, Outcome outcome)
 
 Outcome alreadyStored(const QStringList &numbers)
 {
-    return Outcome::refused(QStringLiteral("下列编号已经存在，请核对！\n") + numbers.join(u'\n'));
+    return Outcome::refused(QStringLiteral("下列编号已经存在，请核对！"), Dialogs::listOf(numbers), {});
 }
 
 } // namespace
@@ -131,7 +131,7 @@ std::optional<Outcome> BatchStockInDocument::check(const BatchEntry &entry, Batc
     const QStringList twice = BatchStockIn::repeatedNumbers(planned);
     if (!twice.isEmpty())
         return fail(field, F::None,
-                    Outcome::refused(QStringLiteral("下列编号重复，请核对！\n") + twice.join(u'\n')));
+                    Outcome::refused(QStringLiteral("下列编号重复，请核对！"), Dialogs::listOf(twice), {}));
     QStringList numbers;
     for (const PlannedBook &b : planned)
         numbers << b.number;

@@ -110,10 +110,11 @@ std::optional<Dialogs::Message> SealingDocument::skippedReport() const
 {
     if (m_skipped.isEmpty())
         return std::nullopt;
-    QString text = QStringLiteral("下列部门没有封帐：");
+    QStringList departments;
     for (const Skipped &s : m_skipped)
-        text += QStringLiteral("\n%1：%2（最后封帐日期 %3）").arg(s.text, kDateRule, dayText(s.latest));
-    return Dialogs::Message{text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, {}};
+        departments << QStringLiteral("%1：%2（最后封帐日期 %3）").arg(s.text, kDateRule, dayText(s.latest));
+    return Dialogs::Message{QStringLiteral("下列部门没有封帐："), Dialogs::Buttons::Ok, Dialogs::Icon::Information, {},
+                            std::nullopt, Dialogs::listOf(departments)};
 }
 
 std::optional<Sealings::Listed> SealingDocument::sealingToRemove() const

@@ -27,6 +27,12 @@ public:
     {
         return refused(Dialogs::Message{text, Dialogs::Buttons::Ok, icon, title});
     }
+    // A refusal that names a list: the words before it, the list, the words after it.
+    static Outcome refused(const QString &text, const QList<Dialogs::ListedGroup> &list, const QString &wordsAfter,
+                           Dialogs::Icon icon = Dialogs::Icon::None, const QString &title = {})
+    {
+        return refused(Dialogs::Message{text, Dialogs::Buttons::Ok, icon, title, std::nullopt, list, wordsAfter});
+    }
     static Outcome failed(const DbError &error)
     {
         Outcome o(Kind::Failed);

@@ -40,7 +40,7 @@ Outcome OlderUploadDocument::list(const QString &userId)
     // Its block goes too (clear() keeps it): the old list would otherwise stay beside the new one as it is read.
     m_lines = {};
     m_listed = false;
-    m_heldElsewhere.clear();
+    m_heldElsewhere = {};
     m_batch.newList();
     return outcomeOf([&] {
         QString package;

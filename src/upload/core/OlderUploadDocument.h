@@ -34,8 +34,8 @@ public:
     const QList<UploadLine> &lines() const { return m_lines; }
     bool hasUnmappedLines() const;
     // Names the records the last listing left out because another user's upload of them has an
-    // unknown outcome, or the user's upload in another window holds them; empty when none.
-    const QString &heldElsewhere() const { return m_heldElsewhere; }
+    // unknown outcome, or the user's upload in another window holds them; without a list when none.
+    const Dialogs::Message &heldElsewhere() const { return m_heldElsewhere; }
 
     // What "上传" checks before the panel opens; done with the interface address.
     Outcome checkUpload(QString *address);
@@ -49,6 +49,6 @@ private:
     std::optional<VoucherExtraction::Department> m_chosen;
     QList<UploadLine> m_lines;
     bool m_listed = false;
-    QString m_heldElsewhere;
+    Dialogs::Message m_heldElsewhere;
     UploadBatch m_batch;
 };

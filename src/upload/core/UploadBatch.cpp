@@ -11,9 +11,9 @@ const QString kSystemHint = QStringLiteral("系统提示");
 
 int g_renewalMs = UploadRecords::kClaimRenewalSeconds * 1000;
 
-QString listed(const QList<UploadRecords::Record> &records)
+QList<Dialogs::ListedGroup> listed(const QList<UploadRecords::Record> &records)
 {
-    return UploadRecords::namesOf(records).join(u'\n');
+    return Dialogs::listOf(UploadRecords::namesOf(records));
 }
 
 // What holds a record the upload could not claim, as the refusal says it; `mayLapse` when the
@@ -45,29 +45,27 @@ QString heldAs(const UploadRecords::Holding &holding, const QString &userId, boo
 
 Outcome takenRefusal(const QList<UploadRecords::Holding> &holdings, const QString &userId)
 {
-    QStringList heads;
-    QHash<QString, QStringList> names;
+    QList<Dialogs::ListedGroup> groups;
+    QHash<QString, qsizetype> groupOf;
     bool mayLapse = false;
     for (const UploadRecords::Holding &holding : holdings) {
         const QString head = heldAs(holding, userId, &mayLapse);
-        if (!names.contains(head))
-            heads << head;
-        names[head] << holding.record.name;
+        if (!groupOf.contains(head)) {
+            groupOf.insert(head, groups.size());
+            groups.append({head, {}, {}});
+        }
+        groups[groupOf.value(head)].items << holding.record.name;
     }
-    QString text;
-    for (const QString &head : heads)
-        text += head + u'\n' + names[head].join(u'\n') + u'\n';
-    text += QStringLiteral("本次没有发送任何凭证，请重新列出凭证后再上传！");
+    QString after = QStringLiteral("本次没有发送任何凭证，请重新列出凭证后再上传！");
     if (mayLapse)
-        text += QStringLiteral("\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）").arg(UploadRecords::kClaimLifeMinutes);
-    return Outcome::refused(text, Dialogs::Icon::Information, kSystemHint);
+        after += QStringLiteral("\n（上传中途程序意外退出的，其凭证%1分钟后可重新上传。）").arg(UploadRecords::kClaimLifeMinutes);
+    return Outcome::refused({}, groups, after, Dialogs::Icon::Information, kSystemHint);
 }
 
 Outcome stampedElsewhere(const QList<UploadRecords::Record> &records)
 {
-    return Outcome::refused(QStringLiteral("接口程序已保存凭证，但以下凭证已被其他用户标记为已上传，"
-                                           "本次没有标记任何凭证：\n%1\n请在第三方财务软件中核对，以免重复记账！")
-                                .arg(listed(records)),
+    return Outcome::refused(QStringLiteral("接口程序已保存凭证，但以下凭证已被其他用户标记为已上传，本次没有标记任何凭证："),
+                            listed(records), QStringLiteral("请在第三方财务软件中核对，以免重复记账！"),
                             Dialogs::Icon::Information, kSystemHint);
 }
 
@@ -104,12 +102,11 @@ Outcome UploadBatch::claim(const QList<UploadLine> &lines, const QString &userId
         const QList<UploadRecords::Record> held = UploadRecords::heldByGoneUpload(m_connection, records, userId);
         if (!held.isEmpty() && !resend) {
             return Outcome::refused({QStringLiteral("以下凭证上次上传时没有收到接口程序的保存结果，"
-                                                    "第三方财务软件中可能已有这些凭证：\n%1\n"
-                                                    "请先在第三方财务软件中核对。确认其中没有这些凭证，要重新上传吗?")
-                                         .arg(listed(held)),
+                                                    "第三方财务软件中可能已有这些凭证："),
                                      Dialogs::Buttons::YesNo, Dialogs::Icon::Question, kSystemHint,
                                      // A blind 是 could book them twice in the package.
-                                     Dialogs::Answer::No});
+                                     Dialogs::Answer::No, listed(held),
+                                     QStringLiteral("请先在第三方财务软件中核对。确认其中没有这些凭证，要重新上传吗?")});
         }
         UploadRecords::dropGoneHolds(m_connection, held, userId);
         QList<UploadRecords::Record> taken;
@@ -179,8 +176,9 @@ Outcome UploadBatch::stamp()
         }
     } catch (const DbError &error) {
         keep();
-        return Outcome::failed(DbError(error.number(), QStringLiteral("接口程序已保存凭证，但以下凭证未能标记为已上传：\n%1\n%2")
-                                                           .arg(listed(m_records), error.description())));
+        // Told as a refusal, so that the box keeps the records apart from the failure's words.
+        return Outcome::refused(QStringLiteral("接口程序已保存凭证，但以下凭证未能标记为已上传："), listed(m_records),
+                                error.description());
     }
     // Stamped by another desk between the read and the writes: none of this stamp stands.
     keep();

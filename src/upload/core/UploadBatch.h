@@ -31,7 +31,7 @@ public:
     Outcome holdForVerdict();
     // The package saved the lines: stamps the claimed records and drops the claims, all or nothing.
     // A record found stamped meanwhile refuses it; the claims are then kept, as after an unknown
-    // outcome, but for those on the records stamped.
+    // outcome, but for those on the records stamped. A failed write refuses it too, naming the records.
     Outcome stamp();
     // The upload ended without the package saving anything: the claims go. The upload ended
     // without a verdict after the totals (the connection lost, no answer in time, a reply no word

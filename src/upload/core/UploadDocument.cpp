@@ -26,12 +26,13 @@ void numberLines(QList<UploadLine> &lines)
         lines[i].number = i + 1;
 }
 
-QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId,
-                              const QString &ownUploadId)
+Dialogs::Message leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId,
+                                       const QString &ownUploadId)
 {
+    Dialogs::Message named{{}, Dialogs::Buttons::Ok, Dialogs::Icon::Information, kSystemHint};
     const QList<UploadRecords::Held> held = UploadRecords::heldElsewhere(connection, lines, userId, ownUploadId);
     if (held.isEmpty())
-        return {};
+        return named;
     QMap<QString, QStringList> byHolder;
     QStringList ownElsewhere;
     QStringList ownUnknown;
@@ -48,29 +49,29 @@ QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, 
     lines.removeIf([&out](const UploadLine &line) {
         return out.contains({line.voucher->kind == VoucherKind::Payment, line.voucher->id});
     });
-    QStringList parts;
     for (auto it = byHolder.cbegin(); it != byHolder.cend(); ++it) {
-        parts << QStringLiteral("用户 %1 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：\n%2")
-                     .arg(it.key(), it.value().join(u'\n'));
+        named.list.append({QStringLiteral("用户 %1 上传以下凭证时没有收到接口程序的保存结果，本次没有列出：").arg(it.key()),
+                           it.value(), {}});
     }
     if (!byHolder.isEmpty()) {
-        parts << QStringLiteral("第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
-                                "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
+        named.list.last().wordsAfter =
+            QStringLiteral("第三方财务软件中可能已有这些凭证。请上述用户在第三方财务软件中核对这些凭证是否已保存："
+                           "没有保存的，由该用户重新列出凭证并确认后上传；已经保存的，不要再上传。");
     }
     // The upload that awaits their verdict may run in another window, or its client may have died:
     // its claims are then renewed no more and lapse.
     if (!ownUnknown.isEmpty()) {
-        parts << QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：\n%1\n"
-                                "那次上传结束后，请重新列出凭证；如果那里的程序已意外退出，这些凭证%2分钟后可重新列出。"
-                                "再次上传前，请先在第三方财务软件中核对这些凭证是否已保存。")
-                     .arg(ownUnknown.join(u'\n'))
-                     .arg(UploadRecords::kClaimLifeMinutes);
+        named.list.append({QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出："),
+                           ownUnknown,
+                           QStringLiteral("那次上传结束后，请重新列出凭证；如果那里的程序已意外退出，这些凭证%1分钟后可重新列出。"
+                                          "再次上传前，请先在第三方财务软件中核对这些凭证是否已保存。")
+                               .arg(UploadRecords::kClaimLifeMinutes)});
     }
     if (!ownElsewhere.isEmpty()) {
-        parts << QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出：\n%1\n那里上传结束后，请重新列出凭证。")
-                     .arg(ownElsewhere.join(u'\n'));
+        named.list.append({QStringLiteral("以下凭证正由您在另一窗口或另一台电脑上传，本次没有列出："), ownElsewhere,
+                           QStringLiteral("那里上传结束后，请重新列出凭证。")});
     }
-    return parts.join(u'\n');
+    return named;
 }
 
 Outcome namedPackage(Connection &connection, QString *package)
@@ -145,7 +146,7 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
     m_lines = {};
     m_totals = {};
     m_hasUnmappedLines = false;
-    m_heldElsewhere.clear();
+    m_heldElsewhere = {};
     m_refused = true;
     m_batch.newList();
     return outcomeOf([&] {
@@ -167,15 +168,17 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
                     lines.append(std::move(part.lines));
             }
         }
-        const QString held =
-            leaveOutHeldElsewhere(m_connection, lines, userId, m_batch.endingUploadId());
+        Dialogs::Message held = leaveOutHeldElsewhere(m_connection, lines, userId, m_batch.endingUploadId());
         numberLines(lines);
-        if (const QString beyond = VoucherExtraction::totalsBeyondRange(lines); !beyond.isEmpty())
-            return Outcome::refused(beyond, Dialogs::Icon::Information, kSystemHint);
+        if (std::optional<Dialogs::Message> beyond = VoucherExtraction::totalsBeyondRange(lines)) {
+            beyond->icon = Dialogs::Icon::Information;
+            beyond->title = kSystemHint;
+            return Outcome::refused(*beyond);
+        }
         m_totals = totalsOf(lines);
         m_lines = std::move(lines);
         m_hasUnmappedLines = anyUnmapped(m_lines);
-        m_heldElsewhere = held;
+        m_heldElsewhere = std::move(held);
         m_refused = false;
         return Outcome::done();
     });

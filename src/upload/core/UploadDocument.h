@@ -3,6 +3,7 @@
 #include "UploadBatch.h"
 #include "UploadLine.h"
 #include "VoucherExtraction.h"
+#include "base/Message.h"
 #include "common/core/DepartmentTree.h"
 #include "session/core/Outcome.h"
 
@@ -39,8 +40,8 @@ public:
     const UploadTotals &totals() const { return m_totals; }
     bool hasUnmappedLines() const { return m_hasUnmappedLines; }
     // Names the records the last listing left out because another user's upload of them has an
-    // unknown outcome, or the user's upload in another window holds them; empty when none.
-    const QString &heldElsewhere() const { return m_heldElsewhere; }
+    // unknown outcome, or the user's upload in another window holds them; without a list when none.
+    const Dialogs::Message &heldElsewhere() const { return m_heldElsewhere; }
     // "凭证明细数据共【n】条，【借方金额：…】【贷方金额：…】", or that no list was made.
     QString listStatus() const;
     // The status bar's verdict on the last listing.
@@ -69,7 +70,7 @@ private:
     UploadTotals m_totals;
     bool m_hasUnmappedLines = false;
     bool m_refused = false; // the last listing made no list: it has no totals to show
-    QString m_heldElsewhere;
+    Dialogs::Message m_heldElsewhere;
     UploadBatch m_batch;
 };
 
@@ -79,8 +80,8 @@ void numberLines(QList<UploadLine> &lines);
 // Takes out the lines of records whose upload by another user has an unknown outcome: they stay
 // out of every list until that user has checked the package; and those that the user's upload in
 // another window holds (not `ownUploadId`, this window's). Returns the message naming them and
-// their holders; empty when none.
-QString leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId,
+// their holders; without a list when none.
+Dialogs::Message leaveOutHeldElsewhere(Connection &connection, QList<UploadLine> &lines, const QString &userId,
                               const QString &ownUploadId);
 
 // The package whose mappings the listing takes; refused when the settings name none.

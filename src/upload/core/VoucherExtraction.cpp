@@ -526,7 +526,7 @@ Extracted olderLines(Connection &connection, const Department &department, const
     return out;
 }
 
-QString totalsBeyondRange(const QList<UploadLine> &lines)
+std::optional<Dialogs::Message> totalsBeyondRange(const QList<UploadLine> &lines)
 {
     using Wide = __int128;
     const auto fits = [](Wide sum) {
@@ -566,10 +566,12 @@ QString totalsBeyondRange(const QList<UploadLine> &lines)
             named << name;
             rest -= sum;
         }
-        return QStringLiteral("%1金额合计超出允许的范围，凭证列表不能生成，请先核对以下凭证的金额：\n%2")
-            .arg(debit ? QStringLiteral("借方") : QStringLiteral("贷方"), named.join(u'\n'));
+        return Dialogs::Message{
+            QStringLiteral("%1金额合计超出允许的范围，凭证列表不能生成，请先核对以下凭证的金额：")
+                .arg(debit ? QStringLiteral("借方") : QStringLiteral("贷方")),
+            Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, std::nullopt, Dialogs::listOf(named)};
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace VoucherExtraction

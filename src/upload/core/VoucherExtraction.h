@@ -1,10 +1,13 @@
 #pragma once
 
 #include "UploadLine.h"
+#include "base/Message.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class Connection;
 
@@ -56,8 +59,8 @@ Extracted transferLines(Connection &connection, const Department &department, co
 Extracted olderLines(Connection &connection, const Department &department, const QString &package);
 
 // The refusal of a list whose debit or credit total lies beyond Money's range, naming the records with
-// the largest amounts on that side, as many as bring the rest within the range; empty when both fit.
-QString totalsBeyondRange(const QList<UploadLine> &lines);
+// the largest amounts on that side, as many as bring the rest within the range; none when both fit.
+std::optional<Dialogs::Message> totalsBeyondRange(const QList<UploadLine> &lines);
 
 // The last day of a date's month.
 QDate monthEnd(const QDate &date);
