@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 #include <cstdio>
@@ -34,6 +35,26 @@ QImage scannedPage(QImage::Format format)
     return grey.convertToFormat(format);
 }
 
+quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// The same BMP with its rows stored top down, as its negative height says.
+QByteArray storedTopDown(const QByteArray &bmp)
+{
+    const qsizetype pixelsAt = littleEndianAt(bmp, 10);
+    const qint32 width = qint32(littleEndianAt(bmp, 18));
+    const qint32 height = qint32(littleEndianAt(bmp, 22));
+    const int bitsPerPixel = qFromLittleEndian<quint16>(bmp.constData() + 28);
+    const qsizetype rowBytes = (qsizetype(width) * bitsPerPixel + 31) / 32 * 4;
+    QByteArray turned = bmp;
+    for (qint32 row = 0; row < height; ++row)
+        turned.replace(pixelsAt + row * rowBytes, rowBytes, bmp.mid(pixelsAt + (height - 1 - row) * rowBytes, rowBytes));
+    qToLittleEndian<qint32>(-height, turned.data() + 22);
+    return turned;
+}
+
 } // namespace
 
 // The rules of the documents subsystem that have exact outputs.
@@ -47,6 +68,10 @@ private slots:
     void strayBytesBeforeAMarkerCostNoPixel();
     void scannedPagesAreReadAtTheirOwnDepth_data();
     void scannedPagesAreReadAtTheirOwnDepth();
+    void scannedBitmapsAreReadAsThePngIs_data();
+    void scannedBitmapsAreReadAsThePngIs();
+    void bitmapsStoredTopDownAreRead_data();
+    void bitmapsStoredTopDownAreRead();
     void leadingNumbers_data();
     void leadingNumbers();
     void hashAmounts_data();
@@ -134,6 +159,53 @@ void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth()
     QVERIFY2(addedBytes < heldBytes + 24 * 1024 * 1024, qPrintable(QString::number(addedBytes / 1024 / 1024)));
     QVERIFY(qGray(reading.picture.pixel(135, 384)) < 100);
     QVERIFY(qGray(reading.picture.pixel(407, 384)) > 150);
+}
+
+void tst_DocumentParts::scannedBitmapsAreReadAsThePngIs_data()
+{
+    QTest::addColumn<QImage>("page");
+    QTest::addColumn<int>("bitsPerPixel"); // as the BMP's header holds it
+    QTest::addColumn<qint64>("heldBytes"); // the page as its decoder holds it
+    const qint64 pixels = qint64(4960) * 7016;
+    QTest::newRow("grey") << scannedPage(QImage::Format_Grayscale8) << 8 << pixels;
+    QTest::newRow("palette of two colours") << scannedPage(QImage::Format_Indexed8) << 4 << pixels;
+    QTest::newRow("black and white") << scannedPage(QImage::Format_Mono) << 1 << pixels / 8;
+}
+
+// Neither refused nor read at four bytes a pixel.
+void tst_DocumentParts::scannedBitmapsAreReadAsThePngIs()
+{
+    QFETCH(QImage, page);
+    QFETCH(int, bitsPerPixel);
+    QFETCH(qint64, heldBytes);
+    const QImage fromPng = ChosenPicture::read(encoded(page, "png"), PictureReduction::kPictureBox).picture;
+    QByteArray bmp = encoded(page, "bmp");
+    page = QImage();
+    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), bitsPerPixel);
+    const long startKb = PeakMemory::start();
+    const ChosenPicture::Reading reading = ChosenPicture::read(std::move(bmp), PictureReduction::kPictureBox);
+    const qint64 addedBytes = qint64(PeakMemory::addedKb(startKb)) * 1024;
+    QCOMPARE(reading.refusal, QString());
+    QVERIFY2(addedBytes < heldBytes + 24 * 1024 * 1024, qPrintable(QString::number(addedBytes / 1024 / 1024)));
+    QCOMPARE(reading.picture.size(), QSize(543, 768));
+    QCOMPARE(reading.picture, fromPng);
+}
+
+void tst_DocumentParts::bitmapsStoredTopDownAreRead_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::newRow("colour") << gradientPicture();
+    QTest::newRow("black and white") << gradientPicture().convertToFormat(QImage::Format_Mono);
+    QTest::newRow("larger than the box") << gradientPicture().scaled(2400, 1600);
+}
+
+void tst_DocumentParts::bitmapsStoredTopDownAreRead()
+{
+    QFETCH(QImage, picture);
+    const QByteArray bottomUp = encoded(picture, "bmp");
+    const ChosenPicture::Reading reading = ChosenPicture::read(storedTopDown(bottomUp), PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.picture, ChosenPicture::read(bottomUp, PictureReduction::kPictureBox).picture);
 }
 
 void tst_DocumentParts::leadingNumbers_data()

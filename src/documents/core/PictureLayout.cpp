@@ -242,6 +242,15 @@ bool wholeRunLengths(const QByteArray &bytes, qsizetype at, int rows, bool fourB
     return false;
 }
 
+// The bits a pixel of a BMP takes as its decoder holds it: black and white at a bit, a palette at a
+// byte, any other depth at four bytes.
+int bmpHeldBits(uint bitsPerPixel)
+{
+    if (bitsPerPixel == 1)
+        return 1;
+    return bitsPerPixel == 4 || bitsPerPixel == 8 ? 8 : 32;
+}
+
 PictureLayout bmpLayout(const QByteArray &bytes)
 {
     PictureLayout layout;
@@ -267,7 +276,7 @@ PictureLayout bmpLayout(const QByteArray &bytes)
         return layout;
     }
     layout.size = QSize(int(qMin<qint64>(width, INT_MAX)), int(qMin<qint64>(height, INT_MAX)));
-    layout.heldBytes = wholePictureBytes(width, height, 32);
+    layout.heldBytes = wholePictureBytes(width, height, bmpHeldBits(bitsPerPixel));
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     if (compression == 1 || compression == 2)
         layout.whole = wholeRunLengths(bytes, pixelsAt, int(qMin<qint64>(height, INT_MAX)), compression == 2);
