@@ -55,22 +55,19 @@ QImage readFitted(QImageReader &reader, const PictureLayout &layout, const QSize
 
 } // namespace
 
-Reading read(const QByteArray &bytes, const QSize &box)
+Reading read(QByteArray bytes, const QSize &box)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
     const PictureLayout layout = PictureLayout::of(bytes);
-    if (layout.kind == PictureLayout::Kind::Other)
+    if (layout.kind == PictureLayout::Kind::Other) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
         return QImageReader::imageFormat(&buffer).isEmpty()
                    ? unreadable()
                    : refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
+    }
     // A decoder fills what is missing with grey and says nothing.
     if (!layout.whole)
         return damaged();
-    const JpegWarnings warnings;
-    QImageReader reader(&buffer, layout.format());
-    reader.setAutoTransform(true);
     // The header's size: the reader gives a BMP stored top down a negative height.
     const QSize size = layout.size;
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
@@ -85,6 +82,13 @@ Reading read(const QByteArray &bytes, const QSize &box)
                            .arg((layout.heldBytes + kMegabyte - 1) / kMegabyte)
                            .arg(kMaxHeldBytes / kMegabyte)
                        + lighterForm(layout.kind));
+    if (layout.strayRuns > 0)
+        bytes = PictureLayout::withoutStrayBytes(std::move(bytes));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const JpegWarnings warnings;
+    QImageReader reader(&buffer, layout.format());
+    reader.setAutoTransform(true);
     const QImage picture = size.isValid() ? readFitted(reader, layout, box) : QImage();
     if (warnings.sawDamage())
         return damaged();

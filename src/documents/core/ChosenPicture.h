@@ -23,6 +23,7 @@ struct Reading
     QString refusal; // why it is not read, for the user; empty when it is
 };
 
-Reading read(const QByteArray &bytes, const QSize &box);
+// The bytes are taken so that a JPEG's stray bytes are cut from them in place.
+Reading read(QByteArray bytes, const QSize &box);
 
 } // namespace ChosenPicture

@@ -22,8 +22,15 @@ struct PictureLayout
     // for interlaced colour, eight for 16-bit colour.
     // 0 when the picture is reduced row by row.
     qint64 heldBytes = 0;
+    // Runs of bytes between a JPEG's segments that belong to none. The decoder skips them at no
+    // pixel's cost but warns of them, and only a picture's first warning is told: a warning of
+    // damage after them would go unseen.
+    int strayRuns = 0;
 
     static PictureLayout of(const QByteArray &bytes);
+    // The file with those runs cut out, so that any warning its decoder gives is of damage. Other
+    // kinds are returned as they are.
+    static QByteArray withoutStrayBytes(QByteArray bytes);
     // The decoder's format name; empty for other kinds.
     QByteArray format() const;
 };
