@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 #include <cstdio>
@@ -34,6 +35,40 @@ QImage scannedPage(QImage::Format format)
     return grey.convertToFormat(format);
 }
 
+const QString kDamaged = QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。");
+
+// Bytes that belong to no segment, put before the marker at `at`.
+QByteArray withStrayBytes(const QByteArray &jpeg, qsizetype at, int count = 3)
+{
+    return QByteArray(jpeg).insert(at, QByteArray::fromHex("0a0b0c").repeated(count).left(count));
+}
+
+// 3 000 bytes of scan data zeroed from `at` on, as a copy that lost them.
+QByteArray withHole(const QByteArray &jpeg, qsizetype at)
+{
+    return QByteArray(jpeg).replace(at, 3000, QByteArray(3000, 0));
+}
+
+quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// The same BMP with its rows stored top down, as its negative height says.
+QByteArray storedTopDown(const QByteArray &bmp)
+{
+    const qsizetype pixelsAt = littleEndianAt(bmp, 10);
+    const qint32 width = qint32(littleEndianAt(bmp, 18));
+    const qint32 height = qint32(littleEndianAt(bmp, 22));
+    const int bitsPerPixel = qFromLittleEndian<quint16>(bmp.constData() + 28);
+    const qsizetype rowBytes = (qsizetype(width) * bitsPerPixel + 31) / 32 * 4;
+    QByteArray turned = bmp;
+    for (qint32 row = 0; row < height; ++row)
+        turned.replace(pixelsAt + row * rowBytes, rowBytes, bmp.mid(pixelsAt + (height - 1 - row) * rowBytes, rowBytes));
+    qToLittleEndian<qint32>(-height, turned.data() + 22);
+    return turned;
+}
+
 } // namespace
 
 // The rules of the documents subsystem that have exact outputs.
@@ -43,10 +78,14 @@ class tst_DocumentParts : public QObject
 private slots:
     void pictureSizes_data();
     void pictureSizes();
-    void strayBytesBeforeAMarkerCostNoPixel_data();
-    void strayBytesBeforeAMarkerCostNoPixel();
+    void jpegDamageIsSeenPastStrayBytes_data();
+    void jpegDamageIsSeenPastStrayBytes();
     void scannedPagesAreReadAtTheirOwnDepth_data();
     void scannedPagesAreReadAtTheirOwnDepth();
+    void scannedBitmapsAreReadAsThePngIs_data();
+    void scannedBitmapsAreReadAsThePngIs();
+    void bitmapsStoredTopDownAreRead_data();
+    void bitmapsStoredTopDownAreRead();
     void leadingNumbers_data();
     void leadingNumbers();
     void hashAmounts_data();
@@ -86,24 +125,61 @@ void tst_DocumentParts::pictureSizes()
     QCOMPARE(QImage::fromData(PictureReduction::jpeg(reduced)).size(), picture);
 }
 
-void tst_DocumentParts::strayBytesBeforeAMarkerCostNoPixel_data()
+void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes_data()
 {
-    QTest::addColumn<QByteArray>("marker");
-    QTest::newRow("before a table") << QByteArray("\xFF\xC4");
-    QTest::newRow("before the scan") << QByteArray("\xFF\xDA");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("whole"); // the same picture without stray bytes or damage
+    QTest::addColumn<bool>("taken");
+    // One scan, its tables before it.
+    const QByteArray baseline = encoded(gradientPicture(), "jpeg");
+    const qsizetype table = baseline.lastIndexOf("\xFF\xC4");
+    const qsizetype scan = baseline.lastIndexOf("\xFF\xDA");
+    const qsizetype lateInScan = baseline.size() * 3 / 5;
+    QTest::newRow("baseline: stray bytes before a table") << withStrayBytes(baseline, table) << baseline << true;
+    QTest::newRow("baseline: stray bytes before the scan") << withStrayBytes(baseline, scan) << baseline << true;
+    QTest::newRow("baseline: stray bytes before a table and the scan")
+        << withStrayBytes(withStrayBytes(baseline, scan, 7), table) << baseline << true;
+    // FF 00 marks nothing outside a scan.
+    QTest::newRow("baseline: stray bytes holding FF 00") << QByteArray(baseline).insert(scan, QByteArray::fromHex("0aff000b"))
+                                                         << baseline << true;
+    QTest::newRow("baseline: a hole") << withHole(baseline, lateInScan) << baseline << false;
+    QTest::newRow("baseline: stray bytes, then a hole") << withStrayBytes(withHole(baseline, lateInScan), scan) << baseline << false;
+    // A header the decoder does not know warns first as well.
+    QTest::newRow("baseline: an unknown JFIF revision, then a hole")
+        << withHole(baseline, lateInScan).replace(11, 1, "\x02") << baseline << false;
+    QTest::newRow("baseline: a hole, then stray bytes")
+        << withStrayBytes(withHole(baseline, lateInScan), baseline.size() - 2, 16) << baseline << false;
+    // Ten scans, most with a table of their own before them; the last holds the second half of the file.
+    const QByteArray progressive = encoded(gradientPicture(), "jpeg", true);
+    const qsizetype firstScan = progressive.indexOf("\xFF\xDA");
+    const qsizetype lastScan = progressive.lastIndexOf("\xFF\xDA");
+    const qsizetype earlyInScans = progressive.size() / 5;
+    const qsizetype inLastScan = progressive.size() * 3 / 5;
+    QTest::newRow("progressive: stray bytes before the first scan") << withStrayBytes(progressive, firstScan) << progressive << true;
+    QTest::newRow("progressive: stray bytes before the last scan") << withStrayBytes(progressive, lastScan) << progressive << true;
+    QTest::newRow("progressive: a hole") << withHole(progressive, inLastScan) << progressive << false;
+    // Its scan ends early: the decoder's first warning is of bytes left before the next marker.
+    QTest::newRow("progressive: a hole in an early scan") << withHole(progressive, earlyInScans) << progressive << false;
+    QTest::newRow("progressive: stray bytes, then a hole")
+        << withStrayBytes(withHole(progressive, inLastScan), firstScan) << progressive << false;
+    QTest::newRow("progressive: a hole, then stray bytes")
+        << withStrayBytes(withHole(progressive, earlyInScans), lastScan) << progressive << false;
+    // Nothing tells them from the data of a scan a hole made the decoder end early.
+    QTest::newRow("progressive: bytes left after a scan's data")
+        << withStrayBytes(progressive, progressive.indexOf("\xFF\xC4", firstScan), 16) << progressive << false;
 }
 
-// The decoder skips them with a warning of corrupt data.
-void tst_DocumentParts::strayBytesBeforeAMarkerCostNoPixel()
+// Stray bytes between segments cost no pixel, but the decoder warns of them, and of a picture's
+// warnings only the first is told.
+void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes()
 {
-    QFETCH(QByteArray, marker);
-    const QByteArray jpeg = encoded(gradientPicture(), "jpeg");
-    const qsizetype at = jpeg.lastIndexOf(marker);
-    QVERIFY(at > 0);
-    const QByteArray stray = QByteArray(jpeg).insert(at, QByteArray::fromHex("0a0b0c"));
-    const ChosenPicture::Reading reading = ChosenPicture::read(stray, PictureReduction::kPictureBox);
-    QCOMPARE(reading.refusal, QString());
-    QCOMPARE(reading.picture, ChosenPicture::read(jpeg, PictureReduction::kPictureBox).picture);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, whole);
+    QFETCH(bool, taken);
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, taken ? QString() : kDamaged);
+    if (taken)
+        QCOMPARE(reading.picture, ChosenPicture::read(whole, PictureReduction::kPictureBox).picture);
 }
 
 void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth_data()
@@ -134,6 +210,53 @@ void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth()
     QVERIFY2(addedBytes < heldBytes + 24 * 1024 * 1024, qPrintable(QString::number(addedBytes / 1024 / 1024)));
     QVERIFY(qGray(reading.picture.pixel(135, 384)) < 100);
     QVERIFY(qGray(reading.picture.pixel(407, 384)) > 150);
+}
+
+void tst_DocumentParts::scannedBitmapsAreReadAsThePngIs_data()
+{
+    QTest::addColumn<QImage>("page");
+    QTest::addColumn<int>("bitsPerPixel"); // as the BMP's header holds it
+    QTest::addColumn<qint64>("heldBytes"); // the page as its decoder holds it
+    const qint64 pixels = qint64(4960) * 7016;
+    QTest::newRow("grey") << scannedPage(QImage::Format_Grayscale8) << 8 << pixels;
+    QTest::newRow("palette of two colours") << scannedPage(QImage::Format_Indexed8) << 4 << pixels;
+    QTest::newRow("black and white") << scannedPage(QImage::Format_Mono) << 1 << pixels / 8;
+}
+
+// Neither refused nor read at four bytes a pixel.
+void tst_DocumentParts::scannedBitmapsAreReadAsThePngIs()
+{
+    QFETCH(QImage, page);
+    QFETCH(int, bitsPerPixel);
+    QFETCH(qint64, heldBytes);
+    const QImage fromPng = ChosenPicture::read(encoded(page, "png"), PictureReduction::kPictureBox).picture;
+    QByteArray bmp = encoded(page, "bmp");
+    page = QImage();
+    QCOMPARE(qFromLittleEndian<quint16>(bmp.constData() + 28), bitsPerPixel);
+    const long startKb = PeakMemory::start();
+    const ChosenPicture::Reading reading = ChosenPicture::read(std::move(bmp), PictureReduction::kPictureBox);
+    const qint64 addedBytes = qint64(PeakMemory::addedKb(startKb)) * 1024;
+    QCOMPARE(reading.refusal, QString());
+    QVERIFY2(addedBytes < heldBytes + 24 * 1024 * 1024, qPrintable(QString::number(addedBytes / 1024 / 1024)));
+    QCOMPARE(reading.picture.size(), QSize(543, 768));
+    QCOMPARE(reading.picture, fromPng);
+}
+
+void tst_DocumentParts::bitmapsStoredTopDownAreRead_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::newRow("colour") << gradientPicture();
+    QTest::newRow("black and white") << gradientPicture().convertToFormat(QImage::Format_Mono);
+    QTest::newRow("larger than the box") << gradientPicture().scaled(2400, 1600);
+}
+
+void tst_DocumentParts::bitmapsStoredTopDownAreRead()
+{
+    QFETCH(QImage, picture);
+    const QByteArray bottomUp = encoded(picture, "bmp");
+    const ChosenPicture::Reading reading = ChosenPicture::read(storedTopDown(bottomUp), PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.picture, ChosenPicture::read(bottomUp, PictureReduction::kPictureBox).picture);
 }
 
 void tst_DocumentParts::leadingNumbers_data()

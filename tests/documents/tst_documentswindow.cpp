@@ -191,14 +191,33 @@ QByteArray littleEndian(quint32 value)
     return bytes;
 }
 
+QByteArray littleEndian16(quint16 value)
+{
+    return littleEndian(value).left(2);
+}
+
+// A BMP of `size` with a palette of two colours and `pixels` as its pixel data.
+QByteArray bmpFile(const QSize &size, quint16 bitsPerPixel, quint32 compression, const QByteArray &pixels)
+{
+    const quint32 offset = 14 + 40 + 8;
+    return QByteArray("BM") + littleEndian(offset + quint32(pixels.size())) + littleEndian(0) + littleEndian(offset)
+           + littleEndian(40) + littleEndian(size.width()) + littleEndian(size.height()) + littleEndian16(1)
+           + littleEndian16(bitsPerPixel) + littleEndian(compression) + QByteArray(12, 0) + littleEndian(2) + littleEndian(0)
+           + QByteArray::fromHex("00000000ffffff00") + pixels;
+}
+
 // A black-and-white BMP of `size` with all its rows.
 QByteArray monochromeBmp(const QSize &size)
 {
-    const quint32 rowBytes = quint32((size.width() + 31) / 32 * 4);
-    const quint32 offset = 14 + 40 + 8;
-    return QByteArray("BM") + littleEndian(offset + rowBytes * size.height()) + littleEndian(0) + littleEndian(offset)
-           + littleEndian(40) + littleEndian(size.width()) + littleEndian(size.height()) + QByteArray::fromHex("01000100")
-           + QByteArray(24, 0) + QByteArray::fromHex("00000000ffffff00") + QByteArray(qsizetype(rowBytes) * size.height(), 0);
+    const qsizetype rowBytes = (size.width() + 31) / 32 * 4;
+    return bmpFile(size, 1, 0, QByteArray(rowBytes * size.height(), 0));
+}
+
+// An 8-bit BMP of `size` coded in run lengths, whose end of bitmap comes at once: the decoder
+// fills the rest.
+QByteArray runLengthBmp(const QSize &size)
+{
+    return bmpFile(size, 8, 1, QByteArray::fromHex("0001"));
 }
 
 const QByteArray kSmallGif = QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
@@ -802,7 +821,7 @@ void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
     QTest::newRow("JPEG with a block of its scan data gone") << "票.jpg" << withHole(jpeg, true) << incomplete;
     QTest::newRow("progressive JPEG with a block gone") << "票.jpg" << withHole(progressive, true) << incomplete;
     QTest::newRow("BMP cut at two thirds") << "票.bmp" << cutToTwoThirds(encoded(picture, "bmp")) << incomplete;
-    // Their decoders keep the whole picture: coefficients of 2 bytes a sample, or 4 bytes a pixel.
+    // Their decoders keep the whole picture: coefficients of 2 bytes a sample, 4 bytes a pixel, or a byte for a palette.
     QTest::newRow("progressive JPEG of 36 megapixels") << "票.jpg" << jpegHeader(0xc2, {6000, 6000}, 3) << asJpeg.arg(206);
     QTest::newRow("JPEG scanned one colour at a time") << "票.jpg" << jpegHeader(0xc0, {6000, 6000}, 1) << asJpeg.arg(206);
     QTest::newRow("interlaced PNG of 36 megapixels") << "票.png" << pngHeader({6000, 6000}, 8, 2, true)
@@ -812,9 +831,11 @@ void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
                                                 << asPng.arg(QStringLiteral("12000 × 12000")).arg(138);
     QTest::newRow("16-bit PNG of 20 megapixels") << "票.png" << pngHeader({4500, 4500}, 16, 2, false)
                                                  << asPng.arg(QStringLiteral("4500 × 4500")).arg(155);
-    QTest::newRow("BMP of 36 megapixels") << "票.bmp" << monochromeBmp({6000, 6000})
-                                          << heldWhole.arg(QStringLiteral("6000 × 6000")).arg(138)
-                                                 + QStringLiteral("请另存为JPEG或PNG图片，或缩小后再添加。");
+    QTest::newRow("8-bit BMP of 144 megapixels") << "票.bmp" << runLengthBmp({12000, 12000})
+                                                 << heldWhole.arg(QStringLiteral("12000 × 12000")).arg(138)
+                                                        + QStringLiteral("请另存为JPEG或PNG图片，或缩小后再添加。");
+    // Held at a bit a pixel.
+    QTest::newRow("black-and-white BMP of 36 megapixels") << "票.bmp" << monochromeBmp({6000, 6000}) << stored;
     QTest::newRow("GIF") << "票.jpg" << kSmallGif << "只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。";
 }
 

@@ -41,37 +41,35 @@ QString lighterForm(PictureLayout::Kind kind)
 // Qt refuses a picture past its allocation limit, which it measures at four bytes a pixel whatever
 // the picture's depth. One reduced while decoded stays within kMaxHeldBytes; for one decoded whole,
 // what its decoder holds at its own depth was checked from the header before, so the limit lets a
-// grey or palette page through for this read.
+// grey, palette or black-and-white page through for this read.
 QImage readFitted(QImageReader &reader, const PictureLayout &layout, const QSize &box)
 {
     const int previousLimit = QImageReader::allocationLimit();
-    const QSize size = reader.size();
+    const QSize size = layout.size;
     const qint64 atFourBytes = layout.heldBytes > 0 ? qint64(size.width()) * size.height() * 4 : 0;
     QImageReader::setAllocationLimit(int((qMax(kMaxHeldBytes, atFourBytes) + kMegabyte - 1) / kMegabyte));
-    const QImage picture = PictureReduction::readFitted(reader, box);
+    const QImage picture = PictureReduction::readFitted(reader, size, box);
     QImageReader::setAllocationLimit(previousLimit);
     return picture;
 }
 
 } // namespace
 
-Reading read(const QByteArray &bytes, const QSize &box)
+Reading read(QByteArray bytes, const QSize &box)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
     const PictureLayout layout = PictureLayout::of(bytes);
-    if (layout.kind == PictureLayout::Kind::Other)
+    if (layout.kind == PictureLayout::Kind::Other) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
         return QImageReader::imageFormat(&buffer).isEmpty()
                    ? unreadable()
                    : refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
+    }
     // A decoder fills what is missing with grey and says nothing.
     if (!layout.whole)
         return damaged();
-    const JpegWarnings warnings;
-    QImageReader reader(&buffer, layout.format());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
+    // The header's size: the reader gives a BMP stored top down a negative height.
+    const QSize size = layout.size;
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
         return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，超过了 %3 亿像素的上限，不能添加。")
                            .arg(size.width())
@@ -79,11 +77,18 @@ Reading read(const QByteArray &bytes, const QSize &box)
                            .arg(kMaxPixels / 100000000));
     if (layout.heldBytes > kMaxHeldBytes)
         return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，这种图片读取时需要约 %3 MB 内存，超过了 %4 MB 的上限，不能添加。")
-                           .arg(layout.size.width())
-                           .arg(layout.size.height())
+                           .arg(size.width())
+                           .arg(size.height())
                            .arg((layout.heldBytes + kMegabyte - 1) / kMegabyte)
                            .arg(kMaxHeldBytes / kMegabyte)
                        + lighterForm(layout.kind));
+    if (layout.strayRuns > 0)
+        bytes = PictureLayout::withoutStrayBytes(std::move(bytes));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const JpegWarnings warnings;
+    QImageReader reader(&buffer, layout.format());
+    reader.setAutoTransform(true);
     const QImage picture = size.isValid() ? readFitted(reader, layout, box) : QImage();
     if (warnings.sawDamage())
         return damaged();

@@ -9,8 +9,8 @@
 // BMP pictures are read. Reading one takes at most about 250 MB, its file's bytes included (measured
 // with the largest picture of each kind that is read): one reduced row by row while decoded takes
 // little; one whose decoder keeps the whole picture (a progressive JPEG's coefficients, a BMP or a
-// PNG decoded whole, a grey or palette one at its own depth) is read only when that stays within
-// kMaxHeldBytes, and its reduction takes as much again at most.
+// PNG decoded whole, a grey, palette or black-and-white one at its own depth) is read only when that
+// stays within kMaxHeldBytes, and its reduction takes as much again at most.
 namespace ChosenPicture {
 
 // A small file may claim a huge picture: refused from its header, before it is decoded.
@@ -23,6 +23,7 @@ struct Reading
     QString refusal; // why it is not read, for the user; empty when it is
 };
 
-Reading read(const QByteArray &bytes, const QSize &box);
+// The bytes are taken so that a JPEG's stray bytes are cut from them in place.
+Reading read(QByteArray bytes, const QSize &box);
 
 } // namespace ChosenPicture

@@ -9,14 +9,25 @@ namespace {
 thread_local JpegWarnings *t_listening = nullptr;
 std::atomic<QtMessageHandler> g_previous{nullptr};
 
-// libjpeg's warnings of data it could not decode: bad codes, a segment cut short, a missing marker.
-// Stray bytes it skipped between the picture's data and the next marker cost no pixel.
+// Every warning libjpeg gives: of data it could not decode (bad codes, a segment cut short, a missing
+// marker, bytes it skipped) and of headers it does not know. It tells only a picture's first, so that
+// one stands for all: stray bytes between segments, the only kind that costs no pixel, are cut before.
 bool tellsDamage(const QString &message)
 {
-    if (message.contains(QLatin1String("extraneous bytes before marker")))
-        return false;
-    return message.startsWith(QLatin1String("Corrupt JPEG data"))
-           || message.startsWith(QLatin1String("Premature end of JPEG file"));
+    static const QLatin1String kWarnings[] = {
+        QLatin1String("Corrupt JPEG data"),
+        QLatin1String("Premature end of JPEG file"),
+        QLatin1String("Unknown Adobe color transform code"),
+        QLatin1String("Inconsistent progression sequence"),
+        QLatin1String("Warning: unknown JFIF revision number"),
+        QLatin1String("Invalid SOS parameters for sequential JPEG"),
+        QLatin1String("Application transferred too many scanlines"),
+    };
+    for (const QLatin1String &warning : kWarnings) {
+        if (message.startsWith(warning))
+            return true;
+    }
+    return false;
 }
 
 } // namespace

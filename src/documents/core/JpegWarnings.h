@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 // The JPEG decoder reads past a hole in the scan data, fills it with grey and says so only in a
-// warning. While one of these lives, such warnings on its thread are taken as the picture's damage
-// instead of being printed.
+// warning, printing a picture's first warning and no other. While one of these lives, the decoder's
+// warnings on its thread are taken as the picture's damage instead of being printed.
 class JpegWarnings
 {
 public:

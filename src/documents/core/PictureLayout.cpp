@@ -2,6 +2,9 @@
 
 #include <QList>
 
+#include <cstring>
+#include <functional>
+
 namespace {
 
 // A picture decoded whole, its rows padded to whole 32-bit words; sides are capped so that the
@@ -120,10 +123,32 @@ qint64 coefficientBytes(const JpegFrame &frame)
     return bytes;
 }
 
+// From `at`, past what is no marker, the position of the next marker's code: fill bytes (FF) come
+// before it, and FF 00 marks none outside a scan. -1 when the file ends first.
+qsizetype markerCode(const QByteArray &bytes, qsizetype at)
+{
+    for (;;) {
+        at = bytes.indexOf(char(0xFF), at);
+        if (at < 0)
+            return -1;
+        while (at < bytes.size() && byteAt(bytes, at) == 0xFF)
+            ++at;
+        if (at >= bytes.size())
+            return -1;
+        if (byteAt(bytes, at) != 0x00)
+            return at;
+        ++at;
+    }
+}
+
+// Told each run of bytes between two segments that belongs to neither.
+using StrayRun = std::function<void(qsizetype from, qsizetype length)>;
+
 // Walks the markers of the first picture in the file up to its end-of-image marker; whatever follows
 // it (another picture, a maker's trailer) is not this picture's. Bytes between segments are skipped,
-// as the decoder skips them.
-PictureLayout jpegLayout(const QByteArray &bytes)
+// as the decoder skips them, and told to `stray`. Bytes after a scan's coded data up to the next
+// marker count as that data: nothing tells them from data a damaged scan did not use.
+PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
 {
     PictureLayout layout;
     layout.kind = PictureLayout::Kind::Jpeg;
@@ -131,11 +156,13 @@ PictureLayout jpegLayout(const QByteArray &bytes)
     bool framed = false;
     qsizetype at = 2;
     for (;;) {
-        at = bytes.indexOf(char(0xFF), at);
-        while (at >= 0 && at < bytes.size() && byteAt(bytes, at) == 0xFF)
-            ++at;
-        if (at < 0 || at >= bytes.size())
+        const qsizetype segmentEnd = at;
+        if ((at = markerCode(bytes, at)) < 0)
             return layout;
+        if (at - 1 > segmentEnd) { // up to the FF of the marker
+            stray(segmentEnd, at - 1 - segmentEnd);
+            ++layout.strayRuns;
+        }
         const uint marker = byteAt(bytes, at++);
         if (marker == 0xD9)
             break;
@@ -242,6 +269,15 @@ bool wholeRunLengths(const QByteArray &bytes, qsizetype at, int rows, bool fourB
     return false;
 }
 
+// The bits a pixel of a BMP takes as its decoder holds it: black and white at a bit, a palette at a
+// byte, any other depth at four bytes.
+int bmpHeldBits(uint bitsPerPixel)
+{
+    if (bitsPerPixel == 1)
+        return 1;
+    return bitsPerPixel == 4 || bitsPerPixel == 8 ? 8 : 32;
+}
+
 PictureLayout bmpLayout(const QByteArray &bytes)
 {
     PictureLayout layout;
@@ -267,7 +303,7 @@ PictureLayout bmpLayout(const QByteArray &bytes)
         return layout;
     }
     layout.size = QSize(int(qMin<qint64>(width, INT_MAX)), int(qMin<qint64>(height, INT_MAX)));
-    layout.heldBytes = wholePictureBytes(width, height, 32);
+    layout.heldBytes = wholePictureBytes(width, height, bmpHeldBits(bitsPerPixel));
     const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     if (compression == 1 || compression == 2)
         layout.whole = wholeRunLengths(bytes, pixelsAt, int(qMin<qint64>(height, INT_MAX)), compression == 2);
@@ -283,12 +319,30 @@ PictureLayout bmpLayout(const QByteArray &bytes)
 PictureLayout PictureLayout::of(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xFF\xD8\xFF"))
-        return jpegLayout(bytes);
+        return jpegLayout(bytes, [](qsizetype, qsizetype) {});
     if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
         return pngLayout(bytes);
     if (bytes.startsWith("BM"))
         return bmpLayout(bytes);
     return {};
+}
+
+QByteArray PictureLayout::withoutStrayBytes(QByteArray bytes)
+{
+    if (!bytes.startsWith("\xFF\xD8\xFF"))
+        return bytes;
+    // The walk reads only past each run it tells of, so the bytes kept move down in place behind it.
+    qsizetype kept = 0;
+    qsizetype keptUpTo = 0;
+    char *data = bytes.data();
+    jpegLayout(bytes, [&](qsizetype from, qsizetype length) {
+        std::memmove(data + kept, data + keptUpTo, size_t(from - keptUpTo));
+        kept += from - keptUpTo;
+        keptUpTo = from + length;
+    });
+    std::memmove(data + kept, data + keptUpTo, size_t(bytes.size() - keptUpTo));
+    bytes.truncate(kept + bytes.size() - keptUpTo);
+    return bytes;
 }
 
 QByteArray PictureLayout::format() const

@@ -16,14 +16,21 @@ struct PictureLayout
     bool whole = false;
     // What the decoder keeps of the whole picture besides the reduced one it gives: for a JPEG that
     // is progressive, or whose first scan lacks components, its coefficients (two bytes a sample);
-    // for a BMP, four bytes a pixel; for a PNG other than an 8-bit colour one that is not interlaced,
-    // the picture at the depth its decoder holds it: a bit a pixel for black and white, a byte for
-    // grey or a palette, two for 16-bit grey (eight with a transparent colour), four for interlaced
-    // colour, eight for 16-bit colour.
+    // for a BMP or a PNG other than an 8-bit colour one that is not interlaced, the picture at the
+    // depth its decoder holds it: a bit a pixel for black and white, a byte for grey or a palette,
+    // four bytes for other BMPs; for PNGs two for 16-bit grey (eight with a transparent colour), four
+    // for interlaced colour, eight for 16-bit colour.
     // 0 when the picture is reduced row by row.
     qint64 heldBytes = 0;
+    // Runs of bytes between a JPEG's segments that belong to none. The decoder skips them at no
+    // pixel's cost but warns of them, and only a picture's first warning is told: a warning of
+    // damage after them would go unseen.
+    int strayRuns = 0;
 
     static PictureLayout of(const QByteArray &bytes);
+    // The file with those runs cut out, so that any warning its decoder gives is of damage. Other
+    // kinds are returned as they are.
+    static QByteArray withoutStrayBytes(QByteArray bytes);
     // The decoder's format name; empty for other kinds.
     QByteArray format() const;
 };

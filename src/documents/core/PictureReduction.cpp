@@ -71,9 +71,8 @@ QImage reduced(const QImage &source, const QSize &box)
     return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage readFitted(QImageReader &reader, const QSize &box)
+QImage readFitted(QImageReader &reader, const QSize &source, const QSize &box)
 {
-    const QSize source = reader.size();
     const bool turned = reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90);
     const QSize target = turned ? fittedSize(source.transposed(), box).transposed() : fittedSize(source, box);
     if (target == source)

@@ -21,8 +21,9 @@ QImage reduced(const QImage &source, const QSize &box);
 // header), so a photo beyond Qt's decode limit (QImageReader::allocationLimit) still reads.
 // The fitting is of the picture as shown, after its EXIF turn. A picture its decoder holds whole at
 // less than four bytes a pixel (grey, a palette, black and white) is read at that depth and reduced
-// by reducedByRows. A null image when it cannot be read.
-QImage readFitted(QImageReader &reader, const QSize &box);
+// by reducedByRows. `source` is the picture's size as its file's header tells it. A null image when
+// it cannot be read.
+QImage readFitted(QImageReader &reader, const QSize &source, const QSize &box);
 // The picture scaled down to `size` without converting it whole to four bytes a pixel: blocks of
 // source pixels are averaged one row at a time, and that picture, under twice `size`, is scaled smoothly.
 QImage reducedByRows(const QImage &source, const QSize &size);
