@@ -500,6 +500,18 @@ Act addDepartmentMapping(Connection &connection, Desk)
     return [document] { return document->save(QStringLiteral("1001")); };
 }
 
+// Each desk maps 财务部 to a package department of its own.
+Act addDepartmentMappingEach(Connection &connection, Desk desk)
+{
+    auto document = departmentMapping(connection, {QStringLiteral("0101"), QStringLiteral("财务部")});
+    DepartmentMapping typed = document->form();
+    typed.packageDepartmentCode = desk == Desk::A ? QStringLiteral("01") : QStringLiteral("02");
+    typed.packageDepartmentName = desk == Desk::A ? QStringLiteral("财务") : QStringLiteral("综合");
+    typed.itemId = QStringLiteral("1001");
+    document->edit(typed);
+    return [document] { return document->save(QStringLiteral("1001")); };
+}
+
 // Each desk types its own bank account.
 Act editDepartmentMapping(Connection &connection, Desk desk)
 {
@@ -566,6 +578,8 @@ void tst_TwoDesks::staleListWritesNothing_data()
         << TwoDesks{kAccountMappings, copyAccountMapping, {kMappingRows}, {}};
     QTest::newRow("department mapping: new mapping")
         << TwoDesks{kDepartmentMappings, addDepartmentMapping, {"财务部门第三方软件对照表"}, "0101"};
+    QTest::newRow("department mapping: new mapping, to another package department each")
+        << TwoDesks{kDepartmentMappings, addDepartmentMappingEach, {"财务部门第三方软件对照表"}, "已有对应部门【01 财务】"};
     QTest::newRow("department mapping: edit")
         << TwoDesks{kDepartmentMappings, editDepartmentMapping, {"财务部门第三方软件对照表"}, "【05】"};
 }
