@@ -334,6 +334,17 @@ Act cancelForTax(Connection &connection, Desk desk)
     return [document, number] { return document->cancel(number, QDate(2026, 3, 5), {}, QStringLiteral("1001")); };
 }
 
+// Each desk cancels a book of its own under the number its window proposed.
+Act cancelForTaxUnderTheProposal(Connection &connection, Desk desk)
+{
+    auto document = open<TaxCancellationDocument>(connection);
+    document->list({});
+    document->toggle(desk == Desk::A ? 0 : 1);
+    return [document] {
+        return document->cancel(document->proposal().number, QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    };
+}
+
 // Tax machines: M1 of 02 not yet started; each desk starts it from the list it read, on a day of its own.
 const QString kMachines = QStringLiteral(
     "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('02', '物业一部');"
@@ -563,6 +574,8 @@ void tst_TwoDesks::staleListWritesNothing_data()
     QTest::newRow("batch stock-in") << TwoDesks{kBills, stockInBatch, kBookTables, "P0101"};
     QTest::newRow("write-off") << TwoDesks{kHeld, writeOff, kWriteOffTables, "B1"};
     QTest::newRow("tax cancellation") << TwoDesks{kWrittenOff, cancelForTax, kTaxCancellationTables, "A-9"};
+    QTest::newRow("tax cancellation: both desks' proposal")
+        << TwoDesks{kWrittenOff, cancelForTaxUnderTheProposal, kTaxCancellationTables, "已改为00002"};
     QTest::newRow("tax machine start") << TwoDesks{kMachines, startMachine, {"票据税控机"}, "已经启用"};
     QTest::newRow("sealing") << TwoDesks{kSealings, seal, {"封帐"}, "封帐日期必须大于最后封帐日期"};
     QTest::newRow("unsealing") << TwoDesks{kSealings, unseal, {"封帐"}, "B 一部 202401"};
