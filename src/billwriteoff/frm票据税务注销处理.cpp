@@ -214,13 +214,18 @@ void frm票据税务注销处理::confirm()
     if (!Dialogs::confirmDestroying(QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？"), Dialogs::Icon::Information,
                                     QStringLiteral("提醒"), this))
         return;
-    if (!m_presenter.show(m_document.cancel(numberEdit->text(), datePicker->date(), descriptionEdit->text(),
-                               LoginRecord.LoginUserID)))
+    const QString proposed = m_document.proposal().number;
+    const Outcome outcome =
+        m_document.cancel(numberEdit->text(), datePicker->date(), descriptionEdit->text(), LoginRecord.LoginUserID);
+    // The proposal moves on after a cancellation, and past a proposed number another desk took;
+    // a typed number stays for the user to change.
+    if (outcome.isDone() || numberEdit->text() == proposed)
+        numberEdit->setText(m_document.proposal().number);
+    if (!m_presenter.show(outcome))
         return;
     showBooks();
     tickedCountEdit->clear();
     descriptionEdit->clear();
-    numberEdit->setText(m_document.proposal().number);
     Dialogs::message(QStringLiteral("票据注销处理成功！"), Dialogs::Buttons::Ok, Dialogs::Icon::Information,
                      QStringLiteral("提醒"), this);
 }

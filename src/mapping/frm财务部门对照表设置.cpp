@@ -296,9 +296,13 @@ void frm财务部门对照表设置::toggleAdding()
 
 void frm财务部门对照表设置::saveMapping()
 {
-    if (!run([this] { return m_document.save(LoginRecord.LoginUserID); }))
+    const bool saved = run([this] {
+        const Outcome outcome = m_document.save(LoginRecord.LoginUserID);
+        showForm(); // behind the box: a refused insert shows the row another desk saved for the department
+        return outcome;
+    });
+    if (!saved)
         return;
-    showForm();
     run([this] { return m_document.loadPackageDepartments(); });
     showPackageDepartments();
 }

@@ -35,6 +35,10 @@ private slots:
     void twoDesks();
     void cancelledUnderTheWrite();
     void numberTakenAtEveryInsertIsRefused();
+    void secondDeskUnderAStaleNumber_data();
+    void secondDeskUnderAStaleNumber();
+    void windowProposesAgainWhenItsProposalIsTaken_data();
+    void windowProposesAgainWhenItsProposalIsTaken();
     void proposal_data();
     void proposal();
     void windowMessages_data();
@@ -65,6 +69,40 @@ void tick(TaxCancellationDocument &document, const QStringList &books)
     }
 }
 
+// The window as it opens, with the controls the tests drive and a responder for its boxes.
+struct CancellationWindow
+{
+    // Ticks the first listed book as a click on it does.
+    void tickFirstRow()
+    {
+        grid->setRow(1);
+        grid->setCol(2);
+        emit grid->clicked();
+    }
+    // Presses 注销处理确认 and answers its question.
+    void confirm(Dialogs::Answer answer = Dialogs::Answer::Yes)
+    {
+        responder.answers.enqueue(answer);
+        control<QPushButton>(&window, "Command2")->click();
+    }
+
+    TestResponder responder;
+    frm票据税务注销处理 window;
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QLineEdit *number = control<QLineEdit>(&window, "Text8");
+    QLineEdit *ticked = control<QLineEdit>(&window, "Text1");
+};
+
+const QString kTypedNumberTaken = QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号");
+
+QString proposalTaken(const QString &taken, const QString &proposed)
+{
+    return QStringLiteral("系统建议的注销记录编号%1已被使用，编号已改为%2，本次注销没有保存，请核对后再次确认。")
+        .arg(taken, proposed);
+}
+
+const QStringList kCancellationTables{"票据税务注销记录", "票据税务注销清单", "票据入库单"};
+
 } // namespace
 
 void tst_TaxCancellation::init()
@@ -76,6 +114,7 @@ void tst_TaxCancellation::init()
                + QStringLiteral("INSERT INTO [票据核销记录] ([核销记录编号], [核销日期], [核销说明]) "
                                 "VALUES ('W1', '2026-02-01 00:00:00', '已用完');"));
     QVERIFY(m_db->connect());
+    LoginRecord.LoginUserID = QStringLiteral("1001"); // who the windows' cancellations name
     m_document = std::make_unique<TaxCancellationDocument>(DBConnection());
 }
 
@@ -279,48 +318,32 @@ void tst_TaxCancellation::windowMessages()
     QFETCH(int, answer);
     QFETCH(QStringList, messages);
     QFETCH(int, left);
-    TestResponder responder;
-    LoginRecord.LoginUserID = QStringLiteral("1001");
-    frm票据税务注销处理 window;
-    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
-    QLineEdit *number = control<QLineEdit>(&window, "Text8");
-    QLineEdit *ticked = control<QLineEdit>(&window, "Text1");
-    QCOMPARE(grid->textMatrix(1, 2), QStringLiteral("A-9"));
-    QCOMPARE(number->text(), QStringLiteral("00001"));
+    CancellationWindow w;
+    QCOMPARE(w.grid->textMatrix(1, 2), QStringLiteral("A-9"));
+    QCOMPARE(w.number->text(), QStringLiteral("00001"));
     if (tick) {
-        grid->setRow(1);
-        grid->setCol(2);
-        emit grid->clicked();
-        QCOMPARE(ticked->text(), QStringLiteral("1"));
+        w.tickFirstRow();
+        QCOMPARE(w.ticked->text(), QStringLiteral("1"));
     }
-    responder.answers.enqueue(Dialogs::Answer(answer));
-    control<QPushButton>(&window, "Command2")->click();
-    QCOMPARE(responder.texts(), messages);
-    QCOMPARE(window.document().books().size(), left);
-    QCOMPARE(number->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
+    w.confirm(Dialogs::Answer(answer));
+    QCOMPARE(w.responder.texts(), messages);
+    QCOMPARE(w.window.document().books().size(), left);
+    QCOMPARE(w.number->text(), left == 2 ? QStringLiteral("00002") : QStringLiteral("00001"));
 }
 
 void tst_TaxCancellation::windowKeepsAStaleList()
 {
-    TestResponder responder;
-    LoginRecord.LoginUserID = QStringLiteral("1001");
-    frm票据税务注销处理 window;
-    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
-    QLineEdit *number = control<QLineEdit>(&window, "Text8");
-    QLineEdit *ticked = control<QLineEdit>(&window, "Text1");
+    CancellationWindow w;
     // Another desk cancels A-9 after this window listed it.
     m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = '2026-03-01 00:00:00' WHERE [入库单编号] = 'A-9';"));
-    grid->setRow(1);
-    grid->setCol(2);
-    emit grid->clicked();
-    responder.answers.enqueue(Dialogs::Answer::Yes);
-    control<QPushButton>(&window, "Command2")->click();
-    QCOMPARE(responder.texts(), (QStringList{"您确定当前选择的票据本要做税务注销处理吗？",
-                                             "下列票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择：A-9"}));
-    QCOMPARE(grid->rows(), 4);
-    QCOMPARE(grid->textMatrix(1, 1), QStringLiteral("√"));
-    QCOMPARE(ticked->text(), QStringLiteral("1"));
-    QCOMPARE(number->text(), QStringLiteral("00001"));
+    w.tickFirstRow();
+    w.confirm();
+    QCOMPARE(w.responder.texts(), (QStringList{"您确定当前选择的票据本要做税务注销处理吗？",
+                                               "下列票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择：A-9"}));
+    QCOMPARE(w.grid->rows(), 4);
+    QCOMPARE(w.grid->textMatrix(1, 1), QStringLiteral("√"));
+    QCOMPARE(w.ticked->text(), QStringLiteral("1"));
+    QCOMPARE(w.number->text(), QStringLiteral("00001"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 0);
 }
 
@@ -352,12 +375,114 @@ void tst_TaxCancellation::numberTakenAtEveryInsertIsRefused()
                               "BEGIN INSERT INTO [票据税务注销记录] ([注销记录编号]) VALUES (NEW.[注销记录编号]); END;"));
     m_document->list({});
     m_document->toggle(0);
-    const Outcome refused = m_document->cancel(QStringLiteral("00001"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    const Outcome refused = m_document->cancel(QStringLiteral("00009"), QDate(2026, 3, 5), {}, QStringLiteral("1001"));
     QCOMPARE(refused.kind(), Outcome::Kind::Refused);
     QCOMPARE(refused.message().text, QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 0);
     QCOMPARE(m_document->tickedCount(), 1);
+}
+
+void tst_TaxCancellation::secondDeskUnderAStaleNumber_data()
+{
+    QTest::addColumn<QString>("stored");       // records stored before both desks list
+    QTest::addColumn<QString>("firstNumber");  // empty: the first desk's proposal
+    QTest::addColumn<QString>("secondNumber"); // empty: the second desk's proposal
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("proposal"); // the second desk's afterwards
+    QTest::newRow("both proposals") << "" << "" << "" << proposalTaken("00001", "00002") << "00002";
+    QTest::newRow("the next proposal passes over a number in use")
+        << "INSERT INTO [票据税务注销记录] ([注销记录编号], [流水号]) VALUES ('00002', NULL);" << "" << ""
+        << proposalTaken("00001", "00003") << "00003";
+    QTest::newRow("the first desk's proposal typed at the second") << "" << "" << "00001" << proposalTaken("00001", "00002")
+                                                                   << "00002";
+    QTest::newRow("a typed number") << "" << "T-7" << "T-7" << kTypedNumberTaken << "00001";
+}
+
+// Two desks list the books and propose the same number; the first cancels A-9, the second then
+// cancels A-10 from its stale proposal, and again after the refusal.
+void tst_TaxCancellation::secondDeskUnderAStaleNumber()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, firstNumber);
+    QFETCH(QString, secondNumber);
+    QFETCH(QString, message);
+    QFETCH(QString, proposal);
+    if (!stored.isEmpty())
+        m_db->exec(stored);
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    otherDesk.open();
+    TaxCancellationDocument second(otherDesk);
+    m_document->list({});
+    second.list({});
+    QCOMPARE(second.proposal().number, m_document->proposal().number);
+    tick(*m_document, {"A-9"});
+    const QString first = firstNumber.isEmpty() ? m_document->proposal().number : firstNumber;
+    QVERIFY(m_document->cancel(first, QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone());
+
+    tick(second, {"A-10"});
+    const QString before = rowsOf(DBConnection(), kCancellationTables);
+    const QString number = secondNumber.isEmpty() ? second.proposal().number : secondNumber;
+    const Outcome refused = second.cancel(number, QDate(2026, 3, 9), {}, QStringLiteral("1002"));
+    QCOMPARE(refused.kind(), Outcome::Kind::Refused);
+    QCOMPARE(refused.message().text, message);
+    QCOMPARE(rowsOf(DBConnection(), kCancellationTables), before);
+    QCOMPARE(second.tickedCount(), 1);
+    QCOMPARE(second.proposal().number, proposal);
+
+    QVERIFY(second.cancel(second.proposal().number, QDate(2026, 3, 9), {}, QStringLiteral("1002")).isDone());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录] [c] INNER JOIN [票据税务注销清单] [l] "
+                                  "ON [l].[注销记录编号] = [c].[注销记录编号] WHERE [c].[注销记录编号] = '%1' "
+                                  "AND [c].[流水号] = %2 AND [l].[入库单编号] = 'A-10'")
+                       .arg(proposal, proposal.right(1))),
+             1);
+}
+
+void tst_TaxCancellation::windowProposesAgainWhenItsProposalIsTaken_data()
+{
+    QTest::addColumn<QString>("typed");       // into Text8; empty: the proposal stays
+    QTest::addColumn<QString>("otherNumber"); // stored meanwhile by another desk
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("numberAfter");
+    QTest::newRow("proposal") << "" << "00001" << proposalTaken("00001", "00002") << "00002";
+    QTest::newRow("typed number") << "T-7" << "T-7" << kTypedNumberTaken << "T-7";
+}
+
+void tst_TaxCancellation::windowProposesAgainWhenItsProposalIsTaken()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, otherNumber);
+    QFETCH(QString, message);
+    QFETCH(QString, numberAfter);
+    CancellationWindow w;
+    QCOMPARE(w.number->text(), QStringLiteral("00001"));
+    if (!typed.isEmpty())
+        w.number->setText(typed);
+    // Another desk cancels C-1 meanwhile.
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    otherDesk.open();
+    TaxCancellationDocument other(otherDesk);
+    other.list({});
+    tick(other, {"C-1"});
+    QVERIFY(other.cancel(otherNumber, QDate(2026, 3, 5), {}, QStringLiteral("1002")).isDone());
+
+    w.tickFirstRow();
+    w.confirm();
+    const QString question = QStringLiteral("您确定当前选择的票据本要做税务注销处理吗？");
+    QCOMPARE(w.responder.texts(), (QStringList{question, message}));
+    QCOMPARE(w.number->text(), numberAfter);
+    QCOMPARE(w.ticked->text(), QStringLiteral("1"));
+    QCOMPARE(w.grid->textMatrix(1, 1), QStringLiteral("√"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 1);
+    if (!typed.isEmpty())
+        return;
+    // Confirmed again as it stands, under the number now proposed.
+    w.confirm();
+    QCOMPARE(w.responder.texts().mid(2), (QStringList{question, "票据注销处理成功！"}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销清单] WHERE [注销记录编号] = '00002' "
+                                  "AND [入库单编号] = 'A-9'")),
+             1);
+    QCOMPARE(w.number->text(), QStringLiteral("00003"));
 }
 
 void tst_TaxCancellation::currentRowShowsItsTick_data()

@@ -334,6 +334,17 @@ Act cancelForTax(Connection &connection, Desk desk)
     return [document, number] { return document->cancel(number, QDate(2026, 3, 5), {}, QStringLiteral("1001")); };
 }
 
+// Each desk cancels a book of its own under the number its window proposed.
+Act cancelForTaxUnderTheProposal(Connection &connection, Desk desk)
+{
+    auto document = open<TaxCancellationDocument>(connection);
+    document->list({});
+    document->toggle(desk == Desk::A ? 0 : 1);
+    return [document] {
+        return document->cancel(document->proposal().number, QDate(2026, 3, 5), {}, QStringLiteral("1001"));
+    };
+}
+
 // Tax machines: M1 of 02 not yet started; each desk starts it from the list it read, on a day of its own.
 const QString kMachines = QStringLiteral(
     "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('02', '物业一部');"
@@ -500,6 +511,18 @@ Act addDepartmentMapping(Connection &connection, Desk)
     return [document] { return document->save(QStringLiteral("1001")); };
 }
 
+// Each desk maps 财务部 to a package department of its own.
+Act addDepartmentMappingEach(Connection &connection, Desk desk)
+{
+    auto document = departmentMapping(connection, {QStringLiteral("0101"), QStringLiteral("财务部")});
+    DepartmentMapping typed = document->form();
+    typed.packageDepartmentCode = desk == Desk::A ? QStringLiteral("01") : QStringLiteral("02");
+    typed.packageDepartmentName = desk == Desk::A ? QStringLiteral("财务") : QStringLiteral("综合");
+    typed.itemId = QStringLiteral("1001");
+    document->edit(typed);
+    return [document] { return document->save(QStringLiteral("1001")); };
+}
+
 // Each desk types its own bank account.
 Act editDepartmentMapping(Connection &connection, Desk desk)
 {
@@ -551,6 +574,8 @@ void tst_TwoDesks::staleListWritesNothing_data()
     QTest::newRow("batch stock-in") << TwoDesks{kBills, stockInBatch, kBookTables, "P0101"};
     QTest::newRow("write-off") << TwoDesks{kHeld, writeOff, kWriteOffTables, "B1"};
     QTest::newRow("tax cancellation") << TwoDesks{kWrittenOff, cancelForTax, kTaxCancellationTables, "A-9"};
+    QTest::newRow("tax cancellation: both desks' proposal")
+        << TwoDesks{kWrittenOff, cancelForTaxUnderTheProposal, kTaxCancellationTables, "已改为00002"};
     QTest::newRow("tax machine start") << TwoDesks{kMachines, startMachine, {"票据税控机"}, "已经启用"};
     QTest::newRow("sealing") << TwoDesks{kSealings, seal, {"封帐"}, "封帐日期必须大于最后封帐日期"};
     QTest::newRow("unsealing") << TwoDesks{kSealings, unseal, {"封帐"}, "B 一部 202401"};
@@ -566,6 +591,8 @@ void tst_TwoDesks::staleListWritesNothing_data()
         << TwoDesks{kAccountMappings, copyAccountMapping, {kMappingRows}, {}};
     QTest::newRow("department mapping: new mapping")
         << TwoDesks{kDepartmentMappings, addDepartmentMapping, {"财务部门第三方软件对照表"}, "0101"};
+    QTest::newRow("department mapping: new mapping, to another package department each")
+        << TwoDesks{kDepartmentMappings, addDepartmentMappingEach, {"财务部门第三方软件对照表"}, "已有对应部门【01 财务】"};
     QTest::newRow("department mapping: edit")
         << TwoDesks{kDepartmentMappings, editDepartmentMapping, {"财务部门第三方软件对照表"}, "【05】"};
 }

@@ -1,6 +1,8 @@
 #include "DepartmentMappingFixture.h"
 #include "MappingTestData.h"
 #include "mapping/core/DepartmentMappingDocument.h"
+#include "support/LockHolder.h"
+#include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -31,6 +33,49 @@ DepartmentMapping typed(const QStringList &fields)
     row.cashCode = fields.value(6);
     row.cashName = fields.value(7);
     return row;
+}
+
+// A desk of its own on the test's database file, its document chosen on 物业二部.
+struct Desk
+{
+    explicit Desk(const QString &file)
+        : connection({Connection::Engine::Sqlite, {}, {}, {}, file})
+    {
+        connection.open();
+        document = std::make_unique<DepartmentMappingDocument>(connection);
+        if (!document->loadPackage().isDone() || !document->chooseSystemDepartment({"0204", "物业二部"}).isDone())
+            qFatal("the desk did not open 物业二部");
+    }
+    // Types a package department of its own and saves it.
+    Outcome save(const QString &code)
+    {
+        DepartmentMapping row = document->form();
+        row.packageDepartmentCode = code;
+        row.packageDepartmentName = QStringLiteral("部门") + code;
+        row.itemId = QStringLiteral("10") + code;
+        document->edit(row);
+        return document->save(QStringLiteral("1001"));
+    }
+
+    Connection connection;
+    std::unique_ptr<DepartmentMappingDocument> document;
+};
+
+const char *const kWithoutSecondDepartment =
+    "DELETE FROM [财务部门第三方软件对照表] WHERE [MIS部门代号] = '0204';"
+    "DELETE FROM [员工档案]; INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张三');";
+
+QStringList currentRowsOfSecondDepartment()
+{
+    return rows("SELECT [对应部门代号], [CzyDH] FROM [财务部门第三方软件对照表] WHERE [MIS部门代号] = '0204' "
+                "AND [终止日期] IS NULL");
+}
+
+QString mappedMeanwhile(const QString &code, const QString &by = QStringLiteral("1001 张三"))
+{
+    return QStringLiteral("Ostrel软件部门【0204 物业二部】已有对应部门【%1 部门%1】，由用户 %2 保存，本次新增没有保存。"
+                          "已重新读取该部门的对应部门，请核对后再修改！")
+        .arg(code, by);
 }
 
 QStringList names(const QList<CodeAndName> &entries)
@@ -65,6 +110,12 @@ private slots:
     void editThatChangesNoRowSaysSo();
     void deletion();
     void failureKeepsWhatWasFilled();
+    void secondDeskSeesTheFirstDesksRow_data();
+    void secondDeskSeesTheFirstDesksRow();
+    void threeDesksLeaveOneRow_data();
+    void threeDesksLeaveOneRow();
+    void addingWhileAnotherDeskAdds_data();
+    void addingWhileAnotherDeskAdds();
 
 private:
     std::unique_ptr<DepartmentMappingDocument> loaded();
@@ -315,6 +366,114 @@ void tst_DepartmentMappingDocument::failureKeepsWhatWasFilled()
     QVERIFY_THROWS_EXCEPTION(DbError, d->chooseSystemDepartment({"0203", "物业一部"}));
     m_db->exec("ALTER TABLE [暂存] RENAME TO [财务部门第三方软件对照表];");
     QCOMPARE(d->form().departmentCode, QStringLiteral("0203"));
+}
+
+void tst_DepartmentMappingDocument::secondDeskSeesTheFirstDesksRow_data()
+{
+    QTest::addColumn<QString>("second"); // the package department the second desk types
+    QTest::newRow("another package department") << "09";
+    QTest::newRow("the same package department") << "08";
+}
+
+// Two desks open 物业二部 without a mapping; the second to save is refused and shown the first's row.
+void tst_DepartmentMappingDocument::secondDeskSeesTheFirstDesksRow()
+{
+    QFETCH(QString, second);
+    m_db->exec(kWithoutSecondDepartment);
+    Desk first(m_db->file());
+    Desk other(m_db->file());
+    QVERIFY(first.document->adding() && other.document->adding());
+    QVERIFY(first.save("08").isDone());
+    const Outcome refused = other.save(second);
+    QCOMPARE(refused.kind(), Outcome::Kind::Refused);
+    QCOMPARE(refused.message().text, mappedMeanwhile("08"));
+    QCOMPARE(refused.message().title, QStringLiteral("系统提示"));
+    QCOMPARE(currentRowsOfSecondDepartment(), QStringList{"08|1001"});
+    // Shown as a click on the department shows it: the stored row, in the edit state.
+    const DepartmentMappingDocument &shown = *other.document;
+    QVERIFY(!shown.adding());
+    QCOMPARE(shown.form().departmentCode, QStringLiteral("0204"));
+    QCOMPARE(typedFields(shown.form()).mid(0, 3), (QStringList{"08", "部门08", "1008"}));
+    QCOMPARE(shown.shownPackageDepartment(), QStringLiteral("08 部门08"));
+    // Its save now edits that row.
+    QCOMPARE(other.save(second).kind(), Outcome::Kind::Done);
+    QCOMPARE(currentRowsOfSecondDepartment(), QStringList{"08|1001"});
+}
+
+void tst_DepartmentMappingDocument::threeDesksLeaveOneRow_data()
+{
+    // Desks A, B and C each type a package department of their own (08, 09, 10): a capital opens
+    // 物业二部 on the desk, a small letter saves there.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("outcomes"); // of the saves, in their order: d done, r refused
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("all open, then save in turn") << "ABCabc" << "drr" << "08";
+    QTest::newRow("all open, then save backwards") << "ABCcba" << "drr" << "10";
+    QTest::newRow("one opens after the first save") << "ABbCac" << "drd" << "09";
+    QTest::newRow("a refused desk saves again") << "ABCbaca" << "drrd" << "09";
+}
+
+void tst_DepartmentMappingDocument::threeDesksLeaveOneRow()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, outcomes);
+    QFETCH(QString, stored);
+    m_db->exec(kWithoutSecondDepartment);
+    std::map<QChar, std::unique_ptr<Desk>> desks;
+    QString seen;
+    for (const QChar step : steps) {
+        if (step.isUpper()) {
+            desks[step.toLower()] = std::make_unique<Desk>(m_db->file());
+            continue;
+        }
+        const QString code = QString::number(8 + (step.unicode() - u'a')).rightJustified(2, u'0');
+        const Outcome outcome = desks[step]->save(code);
+        seen += outcome.isDone() ? u'd' : u'r';
+        if (!outcome.isDone())
+            QCOMPARE(desks[step]->document->form().packageDepartmentCode, stored);
+    }
+    QCOMPARE(seen, outcomes);
+    QCOMPARE(currentRowsOfSecondDepartment(), QStringList{stored + "|1001"});
+}
+
+void tst_DepartmentMappingDocument::addingWhileAnotherDeskAdds_data()
+{
+    QTest::addColumn<QString>("otherCode"); // what the other desk stores meanwhile
+    QTest::addColumn<QString>("otherUser");
+    QTest::addColumn<QString>("by");
+    QTest::newRow("another package department") << "09" << "'1001'" << "1001 张三";
+    QTest::newRow("the same package department") << "08" << "'1001'" << "1001 张三";
+    QTest::newRow("a user without a staff row") << "09" << "'2002'" << "2002";
+}
+
+// Another desk's insert for the department is open when this desk saves: this desk waits, then
+// finds it inside its own transaction.
+void tst_DepartmentMappingDocument::addingWhileAnotherDeskAdds()
+{
+    QFETCH(QString, otherCode);
+    QFETCH(QString, otherUser);
+    QFETCH(QString, by);
+    m_db->exec(kWithoutSecondDepartment);
+    Desk desk(m_db->file());
+    QVERIFY(desk.document->adding());
+    LockHolder otherDesk(m_db->file(), LockHolder::Lock::Write,
+                         QStringLiteral("INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], "
+                                        "[对应部门代号], [对应部门名称], [itemid], [CzyDH]) VALUES ('博科财务', '0204', "
+                                        "'物业二部', '%1', '部门%1', '10%1', %2);")
+                             .arg(otherCode, otherUser));
+    QVERIFY(otherDesk.holds());
+    otherDesk.commitAfter(300);
+    Outcome outcome = Outcome::done();
+    const QString sent = statementsSentBy(m_db->folder(), [&] { outcome = desk.save("08"); });
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QCOMPARE(outcome.message().text, mappedMeanwhile(otherCode, by));
+    QCOMPARE(currentRowsOfSecondDepartment(), QStringList{otherCode + u'|' + otherUser.mid(1, 4)});
+    QCOMPARE(desk.document->form().packageDepartmentCode, otherCode);
+    QVERIFY(!desk.document->adding());
+    // On SQL Server the check holds its lock on the department's rows until the insert commits.
+    const qsizetype begin = sent.indexOf(QStringLiteral("BEGIN TRANSACTION"));
+    const qsizetype check = sent.indexOf(QStringLiteral("FROM [财务部门第三方软件对照表] WITH (UPDLOCK, HOLDLOCK) "));
+    QVERIFY2(begin >= 0 && check > begin, qPrintable(sent));
 }
 
 QTEST_MAIN(tst_DepartmentMappingDocument)

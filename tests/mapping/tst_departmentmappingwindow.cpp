@@ -78,6 +78,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void saveNew();
+    void newMappingSavedMeanwhileIsShown();
     void editNeverChangesATypedCode();
     void deletion_data();
     void deletion();
@@ -317,6 +318,32 @@ void tst_DepartmentMappingWindow::saveNew()
     QVERIFY(list("List1")->selectedItems().isEmpty());
     QVERIFY(items(list("List2")).contains(typed[0] + u' ' + typed[1]));
     QCOMPARE(text(w, "Text2(1)"), typed[1]); // the boxes keep what was saved
+}
+
+// Another desk maps the department after this window showed it without a mapping.
+void tst_DepartmentMappingWindow::newMappingSavedMeanwhileIsShown()
+{
+    m_db->exec("DELETE FROM [财务部门第三方软件对照表] WHERE [MIS部门代号] = '0204';");
+    frm财务部门对照表设置 *w = openWindow();
+    clickSystem("0204");
+    QVERIFY(newState(w));
+    m_db->exec("INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], [对应部门代号], "
+               "[对应部门名称], [itemid], [银行科目代号], [CzyDH]) VALUES ('博科财务', '0204', '物业二部', '08', '八部', "
+               "'1008', '100202', '1001');");
+    const QStringList typed = {"09", "九部", "1009", "K09"};
+    for (int i = 0; i < 4; ++i)
+        boxes(w, "Text2")[i]->setText(typed[i]);
+    button(w, "Command3")->click();
+    QCOMPARE(m_responder->texts(),
+             QStringList{"Ostrel软件部门【0204 物业二部】已有对应部门【08 八部】，由用户 1001 保存，本次新增没有保存。"
+                         "已重新读取该部门的对应部门，请核对后再修改！"});
+    QCOMPARE(rows("SELECT [对应部门代号] FROM [财务部门第三方软件对照表] WHERE [MIS部门代号] = '0204'"), QStringList{"08"});
+    // The stored row, in the edit state, as a click on the department shows it.
+    QVERIFY(!newState(w));
+    QVERIFY(named<QLineEdit>(w, "Text2(0)")->isReadOnly());
+    QCOMPARE(text(w, "Text1(0)"), QStringLiteral("0204"));
+    QCOMPARE(texts(boxes(w, "Text2")), (QStringList{"08", "八部", "1008", ""}));
+    QCOMPARE(texts(boxes(w, "Text3")), (QStringList{"100202", "", "", ""}));
 }
 
 void tst_DepartmentMappingWindow::editNeverChangesATypedCode()

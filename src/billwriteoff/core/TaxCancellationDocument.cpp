@@ -53,6 +53,16 @@ Outcome TaxCancellationDocument::anythingTicked() const
     return Outcome::done();
 }
 
+// Another desk stored the proposed number since it was proposed: the next free one is proposed,
+// and nothing is stored until the user confirms again under it.
+Outcome TaxCancellationDocument::proposalTaken()
+{
+    const QString taken = m_proposal.number;
+    m_proposal = TaxCancellations::freeProposal(m_connection);
+    return Outcome::refused(QStringLiteral("系统建议的注销记录编号%1已被使用，编号已改为%2，本次注销没有保存，请核对后再次确认。")
+                                .arg(taken, m_proposal.number));
+}
+
 Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date, const QString &description,
                                     const QString &operatorId)
 {
@@ -62,7 +72,11 @@ Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date
         (b.ticked ? ticked : kept).append(b);
     if (ticked.isEmpty())
         return anythingTicked();
-    const auto numberTaken = [] {
+    // A typed number is the user's to change; the window's own proposal it changes itself.
+    const bool proposed = number == m_proposal.number;
+    const auto numberTaken = [&] {
+        if (proposed)
+            return proposalTaken();
         return Outcome::refused(QStringLiteral("你输入的注销记录编号已经存在，请输入新的编号"));
     };
     return numberedWrite([&] {

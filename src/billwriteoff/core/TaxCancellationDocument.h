@@ -37,10 +37,13 @@ public:
     const RecordNumber &proposal() const { return m_proposal; }
 
     // Stores the cancellation of the ticked books under `number`, all or nothing; refused when
-    // the number is in use or nothing is ticked.
+    // the number is in use or nothing is ticked. When `number` is the proposal, a refusal for its
+    // being in use proposes the next free one.
     Outcome cancel(const QString &number, const QDate &date, const QString &description, const QString &operatorId);
 
 private:
+    Outcome proposalTaken();
+
     Connection &m_connection;
     QList<BillType> m_types;
     Rows<CancellableBook> m_books;

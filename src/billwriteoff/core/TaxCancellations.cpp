@@ -73,6 +73,12 @@ RecordNumber proposal(Connection &connection)
     return {serial, formatRecordNumber({}, serial, 5)};
 }
 
+RecordNumber freeProposal(Connection &connection)
+{
+    return nextRecordNumber(connection, {QStringLiteral("票据税务注销记录"), QStringLiteral("流水号"),
+                                         QStringLiteral("注销记录编号"), QStringLiteral("ISNULL([字], '') = ''"), {}, {}, 5});
+}
+
 bool exists(Connection &connection, const QString &number)
 {
     return connection.exists(

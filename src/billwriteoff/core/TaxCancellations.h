@@ -65,6 +65,8 @@ QList<CancellableBook> cancellable(Connection &connection, const QString &typeCo
 
 // The next number: one above the greatest serial of the records without prefix.
 RecordNumber proposal(Connection &connection);
+// The same, passing over numbers in use: what the window proposes once its proposal was taken.
+RecordNumber freeProposal(Connection &connection);
 
 bool exists(Connection &connection, const QString &number);
 // The books no longer as listed: not written off ('核销') any more, or cancelled already. Inside a

@@ -86,12 +86,17 @@ void DepartmentMappingDocument::showMapping(const DepartmentMapping &row)
     m_form.departmentName = name;
 }
 
-Outcome DepartmentMappingDocument::chooseSystemDepartment(const CodeAndName &department)
+// The department alone: its package department and accounts are still to be read.
+void DepartmentMappingDocument::startForm(const CodeAndName &department)
 {
     clearForm();
     m_form.departmentCode = department.code;
     m_form.departmentName = department.name;
-    const std::optional<DepartmentMapping> row = DepartmentMappingTable::current(m_connection, m_package, department.code);
+}
+
+// The department's current row in the edit state, or the new state without one.
+void DepartmentMappingDocument::showCurrentRow(const std::optional<DepartmentMapping> &row)
+{
     setAdding(!row);
     if (row) {
         showMapping(*row);
@@ -99,6 +104,12 @@ Outcome DepartmentMappingDocument::chooseSystemDepartment(const CodeAndName &dep
         m_loaded = *row;
     }
     m_commandsEnabled = true;
+}
+
+Outcome DepartmentMappingDocument::chooseSystemDepartment(const CodeAndName &department)
+{
+    startForm(department);
+    showCurrentRow(DepartmentMappingTable::current(m_connection, m_package, department.code));
     return Outcome::done();
 }
 
@@ -160,9 +171,26 @@ Outcome DepartmentMappingDocument::checkSaving()
     return Outcome::done();
 }
 
+// Another desk mapped the department since it was chosen: its row is shown as a click on the
+// department would show it, and the refusal names it.
+Outcome DepartmentMappingDocument::mappedElsewhere(const SavedDepartmentMapping &saved)
+{
+    const CodeAndName department{m_form.departmentCode, m_form.departmentName};
+    startForm(department);
+    showCurrentRow(saved.row);
+    const QString by = saved.savedBy.isEmpty() ? QString() : QStringLiteral("，由用户 %1 保存").arg(saved.savedBy);
+    return MappingMessages::refusal(
+        QStringLiteral("Ostrel软件部门【%1】已有对应部门【%2】%3，本次新增没有保存。已重新读取该部门的对应部门，请核对后再修改！")
+            .arg(department.text(),
+                 CodeAndName{saved.row.packageDepartmentCode, saved.row.packageDepartmentName}.text(), by));
+}
+
 Outcome DepartmentMappingDocument::insert(const QString &userId)
 {
     Transaction transaction(m_connection);
+    // A department keeps one current row of the package, whatever two desks do: the upload reads one.
+    if (const auto saved = DepartmentMappingTable::currentLocked(m_connection, m_package, m_form.departmentCode))
+        return mappedElsewhere(*saved);
     if (DepartmentMappingTable::exists(m_connection, m_package, m_form.departmentCode, m_form.packageDepartmentCode))
         return m_refused.refuse(QStringLiteral("Ostrel软件部门【%1】的对应部门【%2】已经存在，请重新输入！")
                           .arg(m_form.departmentCode, m_form.packageDepartmentCode),

@@ -55,6 +55,7 @@ public:
     void stopAdding();
 
     // Inserts in the new state, else writes the package department read last; stamped with the user.
+    // An insert for a department another desk has mapped meanwhile is refused, and its row shown.
     Outcome save(const QString &userId);
 
     Outcome checkDeletion() const;
@@ -70,6 +71,9 @@ private:
     void setAdding(bool adding);
     void clearForm();
     void showMapping(const DepartmentMapping &row);
+    void startForm(const CodeAndName &department);
+    void showCurrentRow(const std::optional<DepartmentMapping> &row);
+    Outcome mappedElsewhere(const SavedDepartmentMapping &saved);
     Outcome checkSaving();
     Outcome insert(const QString &userId);
     Outcome update(const QString &userId);

@@ -8,9 +8,10 @@ namespace DepartmentMappingTable {
 
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "SELECT [第三方软件名称], [MIS部门代号], [MIS部门名称], [对应部门代号], [对应部门名称], [itemid], [dealerid], "
-    "[银行科目代号], [银行科目名称], [现金科目代号], [现金科目名称] FROM [财务部门第三方软件对照表] ");
+const QString kColumnList = QStringLiteral(
+    "[第三方软件名称], [MIS部门代号], [MIS部门名称], [对应部门代号], [对应部门名称], [itemid], [dealerid], "
+    "[银行科目代号], [银行科目名称], [现金科目代号], [现金科目名称]");
+const QString kColumns = QStringLiteral("SELECT ") + kColumnList + QStringLiteral(" FROM [财务部门第三方软件对照表] ");
 
 DepartmentMapping read(const Recordset &rs)
 {
@@ -43,6 +44,20 @@ std::optional<DepartmentMapping> current(Connection &connection, const QString &
     return firstOf(connection.query(
         kColumns + QStringLiteral("WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [终止日期] IS NULL"),
         {package, departmentCode}));
+}
+
+std::optional<SavedDepartmentMapping> currentLocked(Connection &connection, const QString &package,
+                                                    const QString &departmentCode)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT ") + kColumnList
+            + QStringLiteral(", [CzyDH], [员工档案].[姓名] FROM [财务部门第三方软件对照表] WITH (UPDLOCK, HOLDLOCK) "
+                             "LEFT JOIN [员工档案] ON [员工档案].[工号] = [CzyDH] "
+                             "WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [终止日期] IS NULL"),
+        {package, departmentCode});
+    if (!rs.next())
+        return std::nullopt;
+    return SavedDepartmentMapping{read(rs), (rs.text(11) + u' ' + rs.text(12)).trimmed()};
 }
 
 QList<DepartmentMapping> ofPackageDepartment(Connection &connection, const QString &package,

@@ -27,12 +27,24 @@ struct DepartmentMapping
     QString cashName;
 };
 
+// A department's current row and who saved it last, as a refusal names them.
+struct SavedDepartmentMapping
+{
+    DepartmentMapping row;
+    QString savedBy; // the operator code and name; empty when the row names none
+};
+
 namespace DepartmentMappingTable {
 
 // The first row of a system department, ended or not, as the account mapping reads it.
 std::optional<DepartmentMapping> first(Connection &connection, const QString &package, const QString &departmentCode);
 // The department's current row.
 std::optional<DepartmentMapping> current(Connection &connection, const QString &package, const QString &departmentCode);
+// The department's current row, read inside the transaction that would add one: on SQL Server the
+// rows and the gap they would go in stay locked to its end, as SQLite's write lock holds the whole
+// file, so a second desk adding one at once waits and then finds this one.
+std::optional<SavedDepartmentMapping> currentLocked(Connection &connection, const QString &package,
+                                                    const QString &departmentCode);
 // Every row booked to one package department, ended rows included.
 QList<DepartmentMapping> ofPackageDepartment(Connection &connection, const QString &package,
                                              const QString &packageDepartmentCode);
