@@ -42,6 +42,7 @@ private slots:
     void secondWriterWaitsForTheFirst();
     void lockHeldTooLongIsBusy_data();
     void lockHeldTooLongIsBusy();
+    void writerThatGaveUpWaitsNoLonger();
     void engineFailureIsOfItsKind_data();
     void engineFailureIsOfItsKind();
     void failureSaysWhatHappenedAndIsLogged_data();
@@ -223,6 +224,22 @@ void tst_Connection::lockHeldTooLongIsBusy()
     }
     other.commit();
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 0);
+}
+
+// A connection that gave up waiting to write is not taken for one still waiting: work letting
+// waiters in would wait for it to the end of its own time-out.
+void tst_Connection::writerThatGaveUpWaitsNoLonger()
+{
+    Connection::setBusyTimeout(std::chrono::milliseconds(100));
+    m_connection->reopen(false);
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    other.open();
+    LockHolder holder(m_db->file(), LockHolder::Lock::Write);
+    QVERIFY(holder.holds());
+    QVERIFY(!other.writerWaiting());
+    QVERIFY_THROWS_EXCEPTION(DbError, Transaction{*m_connection});
+    QVERIFY(!other.writerWaiting());
+    QVERIFY(!m_connection->writerWaiting());
 }
 
 void tst_Connection::engineFailureIsOfItsKind_data()
