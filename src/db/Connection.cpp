@@ -7,10 +7,12 @@
 #include "SqlLog.h"
 #include "SqlTranslator.h"
 #include "SqliteFunctions.h"
+#include "WaitingWriters.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
@@ -19,10 +21,15 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 namespace {
 
 QAtomicInt g_connectionCount;
 std::chrono::milliseconds g_busyTimeout = Connection::kBusyTimeout;
+// How often a connection waiting for another's lock tries again: a writer letting waiters in
+// waits this long at most for each to take the lock.
+constexpr std::chrono::milliseconds kBusyRetry{2};
 
 QString braced(const QString &value)
 {
@@ -128,7 +135,10 @@ void Connection::setBusyTimeout(std::chrono::milliseconds timeout)
 Connection::Connection(Options options)
     : m_options(std::move(options))
     , m_name(QStringLiteral("finora-%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
-{}
+{
+    if (m_options.engine == Engine::Sqlite)
+        m_waitingWriters = std::make_unique<WaitingWriters>(m_options.database);
+}
 
 Connection::~Connection()
 {
@@ -176,8 +186,12 @@ void Connection::open()
     *m_open = true;
     if (m_options.engine == Engine::Sqlite && !Sql::registerSqliteFunctions(db))
         throw DbError(-1, QStringLiteral("无法注册SQLite函数"));
-    if (m_options.engine == Engine::Sqlite)
+    if (m_options.engine == Engine::Sqlite) {
         setUpEngine(db);
+        m_busyTimeout = g_busyTimeout;
+        if (sqlite3 *engine = sqliteEngine(db))
+            sqlite3_busy_handler(engine, &Connection::waitWhileBusy, this);
+    }
     // The setting was only needed to open; the string with the password is dropped.
     if (m_options.engine == Engine::SqlServer)
         db.setDatabaseName(QString());
@@ -552,10 +566,43 @@ void Connection::beginTransaction()
     if (m_inTransaction)
         throw DbError(-1, QStringLiteral("上一项数据库操作还没有结束，请稍后再试。"));
     SqlLog::append(QStringLiteral("BEGIN TRANSACTION"));
+    m_beginning = true;
+    const auto begun = qScopeGuard([this] {
+        m_beginning = false;
+        if (m_waitingWriters)
+            m_waitingWriters->stopWaiting();
+    });
     // A deferred start takes the write lock only at the first write, and a writer that has read
     // by then fails at once against another writer instead of waiting for it.
     runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), &QSqlDatabase::transaction);
     m_inTransaction = true;
+}
+
+int Connection::waitWhileBusy(void *connection, int tries)
+{
+    auto *self = static_cast<Connection *>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) {
+        self->m_busySince = now;
+        if (self->m_beginning)
+            self->m_waitingWriters->startWaiting();
+    }
+    const auto left = self->m_busyTimeout - (now - self->m_busySince);
+    if (left <= left.zero())
+        return 0;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kBusyRetry, left));
+    return 1;
+}
+
+bool Connection::writerWaiting()
+{
+    return m_waitingWriters && m_waitingWriters->othersWait();
+}
+
+void Connection::letWaitingWritersIn()
+{
+    if (m_waitingWriters && !m_inTransaction)
+        m_waitingWriters->letIn(m_busyTimeout);
 }
 
 void Connection::commit()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class DbError;
+class WaitingWriters;
 
 // One database connection. Statements are written in T-SQL; on the embedded
 // SQLite engine they are translated first. Values only ever travel as bound
@@ -81,6 +82,13 @@ public:
     void rollback();
     // Whether a transaction is open: work on a timer waits while it is.
     bool inTransaction() const { return m_inTransaction; }
+    // Whether another connection waits to begin a write, on SQLite: work done in many transactions
+    // lets it in between them. Never on SQL Server, whose row locks keep no writer out of a database.
+    bool writerWaiting();
+    // Between transactions: returns once the connections waiting to begin a write have begun, or
+    // given up, or after the busy time-out. SQLite hands the lock to whoever asks first, and a waiter
+    // asks again only now and then; at once on SQL Server.
+    void letWaitingWritersIn();
 
     // ODBC connection string with every value brace-quoted; exposed for tests.
     static QString odbcConnectionString(const Options &options);
@@ -110,6 +118,9 @@ private:
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
     // error code; through the driver on SQL Server.
     void runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)());
+    // SQLite's busy handler: tries again every few milliseconds until the busy time-out, and while
+    // a transaction waits to begin, says so to the other connections.
+    static int waitWhileBusy(void *connection, int tries);
 
     Options m_options;
     QString m_name;
@@ -117,6 +128,11 @@ private:
     std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
     bool m_commandTimeoutLifted = false;
     bool m_inTransaction = false;
+    // SQLite only: the wait for another connection's lock.
+    std::unique_ptr<WaitingWriters> m_waitingWriters;
+    std::chrono::milliseconds m_busyTimeout = kBusyTimeout;
+    std::chrono::steady_clock::time_point m_busySince;
+    bool m_beginning = false;
 
     struct Statement
     {

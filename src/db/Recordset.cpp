@@ -80,7 +80,7 @@ public:
     }
 
     // The milliseconds of a fraction of any length (SQL Server writes seven digits), cut, never
-    // rounded: rounding could carry into the next second, or day.
+    // rounded: rounding could carry into the next second, or day. -1 when no digit stands there.
     int fraction()
     {
         int ms = 0;
@@ -89,6 +89,8 @@ public:
             if (digits < 3)
                 ms = ms * 10 + int(m_text[m_at] - Char('0'));
         }
+        if (digits == 0)
+            return -1;
         for (; digits < 3; ++digits)
             ms *= 10;
         return ms;
@@ -101,41 +103,56 @@ private:
     size_t m_at = 0;
 };
 
-// The time of day after the date: "h:mm", "h:mm:ss" with any fraction, and a zone ("Z", "+08:00",
-// "-0500") that is not applied: the time is the one written, as the date is. "24:00" is handed back as
-// an hour of 24 for the caller to move to the next day. False for anything else.
+// The zone after the time, after a blank or none, and not applied: "Z", "+08", "+0800", "+08:00".
+// True when none stands there too; false for a zone cut short.
 template <typename Char>
-bool readTimeOfDay(DateScanner<Char> &scan, int *hour, QTime *time)
+bool skipZone(DateScanner<Char> &scan)
 {
-    *hour = scan.number(1, 2);
-    if (*hour < 0 || !scan.take(':'))
+    if (scan.atEnd())
+        return true;
+    scan.take(' ');
+    if (scan.take('Z'))
+        return true;
+    if (!(scan.take('+') || scan.take('-')) || scan.number(2, 2) < 0)
         return false;
-    const int minute = scan.number(2, 2);
+    if (scan.atEnd())
+        return true;
+    scan.take(':');
+    return scan.number(2, 2) >= 0;
+}
+
+// The time of day after the day: "h:mm", "h:mm:ss" with any fraction, then a zone (see skipZone), the
+// time being the one written, as the day is. "24:00" is the next day's start, and a time that names
+// no time of day ("25:00:00") leaves the day at its start. False for a field that runs on or stops
+// short: then the text names nothing.
+template <typename Char>
+bool readTimeOfDay(DateScanner<Char> &scan, QDate *day, QTime *time)
+{
+    const int hour = scan.number(1, 2);
+    const int minute = hour < 0 || !scan.take(':') ? -1 : scan.number(2, 2);
+    if (minute < 0)
+        return false;
     int second = 0;
     int ms = 0;
     if (scan.take(':')) {
         second = scan.number(2, 2);
-        if (scan.take('.') || scan.take(','))
+        if (second >= 0 && (scan.take('.') || scan.take(',')))
             ms = scan.fraction();
     }
-    if (!scan.take('Z') && (scan.take('+') || scan.take('-'))) {
-        if (scan.number(2, 2) < 0)
-            return false;
-        scan.take(':');
-        scan.number(2, 2);
-    }
-    if (!scan.atEnd() || minute < 0 || second < 0)
+    if (second < 0 || ms < 0 || !skipZone(scan) || !scan.atEnd())
         return false;
-    if (*hour == 24)
-        return minute == 0 && second == 0 && ms == 0;
-    *time = QTime(*hour, minute, second, ms);
-    return time->isValid();
+    const bool dayEnd = hour == 24 && minute == 0 && second == 0 && ms == 0;
+    *time = QTime(hour, minute, second, ms);
+    if (dayEnd)
+        *day = day->addDays(1);
+    if (dayEnd || !time->isValid())
+        *time = QTime(0, 0);
+    return true;
 }
 
 // A stored date in any form the office's programs write: the day "yyyy-MM-dd" or "yyyy/M/d" (month
 // and day of one or two digits), then, after a blank or a "T", the time of day (see readTimeOfDay).
-// "24:00:00" is the next day's start. The day alone decides whether the text is a date: a time that
-// cannot be read leaves the day at its start, and only a text that names no day is false.
+// A text that runs on past a field, or stops short in one, names nothing: "2026-03-123" is no 12 March.
 template <typename Char>
 bool readDateText(std::basic_string_view<Char> text, QDate *date, QTime *time)
 {
@@ -147,16 +164,14 @@ bool readDateText(std::basic_string_view<Char> text, QDate *date, QTime *time)
     const int month = scan.number(1, 2);
     if (!scan.take(separator))
         return false;
-    const int day = scan.number(1, 2);
-    *date = QDate(year, month, day);
-    if (!date->isValid())
+    QDate day(year, month, scan.number(1, 2));
+    QTime at(0, 0);
+    if (!day.isValid())
         return false;
-    int hour = 0;
-    const bool timed = (scan.take(' ') || scan.take('T')) && readTimeOfDay(scan, &hour, time);
-    if (!timed || hour == 24)
-        *time = QTime(0, 0);
-    if (timed && hour == 24)
-        *date = date->addDays(1);
+    if (!scan.atEnd() && !((scan.take(' ') || scan.take('T')) && readTimeOfDay(scan, &day, &at)))
+        return false;
+    *date = day;
+    *time = at;
     return true;
 }
 

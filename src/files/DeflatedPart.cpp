@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr qsizetype kOutputStep = 64 * 1024;
+constexpr qsizetype kBlockBytes = 64 * 1024;
 
 } // namespace
 
@@ -49,6 +49,16 @@ void DeflatedPart::finish()
     compress(nullptr, 0, true);
     deflateEnd(&m_stream->z);
     m_stream.reset();
+    if (!m_deflated.isEmpty())
+        m_deflated.last().squeeze();
+}
+
+qint64 DeflatedPart::heldBytes() const
+{
+    qint64 bytes = 0;
+    for (const QByteArray &block : m_deflated)
+        bytes += block.capacity();
+    return bytes;
 }
 
 void DeflatedPart::compress(const char *data, qsizetype size, bool last)
@@ -57,26 +67,37 @@ void DeflatedPart::compress(const char *data, qsizetype size, bool last)
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     z.avail_in = uInt(size);
     do {
-        const qsizetype at = m_deflated.size();
-        m_deflated.resize(at + kOutputStep);
-        z.next_out = reinterpret_cast<Bytef *>(m_deflated.data() + at);
-        z.avail_out = uInt(kOutputStep);
+        if (m_deflated.isEmpty() || m_deflated.last().size() == kBlockBytes) {
+            m_deflated.append(QByteArray());
+            m_deflated.last().reserve(kBlockBytes);
+        }
+        QByteArray &block = m_deflated.last();
+        const qsizetype at = block.size();
+        const qsizetype step = kBlockBytes - at;
+        block.resize(kBlockBytes);
+        z.next_out = reinterpret_cast<Bytef *>(block.data() + at);
+        z.avail_out = uInt(step);
         ::deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-        m_deflated.resize(m_deflated.size() - qsizetype(z.avail_out));
+        block.resize(block.size() - qsizetype(z.avail_out));
     } while (z.avail_out == 0);
 }
 
-bool DeflatedPart::inflate(const QByteArray &deflated, qint64 size, QByteArray *bytes)
+bool DeflatedPart::inflate(const QList<QByteArray> &deflated, qint64 size, QByteArray *bytes)
 {
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
         return false;
     bytes->resize(qsizetype(size));
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(deflated.constData()));
-    z.avail_in = uInt(deflated.size());
     z.next_out = reinterpret_cast<Bytef *>(bytes->data());
     z.avail_out = uInt(size);
-    const bool whole = ::inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_out == 0;
+    int result = Z_OK;
+    for (const QByteArray &block : deflated) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.constData()));
+        z.avail_in = uInt(block.size());
+        result = ::inflate(&z, Z_NO_FLUSH);
+        if (result != Z_OK)
+            break;
+    }
     inflateEnd(&z);
-    return whole;
+    return result == Z_STREAM_END && z.avail_out == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <memory>
 
@@ -22,19 +23,23 @@ public:
     // Ends the stream; nothing is appended after.
     void finish();
 
-    const QByteArray &deflated() const { return m_deflated; }
+    // The deflated bytes, in blocks of 64 kB: one array grown to hold them all would take up to twice
+    // their size, and copy them as it grows.
+    const QList<QByteArray> &deflated() const { return m_deflated; }
+    // What the deflated bytes take in memory, the block being filled whole.
+    qint64 heldBytes() const;
     quint32 crc() const { return m_crc; }
     qint64 size() const { return m_size; }
 
     // The bytes written, inflated again from `deflated`; false when they are damaged.
-    static bool inflate(const QByteArray &deflated, qint64 size, QByteArray *bytes);
+    static bool inflate(const QList<QByteArray> &deflated, qint64 size, QByteArray *bytes);
 
 private:
     void compress(const char *data, qsizetype size, bool last);
 
     struct Stream;
     std::unique_ptr<Stream> m_stream;
-    QByteArray m_deflated;
+    QList<QByteArray> m_deflated;
     quint32 m_crc = 0;
     qint64 m_size = 0;
 };

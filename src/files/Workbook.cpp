@@ -488,7 +488,8 @@ bool Workbook::unselectUnread(SheetEntry &entry, QString *error)
     return whole != nullptr;
 }
 
-// The part is copied as it is read, its head changed: it is never held whole.
+// The part is copied as it is read, its head changed: it is never held inflated, and its deflated
+// copy counts against what the workbook may hold until the save.
 bool Workbook::writeUnselected(const SheetEntry &entry, QString *error)
 {
     DeflatedPart part;
@@ -498,13 +499,8 @@ bool Workbook::writeUnselected(const SheetEntry &entry, QString *error)
             part.append(piece.data(), piece.size());
         else if (head.append(piece) != SheetHead::State::Incomplete)
             part.append(head.unselected());
-        return true;
     };
-    if (!m_package->readPieces(entry.part, copy, error))
-        return false;
-    part.finish();
-    m_package->write(entry.part, part);
-    return true;
+    return m_package->writeCopy(entry.part, part, copy, error);
 }
 
 QString Workbook::sharedString(int index) const

@@ -2,11 +2,11 @@
 
 #include "DeflatedPart.h"
 #include "FileFailure.h"
+#include "PackageFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <zip.h>
@@ -105,24 +105,43 @@ QString resolveTarget(const QString &source, const QString &target)
 // work out by inflating them again.
 struct DeflatedSource
 {
-    QByteArray bytes;
+    QList<QByteArray> blocks;
     qint64 size = 0;
     quint32 crc = 0;
+    qsizetype block = 0; // read next, from `at`
     qsizetype at = 0;
 };
+
+qint64 sizeOf(const QList<QByteArray> &blocks)
+{
+    qint64 bytes = 0;
+    for (const QByteArray &block : blocks)
+        bytes += block.size();
+    return bytes;
+}
 
 zip_int64_t readDeflated(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto *source = static_cast<DeflatedSource *>(state);
     switch (command) {
     case ZIP_SOURCE_OPEN:
+        source->block = 0;
         source->at = 0;
         return 0;
     case ZIP_SOURCE_READ: {
-        const qsizetype count = qsizetype(std::min<zip_uint64_t>(length, zip_uint64_t(source->bytes.size() - source->at)));
-        std::memcpy(data, source->bytes.constData() + source->at, size_t(count));
-        source->at += count;
-        return count;
+        zip_uint64_t done = 0;
+        while (done < length && source->block < source->blocks.size()) {
+            const QByteArray &block = source->blocks.at(source->block);
+            const qsizetype count = qsizetype(std::min<zip_uint64_t>(length - done, zip_uint64_t(block.size() - source->at)));
+            std::memcpy(static_cast<char *>(data) + done, block.constData() + source->at, size_t(count));
+            done += zip_uint64_t(count);
+            source->at += count;
+            if (source->at == block.size()) {
+                ++source->block;
+                source->at = 0;
+            }
+        }
+        return zip_int64_t(done);
     }
     case ZIP_SOURCE_CLOSE:
         return 0;
@@ -131,7 +150,7 @@ zip_int64_t readDeflated(void *state, void *data, zip_uint64_t length, zip_sourc
         zip_stat_init(stat);
         stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
         stat->size = zip_uint64_t(source->size);
-        stat->comp_size = zip_uint64_t(source->bytes.size());
+        stat->comp_size = zip_uint64_t(sizeOf(source->blocks));
         stat->comp_method = ZIP_CM_DEFLATE;
         stat->crc = source->crc;
         return sizeof(zip_stat_t);
@@ -150,9 +169,9 @@ zip_int64_t readDeflated(void *state, void *data, zip_uint64_t length, zip_sourc
     }
 }
 
-zip_source_t *deflatedSource(zip_t *archive, const QByteArray &bytes, qint64 size, quint32 crc)
+zip_source_t *deflatedSource(zip_t *archive, const QList<QByteArray> &blocks, qint64 size, quint32 crc)
 {
-    auto *state = new DeflatedSource{bytes, size, crc};
+    auto *state = new DeflatedSource{blocks, size, crc};
     zip_source_t *source = zip_source_function(archive, readDeflated, state);
     if (!source)
         delete state;
@@ -293,11 +312,11 @@ bool XlsxPackage::read(const QString &part, QByteArray *bytes, QString *error) c
     const QString name = entryName(part);
     if (m_written.contains(name)) {
         const WrittenPart &written = m_written[name];
-        if (!written.deflated) {
+        if (!written.isDeflated) {
             *bytes = written.bytes;
             return true;
         }
-        if (DeflatedPart::inflate(written.bytes, written.size, bytes))
+        if (DeflatedPart::inflate(written.deflated, written.size, bytes))
             return true;
         setError(error, QStringLiteral("部件 %1 已损坏").arg(part));
         return false;
@@ -458,7 +477,7 @@ XlsxPackage::PartReading XlsxPackage::readLimited(zip_file_t *file, const zip_st
 void XlsxPackage::write(const QString &part, const QByteArray &bytes, const QString &contentType)
 {
     const QString name = entryName(part);
-    m_written.insert(name, {bytes});
+    m_written.insert(name, {bytes, {}});
     m_removed.remove(name);
     if (!contentType.isEmpty() && contentTypeOf(name) != contentType)
         setOverride(name, contentType);
@@ -467,7 +486,39 @@ void XlsxPackage::write(const QString &part, const QByteArray &bytes, const QStr
 void XlsxPackage::write(const QString &part, const DeflatedPart &deflated, const QString &contentType)
 {
     write(part, QByteArray(), contentType);
-    m_written[entryName(part)] = {deflated.deflated(), true, deflated.size(), deflated.crc()};
+    m_written[entryName(part)] = {{}, deflated.deflated(), true, deflated.size(), deflated.crc()};
+}
+
+bool XlsxPackage::writeCopy(const QString &part, DeflatedPart &copy, const std::function<void(QByteArrayView)> &change,
+                            QString *error)
+{
+    const qint64 room = s_maxLoadBytes - m_loadedBytes - writtenBytes();
+    bool within = true;
+    const auto take = [&](QByteArrayView piece) {
+        change(piece);
+        within = copy.heldBytes() <= room;
+        return within;
+    };
+    if (!readPieces(part, take, error))
+        return false;
+    if (within) {
+        copy.finish();
+        within = copy.heldBytes() <= room;
+    }
+    if (!within) {
+        setError(error, overLoadLimit(part));
+        return false;
+    }
+    write(part, copy);
+    return true;
+}
+
+qint64 XlsxPackage::writtenBytes() const
+{
+    qint64 bytes = 0;
+    for (const WrittenPart &written : m_written)
+        bytes += written.bytes.size() + sizeOf(written.deflated);
+    return bytes;
 }
 
 void XlsxPackage::remove(const QString &part)
@@ -603,8 +654,7 @@ void XlsxPackage::stageMetadata()
 bool XlsxPackage::commit(QString *error)
 {
     stageMetadata();
-    QByteArray bytes;
-    if (!checkTarget(error) || !buildZip(&bytes, error) || !replaceFile(bytes, error))
+    if (!checkTarget(error) || !writeZip(error))
         return false;
     m_written.clear();
     m_removed.clear();
@@ -634,60 +684,26 @@ bool XlsxPackage::checkTarget(QString *error) const
     return true;
 }
 
-// The file's current bytes, or none for a new package, as a source libzip can write to.
-bool XlsxPackage::oldPackage(zip_source_t **source, QString *error) const
+// The new package is written from the file as it is now: entries nobody wrote are copied as they
+// are, straight from the old file into the new one.
+bool XlsxPackage::writeZip(QString *error) const
 {
-    QByteArray old;
-    if (m_onDisk) {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            setError(error, QStringLiteral("无法读取文件: %1").arg(FileFailure::reason(file)));
-            return false;
-        }
-        old = file.readAll();
-    }
-    // The source owns a copy of its own: libzip 1.7 frees data that a rewritten buffer
-    // shares with the old one, even when it was told the data is not its to free.
-    void *data = old.isEmpty() ? nullptr : std::malloc(size_t(old.size()));
-    if (data)
-        std::memcpy(data, old.constData(), size_t(old.size()));
+    PackageFile file(m_path, m_onDisk);
     zip_error_t zipError;
     zip_error_init(&zipError);
-    *source = zip_source_buffer_create(data, data ? zip_uint64_t(old.size()) : 0, 1, &zipError);
-    if (*source) {
-        zip_error_fini(&zipError);
-        return true;
-    }
-    std::free(data);
-    setError(error, zipErrorText(&zipError));
-    return false;
-}
-
-// The new package is built in memory from the old one: entries nobody wrote are copied
-// as they are.
-bool XlsxPackage::buildZip(QByteArray *bytes, QString *error) const
-{
-    zip_source_t *source = nullptr;
-    if (!oldPackage(&source, error))
-        return false;
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_t *archive = zip_open_from_source(source, m_onDisk ? 0 : ZIP_CREATE | ZIP_TRUNCATE, &zipError);
+    zip_source_t *source = file.source(&zipError);
+    zip_t *archive = source ? zip_open_from_source(source, m_onDisk ? 0 : ZIP_CREATE | ZIP_TRUNCATE, &zipError) : nullptr;
     if (!archive) {
         zip_source_free(source);
-        setError(error, zipErrorText(&zipError));
+        setError(error, file.failure().isEmpty() ? zipErrorText(&zipError) : file.failure());
         return false;
     }
     zip_error_fini(&zipError);
-    zip_source_keep(source); // closing the archive writes the new package into it
-    bool ok = addChanges(archive) && zip_close(archive) == 0;
-    if (!ok) {
-        setError(error, zipErrorText(zip_error_code_zip(zip_get_error(archive))));
-        zip_discard(archive);
-    }
-    ok = ok && readSource(source, bytes, error);
-    zip_source_free(source);
-    return ok;
+    if (addChanges(archive) && zip_close(archive) == 0)
+        return true;
+    setError(error, file.failure().isEmpty() ? zipErrorText(zip_error_code_zip(zip_get_error(archive))) : file.failure());
+    zip_discard(archive);
+    return false;
 }
 
 bool XlsxPackage::addChanges(zip_t *archive) const
@@ -700,45 +716,12 @@ bool XlsxPackage::addChanges(zip_t *archive) const
     for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
         const WrittenPart &written = it.value();
         zip_source_t *source =
-            written.deflated ? deflatedSource(archive, written.bytes, written.size, written.crc)
+            written.isDeflated ? deflatedSource(archive, written.deflated, written.size, written.crc)
                              : zip_source_buffer(archive, written.bytes.constData(), zip_uint64_t(written.bytes.size()), 0);
         if (!addEntry(archive, it.key(), source))
             return false;
     }
     return true;
-}
-
-bool XlsxPackage::readSource(zip_source_t *source, QByteArray *bytes, QString *error)
-{
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    bool ok = zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(source) == 0;
-    if (ok) {
-        bytes->resize(qsizetype(stat.size));
-        ok = zip_source_read(source, bytes->data(), stat.size) == zip_int64_t(stat.size);
-        zip_source_close(source);
-    }
-    if (!ok)
-        setError(error, zipErrorText(zip_error_code_zip(zip_source_error(source))));
-    return ok;
-}
-
-// QSaveFile writes beside the file and renames into place, so a failure leaves the old
-// file (or no file) as it was; on Linux the new file has no name until then, so not even
-// a killed program leaves a temporary file behind.
-bool XlsxPackage::replaceFile(const QByteArray &bytes, QString *error) const
-{
-    QSaveFile file(m_path);
-    // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        setError(error, QStringLiteral("无法创建文件: %1").arg(FileFailure::reason(file)));
-    else if (file.write(bytes) != bytes.size())
-        setError(error, QStringLiteral("文件没有写完(磁盘空间可能不足)"));
-    else if (!file.commit())
-        setError(error, QStringLiteral("无法写入文件: %1").arg(FileFailure::reason(file)));
-    else
-        return true;
-    return false;
 }
 
 QString XlsxPackage::folderOf(const QString &part)

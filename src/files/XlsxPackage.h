@@ -16,7 +16,6 @@
 
 struct zip;
 struct zip_file;
-struct zip_source;
 struct zip_stat;
 class DeflatedPart;
 
@@ -63,9 +62,9 @@ public:
     static constexpr qint64 kMaxPartBytes = 64 * 1024 * 1024;
     static qint64 maxPartBytes() { return s_maxPartBytes; }
     static void setMaxPartBytes(qint64 bytes) { s_maxPartBytes = bytes; }
-    // What the parts read from the file may take in memory in all, texts and parsed trees, so that a small
-    // file unpacking into millions of elements is refused rather than taking the machine. Reading back that
-    // largest export takes some 280 MB of it.
+    // What the parts read from the file may take in memory in all, texts and parsed trees, with the parts
+    // deflated for the save, so that a small file unpacking into millions of elements is refused rather than
+    // taking the machine. Reading back that largest export takes some 280 MB of it.
     static constexpr qint64 kMaxLoadBytes = 512 * 1024 * 1024;
     static qint64 maxLoadBytes() { return s_maxLoadBytes; }
     static void setMaxLoadBytes(qint64 bytes) { s_maxLoadBytes = bytes; }
@@ -83,6 +82,11 @@ public:
     void write(const QString &part, const QByteArray &bytes, const QString &contentType = {});
     // A part deflated as it was made (DeflatedPart::finish() called): it goes into the zip as it is.
     void write(const QString &part, const DeflatedPart &deflated, const QString &contentType = {});
+    // A stored part copied as it is read, a few kB at a time: `change` gets each piece and appends it, or what
+    // takes its place, to `copy`, which is written then. The copy is held until commit(): past what
+    // maxLoadBytes() leaves, it is refused.
+    bool writeCopy(const QString &part, DeflatedPart &copy, const std::function<void(QByteArrayView)> &change,
+                   QString *error);
     void remove(const QString &part);
 
     // `source` is a part name, or empty for the package's own relationships.
@@ -92,7 +96,7 @@ public:
 
     // Writes the changed parts into a new file that replaces the old one at once, so a
     // failure leaves the old file (or no file) as it was and no temporary file. A
-    // read-only file is refused.
+    // read-only file is refused. Neither file is held in memory: only the parts written are.
     bool commit(QString *error);
 
     static QString folderOf(const QString &part);
@@ -109,7 +113,8 @@ private:
     struct WrittenPart
     {
         QByteArray bytes;
-        bool deflated = false;
+        QList<QByteArray> deflated;
+        bool isDeflated = false;
         qint64 size = 0;
         quint32 crc = 0;
     };
@@ -129,17 +134,15 @@ private:
     RelationshipsPart *relationshipsPart(const QString &source, QString *error);
     void stageMetadata();
     bool checkTarget(QString *error) const;
-    bool oldPackage(zip_source **source, QString *error) const;
-    bool buildZip(QByteArray *bytes, QString *error) const;
+    bool writeZip(QString *error) const;
     bool addChanges(zip *archive) const;
     enum class PartReading { Whole, TooLarge, Damaged };
     static PartReading readLimited(zip_file *file, const zip_stat &stat, qint64 limit, QByteArray *bytes);
     zip_file *openEntry(const QString &part, zip_stat *stat, QString *error) const;
+    qint64 writtenBytes() const;
     static QString overPartLimit(const QString &part, qint64 limit);
     QString overLoadLimit(const QString &part) const;
     static bool nestedTooDeep(pugi::xml_node root);
-    static bool readSource(zip_source *source, QByteArray *bytes, QString *error);
-    bool replaceFile(const QByteArray &bytes, QString *error) const;
 
     static qint64 s_maxPartBytes;
     static qint64 s_maxLoadBytes;

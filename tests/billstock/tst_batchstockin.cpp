@@ -1,17 +1,21 @@
 #include "billstock/core/BatchStockInDocument.h"
 #include "billstock/core/BillBooks.h"
+#include "billstock/core/StockIn.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTextStream>
+#include <QThread>
 
 #include <array>
+#include <functional>
 
 // Batch stock-in: numbering rules, checks and their messages, books written one by one, and
 // desks in other processes stocking in the same bills meanwhile.
@@ -40,6 +44,7 @@ private slots:
     void rangeStoredMeanwhileIsRefused();
     void overlappingDesksLeaveOneBookPerBill_data();
     void overlappingDesksLeaveOneBookPerBill();
+    void deskWaitingToWriteGetsInBetweenSlices();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -327,9 +332,16 @@ BatchEntry raceEntry(const QString &start)
     return e;
 }
 
-// The child process: opens the database, says it is ready, and once told to go stocks in its
-// batch; prints the outcome's kind, the books made and the message.
-int stockInAsDesk(const QString &file, const QString &start)
+struct DeskReport
+{
+    Outcome::Kind kind = Outcome::Kind::Failed;
+    QStringList made;
+    QString message;
+};
+
+// The child process of a desk: opens the database, says it is ready, and once told to go does its
+// work; prints the outcome's kind, the books made and the message.
+int runAsDesk(const QString &file, const std::function<DeskReport(Connection &)> &work)
 {
     Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
     connection.open();
@@ -338,19 +350,40 @@ int stockInAsDesk(const QString &file, const QString &start)
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
         return 1;
-    const BatchEntry e = raceEntry(start);
-    QStringList made;
-    const Outcome outcome = BatchStockInDocument(connection, e.managerId).run(e, {}, made);
-    out << int(outcome.kind()) << '\n' << made.join(u' ') << '\n' << outcome.message().wholeText() << Qt::endl;
+    const DeskReport report = work(connection);
+    out << int(report.kind) << '\n' << report.made.join(u' ') << '\n' << report.message << Qt::endl;
     return 0;
 }
 
-struct DeskReport
+DeskReport stockInBatch(Connection &connection, const QString &start)
 {
-    Outcome::Kind kind = Outcome::Kind::Failed;
-    QStringList made;
-    QString message;
-};
+    const BatchEntry e = raceEntry(start);
+    DeskReport report;
+    const Outcome outcome = BatchStockInDocument(connection, e.managerId).run(e, {}, report.made);
+    report.kind = outcome.kind();
+    report.message = outcome.message().wholeText();
+    return report;
+}
+
+const QLatin1String kSingleDeskMode("--single-desk");
+
+// Book D1 of bills 9001-9010, stocked in alone.
+DeskReport stockInOneBook(Connection &connection)
+{
+    StockInEntry e;
+    e.managerId = 9;
+    e.type.code = QStringLiteral("SJ");
+    e.machineChosen = true;
+    e.autoNumber = false;
+    e.number = QStringLiteral("D1");
+    e.copies = QStringLiteral("10");
+    e.start = QStringLiteral("9001");
+    e.end = QStringLiteral("9010");
+    e.stockDate = QDate(2024, 5, 10);
+    BillBook saved;
+    const Outcome outcome = StockIn::saveNew(connection, e, 2024, saved);
+    return {outcome.kind(), saved.number.isEmpty() ? QStringList() : QStringList{saved.number}, outcome.message().wholeText()};
+}
 
 DeskReport reportOf(QProcess &desk)
 {
@@ -363,6 +396,50 @@ DeskReport reportOf(QProcess &desk)
 }
 
 } // namespace
+
+// A desk that asks to write while a batch runs waits for the slice being written, not for the batch:
+// its book is stored between the batch's books, and the batch stores every one of its own.
+void tst_BatchStockIn::deskWaitingToWriteGetsInBetweenSlices()
+{
+    QProcess desk;
+    desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    desk.start(QCoreApplication::applicationFilePath(), {kSingleDeskMode, m_db->file()});
+    while (!desk.canReadLine())
+        QVERIFY(desk.waitForReadyRead(10000));
+    QCOMPARE(desk.readLine().trimmed(), QByteArray("ready"));
+    BatchEntry e = entry();
+    e.copies = QStringLiteral("1");
+    e.books = QStringLiteral("40");
+    e.end = BatchStockIn::endNumber(e.start, e.copies, e.books);
+    bool deskWaited = false;
+    const auto progress = [&](int book) {
+        if (book != 1)
+            return;
+        // Told while the first slice holds the lock, the desk waits for it.
+        desk.write("go\n");
+        desk.waitForBytesWritten(10000);
+        const QDeadlineTimer patience(10000);
+        while (!(deskWaited = DBConnection().writerWaiting()) && !patience.hasExpired())
+            QThread::msleep(1);
+    };
+    QStringList made;
+    QVERIFY(BatchStockInDocument(DBConnection(), e.managerId).run(e, progress, made).isDone());
+    QVERIFY(deskWaited);
+    QVERIFY(desk.waitForFinished(30000));
+    const DeskReport report = reportOf(desk);
+    QVERIFY2(report.kind == Outcome::Kind::Done, qPrintable(report.message));
+    QCOMPARE(report.made, QStringList{"D1"});
+    QCOMPARE(made.size(), 40);
+    const auto scalar = [](const char *select) {
+        return DBConnection().scalar(QString::fromUtf8(select)).toInt();
+    };
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据入库单] WHERE [管理人ID] = 3"), 40);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据]"), 40 + 10);
+    const int deskBook = scalar("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = 'D1'");
+    QVERIFY2(deskBook > scalar("SELECT MIN([ID]) FROM [票据入库单] WHERE [管理人ID] = 3")
+                 && deskBook < scalar("SELECT MAX([ID]) FROM [票据入库单] WHERE [管理人ID] = 3"),
+             "the desk's book comes after the batch's last");
+}
 
 void tst_BatchStockIn::overlappingDesksLeaveOneBookPerBill_data()
 {
@@ -431,7 +508,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments[1] == kDeskMode)
-        return stockInAsDesk(arguments[2], arguments[3]);
+        return runAsDesk(arguments[2], [&](Connection &connection) { return stockInBatch(connection, arguments[3]); });
+    if (arguments.size() == 3 && arguments[1] == kSingleDeskMode)
+        return runAsDesk(arguments[2], stockInOneBook);
     tst_BatchStockIn test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

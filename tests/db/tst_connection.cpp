@@ -42,6 +42,7 @@ private slots:
     void secondWriterWaitsForTheFirst();
     void lockHeldTooLongIsBusy_data();
     void lockHeldTooLongIsBusy();
+    void writerThatGaveUpWaitsNoLonger();
     void engineFailureIsOfItsKind_data();
     void engineFailureIsOfItsKind();
     void failureSaysWhatHappenedAndIsLogged_data();
@@ -223,6 +224,22 @@ void tst_Connection::lockHeldTooLongIsBusy()
     }
     other.commit();
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 0);
+}
+
+// A connection that gave up waiting to write is not taken for one still waiting: work letting
+// waiters in would wait for it to the end of its own time-out.
+void tst_Connection::writerThatGaveUpWaitsNoLonger()
+{
+    Connection::setBusyTimeout(std::chrono::milliseconds(100));
+    m_connection->reopen(false);
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    other.open();
+    LockHolder holder(m_db->file(), LockHolder::Lock::Write);
+    QVERIFY(holder.holds());
+    QVERIFY(!other.writerWaiting());
+    QVERIFY_THROWS_EXCEPTION(DbError, Transaction{*m_connection});
+    QVERIFY(!other.writerWaiting());
+    QVERIFY(!m_connection->writerWaiting());
 }
 
 void tst_Connection::engineFailureIsOfItsKind_data()
@@ -667,6 +684,9 @@ void tst_Connection::recordsetReadsEveryStoredDateForm_data()
     QTest::newRow("T and Z") << "'2026-03-01T10:20:30Z'" << morning;
     QTest::newRow("an offset, not applied") << "'2026-03-01T10:20:30+08:00'" << morning;
     QTest::newRow("an offset without a colon") << "'2026-03-01 10:20:30-0500'" << morning;
+    QTest::newRow("an offset of hours") << "'2026-03-01T10:20:30+08'" << morning;
+    QTest::newRow("a blank before the offset") << "'2026-03-01 10:20:30 +08:00'" << morning;
+    QTest::newRow("a blank before the Z") << "'2026-03-01 10:20:30.500 Z'" << morning.addMSecs(500);
     QTest::newRow("seven-digit fraction") << "'2026-03-01 10:20:30.9999999'" << morning.addMSecs(999);
     QTest::newRow("no seconds") << "'2026-03-01 10:20'" << QDateTime(march1, QTime(10, 20));
     QTest::newRow("one-digit month, day and hour") << "'2026-3-1 9:05:00'" << QDateTime(march1, QTime(9, 5));
@@ -675,7 +695,20 @@ void tst_Connection::recordsetReadsEveryStoredDateForm_data()
     QTest::newRow("the year's end") << "'2026-12-31 24:00'" << QDateTime(QDate(2027, 1, 1), QTime(0, 0));
     QTest::newRow("past the day's end: the day alone") << "'2026-03-01 24:00:01'" << QDateTime(march1, QTime(0, 0));
     QTest::newRow("no such hour: the day alone") << "'2026-03-01 25:00:00'" << QDateTime(march1, QTime(0, 0));
-    QTest::newRow("a letter in the time: the day alone") << "'2026-03-01 1a:20:30'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("no such minute: the day alone") << "'2026-03-01 10:60:00'" << QDateTime(march1, QTime(0, 0));
+    QTest::newRow("a letter in the time") << "'2026-03-01 1a:20:30'" << QDateTime();
+    QTest::newRow("the day runs on") << "'2026-03-123'" << QDateTime();
+    QTest::newRow("a letter after the day") << "'2026-03-01x'" << QDateTime();
+    QTest::newRow("no blank before the time") << "'2026-03-0110:20:30'" << QDateTime();
+    QTest::newRow("a T and no time") << "'2026-03-01T'" << QDateTime();
+    QTest::newRow("an hour alone") << "'2026-03-01 10'" << QDateTime();
+    QTest::newRow("a minute cut short") << "'2026-03-01 10:2'" << QDateTime();
+    QTest::newRow("the seconds run on") << "'2026-03-01 10:20:301'" << QDateTime();
+    QTest::newRow("a point and no fraction") << "'2026-03-01 10:20:30.'" << QDateTime();
+    QTest::newRow("an offset cut short") << "'2026-03-01 10:20:30+08:0'" << QDateTime();
+    QTest::newRow("an offset of three digits") << "'2026-03-01 10:20:30+080'" << QDateTime();
+    QTest::newRow("an offset that runs on") << "'2026-03-01 10:20:30+08:001'" << QDateTime();
+    QTest::newRow("a word after the time") << "'2026-03-01 10:20:30 早'" << QDateTime();
     QTest::newRow("no such day") << "'2026-02-29 10:20:30'" << QDateTime();
     QTest::newRow("no such month") << "'2026-13-01'" << QDateTime();
     QTest::newRow("mixed separators") << "'2026-03/01'" << QDateTime();

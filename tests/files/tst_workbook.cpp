@@ -2,6 +2,7 @@
 #include "files/Workbook.h"
 #include "files/XlsxPackage.h"
 #include "support/FileSizeLimit.h"
+#include "support/PeakMemory.h"
 #include "support/Python.h"
 
 #include <QCryptographicHash>
@@ -1289,7 +1290,8 @@ void tst_Workbook::takesANewSheetBesideALargeOne_data()
 }
 
 // The export reads only the sheet it writes: a sheet far above what one part may take when read is left
-// as it is, or copied as it is read with its tab's selection cleared.
+// as it is, or copied as it is read with its tab's selection cleared. The save holds neither the old
+// file nor the new one in memory, only that copy deflated.
 void tst_Workbook::takesANewSheetBesideALargeOne()
 {
     QFETCH(bool, selected);
@@ -1297,12 +1299,18 @@ void tst_Workbook::takesANewSheetBesideALargeOne()
     const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
     QByteArray expected;
     QVERIFY(writeLargeSheet(path, selected, &expected));
-    QVERIFY(QFileInfo(path).size() < 16 * 1024 * 1024);
+    const qint64 fileBytes = QFileInfo(path).size();
+    QVERIFY(fileBytes > 8 * 1024 * 1024 && fileBytes < 16 * 1024 * 1024);
     QString error;
     {
         Workbook book;
         Worksheet *sheet = book.open(path, &error) ? book.sheetToWrite(QStringLiteral("新表"), &error) : nullptr;
-        QVERIFY2(sheet && sheet->setText(1, 1, QStringLiteral("新内容"), &error) && book.save(&error), qPrintable(error));
+        QVERIFY2(sheet && sheet->setText(1, 1, QStringLiteral("新内容"), &error), qPrintable(error));
+        const long startKb = PeakMemory::start();
+        QVERIFY2(book.save(&error), qPrintable(error));
+        const qint64 savePeak = qint64(PeakMemory::addedKb(startKb)) * 1024;
+        const qint64 copy = selected ? fileBytes : 0;
+        QVERIFY2(savePeak < copy + 4 * 1024 * 1024, qPrintable(QString::number(savePeak / 1024 / 1024)));
     }
     Workbook book;
     QVERIFY(book.open(path));
@@ -1406,23 +1414,49 @@ void tst_Workbook::unselectsASheetReadAfterTheExportChoseItsOwn()
     QVERIFY2(!written.contains("tabSelected"), written.constData());
 }
 
-void tst_Workbook::streamsSheetsOutsideTheMemoryLimit_data()
+// Rows of numbers that deflate to a quarter of their text.
+QByteArray varyingRows(int count)
 {
-    QTest::addColumn<qint64>("streamLimit"); // of one part, in bytes
-    QTest::addColumn<QString>("refusal");    // empty when the export is taken
-    QTest::newRow("selected sheets streamed past the memory limit together") << XlsxPackage::kMaxStreamBytes << QString();
-    QTest::newRow("a selected sheet streaming past its own limit")
-        << qint64(512 * 1024) << QStringLiteral("部件 xl/worksheets/sheet1.xml 解压后超过 0.5 MB，文件太大");
+    QByteArray rows;
+    quint32 next = 12345;
+    for (int row = 1; row <= count; ++row) {
+        rows += "<row r=\"" + QByteArray::number(row) + "\">";
+        for (char column = 'A'; column <= 'D'; ++column) {
+            next = next * 1664525u + 1013904223u;
+            rows += "<c r=\"" + column + QByteArray::number(row) + "\"><v>" + QByteArray::number(next) + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    return rows;
 }
 
-// A selected sheet the export does not write is copied as it is read, a few kB held at a time: it
-// takes nothing of what the workbook may hold in memory, but has a bound of its own.
+void tst_Workbook::streamsSheetsOutsideTheMemoryLimit_data()
+{
+    QTest::addColumn<QByteArray>("rows");    // of each of three selected sheets, past 0.5 MB
+    QTest::addColumn<qint64>("streamLimit"); // of one part, in bytes
+    QTest::addColumn<QString>("refusal");    // empty when the export is taken
+    const QByteArray alike = QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").repeated(16 * 1024);
+    QTest::newRow("selected sheets streamed past the memory limit together")
+        << alike << XlsxPackage::kMaxStreamBytes << QString();
+    QTest::newRow("a selected sheet streaming past its own limit")
+        << alike << qint64(512 * 1024) << QStringLiteral("部件 xl/worksheets/sheet1.xml 解压后超过 0.5 MB，文件太大");
+    // Their copies deflate to 0.15 MB, and 0.45 MB, each.
+    QTest::newRow("selected sheets whose copies are within the memory limit together")
+        << varyingRows(4000) << XlsxPackage::kMaxStreamBytes << QString();
+    QTest::newRow("selected sheets whose copies are past the memory limit together")
+        << varyingRows(12000) << XlsxPackage::kMaxStreamBytes
+        << QStringLiteral("工作簿读入内存后超过 1 MB(读到部件 xl/worksheets/sheet");
+}
+
+// A selected sheet the export does not write is copied as it is read, a few kB held at a time, and
+// deflated: its copy takes what it deflates to of what the workbook may hold in memory until the save,
+// and what it inflates to has a bound of its own.
 void tst_Workbook::streamsSheetsOutsideTheMemoryLimit()
 {
+    QFETCH(QByteArray, rows);
     QFETCH(qint64, streamLimit);
     QFETCH(QString, refusal);
     const QString path = m_dir.filePath(QStringLiteral("流-%1.xlsx").arg(QTest::currentDataTag()));
-    const QByteArray rows = QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").repeated(16 * 1024);
     QVERIFY(rows.size() > 512 * 1024);
     QVERIFY(writeSheets(path, 3, rows, "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"));
     const QByteArray before = fileBytes(path);

@@ -91,6 +91,8 @@ void tst_DateBox::plainBoxRefusesWhatIsNoDate_data()
     QTest::newRow("30 February, enter") << "2026-02-30" << Leaving::Enter << true;
     QTest::newRow("month 13") << "2026/13/01" << Leaving::FocusOut << true;
     QTest::newRow("unfinished") << "2026-02" << Leaving::FocusOut << true;
+    QTest::newRow("a day that runs on") << "2026-03-123" << Leaving::FocusOut << true;
+    QTest::newRow("a time after the day") << "2026-03-01 10:20" << Leaving::Enter << true;
     QTest::newRow("words") << "2024年" << Leaving::Enter << true;
     QTest::newRow("a day the calendar has") << "2026/2/28" << Leaving::FocusOut << false;
     QTest::newRow("leap day") << "2024-02-29" << Leaving::Enter << false;

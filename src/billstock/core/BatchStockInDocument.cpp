@@ -11,6 +11,9 @@
 namespace {
 
 constexpr qint64 kSliceMs = 200;
+// A slice of this many books ends early for a desk waiting to write: with fewer, two desks' batches
+// would take turns a book, and a disk flush, at a time.
+constexpr int kBooksBeforeGivingWay = 10;
 
 Outcome informed(const QString &text)
 {
@@ -179,7 +182,7 @@ std::optional<Outcome> BatchStockInDocument::writeSlice(const BatchEntry &entry,
                                                     int &next, int most, const Progress &progress, QStringList &made)
 {
     // Books go in transactions of a short slice each: a commit per book would cost a disk flush
-    // per book, a single one would hold the database for the whole run.
+    // per book, a single one would hold the database for the whole run. Other desks write between them.
     Transaction transaction(m_connection);
     // Read under the transaction's lock: no other desk stores a book of the type before the commit.
     const QList<BillBooks::HeldRange> held =
@@ -198,8 +201,11 @@ std::optional<Outcome> BatchStockInDocument::writeSlice(const BatchEntry &entry,
             progress(next + 1);
         BatchStockIn::writeBook(m_connection, entry, book);
         ++next;
-    } while (next < planned.size() && next - first < most && slice.elapsed() < kSliceMs);
+    } while (next < planned.size() && next - first < most && slice.elapsed() < kSliceMs
+             && !(next - first >= kBooksBeforeGivingWay && m_connection.writerWaiting()));
     transaction.commit();
+    // Begun again at once, the next slice would take the lock before a waiting desk tried again.
+    m_connection.letWaitingWritersIn();
     for (int i = first; i < next; ++i)
         made << planned[i].number;
     return refusal;
