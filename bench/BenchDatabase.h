@@ -107,6 +107,16 @@ inline void expectLikeProgram(sqlite3 *bare)
     }
 }
 
+// Waits for a lock as the program's connection does: again every 2 ms, for its busy time at most.
+inline int waitWhileBusyBare(void *, int tries)
+{
+    constexpr int kRetryMs = 2;
+    if (tries * kRetryMs >= int(Connection::kBusyTimeout.count()))
+        return 0;
+    sqlite3_sleep(kRetryMs);
+    return 1;
+}
+
 // The bare engine on a file, opened and set up as the program opens and sets up its connection
 // (and checked against it when that is open); the caller closes it.
 inline sqlite3 *openBare(const QString &file, int flags = SQLITE_OPEN_READWRITE)
@@ -114,7 +124,7 @@ inline sqlite3 *openBare(const QString &file, int flags = SQLITE_OPEN_READWRITE)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, flags | kProgramOpenFlags, nullptr) != SQLITE_OK)
         qFatal("cannot open %s", qPrintable(file));
-    sqlite3_busy_timeout(db, int(Connection::kBusyTimeout.count()));
+    sqlite3_busy_handler(db, &waitWhileBusyBare, nullptr);
     sqlite3_extended_result_codes(db, 1);
     exec(db, QString::fromLatin1(Connection::kSqlitePageCache));
     // The program's connection gathers missing statistics as it opens, so plans are made alike; as
