@@ -33,4 +33,23 @@ qsizetype Message::itemCount() const
     return count;
 }
 
+QStringList Message::listLines() const
+{
+    QStringList lines;
+    for (const ListedGroup &group : list) {
+        addLine(lines, group.heading);
+        lines << group.items;
+    }
+    return lines;
+}
+
+QString Message::wordsAfterList() const
+{
+    QStringList words;
+    for (const ListedGroup &group : list)
+        addLine(words, group.wordsAfter);
+    addLine(words, wordsAfter);
+    return words.join(u'\n');
+}
+
 } // namespace Dialogs

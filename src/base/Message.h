@@ -41,6 +41,10 @@ struct Message
     // The message as one text, a line for each heading and item: as it reads in full.
     QString wholeText() const;
     qsizetype itemCount() const;
+    // The list's lines, each group's heading above its items.
+    QStringList listLines() const;
+    // What stands after the list: each group's words, then the message's own.
+    QString wordsAfterList() const;
 };
 
 // A list of one group, without a heading of its own.

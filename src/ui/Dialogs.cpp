@@ -151,23 +151,6 @@ struct Shown
     QString after;
 };
 
-void addLine(QStringList &lines, const QString &line)
-{
-    if (!line.isEmpty())
-        lines << line;
-}
-
-// The list's lines, each group's heading above its items.
-QStringList listLines(const Message &m)
-{
-    QStringList lines;
-    for (const ListedGroup &group : m.list) {
-        addLine(lines, group.heading);
-        lines << group.items;
-    }
-    return lines;
-}
-
 // The list's lines up to its first few items.
 QStringList firstLines(const Message &m)
 {
@@ -176,7 +159,8 @@ QStringList firstLines(const Message &m)
     for (const ListedGroup &group : m.list) {
         if (items == kItemsSaid)
             break;
-        addLine(lines, group.heading);
+        if (!group.heading.isEmpty())
+            lines << group.heading;
         const QStringList some = group.items.mid(0, kItemsSaid - items);
         lines << some;
         items += some.size();
@@ -184,26 +168,18 @@ QStringList firstLines(const Message &m)
     return lines;
 }
 
-QString wordsAfterList(const Message &m)
-{
-    QStringList words;
-    for (const ListedGroup &group : m.list)
-        addLine(words, group.wordsAfter);
-    addLine(words, m.wordsAfter);
-    return words.join(u'\n');
-}
-
 // A short list stands whole in the text; a long one is said by its first items and its count, its
 // words after it kept in sight below the part that scrolls.
 Shown shownOf(const Message &m)
 {
-    const QStringList listed = listLines(m);
+    const QStringList listed = m.listLines();
     if (listed.size() <= kMostLines)
         return {m.wholeText(), {}, {}};
     QStringList said;
-    addLine(said, m.text);
+    if (!m.text.isEmpty())
+        said << m.text;
     said << firstLines(m) << QStringLiteral("……共%1项").arg(m.itemCount());
-    return {said.join(u'\n'), listed, wordsAfterList(m)};
+    return {said.join(u'\n'), listed, m.wordsAfterList()};
 }
 
 // How tall a text stands wrapped at this width; more than any screen when a word is wider and
