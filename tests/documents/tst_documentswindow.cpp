@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -269,6 +270,8 @@ private slots:
     void largePicturesAreReducedWhileRead();
     void addedFilesHaveLimits_data();
     void addedFilesHaveLimits();
+    void onlyPlainFilesAreRead_data();
+    void onlyPlainFilesAreRead();
     void onlyWholePicturesWithinTheMemoryLimitAreAdded_data();
     void onlyWholePicturesWithinTheMemoryLimitAreAdded();
     void openingChecksTheSuffix_data();
@@ -276,6 +279,7 @@ private slots:
 
 private:
     frm报销单附件 *open(const QString &tag);
+    void addToAStoredDocument(bool picture, const QString &path);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
@@ -304,6 +308,18 @@ frm报销单附件 *tst_DocumentsWindow::open(const QString &tag)
     m_window->setLineTag(QStringLiteral("5"));
     m_window->show();
     return m_window.get();
+}
+
+// The user adds the file at `path` as a picture or as a file to a stored document.
+void tst_DocumentsWindow::addToAStoredDocument(bool picture, const QString &path)
+{
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    open(QString());
+    m_responder->fileNames << path;
+    if (picture)
+        m_window->addPicture();
+    else
+        m_window->addFile();
 }
 
 void tst_DocumentsWindow::counterAtOpening_data()
@@ -783,18 +799,36 @@ void tst_DocumentsWindow::addedFilesHaveLimits()
     else
         writePng(path, QSize(100000, 100000), 10, halvesRow(100000));
     QVERIFY(QFileInfo(path).size() < 100 * 1024 * 1024);
-    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
-    open(QString());
-    m_responder->fileNames << path;
-    if (picture)
-        m_window->addPicture();
-    else
-        m_window->addFile();
+    addToAStoredDocument(picture, path);
     QCOMPARE(m_responder->texts(), QStringList{message});
     const bool stored = message == u"票据图片上传完成";
     QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), stored ? 1 : 0);
     if (stored)
         QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT [J图片] FROM [报销附件图片]")).toByteArray().size(), bytes);
+}
+
+// A pipe would hold the window until someone writes to it, a device would be read without end.
+void tst_DocumentsWindow::onlyPlainFilesAreRead_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("path"); // empty: a pipe made for the row
+    QTest::newRow("picture from a pipe") << true << QString();
+    QTest::newRow("file from a pipe") << false << QString();
+    QTest::newRow("picture from a device") << true << QStringLiteral("/dev/zero");
+    QTest::newRow("file from a device") << false << QStringLiteral("/dev/zero");
+}
+
+void tst_DocumentsWindow::onlyPlainFilesAreRead()
+{
+    QFETCH(bool, picture);
+    QFETCH(QString, path);
+    if (path.isEmpty()) {
+        path = QDir(m_db->folder()).filePath(QStringLiteral("管道.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    addToAStoredDocument(picture, path);
+    QCOMPARE(m_responder->texts(), QStringList{picture ? QStringLiteral("无法读取这个图片文件。") : QStringLiteral("无法读取文件：") + path});
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件图片]"), 0);
 }
 
 void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()

@@ -37,14 +37,33 @@ Outcome noDocument()
 }
 
 // Files are stored whole in the database: a size beyond the limit is refused before anything is read.
-std::optional<Outcome> oversized(const QString &path)
+std::optional<Outcome> oversized(qint64 bytes)
 {
-    const qint64 bytes = QFileInfo(path).size();
     if (bytes <= DocumentBrowser::kMaxFileBytes)
         return std::nullopt;
     return refusedToAdd(QStringLiteral("文件大小为 %1 MB，超过了 %2 MB 的上限，不能添加。")
                             .arg(QString::number(bytes / 1048576.0, 'f', 1))
                             .arg(DocumentBrowser::kMaxFileBytes / (1024 * 1024)));
+}
+
+// The chosen file's bytes, or `unreadable` for what is no plain file: a pipe or a device would hold
+// the window or never end. The read stops past the limit, should the file grow after its size was read.
+std::optional<Outcome> readChosen(const QString &path, const Outcome &unreadable, QByteArray &content)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return unreadable;
+    if (const std::optional<Outcome> refusal = oversized(info.size()))
+        return refusal;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable;
+    content = file.read(DocumentBrowser::kMaxFileBytes + 1);
+    if (content.size() > DocumentBrowser::kMaxFileBytes) {
+        content.clear();
+        return oversized(qMax(file.size(), DocumentBrowser::kMaxFileBytes + 1));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -193,12 +212,10 @@ Outcome DocumentBrowser::loadStrip()
 
 Outcome DocumentBrowser::addPicture(const QString &path)
 {
-    if (const std::optional<Outcome> refusal = oversized(path))
+    QByteArray content;
+    if (const std::optional<Outcome> refusal = readChosen(path, refusedToAdd(QStringLiteral("无法读取这个图片文件。")), content))
         return *refusal;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refusedToAdd(QStringLiteral("无法读取这个图片文件。"));
-    const ChosenPicture::Reading reading = ChosenPicture::read(file.readAll(), PictureReduction::kPictureBox);
+    const ChosenPicture::Reading reading = ChosenPicture::read(content, PictureReduction::kPictureBox);
     if (!reading.refusal.isEmpty())
         return refusedToAdd(reading.refusal);
     return storePicture(reading.picture);
@@ -217,12 +234,10 @@ Outcome DocumentBrowser::storePicture(const QImage &picture)
 
 Outcome DocumentBrowser::addFile(const QString &path)
 {
-    if (const std::optional<Outcome> refusal = oversized(path))
+    QByteArray content;
+    if (const std::optional<Outcome> refusal = readChosen(path, refusedToAdd(QStringLiteral("无法读取文件：") + path), content))
         return *refusal;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refusedToAdd(QStringLiteral("无法读取文件：") + path);
-    return addToCurrent(file.readAll(), {}, DocumentPictures::suffixOf(path));
+    return addToCurrent(content, {}, DocumentPictures::suffixOf(path));
 }
 
 Outcome DocumentBrowser::addToCurrent(const QByteArray &content, const QByteArray &thumbnail, const QString &suffix)
