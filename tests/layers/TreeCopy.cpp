@@ -98,8 +98,9 @@ void TreeCopy::work()
     }
 }
 
-// Copies the files, configures the copy with Ninja as scripts/build does and builds what its
-// changes build, so that each change costs only what it changes. Empty when all of it passed.
+// Copies the files, configures the copy with Ninja as scripts/build does, but without the debug
+// information no check reads, and builds what its changes build, so that each change costs only
+// what it changes. Empty when all of it passed.
 QString TreeCopy::setUp()
 {
     if (!m_copy.isValid())
@@ -113,6 +114,7 @@ QString TreeCopy::setUp()
     const BuildResult configured = run(
         QStringLiteral(FINORA_CMAKE),
         {QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build, QStringLiteral("-G"), QStringLiteral("Ninja"),
+         QStringLiteral("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"),
          m_shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")});
     if (!configured.passed)
         return configured.output;
