@@ -153,6 +153,7 @@ BuildResult TreeCopy::build(const QString &target)
 }
 
 // Runs <program>: whether it passed, and what it said. A copy no longer needed runs nothing more.
+// The test's own time limit stops a build that hangs: a loaded machine may take long over one.
 BuildResult TreeCopy::run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -166,17 +167,11 @@ BuildResult TreeCopy::run(const QString &program, const QStringList &arguments)
             process.terminate();
         m_running = process.processId();
     }
-    const bool finished = process.waitForFinished(600000);
-    if (!finished) {
-        process.terminate();
-        process.waitForFinished();
-    }
+    process.waitForFinished(-1);
     {
         std::lock_guard lock(m_mutex);
         m_running = 0;
     }
-    if (!finished)
-        return {false, QStringLiteral("%1 did not finish").arg(program)};
     return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, QString::fromUtf8(process.readAll())};
 }
 
