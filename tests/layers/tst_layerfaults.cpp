@@ -1,20 +1,19 @@
-#include <QDir>
-#include <QDirIterator>
+#include "TreeCopy.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
-// A change to one file of the copy: <after> appended, or put in place of <before>.
-struct Edit
-{
-    QString file;
-    QString before;
-    QString after;
-};
+#include <algorithm>
+#include <memory>
+
+Q_DECLARE_METATYPE(Trial)
 
 // The changes that would let a library reach past its layer: each is refused by the next build of
-// the configured tree, with a message naming the file, header or link and the library.
+// the configured tree, with a message naming the file, header or link and the library. Copies of
+// the tree try them side by side, each building only what its changes need.
 class LayerFaultsTest : public QObject
 {
     Q_OBJECT
@@ -28,16 +27,17 @@ private slots:
     void windowCallingPastItsIncludesIsRefused_data();
     void windowCallingPastItsIncludesIsRefused();
     void windowsOwnHelperNamedLikeAnEngineCallPasses();
+    void cleanupTestCase();
 
 private:
-    void applyEdits(const QList<Edit> &edits);
-    QString configure(bool shared);
-    QString build(bool shared, const QString &target);
-    void restore(const QString &file);
+    Trial windowChange(bool shared, const QList<Edit> &edits);
 
-    QTemporaryDir m_copy;
-    QString m_build;
-    bool m_shared = false;
+    // Each configured once: the include and link checks of either build, and a window library
+    // built in either, so that the changes that only configure wait for no compiler.
+    std::unique_ptr<TreeCopy> m_static;
+    std::unique_ptr<TreeCopy> m_shared;
+    std::unique_ptr<TreeCopy> m_staticWindow;
+    std::unique_ptr<TreeCopy> m_sharedWindow;
 };
 
 namespace {
@@ -57,202 +57,250 @@ QStringList trackedFiles(const QString &top)
     return files;
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(Edit)
-
-void LayerFaultsTest::initTestCase()
+// Only what configuring reads: the build files and the sources whose includes are checked.
+QStringList filesConfiguringReads(const QString &top)
 {
-    const QString top = QStringLiteral(FINORA_SOURCE_DIR);
-    const QStringList files = trackedFiles(top);
-    if (files.isEmpty())
-        QSKIP("the source tree is not a git checkout");
-    QVERIFY(m_copy.isValid());
-    for (const QString &name : files) {
-        // Only what configuring reads: the build files and the sources whose includes are checked.
+    QStringList files;
+    for (const QString &name : trackedFiles(top)) {
         if (!name.startsWith(QLatin1String("src/")) && !name.startsWith(QLatin1String("cmake/"))
             && !name.startsWith(QLatin1String("tests/")) && !name.startsWith(QLatin1String("bench/"))
             && !name.startsWith(QLatin1String("tools/")) && name != QLatin1String("CMakeLists.txt"))
             continue;
-        if (!QFile::exists(top + u'/' + name))
-            continue;
-        const QString target = m_copy.filePath(name);
-        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
-        QVERIFY2(QFile::copy(top + u'/' + name, target), qPrintable(name));
+        if (QFile::exists(top + u'/' + name))
+            files.append(name);
     }
-    m_build = m_copy.filePath(QStringLiteral("build"));
-    const QString clean = build(false, QStringLiteral("finora_layers"));
-    QVERIFY2(clean.isEmpty(), qPrintable(clean));
+    return files;
 }
 
-namespace {
-
-// Runs CMake; empty when it passes, else what it said.
-QString runCMake(const QStringList &arguments)
+// The library a file of src/ belongs to: src/payment/core/X.cpp is finora_payment_core's.
+QString libraryOf(const QString &file)
 {
-    QProcess cmake;
-    cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral(FINORA_CMAKE), arguments);
-    if (!cmake.waitForFinished(600000))
-        return QStringLiteral("cmake did not finish");
-    const QString output = QString::fromUtf8(cmake.readAll());
-    return cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0 ? QString() : output;
+    if (!file.startsWith(QLatin1String("src/")))
+        return {};
+    return QStringLiteral("finora_") + QFileInfo(file.mid(4)).path().replace(u'/', u'_');
+}
+
+// The build step a change needs: configuring, which Ninja runs itself when a build file or a test
+// changed, else the include check of the library the edited file belongs to.
+QString stepFor(const QList<Edit> &edits)
+{
+    for (const Edit &edit : edits)
+        if (edit.file.endsWith(QLatin1String("CMakeLists.txt")) || edit.file.startsWith(QLatin1String("cmake/"))
+            || edit.file.startsWith(QLatin1String("tests/")))
+            return QStringLiteral("build.ninja");
+    return libraryOf(edits.first().file) + QStringLiteral("_includes");
+}
+
+// <edits> tried on <copy> by building only the step that checks them.
+Trial checkedOn(TreeCopy &copy, const QList<Edit> &edits)
+{
+    return copy.change(edits, stepFor(edits));
+}
+
+// What <tried>'s builds compiled or linked for no file it or the change before it edited: a
+// change costs the build of what it changed, never a library built again.
+QStringList workBeyond(const Tried &tried)
+{
+    QStringList made;
+    for (const QString &file : tried.touched) {
+        const QString library = libraryOf(file);
+        made << QStringLiteral("/layers/units/%1/%2.o").arg(library, QFileInfo(file).fileName())
+             << QStringLiteral("/lib%1.a").arg(library) << QStringLiteral("/lib%1.so").arg(library);
+    }
+    static const QRegularExpression step(QStringLiteral("^\\[\\d+/\\d+\\] (Building|Linking) .*$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList beyond;
+    for (const QString &output : {tried.before.output, tried.after.output})
+        for (auto it = step.globalMatch(output); it.hasNext();) {
+            const QString line = it.next().captured(0);
+            if (std::none_of(made.cbegin(), made.cend(), [&line](const QString &end) { return line.endsWith(end); }))
+                beyond.append(line);
+        }
+    return beyond;
+}
+
+// Fails the test when the change could not be tried or its builds did more than it asked for.
+void verifyTried(const Tried &tried)
+{
+    QVERIFY2(tried.mishap.isEmpty(), qPrintable(tried.mishap));
+    const QStringList beyond = workBeyond(tried);
+    QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("built past the change:\n") + beyond.join(u'\n')));
+}
+
+// The tree built clean, and the build with the change refused it, saying <refusal>.
+void verifyRefused(const Trial &trial, const QString &refusal)
+{
+    const Tried tried = trial.get();
+    verifyTried(tried);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(tried.before.passed, qPrintable(tried.before.output));
+    QVERIFY2(!tried.after.passed, "the change was not refused");
+    QVERIFY2(tried.after.output.simplified().contains(refusal), qPrintable(tried.after.output));
+}
+
+// The build with the change passed.
+void verifyPassed(const Trial &trial)
+{
+    const Tried tried = trial.get();
+    verifyTried(tried);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(tried.after.passed, qPrintable(tried.after.output));
 }
 
 } // namespace
 
-// Configures the copy, its libraries static or shared, with Ninja as scripts/build does.
-QString LayerFaultsTest::configure(bool shared)
+void LayerFaultsTest::initTestCase()
 {
-    m_shared = shared;
-    QStringList arguments{QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build,
-                          shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")};
-    if (!QFile::exists(m_build + QStringLiteral("/CMakeCache.txt")))
-        arguments += {QStringLiteral("-G"), QStringLiteral("Ninja")};
-    return runCMake(arguments);
+    const QStringList files = filesConfiguringReads(QStringLiteral(FINORA_SOURCE_DIR));
+    if (files.isEmpty())
+        QSKIP("the source tree is not a git checkout");
+    const QStringList layers{QStringLiteral("finora_layers")};
+    const QStringList window{QStringLiteral("finora_session")};
+    m_static = std::make_unique<TreeCopy>(files, false, layers);
+    m_shared = std::make_unique<TreeCopy>(files, true, layers);
+    m_staticWindow = std::make_unique<TreeCopy>(files, false, window);
+    m_sharedWindow = std::make_unique<TreeCopy>(files, true, window);
 }
 
-// Builds <target> in the copy as a developer's next build would, configuring first only when it
-// was never configured or the libraries change between static and shared.
-QString LayerFaultsTest::build(bool shared, const QString &target)
+void LayerFaultsTest::cleanupTestCase()
 {
-    if (!QFile::exists(m_build + QStringLiteral("/build.ninja")) || shared != m_shared) {
-        const QString refused = configure(shared);
-        if (!refused.isEmpty())
-            return refused;
-    }
-    return runCMake({QStringLiteral("--build"), m_build, QStringLiteral("--target"), target});
+    m_static.reset();
+    m_shared.reset();
+    m_staticWindow.reset();
+    m_sharedWindow.reset();
 }
 
-void LayerFaultsTest::restore(const QString &file)
+// A change to the window library finora_session, tried by building it static or shared.
+Trial LayerFaultsTest::windowChange(bool shared, const QList<Edit> &edits)
 {
-    QFile::remove(m_copy.filePath(file));
-    QVERIFY(QFile::copy(QStringLiteral(FINORA_SOURCE_DIR "/") + file, m_copy.filePath(file)));
+    return (shared ? m_sharedWindow : m_staticWindow)->change(edits, QStringLiteral("finora_session"));
 }
 
 void LayerFaultsTest::faultIsRefused_data()
 {
-    QTest::addColumn<QList<Edit>>("edits");
-    QTest::addColumn<bool>("shared");
+    QTest::addColumn<Trial>("trial");
     QTest::addColumn<QString>("refusal");
 
     const QString coreCMake = QStringLiteral("src/payment/core/CMakeLists.txt");
     const QString coreSource = QStringLiteral("src/payment/core/PaymentDocument.cpp");
     const QString windowSource = QStringLiteral("src/payment/frm报销清单.cpp");
-    const auto appended = [](const QString &file, const QString &line) { return QList<Edit>{{file, {}, line}}; };
+    // A line appended to a file, tried on the static copy.
+    const auto appended = [this](const QString &file, const QString &line) {
+        return checkedOn(*m_static, {{file, {}, line}});
+    };
     QTest::newRow("a widget module linked after the fact")
-        << appended(coreCMake, QStringLiteral("target_link_libraries(finora_payment_core PUBLIC Qt6::Widgets)")) << false
+        << appended(coreCMake, QStringLiteral("target_link_libraries(finora_payment_core PUBLIC Qt6::Widgets)"))
         << QStringLiteral("finora_payment_core links Qt6::Widgets, which its finora_library() in src/payment/core/CMakeLists.txt does not list");
     QTest::newRow("a window library linked after the fact")
-        << appended(coreCMake, QStringLiteral("target_link_libraries(finora_payment_core PRIVATE finora_ui)")) << false
+        << appended(coreCMake, QStringLiteral("target_link_libraries(finora_payment_core PRIVATE finora_ui)"))
         << QStringLiteral("finora_payment_core links finora_ui, which its finora_library() in src/payment/core/CMakeLists.txt does not list");
     QTest::newRow("a Qt module reached only through another library")
-        << appended(coreSource, QStringLiteral("#include <QPainter>")) << false
+        << appended(coreSource, QStringLiteral("#include <QPainter>"))
         << QStringLiteral("payment/core/PaymentDocument.cpp includes <QPainter> of Qt6::Gui, which finora_payment_core does not link");
     QTest::newRow("a widget module's header")
-        << appended(coreSource, QStringLiteral("#include <QtWidgets/QWidget>")) << false
+        << appended(coreSource, QStringLiteral("#include <QtWidgets/QWidget>"))
         << QStringLiteral("includes <QtWidgets/QWidget> of Qt6::Widgets, which finora_payment_core does not link");
     QTest::newRow("a header named through ..")
-        << appended(coreSource, QStringLiteral("#include \"../../ui/GridFormat.h\"")) << false
+        << appended(coreSource, QStringLiteral("#include \"../../ui/GridFormat.h\""))
         << QStringLiteral("payment/core/PaymentDocument.cpp includes \"../../ui/GridFormat.h\": name a header from src/, without \"..\"");
     QTest::newRow("a library not linked")
-        << appended(coreSource, QStringLiteral("#include \"ui/GridFormat.h\"")) << false
+        << appended(coreSource, QStringLiteral("#include \"ui/GridFormat.h\""))
         << QStringLiteral("includes \"ui/GridFormat.h\" of finora_ui, which finora_payment_core does not link");
     QTest::newRow("a header of a folder that is not there")
-        << appended(coreSource, QStringLiteral("#include \"payment/PaymentDocument.h\"")) << false
+        << appended(coreSource, QStringLiteral("#include \"payment/PaymentDocument.h\""))
         << QStringLiteral("includes \"payment/PaymentDocument.h\", which no library lists");
     QTest::newRow("another library's header by its bare name")
-        << appended(windowSource, QStringLiteral("#include \"GridFormat.h\"")) << false
+        << appended(windowSource, QStringLiteral("#include \"GridFormat.h\""))
         << QStringLiteral("includes \"GridFormat.h\", which no library lists");
 
     // A window leaves the database to its documents.
     QTest::newRow("the connection used in a window")
         << appended(windowSource, QStringLiteral("#include \"session/core/DbConnection.h\"\n"
                                                  "static void wipe() { DBConnection().execute(\"DELETE FROM 报销单 WHERE 1=1\"); }"))
-        << false
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment reaches db/Connection.h "
                           "through session/core/DbConnection.h");
     QTest::newRow("the connection through an include with a comment inside")
-        << appended(windowSource, QStringLiteral("# /* the desk's */ include \"session/core/DbConnection.h\"")) << false
+        << appended(windowSource, QStringLiteral("# /* the desk's */ include \"session/core/DbConnection.h\""))
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment reaches db/Connection.h "
                           "through session/core/DbConnection.h");
     QTest::newRow("a Qt Sql header in a window")
-        << appended(windowSource, QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;")) << false
+        << appended(windowSource, QStringLiteral("#include <QSqlQuery>\nstatic QSqlQuery *query;"))
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <QSqlQuery>");
     for (const QString &header : {QStringLiteral("sqlite3.h"), QStringLiteral("sqlite3ext.h"), QStringLiteral("sql.h"),
                                   QStringLiteral("sqlext.h")})
         QTest::newRow(qPrintable(QStringLiteral("a database engine's own <%1> in a window").arg(header)))
-            << appended(windowSource, QStringLiteral("#include <%1>").arg(header)) << false
+            << appended(windowSource, QStringLiteral("#include <%1>").arg(header))
             << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes <%1>").arg(header);
     QTest::newRow("record sets in a window")
-        << appended(windowSource, QStringLiteral("#include \"db/Recordset.h\"")) << false
+        << appended(windowSource, QStringLiteral("#include \"db/Recordset.h\""))
         << QStringLiteral("payment/frm报销清单.cpp of the window library finora_payment includes db/Recordset.h");
     QTest::newRow("the connection reached through a window's header")
         << appended(QStringLiteral("src/upload/frm财务凭证上传New.h"), QStringLiteral("#include \"session/core/DbConnection.h\""))
-        << false
         << QStringLiteral("upload/frm财务凭证上传New.cpp of the window library finora_upload reaches db/Connection.h "
                           "through upload/frm财务凭证上传New.h, session/core/DbConnection.h");
 
     // Spellings the compiler reads as an include and a plain reading of the lines would not.
     QTest::newRow("a Qt header by its file name")
-        << appended(coreSource, QStringLiteral("#include <qwidget.h>")) << false
+        << appended(coreSource, QStringLiteral("#include <qwidget.h>"))
         << QStringLiteral("payment/core/PaymentDocument.cpp includes <qwidget.h> of Qt6::Widgets, which finora_payment_core does not link");
     QTest::newRow("a comment inside the include")
-        << appended(coreSource, QStringLiteral("# /* the widgets */ include /* too */ <QWidget>")) << false
+        << appended(coreSource, QStringLiteral("# /* the widgets */ include /* too */ <QWidget>"))
         << QStringLiteral("payment/core/PaymentDocument.cpp includes <QWidget> of Qt6::Widgets, which finora_payment_core does not link");
     QTest::newRow("an include through a macro")
-        << appended(coreSource, QStringLiteral("#define FINORA_WIDGET <QWidget>\n#include FINORA_WIDGET")) << false
+        << appended(coreSource, QStringLiteral("#define FINORA_WIDGET <QWidget>\n#include FINORA_WIDGET"))
         << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core includes through a macro (#include FINORA_WIDGET): name the header itself");
     QTest::newRow("an include no header can be read from")
-        << appended(coreSource, QStringLiteral("#include (QWidget)")) << false
+        << appended(coreSource, QStringLiteral("#include (QWidget)"))
         << QStringLiteral("payment/core/PaymentDocument.cpp of finora_payment_core: cannot read this line (#include (QWidget))");
     const QString widgetRefusal = QStringLiteral(
         "payment/core/PaymentDocument.cpp includes <QWidget> of Qt6::Widgets, which finora_payment_core does not link");
     QTest::newRow("an include split by a backslash")
-        << appended(coreSource, QStringLiteral("#inc\\\nlude <QWidget>")) << false << widgetRefusal;
+        << appended(coreSource, QStringLiteral("#inc\\\nlude <QWidget>")) << widgetRefusal;
     QTest::newRow("a backslash and a blank ending a line of an include")
-        << appended(coreSource, QStringLiteral("#include \\ \n<QWidget>")) << false << widgetRefusal;
+        << appended(coreSource, QStringLiteral("#include \\ \n<QWidget>")) << widgetRefusal;
     QTest::newRow("an include split by a comment")
-        << appended(coreSource, QStringLiteral("#include /* the\nwidgets */ <QWidget>")) << false << widgetRefusal;
+        << appended(coreSource, QStringLiteral("#include /* the\nwidgets */ <QWidget>")) << widgetRefusal;
     QTest::newRow("a comment before the include")
-        << appended(coreSource, QStringLiteral("/* the widgets */ #include <QWidget>")) << false << widgetRefusal;
+        << appended(coreSource, QStringLiteral("/* the widgets */ #include <QWidget>")) << widgetRefusal;
     QTest::newRow("a comment closing on the include's line")
-        << appended(coreSource, QStringLiteral("/* the\nwidgets */ #include <QWidget>")) << false << widgetRefusal;
+        << appended(coreSource, QStringLiteral("/* the\nwidgets */ #include <QWidget>")) << widgetRefusal;
     QTest::newRow("a comment's marks inside strings")
         << appended(coreSource, QStringLiteral("static const char *kOpen = \"/*\";\n#include <QWidget>\nstatic const char *kClose = \"*/\";"))
-        << false << widgetRefusal;
+        << widgetRefusal;
     QTest::newRow("a string after a raw string with a delimiter")
         << appended(coreSource, QStringLiteral("static const char *kRaw = R\"x(\")x\" \"/*\";\n#include <QWidget>\n"
                                                "static const char *kClose = \"*/\";"))
-        << false << widgetRefusal;
+        << widgetRefusal;
     // A raw string's delimiter may hold any character but blanks, parentheses and a backslash.
     QTest::newRow("a raw string whose delimiter holds [")
         << appended(coreSource, QStringLiteral("static const char *kRaw = R\"[(x)[\";\n#include <QWidget>\n"))
-        << false << widgetRefusal;
+        << widgetRefusal;
     QTest::newRow("a raw string whose delimiter holds ], with a comment's mark inside")
         << appended(coreSource, QStringLiteral("static const char *kRaw = R\"](a\"/*)]\";\n#include <QWidget>\n"
                                                "static const char *kClose = \"*/\";"))
-        << false << widgetRefusal;
+        << widgetRefusal;
     QTest::newRow("a quote in a number before a string")
         << appended(coreSource, QStringLiteral("static const int kMany = 1'000; static const char *kOpen = \"'/*\";\n"
                                                "#include <QWidget>\nstatic const char *kClose = \"*/\";"))
-        << false << widgetRefusal;
+        << widgetRefusal;
     QTest::newRow("a header by its absolute path")
-        << appended(coreSource, QStringLiteral("#include <%1/src/ui/GridFormat.h>").arg(m_copy.path())) << false
+        << appended(coreSource, QStringLiteral("#include <%1/src/ui/GridFormat.h>").arg(m_static->path()))
         << QStringLiteral("/src/ui/GridFormat.h>: name a header from src/, not by its absolute path");
     QTest::newRow("a header from the include folder's own .")
-        << appended(coreSource, QStringLiteral("#include <./ui/GridFormat.h>")) << false
+        << appended(coreSource, QStringLiteral("#include <./ui/GridFormat.h>"))
         << QStringLiteral("payment/core/PaymentDocument.cpp includes <./ui/GridFormat.h>: name a header from src/, without \".\"");
 
     // A source edited after the tree was configured: the next build checks it.
     QTest::newRow("a library linked only through another, included after configuring")
-        << appended(windowSource, QStringLiteral("#include \"db/DbError.h\"")) << false
+        << appended(windowSource, QStringLiteral("#include \"db/DbError.h\""))
         << QStringLiteral("payment/frm报销清单.cpp includes \"db/DbError.h\" of finora_db, which finora_payment does not link");
     QTest::newRow("a test including a header no library lists")
         << appended(QStringLiteral("tests/layers/tst_layerfaults.cpp"), QStringLiteral("#include \"payment/Nothing.h\""))
-        << false << QStringLiteral("includes payment/Nothing.h, which no library lists");
+        << QStringLiteral("includes payment/Nothing.h, which no library lists");
     QTest::newRow("a header named from the window's own folder")
-        << appended(windowSource, QStringLiteral("#include \"core/PaymentDocument.h\"")) << false
+        << appended(windowSource, QStringLiteral("#include \"core/PaymentDocument.h\""))
         << QStringLiteral("payment/frm报销清单.cpp includes \"core/PaymentDocument.h\" of finora_payment_core from its own folder: name it payment/core/PaymentDocument.h");
 
     // A cycle, static (the default, and the benches' release build) and shared.
@@ -262,62 +310,52 @@ void LayerFaultsTest::faultIsRefused_data()
         {QStringLiteral("src/common/core/BillStatus.cpp"), {}, QStringLiteral("#include \"payment/core/PaymentPage.h\"")}};
     const QString coreCycleRefusal = QStringLiteral(
         "common/core/BillStatus.cpp includes \"payment/core/PaymentPage.h\" of finora_payment_core, which links finora_common_core: a cycle");
-    QTest::newRow("two core libraries in a cycle, static") << coreCycle << false << coreCycleRefusal;
-    QTest::newRow("two core libraries in a cycle, shared") << coreCycle << true << coreCycleRefusal;
+    QTest::newRow("two core libraries in a cycle, static") << checkedOn(*m_static, coreCycle) << coreCycleRefusal;
+    QTest::newRow("two core libraries in a cycle, shared") << checkedOn(*m_shared, coreCycle) << coreCycleRefusal;
     const QList<Edit> windowCycle{
         {QStringLiteral("src/voucherprint/CMakeLists.txt"), QStringLiteral("LINKS finora_common"),
          QStringLiteral("LINKS finora_common finora_payment")},
         {QStringLiteral("src/voucherprint/VoucherWindow.cpp"), {}, QStringLiteral("#include \"payment/ClaimPageGrid.h\"")}};
     const QString windowCycleRefusal = QStringLiteral(
         "voucherprint/VoucherWindow.cpp includes \"payment/ClaimPageGrid.h\" of finora_payment, which links finora_voucherprint: a cycle");
-    QTest::newRow("two window libraries in a cycle, static") << windowCycle << false << windowCycleRefusal;
-    QTest::newRow("two window libraries in a cycle, shared") << windowCycle << true << windowCycleRefusal;
+    QTest::newRow("two window libraries in a cycle, static") << checkedOn(*m_static, windowCycle) << windowCycleRefusal;
+    QTest::newRow("two window libraries in a cycle, shared") << checkedOn(*m_shared, windowCycle) << windowCycleRefusal;
     const QList<Edit> longCycle{
         {QStringLiteral("src/files/CMakeLists.txt"), QStringLiteral("LINKS"), QStringLiteral("LINKS finora_session")},
         {QStringLiteral("src/files/AnsiTextFile.cpp"), {}, QStringLiteral("#include \"session/Presenter.h\"")}};
     QTest::newRow("a cycle through three libraries, shared")
-        << longCycle << true
+        << checkedOn(*m_shared, longCycle)
         << QStringLiteral("files/AnsiTextFile.cpp includes \"session/Presenter.h\" of finora_session, which links "
                           "finora_ui, which links finora_files: a cycle");
 }
 
 void LayerFaultsTest::faultIsRefused()
 {
-    QFETCH(QList<Edit>, edits);
-    QFETCH(bool, shared);
+    QFETCH(Trial, trial);
     QFETCH(QString, refusal);
 
-    // Built clean before the edit, as a developer's tree is before a change.
-    const QString clean = build(shared, QStringLiteral("finora_layers"));
-    QVERIFY2(clean.isEmpty(), qPrintable(clean));
-    applyEdits(edits);
-    const QString output = build(shared, QStringLiteral("finora_layers"));
-    for (const Edit &edit : edits)
-        restore(edit.file);
-    QVERIFY2(!output.isEmpty(), "the change was not refused");
-    QVERIFY2(output.simplified().contains(refusal), qPrintable(output));
+    verifyRefused(trial, refusal);
 }
 
 // Lines the compiler never reads as an include.
 void LayerFaultsTest::textTheCompilerSkipsPasses_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<Trial>("trial");
 
-    QTest::newRow("an include under #if 0") << QStringLiteral("#if 0\n#include <QWidget>\n#endif");
-    QTest::newRow("an include in a block comment") << QStringLiteral("/* was:\n#include <QWidget>\n*/");
+    const auto tried = [this](const QString &text) {
+        return checkedOn(*m_static, {{QStringLiteral("src/payment/core/PaymentDocument.cpp"), {}, text}});
+    };
+    QTest::newRow("an include under #if 0") << tried(QStringLiteral("#if 0\n#include <QWidget>\n#endif"));
+    QTest::newRow("an include in a block comment") << tried(QStringLiteral("/* was:\n#include <QWidget>\n*/"));
     QTest::newRow("an include in a raw string with a delimiter")
-        << QStringLiteral("static const char *kText = R\"x(\n#include <QWidget>\n)\" )x\";");
+        << tried(QStringLiteral("static const char *kText = R\"x(\n#include <QWidget>\n)\" )x\";"));
 }
 
 void LayerFaultsTest::textTheCompilerSkipsPasses()
 {
-    QFETCH(QString, text);
+    QFETCH(Trial, trial);
 
-    const QString coreSource = QStringLiteral("src/payment/core/PaymentDocument.cpp");
-    applyEdits({{coreSource, {}, text}});
-    const QString output = build(false, QStringLiteral("finora_layers"));
-    restore(coreSource);
-    QVERIFY2(output.isEmpty(), qPrintable(output));
+    verifyPassed(trial);
 }
 
 // A window that declares what it may not call (the program's connection, an engine's C function)
@@ -325,14 +363,15 @@ void LayerFaultsTest::textTheCompilerSkipsPasses()
 // nothing that links it is built either.
 void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
 {
-    QTest::addColumn<bool>("shared");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<Trial>("trial");
     QTest::addColumn<QString>("refusal");
 
+    const auto tried = [this](bool shared, const QString &text) {
+        return windowChange(shared, {{QStringLiteral("src/session/Utilities.cpp"), {}, text}});
+    };
     QTest::newRow("the program's connection")
-        << false
-        << QStringLiteral("class Connection;\nConnection &DBConnection();\n"
-                          "Connection &handMadeConnection() { return DBConnection(); }")
+        << tried(false, QStringLiteral("class Connection;\nConnection &DBConnection();\n"
+                                       "Connection &handMadeConnection() { return DBConnection(); }"))
         << QStringLiteral("session/Utilities.cpp of the window library finora_session calls DBConnection(): "
                           "a window leaves the database to its documents");
     // A static build would resolve the engine's call at the program's link; a shared one at none.
@@ -341,12 +380,11 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
     const QString engineRefusal = QStringLiteral("session/Utilities.cpp of the window library finora_session calls the "
                                                  "database engine's sqlite3_close(): a window leaves the database to its "
                                                  "documents");
-    QTest::newRow("SQLite's own API, static") << false << engineCall << engineRefusal;
-    QTest::newRow("SQLite's own API, shared") << true << engineCall << engineRefusal;
+    QTest::newRow("SQLite's own API, static") << tried(false, engineCall) << engineRefusal;
+    QTest::newRow("SQLite's own API, shared") << tried(true, engineCall) << engineRefusal;
     QTest::newRow("ODBC's own API")
-        << false
-        << QStringLiteral("extern \"C\" short SQLExecDirectW(void *, unsigned short *, int);\n"
-                          "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }")
+        << tried(false, QStringLiteral("extern \"C\" short SQLExecDirectW(void *, unsigned short *, int);\n"
+                                       "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }"))
         << QStringLiteral("session/Utilities.cpp of the window library finora_session calls the database engine's "
                           "SQLExecDirectW(): a window leaves the database to its documents");
 }
@@ -355,48 +393,19 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
 // sibling file of the one that calls it: no engine is called.
 void LayerFaultsTest::windowsOwnHelperNamedLikeAnEngineCallPasses()
 {
-    applyEdits({{QStringLiteral("src/session/Utilities.cpp"), {},
+    verifyPassed(windowChange(
+        false, {{QStringLiteral("src/session/Utilities.cpp"), {},
                  QStringLiteral("extern \"C\" int SQLStyleAmount(int cents) { return cents; }")},
                 {QStringLiteral("src/session/Presenter.cpp"), {},
-                 QStringLiteral("extern \"C\" int SQLStyleAmount(int);\nint styledAmount(int c) { return SQLStyleAmount(c); }")}});
-    const QString output = build(false, QStringLiteral("finora_session"));
-    restore(QStringLiteral("src/session/Utilities.cpp"));
-    restore(QStringLiteral("src/session/Presenter.cpp"));
-    QVERIFY2(output.isEmpty(), qPrintable(output));
+                 QStringLiteral("extern \"C\" int SQLStyleAmount(int);\nint styledAmount(int c) { return SQLStyleAmount(c); }")}}));
 }
 
 void LayerFaultsTest::windowCallingPastItsIncludesIsRefused()
 {
-    QFETCH(bool, shared);
-    QFETCH(QString, text);
+    QFETCH(Trial, trial);
     QFETCH(QString, refusal);
 
-    const QString windowSource = QStringLiteral("src/session/Utilities.cpp");
-    const QString clean = build(shared, QStringLiteral("finora_session"));
-    QVERIFY2(clean.isEmpty(), qPrintable(clean));
-    applyEdits({{windowSource, {}, text}});
-    const QString output = build(shared, QStringLiteral("finora_session"));
-    restore(windowSource);
-    QVERIFY2(!output.isEmpty(), "the change was not refused");
-    QVERIFY2(output.simplified().contains(refusal), qPrintable(output));
-}
-
-// Appends <after> to each file, or puts it in place of <before>.
-void LayerFaultsTest::applyEdits(const QList<Edit> &edits)
-{
-    for (const Edit &edit : edits) {
-        QFile edited(m_copy.filePath(edit.file));
-        QVERIFY(edited.open(QIODevice::ReadWrite));
-        QByteArray text = edited.readAll();
-        if (edit.before.isEmpty())
-            text += '\n' + edit.after.toUtf8() + '\n';
-        else {
-            QVERIFY2(text.contains(edit.before.toUtf8()), qPrintable(edit.file));
-            text.replace(edit.before.toUtf8(), edit.after.toUtf8());
-        }
-        edited.resize(0);
-        edited.write(text);
-    }
+    verifyRefused(trial, refusal);
 }
 
 QTEST_GUILESS_MAIN(LayerFaultsTest)

@@ -1,0 +1,208 @@
+#include "TreeCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+// The build program configuring chose, as CMake's cache names it.
+QString makeProgram(const QString &build)
+{
+    QFile cache(build + QStringLiteral("/CMakeCache.txt"));
+    if (!cache.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!cache.atEnd()) {
+        const QByteArray line = cache.readLine().trimmed();
+        if (line.startsWith("CMAKE_MAKE_PROGRAM:"))
+            return QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+    }
+    return {};
+}
+
+// The jobs of one copy's build: two copies compile a window library side by side, half the cores each.
+QString buildJobs()
+{
+    return QString::number(qMax(1, QThread::idealThreadCount() / 2));
+}
+
+QStringList filesOf(const QList<Edit> &edits)
+{
+    QStringList files;
+    for (const Edit &edit : edits)
+        files.append(edit.file);
+    return files;
+}
+
+} // namespace
+
+TreeCopy::TreeCopy(const QStringList &files, bool shared, const QStringList &builtFirst)
+    : m_files(files)
+    , m_shared(shared)
+    , m_builtFirst(builtFirst)
+    , m_build(m_copy.filePath(QStringLiteral("build")))
+{
+    m_worker.reset(QThread::create([this] { work(); }));
+    m_worker->start();
+}
+
+// Drops the changes no one waits for any more and stops the build under way: Ninja stops the
+// commands it runs.
+TreeCopy::~TreeCopy()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+        if (m_running)
+            ::kill(pid_t(m_running), SIGTERM);
+    }
+    m_wake.notify_one();
+    m_worker->wait();
+}
+
+QString TreeCopy::path() const
+{
+    return m_copy.path();
+}
+
+Trial TreeCopy::change(const QList<Edit> &edits, const QString &target)
+{
+    Job job{edits, target, {}};
+    Trial trial = job.done.get_future().share();
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+    return trial;
+}
+
+void TreeCopy::work()
+{
+    m_setUpFault = setUp();
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+            if (m_closing)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job.done.set_value(tryChange(job));
+    }
+}
+
+// Copies the files, configures the copy with Ninja as scripts/build does, but without the debug
+// information no check reads, and builds what its changes build, so that each change costs only
+// what it changes. Empty when all of it passed.
+QString TreeCopy::setUp()
+{
+    if (!m_copy.isValid())
+        return QStringLiteral("no folder for the copy: %1").arg(m_copy.errorString());
+    const QString top = QStringLiteral(FINORA_SOURCE_DIR "/");
+    for (const QString &name : m_files) {
+        const QString target = m_copy.filePath(name);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(top + name, target))
+            return QStringLiteral("%1 was not copied").arg(name);
+    }
+    const BuildResult configured = run(
+        QStringLiteral(FINORA_CMAKE),
+        {QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build, QStringLiteral("-G"), QStringLiteral("Ninja"),
+         QStringLiteral("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"),
+         m_shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")});
+    if (!configured.passed)
+        return configured.output;
+    m_ninja = makeProgram(m_build);
+    for (const QString &target : m_builtFirst) {
+        const BuildResult built = build(target);
+        if (!built.passed)
+            return built.output;
+    }
+    return {};
+}
+
+Tried TreeCopy::tryChange(const Job &job)
+{
+    Tried tried;
+    tried.touched = m_lastEdited + filesOf(job.edits);
+    m_lastEdited = filesOf(job.edits);
+    if (!m_setUpFault.isEmpty()) {
+        tried.mishap = QStringLiteral("the copy was not set up: %1").arg(m_setUpFault);
+        return tried;
+    }
+    // Built clean before the edit, as a developer's tree is before a change.
+    tried.before = build(job.target);
+    tried.mishap = applyEdits(job.edits);
+    if (tried.mishap.isEmpty())
+        tried.after = build(job.target);
+    tried.mishap += restore(job.edits);
+    return tried;
+}
+
+// Builds <target> as a developer's next build would, configuring again first when a file
+// configuring read changed.
+BuildResult TreeCopy::build(const QString &target)
+{
+    return run(m_ninja, {QStringLiteral("-C"), m_build, QStringLiteral("-j"), buildJobs(), target});
+}
+
+// Runs <program>: whether it passed, and what it said. A copy no longer needed runs nothing more.
+// The test's own time limit stops a build that hangs: a loaded machine may take long over one.
+BuildResult TreeCopy::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {false, QStringLiteral("%1 did not start").arg(program)};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closing)
+            process.terminate();
+        m_running = process.processId();
+    }
+    process.waitForFinished(-1);
+    {
+        std::lock_guard lock(m_mutex);
+        m_running = 0;
+    }
+    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, QString::fromUtf8(process.readAll())};
+}
+
+// Appends <after> to each file, or puts it in place of <before>; empty when all were edited.
+QString TreeCopy::applyEdits(const QList<Edit> &edits)
+{
+    for (const Edit &edit : edits) {
+        QFile edited(m_copy.filePath(edit.file));
+        if (!edited.open(QIODevice::ReadWrite))
+            return QStringLiteral("%1 was not opened").arg(edit.file);
+        QByteArray text = edited.readAll();
+        if (edit.before.isEmpty())
+            text += '\n' + edit.after.toUtf8() + '\n';
+        else if (text.contains(edit.before.toUtf8()))
+            text.replace(edit.before.toUtf8(), edit.after.toUtf8());
+        else
+            return QStringLiteral("%1 does not hold %2").arg(edit.file, edit.before);
+        edited.resize(0);
+        edited.write(text);
+    }
+    return {};
+}
+
+// Puts back each file as the source tree has it; empty when all were.
+QString TreeCopy::restore(const QList<Edit> &edits)
+{
+    QString fault;
+    for (const QString &file : filesOf(edits)) {
+        QFile::remove(m_copy.filePath(file));
+        if (!QFile::copy(QStringLiteral(FINORA_SOURCE_DIR "/") + file, m_copy.filePath(file)))
+            fault += QStringLiteral("%1 was not restored\n").arg(file);
+    }
+    return fault;
+}

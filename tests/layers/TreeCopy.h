@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+
+class QThread;
+
+// A change to one file of a copy: <after> appended, or put in place of <before>.
+struct Edit
+{
+    QString file;
+    QString before;
+    QString after;
+};
+
+// What one build of a copy said.
+struct BuildResult
+{
+    bool passed = false;
+    QString output;
+};
+
+// One change tried on a copy: the build before it and the build with it in place.
+struct Tried
+{
+    // What kept the change from being tried: the copy not made, configured or built clean, or a
+    // file not edited or restored.
+    QString mishap;
+    BuildResult before;
+    BuildResult after;
+    // The files this change and the one before it on the copy edited: the only ones whose
+    // objects its builds have cause to compile again.
+    QStringList touched;
+};
+
+using Trial = std::shared_future<Tried>;
+
+// A copy of the source tree with a build folder of its own, configured once, its libraries static
+// or shared, and <builtFirst> built before any change. It tries the changes it is given one after
+// another, each undone before the next, on a thread of its own: copies work side by side, and a
+// change never reaches another copy.
+class TreeCopy
+{
+public:
+    TreeCopy(const QStringList &files, bool shared, const QStringList &builtFirst);
+    ~TreeCopy();
+
+    QString path() const;
+    // Builds <target>, makes the edits, builds <target> again and restores the files.
+    Trial change(const QList<Edit> &edits, const QString &target);
+
+private:
+    struct Job
+    {
+        QList<Edit> edits;
+        QString target;
+        std::promise<Tried> done;
+    };
+
+    void work();
+    QString setUp();
+    Tried tryChange(const Job &job);
+    BuildResult build(const QString &target);
+    BuildResult run(const QString &program, const QStringList &arguments);
+    QString applyEdits(const QList<Edit> &edits);
+    QString restore(const QList<Edit> &edits);
+
+    const QStringList m_files;
+    const bool m_shared;
+    const QStringList m_builtFirst;
+    QTemporaryDir m_copy;
+    QString m_build;
+    QString m_ninja;
+    QString m_setUpFault;
+    QStringList m_lastEdited;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_closing = false;
+    qint64 m_running = 0;
+    std::unique_ptr<QThread> m_worker;
+};
