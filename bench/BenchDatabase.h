@@ -42,21 +42,27 @@ inline void bindText(sqlite3_stmt *statement, int index, const QString &text)
     sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// A new file holding the program's empty tables; the caller closes the handle.
-inline sqlite3 *createWithSchema(const QString &file)
+// A new file holding the empty tables `schema` makes; the caller closes the handle.
+inline sqlite3 *createWith(const QString &file, const QString &schema)
 {
     QFile::remove(file);
-    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("no schema");
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         qFatal("cannot create %s", qPrintable(file));
     // The fill waits for the disk on no statement: scripts insert one row a statement, and a
     // connection that measures opens the file again with its own settings.
     exec(db, QStringLiteral("PRAGMA synchronous = OFF"));
-    exec(db, QString::fromUtf8(schema.readAll()));
+    exec(db, schema);
     return db;
+}
+
+// A new file holding the program's empty tables; the caller closes the handle.
+inline sqlite3 *createWithSchema(const QString &file)
+{
+    QFile schema(QStringLiteral(FINORA_SOURCE_DIR "/schema/sqlite.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("no schema");
+    return createWith(file, QString::fromUtf8(schema.readAll()));
 }
 
 // The program's connection on a fresh copy of the fixture.

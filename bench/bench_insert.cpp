@@ -1,12 +1,14 @@
 // Bulk insert of 1 000 000 rows in one transaction through Connection (execute and
-// insert), against the SQLite C API inserting the same rows with one prepared statement, values
-// bound by their own type. The sides take turns within each run, after one untimed round that
-// warms both; each case is the medians of several runs, and the median of the paired ratios.
+// insert), against the SQLite C API, opened as the program opens its connection, inserting the
+// same rows with one prepared statement, values bound by their own type. The sides take turns
+// within each run, after one untimed round that warms both; each case is the medians of several
+// runs, and the median of the paired ratios.
 
 #include "db/Connection.h"
 #include "base/Money.h"
 
 #include "BareStatement.h"
+#include "BenchDatabase.h"
 #include "CaseLine.h"
 #include "SmokeRun.h"
 #include "Spread.h"
@@ -14,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -48,11 +49,7 @@ void check(int rc, sqlite3 *db)
 // An empty database holding only the table.
 void createDatabase(const QString &file)
 {
-    QFile::remove(file);
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, kTable, nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
+    sqlite3_close(BenchDatabase::createWith(file, QString::fromUtf8(kTable)));
 }
 
 qint64 throughConnection(const QString &file)
@@ -92,9 +89,7 @@ qint64 throughInsert(const QString &file)
 // name, the amount and the day written with snprintf as a program holding them as numbers would.
 qint64 throughEngine(const QString &file)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, Connection::kSqlitePageCache, nullptr, nullptr, nullptr), db);
+    sqlite3 *db = BenchDatabase::openBare(file);
     const int year = kDay.year(), month = kDay.month(), dayOfMonth = kDay.day();
     QElapsedTimer timer;
     timer.start();

@@ -21,6 +21,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -40,14 +41,17 @@ QString braced(const QString &value)
 
 const char *kStoredDateTime = "yyyy-MM-dd hh:mm:ss";
 
-// The stored form, written by hand: QDate::startOfDay() and QDateTime::toString() look at the
-// time-zone file for every value, which costs more than the insert it is bound to.
-QString storedForm(QDate date, QTime time)
+constexpr qsizetype kStoredFormLength = 19;
+
+// The stored form of a date in the years 1 to 9999 written at `text` by hand, or false for
+// another: QDate::startOfDay() and QDateTime::toString() look at the time-zone file for every
+// value, which costs more than the insert it is bound to.
+bool writeStoredForm(QDate date, QTime time, char *text)
 {
     if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999)
-        return QDateTime(date, time).toString(QLatin1String(kStoredDateTime));
-    char text[] = "0000-00-00 00:00:00";
-    const auto put = [&text](int at, int digits, int number) {
+        return false;
+    std::memcpy(text, "0000-00-00 00:00:00", kStoredFormLength);
+    const auto put = [text](int at, int digits, int number) {
         for (int i = at + digits - 1; i >= at; --i, number /= 10)
             text[i] = char('0' + number % 10);
     };
@@ -61,7 +65,15 @@ QString storedForm(QDate date, QTime time)
     put(11, 2, time.hour());
     put(14, 2, time.minute());
     put(17, 2, time.second());
-    return QString::fromLatin1(text, sizeof text - 1);
+    return true;
+}
+
+QString storedForm(QDate date, QTime time)
+{
+    char text[kStoredFormLength];
+    if (writeStoredForm(date, time, text))
+        return QString::fromLatin1(text, kStoredFormLength);
+    return QDateTime(date, time).toString(QLatin1String(kStoredDateTime));
 }
 
 // A session sends a few hundred texts; past this many the cache starts over.
@@ -366,9 +378,9 @@ int Connection::execute(const QString &tsql, const QVariantList &params)
 {
     if (m_options.engine == Engine::Sqlite) {
         SqlLog::append(tsql);
-        QVarLengthArray<QVariant, 16> values;
+        QVarLengthArray<const QVariant *, 16> values;
         for (const QVariant &p : params)
-            values.append(bindable(p));
+            values.append(&p);
         return writeOnSqlite(tsql, values.constData(), values.size());
     }
     return run(tsql, params)->numRowsAffected();
@@ -381,11 +393,44 @@ const QString *textIn(const QVariant &value)
     return value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
 }
 
-// Binds as the Qt driver does, a null text as NULL; -1 for a type left to the driver. A text goes
+// The longest amount as text: nineteen digits, a sign and a point.
+constexpr qsizetype kMoneyTextLength = 21;
+
+// What a value takes at most of the row's UTF-8 buffer.
+qsizetype utf8SpaceOf(const QVariant &value, const QStringEncoder &toUtf8)
+{
+    if (value.userType() == qMetaTypeId<Money>())
+        return kMoneyTextLength;
+    if (const QString *text = textIn(value))
+        return toUtf8.requiredSpace(text->size());
+    const int type = value.typeId();
+    return type == QMetaType::QDate || type == QMetaType::QDateTime ? kStoredFormLength : 0;
+}
+
+int bindUtf8(sqlite3_stmt *statement, int at, const QString &text, QStringEncoder &toUtf8, char *&utf8)
+{
+    char *const start = utf8;
+    utf8 = toUtf8.appendToBuffer(utf8, text);
+    return sqlite3_bind_text(statement, at, start, int(utf8 - start), SQLITE_STATIC);
+}
+
+int bindStoredForm(sqlite3_stmt *statement, int at, QDate date, QTime time, char *&utf8)
+{
+    if (!writeStoredForm(date, time, utf8))
+        return -1; // out of the years written by hand
+    char *const start = utf8;
+    utf8 += kStoredFormLength;
+    return sqlite3_bind_text(statement, at, start, int(kStoredFormLength), SQLITE_STATIC);
+}
+
+// Binds the caller's value as Connection::bindable() makes it and the Qt driver binds that, a null
+// text as NULL, without making a value of it first; -1 for a value left to the driver. A text goes
 // as UTF-8, the file's own encoding, written at `utf8`, which moves past it; it must stay there
 // until the step. `value` must outlive the step.
 int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QStringEncoder &toUtf8, char *&utf8)
 {
+    if (value.userType() == qMetaTypeId<Money>())
+        return bindUtf8(statement, at, value.value<Money>().toString(4), toUtf8, utf8);
     if (value.isNull())
         return sqlite3_bind_null(statement, at);
     switch (value.typeId()) {
@@ -393,9 +438,13 @@ int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QString
         const QString &text = *textIn(value);
         if (text.isNull())
             return sqlite3_bind_null(statement, at);
-        char *const start = utf8;
-        utf8 = toUtf8.appendToBuffer(utf8, text);
-        return sqlite3_bind_text(statement, at, start, int(utf8 - start), SQLITE_STATIC);
+        return bindUtf8(statement, at, text, toUtf8, utf8);
+    }
+    case QMetaType::QDate:
+        return bindStoredForm(statement, at, value.toDate(), QTime(0, 0), utf8);
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        return bindStoredForm(statement, at, when.date(), when.time(), utf8);
     }
     case QMetaType::Int:
     case QMetaType::Bool:
@@ -414,12 +463,17 @@ int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QString
 
 // A write on SQLite binds straight on the engine's statement: QSqlQuery copies every value and
 // names every position on each run, which costs as much as the write itself. Values of other
-// types go through the driver. `values` are bindable already; `newRowId`, when given, receives
-// the last row id it inserted.
-int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsizetype count, QVariant *newRowId)
+// types go through the driver. `values` are the caller's own, bound as bindable() would make them
+// but without making a value of each: a bulk write paid as much for those copies as for the step.
+// `newRowId`, when given, receives the last row id it inserted.
+int Connection::writeOnSqlite(const QString &tsql, const QVariant *const *values, qsizetype count, QVariant *newRowId)
 {
     const auto throughDriver = [&] {
-        const auto q = runUnlogged(tsql, QVariantList(values, values + count));
+        QVariantList bound;
+        bound.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            bound << bindable(*values[i]);
+        const auto q = runUnlogged(tsql, bound);
         if (newRowId)
             *newRowId = q->lastInsertId();
         return q->numRowsAffected();
@@ -432,14 +486,12 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *values, qsize
     // The row's texts as UTF-8 in one buffer sized for them, on the stack for short texts.
     QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     qsizetype space = 0;
-    for (int i = 0; i < count; ++i) {
-        if (const QString *text = textIn(values[i]))
-            space += toUtf8.requiredSpace(text->size());
-    }
+    for (qsizetype i = 0; i < count; ++i)
+        space += utf8SpaceOf(*values[i], toUtf8);
     QVarLengthArray<char, 1024> texts(space);
     char *utf8 = texts.data();
     for (int i = 0; i < count; ++i) {
-        if (bindOnSqlite(engine, i + 1, values[i], toUtf8, utf8) != SQLITE_OK) {
+        if (bindOnSqlite(engine, i + 1, *values[i], toUtf8, utf8) != SQLITE_OK) {
             sqlite3_clear_bindings(engine);
             return throughDriver();
         }
@@ -530,9 +582,9 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
     if (m_options.engine == Engine::Sqlite) {
         if (SqlLog::isOn())
             SqlLog::append(withIdentity());
-        QVarLengthArray<QVariant, 16> values;
+        QVarLengthArray<const QVariant *, 16> values;
         for (const auto &column : columns)
-            values.append(bindable(column.second));
+            values.append(&column.second);
         QVariant id;
         writeOnSqlite(insert, values.constData(), values.size(), &id);
         return id;

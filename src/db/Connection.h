@@ -105,7 +105,8 @@ private:
     // The next row; a row the engine fails to read throws instead of ending the rows.
     bool fetched(QSqlQuery &q, const QString &tsql) const;
     QSqlQuery prepared(const QString &tsql) const;
-    int writeOnSqlite(const QString &tsql, const QVariant *values, qsizetype count, QVariant *newRowId = nullptr);
+    int writeOnSqlite(const QString &tsql, const QVariant *const *values, qsizetype count,
+                      QVariant *newRowId = nullptr);
     // The INSERT of these columns, built again only when the table or the columns change.
     const QString &insertStatement(const QString &table, const Columns &columns);
     QVariant bindable(const QVariant &value) const;

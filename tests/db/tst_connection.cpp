@@ -110,6 +110,7 @@ void tst_Connection::boundValuesRoundTrip_data()
     QTest::newRow("date") << "日期" << QVariant(QDate(2023, 6, 9)) << "2023-06-09 00:00:00";
     QTest::newRow("date and time") << "日期" << QVariant(QDateTime(QDate(2023, 6, 9), QTime(23, 59, 58)))
                                    << "2023-06-09 23:59:58";
+    QTest::newRow("date past the year 9999") << "日期" << QVariant(QDate(10000, 1, 2)) << "10000-01-02 00:00:00";
     QTest::newRow("money") << "金额" << QVariant::fromValue(*Money::parse(QStringLiteral("1234.56"))) << "1234.56";
     QTest::newRow("truth") << "标志" << QVariant(true) << "1";
 }
