@@ -191,13 +191,13 @@ public:
             return;
         }
         if (read.lineId != 0) {
-            const auto seen = m_first.constFind(read.lineId);
-            if (seen != m_first.constEnd()) {
+            if (read.lineId == m_lastLineId) {
                 if (m_refusal.isEmpty())
-                    m_refusal = doubledMapping(*seen != read.departmentMapping, read.accountCode);
+                    m_refusal = doubledMapping(m_lastDepartmentMapping != read.departmentMapping, read.accountCode);
                 return;
             }
-            m_first.insert(read.lineId, read.departmentMapping);
+            m_lastLineId = read.lineId;
+            m_lastDepartmentMapping = read.departmentMapping;
         }
         shareVoucher(read);
         m_lines.append(std::move(read.line));
@@ -246,7 +246,10 @@ private:
     bool m_keepOutOfChart;
     QList<UploadLine> m_lines;
     QSharedDataPointer<UploadVoucher> m_lastVoucher;
-    QHash<int, QVariant> m_first; // line id -> the department mapping it was first read with
+    // The statements order a claim's lines by their key last (kClaimOrder), so a line read twice (a
+    // mapping row doubled) comes twice in a row: the last line's key and department mapping tell it.
+    int m_lastLineId = 0;
+    QVariant m_lastDepartmentMapping;
     QSet<int> m_incomplete;  // records not to list
     QString m_refusal;
 };
