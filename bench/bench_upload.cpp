@@ -312,7 +312,7 @@ QString extractionTimes()
         QElapsedTimer timer;
         timer.start();
         for (const QString &department : kDepartments)
-            extract(DBConnection(), {department, department}, criteria);
+            extract(DBConnection(), {department, department}, criteria, {});
         parts << QStringLiteral("%1 %2 ms").arg(QLatin1String(name)).arg(timer.elapsed());
     }
     return parts.join(QStringLiteral(", "));
