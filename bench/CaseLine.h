@@ -3,6 +3,7 @@
 // The one form every bench prints a case in, so that runs can be compared by reader and script:
 //   <case> N=<n> ours=<ms> floor=<ms> ratio=<r>
 //   <case> growth10x=<time at 10 N / time at N>
+//   <case>-floor growth10x=<the same of the floor>   (beside every growth of a case with a floor)
 //   <case> history10x=<time with 10 times the history / time with as much history as pending rows>
 //   <case>-floor history10x=<the same of the floor>
 //   <case> N=<n> first=<MB> second=<MB>   (memory a first and a second run added at their peaks)
@@ -20,32 +21,45 @@ inline void printCase(const char *name, qint64 n, double oursMs, double floorMs)
     std::fflush(stdout);
 }
 
-inline void printGrowth(const char *name, double atN, double atTenN)
-{
-    std::printf("%s growth10x=%.2f\n", name, atTenN / qMax(atN, 0.001));
-    std::fflush(stdout);
-}
-
-inline void printHistoryGrowth(const char *name, double withHistory, double withTenfold)
-{
-    std::printf("%s history10x=%.2f\n", name, withTenfold / qMax(withHistory, 0.001));
-    std::fflush(stdout);
-}
-
 // A case's and its floor's medians, in milliseconds.
 struct Medians
 {
-    qint64 ours = 0;
-    qint64 floor = 0;
+    double ours = 0;
+    double floor = 0;
 };
 
-// The history growth of our side and, beside it, of the floor (`<case>-floor`), so that a load burst
-// that moved both is told from a slowdown of ours.
+// One side's growth: `<case> <what>=<atTenfold / atOne>`.
+inline void printGrowthLine(const char *name, const char *what, double atOne, double atTenfold)
+{
+    std::printf("%s %s=%.2f\n", name, what, atTenfold / qMax(atOne, 0.001));
+    std::fflush(stdout);
+}
+
+// Our growth and, beside it, the floor's (`<case>-floor`), so that a load burst that moved both is
+// told from a slowdown of ours.
+inline void printBothGrowths(const char *name, const char *what, const Medians &atOne, const Medians &atTenfold)
+{
+    printGrowthLine(name, what, atOne.ours, atTenfold.ours);
+    const QByteArray floorName = QByteArray(name) + "-floor";
+    printGrowthLine(floorName.constData(), what, atOne.floor, atTenfold.floor);
+}
+
+// The growth from N to 10 N, ours and the floor's.
+inline void printGrowths(const char *name, const Medians &atN, const Medians &atTenN)
+{
+    printBothGrowths(name, "growth10x", atN, atTenN);
+}
+
+// The growth of a case measured without a floor.
+inline void printFloorlessGrowth(const char *name, double atN, double atTenN)
+{
+    printGrowthLine(name, "growth10x", atN, atTenN);
+}
+
+// The growth with ten times the history, ours and the floor's.
 inline void printHistoryGrowths(const char *name, const Medians &withHistory, const Medians &withTenfold)
 {
-    printHistoryGrowth(name, double(withHistory.ours), double(withTenfold.ours));
-    const QByteArray floorName = QByteArray(name) + "-floor";
-    printHistoryGrowth(floorName.constData(), double(withHistory.floor), double(withTenfold.floor));
+    printBothGrowths(name, "history10x", withHistory, withTenfold);
 }
 
 inline void printPeak(const char *name, qint64 n, double mb)

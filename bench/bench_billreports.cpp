@@ -220,7 +220,7 @@ void summary(sqlite3 *bare)
 // list's rows and headings undrawn, which the refresh's repaint draws. The per-bill growth from 10 000 to 100 000 bills is the reads' and the floor's.
 void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
 {
-    QList<double> reads, floors, refreshes;
+    QList<Medians> reads, refreshes;
     for (const int size : kDetailSizes) {
         const QString book = detailBook(size);
         const QByteArray bookText = book.toUtf8();
@@ -274,15 +274,13 @@ void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
         printCase("book-detail-window", size, shown, refreshEngine);
         printCase("book-detail-window-work", size, spreadOf(works).median, refreshEngine);
         printCase("book-detail-window-drawing", size, spreadOf(drawings).median, frame);
-        reads << gateway;
-        floors << engine;
-        refreshes << shown;
+        reads << Medians{gateway, engine};
+        refreshes << Medians{shown, refreshEngine};
     }
     if (reads.size() < 3)
         return;
-    printGrowth("book-detail", reads[1], reads[2]);
-    printGrowth("book-detail-floor", floors[1], floors[2]);
-    printGrowth("book-detail-window", refreshes[1], refreshes[2]);
+    printGrowths("book-detail", reads[1], reads[2]);
+    printGrowths("book-detail-window", refreshes[1], refreshes[2]);
 }
 
 } // namespace

@@ -188,7 +188,7 @@ Medians timeList(const char *name, const QTemporaryDir &dir, QTextStream &out, c
     }
     sqlite3_close(bare);
     out.flush();
-    const Medians medians{spreadOf(listTimes).median, spreadOf(bareTimes).median};
+    const Medians medians{double(spreadOf(listTimes).median), double(spreadOf(bareTimes).median)};
     printCase(name, bareRows, medians.ours, medians.floor);
     CloseDBConnection();
     return medians;

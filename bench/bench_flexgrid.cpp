@@ -234,7 +234,7 @@ int main(int argc, char **argv)
     out << "  slip lines shown (no floor): " << kRecords / 10 << " lines " << small << " ms, " << kRecords
         << " lines " << large << " ms\n";
     out.flush();
-    printGrowth("flexgrid-slip", double(small), double(large));
+    printFloorlessGrowth("flexgrid-slip", double(small), double(large));
     followMarks(out);
     return 0;
 }

@@ -214,7 +214,6 @@ int main(int argc, char **argv)
     if (isSmokeRun())
         return 0;
     const auto [oursAtTenN, floorAtTenN] = runAt(folder, 100000);
-    printGrowth("income-audit-tree", oursAtN.tree, oursAtTenN.tree);
-    printGrowth("income-audit-tree-floor", floorAtN.tree, floorAtTenN.tree);
+    printGrowths("income-audit-tree", {oursAtN.tree, floorAtN.tree}, {oursAtTenN.tree, floorAtTenN.tree});
     return 0;
 }

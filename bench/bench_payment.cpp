@@ -282,8 +282,8 @@ void benchNumbering(QTextStream &out, const BenchDatabase::Folder &folder)
     out << "    numbers shown in the grid:               " << spreadOf(showing).median << " ms\n";
 }
 
-// The case at `count` claims; returns our median.
-qint64 benchConfirmation(const BenchDatabase::Folder &folder, int count)
+// The case at `count` claims; returns our median and the floor's.
+Medians benchConfirmation(const BenchDatabase::Folder &folder, int count)
 {
     const QString fixture = folder.fixture();
     const QString copy = folder.copy();
@@ -306,9 +306,9 @@ qint64 benchConfirmation(const BenchDatabase::Folder &folder, int count)
         bare.append(floor);
     }
     CloseDBConnection();
-    const qint64 ours = spreadOf(confirmed).median;
-    printCase("payment-confirm", count, double(ours), double(spreadOf(bare).median));
-    return ours;
+    const Medians medians{double(spreadOf(confirmed).median), double(spreadOf(bare).median)};
+    printCase("payment-confirm", count, medians.ours, medians.floor);
+    return medians;
 }
 
 } // namespace
@@ -325,10 +325,10 @@ int main(int argc, char **argv)
     out << "  every " << kContractEvery << "th claim a contract payment, every " << kGeneratedEvery
         << "th shared by two; medians of " << kRuns << " runs\n";
     out.flush();
-    const qint64 atN = benchConfirmation(folder, kClaimCounts[0]);
+    const Medians atN = benchConfirmation(folder, kClaimCounts[0]);
     if (!isSmokeRun()) {
-        const qint64 atTenN = benchConfirmation(folder, kClaimCounts[1]);
-        printGrowth("payment-confirm", double(atN), double(atTenN));
+        const Medians atTenN = benchConfirmation(folder, kClaimCounts[1]);
+        printGrowths("payment-confirm", atN, atTenN);
     }
     benchNumbering(out, folder);
     Dialogs::setResponder(nullptr);

@@ -238,8 +238,8 @@ struct Floor
     }
 };
 
-// The case at `rows` sealings below; returns our median.
-double runAt(const BenchDatabase::Folder &folder, int rows)
+// The case at `rows` sealings below; returns our median and the floor's.
+Medians runAt(const BenchDatabase::Folder &folder, int rows)
 {
     buildFixture(folder.fixture(), rows);
     BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
@@ -259,9 +259,9 @@ double runAt(const BenchDatabase::Folder &folder, int rows)
         }
     }
     CloseDBConnection();
-    const double o = spreadOf(ours).median;
-    printCase("sealing", rows, o, spreadOf(bare).median);
-    return o;
+    const Medians medians{spreadOf(ours).median, spreadOf(bare).median};
+    printCase("sealing", rows, medians.ours, medians.floor);
+    return medians;
 }
 
 } // namespace
@@ -272,10 +272,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const BenchDatabase::Folder folder;
     std::printf("  list + seal + unseal, median of %d rounds\n", kRounds);
-    const double atN = runAt(folder, 10000);
+    const Medians atN = runAt(folder, 10000);
     if (isSmokeRun())
         return 0;
-    const double atTenN = runAt(folder, 100000);
-    printGrowth("sealing", atN, atTenN);
+    const Medians atTenN = runAt(folder, 100000);
+    printGrowths("sealing", atN, atTenN);
     return 0;
 }

@@ -167,8 +167,8 @@ struct Floor
 };
 
 // The browser's listing and the floor in turn, each once before the runs; the medians printed as
-// the case at N = the slips listed. Returns the listing's median.
-double timeListing(const QTemporaryDir &dir, const char *name, int listed, int runs, QTextStream &out)
+// the case at N = the slips listed. Returns the listing's median and the floor's.
+Medians timeListing(const QTemporaryDir &dir, const char *name, int listed, int runs, QTextStream &out)
 {
     const QString path = dir.filePath(QStringLiteral("%1-%2.sqlite").arg(QLatin1String(name)).arg(listed));
     if (QLatin1String(name) == QLatin1String(kOffice))
@@ -196,10 +196,10 @@ double timeListing(const QTemporaryDir &dir, const char *name, int listed, int r
     out.flush();
     delete w;
     CloseDBConnection();
-    const double oursMs = double(spreadOf(ours).median);
-    printCase(name, listed, oursMs, double(spreadOf(bare).median));
+    const Medians medians{double(spreadOf(ours).median), double(spreadOf(bare).median)};
+    printCase(name, listed, medians.ours, medians.floor);
     QFile::remove(path);
-    return oursMs;
+    return medians;
 }
 
 } // namespace
@@ -213,11 +213,11 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     QTextStream out(stdout);
     for (const char *name : {kOffice, kRandom}) {
-        const double atN = timeListing(dir, name, kSlips, kRuns, out);
+        const Medians atN = timeListing(dir, name, kSlips, kRuns, out);
         if (isSmokeRun())
             continue;
-        const double atTenN = timeListing(dir, name, 10 * kSlips, 3, out);
-        printGrowth(name, atN, atTenN);
+        const Medians atTenN = timeListing(dir, name, 10 * kSlips, 3, out);
+        printGrowths(name, atN, atTenN);
     }
     Dialogs::setResponder(nullptr);
     return 0;

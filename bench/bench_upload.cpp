@@ -312,7 +312,7 @@ QString extractionTimes()
         QElapsedTimer timer;
         timer.start();
         for (const QString &department : kDepartments)
-            extract(DBConnection(), {department, department}, criteria);
+            extract(DBConnection(), {department, department}, criteria, {});
         parts << QStringLiteral("%1 %2 ms").arg(QLatin1String(name)).arg(timer.elapsed());
     }
     return parts.join(QStringLiteral(", "));
@@ -348,7 +348,7 @@ Medians timeListing(const char *name, const QTemporaryDir &dir, const FileShape 
     out << "  " << listed << " upload lines from " << bareRows << " claim lines; by extraction: "
         << extractionTimes() << "\n";
     out.flush();
-    const Medians medians{spreadOf(listTimes).median, spreadOf(bareTimes).median};
+    const Medians medians{double(spreadOf(listTimes).median), double(spreadOf(bareTimes).median)};
     printCase(name, bareRows, medians.ours, medians.floor);
     CloseDBConnection();
     return medians;
@@ -431,7 +431,7 @@ int main(int argc, char *argv[])
     const Medians atN = timeListing("upload-list", dir, {}, timedRuns(kRuns), out);
     if (!isSmokeRun()) {
         const Medians atTenN = timeListing("upload-list", dir, tenN, 3, out);
-        printGrowth("upload-list", double(atN.ours), double(atTenN.ours));
+        printGrowths("upload-list", atN, atTenN);
         // The same pending claims behind as many, then ten times as many, of the years before.
         const Medians withHistory =
             timeListing("upload-list-history", dir, {kClaimsPerDepartment, kClaimsPerDepartment}, kRuns, out);

@@ -207,8 +207,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The case at `claims` vouchers; returns our median.
-double runAt(const BenchDatabase::Folder &folder, int claims)
+// The case at `claims` vouchers; returns our median and the floor's.
+Medians runAt(const BenchDatabase::Folder &folder, int claims)
 {
     buildFixture(folder.fixture(), claims);
     BenchDatabase::connectToCopy(folder.fixture(), folder.copy());
@@ -236,9 +236,9 @@ double runAt(const BenchDatabase::Folder &folder, int claims)
     if (sheets.back().texts.size() < 30 || sheets.back().lines.empty())
         qFatal("the last voucher drew %d texts", int(sheets.back().texts.size()));
     CloseDBConnection();
-    const double o = median(ours);
-    printCase("voucher-print", claims, o, median(floor));
-    return o;
+    const Medians medians{median(ours), median(floor)};
+    printCase("voucher-print", claims, medians.ours, medians.floor);
+    return medians;
 }
 
 } // namespace
@@ -251,10 +251,10 @@ int main(int argc, char **argv)
     Dialogs::setResponder(&noDialogs);
     const BenchDatabase::Folder folder;
     std::printf("  median of %d rounds, one print job a voucher\n", kRounds);
-    const double atN = runAt(folder, 50);
+    const Medians atN = runAt(folder, 50);
     if (isSmokeRun())
         return 0;
-    const double atTenN = runAt(folder, 500);
-    printGrowth("voucher-print", atN, atTenN);
+    const Medians atTenN = runAt(folder, 500);
+    printGrowths("voucher-print", atN, atTenN);
     return 0;
 }

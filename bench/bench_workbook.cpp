@@ -135,8 +135,8 @@ double cpuMs(Work work)
 }
 
 // Ours and the floor in turns, each on a fresh copy of the workbook, after one untimed turn;
-// returns ours' median.
-double sheetsCase(const QTemporaryDir &dir, const char *name, int sheets, bool matched)
+// returns ours' median and the floor's.
+Medians sheetsCase(const QTemporaryDir &dir, const char *name, int sheets, bool matched)
 {
     const QString source = dir.filePath(QStringLiteral("sheets-source.xlsx"));
     const QString path = dir.filePath(QStringLiteral("sheets.xlsx"));
@@ -164,15 +164,16 @@ double sheetsCase(const QTemporaryDir &dir, const char *name, int sheets, bool m
             floor.append(floorMs);
         }
     }
-    printCase(name, sheets, spreadOf(ours).median, spreadOf(floor).median);
-    return spreadOf(ours).median;
+    const Medians medians{spreadOf(ours).median, spreadOf(floor).median};
+    printCase(name, sheets, medians.ours, medians.floor);
+    return medians;
 }
 
 void sheetsGrowth(const QTemporaryDir &dir, const char *name, int sheets, bool matched)
 {
-    const double atN = sheetsCase(dir, name, sheets, matched);
+    const Medians atN = sheetsCase(dir, name, sheets, matched);
     if (!isSmokeRun())
-        printGrowth(name, atN, sheetsCase(dir, name, sheets * 10, matched));
+        printGrowths(name, atN, sheetsCase(dir, name, sheets * 10, matched));
 }
 
 } // namespace

@@ -224,6 +224,9 @@ void tst_VoucherExtraction::extraction_data()
                + voucher(30, "ZZ1", 1, "[凭证日期] = '2024-02-29 18:00:00'") + voucherLine(30, "6001", "0", "2")
                + voucher(31, "ZZ2", 1, "[凭证日期] = '2024-02-29'") + voucherLine(31, "6001", "0", "2")
         << true << QStringList{};
+    QTest::newRow("a voucher left out whole leaves the claim of the same key listed")
+        << claim(7, "BX7") + claimLine(7, "660201", "纸", "3") + voucher(7, "SZ7", 0) + voucherLine(7, "6602", "0", "1")
+        << false << QStringList{"付款凭证|BX7|2024-03-05|纸|660201|办公费|3.00|0.00|P660201|7"};
     QTest::newRow("payment, income and transfer lines in this order")
         << voucher(31, "ZZ1", 1) + voucherLine(31, "6001", "0", "2") + voucher(30, "SZ1", 0) + voucherLine(30, "6001", "0", "1")
                + claim(1, "BX9") + claimLine(1, "660201", "纸", "3")

@@ -158,14 +158,10 @@ Outcome UploadDocument::list(const QList<VoucherExtraction::Department> &departm
         for (const auto &department : departments) {
             for (auto extract : {VoucherExtraction::paymentLines, VoucherExtraction::costSharingLines,
                                  VoucherExtraction::incomeLines, VoucherExtraction::transferLines}) {
-                VoucherExtraction::Extracted part = extract(m_connection, department, criteria);
+                VoucherExtraction::Extracted part = extract(m_connection, department, criteria, std::move(lines));
                 if (!part.refusal.isEmpty())
                     return Outcome::refused(part.refusal, Dialogs::Icon::Information, kSystemHint);
-                // The first part's rows are taken over, not moved into a second block of their size.
-                if (lines.isEmpty())
-                    lines = std::move(part.lines);
-                else
-                    lines.append(std::move(part.lines));
+                lines = std::move(part.lines);
             }
         }
         Dialogs::Message held = leaveOutHeldElsewhere(m_connection, lines, userId, m_batch.endingUploadId());

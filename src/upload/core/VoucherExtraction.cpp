@@ -170,9 +170,16 @@ QString outOfRangeRefusal(const QString &record, const QString &number, int id)
 class Collector
 {
 public:
-    // `keepOutOfChart` lists a record with a line whose account is missing from the chart, the line in red.
-    Collector(const Department &department, const QString &package, bool keepUnmapped, bool keepOutOfChart = false)
-        : m_department(department), m_package(package), m_keepUnmapped(keepUnmapped), m_keepOutOfChart(keepOutOfChart)
+    // Its lines go after `before`, the list so far. `keepOutOfChart` lists a record with a line whose
+    // account is missing from the chart, the line in red.
+    Collector(QList<UploadLine> before, const Department &department, const QString &package, bool keepUnmapped,
+              bool keepOutOfChart = false)
+        : m_department(department)
+        , m_package(package)
+        , m_keepUnmapped(keepUnmapped)
+        , m_keepOutOfChart(keepOutOfChart)
+        , m_lines(std::move(before))
+        , m_start(m_lines.size())
     {}
 
     void add(Read read)
@@ -191,13 +198,13 @@ public:
             return;
         }
         if (read.lineId != 0) {
-            const auto seen = m_first.constFind(read.lineId);
-            if (seen != m_first.constEnd()) {
+            if (read.lineId == m_lastLineId) {
                 if (m_refusal.isEmpty())
-                    m_refusal = doubledMapping(*seen != read.departmentMapping, read.accountCode);
+                    m_refusal = doubledMapping(m_lastDepartmentMapping != read.departmentMapping, read.accountCode);
                 return;
             }
-            m_first.insert(read.lineId, read.departmentMapping);
+            m_lastLineId = read.lineId;
+            m_lastDepartmentMapping = read.departmentMapping;
         }
         shareVoucher(read);
         m_lines.append(std::move(read.line));
@@ -211,8 +218,12 @@ public:
         out.refusal = m_refusal;
         if (!m_refusal.isEmpty())
             return out;
-        if (!m_incomplete.isEmpty())
-            m_lines.removeIf([this](const UploadLine &line) { return m_incomplete.contains(line.voucher->id); });
+        if (!m_incomplete.isEmpty()) {
+            const auto kept = std::remove_if(m_lines.begin() + m_start, m_lines.end(), [this](const UploadLine &line) {
+                return m_incomplete.contains(line.voucher->id);
+            });
+            m_lines.erase(kept, m_lines.end());
+        }
         out.lines = std::move(m_lines);
         return out;
     }
@@ -245,8 +256,12 @@ private:
     bool m_keepUnmapped;
     bool m_keepOutOfChart;
     QList<UploadLine> m_lines;
+    qsizetype m_start; // where its own lines begin: records left out are sought among them alone
     QSharedDataPointer<UploadVoucher> m_lastVoucher;
-    QHash<int, QVariant> m_first; // line id -> the department mapping it was first read with
+    // The statements order a claim's lines by their key last (kClaimOrder), so a line read twice (a
+    // mapping row doubled) comes twice in a row: the last line's key and department mapping tell it.
+    int m_lastLineId = 0;
+    QVariant m_lastDepartmentMapping;
     QSet<int> m_incomplete;  // records not to list
     QString m_refusal;
 };
@@ -418,7 +433,7 @@ QVariantList voucherParams(const QString &departmentCode, const QDate &firstDay)
 }
 
 Extracted voucherLines(Connection &connection, const Department &department, const Criteria &criteria,
-                       const VoucherQuery &query, VoucherDate date)
+                       const VoucherQuery &query, VoucherDate date, QList<UploadLine> before)
 {
     const auto defaults = UploadSettings::DefaultAccounts::read();
     const QString departmentText = department.text();
@@ -426,7 +441,7 @@ Extracted voucherLines(Connection &connection, const Department &department, con
                                     QVariantList{criteria.package, criteria.package, criteria.package, criteria.package}
                                         + voucherParams(department.code, criteria.voucherStart));
     DateTexts dates;
-    Collector collector(department, criteria.package, criteria.keepUnmapped);
+    Collector collector(std::move(before), department, criteria.package, criteria.keepUnmapped);
     while (rs.next())
         collector.add(readVoucher(rs, departmentText, query.kind, date, defaults, dates));
     return collector.result();
@@ -441,7 +456,8 @@ QDate monthEnd(const QDate &date)
     return QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1);
 }
 
-Extracted paymentLines(Connection &connection, const Department &department, const Criteria &criteria)
+Extracted paymentLines(Connection &connection, const Department &department, const Criteria &criteria,
+                       QList<UploadLine> before)
 {
     const auto defaults = UploadSettings::DefaultAccounts::read();
     const QString departmentText = department.text();
@@ -451,7 +467,7 @@ Extracted paymentLines(Connection &connection, const Department &department, con
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, criteria.voucherStart,
                                           criteria.claimStart, department.code});
     DateTexts dates;
-    Collector collector(department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
+    Collector collector(std::move(before), department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
     while (rs.next())
         collector.add(readClaim(rs, departmentText, ClaimDate::Paid, false, defaults, dates));
     return collector.result();
@@ -459,7 +475,8 @@ Extracted paymentLines(Connection &connection, const Department &department, con
 
 // The generated claims not yet uploaded are few, whatever the years of shares before them: they drive
 // the read through the index of pending claims, each tested against its department's share.
-Extracted costSharingLines(Connection &connection, const Department &department, const Criteria &criteria)
+Extracted costSharingLines(Connection &connection, const Department &department, const Criteria &criteria,
+                           QList<UploadLine> before)
 {
     const auto defaults = UploadSettings::DefaultAccounts::read();
     const QString departmentText = department.text();
@@ -476,20 +493,22 @@ Extracted costSharingLines(Connection &connection, const Department &department,
     Recordset rs = connection.query(sql, {criteria.package, criteria.package, criteria.package, department.code,
                                           criteria.voucherStart, criteria.claimStart});
     DateTexts dates;
-    Collector collector(department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
+    Collector collector(std::move(before), department, criteria.package, criteria.keepUnmapped, criteria.keepUnmapped);
     while (rs.next())
         collector.add(readClaim(rs, departmentText, ClaimDate::Paid, true, defaults, dates));
     return collector.result();
 }
 
-Extracted incomeLines(Connection &connection, const Department &department, const Criteria &criteria)
+Extracted incomeLines(Connection &connection, const Department &department, const Criteria &criteria,
+                      QList<UploadLine> before)
 {
-    return voucherLines(connection, department, criteria, kIncome, VoucherDate::Approved);
+    return voucherLines(connection, department, criteria, kIncome, VoucherDate::Approved, std::move(before));
 }
 
-Extracted transferLines(Connection &connection, const Department &department, const Criteria &criteria)
+Extracted transferLines(Connection &connection, const Department &department, const Criteria &criteria,
+                        QList<UploadLine> before)
 {
-    return voucherLines(connection, department, criteria, kTransfer, VoucherDate::MonthEnd);
+    return voucherLines(connection, department, criteria, kTransfer, VoucherDate::MonthEnd, std::move(before));
 }
 
 Extracted olderLines(Connection &connection, const Department &department, const QString &package)
@@ -502,7 +521,7 @@ Extracted olderLines(Connection &connection, const Department &department, const
             + kClaimOrder;
         Recordset rs = connection.query(sql, {package, package, kOlderFirstDay, department.code});
         DateTexts dates;
-    Collector collector(department, package, true);
+        Collector collector({}, department, package, true);
         while (rs.next())
             collector.add(readClaim(rs, departmentText, ClaimDate::Submitted, false, defaults, dates));
         out = collector.result();
@@ -515,7 +534,7 @@ Extracted olderLines(Connection &connection, const Department &department, const
         Recordset rs = connection.query(voucherSelect(false) + voucherWhere(query),
                                         QVariantList{package, package} + voucherParams(department.code, kOlderFirstDay));
         DateTexts dates;
-        Collector collector(department, package, true);
+        Collector collector({}, department, package, true);
         while (rs.next())
             collector.add(readVoucher(rs, departmentText, query.kind, dated, defaults, dates));
         Extracted part = collector.result();
