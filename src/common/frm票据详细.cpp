@@ -88,8 +88,8 @@ QList<ListColumn<Bill>> detailColumns()
             textColumn([](const Bill &b) { return statusText(b); })};
 }
 
-// Every column as wide as its widest text: the numbers of a long book, lines annotated with their
-// voucher state, are read in full.
+// Every column as wide as its widest text: the detail list's numbers, names and states are read in
+// full.
 void widenToAllTexts(FlexGrid *grid)
 {
     for (int c = 0; c < grid->cols(); ++c)
@@ -420,7 +420,11 @@ void frm票据详细::fillList()
 {
     m_billGrid->setRedraw(false);
     makeTypedList(m_document.bills(), billColumns())->show(m_billGrid);
-    widenToAllTexts(m_billGrid);
+    // A book's lines are read in full without each one measured: the last number and the longest
+    // lines are as wide as any.
+    const QFontMetrics metrics = m_billGrid->fontMetrics();
+    widenToLongestTexts(m_billGrid, 0, {QString::number(m_document.bills().size())}, metrics);
+    widenToLongestTexts(m_billGrid, 1, longestLines(m_document.bills()), metrics);
     m_billGrid->setRedraw(true);
 }
 
