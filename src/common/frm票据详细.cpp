@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -329,7 +330,12 @@ bool frm票据详细::readBills(bool forBillList)
     }
     // A failure's box hands the activation back, as a refusal's does.
     m_skipActivation = isActiveWindow();
+    FlexGrid *list = forBillList ? m_billGrid : m_detailGrid;
     const bool read = Presenter::run([&] {
+        // The list waits for the rows read, so that the old rows going first do not lay it out
+        // empty and then full again; it shows them before any box.
+        list->setRedraw(false);
+        const auto shown = qScopeGuard([list] { list->setRedraw(true); });
         return forBillList ? m_document.refresh(m_bookEdit->text(), filter(), from, to)
                            : m_document.readDetail(m_bookEdit->text(), filter(), from, to);
     }, this, kFailure);

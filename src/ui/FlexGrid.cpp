@@ -524,14 +524,22 @@ void FlexGrid::setRedraw(bool redraw)
     if (redraw == m_model->redraw())
         return;
     if (!redraw) {
-        setUpdatesEnabled(false);
+        showCells(false);
         m_model->setRedraw(false);
         return;
     }
     m_model->setRedraw(true);
     if (m_mergeMode != MergeNever)
         applyMerges();
-    setUpdatesEnabled(true);
+    showCells(true);
+}
+
+// Only the cells and headings wait for a redraw: the frame and the scroll bars repaint themselves
+// when they change, so a redraw that leaves them as they were does not paint them again.
+void FlexGrid::showCells(bool shown)
+{
+    viewport()->setUpdatesEnabled(shown);
+    horizontalHeader()->setUpdatesEnabled(shown);
 }
 
 void FlexGrid::setSelectionMode(GridSelectionMode mode)

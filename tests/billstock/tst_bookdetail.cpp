@@ -5,6 +5,7 @@
 #include "reporting/frmToExcel.h"
 #include "support/Controls.h"
 #include "support/EngineSteps.h"
+#include "support/PaintCount.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -57,6 +59,7 @@ private slots:
     void longestLineIsReadWherever_data();
     void longestLineIsReadWherever();
     void longBookIsNotMeasuredLineByLine();
+    void refreshRepaintsTheRowsAlone();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -524,6 +527,27 @@ void tst_BookDetail::longBookIsNotMeasuredLineByLine()
     QCOMPARE_LE(fitted, 1 + 3);
     QVERIFY(twipsToPixels(list->colWidth(0)) >= list->fontMetrics().horizontalAdvance(QStringLiteral("10008"))
                                                     + textMargins(list));
+}
+
+// "刷新" of the book shown paints its list's rows again, not its scroll bar, which stands as it
+// stood: the old rows going first leave no empty list to be laid out between.
+void tst_BookDetail::refreshRepaintsTheRowsAlone()
+{
+    addPlainBills(300);
+    m_window->resize(1200, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
+    auto *refresh = control<QPushButton>(m_window.get(), QStringLiteral("Command2"));
+    refresh->click();
+    QCoreApplication::processEvents();
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    const PaintCount rows(list->viewport());
+    const PaintCount scrollBar(list->verticalScrollBar());
+    refresh->click();
+    list->viewport()->repaint();
+    QVERIFY(rows.count() > 0);
+    QCOMPARE(scrollBar.count(), 0);
 }
 
 QTEST_MAIN(tst_BookDetail)

@@ -3,6 +3,7 @@
 #include "ui/FlexGridRows.h"
 #include "ui/Twips.h"
 #include "support/Gestures.h"
+#include "support/PaintCount.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -151,6 +152,7 @@ private slots:
     void rowHeightMinRaisesRowsWithoutTheirOwn();
     void bulkFill_data();
     void bulkFill();
+    void redrawRepaintsCellsAndHeadingsAlone();
 };
 
 void tst_FlexGrid::sizeChangesKeepOrDropText_data()
@@ -1151,6 +1153,26 @@ void tst_FlexGrid::noHighLightPaintsTheCellsOwnColour()
         QVERIFY(shown != grid.palette().color(QPalette::Base));
     else
         QCOMPARE(shown, back.isValid() ? back : grid.palette().color(QPalette::Base));
+}
+
+// Redraw turned back on paints again the cells and headings it held back; the scroll bars, which
+// stand as they stood, are not painted again.
+void tst_FlexGrid::redrawRepaintsCellsAndHeadingsAlone()
+{
+    FlexGrid grid;
+    fillNamed(grid, 60, 3);
+    QVERIFY(showAndWait(grid, {400, 300}));
+    QVERIFY(grid.verticalScrollBar()->isVisible());
+    const PaintCount cells(grid.viewport());
+    const PaintCount headings(grid.horizontalHeader()->viewport());
+    const PaintCount scrollBar(grid.verticalScrollBar());
+    grid.setRedraw(false);
+    grid.setTextMatrix(5, 1, QStringLiteral("changed"));
+    grid.setRedraw(true);
+    grid.viewport()->repaint();
+    QVERIFY(cells.count() > 0);
+    QVERIFY(headings.count() > 0);
+    QCOMPARE(scrollBar.count(), 0);
 }
 
 QTEST_MAIN(tst_FlexGrid)
