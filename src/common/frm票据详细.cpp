@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -88,8 +89,8 @@ QList<ListColumn<Bill>> detailColumns()
             textColumn([](const Bill &b) { return statusText(b); })};
 }
 
-// Every column as wide as its widest text: the numbers of a long book, lines annotated with their
-// voucher state, are read in full.
+// Every column as wide as its widest text: the detail list's numbers, names and states are read in
+// full.
 void widenToAllTexts(FlexGrid *grid)
 {
     for (int c = 0; c < grid->cols(); ++c)
@@ -329,7 +330,12 @@ bool frm票据详细::readBills(bool forBillList)
     }
     // A failure's box hands the activation back, as a refusal's does.
     m_skipActivation = isActiveWindow();
+    FlexGrid *list = forBillList ? m_billGrid : m_detailGrid;
     const bool read = Presenter::run([&] {
+        // The list waits for the rows read, so that the old rows going first do not lay it out
+        // empty and then full again; it shows them before any box.
+        list->setRedraw(false);
+        const auto shown = qScopeGuard([list] { list->setRedraw(true); });
         return forBillList ? m_document.refresh(m_bookEdit->text(), filter(), from, to)
                            : m_document.readDetail(m_bookEdit->text(), filter(), from, to);
     }, this, kFailure);
@@ -420,7 +426,11 @@ void frm票据详细::fillList()
 {
     m_billGrid->setRedraw(false);
     makeTypedList(m_document.bills(), billColumns())->show(m_billGrid);
-    widenToAllTexts(m_billGrid);
+    // A book's lines are read in full without each one measured: the last number and the longest
+    // lines are as wide as any.
+    const QFontMetrics metrics = m_billGrid->fontMetrics();
+    widenToLongestTexts(m_billGrid, 0, {QString::number(m_document.bills().size())}, metrics);
+    widenToLongestTexts(m_billGrid, 1, longestLines(m_document.bills()), metrics);
     m_billGrid->setRedraw(true);
 }
 

@@ -12,6 +12,12 @@ void widenToRow(FlexGrid *grid, int row, int firstCol, int lastCol, const QFontM
     }
 }
 
+namespace {
+
+qint64 g_textsFitted = 0;
+
+} // namespace
+
 ColumnWidths::ColumnWidths(FlexGrid *grid, int count, const QFontMetrics &metrics, int extraTwips)
     : m_grid(grid)
     , m_metrics(metrics)
@@ -29,6 +35,7 @@ ColumnWidths::ColumnWidths(FlexGrid *grid, int count, const QFontMetrics &metric
 
 void ColumnWidths::fit(int col, const QString &text)
 {
+    ++g_textsFitted;
     if (col >= m_widths.size())
         return;
     int &width = m_widths[col];
@@ -39,6 +46,11 @@ void ColumnWidths::fit(int col, const QString &text)
         return;
     width = qMax(width, pixelsToTwips(m_metrics.horizontalAdvance(text)) + m_extraTwips);
     m_lastMeasured[col] = text;
+}
+
+qint64 ColumnWidths::textsFitted()
+{
+    return g_textsFitted;
 }
 
 void ColumnWidths::apply()

@@ -21,6 +21,9 @@ public:
     void fit(int col, const QString &text);
     void apply();
 
+    // How many texts all widenings have fitted: tests see by it that a long list is not read whole.
+    static qint64 textsFitted();
+
 private:
     // The widest the text can be, in pixels; -1 when it holds a character of unknown width.
     int upperBound(const QString &text) const;

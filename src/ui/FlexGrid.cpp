@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 
+#include "CellTexts.h"
 #include "FlexGridModel.h"
 #include "Twips.h"
 
@@ -47,6 +48,7 @@ QList<int> sorted(const QSet<int> &set)
 
 // Paints cell pictures with their own alignment, and drops the selection
 // colour when highlighting is off, framing the cell the keys are on instead.
+// A plain cell's text stays laid out for the next repaint (CellTexts).
 class CellDelegate : public QStyledItemDelegate
 {
 public:
@@ -79,12 +81,15 @@ public:
     }
 
 private:
-    static void paintCell(QPainter *painter, QStyleOptionViewItem &opt, const QModelIndex &index)
+    void paintCell(QPainter *painter, QStyleOptionViewItem &opt, const QModelIndex &index) const
     {
         QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         const QPixmap picture = index.data(FlexGridModel::PictureRole).value<QPixmap>();
         if (picture.isNull()) {
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+            if (CellTexts::drawsAlone(opt))
+                m_texts.draw(painter, opt, style);
+            else
+                style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
             return;
         }
         const QString text = opt.text;
@@ -138,6 +143,7 @@ private:
     }
 
     FlexGrid *m_grid;
+    mutable CellTexts m_texts;
 };
 
 } // namespace
@@ -524,14 +530,22 @@ void FlexGrid::setRedraw(bool redraw)
     if (redraw == m_model->redraw())
         return;
     if (!redraw) {
-        setUpdatesEnabled(false);
+        showCells(false);
         m_model->setRedraw(false);
         return;
     }
     m_model->setRedraw(true);
     if (m_mergeMode != MergeNever)
         applyMerges();
-    setUpdatesEnabled(true);
+    showCells(true);
+}
+
+// Only the cells and headings wait for a redraw: the frame and the scroll bars repaint themselves
+// when they change, so a redraw that leaves them as they were does not paint them again.
+void FlexGrid::showCells(bool shown)
+{
+    viewport()->setUpdatesEnabled(shown);
+    horizontalHeader()->setUpdatesEnabled(shown);
 }
 
 void FlexGrid::setSelectionMode(GridSelectionMode mode)

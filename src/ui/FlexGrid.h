@@ -175,6 +175,7 @@ private:
     void applyRowHeight(int viewRow);
     void applyRowHeights();
     void applyHeadingHeight();
+    void showCells(bool shown);
     int defaultRowHeight() const;
     void mergeColumn(int col, QList<bool> &covered);
     void mergeRowCells(int row, QList<bool> &covered);

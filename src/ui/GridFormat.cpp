@@ -53,6 +53,14 @@ void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)
     widths.apply();
 }
 
+void widenToLongestTexts(FlexGrid *grid, int col, const QStringList &longest, const QFontMetrics &metrics)
+{
+    ColumnWidths widths(grid, col + 1, metrics, 90);
+    for (const QString &text : longest)
+        widths.fit(col, text);
+    widths.apply();
+}
+
 void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin)
 {
     const int spread = lastCol - firstCol + 1;

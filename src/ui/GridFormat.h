@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class FlexGrid;
 class QFontMetrics;
@@ -25,3 +26,7 @@ void widenToHeadings(FlexGrid *grid);
 
 // Widens the column to its texts in every row plus 90 twips in `metrics`; a column is never narrowed.
 void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics);
+
+// The same for a long list whose owner knows its longest texts: no cell's text is longer than one
+// of `longest` but in its digits, which a text font draws at one width. Those alone are measured.
+void widenToLongestTexts(FlexGrid *grid, int col, const QStringList &longest, const QFontMetrics &metrics);

@@ -1,9 +1,11 @@
 #include "common/frm票据详细.h"
+#include "ui/ColumnWidths.h"
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "reporting/frmToExcel.h"
 #include "support/Controls.h"
 #include "support/EngineSteps.h"
+#include "support/PaintCount.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 #include "support/Xlsx.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -53,11 +56,17 @@ private slots:
     void oldListGoesBeforeTheRead();
     void longBookShowsWholeNumbers_data();
     void longBookShowsWholeNumbers();
+    void longestLineIsReadWherever_data();
+    void longestLineIsReadWherever();
+    void longBookIsNotMeasuredLineByLine();
+    void refreshRepaintsTheRowsAlone();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<frm票据详细> m_window;
     int rowOf(const QString &number) const;
+    void addPlainBills(int count, int skipped = 0);
+    int textMargins(const FlexGrid *grid) const;
 };
 
 void tst_BookDetail::init()
@@ -460,6 +469,85 @@ void tst_BookDetail::longBookShowsWholeNumbers()
     const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     QVERIFY2(twipsToPixels(list->colWidth(0)) >= list->fontMetrics().horizontalAdvance(last) + margins,
              qPrintable(QStringLiteral("%1 px for %2").arg(twipsToPixels(list->colWidth(0))).arg(last)));
+}
+
+// Unused bills 3000001 on into B1, all but the `skipped`-th.
+void tst_BookDetail::addPlainBills(int count, int skipped)
+{
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO [票据] ([入库单编号], [票据编号]) SELECT 'B1', printf('%07d', 3000000 + i) "
+                              "FROM n WHERE i <> %2;")
+                   .arg(count)
+                   .arg(skipped));
+}
+
+// The style draws a cell's text inside a margin on either side.
+int tst_BookDetail::textMargins(const FlexGrid *grid) const
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+}
+
+void tst_BookDetail::longestLineIsReadWherever_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::newRow("first of the new bills") << 1;
+    QTest::newRow("in the middle") << 1500;
+    QTest::newRow("last, far out of view") << 3000;
+}
+
+// One used bill whose voucher was never submitted has the longest line of a long book: the column
+// shows it whole wherever it stands.
+void tst_BookDetail::longestLineIsReadWherever()
+{
+    QFETCH(int, place);
+    addPlainBills(3000, place);
+    const QString number = QStringLiteral("%1").arg(3000000 + place, 7, 10, QLatin1Char('0'));
+    m_db->exec(QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号], [开票日期], [收款日期], [收款凭证编号]) "
+                              "VALUES ('B1', '%1', '2024-03-02 00:00:00', '2024-03-02 00:00:00', 'V4');")
+                   .arg(number));
+    m_window->Command2_Click();
+    const FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
+    const QString longest = list->textMatrix(rowOf(number), 1);
+    QCOMPARE(longest, number + QStringLiteral("  已使用收款凭证未提交"));
+    QVERIFY2(twipsToPixels(list->colWidth(1)) >= list->fontMetrics().horizontalAdvance(longest) + textMargins(list),
+             qPrintable(QStringLiteral("%1 px for %2").arg(twipsToPixels(list->colWidth(1))).arg(longest)));
+}
+
+// A long book's list is as wide as its texts without each line read for it: the last number and
+// the longest lines, one with each voucher state the book's lines name, are all it measures.
+void tst_BookDetail::longBookIsNotMeasuredLineByLine()
+{
+    addPlainBills(10000);
+    const qint64 before = ColumnWidths::textsFitted();
+    m_window->Command2_Click();
+    const qint64 fitted = ColumnWidths::textsFitted() - before;
+    const FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
+    QCOMPARE(list->rows(), 10009);
+    // The book names two voucher states: awaiting audit, and a voucher that is gone.
+    QCOMPARE_LE(fitted, 1 + 3);
+    QVERIFY(twipsToPixels(list->colWidth(0)) >= list->fontMetrics().horizontalAdvance(QStringLiteral("10008"))
+                                                    + textMargins(list));
+}
+
+// "刷新" of the book shown paints its list's rows again, not its scroll bar, which stands as it
+// stood: the old rows going first leave no empty list to be laid out between.
+void tst_BookDetail::refreshRepaintsTheRowsAlone()
+{
+    addPlainBills(300);
+    m_window->resize(1200, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
+    auto *refresh = control<QPushButton>(m_window.get(), QStringLiteral("Command2"));
+    refresh->click();
+    QCoreApplication::processEvents();
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    const PaintCount rows(list->viewport());
+    const PaintCount scrollBar(list->verticalScrollBar());
+    refresh->click();
+    list->viewport()->repaint();
+    QVERIFY(rows.count() > 0);
+    QCOMPARE(scrollBar.count(), 0);
 }
 
 QTEST_MAIN(tst_BookDetail)

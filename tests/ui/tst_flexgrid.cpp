@@ -1,13 +1,16 @@
+#include "ui/CellTexts.h"
 #include "ui/FlexGrid.h"
 #include "ui/FlexGridModel.h"
 #include "ui/FlexGridRows.h"
 #include "ui/Twips.h"
 #include "support/Gestures.h"
+#include "support/PaintCount.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -151,6 +154,10 @@ private slots:
     void rowHeightMinRaisesRowsWithoutTheirOwn();
     void bulkFill_data();
     void bulkFill();
+    void redrawRepaintsCellsAndHeadingsAlone();
+    void plainCellsDrawAsTheStyleDraws_data();
+    void plainCellsDrawAsTheStyleDraws();
+    void repaintLaysOutOnlyNewTexts();
 };
 
 void tst_FlexGrid::sizeChangesKeepOrDropText_data()
@@ -1151,6 +1158,81 @@ void tst_FlexGrid::noHighLightPaintsTheCellsOwnColour()
         QVERIFY(shown != grid.palette().color(QPalette::Base));
     else
         QCOMPARE(shown, back.isValid() ? back : grid.palette().color(QPalette::Base));
+}
+
+// Redraw turned back on paints again the cells and headings it held back; the scroll bars, which
+// stand as they stood, are not painted again.
+void tst_FlexGrid::redrawRepaintsCellsAndHeadingsAlone()
+{
+    FlexGrid grid;
+    fillNamed(grid, 60, 3);
+    QVERIFY(showAndWait(grid, {400, 300}));
+    QVERIFY(grid.verticalScrollBar()->isVisible());
+    const PaintCount cells(grid.viewport());
+    const PaintCount headings(grid.horizontalHeader()->viewport());
+    const PaintCount scrollBar(grid.verticalScrollBar());
+    grid.setRedraw(false);
+    grid.setTextMatrix(5, 1, QStringLiteral("changed"));
+    grid.setRedraw(true);
+    grid.viewport()->repaint();
+    QVERIFY(cells.count() > 0);
+    QVERIFY(headings.count() > 0);
+    QCOMPARE(scrollBar.count(), 0);
+}
+
+void tst_FlexGrid::plainCellsDrawAsTheStyleDraws_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("left") << int(FlexGrid::LeftCenter);
+    QTest::newRow("right") << int(FlexGrid::RightCenter);
+    QTest::newRow("centred") << int(FlexGrid::CenterCenter);
+    QTest::newRow("top") << int(FlexGrid::LeftTop);
+    QTest::newRow("bottom") << int(FlexGrid::RightBottom);
+    QTest::newRow("general") << int(FlexGrid::General);
+}
+
+// Numbers, Chinese, mixed and overlong texts, tinted, inked, bold, fixed and highlighted, draw the
+// pixels the style draws for them.
+void tst_FlexGrid::plainCellsDrawAsTheStyleDraws()
+{
+    QFETCH(int, alignment);
+    const QStringList texts = {QStringLiteral("0001234"), QStringLiteral("0001234  已使用审批中"), QStringLiteral("12.50"),
+                               QStringLiteral("甲"), QStringLiteral(" (已核销)"),
+                               QStringLiteral("a text much longer than its column is wide")};
+    FlexGrid grid;
+    grid.setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    grid.setCols(3);
+    grid.setRows(int(texts.size()) + 1);
+    for (int col = 0; col < grid.cols(); ++col) {
+        grid.setColAlignment(col, FlexGrid::Alignment(alignment));
+        grid.setColWidth(col, 1200 + 600 * col);
+        for (int row = 1; row < grid.rows(); ++row)
+            grid.setTextMatrix(row, col, texts.at((row + col) % texts.size()));
+    }
+    grid.setCellBackColor(2, 1, QColor(255, 224, 192));
+    grid.setCellForeColor(3, 2, QColor(200, 0, 0));
+    grid.setCellFontBold(4, 1, true);
+    grid.setSelectionMode(FlexGrid::SelectionByRow);
+    grid.setRow(5);
+    QVERIFY(showAndWait(grid, {500, 300}));
+    const QImage drawn = grid.viewport()->grab().toImage();
+    grid.setItemDelegate(new QStyledItemDelegate(&grid));
+    QCOMPARE(grid.viewport()->grab().toImage(), drawn);
+}
+
+// A repaint of the texts shown lays none of them out again; a changed text is laid out alone.
+void tst_FlexGrid::repaintLaysOutOnlyNewTexts()
+{
+    FlexGrid grid;
+    fillNamed(grid, 8, 4);
+    QVERIFY(showAndWait(grid, {400, 300}));
+    grid.viewport()->repaint();
+    const qint64 shown = CellTexts::textsLaidOut();
+    grid.viewport()->repaint();
+    QCOMPARE(CellTexts::textsLaidOut(), shown);
+    grid.setTextMatrix(3, 2, QStringLiteral("changed"));
+    grid.viewport()->repaint();
+    QCOMPARE(CellTexts::textsLaidOut(), shown + 1);
 }
 
 QTEST_MAIN(tst_FlexGrid)

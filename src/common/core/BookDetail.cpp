@@ -187,6 +187,27 @@ ListLine listLine(const ListedBill &bill)
     return {bill.number, bill.mark};
 }
 
+QStringList longestLines(const QList<ListedBill> &bills)
+{
+    if (bills.isEmpty())
+        return {};
+    ListedBill longest;
+    QList<Voucher> named;
+    for (const ListedBill &bill : bills) {
+        if (bill.number.size() > longest.number.size())
+            longest.number = bill.number;
+        if (bill.namesVoucher && !named.contains(bill.receipt))
+            named.append(bill.receipt);
+    }
+    QStringList lines = {listLine(longest).text};
+    longest.namesVoucher = true;
+    for (const Voucher voucher : std::as_const(named)) {
+        longest.receipt = voucher;
+        lines.append(listLine(longest).text);
+    }
+    return lines;
+}
+
 QString statusText(const Bill &bill)
 {
     QString a = billStatus(bill.use);

@@ -83,6 +83,10 @@ struct ListedBill
 QList<ListedBill> listedBills(Connection &connection, const QString &book, Filter filter, const QDate &from = {},
                               const QDate &to = {});
 ListLine listLine(const ListedBill &bill);
+// The lines no line of `bills` is longer than but in its digits: the longest bill number alone and
+// with each voucher state the lines name. A book's numbers differ in their digits, and a line with
+// other digits, or fewer, is no wider, so the list's width needs these lines alone.
+QStringList longestLines(const QList<ListedBill> &bills);
 
 // The detail list's status text, " (…)".
 QString statusText(const Bill &bill);
