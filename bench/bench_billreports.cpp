@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextStream>
@@ -256,12 +257,12 @@ void bookDetail(sqlite3 *bare, const QString &logPath, QTextStream &out)
             bills->viewport()->repaint();
             drawings << phase.nsecsElapsed() / 1e6;
         });
-        // The list's own frame with nothing changed: every part of it the refresh leaves to draw (rows,
-        // headings, scroll bar) marked, then drawn at once, as the timed repaint draws them.
+        // The list's own frame with nothing changed: the parts of it the refresh leaves to draw (rows and
+        // headings; its scroll bar stands as it stood) marked, then drawn at once, as the timed repaint
+        // draws them.
         const double frame = medianMs([&] {
-            for (QWidget *part : bills->findChildren<QWidget *>())
-                if (part->isVisible())
-                    part->update();
+            bills->viewport()->update();
+            bills->horizontalHeader()->viewport()->update();
             bills->viewport()->repaint();
         });
         if (bills->rows() != size + 1)

@@ -7,8 +7,9 @@
 
 namespace {
 
-// A few screens of cells: scrolling a long list lays out the texts it brings into view again.
-constexpr qsizetype kKeptTexts = 4096;
+// A screen of a wide grid's cells, about 1.5 KB each: scrolling a long list lays out again the texts
+// it brings into view.
+constexpr qsizetype kKeptTexts = 1024;
 
 qint64 g_textsLaidOut = 0;
 
