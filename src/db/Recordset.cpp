@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -173,6 +174,28 @@ bool readDateText(std::basic_string_view<Char> text, QDate *date, QTime *time)
     *date = day;
     *time = at;
     return true;
+}
+
+// Whether a date in the form this program writes, "yyyy-MM-dd hh:mm:ss", names a day, told from its
+// digits alone; nothing for any other form, left to readDateText. Any two digits of a time leave
+// the day named (see readTimeOfDay).
+std::optional<bool> storedFormNamesDay(std::string_view text)
+{
+    static constexpr std::string_view form = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != form.size())
+        return std::nullopt;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == 'd' ? !digit : text[i] != form[i])
+            return std::nullopt;
+    }
+    const auto number = [text](size_t at, size_t digits) {
+        int n = 0;
+        for (size_t i = at; i < at + digits; ++i)
+            n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    return QDate::isValid(number(0, 4), number(5, 2), number(8, 2));
 }
 
 bool readDateText(const QString &text, QDate *date, QTime *time)
@@ -349,8 +372,7 @@ QString Recordset::text(const QString &column) const
 
 QString Recordset::sharedText(int column) const
 {
-    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const std::string_view key(bytes, size_t(sqlite3_column_bytes(m_statement, column)));
+    const std::string_view key = storedBytes(column);
     if (key.empty())
         return QStringLiteral("");
     if (m_columnTexts.empty())
@@ -460,14 +482,37 @@ QDateTime Recordset::wallClock(int column) const
     return date.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 
-// True for a text the engine holds, read from its bytes: the date and time it names, both invalid
-// when it names no day. False for any other value, left to toDateTime.
+bool Recordset::namesDay(int column) const
+{
+    if (m_statement) {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL: return false;
+        case SQLITE_TEXT:
+            if (const std::optional<bool> names = storedFormNamesDay(storedBytes(column)))
+                return *names;
+            break;
+        default: break;
+        }
+    }
+    return date(column).isValid();
+}
+
+std::string_view Recordset::storedBytes(int column) const
+{
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column)));
+}
+
+// True for a null or a text the engine holds, read from its bytes: the date and time it names, both
+// invalid when it names no day. False for any other value, left to toDateTime.
 bool Recordset::readStoredText(int column, QDate *date, QTime *time) const
 {
-    if (!m_statement || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+    if (!m_statement)
         return false;
-    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    if (!readDateText(std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column))), date, time)) {
+    const int type = sqlite3_column_type(m_statement, column);
+    if (type != SQLITE_TEXT && type != SQLITE_NULL)
+        return false;
+    if (type == SQLITE_NULL || !readDateText(storedBytes(column), date, time)) {
         *date = QDate();
         *time = QTime();
     }

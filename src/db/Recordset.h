@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Money;
@@ -60,10 +61,13 @@ public:
     // The date and time as stored, held without a zone (as UTC) for values only shown, never
     // compared with the clock: a local date-time looks up the time zone for each value.
     QDateTime wallClock(int column) const;
+    // Whether the value names a day, as date(column).isValid(), told without building the date.
+    bool namesDay(int column) const;
 
 private:
     int indexOf(const QString &column) const;
     bool stepped();
+    std::string_view storedBytes(int column) const;
     QString sharedText(int column) const;
     bool readStoredText(int column, QDate *date, QTime *time) const;
 

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -911,7 +913,18 @@ int compareNoCase(void *, int leftSize, const void *leftData, int rightSize, con
     while (rightSize > 0 && right[rightSize - 1] == ' ')
         --rightSize;
     const int common = std::min(leftSize, rightSize);
-    for (int i = 0; i < common; ++i) {
+    // Keys in one column mostly share a long head (a book's prefix, a year): equal bytes are
+    // passed eight at a time, and only where they differ is case looked at.
+    int i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t l;
+        std::uint64_t r;
+        std::memcpy(&l, left + i, 8);
+        std::memcpy(&r, right + i, 8);
+        if (l != r)
+            break;
+    }
+    for (; i < common; ++i) {
         const int l = left[i] >= 'A' && left[i] <= 'Z' ? left[i] + 32 : left[i];
         const int r = right[i] >= 'A' && right[i] <= 'Z' ? right[i] + 32 : right[i];
         if (l != r)

@@ -127,6 +127,7 @@ void tst_BookDetail::billList_data()
     QTest::newRow("void and written off") << "0001238" << "0001238" << int(Mark::WrittenOff);
     QTest::newRow("voucher missing") << "0001239" << "0001239  已使用未获取凭证" << int(Mark::None);
     QTest::newRow("pre-issued") << "0001241" << "0001241" << int(Mark::None);
+    QTest::newRow("empty dates") << "0001242" << "0001242" << int(Mark::None);
 }
 
 void tst_BookDetail::billList()
@@ -134,6 +135,9 @@ void tst_BookDetail::billList()
     QFETCH(QString, number);
     QFETCH(QString, text);
     QFETCH(int, mark);
+    // Dates cleared to empty texts name no day, as nulls.
+    m_db->exec(QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号], [开票日期], [收款日期], [作废日期], [核销日期]) "
+                              "VALUES ('B1', '0001242', '', '', '', '')"));
     m_window->Command2_Click();
     const int row = rowOf(number);
     QCOMPARE(control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"))->textMatrix(row, 1), text);

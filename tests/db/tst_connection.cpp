@@ -712,6 +712,9 @@ void tst_Connection::recordsetReadsEveryStoredDateForm_data()
     QTest::newRow("a word after the time") << "'2026-03-01 10:20:30 早'" << QDateTime();
     QTest::newRow("no such day") << "'2026-02-29 10:20:30'" << QDateTime();
     QTest::newRow("no such month") << "'2026-13-01'" << QDateTime();
+    QTest::newRow("no such month, stored form") << "'2026-13-01 10:20:30'" << QDateTime();
+    QTest::newRow("no year nought") << "'0000-03-01 10:20:30'" << QDateTime();
+    QTest::newRow("a letter in the stored form") << "'2026-03-0a 10:20:30'" << QDateTime();
     QTest::newRow("mixed separators") << "'2026-03/01'" << QDateTime();
     QTest::newRow("no date") << "'三月一日'" << QDateTime();
     QTest::newRow("empty") << "''" << QDateTime();
@@ -732,6 +735,7 @@ void tst_Connection::recordsetReadsEveryStoredDateForm()
     QCOMPARE(rs.dateTime(0), written);
     QCOMPARE(toDateTime(rs.value(0)), written);
     QCOMPARE(rs.wallClock(0), written.isValid() ? QDateTime(written.date(), written.time(), Qt::UTC) : QDateTime());
+    QCOMPARE(rs.namesDay(0), written.isValid());
 }
 
 void tst_Connection::recordsetDateTimesAreEachRowsOwn_data()

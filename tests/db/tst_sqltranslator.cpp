@@ -48,6 +48,10 @@ void TstSqlTranslator::initTestCase()
         // Text columns as the schema declares them.
         QStringLiteral("CREATE TABLE [部门] ([代号] TEXT COLLATE NOCASE PRIMARY KEY, [名称] TEXT COLLATE NOCASE)"),
         QStringLiteral("INSERT INTO [部门] VALUES ('1001', '物业一部'), ('2002', '财务部'), ('A-3', 'Abc%部')"),
+        // Keys as long as bill numbers, told apart only past their eighth letter.
+        QStringLiteral("CREATE TABLE [票据] ([编号] TEXT COLLATE NOCASE PRIMARY KEY)"),
+        QStringLiteral("INSERT INTO [票据] VALUES ('pj2023-0001-000C'), ('PJ2023-0001-000a'), ('PJ2023-0001-000B'), "
+                       "('PJ2023-0001-0000'), ('PJ2023-0002-000A')"),
     };
     for (const QString &sql : setup)
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
@@ -236,6 +240,9 @@ void TstSqlTranslator::runs_data()
     row("= ignores trailing blanks and case",
         u"SELECT [名称] FROM [部门] WHERE [代号] = '1001 ' OR [代号] = ? OR [代号] = 'a-3' ORDER BY [代号]"_s,
         {u"物业一部"_s, u"财务部"_s, u"Abc%部"_s}, {u"2002  "_s});
+    row("long keys ordered and found past their eighth letter",
+        u"SELECT [编号] FROM [票据] WHERE [编号] >= 'pj2023-0001-000A' AND [编号] < 'PJ2023-0002' ORDER BY [编号]"_s,
+        {u"PJ2023-0001-000a"_s, u"PJ2023-0001-000B"_s, u"pj2023-0001-000C"_s});
     row("cast and convert to text cut at n",
         u"SELECT CAST('abcdef' AS varchar(2)), CONVERT(nvarchar(3), 'abcdef'), CAST(12 AS varchar), "
         "CAST('ab' AS char(4)) + '|'"_s,

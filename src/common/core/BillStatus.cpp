@@ -1,16 +1,22 @@
 #include "BillStatus.h"
 
-QString billStatus(const BillUse &bill)
+QString billStatus(const BillDatesSet &dates)
 {
-    if (bill.writtenOff.isValid())
+    if (dates.writtenOff)
         return QStringLiteral("已核销");
-    if (bill.voided.isValid())
+    if (dates.voided)
         return QStringLiteral("已作废");
-    if (!bill.issued.isValid())
+    if (!dates.issued)
         return QStringLiteral("未使用");
-    if (!bill.paid.isValid())
+    if (!dates.paid)
         return QStringLiteral("预开");
     return QStringLiteral("已使用");
+}
+
+QString billStatus(const BillUse &bill)
+{
+    return billStatus(BillDatesSet{bill.writtenOff.isValid(), bill.voided.isValid(), bill.issued.isValid(),
+                                   bill.paid.isValid()});
 }
 
 bool isRemaining(const BillUse &bill)

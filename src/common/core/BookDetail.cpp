@@ -106,7 +106,7 @@ ListedBill listedBillOf(const Recordset &rs)
     bill.id = rs.value(0).toInt();
     bill.number = rs.text(1);
     bill.receipt = voucherOf(rs, 6);
-    markByStatus(billStatus({rs.dateTime(2), rs.dateTime(3), rs.dateTime(4), rs.dateTime(5), {}}), bill);
+    markByStatus(billStatus(BillDatesSet{rs.namesDay(2), rs.namesDay(3), rs.namesDay(4), rs.namesDay(5)}), bill);
     return bill;
 }
 
