@@ -181,21 +181,18 @@ bool readDateText(std::basic_string_view<Char> text, QDate *date, QTime *time)
 // the day named (see readTimeOfDay).
 std::optional<bool> storedFormNamesDay(std::string_view text)
 {
-    static constexpr std::string_view form = "dddd-dd-dd dd:dd:dd";
-    if (text.size() != form.size())
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':'
+        || text[16] != ':')
         return std::nullopt;
-    for (size_t i = 0; i < form.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (form[i] == 'd' ? !digit : text[i] != form[i])
-            return std::nullopt;
-    }
-    const auto number = [text](size_t at, size_t digits) {
-        int n = 0;
-        for (size_t i = at; i < at + digits; ++i)
-            n = n * 10 + (text[i] - '0');
-        return n;
-    };
-    return QDate::isValid(number(0, 4), number(5, 2), number(8, 2));
+    static constexpr int digitsAt[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    unsigned notDigit = 0;
+    for (const int at : digitsAt)
+        notDigit |= unsigned(text[at] - '0') > 9;
+    if (notDigit)
+        return std::nullopt;
+    const auto digit = [text](int at) { return text[at] - '0'; };
+    const int year = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    return QDate::isValid(year, digit(5) * 10 + digit(6), digit(8) * 10 + digit(9));
 }
 
 bool readDateText(const QString &text, QDate *date, QTime *time)
@@ -421,6 +418,9 @@ Money Recordset::money(const QString &column) const
 
 int Recordset::integer(int column) const
 {
+    // Ids and counts come stored as integers: read without a variant.
+    if (m_statement && sqlite3_column_type(m_statement, column) == SQLITE_INTEGER)
+        return int(sqlite3_column_int64(m_statement, column)); // cut to an int as QVariant::toInt cuts
     return value(column).toInt();
 }
 

@@ -55,10 +55,14 @@ void widenToTexts(FlexGrid *grid, int col, const QFontMetrics &metrics)
 
 void widenToLongestTexts(FlexGrid *grid, int col, const QStringList &longest, const QFontMetrics &metrics)
 {
-    ColumnWidths widths(grid, col + 1, metrics, 90);
+    if (col >= grid->cols())
+        return;
+    // A handful of texts: each measured whole costs less than the table of advances ColumnWidths makes.
+    int width = grid->colWidth(col);
     for (const QString &text : longest)
-        widths.fit(col, text);
-    widths.apply();
+        width = std::max(width, pixelsToTwips(metrics.horizontalAdvance(text)) + 90);
+    if (width > grid->colWidth(col))
+        grid->setColWidth(col, width);
 }
 
 void spreadColumns(FlexGrid *grid, int firstCol, int lastCol, int margin)

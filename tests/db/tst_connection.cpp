@@ -58,6 +58,8 @@ private slots:
     void recordsetReadsEachTypeAsTheDriver();
     void recordsetReadsEveryStoredDateForm_data();
     void recordsetReadsEveryStoredDateForm();
+    void recordsetIntegerReadsAsItsValue_data();
+    void recordsetIntegerReadsAsItsValue();
     void recordsetDateTimesAreEachRowsOwn_data();
     void recordsetDateTimesAreEachRowsOwn();
     void recordsetTextsFollowEachRow_data();
@@ -736,6 +738,29 @@ void tst_Connection::recordsetReadsEveryStoredDateForm()
     QCOMPARE(toDateTime(rs.value(0)), written);
     QCOMPARE(rs.wallClock(0), written.isValid() ? QDateTime(written.date(), written.time(), Qt::UTC) : QDateTime());
     QCOMPARE(rs.namesDay(0), written.isValid());
+}
+
+void tst_Connection::recordsetIntegerReadsAsItsValue_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL literal
+    QTest::newRow("an id") << "12";
+    QTest::newRow("below nought") << "-7";
+    QTest::newRow("the largest int") << "2147483647";
+    QTest::newRow("past an int") << "2147483648";
+    QTest::newRow("far below an int") << "-1099511627776";
+    QTest::newRow("a text") << "'12'";
+    QTest::newRow("a fraction") << "12.5";
+    QTest::newRow("null") << "NULL";
+}
+
+// An integer reads as the value does, whichever way the engine holds it.
+void tst_Connection::recordsetIntegerReadsAsItsValue()
+{
+    QFETCH(QString, stored);
+    QVERIFY(m_db->exec(QStringLiteral("INSERT INTO [记录] ([标志]) VALUES (%1);").arg(stored)));
+    Recordset rs = m_connection->query(QStringLiteral("SELECT [标志] FROM [记录]"));
+    QVERIFY(rs.next());
+    QCOMPARE(rs.integer(0), rs.value(0).toInt());
 }
 
 void tst_Connection::recordsetDateTimesAreEachRowsOwn_data()

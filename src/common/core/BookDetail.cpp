@@ -103,7 +103,7 @@ void markByStatus(const QString &status, ListedBill &bill)
 ListedBill listedBillOf(const Recordset &rs)
 {
     ListedBill bill;
-    bill.id = rs.value(0).toInt();
+    bill.id = rs.integer(0);
     bill.number = rs.text(1);
     bill.receipt = voucherOf(rs, 6);
     markByStatus(billStatus(BillDatesSet{rs.namesDay(2), rs.namesDay(3), rs.namesDay(4), rs.namesDay(5)}), bill);
