@@ -440,11 +440,27 @@ void frm票据详细::Command2_Click()
         return;
     if (!m_document.type()) {
         fillList();
+        leaveNoBillChosen();
         tell(QStringLiteral("未找到对应票据入库单"));
         return;
     }
     showType(*m_document.type());
     fillList();
+    leaveNoBillChosen();
+}
+
+// The list is read anew, as after its emptying to the headings: no bill of it is chosen, so none
+// stays highlighted or previewed until the user chooses one.
+void frm票据详细::leaveNoBillChosen()
+{
+    m_billGrid->setRow(0);
+    for (QLineEdit *box : m_previewEdits)
+        box->clear();
+    m_fixedNumber->clear();
+    if (!m_itemLines.isEmpty()) {
+        m_itemLines.clear();
+        showItemLines();
+    }
 }
 
 void frm票据详细::previewCurrent()

@@ -48,6 +48,7 @@ private:
     void showItemLines();
     void showType(const BookDetail::BookType &type);
     void fillList();
+    void leaveNoBillChosen();
     void fitSummaryColumn();
     void wrapSummaries();
     void tell(const QString &text);

@@ -50,6 +50,7 @@ private slots:
     void refreshLeavesNoLinesOfTheLastBill_data();
     void refreshLeavesNoLinesOfTheLastBill();
     void exportsDetailSheet();
+    void refreshLeavesNoBillChosen();
     void keysPreviewTheirBill_data();
     void keysPreviewTheirBill();
     void oldListGoesBeforeTheRead_data();
@@ -421,6 +422,28 @@ void tst_BookDetail::keysPreviewTheirBill()
     QTest::keyClick(list, key.key(), key.keyboardModifiers());
     QCOMPARE(list->row(), rowOf(reached));
     QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 0)->text(), payer);
+}
+
+// A refresh lists the book anew: the bill chosen before is neither highlighted nor previewed, and the
+// keys choose from the top.
+void tst_BookDetail::refreshLeavesNoBillChosen()
+{
+    m_window->Command2_Click();
+    FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
+    QLineEdit *payer = control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 0);
+    FlexGrid *items = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid1"));
+    list->setRow(rowOf(QStringLiteral("0001235")));
+    emit list->clicked();
+    QCOMPARE(payer->text(), QStringLiteral("乙"));
+    m_window->Command2_Click();
+    QCOMPARE(list->row(), 0);
+    QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+    QCOMPARE(payer->text(), QString());
+    QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 2)->text(), QString());
+    QCOMPARE(items->rows(), items->fixedRows());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->row(), 1);
+    QCOMPARE(payer->text(), QStringLiteral("甲"));
 }
 
 void tst_BookDetail::oldListGoesBeforeTheRead_data()
