@@ -347,12 +347,9 @@ bool frm票据详细::readBills(bool forBillList)
 void frm票据详细::layItemColumns(const QStringList &columns)
 {
     // A refresh of a book of the same type keeps the grid as laid, so that it is not drawn anew:
-    // only the last bill's lines go. A heightened line is held by the grid, not followed.
+    // only the last bill's lines go, with the rest of the preview (leaveNoBillChosen). A heightened
+    // line is held by the grid, not followed.
     if (m_itemList && columns == m_itemColumns) {
-        if (m_itemGrid->rows() > m_itemGrid->fixedRows()) {
-            m_itemLines.clear();
-            showItemLines();
-        }
         fitSummaryColumn();
         return;
     }
@@ -454,9 +451,15 @@ void frm票据详细::Command2_Click()
 void frm票据详细::leaveNoBillChosen()
 {
     m_billGrid->setRow(0);
+    clearPreview();
+    m_fixedNumber->clear();
+}
+
+// The ordinary preview's boxes and item lines emptied; the item grid keeps its columns.
+void frm票据详细::clearPreview()
+{
     for (QLineEdit *box : m_previewEdits)
         box->clear();
-    m_fixedNumber->clear();
     if (!m_itemLines.isEmpty()) {
         m_itemLines.clear();
         showItemLines();
@@ -473,10 +476,7 @@ void frm票据详细::previewCurrent()
         m_fixedNumber->setText(bill.number);
         return;
     }
-    for (QLineEdit *box : m_previewEdits)
-        box->clear();
-    m_itemLines.clear();
-    showItemLines();
+    clearPreview();
     m_itemGrid->hide();
     Presenter::run([&] { return m_document.readPreview(bill.id); }, this, kFailure);
     const Preview &shown = m_document.preview();

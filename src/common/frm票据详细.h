@@ -49,6 +49,7 @@ private:
     void showType(const BookDetail::BookType &type);
     void fillList();
     void leaveNoBillChosen();
+    void clearPreview();
     void fitSummaryColumn();
     void wrapSummaries();
     void tell(const QString &text);
