@@ -277,9 +277,6 @@ void frm票据领用::connectControls()
             [this] { m_departmentList->toggleAbove(m_departmentEdit); });
     connect(m_departmentList, &QTreeWidget::itemClicked, this, [this] { departmentChosen(); });
     openDropDownByKeys(m_departmentButton, m_departmentEdit);
-    // The lists open with no entry chosen until one is.
-    for (QComboBox *box : {m_groupCombo, m_typeCombo, m_machineCombo, m_recipientCombo})
-        startListAboveFirstEntry(box);
     connect(m_autoNumberBox, &QCheckBox::clicked, this, [this] { numberSwitched(); });
     connect(m_newIssueButton, &QPushButton::clicked, this, [this] { newOrCancel(); });
     connect(m_confirmButton, &QPushButton::clicked, this, [this] { confirm(); });

@@ -2,6 +2,7 @@
 
 #include "KeyHolds.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QList>
@@ -176,6 +177,23 @@ private:
     std::optional<Clock::time_point> m_readAt;
 };
 
+// A key that presses a button: Space as a click, Return on a default button. (A mnemonic's
+// repeats only put off the one click its button makes.)
+bool pressesButton(QObject *receiver, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QAbstractButton *>(receiver))
+        return false;
+    switch (static_cast<const QKeyEvent *>(event)->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Watch::eventFilter(QObject *receiver, QEvent *event)
 {
     if (!isInput(event))
@@ -190,7 +208,9 @@ bool Watch::eventFilter(QObject *receiver, QEvent *event)
         if (guard->drops(receiver, began))
             return true;
     }
-    return false;
+    // A held key presses a button once: its repeats neither press it again nor, once the
+    // click moved the focus, the button that took it. A button not held down clicks on no release.
+    return pressesButton(receiver, event) && m_holds.lastPressRepeats();
 }
 
 // Keys go down before any box shows: the watch starts with the program.

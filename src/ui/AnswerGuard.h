@@ -7,7 +7,9 @@ class QWidget;
 // A dialog takes no input before it could be meant for it. From each showing, the keys and clicks
 // meant for it are dropped, not kept, until it counts as read; a key that went down before then,
 // in any window, stays dropped until it is truly let go, so its repeats answer nothing either
-// (ui/KeyHolds.h tells them). The keys are watched from the program's start.
+// (ui/KeyHolds.h tells them). The keys are watched from the program's start, and the same watch
+// lets a held key press a button once: its repeats press no button, the one it pressed nor the
+// one the focus moved to.
 namespace AnswerGuard {
 
 // How long a box stands exposed on the screen before it counts as read: a person's reaction time.

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -100,6 +101,22 @@ int fieldAt(const QList<std::pair<int, int>> &fields, int position)
     return field;
 }
 
+// The date `steps` units of `section` away, carried into the fields above: the day before the
+// 1st of March is the last of February, and a month from the 31st is the month's last day.
+QDate stepped(const QDate &date, QDateTimeEdit::Section section, int steps)
+{
+    switch (section) {
+    case QDateTimeEdit::DaySection:
+        return date.addDays(steps);
+    case QDateTimeEdit::MonthSection:
+        return date.addMonths(steps);
+    case QDateTimeEdit::YearSection:
+        return date.addYears(steps);
+    default:
+        return date;
+    }
+}
+
 bool isTab(const QEvent *event, bool *forward)
 {
     if (event->type() != QEvent::KeyPress)
@@ -184,6 +201,42 @@ void DateBox::walkFields(bool forward)
         return;
     }
     lineEdit()->setSelection(fields.at(next).first, fields.at(next).second);
+}
+
+int DateBox::cursorField() const
+{
+    if (!isDate())
+        return -1;
+    const QLineEdit *edit = lineEdit();
+    return std::max(0, fieldAt(fieldsOf(text()), edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition()));
+}
+
+// The picker would step the field it last chose itself, which free typing and clicks never move.
+void DateBox::stepBy(int steps)
+{
+    const int field = cursorField();
+    if (field < 0)
+        return;
+    const QDate from = *typedDate(text());
+    const QDate to = stepped(from, sectionAt(field), steps);
+    if (to != from && to >= minimumDate() && to <= maximumDate())
+        setDate(to);
+    const QList<std::pair<int, int>> fields = fieldsOf(text());
+    if (field < fields.size())
+        lineEdit()->setSelection(fields.at(field).first, fields.at(field).second);
+}
+
+QAbstractSpinBox::StepEnabled DateBox::stepEnabled() const
+{
+    if (isReadOnly() || !isDate())
+        return StepNone;
+    const QDate shown = *typedDate(text());
+    StepEnabled enabled = StepNone;
+    if (shown > minimumDate())
+        enabled |= StepDownEnabled;
+    if (shown < maximumDate())
+        enabled |= StepUpEnabled;
+    return enabled;
 }
 
 void DateBox::keyPressEvent(QKeyEvent *event)

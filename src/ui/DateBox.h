@@ -8,7 +8,8 @@ class QLineEdit;
 // Enter takes a date the calendar has; anything else ("2026-02-30", "2026-13-01",
 // an unfinished "2026-02") is refused with a message, and the box goes back to the
 // date it held: a typed day is never moved to a neighbouring one. Tab walks the date's fields
-// and then leaves the box, Shift+Tab walks them back and leaves backwards.
+// and then leaves the box, Shift+Tab walks them back and leaves backwards. Up and Down (and the
+// page keys and the wheel) step the field the cursor is on; a step past the box's limits is not taken.
 class DateBox : public QDateEdit
 {
 public:
@@ -22,10 +23,14 @@ protected:
     QDateTime dateTimeFromText(const QString &text) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
 
 private:
     void takeTypedTextAsTyped();
     bool isDate() const;
+    // The field the cursor or the selection starts in, -1 when the text is no date.
+    int cursorField() const;
     // Selects the next (or previous) field of the date, or leaves the box after its last (first) one.
     void walkFields(bool forward);
     // Says so, once the event that ended the typing is over, when the text is no date.

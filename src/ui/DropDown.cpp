@@ -1,11 +1,14 @@
 #include "DropDown.h"
 
+#include "FlexGrid.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -27,20 +30,6 @@ bool isPlainKey(const QEvent *event, std::initializer_list<int> keys)
     return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && std::count(keys.begin(), keys.end(), key->key());
 }
 
-// A Down with no entry highlighted highlights the first: the view would step past it from the
-// entry it made current as it took the focus.
-bool highlightFirstOnDown(QAbstractItemView *list, const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !isPlainKey(event, {Qt::Key_Down}) || !highlightsNothing(list))
-        return false;
-    const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
-    if (first.isValid()) {
-        list->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        list->scrollTo(first);
-    }
-    return true;
-}
-
 class DropDown : public QObject
 {
 public:
@@ -60,8 +49,6 @@ protected:
     {
         const int key = keyOf(event);
         if (watched == m_list) {
-            if (highlightFirstOnDown(m_list, event))
-                return true;
             if (event->type() == QEvent::Show)
                 opened();
             else if (event->type() == QEvent::Hide)
@@ -181,8 +168,6 @@ protected:
         QAbstractItemView *list = m_box->view();
         if (watched != list)
             return QObject::eventFilter(watched, event);
-        if (highlightFirstOnDown(list, event))
-            return true;
         if (isPlainKey(event, {Qt::Key_Return, Qt::Key_Enter}) && highlightsNothing(list)) {
             event->accept();
             m_box->hidePopup();
@@ -195,12 +180,44 @@ private:
     QComboBox *m_box;
 };
 
-} // namespace
-
-void startListAboveFirstEntry(QComboBox *box)
+// Every list, tree and combo box of the program takes the keys so from its start: no window has to
+// remember it. A Down in a view that highlights nothing lets go of the entry the view framed as it
+// took the focus, so that the view's own Down goes to the first entry and chooses it as any
+// key's move does; it would step past it otherwise. A grid keeps its own rows.
+class FirstDowns : public QObject
 {
-    new ComboListStart(box);
+public:
+    using QObject::QObject;
+
+    static constexpr const char *kStarted = "finoraListStartsAboveFirst";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto *box = qobject_cast<QComboBox *>(watched);
+            if (box && !box->property(kStarted).toBool()) {
+                box->setProperty(kStarted, true);
+                new ComboListStart(box);
+            }
+        } else if (event->type() == QEvent::KeyPress && isPlainKey(event, {Qt::Key_Down})) {
+            auto *list = qobject_cast<QAbstractItemView *>(watched);
+            if (list && !qobject_cast<FlexGrid *>(list) && list->selectionModel()
+                && list->selectionMode() != QAbstractItemView::NoSelection && highlightsNothing(list))
+                list->selectionModel()->clearCurrentIndex();
+        }
+        return false;
+    }
+};
+
+void startEveryListAboveItsFirstEntry()
+{
+    qApp->installEventFilter(new FirstDowns(qApp));
 }
+
+Q_COREAPP_STARTUP_FUNCTION(startEveryListAboveItsFirstEntry)
+
+} // namespace
 
 void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box)
 {

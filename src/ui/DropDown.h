@@ -19,8 +19,8 @@ void takeKeysAsDropDown(QAbstractItemView *list, std::function<void()> take, QWi
 // button beside it that drops the list, they press that button. A disabled button answers nothing.
 void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box = nullptr);
 
-// A combo box's list that drops down with no entry chosen takes the keys as the lists above: the
-// first Down highlights the first entry, and Return with none highlighted closes the list choosing
-// nothing. Left alone, the list frames its first entry without highlighting it, Down goes to the
-// second, and Return takes the first unseen.
-void startListAboveFirstEntry(QComboBox *box);
+// Every list, tree and combo box's list of the program, without a call, takes the first Down as the
+// lists above: with no entry highlighted (none chosen, or the one a view frames unhighlighted as it
+// takes the focus) it highlights, and so chooses, the first entry. A combo box's list closes on Return
+// with none highlighted, choosing nothing. Left alone, a view would frame its first entry without
+// highlighting it, Down would go to the second, and Return would take the first unseen.

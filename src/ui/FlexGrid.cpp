@@ -576,15 +576,27 @@ void FlexGrid::wheelEvent(QWheelEvent *event)
 
 void FlexGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (event->key() == Qt::Key_Space && plain) {
+        m_framedRow = -1;
         pressTickKey();
+        return;
+    }
+    // The first Down after the view framed the first listed row as it took the focus chooses that
+    // row: stepping on, it would choose the second.
+    if (event->key() == Qt::Key_Down && plain && m_framedRow == m_row) {
+        m_framedRow = -1;
+        showCurrent();
+        emit rowChosen();
         return;
     }
     const int before = m_row;
     const int keyRowBefore = keyRow();
     QTableView::keyPressEvent(event);
-    if (m_row != before)
+    if (m_row != before) {
+        m_framedRow = -1;
         emit rowChosen();
+    }
     if ((event->modifiers() & Qt::ShiftModifier) && keyRow() != keyRowBefore)
         emit rangeKeyPressed();
 }
@@ -626,6 +638,7 @@ int FlexGrid::keyRow() const
 
 void FlexGrid::mousePressEvent(QMouseEvent *event)
 {
+    m_framedRow = -1;
     m_clickedSincePress = false;
     m_rowMovedSincePress = false;
     noteRowMoves([&] { QTableView::mousePressEvent(event); });
@@ -655,7 +668,10 @@ void FlexGrid::noteRowMoves(const std::function<void()> &handle)
 
 void FlexGrid::focusInEvent(QFocusEvent *event)
 {
+    const bool noneListedCurrent = m_row < fixedRows();
     QTableView::focusInEvent(event);
+    if (noneListedCurrent && m_row >= fixedRows())
+        m_framedRow = m_row;
     emit gotFocus();
 }
 
@@ -720,6 +736,7 @@ bool FlexGrid::storeCurrent(int row, int col)
 
 void FlexGrid::moveCurrent(int row, int col)
 {
+    m_framedRow = -1;
     const bool moved = storeCurrent(row, col);
     showCurrent();
     if (moved)

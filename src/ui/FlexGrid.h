@@ -197,6 +197,8 @@ private:
     bool m_syncing = false;
     bool m_rowMovedSincePress = false;
     bool m_clickedSincePress = false;
+    // The listed row the view framed as it took the focus with none current: not chosen until a key.
+    int m_framedRow = -1;
     bool m_applyingWidths = false;
     bool m_rowHeightsSet = false; // some body row has had its own height
     int m_rowHeightMin = 0; // pixels

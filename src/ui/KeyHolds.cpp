@@ -33,8 +33,13 @@ KeyHolds::Clock::time_point KeyHolds::take(const QKeyEvent &event, Clock::time_p
         return hold.began;
     }
     m_lastPressed = key;
-    if (!continues(hold, event))
+    const bool passedOn = hold.pressed && !hold.released && !event.isAutoRepeat();
+    if (!continues(hold, event)) {
         hold.began = arrival;
+        hold.repeating = false;
+    } else if (!passedOn) {
+        hold.repeating = true;
+    }
     hold.pressed = true;
     hold.released = false;
     hold.pressedAt = event.timestamp();
@@ -44,4 +49,9 @@ KeyHolds::Clock::time_point KeyHolds::take(const QKeyEvent &event, Clock::time_p
 KeyHolds::Clock::time_point KeyHolds::lastPressBegan() const
 {
     return m_holds.value(m_lastPressed).began;
+}
+
+bool KeyHolds::lastPressRepeats() const
+{
+    return m_holds.value(m_lastPressed).repeating;
 }

@@ -28,6 +28,9 @@ public:
 
     // When the hold of the key pressed last began: the key a shortcut comes from.
     Clock::time_point lastPressBegan() const;
+    // Whether the key pressed last is held from an earlier press: a repeat, not its fresh press
+    // nor that press passed on.
+    bool lastPressRepeats() const;
 
 private:
     struct Hold
@@ -37,6 +40,7 @@ private:
         quint64 releasedAt = 0;
         bool pressed = false;
         bool released = false;
+        bool repeating = false;
     };
 
     static bool continues(const Hold &hold, const QKeyEvent &event);

@@ -141,7 +141,8 @@ void tst_BookSharing::removeTakesOnlyAHighlightedEntry_data()
     QTest::addColumn<QStringList>("saved");
     QTest::newRow("nothing highlighted") << "" << QStringList{"0201", "03"};
     QTest::newRow("space highlights the framed entry") << "space" << QStringList{"03"};
-    QTest::newRow("down highlights the next") << "down" << QStringList{"0201"};
+    QTest::newRow("down highlights the framed entry") << "down" << QStringList{"03"};
+    QTest::newRow("down, down highlights the next") << "down down" << QStringList{"0201"};
 }
 
 // "<" removes the entry the user highlighted, and with none highlighted nothing: not the entry

@@ -50,6 +50,7 @@ private slots:
     void refreshLeavesNoLinesOfTheLastBill_data();
     void refreshLeavesNoLinesOfTheLastBill();
     void exportsDetailSheet();
+    void refreshLeavesNoBillChosen_data();
     void refreshLeavesNoBillChosen();
     void keysPreviewTheirBill_data();
     void keysPreviewTheirBill();
@@ -424,10 +425,20 @@ void tst_BookDetail::keysPreviewTheirBill()
     QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 0)->text(), payer);
 }
 
+void tst_BookDetail::refreshLeavesNoBillChosen_data()
+{
+    QTest::addColumn<bool>("tabIn"); // the focus comes in by Tab, which frames the first bill
+    QTest::newRow("the keys already in the list") << false;
+    QTest::newRow("tab in") << true;
+}
+
 // A refresh lists the book anew: the bill chosen before is neither highlighted nor previewed, and the
 // keys choose from the top.
 void tst_BookDetail::refreshLeavesNoBillChosen()
 {
+    QFETCH(bool, tabIn);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_window->Command2_Click();
     FlexGrid *list = control<FlexGrid>(m_window.get(), QStringLiteral("MSFlexGrid3"));
     QLineEdit *payer = control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 0);
@@ -441,6 +452,10 @@ void tst_BookDetail::refreshLeavesNoBillChosen()
     QCOMPARE(payer->text(), QString());
     QCOMPARE(control<QLineEdit>(m_window.get(), QStringLiteral("Text3"), 2)->text(), QString());
     QCOMPARE(items->rows(), items->fixedRows());
+    if (tabIn) {
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(payer->text(), QString());
+    }
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->row(), 1);
     QCOMPARE(payer->text(), QStringLiteral("甲"));

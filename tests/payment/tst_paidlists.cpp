@@ -9,6 +9,7 @@
 #include "session/core/LoginRecord.h"
 #include "shell/MDIForm1.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/PdfText.h"
 #include "support/StatusPanels.h"
 #include "support/TestDatabase.h"
@@ -43,6 +44,7 @@ private slots:
     void loadDefaults();
     void departmentTrees();
     void claimantList();
+    void firstDownChoosesTheFirstClaimant();
     void pageSwitch();
     void refusals_data();
     void refusals();
@@ -243,6 +245,26 @@ void tst_PaidLists::claimantList()
     QCOMPARE(control<QListWidget>(w, "List1")->count(), 4);
     chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D2")); // a department without posts
     QCOMPARE(control<QListWidget>(w, "List1")->count(), 0);
+}
+
+// The list frames its first claimant, unhighlighted, as Tab brings the focus in: the first Down
+// highlights that claimant, whom 刷新 then lists, and not the second.
+void tst_PaidLists::firstDownChoosesTheFirstClaimant()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")));
+    frm报销清单 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    chooseDepartment(control<QTreeWidget>(w, "TreeView1"), QStringLiteral("D1"));
+    auto *claimants = control<QListWidget>(w, "List1");
+    claimants->setFocus(Qt::TabFocusReason);
+    QVERIFY(claimants->selectedItems().isEmpty());
+
+    QVERIFY(pressKeys(claimants, "down"));
+
+    QCOMPARE(claimants->selectedItems(), QList<QListWidgetItem *>{claimants->item(0)});
+    control<QPushButton>(w, "Command1")->click();
+    QVERIFY(m_responder->messages.isEmpty());
+    QCOMPARE(column(control<FlexGrid>(w, "MSFlexGrid1"), 1), (QStringList{"o1", "总计"}));
 }
 
 void tst_PaidLists::pageSwitch()

@@ -104,6 +104,7 @@ private slots:
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
     void counterAccounts();
+    void firstDownTakesTheFirstCounterAccount();
     void confirmAndWriteTheFile();
     void paymentsAndFilesTakeTheOpeningTime();
     void confirmationPaysOnlyWhatWasMarked();
@@ -537,6 +538,24 @@ void tst_PaymentWindow::cashierReturnRefusals()
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(grid->rows(), 3);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳退回] = 1")).toInt(), 0);
+}
+
+// The accounts' list opens with none chosen: the first Down takes the first account, the one a
+// payment is booked against, and not the second.
+void tst_PaymentWindow::firstDownTakesTheFirstCounterAccount()
+{
+    m_db->exec(QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES "
+                              "('银行存款', '100201', '工行'), ('银行存款', '100202', '建行');"));
+    frm报销支付确认 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->selectPage(PaymentPage::Cheque);
+    auto *accounts = control<QComboBox>(w, "Combo1");
+    QCOMPARE(accounts->currentIndex(), -1);
+    accounts->setFocus();
+
+    QVERIFY(pressKeys(nullptr, "f4 down return"));
+
+    QCOMPARE(accounts->currentText(), QStringLiteral("100201 工行"));
 }
 
 void tst_PaymentWindow::counterAccounts()

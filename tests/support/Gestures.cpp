@@ -20,6 +20,7 @@ const QHash<QString, Key> &keys()
         {"right", {Qt::Key_Right, {}}},
         {"left", {Qt::Key_Left, {}}},
         {"page down", {Qt::Key_PageDown, {}}},
+        {"page up", {Qt::Key_PageUp, {}}},
         {"ctrl+end", {Qt::Key_End, Qt::ControlModifier}},
         {"ctrl+home", {Qt::Key_Home, Qt::ControlModifier}},
         {"shift+down", {Qt::Key_Down, Qt::ShiftModifier}},

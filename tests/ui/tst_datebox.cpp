@@ -19,6 +19,8 @@ private slots:
     void plainBoxRefusesWhatIsNoDate();
     void tabWalksTheFieldsAndLeaves_data();
     void tabWalksTheFieldsAndLeaves();
+    void keysStepTheFieldTheCursorIsOn_data();
+    void keysStepTheFieldTheCursorIsOn();
 };
 
 enum class Leaving { Enter, FocusOut };
@@ -175,6 +177,66 @@ void tst_DateBox::tabWalksTheFieldsAndLeaves()
         QCOMPARE(date->findChild<QLineEdit *>()->selectedText(), field);
     QCOMPARE(date->date(), QDate(2026, 5, 17));
     QVERIFY(responder.messages.isEmpty());
+}
+
+void tst_DateBox::keysStepTheFieldTheCursorIsOn_data()
+{
+    QTest::addColumn<QDate>("held");
+    QTest::addColumn<QString>("reach"); // "tab ..." from the box before, or "click <position>" in the text
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<QString>("field"); // still selected
+    const QDate may17(2026, 5, 17);
+    QTest::newRow("down on the day of 1 March") << QDate(2026, 3, 1) << "tab tab tab" << "down" << QDate(2026, 2, 28) << "28";
+    QTest::newRow("down on the month of January") << QDate(2026, 1, 15) << "tab tab" << "down" << QDate(2025, 12, 15) << "12";
+    QTest::newRow("click into the day, then up") << may17 << "click 9" << "up" << QDate(2026, 5, 18) << "18";
+    QTest::newRow("click into the month, then down") << may17 << "click 6" << "down" << QDate(2026, 4, 17) << "04";
+    QTest::newRow("up on the year") << may17 << "tab" << "up" << QDate(2027, 5, 17) << "2027";
+    QTest::newRow("a month on from the 31st") << QDate(2026, 3, 31) << "tab tab" << "up" << QDate(2026, 4, 30) << "04";
+    QTest::newRow("down twice on the day") << may17 << "tab tab tab" << "down down" << QDate(2026, 5, 15) << "15";
+    QTest::newRow("page up on the day") << may17 << "tab tab tab" << "page up" << QDate(2026, 5, 27) << "27";
+    QTest::newRow("the day at the box's last") << QDate(2027, 6, 30) << "tab tab tab" << "up" << QDate(2027, 6, 30) << "30";
+    QTest::newRow("the month past the box's last") << QDate(2027, 6, 10) << "tab tab" << "up" << QDate(2027, 6, 10) << "06";
+    QTest::newRow("the year past the box's first") << QDate(2020, 3, 1) << "tab" << "down" << QDate(2020, 3, 1) << "2020";
+}
+
+// Up and Down step the field the cursor is on, however it got there, and leave it selected;
+// a step that would leave the box's limits (here 2020-01-01 to 2027-06-30) leaves the date.
+void tst_DateBox::keysStepTheFieldTheCursorIsOn()
+{
+    QFETCH(QDate, held);
+    QFETCH(QString, reach);
+    QFETCH(QString, keys);
+    QFETCH(QDate, shown);
+    QFETCH(QString, field);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *date = new DateBox(held, &window);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    date->setDateRange(QDate(2020, 1, 1), QDate(2027, 6, 30));
+    column->addWidget(before);
+    column->addWidget(date);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit *edit = date->findChild<QLineEdit *>();
+    if (reach.startsWith(QStringLiteral("click "))) {
+        // On the character's middle: the cursor goes before or after it, inside its field either way.
+        const int position = reach.mid(6).toInt();
+        const QFontMetrics metrics = edit->fontMetrics();
+        const int left = edit->contentsRect().left() + edit->textMargins().left() + 2; // the box's own margin
+        const int x = left + metrics.horizontalAdvance(edit->text().left(position))
+                      + metrics.horizontalAdvance(edit->text().at(position)) / 2;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+        QVERIFY(std::abs(edit->cursorPosition() - position) <= 1);
+    } else {
+        before->setFocus();
+        QVERIFY(pressKeys(nullptr, reach));
+    }
+    QVERIFY(pressKeys(date, keys));
+    QCOMPARE(date->date(), shown);
+    QCOMPARE(edit->selectedText(), field);
 }
 
 QTEST_MAIN(tst_DateBox)

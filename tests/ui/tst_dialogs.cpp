@@ -277,6 +277,8 @@ private slots:
     void keyHeldFromBeforeTheBoxDoesNotAnswer();
     void keyHeldAsTheWindowSystemRepeatsItAnswersNothing_data();
     void keyHeldAsTheWindowSystemRepeatsItAnswersNothing();
+    void keyHeldOnAButtonPressesItOnce_data();
+    void keyHeldOnAButtonPressesItOnce();
     void longListScrollsInsideTheScreen_data();
     void longListScrollsInsideTheScreen();
     void listIsCountedApartFromItsWords_data();
@@ -530,6 +532,65 @@ void tst_Dialogs::keyHeldAsTheWindowSystemRepeatsItAnswersNothing()
     const Dialogs::Answer answer = ask(Asked::Question, &window);
     QVERIFY(!answeredWhileHeld);
     QCOMPARE(answer, Dialogs::Answer::Yes);
+}
+
+void tst_Dialogs::keyHeldOnAButtonPressesItOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("focusMoves"); // the click gives the focus to 退出
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral(" ") << false;
+    QTest::newRow("Space, the focus moved") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral(" ") << true;
+    QTest::newRow("the mnemonic") << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::AltModifier) << QStringLiteral("p")
+                                  << false;
+    QTest::newRow("the mnemonic, the focus moved") << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::AltModifier)
+                                                   << QStringLiteral("p") << true;
+}
+
+// A key held on a window's button, as X repeats it for 1.5 s in pairs Qt does not flag, clicks it
+// once and, when that click gave another button the focus, presses nothing there; let go and
+// pressed afresh, it presses again.
+void tst_Dialogs::keyHeldOnAButtonPressesItOnce()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, focusMoves);
+    const HeldKey held{key, modifiers, text};
+    QWidget window;
+    auto *print = new QPushButton(QStringLiteral("清单打印(&P)"), &window);
+    auto *exit = new QPushButton(QStringLiteral("退出"), &window);
+    exit->move(0, 40);
+    int printed = 0;
+    int exited = 0;
+    QObject::connect(print, &QPushButton::clicked, [&] {
+        ++printed;
+        if (focusMoves)
+            exit->setFocus();
+    });
+    QObject::connect(exit, &QPushButton::clicked, [&] { ++exited; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    print->setFocus();
+    quint64 stamp = 1000000;
+    sendAsX(print, QEvent::KeyPress, held, stamp);
+    stamp += kRepeatDelayMs;
+    for (int repeated = 0; repeated < 1500; repeated += kRepeatMs, stamp += kRepeatMs) {
+        sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp);
+        sendAsX(QApplication::focusWidget(), QEvent::KeyPress, held, stamp);
+        QTest::qWait(1);
+    }
+    sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp);
+    QTest::qWait(300); // a mnemonic's click comes a moment later, as the button shows itself pressed
+    QCOMPARE(printed, 1);
+    QCOMPARE(exited, 0);
+
+    stamp += 150;
+    sendAsX(QApplication::focusWidget(), QEvent::KeyPress, held, stamp);
+    sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp + 80);
+    QTest::qWait(300);
+    QCOMPARE(printed + exited, 2);
 }
 
 void tst_Dialogs::longListScrollsInsideTheScreen_data()

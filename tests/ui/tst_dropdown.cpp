@@ -1,6 +1,7 @@
 #include "ui/DropDown.h"
 #include "support/Gestures.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -49,6 +50,8 @@ private slots:
     void keysTakeOrLeaveTheEntry();
     void keysOpenTheList_data();
     void keysOpenTheList();
+    void everyComboListStartsAboveItsFirstEntry_data();
+    void everyComboListStartsAboveItsFirstEntry();
 };
 
 void tst_DropDown::keysTakeOrLeaveTheEntry_data()
@@ -141,6 +144,39 @@ void tst_DropDown::keysOpenTheList()
     QVERIFY(pressKeys(form.list, QStringLiteral("down return")));
     QCOMPARE(form.box->text(), QStringLiteral("entry 1"));
     QCOMPARE(QApplication::focusWidget(), at);
+}
+
+void tst_DropDown::everyComboListStartsAboveItsFirstEntry_data()
+{
+    QTest::addColumn<int>("chosen"); // before the list opens
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("none chosen: down takes the first") << -1 << "f4 down return" << 0;
+    QTest::newRow("none chosen: alt+down, down") << -1 << "alt+down down return" << 0;
+    QTest::newRow("none chosen: down, down takes the second") << -1 << "f4 down down return" << 1;
+    QTest::newRow("none chosen: return takes nothing") << -1 << "f4 return" << -1;
+    QTest::newRow("one chosen: down goes on from it") << 1 << "f4 down return" << 2;
+    QTest::newRow("one chosen: return keeps it") << 1 << "f4 return" << 1;
+}
+
+// A combo box that no code told how to take the keys: its list, opened with none chosen, starts
+// above the first entry.
+void tst_DropDown::everyComboListStartsAboveItsFirstEntry()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, keys);
+    QFETCH(int, taken);
+    QWidget window;
+    auto *box = new QComboBox(&window);
+    box->addItems({QStringLiteral("100201"), QStringLiteral("100202"), QStringLiteral("100203")});
+    box->setCurrentIndex(chosen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+
+    QVERIFY(pressKeys(nullptr, keys));
+
+    QCOMPARE(box->currentIndex(), taken);
 }
 
 QTEST_MAIN(tst_DropDown)

@@ -786,6 +786,14 @@ void tst_FlexGrid::rowChosenFollowsKeysAndMouse_data()
     QTest::newRow("ranges: shift and arrows keep the anchor") << true << "shift+down" << QList<int>{};
     QTest::newRow("ranges: drag to another row") << true << "drag 5 7" << QList<int>{5};
     QTest::newRow("ranges: drag back to the row pressed") << true << "drag 5 7 5" << QList<int>{5};
+    // None listed is current (the code left the heading row current); the view frames the first
+    // listed row as the focus comes in.
+    QTest::newRow("tab in") << false << "tab in" << QList<int>{};
+    QTest::newRow("tab in, down") << false << "tab in, down" << QList<int>{1};
+    QTest::newRow("tab in, down, down") << false << "tab in, down down" << QList<int>{1, 2};
+    QTest::newRow("tab in, right, down") << false << "tab in, right down" << QList<int>{1};
+    QTest::newRow("tab in, space, down") << false << "tab in, space down" << QList<int>{2};
+    QTest::newRow("tab in, click 5, down") << false << "tab in, click 5, down" << QList<int>{5, 6};
 }
 
 void tst_FlexGrid::rowChosenFollowsKeysAndMouse()
@@ -796,15 +804,23 @@ void tst_FlexGrid::rowChosenFollowsKeysAndMouse()
     FlexGrid grid;
     grid.setSelectsRanges(ranges);
     fillNamed(grid, 20, 4);
-    grid.setRow(3);
+    const QString tabIn = QStringLiteral("tab in");
+    grid.setRow(gesture.startsWith(tabIn) ? 0 : 3);
     QVERIFY(showAndWait(grid, {400, 800}));
     QList<int> chosen;
     connect(&grid, &FlexGrid::rowChosen, this, [&] { chosen << grid.row(); });
     const auto at = [&](int row) { return grid.visualRect(grid.gridModel()->cellIndex(row, 1)).center(); };
+    if (gesture.startsWith(tabIn)) {
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.clearFocus();
+        grid.setFocus(Qt::TabFocusReason);
+        gesture = gesture.mid(tabIn.size() + 2);
+    }
 
     if (gesture == "setRow")
         grid.setRow(8);
-    else
+    else if (!gesture.isEmpty())
         QVERIFY(playGesture(&grid, gesture, at));
 
     QCOMPARE(chosen, rowsChosen);

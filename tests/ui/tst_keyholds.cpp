@@ -35,19 +35,20 @@ void tst_KeyHolds::tellsAFreshPressFromAHeldKey_data()
 {
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("repeats"); // the last press is no fresh one, nor one passed on
     // X's repeats: a release and a press of one time, 40 ms apart, flagged or not.
-    QTest::newRow("repeat pairs Qt does not flag") << QStringList{"P1000", "R1660", "P1660", "R1700", "P1700"} << true;
-    QTest::newRow("repeat pairs Qt flags") << QStringList{"P1000", "R1660r", "P1660r"} << true;
-    QTest::newRow("a pair's press a ms late") << QStringList{"P1000", "R1660", "P1661"} << true;
-    QTest::newRow("the shortcut override before a repeat") << QStringList{"P1000", "R1660", "S1660", "P1660"} << true;
-    QTest::newRow("the same press passed on to a parent") << QStringList{"P1000", "P1000"} << true;
-    QTest::newRow("the shortcut override then its press") << QStringList{"S1000", "P1000"} << true;
-    QTest::newRow("a repeat Qt flags, its release unseen") << QStringList{"P1000", "P1660r"} << true;
+    QTest::newRow("repeat pairs Qt does not flag") << QStringList{"P1000", "R1660", "P1660", "R1700", "P1700"} << true << true;
+    QTest::newRow("repeat pairs Qt flags") << QStringList{"P1000", "R1660r", "P1660r"} << true << true;
+    QTest::newRow("a pair's press a ms late") << QStringList{"P1000", "R1660", "P1661"} << true << true;
+    QTest::newRow("the shortcut override before a repeat") << QStringList{"P1000", "R1660", "S1660", "P1660"} << true << true;
+    QTest::newRow("the same press passed on to a parent") << QStringList{"P1000", "P1000"} << true << false;
+    QTest::newRow("the shortcut override then its press") << QStringList{"S1000", "P1000"} << true << false;
+    QTest::newRow("a repeat Qt flags, its release unseen") << QStringList{"P1000", "P1660r"} << true << true;
     // A person lets go and presses again.
-    QTest::newRow("let go, then pressed again") << QStringList{"P1000", "R1100", "P1250"} << false;
-    QTest::newRow("pressed again, its release gone to a blocked window") << QStringList{"P1000", "P1900"} << false;
-    QTest::newRow("events without a time, let go and pressed again") << QStringList{"P0", "R0", "P0"} << false;
-    QTest::newRow("the first press") << QStringList{"P5000"} << false;
+    QTest::newRow("let go, then pressed again") << QStringList{"P1000", "R1100", "P1250"} << false << false;
+    QTest::newRow("pressed again, its release gone to a blocked window") << QStringList{"P1000", "P1900"} << false << false;
+    QTest::newRow("events without a time, let go and pressed again") << QStringList{"P0", "R0", "P0"} << false << false;
+    QTest::newRow("the first press") << QStringList{"P5000"} << false << false;
 }
 
 // Each event arrives 10 ms after the one before; the hold began at the first event's arrival
@@ -56,6 +57,7 @@ void tst_KeyHolds::tellsAFreshPressFromAHeldKey()
 {
     QFETCH(QStringList, events);
     QFETCH(bool, held);
+    QFETCH(bool, repeats);
     KeyHolds holds;
     const Clock::time_point start = Clock::now();
     Clock::time_point arrival = start;
@@ -65,6 +67,7 @@ void tst_KeyHolds::tellsAFreshPressFromAHeldKey()
         began = take(holds, written, arrival);
     }
     QVERIFY(began == (held ? start + std::chrono::milliseconds(10) : arrival));
+    QCOMPARE(holds.lastPressRepeats(), repeats);
 }
 
 // Return held from before answers nothing, but a Y pressed afresh meanwhile is its own hold,

@@ -85,7 +85,8 @@ void tst_RowChoice::chosenRowFollowsKeysAndMouse_data()
         {"click under the rows after one chosen", "click 6, down, click off", {6, 7}},
         {"tab in, click under the rows", "tab in, click off", {}},
         {"tab in, click the row with the focus frame", "tab in, click 0", {0}},
-        {"tab in, down", "tab in, down", {1}},
+        {"tab in, down", "tab in, down", {0}},
+        {"tab in, down, down", "tab in, down down", {0, 1}},
     };
     for (const char *kind : {"tree", "list"}) {
         for (const auto &c : cases)
