@@ -359,6 +359,7 @@ void frm报销支付确认::buildReturnPanel()
     column->addWidget(captionLabel(returnPanel, QStringLiteral("Label1(9)"), QStringLiteral("请输入退回原因")));
     returnReasonEdit = new QPlainTextEdit(returnPanel);
     returnReasonEdit->setObjectName(QStringLiteral("Text4"));
+    returnReasonEdit->setTabChangesFocus(true); // Tab goes on to 确定, and no tab is stored in a reason
     column->addWidget(returnReasonEdit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

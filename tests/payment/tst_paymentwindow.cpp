@@ -103,6 +103,7 @@ private slots:
     void cashierReturnOfTheRowDraggedTo();
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
+    void cashierReturnByKeys();
     void counterAccounts();
     void confirmAndWriteTheFile();
     void paymentsAndFilesTakeTheOpeningTime();
@@ -537,6 +538,32 @@ void tst_PaymentWindow::cashierReturnRefusals()
     QCOMPARE(m_responder->texts(), QStringList{message});
     QCOMPARE(grid->rows(), 3);
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳退回] = 1")).toInt(), 0);
+}
+
+// By keys alone: Tab leaves the reason for 确定 and Shift+Tab comes back, typing nothing into it;
+// Space on 确定 stores the reason as it was typed.
+void tst_PaymentWindow::cashierReturnByKeys()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金")));
+    frm报销支付确认 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(pressKeys(control<FlexGrid>(w, "MSFlexGrid1"), QStringLiteral("ctrl+home down")));
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
+    auto *reason = control<QPlainTextEdit>(w, "Text4");
+    QCOMPARE(QApplication::focusWidget(), reason);
+    QTest::keyClicks(reason, QStringLiteral("wrong payee"));
+
+    QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+    QCOMPARE(QApplication::focusWidget(), control(w, "Command18"));
+    QVERIFY(pressKeys(nullptr, QStringLiteral("shift+tab")));
+    QCOMPARE(QApplication::focusWidget(), reason);
+    QVERIFY(pressKeys(nullptr, QStringLiteral("tab space")));
+
+    QVERIFY(m_responder->texts().isEmpty());
+    const QString stored =
+        DBConnection().scalar(QStringLiteral("SELECT [出纳退回原因] FROM [报销单表] WHERE [出纳退回] = 1")).toString();
+    QCOMPARE(stored, QStringLiteral("wrong payee"));
 }
 
 void tst_PaymentWindow::counterAccounts()
