@@ -28,6 +28,8 @@ const QHash<QString, Key> &keys()
         {"f4", {Qt::Key_F4, {}}},
         {"tab", {Qt::Key_Tab, {}}},
         {"shift+tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"ctrl+tab", {Qt::Key_Tab, Qt::ControlModifier}},
+        {"ctrl+shift+tab", {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}},
         {"space", {Qt::Key_Space, {}}},
         {"return", {Qt::Key_Return, {}}},
         {"enter", {Qt::Key_Enter, {}}},
