@@ -174,10 +174,11 @@ QWidget *Frm票据领用记录::buildButtonPanel(QWidget *bar)
 {
     auto *panel = new QWidget(bar);
     panel->setObjectName(QStringLiteral("Picture1"));
+    // Made in the order they stand, which Tab follows.
     m_previewButton = namedButton(panel, QStringLiteral("Command6"), QStringLiteral("打印预览"));
-    m_printButton = namedButton(panel, QStringLiteral("Command2"), QStringLiteral("打印领用清单"));
-    m_excelButton = namedButton(panel, QStringLiteral("Command4"), QStringLiteral("导出至Excel"));
     m_exitButton = namedButton(panel, QStringLiteral("Command3"), QStringLiteral("退出"));
+    m_excelButton = namedButton(panel, QStringLiteral("Command4"), QStringLiteral("导出至Excel"));
+    m_printButton = namedButton(panel, QStringLiteral("Command2"), QStringLiteral("打印领用清单"));
     m_printButton->setEnabled(false);
     m_previewButton->setEnabled(false);
     auto *buttons = new QHBoxLayout(panel);

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
@@ -263,6 +264,14 @@ void frm报销支付确认::buildPages()
     for (const PageText &t : kPageTexts)
         pageTabs->addTab(QString::fromUtf8(t.tab));
     connect(pageTabs, &QTabBar::currentChanged, this, [this] { switchPage(); });
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from anywhere in the window, as in a tab widget.
+    const auto turnOn = [this](const QKeySequence &keys, int step) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { turnPage(step); });
+    };
+    turnOn(Qt::CTRL | Qt::Key_Tab, 1);
+    turnOn(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1);
     for (int i = 0; i < 3; ++i) {
         m_pages[i].kind = PaymentPage(i);
         buildPage(m_pages[i], i);
@@ -359,6 +368,7 @@ void frm报销支付确认::buildReturnPanel()
     column->addWidget(captionLabel(returnPanel, QStringLiteral("Label1(9)"), QStringLiteral("请输入退回原因")));
     returnReasonEdit = new QPlainTextEdit(returnPanel);
     returnReasonEdit->setObjectName(QStringLiteral("Text4"));
+    returnReasonEdit->setTabChangesFocus(true); // Tab goes on to 确定, and no tab is stored in a reason
     column->addWidget(returnReasonEdit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -491,6 +501,15 @@ void frm报销支付确认::FillCounterAccounts(const QString &category)
     for (const CounterAccounts::Account &a : m_document.counterAccounts())
         counterAccountCombo->addItem(a.itemText());
     counterAccountCombo->setCurrentIndex(-1);
+}
+
+// The next or the previous page, round from the last to the first; none while the tabs are off.
+void frm报销支付确认::turnPage(int step)
+{
+    if (!pageTabs->isEnabled())
+        return;
+    const int count = pageTabs->count();
+    pageTabs->setCurrentIndex((pageTabs->currentIndex() + step + count) % count);
 }
 
 void frm报销支付确认::switchPage()

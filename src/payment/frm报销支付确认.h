@@ -111,6 +111,7 @@ private:
     void layoutWindow();
     void layoutPage(Page &page);
     void switchPage();
+    void turnPage(int step); // Ctrl+Tab: 1, Ctrl+Shift+Tab: -1
     void showPage(int index);
     void hookWheel(FlexGrid *grid);
     void closeCounterAccounts();

@@ -151,34 +151,31 @@ struct Shown
     QString after;
 };
 
-// The list's lines up to its first few items.
+// The first group's heading and its first few items. A later group's heading stands in the part
+// that scrolls alone, so that no heading shows twice.
 QStringList firstLines(const Message &m)
 {
+    const ListedGroup &first = m.list.first();
     QStringList lines;
-    qsizetype items = 0;
-    for (const ListedGroup &group : m.list) {
-        if (items == kItemsSaid)
-            break;
-        if (!group.heading.isEmpty())
-            lines << group.heading;
-        const QStringList some = group.items.mid(0, kItemsSaid - items);
-        lines << some;
-        items += some.size();
-    }
-    return lines;
+    if (!first.heading.isEmpty())
+        lines << first.heading;
+    return lines << first.items.mid(0, kItemsSaid);
 }
 
 // A short list stands whole in the text; a long one is said by its first items and its count, its
-// words after it kept in sight below the part that scrolls.
+// words after it kept in sight below the part that scrolls. The first heading stands above the
+// list, in the text, and not again as the list's first line.
 Shown shownOf(const Message &m)
 {
-    const QStringList listed = m.listLines();
+    QStringList listed = m.listLines();
     if (listed.size() <= kMostLines)
         return {m.wholeText(), {}, {}};
     QStringList said;
     if (!m.text.isEmpty())
         said << m.text;
     said << firstLines(m) << QStringLiteral("……共%1项").arg(m.itemCount());
+    if (!m.list.first().heading.isEmpty())
+        listed.removeFirst();
     return {said.join(u'\n'), listed, m.wordsAfterList()};
 }
 

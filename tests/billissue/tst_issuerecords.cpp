@@ -12,12 +12,15 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 // The issue records window: which records a range and a department list, the lines' states,
 // printing the record clicked, the preview and the export.
@@ -40,6 +43,7 @@ private slots:
     void keysChooseTheRecord();
     void exportTitle();
     void buttonsCentredUnderTheLines();
+    void tabFollowsTheScreen();
     void printedTotal_data();
     void printedTotal();
 
@@ -272,6 +276,50 @@ void tst_IssueRecords::buttonsCentredUnderTheLines()
     QCOMPARE(find<QWidget>(QStringLiteral("Picture1"))->y(), find<QPushButton>(QStringLiteral("Command1"))->y());
     m_window->resize(1600, 700);
     QTRY_VERIFY(qAbs(centre(find<QWidget>(QStringLiteral("Picture1"))) - centre(lineGrid())) <= 1);
+}
+
+// Tab goes through the controls in the order they stand on the screen, the two lists and then the
+// bar under them from left to right, and Shift+Tab goes back the same way.
+void tst_IssueRecords::tabFollowsTheScreen()
+{
+    m_window->resize(1400, 700);
+    m_window->show(); // lists the records
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    find<QCheckBox>(QStringLiteral("Check1"))->setChecked(true); // the department button takes keys
+    click(1); // and so do 打印预览 and 打印领用清单
+    recordGrid()->setFocus();
+    const auto walk = [](const QString &key) {
+        QList<QWidget *> passed{QApplication::focusWidget()};
+        for (int presses = 0; presses < 40; ++presses) {
+            pressKeys(nullptr, key);
+            QWidget *now = QApplication::focusWidget();
+            if (now == passed.first())
+                break;
+            if (now != passed.last()) // a date box walks its fields first
+                passed << now;
+        }
+        return passed;
+    };
+
+    const QList<QWidget *> forward = walk(QStringLiteral("tab"));
+
+    QStringList names;
+    for (const QWidget *w : forward)
+        names << w->objectName();
+    QCOMPARE(names, (QStringList{"MSFlexGrid1", "MSFlexGrid2", "Check1", "Text1", "Command5", "DTPicker1(0)",
+                                 "DTPicker1(1)", "Command1", "Command6", "Command3", "Command4", "Command2"}));
+    const auto placeOf = [this](const QWidget *w) { return QRect(w->mapTo(m_window, QPoint(0, 0)), w->size()); };
+    for (int i = 1; i < forward.size(); ++i) {
+        const QRect before = placeOf(forward.at(i - 1));
+        const QRect next = placeOf(forward.at(i));
+        const bool below = next.top() > before.bottom();
+        const bool rightOnTheSameLine = next.top() <= before.bottom() && next.left() > before.right();
+        QVERIFY2(below || rightOnTheSameLine, qPrintable(names.at(i)));
+    }
+    QList<QWidget *> backward = walk(QStringLiteral("shift+tab"));
+    std::reverse(backward.begin() + 1, backward.end());
+    QCOMPARE(backward, forward);
 }
 
 void tst_IssueRecords::printedTotal_data()

@@ -29,6 +29,8 @@ private slots:
     void listedBooks();
     void typeFilter();
     void rangeTicking();
+    void rangeTicksUpAsDown_data();
+    void rangeTicksUpAsDown();
     void cancels();
     void duplicateNumberRefused();
     void twoDesks_data();
@@ -49,6 +51,8 @@ private slots:
     void currentRowShowsItsTick();
     void keysTickTheBooksCancelled_data();
     void keysTickTheBooksCancelled();
+    void shiftClickTicksUpAsDown_data();
+    void shiftClickTicksUpAsDown();
     void recordsStayInFrontOfTheMainWindow();
 
 private:
@@ -185,8 +189,36 @@ void tst_TaxCancellation::rangeTicking()
     m_document->toggle(1);
     m_document->toggle(1);
     QCOMPARE(m_document->tickedCount(), 4);
-    m_document->tickRange(3, 1); // above the current row: nothing
+    m_document->tickRange(3, 1); // up from the current row: ticked rows stay ticked
     QCOMPARE(m_document->tickedCount(), 4);
+}
+
+void tst_TaxCancellation::rangeTicksUpAsDown_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<bool>>("ticked");
+    QTest::newRow("down") << 0 << 3 << QList<bool>{false, true, true, true};
+    QTest::newRow("up") << 3 << 0 << QList<bool>{true, true, true, false};
+    QTest::newRow("up a row") << 2 << 1 << QList<bool>{false, true, false, false};
+    QTest::newRow("the current row alone") << 2 << 2 << QList<bool>{false, false, false, false};
+}
+
+// A range ticks the rows from the current one to where it ends, up as down; the current row took
+// its own click.
+void tst_TaxCancellation::rangeTicksUpAsDown()
+{
+    QFETCH(int, current);
+    QFETCH(int, last);
+    QFETCH(QList<bool>, ticked);
+    m_db->exec(writtenOffSql(QStringLiteral("A-11"), QStringLiteral("T1"), 4));
+    m_document->list({});
+    QCOMPARE(m_document->books().size(), 4);
+    m_document->tickRange(current, last);
+    QList<bool> shown;
+    for (int row = 0; row < 4; ++row)
+        shown << m_document->isTicked(row);
+    QCOMPARE(shown, ticked);
 }
 
 void tst_TaxCancellation::cancels()
@@ -511,6 +543,8 @@ void tst_TaxCancellation::keysTickTheBooksCancelled_data()
     QTest::newRow("space twice") << "ctrl+home space space down space" << QList<int>{2};
     QTest::newRow("shift and an arrow") << "ctrl+home space shift+down" << QList<int>{1, 2};
     QTest::newRow("shift and arrows") << "ctrl+home down space shift+down" << QList<int>{2, 3};
+    QTest::newRow("shift and arrows up") << "ctrl+home ctrl+end space shift+up shift+up" << QList<int>{1, 2, 3};
+    QTest::newRow("shift and an arrow up from a book not ticked") << "ctrl+home ctrl+end shift+up" << QList<int>{2};
 }
 
 // With the keys alone: Space ticks the book the arrows are on as a click does, Shift with an arrow
@@ -542,6 +576,40 @@ void tst_TaxCancellation::keysTickTheBooksCancelled()
     std::sort(cancelled.begin(), cancelled.end());
     std::sort(books.begin(), books.end());
     QCOMPARE(cancelled, books);
+}
+
+void tst_TaxCancellation::shiftClickTicksUpAsDown_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QList<int>>("rows"); // the grid rows ticked
+    QTest::newRow("down") << "click 1, shift-click 3" << QList<int>{1, 2, 3};
+    QTest::newRow("up") << "click 3, shift-click 1" << QList<int>{1, 2, 3};
+    QTest::newRow("up a row") << "click 3, shift-click 2" << QList<int>{2, 3};
+    QTest::newRow("up from a book not ticked") << "click 3, click 3, shift-click 1" << QList<int>{1, 2};
+}
+
+// A Shift+click ticks the books from the one clicked before to the one clicked, upward as downward.
+void tst_TaxCancellation::shiftClickTicksUpAsDown()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QList<int>, rows);
+    TestResponder responder;
+    frm票据税务注销处理 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QCOMPARE(grid->rows(), 4);
+    const auto at = [grid](int row) { return grid->visualRect(grid->model()->index(row - 1, 2)).center(); };
+
+    QVERIFY(playGesture(grid, gesture, at));
+
+    QList<int> ticked;
+    for (int row = 1; row < grid->rows(); ++row) {
+        if (window.document().isTicked(row - 1))
+            ticked << row;
+    }
+    QCOMPARE(ticked, rows);
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QString::number(rows.size()));
 }
 
 // The records window belongs to the main window the processing window stands in.

@@ -33,6 +33,7 @@ private slots:
     void changedUnderTheWrite();
     void writtenOffWithoutReturnIsListedAgain();
     void newGroupClearsTheChoice();
+    void markRange_data();
     void markRange();
     void oldBooksGoBeforeTheRead();
     void marksSayWhichBooksChanged();
@@ -422,11 +423,27 @@ void tst_WriteOff::oldBooksGoBeforeTheRead()
     QCOMPARE(m_document->books().size(), listed);
 }
 
+void tst_WriteOff::markRange_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<bool>>("marked");
+    QTest::newRow("down") << 0 << 1 << QList<bool>{false, true};
+    QTest::newRow("up") << 1 << 0 << QList<bool>{true, false};
+    QTest::newRow("the current row alone") << 1 << 1 << QList<bool>{false, false};
+}
+
+// A range marks the rows from the current one to where it ends, up as down; the current row took
+// its own click.
 void tst_WriteOff::markRange()
 {
+    QFETCH(int, current);
+    QFETCH(int, last);
+    QFETCH(QList<bool>, marked);
     chooseD1();
-    m_document->markRange(1, 0); // ends above the current row
-    QCOMPARE(m_document->markedCount(), 0);
+    m_document->markRange(current, last);
+    QCOMPARE((QList<bool>{m_document->isMarked(0), m_document->isMarked(1)}), marked);
+    m_document->markAll(false);
     m_document->toggle(1);
     m_document->markRange(-1, 1); // covers a marked row: counted once
     QCOMPARE(m_document->markedCount(), 2);

@@ -61,6 +61,8 @@ private slots:
     void tickFollowsAShiftGestureThatMadeNoClick();
     void keysTickTheBooksWrittenOff_data();
     void keysTickTheBooksWrittenOff();
+    void shiftClickTicksUpAsDown_data();
+    void shiftClickTicksUpAsDown();
     void recordsWithoutGroupSaySo();
     void reversedRangeIsSaid();
     void departmentTakesOneClick();
@@ -391,6 +393,17 @@ QString bookOfDetailWindow(const std::function<void()> &click)
     return book;
 }
 
+// The numbers of the books the window has ticked, in list order.
+QStringList tickedBooks(const frm票据核销 &window)
+{
+    QStringList ticked;
+    for (int row = 0; row < window.document().books().size(); ++row) {
+        if (window.document().isMarked(row))
+            ticked << window.document().books()[row].bookNumber;
+    }
+    return ticked;
+}
+
 } // namespace
 
 void tst_WriteOffWindows::detailCellOpensTheBook_data()
@@ -520,6 +533,8 @@ void tst_WriteOffWindows::keysTickTheBooksWrittenOff_data()
     QTest::newRow("space twice") << "ctrl+home space space down space" << QStringList{"B2"};
     QTest::newRow("shift and an arrow") << "ctrl+home space shift+down" << QStringList{"B1", "B2"};
     QTest::newRow("shift and an arrow from a book not ticked") << "ctrl+home shift+down" << QStringList{"B2"};
+    QTest::newRow("shift and an arrow up") << "ctrl+home ctrl+end space shift+up" << QStringList{"B1", "B2"};
+    QTest::newRow("shift and an arrow up from a book not ticked") << "ctrl+home ctrl+end shift+up" << QStringList{"B1"};
 }
 
 // With the keys alone: Space ticks the book the arrows are on as a click does, Shift with an arrow
@@ -534,12 +549,7 @@ void tst_WriteOffWindows::keysTickTheBooksWrittenOff()
 
     QVERIFY(pressKeys(grid, keys));
 
-    QStringList ticked;
-    for (int row = 0; row < window.document().books().size(); ++row) {
-        if (window.document().isMarked(row))
-            ticked << window.document().books()[row].bookNumber;
-    }
-    QCOMPARE(ticked, books);
+    QCOMPARE(tickedBooks(window), books);
     QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QString::number(books.size()));
     const QString number = control<QLineEdit>(&window, "Text8")->text();
     control<QCheckBox>(&window, "Check1")->setChecked(true);
@@ -552,6 +562,36 @@ void tst_WriteOffWindows::keysTickTheBooksWrittenOff()
     while (rs.next())
         writtenOff << rs.text(0);
     QCOMPARE(writtenOff, books);
+}
+
+void tst_WriteOffWindows::shiftClickTicksUpAsDown_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QStringList>("books"); // ticked
+    QTest::newRow("down") << "click 1, shift-click 3" << QStringList{"B1", "B2", "B3"};
+    QTest::newRow("up") << "click 3, shift-click 1" << QStringList{"B1", "B2", "B3"};
+    QTest::newRow("up a row") << "click 3, shift-click 2" << QStringList{"B2", "B3"};
+    QTest::newRow("up from a book not ticked") << "click 3, click 3, shift-click 1" << QStringList{"B1", "B2"};
+}
+
+// A Shift+click ticks the books from the one clicked before to the one clicked, upward as downward.
+void tst_WriteOffWindows::shiftClickTicksUpAsDown()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QStringList, books);
+    m_db->exec(heldBookSql(QStringLiteral("B3"), QStringLiteral("Z1"), 5, QStringLiteral("D1"), 13)); // listed after B2
+    frm票据核销 window;
+    chooseD1(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QCOMPARE(grid->rows(), 4);
+    const auto at = [grid](int row) { return grid->visualRect(grid->gridModel()->cellIndex(row, 2)).center(); };
+
+    QVERIFY(playGesture(grid, gesture, at));
+
+    QCOMPARE(tickedBooks(window), books);
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QString::number(books.size()));
 }
 
 // Opened before a group is chosen, the records window has no group to list.

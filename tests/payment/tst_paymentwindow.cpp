@@ -27,6 +27,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,6 +105,9 @@ private slots:
     void cashierReturnOfTheRowDraggedTo();
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
+    void cashierReturnByKeys();
+    void ctrlTabTurnsThePages_data();
+    void ctrlTabTurnsThePages();
     void counterAccounts();
     void firstDownTakesTheFirstCounterAccount();
     void confirmAndWriteTheFile();
@@ -556,6 +561,82 @@ void tst_PaymentWindow::firstDownTakesTheFirstCounterAccount()
     QVERIFY(pressKeys(nullptr, "f4 down return"));
 
     QCOMPARE(accounts->currentText(), QStringLiteral("100201 工行"));
+}
+
+// By keys alone: Tab leaves the reason for 确定 and Shift+Tab comes back, typing nothing into it;
+// Space on 确定 stores the reason as it was typed.
+void tst_PaymentWindow::cashierReturnByKeys()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金")));
+    frm报销支付确认 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(pressKeys(control<FlexGrid>(w, "MSFlexGrid1"), QStringLiteral("ctrl+home down")));
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
+    auto *reason = control<QPlainTextEdit>(w, "Text4");
+    QCOMPARE(QApplication::focusWidget(), reason);
+    QTest::keyClicks(reason, QStringLiteral("wrong payee"));
+
+    QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+    QCOMPARE(QApplication::focusWidget(), control(w, "Command18"));
+    QVERIFY(pressKeys(nullptr, QStringLiteral("shift+tab")));
+    QCOMPARE(QApplication::focusWidget(), reason);
+    QVERIFY(pressKeys(nullptr, QStringLiteral("tab space")));
+
+    QVERIFY(m_responder->texts().isEmpty());
+    const QString stored =
+        DBConnection().scalar(QStringLiteral("SELECT [出纳退回原因] FROM [报销单表] WHERE [出纳退回] = 1")).toString();
+    QCOMPARE(stored, QStringLiteral("wrong payee"));
+}
+
+void tst_PaymentWindow::ctrlTabTurnsThePages_data()
+{
+    QTest::addColumn<QString>("focus"); // the control the keys are pressed in
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("page");
+    QTest::newRow("ctrl+tab in the list") << "MSFlexGrid1" << "ctrl+tab" << int(PaymentPage::Cheque);
+    QTest::newRow("twice") << "MSFlexGrid1" << "ctrl+tab ctrl+tab" << int(PaymentPage::OnlineBank);
+    QTest::newRow("round from the last page")
+        << "MSFlexGrid1" << "ctrl+tab ctrl+tab ctrl+tab" << int(PaymentPage::Cash);
+    QTest::newRow("ctrl+shift+tab round to the last page")
+        << "MSFlexGrid1" << "ctrl+shift+tab" << int(PaymentPage::OnlineBank);
+    QTest::newRow("there and back") << "MSFlexGrid1" << "ctrl+tab ctrl+tab ctrl+shift+tab" << int(PaymentPage::Cheque);
+    QTest::newRow("in the department box") << "Text10" << "ctrl+tab" << int(PaymentPage::Cheque);
+    QTest::newRow("in the payment day") << "DTPicker1" << "ctrl+tab" << int(PaymentPage::Cheque);
+    QTest::newRow("on the tabs") << "TabStrip1" << "ctrl+shift+tab" << int(PaymentPage::OnlineBank);
+    QTest::newRow("on a button") << "Command20" << "ctrl+tab" << int(PaymentPage::Cheque);
+    QTest::newRow("in the return reason") << "Text4" << "ctrl+tab" << int(PaymentPage::Cheque);
+}
+
+// Ctrl+Tab turns to the next page and Ctrl+Shift+Tab to the one before, round at the ends, from
+// any control of the window, as in a tab widget; the main window, which hosts several windows,
+// does not take the keys.
+void tst_PaymentWindow::ctrlTabTurnsThePages()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, keys);
+    QFETCH(int, page);
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金")));
+    frm报销支付确认 *w = openWindow();
+    QMdiArea area;
+    area.addSubWindow(m_window.release()); // the area's now
+    area.addSubWindow(new QWidget)->show();
+    area.show();
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    if (focus == QStringLiteral("Text4")) {
+        QVERIFY(pressKeys(control<FlexGrid>(w, "MSFlexGrid1"), QStringLiteral("ctrl+home down")));
+        pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
+    }
+    control(w, focus)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control(w, focus));
+
+    QVERIFY(pressKeys(nullptr, keys));
+
+    QCOMPARE(int(w->currentPage()), page);
+    QVERIFY(control(w, QStringLiteral("Picture3(%1)").arg(page))->isVisible());
+    QCOMPARE(area.activeSubWindow(), w->parentWidget());
 }
 
 void tst_PaymentWindow::counterAccounts()

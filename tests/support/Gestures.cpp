@@ -24,11 +24,14 @@ const QHash<QString, Key> &keys()
         {"ctrl+end", {Qt::Key_End, Qt::ControlModifier}},
         {"ctrl+home", {Qt::Key_Home, Qt::ControlModifier}},
         {"shift+down", {Qt::Key_Down, Qt::ShiftModifier}},
+        {"shift+up", {Qt::Key_Up, Qt::ShiftModifier}},
         {"alt+down", {Qt::Key_Down, Qt::AltModifier}},
         {"f2", {Qt::Key_F2, {}}},
         {"f4", {Qt::Key_F4, {}}},
         {"tab", {Qt::Key_Tab, {}}},
         {"shift+tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"ctrl+tab", {Qt::Key_Tab, Qt::ControlModifier}},
+        {"ctrl+shift+tab", {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}},
         {"space", {Qt::Key_Space, {}}},
         {"return", {Qt::Key_Return, {}}},
         {"enter", {Qt::Key_Enter, {}}},
@@ -44,9 +47,10 @@ bool playOne(QAbstractItemView *list, const QString &gesture, const std::functio
     const auto point = [&](const QString &word) {
         return word == "off" ? QPoint(at(0).x(), viewport->height() - 2) : at(word.toInt());
     };
-    if (words.first() == "click" || words.first() == "right-click") {
-        const Qt::MouseButton button = words.first() == "click" ? Qt::LeftButton : Qt::RightButton;
-        QTest::mouseClick(viewport, button, {}, point(words.at(1)));
+    if (words.first() == "click" || words.first() == "right-click" || words.first() == "shift-click") {
+        const Qt::MouseButton button = words.first() == "right-click" ? Qt::RightButton : Qt::LeftButton;
+        const Qt::KeyboardModifiers modifiers = words.first() == "shift-click" ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::mouseClick(viewport, button, modifiers, point(words.at(1)));
         return true;
     }
     if (words.first() == "drag") {

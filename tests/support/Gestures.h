@@ -11,12 +11,13 @@ class QWidget;
 // Presses keys named as the test tables name them, separated by blanks: "down down return",
 // "escape"; also "page down", "page up", "ctrl+end", "ctrl+home", "shift+down", "alt+down", "up", "left", "right",
 // "enter", "f2", "f4", "space", "tab", "shift+tab". A null target sends each key where the keyboard
-// would: to the widget that has the focus as it is pressed.
+// would: to the widget that has the focus as it is pressed. "shift+up", "ctrl+tab" and
+// "ctrl+shift+tab" are known too.
 // False for a name it does not know, before any key is pressed.
 bool pressKeys(QWidget *target, const QString &names);
 
 // Plays a user's gesture on a list, written as the gesture tables write it: keys as pressKeys
-// names them, "click 6", "right-click 6", or "drag 5 7" (pressed on row 5, moved over 7 and
+// names them, "click 6", "right-click 6", "shift-click 6", or "drag 5 7" (pressed on row 5, moved over 7 and
 // released there; more rows are passed over in turn, and "off" is the empty space under the
 // rows, which "click off" clicks too); several in a row are separated by ", ". `at` is the middle of a row in the viewport.
 // False for a gesture it does not know.

@@ -40,12 +40,13 @@ QRect shownBox(const QString &text, const QString &title, QWidget *parent)
     return shown;
 }
 
-// A message's list as a box holds it in the part that scrolls: each heading above its items.
+// A message's list as a box holds it in the part that scrolls: each heading above its items, but
+// the first, which stands above the list, in the text.
 QString listedLines(const Dialogs::Message &message)
 {
     QStringList lines;
     for (const Dialogs::ListedGroup &group : message.list) {
-        if (!group.heading.isEmpty())
+        if (!group.heading.isEmpty() && &group != &message.list.first())
             lines << group.heading;
         lines << group.items;
     }
@@ -283,6 +284,8 @@ private slots:
     void longListScrollsInsideTheScreen();
     void listIsCountedApartFromItsWords_data();
     void listIsCountedApartFromItsWords();
+    void listSaysEachSentenceOnce_data();
+    void listSaysEachSentenceOnce();
     void longLinesWrapInsideTheScreen_data();
     void longLinesWrapInsideTheScreen();
     void openingSaysWhetherAProgramTookTheFile_data();
@@ -670,6 +673,56 @@ void tst_Dialogs::listIsCountedApartFromItsWords()
     QCOMPARE(shown.after, after);
     QVERIFY(shown.afterInSight);
     QCOMPARE(shown.listed, listedLines(message));
+}
+
+void tst_Dialogs::listSaysEachSentenceOnce_data()
+{
+    QTest::addColumn<Dialogs::Message>("message");
+    QStringList vouchers;
+    for (int i = 1; i <= 40; ++i)
+        vouchers << QStringLiteral("收入凭证 SZ%1").arg(i);
+    const QString held = QStringLiteral("以下凭证正由用户 1003 王芳 上传：");
+    const QString unknown =
+        QStringLiteral("您此前上传以下凭证时还没有收到接口程序的保存结果，上传结果未知，本次没有列出：");
+    const QString relist = QStringLiteral("那次上传结束后，请重新列出凭证。");
+    const QString send = QStringLiteral("本次没有发送任何凭证，请重新列出凭证后再上传！");
+    const auto message = [](const QString &text, const QList<Dialogs::ListedGroup> &list, const QString &after) {
+        return Dialogs::Message{text, Dialogs::Buttons::Ok, Dialogs::Icon::Information, {}, std::nullopt, list, after};
+    };
+    QTest::newRow("one group under its heading") << message({}, {{held, vouchers, {}}}, send);
+    QTest::newRow("two groups")
+        << message({}, {{held, vouchers.mid(0, 12), {}}, {unknown, vouchers.mid(12), relist}}, {});
+    QTest::newRow("a first group shorter than the items said")
+        << message({}, {{held, vouchers.mid(0, 2), {}}, {unknown, vouchers.mid(2), relist}}, send);
+    QTest::newRow("words before a group's heading")
+        << message(QStringLiteral("以下凭证没有列出。"), {{unknown, vouchers, relist}}, {});
+}
+
+// A long list's box says each of its sentences once: the words before the list and each heading
+// stand above the items they head, and the words after the list below it; the part that scrolls
+// holds every item.
+void tst_Dialogs::listSaysEachSentenceOnce()
+{
+    QFETCH(Dialogs::Message, message);
+    QWidget window;
+    window.show();
+    const ShownBox shown = showBox(message, &window);
+    QVERIFY(!shown.listed.isEmpty());
+    const QString seen = QStringList{shown.said, shown.listed, shown.after}.join(u'\n');
+    QStringList sentences{message.text, message.wordsAfter};
+    for (const Dialogs::ListedGroup &group : message.list)
+        sentences << group.heading << group.wordsAfter;
+    sentences.removeAll(QString());
+    for (const QString &sentence : std::as_const(sentences)) {
+        const qsizetype times = seen.count(sentence);
+        QVERIFY2(times == 1, qPrintable(sentence + QStringLiteral(" shown %1 times").arg(times)));
+    }
+    const QString first = message.list.first().heading;
+    QVERIFY(shown.said.startsWith(message.text.isEmpty() ? first : message.text + u'\n' + first));
+    for (const Dialogs::ListedGroup &group : message.list) {
+        for (const QString &item : group.items)
+            QVERIFY(shown.listed.split(u'\n').contains(item));
+    }
 }
 
 void tst_Dialogs::longLinesWrapInsideTheScreen_data()

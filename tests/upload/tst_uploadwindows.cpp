@@ -882,6 +882,11 @@ void tst_UploadWindows::longListsKeepTheirWordsInSight()
     QCOMPARE(shown.after, after);
     QVERIFY(shown.afterInSight);
     QVERIFY(shown.listed.contains(QStringLiteral("收入凭证 SZ%1").arg(vouchers)));
+    const QString seen = QStringList{shown.said, shown.listed, shown.after}.join(u'\n');
+    for (const Dialogs::ListedGroup &group : outcome.message().list) {
+        if (!group.heading.isEmpty())
+            QCOMPARE(seen.count(group.heading), 1); // each heading said once
+    }
 }
 
 QTEST_MAIN(tst_UploadWindows)

@@ -38,7 +38,11 @@ void TaxCancellationDocument::toggle(int row)
 
 void TaxCancellationDocument::tickRange(int current, int last)
 {
-    m_books.editRange(current + 1, last, [](CancellableBook &b) { return !std::exchange(b.ticked, true); });
+    const auto tick = [](CancellableBook &b) { return !std::exchange(b.ticked, true); };
+    if (last < current)
+        m_books.editRange(last, current - 1, tick);
+    else
+        m_books.editRange(current + 1, last, tick);
 }
 
 int TaxCancellationDocument::tickedCount() const

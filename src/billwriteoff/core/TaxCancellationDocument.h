@@ -28,7 +28,8 @@ public:
 
     bool isTicked(int row) const { return m_books.value(row).ticked; }
     void toggle(int row);
-    // Ticks the rows after `current` down to `last`; ticked rows stay ticked.
+    // Ticks the rows from `current` to `last`, down or up, but `current`, which took its own click;
+    // ticked rows stay ticked.
     void tickRange(int current, int last);
     int tickedCount() const;
     // Refused when no book is ticked: there is nothing to cancel.

@@ -95,7 +95,11 @@ void WriteOffDocument::toggle(int row)
 
 void WriteOffDocument::markRange(int current, int last)
 {
-    m_books.editRange(current + 1, last, [](HeldBook &b) { return !std::exchange(b.marked, true); });
+    const auto mark = [](HeldBook &b) { return !std::exchange(b.marked, true); };
+    if (last < current)
+        m_books.editRange(last, current - 1, mark);
+    else
+        m_books.editRange(current + 1, last, mark);
     m_totalsShown = true;
 }
 

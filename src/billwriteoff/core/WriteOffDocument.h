@@ -42,7 +42,8 @@ public:
     const Rows<HeldBook> &books() const { return m_books; }
     bool isMarked(int row) const { return m_books.value(row).marked; }
     void toggle(int row);
-    // Marks the rows after `current` down to `last`; rows already marked stay as they are.
+    // Marks the rows from `current` to `last`, down or up, but `current`, which took its own click;
+    // rows already marked stay as they are.
     void markRange(int current, int last);
     void markAll(bool marked);
     int markedCount() const;
