@@ -75,6 +75,7 @@ QGroupBox *NewAccountPanel::buildPackageFrame()
     }
     m_remarkBox = new QPlainTextEdit(frame);
     m_remarkBox->setObjectName(QStringLiteral("Text3(3)"));
+    m_remarkBox->setTabChangesFocus(true); // Tab goes on, and no tab is stored in a remark
     m_remarkBox->setFixedHeight(twipsToPixels(900));
     form->addRow(QStringLiteral("备注信息"), m_remarkBox);
     return frame;

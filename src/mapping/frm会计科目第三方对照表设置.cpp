@@ -179,6 +179,7 @@ QGroupBox *frm会计科目第三方对照表设置::buildPackageAccountFrame()
     auto *form = static_cast<QFormLayout *>(frame->layout());
     m_remarkBox = new QPlainTextEdit(frame);
     m_remarkBox->setObjectName(QStringLiteral("Text2(3)"));
+    m_remarkBox->setTabChangesFocus(true); // Tab goes on, and no tab is stored in a remark
     m_remarkBox->setFixedHeight(twipsToPixels(1200));
     form->addRow(QStringLiteral("备注"), m_remarkBox);
     auto *buttons = new QHBoxLayout;

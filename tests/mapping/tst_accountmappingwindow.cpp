@@ -108,6 +108,7 @@ private slots:
     void keyFilter_data();
     void keyFilter();
     void enterMovesToTheNextBox();
+    void tabLeavesTheRemarks();
     void newAccount_data();
     void newAccount();
     void newAccountIsAllOrNothing();
@@ -584,6 +585,24 @@ void tst_AccountMappingWindow::enterMovesToTheNextBox()
     QTest::keyClick(box(w, "Text4(2)"), Qt::Key_Return);
     QCOMPARE(w->focusWidget(), box(w, "Text4(2)"));
     QVERIFY(m_responder->messages.isEmpty());
+}
+
+// Tab in a remark box goes on to the next control and types nothing into the remark.
+void tst_AccountMappingWindow::tabLeavesTheRemarks()
+{
+    frm会计科目第三方对照表设置 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    button(w, "Command7")->click(); // the new account's panel
+    for (const char *name : {"Text2(3)", "Text3(3)"}) {
+        auto *remark = named<QPlainTextEdit>(w, name);
+        remark->setPlainText(QStringLiteral("备注"));
+        remark->setFocus();
+        QTest::keyClick(remark, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(remark, Qt::Key_Tab);
+        QVERIFY2(w->focusWidget() != remark, name);
+        QCOMPARE(remark->toPlainText(), QStringLiteral("备注"));
+    }
 }
 
 void tst_AccountMappingWindow::newAccount_data()
