@@ -6,6 +6,7 @@
 #include "support/Gestures.h"
 #include "support/PaintCount.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -141,6 +142,10 @@ private slots:
     void oneRowStaysHighlighted();
     void keysTickAndMarkRanges_data();
     void keysTickAndMarkRanges();
+    void returnPressesTheKeyCell_data();
+    void returnPressesTheKeyCell();
+    void returnGoesOnUnlessWired_data();
+    void returnGoesOnUnlessWired();
     void keysShowTheirRowWithoutHighlight();
     void selectionSpansRowToRowSel_data();
     void selectionSpansRowToRowSel();
@@ -887,6 +892,79 @@ void tst_FlexGrid::keysTickAndMarkRanges()
     QVERIFY(pressKeys(&grid, keys));
 
     QCOMPARE(reported, reports);
+}
+
+void tst_FlexGrid::returnPressesTheKeyCell_data()
+{
+    QTest::addColumn<bool>("ranges");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("reports"); // in order: "chosen row", "return row col", "range row-rowSel"
+    QTest::newRow("return on the current cell") << false << "return" << QStringList{"return 3 1"};
+    QTest::newRow("keypad enter") << false << "enter" << QStringList{"return 3 1"};
+    QTest::newRow("arrows, then return") << false << "down right return" << QStringList{"chosen 4", "return 4 2"};
+    QTest::newRow("space is no return") << false << "space" << QStringList{};
+    QTest::newRow("ranges: the cell the keys are on") << true << "shift+down return"
+                                                      << QStringList{"range 3-4", "chosen 4", "return 4 1"};
+}
+
+// Return on a wired grid presses the cell the keys are on, made current first as Space makes it.
+void tst_FlexGrid::returnPressesTheKeyCell()
+{
+    QFETCH(bool, ranges);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, reports);
+    FlexGrid grid;
+    grid.setSelectsRanges(ranges);
+    fillNamed(grid, 20, 4);
+    grid.setRow(3);
+    QVERIFY(showAndWait(grid, {400, 800}));
+    QStringList reported;
+    connect(&grid, &FlexGrid::rowChosen, this, [&] { reported << QStringLiteral("chosen %1").arg(grid.row()); });
+    connect(&grid, &FlexGrid::returnPressed, this,
+            [&] { reported << QStringLiteral("return %1 %2").arg(grid.row()).arg(grid.col()); });
+    connect(&grid, &FlexGrid::rangeKeyPressed, this,
+            [&] { reported << QStringLiteral("range %1-%2").arg(grid.row()).arg(grid.rowSel()); });
+
+    QVERIFY(pressKeys(&grid, keys));
+
+    QCOMPARE(reported, reports);
+}
+
+void tst_FlexGrid::returnGoesOnUnlessWired_data()
+{
+    QTest::addColumn<bool>("wired");
+    QTest::addColumn<int>("rows"); // the heading row included
+    QTest::addColumn<bool>("defaultPressed");
+    QTest::newRow("wired grid takes it") << true << 5 << false;
+    QTest::newRow("grid nobody wired") << false << 5 << true;
+    QTest::newRow("wired grid without rows") << true << 1 << true;
+}
+
+// A grid takes Return only for a window that acts on it, and only on a listed cell: otherwise the
+// key goes on to the dialog, whose default button answers it as before.
+void tst_FlexGrid::returnGoesOnUnlessWired()
+{
+    QFETCH(bool, wired);
+    QFETCH(int, rows);
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *grid = new FlexGrid(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(grid);
+    layout->addWidget(ok);
+    ok->setDefault(true);
+    fillNamed(*grid, rows, 3);
+    int returns = 0;
+    if (wired)
+        connect(grid, &FlexGrid::returnPressed, this, [&] { ++returns; });
+    QSignalSpy pressed(ok, &QPushButton::clicked);
+    QVERIFY(showAndWait(dialog, {300, 300}));
+    grid->setFocus();
+
+    QVERIFY(pressKeys(grid, QStringLiteral("return")));
+
+    QTEST(pressed.count() == 1, "defaultPressed");
+    QCOMPARE(returns, wired && rows > 1 ? 1 : 0);
 }
 
 // Without highlighting the cell the keys are on still shows a frame, and Tab leaves the grid.
