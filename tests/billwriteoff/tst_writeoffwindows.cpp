@@ -428,10 +428,9 @@ void tst_WriteOffWindows::detailCellOpensTheBook()
         QVERIFY(pressKeys(grid, gesture));
     };
     if (records) {
-        frm票据核销记录 *window = frm票据核销记录::open(1, {});
+        const std::unique_ptr<frm票据核销记录> window(frm票据核销记录::open(1, {}));
         window->pick(0);
-        QCOMPARE(bookOfDetailWindow([&] { press(control<FlexGrid>(window, "MSFlexGrid2")); }), book);
-        delete window;
+        QCOMPARE(bookOfDetailWindow([&] { press(control<FlexGrid>(window.get(), "MSFlexGrid2")); }), book);
         return;
     }
     frm票据核销 window;
