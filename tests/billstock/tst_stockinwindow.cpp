@@ -72,6 +72,15 @@ QTreeWidget *clickReceiptType(frm票据入库 &window)
     return types;
 }
 
+// The register of the receipt type, listed by 票据查询 and its 查询.
+FlexGrid *listReceiptRegister(frm票据入库 &window)
+{
+    clickReceiptType(window);
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    return control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+}
+
 // The demo's receipt type chosen in the batch window, its copies 50 proposed.
 void chooseReceipt(frm批量生成票据 &window)
 {
@@ -471,10 +480,7 @@ void tst_StockInWindow::keysChooseTheBook()
 {
     TestResponder responder;
     frm票据入库 window;
-    clickReceiptType(window);
-    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
-    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
-    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    FlexGrid *grid = listReceiptRegister(window);
     QVERIFY(grid->rows() > 2);
     // The demo's one SJ01 book still in stock, reached from the row beside it.
     const QString number = QStringLiteral("2026-00000001");
@@ -512,10 +518,7 @@ void tst_StockInWindow::registerBookOpensOnKeys()
     QFETCH(bool, opens);
     TestResponder responder;
     frm票据入库 window;
-    clickReceiptType(window);
-    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
-    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
-    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    FlexGrid *grid = listReceiptRegister(window);
     QVERIFY(grid->rows() > 2);
     grid->setRow(2);
     grid->setCol(col);

@@ -105,6 +105,15 @@ FlexGrid *grid(const QWidget *window, int number)
     return control<FlexGrid>(window, QStringLiteral("MSFlexGrid%1").arg(number));
 }
 
+// 已支付情况, then the payouts of every day from 2024 listed.
+void listPayouts(frm奖金Finora *window)
+{
+    button(window, 2)->click();
+    control<QLineEdit>(window, "Text3", 0)->setText("2024-01-01");
+    control<QLineEdit>(window, "Text3", 1)->setText("2099-12-31");
+    button(window, 8)->click();
+}
+
 QStringList lineTexts(const QList<BonusPayLine> &lines)
 {
     QStringList texts;
@@ -617,10 +626,7 @@ void tst_BonusPayout::keysChooseThePayout()
                "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES "
                "('JF-2024-00000001', '10'), ('JF-2024-00000002', '9');");
     frm奖金Finora *window = openWindow();
-    button(window, 2)->click();
-    control<QLineEdit>(window, "Text3", 0)->setText("2024-01-01");
-    control<QLineEdit>(window, "Text3", 1)->setText("2099-12-31");
-    button(window, 8)->click();
+    listPayouts(window);
     FlexGrid *payouts = grid(window, 2);
     QCOMPARE(payouts->rows(), 3);
     payouts->setRow(1);
@@ -653,10 +659,7 @@ void tst_BonusPayout::sheetNamesOpenOnKeys()
                "('JF-2024-00000001', '2024-03-01 00:00:00', '张敏', '银行卡', 1);"
                "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES ('JF-2024-00000001', '10');");
     frm奖金Finora *window = openWindow();
-    button(window, 2)->click();
-    control<QLineEdit>(window, "Text3", 0)->setText("2024-01-01");
-    control<QLineEdit>(window, "Text3", 1)->setText("2099-12-31");
-    button(window, 8)->click();
+    listPayouts(window);
     grid(window, 2)->setRow(1);
     emit grid(window, 2)->clicked();
     FlexGrid *sheets = grid(window, 3);

@@ -1,7 +1,5 @@
-#include "billissue/Frm票据领用记录.h"
-#include "billstock/frm批量生成票据.h"
 #include "session/core/LoginRecord.h"
-#include "shell/WindowCatalog.h"
+#include "support/CatalogWindows.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -33,19 +31,6 @@ private:
 };
 
 namespace {
-
-// The windows that no menu command opens by name: their openers give them a manager group.
-const QString kBatchStockIn = QStringLiteral("frm批量生成票据");
-const QString kIssueRecords = QStringLiteral("Frm票据领用记录");
-
-QWidget *openWindow(const QString &name)
-{
-    if (name == kBatchStockIn)
-        return new frm批量生成票据(1);
-    if (name == kIssueRecords)
-        return Frm票据领用记录::open(1);
-    return WindowCatalog::create(name);
-}
 
 // A part of a composite control (a spin box's or combo box's text, a view's heading, a tab bar's
 // scroll buttons), which the control it belongs to stands for.
@@ -117,16 +102,14 @@ void tst_WindowTabs::cleanupTestCase()
 void tst_WindowTabs::tabReachesEveryControl_data()
 {
     QTest::addColumn<QString>("window");
-    QStringList names = WindowCatalog::names() << kBatchStockIn << kIssueRecords;
-    names.sort();
-    for (const QString &name : names)
+    for (const QString &name : catalogWindowNames())
         QTest::newRow(qPrintable(name)) << name;
 }
 
 void tst_WindowTabs::tabReachesEveryControl()
 {
     QFETCH(QString, window);
-    QPointer<QWidget> opened = openWindow(window);
+    QPointer<QWidget> opened = openCatalogWindow(window);
     QVERIFY2(opened, qPrintable(m_responder->texts().join(u'|')));
     const std::unique_ptr<QWidget> owner(opened.data());
     opened->show();

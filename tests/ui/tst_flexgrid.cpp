@@ -142,8 +142,6 @@ private slots:
     void oneRowStaysHighlighted();
     void keysTickAndMarkRanges_data();
     void keysTickAndMarkRanges();
-    void returnPressesTheKeyCell_data();
-    void returnPressesTheKeyCell();
     void returnGoesOnUnlessWired_data();
     void returnGoesOnUnlessWired();
     void keysShowTheirRowWithoutHighlight();
@@ -854,13 +852,15 @@ void tst_FlexGrid::keysTickAndMarkRanges_data()
 {
     QTest::addColumn<bool>("ranges");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QStringList>("reports"); // in order: "chosen row", "tick row col", "range row-rowSel"
+    QTest::addColumn<QStringList>("reports"); // in order: "chosen row", "tick row col", "return row col", "range row-rowSel"
     QTest::newRow("space ticks the current row") << false << "space" << QStringList{"tick 3 1"};
     QTest::newRow("arrows, then space") << false << "down down space" << QStringList{"chosen 4", "chosen 5", "tick 5 1"};
     QTest::newRow("sideways, then space") << false << "right space" << QStringList{"tick 3 2"};
     QTest::newRow("shift and an arrow") << false << "shift+down" << QStringList{"chosen 4", "range 4-4"};
     QTest::newRow("shift at the last row moves nothing") << false << "ctrl+end shift+down" << QStringList{"chosen 19"};
-    QTest::newRow("return ticks nothing") << false << "return" << QStringList{};
+    QTest::newRow("return ticks nothing") << false << "return" << QStringList{"return 3 1"};
+    QTest::newRow("keypad enter") << false << "enter" << QStringList{"return 3 1"};
+    QTest::newRow("arrows, then return") << false << "down right return" << QStringList{"chosen 4", "return 4 2"};
     QTest::newRow("keys stay right of the fixed column") << false << "left space" << QStringList{"tick 3 1"};
     QTest::newRow("ranges: shift and arrows") << true << "shift+down shift+down"
                                               << QStringList{"range 3-4", "range 3-5"};
@@ -868,10 +868,13 @@ void tst_FlexGrid::keysTickAndMarkRanges_data()
     QTest::newRow("ranges: from the top") << true << "ctrl+home shift+down" << QStringList{"chosen 1", "range 1-2"};
     QTest::newRow("ranges: space ticks the row the keys are on") << true << "shift+down space"
                                                                  << QStringList{"range 3-4", "chosen 4", "tick 4 1"};
+    QTest::newRow("ranges: return presses the cell the keys are on") << true << "shift+down return"
+                                                                     << QStringList{"range 3-4", "chosen 4", "return 4 1"};
 }
 
-// Space is the click of the keys on a row's mark, and Shift with the arrows extends a range as a
-// Shift+click does: the grid reports both, with the row they act on.
+// Space is the click of the keys on a row's mark, Return the click on a cell or the double-click
+// on its row, and Shift with the arrows extends a range as a Shift+click does: the grid reports
+// each, with the cell they act on.
 void tst_FlexGrid::keysTickAndMarkRanges()
 {
     QFETCH(bool, ranges);
@@ -886,40 +889,6 @@ void tst_FlexGrid::keysTickAndMarkRanges()
     connect(&grid, &FlexGrid::rowChosen, this, [&] { reported << QStringLiteral("chosen %1").arg(grid.row()); });
     connect(&grid, &FlexGrid::tickKeyPressed, this,
             [&] { reported << QStringLiteral("tick %1 %2").arg(grid.row()).arg(grid.col()); });
-    connect(&grid, &FlexGrid::rangeKeyPressed, this,
-            [&] { reported << QStringLiteral("range %1-%2").arg(grid.row()).arg(grid.rowSel()); });
-
-    QVERIFY(pressKeys(&grid, keys));
-
-    QCOMPARE(reported, reports);
-}
-
-void tst_FlexGrid::returnPressesTheKeyCell_data()
-{
-    QTest::addColumn<bool>("ranges");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QStringList>("reports"); // in order: "chosen row", "return row col", "range row-rowSel"
-    QTest::newRow("return on the current cell") << false << "return" << QStringList{"return 3 1"};
-    QTest::newRow("keypad enter") << false << "enter" << QStringList{"return 3 1"};
-    QTest::newRow("arrows, then return") << false << "down right return" << QStringList{"chosen 4", "return 4 2"};
-    QTest::newRow("space is no return") << false << "space" << QStringList{};
-    QTest::newRow("ranges: the cell the keys are on") << true << "shift+down return"
-                                                      << QStringList{"range 3-4", "chosen 4", "return 4 1"};
-}
-
-// Return on a wired grid presses the cell the keys are on, made current first as Space makes it.
-void tst_FlexGrid::returnPressesTheKeyCell()
-{
-    QFETCH(bool, ranges);
-    QFETCH(QString, keys);
-    QFETCH(QStringList, reports);
-    FlexGrid grid;
-    grid.setSelectsRanges(ranges);
-    fillNamed(grid, 20, 4);
-    grid.setRow(3);
-    QVERIFY(showAndWait(grid, {400, 800}));
-    QStringList reported;
-    connect(&grid, &FlexGrid::rowChosen, this, [&] { reported << QStringLiteral("chosen %1").arg(grid.row()); });
     connect(&grid, &FlexGrid::returnPressed, this,
             [&] { reported << QStringLiteral("return %1 %2").arg(grid.row()).arg(grid.col()); });
     connect(&grid, &FlexGrid::rangeKeyPressed, this,
