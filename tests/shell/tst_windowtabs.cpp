@@ -1,21 +1,30 @@
+#include "common/frm票据详细.h"
+#include "documents/frm报销单附件.h"
+#include "income/frm收款凭证打印Old.h"
+#include "reporting/frmToExcel.h"
+#include "reporting/frm打印预览.h"
 #include "session/core/LoginRecord.h"
 #include "support/CatalogWindows.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
+#include "voucherprint/frm财务凭证打印.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
-// Every control of every window that acts on a click can be reached by keys: Tab walks the focus
-// chain, and it passes each visible, enabled button, list, box or clickable picture.
+// Every control of every window, those of the catalog and those other windows open, that acts on
+// a click can be reached by keys: Tab walks the focus chain, and it passes each visible, enabled
+// button, list, box or clickable picture.
 class tst_WindowTabs : public QObject
 {
     Q_OBJECT
@@ -31,6 +40,25 @@ private:
 };
 
 namespace {
+
+// The windows that other windows open, each made as its opener makes it.
+const QHash<QString, std::function<QWidget *()>> &openedByOthers()
+{
+    static const QHash<QString, std::function<QWidget *()>> windows{
+        {QStringLiteral("frmToExcel"), [] { return frmToExcel::instance(); }},
+        {QStringLiteral("frm打印预览"), [] { return frm打印预览::open(); }},
+        {QStringLiteral("frm财务凭证打印"), [] { return new frm财务凭证打印; }},
+        {QStringLiteral("frm收款凭证打印Old"), [] { return new frm收款凭证打印Old; }},
+        {QStringLiteral("frm报销单附件"), [] { return new frm报销单附件; }},
+        {QStringLiteral("frm票据详细"), [] { return new frm票据详细; }},
+    };
+    return windows;
+}
+
+QWidget *openWindow(const QString &name)
+{
+    return openedByOthers().contains(name) ? openedByOthers().value(name)() : openCatalogWindow(name);
+}
 
 // A part of a composite control (a spin box's or combo box's text, a view's heading, a tab bar's
 // scroll buttons), which the control it belongs to stands for.
@@ -102,14 +130,16 @@ void tst_WindowTabs::cleanupTestCase()
 void tst_WindowTabs::tabReachesEveryControl_data()
 {
     QTest::addColumn<QString>("window");
-    for (const QString &name : catalogWindowNames())
+    QStringList names = catalogWindowNames() << openedByOthers().keys();
+    names.sort();
+    for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << name;
 }
 
 void tst_WindowTabs::tabReachesEveryControl()
 {
     QFETCH(QString, window);
-    QPointer<QWidget> opened = openCatalogWindow(window);
+    QPointer<QWidget> opened = openWindow(window);
     QVERIFY2(opened, qPrintable(m_responder->texts().join(u'|')));
     const std::unique_ptr<QWidget> owner(opened.data());
     opened->show();
