@@ -87,9 +87,10 @@ void frm票据簿共用设置::connectControls()
     connect(m_addButton, &QPushButton::clicked, this, [this] { addSelected(); });
     // The view would toggle a branch after the double-click; here the double-click alone decides.
     m_departmentTree->setExpandsOnDoubleClick(false);
-    connect(m_departmentTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
-        // A double-click on an open branch only keeps it open; on any other node it adds.
-        if (node->childCount() > 0 && node->isExpanded())
+    // A double-click, or Return on the department highlighted: on an open branch it only keeps it
+    // open; on any other node it adds.
+    connect(m_departmentTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *node) {
+        if (!node->isSelected() || (node->childCount() > 0 && node->isExpanded()))
             return;
         node->setExpanded(true);
         addSelected();

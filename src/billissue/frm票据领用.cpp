@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -290,6 +291,7 @@ void frm票据领用::connectControls()
 void frm票据领用::connectStockGrid()
 {
     m_stockGrid->viewport()->installEventFilter(this);
+    m_stockGrid->installEventFilter(this);
     // Space and Shift with the arrows mark as a press and a Shift+press on the row do.
     connect(m_stockGrid, &FlexGrid::tickKeyPressed, this, [this] {
         m_document.toggle(m_stockGrid->row());
@@ -436,21 +438,35 @@ bool frm票据领用::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_stockGrid->viewport() && event->type() == QEvent::MouseButtonPress)
         stockPressed(static_cast<QMouseEvent *>(event));
+    // The menu key is the keys' right press.
+    if (watched == m_stockGrid && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
+        clearStockMarks();
     return QWidget::eventFilter(watched, event);
 }
 
 void frm票据领用::stockPressed(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        clearStockMarks();
+        return;
+    }
     if (m_document.stock().isEmpty())
         return;
     const int row = m_stockGrid->indexAt(event->position().toPoint()).row() + 1;
-    if (event->button() == Qt::RightButton) {
-        m_document.clearMarks();
-    } else if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
         m_document.markRange(row);
     } else {
         m_document.toggle(row);
     }
+    showTotals();
+}
+
+void frm票据领用::clearStockMarks()
+{
+    if (m_document.stock().isEmpty())
+        return;
+    m_document.clearMarks();
     showTotals();
 }
 

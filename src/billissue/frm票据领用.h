@@ -55,6 +55,7 @@ private:
     void machineChosen();
     void departmentChosen();
     void stockPressed(QMouseEvent *event);
+    void clearStockMarks(); // a right press, or the menu key
     void moveMarked();
     void moveBack();
     void numberSwitched();

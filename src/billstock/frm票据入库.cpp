@@ -213,11 +213,16 @@ void frm票据入库::connectRegisterQuery()
         if (const QTreeWidgetItem *node = m_typeTree->currentItem())
             m_registerPanel->typeClicked(node->text(0));
     });
-    connect(m_bookGrid, &FlexGrid::clicked, this, [this] {
-        const int row = m_bookGrid->row() - 1;
-        if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_document.rows().size())
-            showBookBills(m_document.rows()[row].stock.book.number);
-    });
+    // Space and Return on the 查看 cell open the book as a click on it does.
+    for (auto pressed : {&FlexGrid::clicked, &FlexGrid::tickKeyPressed, &FlexGrid::returnPressed})
+        connect(m_bookGrid, pressed, this, [this] { lookAtCurrentBook(); });
+}
+
+void frm票据入库::lookAtCurrentBook()
+{
+    const int row = m_bookGrid->row() - 1;
+    if (m_bookGrid->col() == kLookColumn && row >= 0 && row < m_document.rows().size())
+        showBookBills(m_document.rows()[row].stock.book.number);
 }
 
 void frm票据入库::showBookBills(const QString &bookNumber)

@@ -49,6 +49,8 @@ private:
     void openBatch();
     void exportList();
     void connectRegisterQuery();
+    // The bills of the current row's book, from its "查看" cell.
+    void lookAtCurrentBook();
     void registerListed();
     void proposeEnd();
     void showMode();

@@ -255,7 +255,8 @@ void frm票据核销::connectControls()
     takeKeysAsDropDown(departmentTree, [this] { chooseDepartment(); });
     openDropDownByKeys(departmentDropButton, departmentEdit);
     connect(bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
-    connect(bookGrid, &FlexGrid::tickKeyPressed, this, [this] { toggleCurrentBook(); });
+    connect(bookGrid, &FlexGrid::tickKeyPressed, this, [this] { pressCurrentCell(); });
+    connect(bookGrid, &FlexGrid::returnPressed, this, [this] { pressCurrentCell(); });
     m_rangeMark = new ModifiedRelease(bookGrid, [this] { markRange(); });
     connect(bookGrid, &FlexGrid::rangeKeyPressed, this, [this] { markRange(); });
     connect(markAllBox, &QCheckBox::clicked, this, [this](bool ticked) { markAll(ticked); });
@@ -365,6 +366,15 @@ void frm票据核销::gridClicked()
     }
     toggleCurrentBook();
     bookGrid->setCol(Mark);
+}
+
+// Space and Return do what a click on the cell does: 查看 shows the book, any other cell ticks it.
+void frm票据核销::pressCurrentCell()
+{
+    if (bookGrid->col() == Detail)
+        showBookDetail();
+    else
+        toggleCurrentBook();
 }
 
 // A tick, by a click or Space, ends the showing of the book that stopped a write-off.

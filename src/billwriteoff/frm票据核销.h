@@ -47,6 +47,7 @@ private:
     void relist(const std::function<Outcome()> &read);
     void toggleDepartmentList();
     void gridClicked();
+    void pressCurrentCell();
     void toggleCurrentBook();
     void markRange();
     void markAll(bool marked);

@@ -240,12 +240,14 @@ void frm票据核销记录::connectControls()
     connect(refreshButton, &QPushButton::clicked, this, [this] { refresh(); });
     connect(recordGrid, &FlexGrid::rowChosen, this, [this] { pick(recordGrid->row() - 1); });
     connect(bookGrid, &FlexGrid::clicked, this, [this] { lineClicked(); });
+    // Space and Return on the 查看 cell open the book as a click on it does.
+    connect(bookGrid, &FlexGrid::tickKeyPressed, this, [this] { lookAtCurrentBook(); });
+    connect(bookGrid, &FlexGrid::returnPressed, this, [this] { lookAtCurrentBook(); });
     connect(fromCalendarButton, &QPushButton::clicked, this, [this] { openCalendar(0); });
     connect(toCalendarButton, &QPushButton::clicked, this, [this] { openCalendar(1); });
-    connect(calendar, &QCalendarWidget::clicked, this, [this](const QDate &d) {
-        (m_calendarFor == 0 ? fromEdit : toEdit)->setText(shortDateText(d));
-        calendar->hide();
-    });
+    // A click on a day takes it, and so does Return on the day the arrows reached.
+    for (auto picked : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+        connect(calendar, picked, this, [this](const QDate &d) { pickDate(d); });
     connect(previewButton, &QPushButton::clicked, this, [this] { preview(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printRecord(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
@@ -264,9 +266,15 @@ void frm票据核销记录::lineClicked()
     const int row = bookGrid->row() - 1;
     if (row < 0 || row >= m_document.lines().size())
         return;
-    if (bookGrid->col() == Detail)
-        showBillDetail(m_document.lines()[row].bookNumber);
+    lookAtCurrentBook();
     bookGrid->setColSel(bookGrid->cols() - 1);
+}
+
+void frm票据核销记录::lookAtCurrentBook()
+{
+    const int row = bookGrid->row() - 1;
+    if (bookGrid->col() == Detail && row >= 0 && row < m_document.lines().size())
+        showBillDetail(m_document.lines()[row].bookNumber);
 }
 
 void frm票据核销记录::handOver(const QString &department)
@@ -361,5 +369,15 @@ void frm票据核销记录::openCalendar(int index)
     calendar->move(std::max(left, 0), std::max(at.y() - calendar->height(), 0));
     calendar->setVisible(!calendar->isVisible());
     calendar->raise();
+    if (calendar->isVisible())
+        calendar->setFocus(); // the arrows walk its days
+}
+
+void frm票据核销记录::pickDate(const QDate &day)
+{
+    QLineEdit *box = m_calendarFor == 0 ? fromEdit : toEdit;
+    box->setText(shortDateText(day));
+    calendar->hide();
+    box->setFocus();
 }
 

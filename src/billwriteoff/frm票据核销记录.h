@@ -13,6 +13,7 @@ class FlexGrid;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,7 +47,10 @@ private:
     void preview();       // Command2
     // A click on a book: its bill detail from the "查看" cell, the whole row selected.
     void lineClicked();
+    // The bill detail of the current book, from its "查看" cell.
+    void lookAtCurrentBook();
     void openCalendar(int index);
+    void pickDate(const QDate &day);
 
     QWidget *recordPanel;             // Picture1(0)
     QLabel *recordsLabel;             // Label1(0)

@@ -138,6 +138,7 @@ void frm票据税务注销处理::connectControls()
     connect(typeCombo, &QComboBox::activated, this, [this] { list(); });
     connect(bookGrid, &FlexGrid::clicked, this, [this] { gridClicked(); });
     connect(bookGrid, &FlexGrid::tickKeyPressed, this, [this] { toggleCurrentBook(); });
+    connect(bookGrid, &FlexGrid::returnPressed, this, [this] { toggleCurrentBook(); });
     m_rangeTick = new ModifiedRelease(bookGrid, [this] { tickRange(); });
     connect(bookGrid, &FlexGrid::rangeKeyPressed, this, [this] { tickRange(); });
     connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });

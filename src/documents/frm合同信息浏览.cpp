@@ -41,6 +41,12 @@ QDateEdit *datePicker(const char *name)
     return picker;
 }
 
+bool deletesWholeText(const QKeyEvent &key, const QLineEdit &edit)
+{
+    return (key.key() == Qt::Key_Delete || key.key() == Qt::Key_Backspace) && key.modifiers() == Qt::NoModifier
+           && !edit.text().isEmpty() && edit.selectedText() == edit.text();
+}
+
 void setPicker(QDateEdit *picker, const std::optional<QDate> &date)
 {
     picker->setDate(date.value_or(kNoDate));
@@ -221,6 +227,7 @@ QWidget *frm合同信息浏览::buildBasicPage()
         edit->installEventFilter(this);
     termsEdit->installEventFilter(this);
     for (QDateEdit *picker : {signedPicker, effectivePicker, endPicker, suspendedPicker}) {
+        picker->installEventFilter(this);
         if (QLineEdit *edit = picker->findChild<QLineEdit *>())
             edit->installEventFilter(this);
     }
@@ -341,16 +348,30 @@ bool frm合同信息浏览::event(QEvent *event)
     return QDialog::event(event);
 }
 
+// The date box whose day a double-click on its date, or Delete or Backspace on the whole of it
+// (Ctrl+A selects it), leaves unknown; none for any other event.
+QDateEdit *frm合同信息浏览::dateEmptiedBy(const QObject *watched, const QEvent *event) const
+{
+    for (QDateEdit *picker : {signedPicker, effectivePicker, endPicker, suspendedPicker}) {
+        const QLineEdit *edit = picker->findChild<QLineEdit *>();
+        if (event->type() == QEvent::MouseButtonDblClick && watched == edit)
+            return picker;
+        if (event->type() == QEvent::KeyPress && watched == picker && edit
+            && deletesWholeText(*static_cast<const QKeyEvent *>(event), *edit))
+            return picker;
+    }
+    return nullptr;
+}
+
 bool frm合同信息浏览::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        for (QDateEdit *picker : {signedPicker, effectivePicker, endPicker, suspendedPicker}) {
-            if (watched == picker->findChild<QLineEdit *>()) {
-                picker->setDate(kNoDate);
-                return true;
-            }
-        }
+    if (QDateEdit *picker = dateEmptiedBy(watched, event)) {
+        picker->setDate(kNoDate);
+        return true;
     }
+    // The date boxes take their other keys themselves.
+    if (qobject_cast<const QDateEdit *>(watched))
+        return QDialog::eventFilter(watched, event);
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -40,6 +40,7 @@ private:
     void showContract(const ContractCard::Contract &contract);
     void showPlan();
     void showMilestones();
+    QDateEdit *dateEmptiedBy(const QObject *watched, const QEvent *event) const;
 
     QTabWidget *pages;
     QLineEdit *numberEdit;     // Text1

@@ -237,8 +237,13 @@ void frm报销单附件::buildDocumentsPanel()
     connect(addPictureLabel, &QPushButton::clicked, this, [this] { addPicture(); });
     connect(addFileLabel, &QPushButton::clicked, this, [this] { addFile(); });
     connect(deletePictureLabel, &QPushButton::clicked, this, [this] { deletePicture(); });
-    connect(strip, &QListWidget::itemClicked, this, [this] { deletePictureLabel->setEnabled(strip->count() > 0); });
-    connect(strip, &QListWidget::itemDoubleClicked, this, [this] { openStripItem(); });
+    // A picture highlighted, by a click or the keys, can be deleted, and opens on a double-click or Return.
+    connect(strip, &QListWidget::itemSelectionChanged, this,
+            [this] { deletePictureLabel->setEnabled(!strip->selectedItems().isEmpty()); });
+    connect(strip, &QListWidget::itemActivated, this, [this](const QListWidgetItem *item) {
+        if (item->isSelected())
+            openStripItem();
+    });
 }
 
 void frm报销单附件::buildSharingPanel()
@@ -290,6 +295,12 @@ void frm报销单附件::buildSharingPanel()
         grid->setColSel(grid->cols() - 3);
     });
     connect(sharingFilesGrid, &FlexGrid::doubleClicked, this, [this] { openSharingFile(sharingFilesGrid->row()); });
+    // Space on the 查看 cell opens the file as a click there does, Return as a double-click does.
+    connect(sharingFilesGrid, &FlexGrid::tickKeyPressed, this, [this] {
+        if (sharingFilesGrid->col() == kLinkColumn)
+            openSharingFile(sharingFilesGrid->row());
+    });
+    connect(sharingFilesGrid, &FlexGrid::returnPressed, this, [this] { openSharingFile(sharingFilesGrid->row()); });
     sharingPanel->hide();
 }
 
@@ -570,14 +581,15 @@ void frm报销单附件::addFile()
 
 void frm报销单附件::deletePicture()
 {
-    const int index = strip->currentRow();
-    if (index < 0)
+    const QList<QListWidgetItem *> highlighted = strip->selectedItems();
+    if (highlighted.isEmpty())
         return;
+    const int index = strip->row(highlighted.first());
     if (!Dialogs::confirmDestroying(QStringLiteral("确定要删除选定的图片？"), Dialogs::Icon::None, {}, this))
         return;
     if (Presenter::show(m_browser.removeStripItem(index), this, Presenter::FailureForm::NumberedHint))
         delete strip->takeItem(index);
-    deletePictureLabel->setEnabled(false);
+    strip->clearSelection(); // the next picture is not chosen for the user: 删除附件 waits for a choice
 }
 
 void frm报销单附件::openStripItem()

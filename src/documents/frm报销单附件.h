@@ -39,7 +39,7 @@ public:
     void addPicture();       // 添加图片
     void addFile();          // 添加文件
     void deletePicture();    // 删除附件
-    void openStripItem();    // double-click on the strip
+    void openStripItem();    // double-click on the strip, or Return on the picture highlighted
     void openSharingFile(int row);
     DocumentFields typedFields() const;
 

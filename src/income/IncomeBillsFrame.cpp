@@ -8,6 +8,7 @@
 #include "ui/TypedList.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 using namespace AuditControls;
@@ -26,6 +27,7 @@ const QColor kHighlight(208, 255, 253);
 const QColor kBillTint(240, 240, 200);
 const QColor kAccountTint(230, 210, 240);
 constexpr int kExtraTwips = 90;
+constexpr int kSplitterStepTwips = 150; // an arrow's move of the splitter
 
 QString dayText(const QDateTime &value)
 {
@@ -129,6 +131,7 @@ IncomeBillsFrame::IncomeBillsFrame(QWidget *parent)
     splitter = new QFrame(this);
     splitter->setObjectName(QStringLiteral("Picture5"));
     splitter->setCursor(Qt::SplitHCursor);
+    splitter->setFocusPolicy(Qt::TabFocus); // the keys move it too; a click leaves the focus where it was
     splitter->setGeometry(twipsRect(4890, 180, 30, 3165));
     setBackground(splitter, palette().color(QPalette::Button));
     splitter->installEventFilter(this);
@@ -287,43 +290,86 @@ void IncomeBillsFrame::layoutInside()
 
 bool IncomeBillsFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == splitter)
-        splitterEvent(event);
+    if (watched == splitter && splitterEvent(event))
+        return true;
     return QGroupBox::eventFilter(watched, event);
 }
 
-void IncomeBillsFrame::splitterEvent(QEvent *event)
+// The mouse drags the splitter and a double-click restores the split; Tab reaches it, where the
+// arrows move it and Return or Space restore the split.
+bool IncomeBillsFrame::splitterEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         m_splitterDragging = true;
-        setBackground(splitter, palette().color(QPalette::Dark));
         m_splitterStartX = twips(int(static_cast<QMouseEvent *>(event)->position().x()));
+        showSplitterHeld();
         break;
-    case QEvent::MouseMove: {
-        if (!m_splitterDragging)
-            break;
-        const int mouseX = twips(int(static_cast<QMouseEvent *>(event)->position().x()));
-        int left = twips(splitter->x()) + mouseX - m_splitterStartX;
-        left = qMax(left, 500);
-        left = qMin(left, twips(width()) - 1000);
-        splitter->move(twipsToPixels(left), splitter->y());
-        billsGrid->resize(twipsToPixels(left - twips(billsGrid->x())), billsGrid->height());
-        invoicePanel->move(twipsToPixels(left + twips(splitter->width())), invoicePanel->y());
-        invoicePanel->resize(twipsToPixels(twips(width()) - twips(invoicePanel->x()) - 45), invoicePanel->height());
+    case QEvent::MouseMove:
+        if (m_splitterDragging)
+            moveSplitterTo(twips(splitter->x()) + twips(int(static_cast<QMouseEvent *>(event)->position().x()))
+                           - m_splitterStartX);
         break;
-    }
     case QEvent::MouseButtonRelease:
         m_splitterDragging = false;
-        setBackground(splitter, palette().color(QPalette::Button));
+        showSplitterHeld();
         break;
     case QEvent::MouseButtonDblClick:
-        billsGrid->resize(twipsToPixels(m_savedBillsGridWidth), billsGrid->height());
-        splitter->move(billsGrid->x() + twipsToPixels(m_savedBillsGridWidth), splitter->y());
-        invoicePanel->move(splitter->x() + splitter->width(), invoicePanel->y());
-        invoicePanel->resize(twipsToPixels(m_savedInvoicePanelWidth), invoicePanel->height());
+        restoreSplit();
+        break;
+    case QEvent::KeyPress:
+        return splitterKey(static_cast<const QKeyEvent *>(event));
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        showSplitterHeld();
         break;
     default:
         break;
     }
+    return false;
+}
+
+// Dark while the mouse drags the splitter or the keys are on it.
+void IncomeBillsFrame::showSplitterHeld()
+{
+    setBackground(splitter, palette().color(m_splitterDragging || splitter->hasFocus() ? QPalette::Dark : QPalette::Button));
+}
+
+bool IncomeBillsFrame::splitterKey(const QKeyEvent *key)
+{
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        moveSplitterTo(twips(splitter->x()) - kSplitterStepTwips);
+        return true;
+    case Qt::Key_Right:
+        moveSplitterTo(twips(splitter->x()) + kSplitterStepTwips);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        restoreSplit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void IncomeBillsFrame::moveSplitterTo(int left)
+{
+    left = qMax(left, 500);
+    left = qMin(left, twips(width()) - 1000);
+    splitter->move(twipsToPixels(left), splitter->y());
+    billsGrid->resize(twipsToPixels(left - twips(billsGrid->x())), billsGrid->height());
+    invoicePanel->move(twipsToPixels(left + twips(splitter->width())), invoicePanel->y());
+    invoicePanel->resize(twipsToPixels(twips(width()) - twips(invoicePanel->x()) - 45), invoicePanel->height());
+}
+
+void IncomeBillsFrame::restoreSplit()
+{
+    billsGrid->resize(twipsToPixels(m_savedBillsGridWidth), billsGrid->height());
+    splitter->move(billsGrid->x() + twipsToPixels(m_savedBillsGridWidth), splitter->y());
+    invoicePanel->move(splitter->x() + splitter->width(), invoicePanel->y());
+    invoicePanel->resize(twipsToPixels(m_savedInvoicePanelWidth), invoicePanel->height());
 }

@@ -8,6 +8,7 @@
 
 class FlexGrid;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 
 // The chosen voucher's attached bills with a totals row, and beside them, past a
@@ -48,7 +49,11 @@ protected:
 private:
     void buildInvoicePanel();
     void layBillsOut(const QString &format);
-    void splitterEvent(QEvent *event);
+    bool splitterEvent(QEvent *event);
+    bool splitterKey(const QKeyEvent *key);
+    void moveSplitterTo(int left); // twips, kept off the frame's edges
+    void restoreSplit();
+    void showSplitterHeld();
 
     FlexGrid *billsGrid; // MSFlexGrid1
     QFrame *splitter; // Picture5

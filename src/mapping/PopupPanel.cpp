@@ -19,8 +19,7 @@ PopupPanel::PopupPanel(QWidget *parent, const QString &name, const QString &titl
     m_closeIcon = new QToolButton(this);
     m_closeIcon->setObjectName(closeIconName);
     m_closeIcon->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    m_closeIcon->setAutoRaise(true);
-    m_closeIcon->setFocusPolicy(Qt::NoFocus);
+    m_closeIcon->setAutoRaise(true); // Tab reaches it and Space presses it: some panels close by it alone
     makeDraggable(this);
     hide();
 }

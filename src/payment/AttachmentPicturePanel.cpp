@@ -5,11 +5,25 @@
 #include "ui/Twips.h"
 #include "session/Presenter.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace {
+
+// Return or Space on the picture: the keys' double-click.
+bool opensPicture(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)
+           && !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+} // namespace
 
 AttachmentPicturePanel::AttachmentPicturePanel(QWidget *parent)
     : QFrame(parent)
@@ -31,6 +45,9 @@ AttachmentPicturePanel::AttachmentPicturePanel(QWidget *parent)
     m_pictureArea->setGeometry(twipsRect(255, 465, 9075, 1065));
     m_pictureArea->setScaledContents(true);
     m_pictureArea->setToolTip(QStringLiteral("双击查看原图"));
+    // Tab reaches the picture, and Return or Space opens it as a double-click does.
+    m_pictureArea->setFocusPolicy(Qt::StrongFocus);
+    m_pictureArea->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted palette(text); }"));
     m_pictureArea->installEventFilter(this);
     m_noPictureLabel = new QLabel(QStringLiteral("无附件图片！"), this);
     m_noPictureLabel->setObjectName(QStringLiteral("Label17"));
@@ -91,9 +108,10 @@ void AttachmentPicturePanel::openPicture()
 
 bool AttachmentPicturePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pictureArea && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_pictureArea && (event->type() == QEvent::MouseButtonDblClick || opensPicture(event))) {
         openPicture();
         return true;
     }
     return QFrame::eventFilter(watched, event);
 }
+

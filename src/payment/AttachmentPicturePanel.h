@@ -22,7 +22,7 @@ public:
 
     void previousPicture(); // 上一张
     void nextPicture();     // 下一张
-    void openPicture();     // double-click on the picture
+    void openPicture();     // double-click on the picture, or Return or Space on it
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -122,9 +122,20 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     closeButton->setObjectName(QStringLiteral("Command24"));
     closeButton->setGeometry(twipsRect(11955, 7185, 1140, 345));
     connect(m_lineGrid, &FlexGrid::clicked, this, [this] {
-        if (onClicked)
-            onClicked();
+        const int row = m_lineGrid->row();
+        if (onPressed)
+            onPressed();
+        m_lineGrid->setRow(row);
+        m_lineGrid->setCol(0);
+        m_lineGrid->setColSel(m_lineGrid->cols() - 3);
     });
+    // The keys leave the cell they are on current, out of the fixed column.
+    for (auto pressed : {&FlexGrid::tickKeyPressed, &FlexGrid::returnPressed}) {
+        connect(m_lineGrid, pressed, this, [this] {
+            if (onPressed)
+                onPressed();
+        });
+    }
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
     makeDraggable(this);
@@ -145,13 +156,10 @@ void ClaimDetailPanel::LoadClaimDetail(const ClaimDetail &detail)
         m_lineGrid->setRow(m_lines->size());
 }
 
-void ClaimDetailPanel::followClick(const std::function<void(const ClaimDetailLine &line)> &openAttachments)
+void ClaimDetailPanel::followPress(const std::function<void(const ClaimDetailLine &line)> &openAttachments)
 {
     const int row = m_lineGrid->row();
     // Line rows carry the paper clip; the total row has none.
     if (m_lineGrid->col() == kAttachmentColumn && m_lines && row >= 1 && row <= m_lines->size())
         openAttachments(m_lines->row(row - 1));
-    m_lineGrid->setRow(row);
-    m_lineGrid->setCol(0);
-    m_lineGrid->setColSel(m_lineGrid->cols() - 3);
 }

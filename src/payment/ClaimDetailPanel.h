@@ -20,11 +20,11 @@ public:
     // Shows the claim's lines: grid row r shows line r - 1, then the total row.
     void LoadClaimDetail(const ClaimDetail &detail);
 
-    // Called on a click on the lines.
-    std::function<void()> onClicked;
-    // After a click: the line whose paper clip was clicked goes to `openAttachments`,
-    // then the clicked row is selected from 序 to 报销金额.
-    void followClick(const std::function<void(const ClaimDetailLine &line)> &openAttachments);
+    // Called on a click on the lines, and on Space or Return there; a click then selects its row
+    // from 序 to 报销金额.
+    std::function<void()> onPressed;
+    // The line whose paper clip was pressed goes to `openAttachments`.
+    void followPress(const std::function<void(const ClaimDetailLine &line)> &openAttachments);
 
 private:
     FlexGrid *m_lineGrid; // MSFlexGrid4

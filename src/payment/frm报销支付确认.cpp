@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,7 +159,7 @@ frm报销支付确认::frm报销支付确认()
     buildReturnPanel();
     buildStatusBar();
     claimDetailPanel = new ClaimDetailPanel(this);
-    claimDetailPanel->onClicked = [this] { detailGridClick(); };
+    claimDetailPanel->onPressed = [this] { detailGridPressed(); };
     picturePanel = new AttachmentPicturePanel(this);
     counterAccountPanel = new CounterAccountPanel(this);
     counterAccountPanel->onClosed = [this] { closeCounterAccounts(); };
@@ -215,11 +214,15 @@ void frm报销支付确认::buildTopBar()
     counterAccountCombo->setObjectName(QStringLiteral("Combo1"));
     counterAccountCombo->setMinimumWidth(twipsToPixels(3000));
     row->addWidget(counterAccountCombo);
-    counterAccountEditLabel = captionLabel(m_topBar, QStringLiteral("Label8"), QStringLiteral("编辑"));
-    counterAccountEditLabel->setStyleSheet(QStringLiteral("background: rgb(192,192,255); color: rgb(128,0,0); padding: 2px 6px;"));
-    counterAccountEditLabel->setCursor(Qt::PointingHandCursor);
-    counterAccountEditLabel->installEventFilter(this);
-    row->addWidget(counterAccountEditLabel);
+    // Drawn as the label it was, a button so that Tab reaches it and Space presses it.
+    counterAccountEditButton = pageButton(m_topBar, "Label8", QStringLiteral("编辑"));
+    counterAccountEditButton->setFont(kUiFont);
+    counterAccountEditButton->setFlat(true);
+    counterAccountEditButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgb(192,192,255); color: rgb(128,0,0); padding: 2px 6px; border: none; }"
+                       "QPushButton:focus { border: 1px dotted rgb(128,0,0); }"));
+    counterAccountEditButton->setCursor(Qt::PointingHandCursor);
+    row->addWidget(counterAccountEditButton);
     row->addStretch();
     exitButton = pageButton(m_topBar, "Command13", QStringLiteral("退出"));
     row->addWidget(exitButton);
@@ -252,6 +255,7 @@ void frm报销支付确认::buildTopBar()
         departmentTree->hide();
     });
     connect(refreshButton, &QPushButton::clicked, this, [this] { refreshAllPages(); });
+    connect(counterAccountEditButton, &QPushButton::clicked, this, [this] { openCounterAccounts(); });
     connect(counterAccountCombo, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_document.chooseCounterAccount(text); });
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
 }
@@ -340,8 +344,9 @@ void frm报销支付确认::connectPage(Page &page)
     const PaymentPage kind = page.kind;
     connect(page.grid, &FlexGrid::rowChosen, this, [this, kind] { chooseRow(kind); });
     connect(page.grid, &FlexGrid::clicked, this, [this, kind] { gridClick(kind); });
-    connect(page.grid, &FlexGrid::tickKeyPressed, this, [this, kind] { tickCurrentCell(kind); });
+    connect(page.grid, &FlexGrid::tickKeyPressed, this, [this, kind] { pressCurrentCell(kind); });
     connect(page.grid, &FlexGrid::doubleClicked, this, [this, kind] { gridDblClick(kind); });
+    connect(page.grid, &FlexGrid::returnPressed, this, [this, kind] { gridDblClick(kind); });
     connect(page.grid, &FlexGrid::lostFocus, this, [this, grid = page.grid] {
         UnhookWheel(grid);
         m_wheelHooked = false;
@@ -559,12 +564,8 @@ void frm报销支付确认::gridClick(PaymentPage kind)
     FlexGrid *grid = p.grid;
     if (grid->rows() <= 1)
         return;
-    chooseRow(kind);
     const int row = grid->row();
-    if (row >= 1 && grid->col() == kMoreColumn[pageIndex(kind)])
-        gridDblClick(kind);
-    else
-        toggleCurrentMark(kind);
+    pressCurrentCell(kind);
     if (kind != PaymentPage::Cheque && row >= 1) {
         grid->setRow(row);
         grid->setCol(ClaimColumn::PrintMark);
@@ -573,13 +574,18 @@ void frm报销支付确认::gridClick(PaymentPage kind)
     }
 }
 
-// Space on a 选择 or 打印 cell: what a click on it does, the cell left current for the next key.
-void frm报销支付确认::tickCurrentCell(PaymentPage kind)
+// Space on a cell does what a click on it does: 选择 and 打印 tick, 查看 opens the claim's lines;
+// the cell stays current for the next key.
+void frm报销支付确认::pressCurrentCell(PaymentPage kind)
 {
-    if (page(kind).grid->rows() <= 1)
+    const FlexGrid *grid = page(kind).grid;
+    if (grid->rows() <= 1)
         return;
     chooseRow(kind);
-    toggleCurrentMark(kind);
+    if (grid->col() == kMoreColumn[pageIndex(kind)])
+        gridDblClick(kind);
+    else
+        toggleCurrentMark(kind);
 }
 
 void frm报销支付确认::toggleCurrentMark(PaymentPage kind)
@@ -610,10 +616,10 @@ void frm报销支付确认::gridDblClick(PaymentPage kind)
     claimDetailPanel->raise();
 }
 
-void frm报销支付确认::detailGridClick()
+void frm报销支付确认::detailGridPressed()
 {
     picturePanel->hide();
-    claimDetailPanel->followClick([this](const ClaimDetailLine &line) {
+    claimDetailPanel->followPress([this](const ClaimDetailLine &line) {
         if (m_document.claimDetail().claim.type == QStringLiteral("分摊"))
             ShowCostSharing();
         else
@@ -747,15 +753,6 @@ void frm报销支付确认::layoutPage(Page &p)
     const QSize inner = p.panel->size();
     p.frame->setGeometry(0, inner.height() - p.frame->height(), inner.width(), p.frame->height());
     p.grid->setGeometry(0, 0, inner.width(), p.frame->y());
-}
-
-bool frm报销支付确认::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == counterAccountEditLabel && event->type() == QEvent::MouseButtonRelease) {
-        openCounterAccounts();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frm报销支付确认::showWaitPanel()

@@ -61,13 +61,13 @@ public:
     void printVouchers(PaymentPage kind);  // 财务凭证打印: numbers the marked claims first
     bool numberVouchers(PaymentPage kind, const QList<qint64> &claimIds); // false: declined or failed
     void openSlipBrowser(PaymentPage kind); // the small button beside 支付确认
-    void detailGridClick(); // a click on the claim's lines: the attachment column opens the documents
+    // A click, Space or Return on the claim's lines: the attachment column opens the documents.
+    void detailGridPressed();
     void OpenLineDocuments(const QString &lineId);
     void ShowCostSharing();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // One page's controls.
@@ -97,7 +97,7 @@ private:
     void buildReturnPanel();
     void buildStatusBar();
     void connectPage(Page &page);
-    void tickCurrentCell(PaymentPage kind);
+    void pressCurrentCell(PaymentPage kind);
     void toggleCurrentMark(PaymentPage kind);
     void load();
     void FillDepartmentTree();
@@ -125,7 +125,7 @@ private:
     QDateEdit *cutOffPicker; // DTPicker4
     QPushButton *refreshButton; // Command12
     QComboBox *counterAccountCombo; // Combo1
-    QLabel *counterAccountEditLabel; // Label8
+    QPushButton *counterAccountEditButton; // Label8
     QPushButton *exitButton; // Command13
     QTreeWidget *departmentTree; // TreeView1
     QTabBar *pageTabs; // TabStrip1

@@ -376,10 +376,13 @@ void frm奖金Finora::connectControls()
     connect(m_closeDetailPicture, &QToolButton::clicked, m_detailPanel, &QWidget::hide);
     connect(m_exportDetailButton, &QPushButton::clicked, this, [this] { exportDetailList(); });
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &date) { pickDate(date); });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate &date) { pickDate(date); }); // Return
     connect(m_paymentGrid, &FlexGrid::clicked, this, [this] { openEditor(m_paymentGrid->row(), m_paymentGrid->col()); });
     connect(m_payoutGrid, &FlexGrid::rowChosen, this, [this] { listSheetsOfPayout(); });
     connect(m_paidSheetGrid, &FlexGrid::clicked, this, [this] { sheetClicked(); });
     connect(m_paidSheetGrid, &FlexGrid::doubleClicked, this, [this] { listEmployeesOfSheet(); });
+    connect(m_paidSheetGrid, &FlexGrid::tickKeyPressed, this, [this] { pressSheetCell(); });
+    connect(m_paidSheetGrid, &FlexGrid::returnPressed, this, [this] { listEmployeesOfSheet(); });
     connect(m_cardEditor, &QLineEdit::textEdited, this, [this](const QString &text) { editCard(text); });
     for (FlexGrid *grid : {m_paymentGrid, m_payoutGrid, m_paidSheetGrid, m_employeeGrid, m_detailGrid})
         followWheel(grid);
@@ -621,12 +624,15 @@ void frm奖金Finora::openCalendar(int box)
                      button.y() + m_dateRangePanel->y() - m_calendar->height());
     m_calendar->setVisible(!m_calendar->isVisible());
     m_calendar->raise();
+    if (m_calendar->isVisible())
+        m_calendar->setFocus(); // the arrows walk its days
 }
 
 void frm奖金Finora::pickDate(const QDate &date)
 {
     m_dateRangeEdits[m_calendarBox]->setText(dayText(date));
     m_calendar->hide();
+    m_dateRangeEdits[m_calendarBox]->setFocus();
 }
 
 void frm奖金Finora::listPayouts()
@@ -660,9 +666,15 @@ void frm奖金Finora::sheetClicked()
 {
     if (m_document.paidSheets().isEmpty())
         return;
+    pressSheetCell();
+    m_paidSheetGrid->setColSel(m_paidSheetGrid->cols() - 1);
+}
+
+// A click or Space on the 查看 cell lists the sheet's names.
+void frm奖金Finora::pressSheetCell()
+{
     if (m_paidSheetGrid->col() == kViewCol)
         listEmployeesOfSheet();
-    m_paidSheetGrid->setColSel(m_paidSheetGrid->cols() - 1);
 }
 
 void frm奖金Finora::listEmployeesOfSheet()

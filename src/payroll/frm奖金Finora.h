@@ -41,10 +41,11 @@ public:
     void listPayouts();                 // Command8
     void showDetailList();              // Command12
     void openCalendar(int box);         // Command7
-    void pickDate(const QDate &date);   // MonthView1
+    void pickDate(const QDate &date);   // MonthView1 click, or Return there
     void listSheetsOfPayout();          // MSFlexGrid2 click
     void sheetClicked();                // MSFlexGrid3 click
-    void listEmployeesOfSheet();        // MSFlexGrid3 double click
+    void pressSheetCell();              // MSFlexGrid3 click, or Space there
+    void listEmployeesOfSheet();        // MSFlexGrid3 double click, or Return there
     void openEditor(int row, int col);  // MSFlexGrid1 click on a card cell, or F2, Return or typing there
     void editorKey();                   // Enter in Text2
 

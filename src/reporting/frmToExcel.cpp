@@ -297,6 +297,8 @@ void frmToExcel::buildControls()
     exportButton->setObjectName(QStringLiteral("输出"));
     quitButton = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral(" 退  出 "));
     quitButton->setObjectName(QStringLiteral("退出"));
+    for (QAction *command : toolbar->actions())
+        toolbar->widgetForAction(command)->setFocusPolicy(Qt::TabFocus); // Tab reaches them, Space presses
     connect(exportButton, &QAction::triggered, this, [this] { exportList(); });
     connect(quitButton, &QAction::triggered, this, [this] { close(); });
 

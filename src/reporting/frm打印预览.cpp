@@ -52,6 +52,8 @@ frm打印预览::frm打印预览()
     m_printButton->setObjectName(QStringLiteral("打印"));
     m_closeButton = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
     m_closeButton->setObjectName(QStringLiteral("CLOSE"));
+    for (QAction *command : m_toolbar->actions())
+        m_toolbar->widgetForAction(command)->setFocusPolicy(Qt::TabFocus); // Tab reaches them, Space presses
     connect(m_printButton, &QAction::triggered, this, [this] { printPage(); });
     connect(m_closeButton, &QAction::triggered, this, [this] { closeWithFrame(this); });
 
@@ -66,6 +68,7 @@ frm打印预览::frm打印预览()
     m_verticalBar = new QScrollBar(Qt::Vertical, m_viewport);
     m_verticalBar->setObjectName(QStringLiteral("VScroll1"));
     m_verticalBar->setTracking(false); // the page follows the thumb when it is released
+    m_verticalBar->setFocusPolicy(Qt::TabFocus); // the arrows and Page Down scroll the page too
     m_verticalBar->setSingleStep(twipsToPixels(300));
     connect(m_verticalBar, &QScrollBar::valueChanged, this, [this](int value) { m_page->move(m_page->x(), -value); });
 }

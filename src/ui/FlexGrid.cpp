@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -579,7 +580,14 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     if (event->key() == Qt::Key_Space && plain) {
         m_framedRow = -1;
-        pressTickKey();
+        if (takeKeyCell())
+            emit tickKeyPressed();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && takesReturn()
+        && takeKeyCell()) {
+        m_framedRow = -1;
+        emit returnPressed();
         return;
     }
     // The first Down after the view framed the first listed row as it took the focus chooses that
@@ -614,19 +622,26 @@ QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return next;
 }
 
-// The view would search for a text starting with a blank; here Space is the click of the keys.
-void FlexGrid::pressTickKey()
+// The view would search for a text starting with a blank; here Space is the click of the keys, and
+// Return the activation the view would report.
+bool FlexGrid::takeKeyCell()
 {
     const QModelIndex current = currentIndex();
     if (!current.isValid())
-        return;
+        return false;
     const int before = m_row;
     const int row = m_model->matrixRow(current.row());
     if (row != m_row || current.column() != m_col)
         moveCurrent(row, current.column());
     if (m_row != before)
         emit rowChosen();
-    emit tickKeyPressed();
+    return true;
+}
+
+// A grid nobody wired for Return leaves the key to its window (a dialog's default button).
+bool FlexGrid::takesReturn() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&FlexGrid::returnPressed));
 }
 
 // The row of the cell the keys move: the end of a range, which row() keeps the anchor of.

@@ -15,7 +15,7 @@ class FlexGridRows;
 // fixed rows are shown as the horizontal header so they stay on screen.
 // Clicks are reported through row()/col() and the argument-less signals; rowChosen() tells a
 // window that the user made another row current, by keys or the mouse alike. The keys that tick
-// rows are reported too, so a window whose rows tick by click ticks them by keys alike.
+// rows, and Return on a cell, are reported too, so a window acts on them as on a click.
 class FlexGrid : public QTableView
 {
     Q_OBJECT
@@ -137,6 +137,10 @@ signals:
     // Shift and a key moved the row the keys are on: row(), or rowSel() where the grid selects
     // ranges. A grid that marks ranges marks up to it, as after a Shift+click.
     void rangeKeyPressed();
+    // Return or Enter on a listed cell, made current first: what a click on the cell (a "查看"
+    // cell) or a double-click on the row does. While nothing is connected the key goes on to the
+    // window as before.
+    void returnPressed();
     void enterCell();
     void gotFocus();
     void lostFocus();
@@ -159,7 +163,9 @@ private:
     void connectSignals();
     // Runs a mouse event's handling, noting whether it moved row().
     void noteRowMoves(const std::function<void()> &handle);
-    void pressTickKey();
+    // Makes the cell the keys are on current, as a click there does; false when there is none.
+    bool takeKeyCell();
+    bool takesReturn() const;
     int keyRow() const;
     void reshape(const std::function<void()> &change);
     bool storeCurrent(int row, int col);

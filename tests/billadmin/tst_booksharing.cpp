@@ -104,17 +104,24 @@ void tst_BookSharing::doubleClickOnTree_data()
 {
     QTest::addColumn<QString>("node");
     QTest::addColumn<bool>("expanded");
+    QTest::addColumn<QString>("gesture"); // "double-click", or "return" on the node highlighted, or only framed
     QTest::addColumn<bool>("added");
-    QTest::newRow("collapsed branch") << "02 物业一部" << false << true;
-    QTest::newRow("expanded branch") << "02 物业一部" << true << false;
-    QTest::newRow("leaf") << "0201 物业一部客服中心" << false << true;
+    QTest::newRow("collapsed branch") << "02 物业一部" << false << "double-click" << true;
+    QTest::newRow("expanded branch") << "02 物业一部" << true << "double-click" << false;
+    QTest::newRow("leaf") << "0201 物业一部客服中心" << false << "double-click" << true;
+    QTest::newRow("return on a collapsed branch") << "02 物业一部" << false << "return" << true;
+    QTest::newRow("return on an expanded branch") << "02 物业一部" << true << "return" << false;
+    QTest::newRow("return on a leaf") << "0201 物业一部客服中心" << false << "return" << true;
+    QTest::newRow("return on a leaf only framed") << "0201 物业一部客服中心" << false << "return framed" << false;
 }
 
-// A double-click adds as ">" does, except on an open branch, which it only keeps open.
+// A double-click, or Return on the department highlighted, adds as ">" does, except on an open
+// branch, which it only keeps open.
 void tst_BookSharing::doubleClickOnTree()
 {
     QFETCH(QString, node);
     QFETCH(bool, expanded);
+    QFETCH(QString, gesture);
     QFETCH(bool, added);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -127,9 +134,16 @@ void tst_BookSharing::doubleClickOnTree()
     for (QTreeWidgetItem *up = item->parent(); up; up = up->parent())
         up->setExpanded(true);
     item->setExpanded(expanded);
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    if (gesture == QStringLiteral("double-click")) {
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        const auto highlight = gesture == QStringLiteral("return") ? QItemSelectionModel::ClearAndSelect
+                                                                   : QItemSelectionModel::Clear;
+        tree->setCurrentItem(item, 0, highlight);
+        QVERIFY(pressKeys(tree, QStringLiteral("return")));
+    }
     QCOMPARE(!list->findItems(node, Qt::MatchExactly).isEmpty(), added);
     if (item->childCount() > 0)
         QVERIFY(item->isExpanded());

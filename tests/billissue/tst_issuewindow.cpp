@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +35,8 @@ private slots:
     void booksGoBackWhileIdle();
     void keysTickTheBooksToMove_data();
     void keysTickTheBooksToMove();
+    void menuKeyClearsTheTicks_data();
+    void menuKeyClearsTheTicks();
     void departmentListTakesTheKeys_data();
     void departmentListTakesTheKeys();
     void departmentListDropsOnKeys_data();
@@ -200,6 +203,39 @@ void tst_IssueWindow::keysTickTheBooksToMove()
     for (int row = 1; row < issueGrid()->rows(); ++row)
         moved << issueGrid()->textMatrix(row, 2);
     QCOMPARE(moved, books);
+}
+
+void tst_IssueWindow::menuKeyClearsTheTicks_data()
+{
+    QTest::addColumn<bool>("byKey"); // the menu key, else a right press
+    QTest::newRow("right press") << false;
+    QTest::newRow("menu key") << true;
+}
+
+// The menu key, the keys' right press, clears the ticks of the in-stock list as a right press does.
+void tst_IssueWindow::menuKeyClearsTheTicks()
+{
+    QFETCH(bool, byKey);
+    chooseType(QStringLiteral("全部"));
+    QVERIFY(pressKeys(stockGrid(), QStringLiteral("down space down space")));
+    const auto marked = [this] {
+        return std::count_if(m_window->document().stock().begin(), m_window->document().stock().end(),
+                             [](const StockBook &book) { return book.marked; });
+    };
+    QCOMPARE(marked(), 2);
+
+    if (byKey) {
+        // X hands the menu key on as a context menu asked for by the keys, sent to the focus widget.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint());
+        QApplication::sendEvent(stockGrid(), &menu);
+    } else {
+        const QRect cell = stockGrid()->visualRect(stockGrid()->model()->index(0, 2));
+        QTest::mousePress(stockGrid()->viewport(), Qt::RightButton, {}, cell.center());
+    }
+
+    QCOMPARE(marked(), 0);
+    find<QPushButton>(QStringLiteral("Command6"))->click();
+    QCOMPARE(issueGrid()->rows(), 1); // ">" has nothing to move
 }
 
 void tst_IssueWindow::totalsAreNotTyped()

@@ -1,11 +1,14 @@
 #include "billstock/frm批量生成票据.h"
 #include "billstock/frm票据入库.h"
+#include "common/frm票据详细.h"
 #include "ui/FlexGrid.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/HourglassWatch.h"
 #include "support/LockHolder.h"
+#include "support/ModalWindow.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -49,6 +52,8 @@ private slots:
     void batchWindowHoldsItsControlsWhole_data();
     void batchWindowHoldsItsControlsWhole();
     void keysChooseTheBook();
+    void registerBookOpensOnKeys_data();
+    void registerBookOpensOnKeys();
     void keysChooseTheType();
 
 private:
@@ -65,6 +70,15 @@ QTreeWidget *clickReceiptType(frm票据入库 &window)
     types->setCurrentItem(receipt);
     emit types->itemClicked(receipt, 0);
     return types;
+}
+
+// The register of the receipt type, listed by 票据查询 and its 查询.
+FlexGrid *listReceiptRegister(frm票据入库 &window)
+{
+    clickReceiptType(window);
+    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
+    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
+    return control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
 }
 
 // The demo's receipt type chosen in the batch window, its copies 50 proposed.
@@ -466,10 +480,7 @@ void tst_StockInWindow::keysChooseTheBook()
 {
     TestResponder responder;
     frm票据入库 window;
-    clickReceiptType(window);
-    control<QPushButton>(&window, QStringLiteral("Command7"))->click();
-    control<QPushButton>(&window, QStringLiteral("Command6"))->click();
-    auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    FlexGrid *grid = listReceiptRegister(window);
     QVERIFY(grid->rows() > 2);
     // The demo's one SJ01 book still in stock, reached from the row beside it.
     const QString number = QStringLiteral("2026-00000001");
@@ -485,6 +496,43 @@ void tst_StockInWindow::keysChooseTheBook()
     responder.answers.enqueue(Dialogs::Answer::No);
     control<QPushButton>(&window, QStringLiteral("Command3"))->click();
     QCOMPARE(responder.texts(), QStringList{QStringLiteral("确认是否要删除") + number + QStringLiteral("票据本?")});
+}
+
+void tst_StockInWindow::registerBookOpensOnKeys_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("gesture"); // "click", or the keys pressed on the cell
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("click on 查看") << 10 << "click" << true;
+    QTest::newRow("space on 查看") << 10 << "space" << true;
+    QTest::newRow("return on 查看") << 10 << "return" << true;
+    QTest::newRow("space on another cell") << 2 << "space" << false;
+    QTest::newRow("return on another cell") << 2 << "return" << false;
+}
+
+// The register's 查看 cell shows the book bill by bill on Space or Return, as on a click.
+void tst_StockInWindow::registerBookOpensOnKeys()
+{
+    QFETCH(int, col);
+    QFETCH(QString, gesture);
+    QFETCH(bool, opens);
+    TestResponder responder;
+    frm票据入库 window;
+    FlexGrid *grid = listReceiptRegister(window);
+    QVERIFY(grid->rows() > 2);
+    grid->setRow(2);
+    grid->setCol(col);
+    QString book;
+    const bool opened = seeModalWindow<frm票据详细>(
+        [&] {
+            if (gesture == QStringLiteral("click"))
+                emit grid->clicked();
+            else
+                QVERIFY(pressKeys(grid, gesture));
+        },
+        [&](frm票据详细 &detail) { book = detail.bookNumber()->text(); });
+    QCOMPARE(opened, opens);
+    QCOMPARE(book, opens ? window.document().rows().at(1).stock.book.number : QString());
 }
 
 // A type reached with the keys is the type a new book is stocked in under, as a clicked one.

@@ -54,6 +54,7 @@ private slots:
     void shiftClickTicksUpAsDown_data();
     void shiftClickTicksUpAsDown();
     void recordsStayInFrontOfTheMainWindow();
+    void returnTicksAsAClickDoes();
 
 private:
     int count(const QString &sql) { return DBConnection().scalar(sql).toInt(); }
@@ -631,6 +632,18 @@ void tst_TaxCancellation::recordsStayInFrontOfTheMainWindow()
     QCOMPARE(records->parentWidget(), &mainWindow);
     QCOMPARE(records->windowType(), Qt::Tool);
     delete records;
+}
+
+// Return on a book ticks it, and again unticks it, as a click on it does.
+void tst_TaxCancellation::returnTicksAsAClickDoes()
+{
+    TestResponder responder;
+    frm票据税务注销处理 window;
+    FlexGrid *grid = control<FlexGrid>(&window, "MSFlexGrid1");
+    QVERIFY(pressKeys(grid, QStringLiteral("ctrl+home down return")));
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QStringLiteral("1"));
+    QVERIFY(pressKeys(grid, QStringLiteral("return")));
+    QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_TaxCancellation)

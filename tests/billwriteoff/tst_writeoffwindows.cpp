@@ -13,11 +13,13 @@
 #include "support/Controls.h"
 #include "support/Gestures.h"
 #include "support/HourglassWatch.h"
+#include "support/ModalWindow.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +55,8 @@ private slots:
     void recordListShowsItsColumnsWhole();
     void detailCellOpensTheBook_data();
     void detailCellOpensTheBook();
+    void calendarTakesTheDayOnKeys_data();
+    void calendarTakesTheDayOnKeys();
     void currentRowShowsItsTick_data();
     void currentRowShowsItsTick();
     void ticksShowOnTheBooksTicked_data();
@@ -382,14 +386,7 @@ namespace {
 QString bookOfDetailWindow(const std::function<void()> &click)
 {
     QString book;
-    QObject guard;
-    QTimer::singleShot(0, &guard, [&] {
-        if (auto *detail = dynamic_cast<frm票据详细 *>(QApplication::activeModalWidget())) {
-            book = detail->bookNumber()->text();
-            detail->reject();
-        }
-    });
-    click();
+    seeModalWindow<frm票据详细>(click, [&](frm票据详细 &detail) { book = detail.bookNumber()->text(); });
     return book;
 }
 
@@ -411,30 +408,80 @@ void tst_WriteOffWindows::detailCellOpensTheBook_data()
     QTest::addColumn<bool>("records"); // the records window's book list, else the write-off's
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("gesture"); // "click", or the keys pressed on the cell
     QTest::addColumn<QString>("book");
-    QTest::newRow("write-off 查看") << false << 2 << 15 << "B2";
-    QTest::newRow("write-off other cell marks") << false << 2 << 3 << "";
-    QTest::newRow("records 查看") << true << 1 << 12 << "B1";
-    QTest::newRow("records other cell") << true << 2 << 5 << "";
+    QTest::newRow("write-off 查看") << false << 2 << 15 << "click" << "B2";
+    QTest::newRow("write-off other cell marks") << false << 2 << 3 << "click" << "";
+    QTest::newRow("records 查看") << true << 1 << 12 << "click" << "B1";
+    QTest::newRow("records other cell") << true << 2 << 5 << "click" << "";
+    QTest::newRow("write-off space on 查看") << false << 2 << 15 << "space" << "B2";
+    QTest::newRow("write-off return on 查看") << false << 2 << 15 << "return" << "B2";
+    QTest::newRow("write-off return on another cell marks") << false << 2 << 3 << "return" << "";
+    QTest::newRow("records space on 查看") << true << 1 << 12 << "space" << "B1";
+    QTest::newRow("records return on 查看") << true << 1 << 12 << "return" << "B1";
+    QTest::newRow("records return on another cell") << true << 2 << 5 << "return" << "";
 }
 
+// A click on a book's 查看 cell opens its bills, and Space or Return there do the same; on another
+// cell of the write-off list they tick the book as the click does.
 void tst_WriteOffWindows::detailCellOpensTheBook()
 {
     QFETCH(bool, records);
     QFETCH(int, row);
     QFETCH(int, col);
+    QFETCH(QString, gesture);
     QFETCH(QString, book);
+    const auto press = [&](FlexGrid *grid) {
+        if (gesture == QStringLiteral("click")) {
+            clickCell(grid, row, col);
+            return;
+        }
+        grid->setRow(row);
+        grid->setCol(col);
+        QVERIFY(pressKeys(grid, gesture));
+    };
     if (records) {
-        frm票据核销记录 *window = frm票据核销记录::open(1, {});
+        const std::unique_ptr<frm票据核销记录> window(frm票据核销记录::open(1, {}));
         window->pick(0);
-        QCOMPARE(bookOfDetailWindow([&] { clickCell(control<FlexGrid>(window, "MSFlexGrid2"), row, col); }), book);
-        delete window;
+        QCOMPARE(bookOfDetailWindow([&] { press(control<FlexGrid>(window.get(), "MSFlexGrid2")); }), book);
         return;
     }
     frm票据核销 window;
     chooseD1(window);
-    QCOMPARE(bookOfDetailWindow([&] { clickCell(control<FlexGrid>(&window, "MSFlexGrid1"), row, col); }), book);
+    QCOMPARE(bookOfDetailWindow([&] { press(control<FlexGrid>(&window, "MSFlexGrid1")); }), book);
     QCOMPARE(control<QLineEdit>(&window, "Text1")->text(), book.isEmpty() ? QStringLiteral("1") : QString());
+}
+
+void tst_WriteOffWindows::calendarTakesTheDayOnKeys_data()
+{
+    QTest::addColumn<QString>("gesture"); // "click" on the day after the box's, or the keys pressed in the calendar
+    QTest::newRow("click") << "click";
+    QTest::newRow("right return") << "right return";
+}
+
+// The calendar a date box's button opens has the keys: the arrows walk its days and Return takes
+// the day as a click on it does; the box then has the keys again.
+void tst_WriteOffWindows::calendarTakesTheDayOnKeys()
+{
+    QFETCH(QString, gesture);
+    const std::unique_ptr<frm票据核销记录> window(frm票据核销记录::open(1, {}));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *box = control<QLineEdit>(window.get(), "Text1(0)");
+    box->setText(QStringLiteral("2026/03/04"));
+    QVERIFY(pressKeys(control<QPushButton>(window.get(), "Command5(0)"), QStringLiteral("space")));
+    auto *calendar = control<QCalendarWidget>(window.get(), "MonthView1");
+    QVERIFY(calendar->isVisible());
+
+    if (gesture == QStringLiteral("click"))
+        emit calendar->clicked(QDate(2026, 3, 5));
+    else
+        QVERIFY(pressKeys(nullptr, gesture));
+
+    QCOMPARE(box->text(), QStringLiteral("2026/03/05"));
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), box);
 }
 
 void tst_WriteOffWindows::currentRowShowsItsTick_data()

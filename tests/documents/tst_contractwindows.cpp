@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,8 @@ private slots:
     void notFound();
     void everyFieldIsClearedBeforeALoad();
     void unitChoiceComputesTheEndDate();
+    void dateEmptiedByKeys_data();
+    void dateEmptiedByKeys();
     void purchaseDetails();
     void purchaseDetailsWithoutClaim();
     void keysChooseThePurchaseLine();
@@ -178,6 +181,39 @@ void tst_ContractWindows::unitChoiceComputesTheEndDate()
     QCOMPARE(control<QDateEdit>(m_card.get(), "endPicker")->date(), QDate(1000, 1, 1));
     m_card->computeEndDate();
     QCOMPARE(control<QDateEdit>(m_card.get(), "endPicker")->date(), QDate(2010, 4, 30));
+}
+
+void tst_ContractWindows::dateEmptiedByKeys_data()
+{
+    QTest::addColumn<QString>("gesture"); // "double-click", or the keys pressed in the date box
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("double-click") << "double-click" << true;
+    QTest::newRow("ctrl+a delete") << "ctrl+a delete" << true;
+    QTest::newRow("ctrl+a backspace") << "ctrl+a backspace" << true;
+    QTest::newRow("delete alone") << "delete" << false;
+}
+
+// Delete or Backspace on the whole date leaves the day unknown, as a double-click on it does.
+void tst_ContractWindows::dateEmptiedByKeys()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, emptied);
+    card(QStringLiteral("HT-1"));
+    m_card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_card.get()));
+    auto *picker = control<QDateEdit>(m_card.get(), "effectivePicker");
+    QCOMPARE(picker->date(), QDate(2010, 1, 31));
+    if (gesture == QStringLiteral("double-click"))
+        QTest::mouseDClick(picker->findChild<QLineEdit *>(), Qt::LeftButton);
+    const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifier>> keys{
+        {QStringLiteral("ctrl+a"), {Qt::Key_A, Qt::ControlModifier}},
+        {QStringLiteral("delete"), {Qt::Key_Delete, Qt::NoModifier}},
+        {QStringLiteral("backspace"), {Qt::Key_Backspace, Qt::NoModifier}}};
+    for (const QString &name : gesture.split(u' ')) {
+        if (keys.contains(name))
+            QTest::keyClick(picker, keys[name].first, keys[name].second);
+    }
+    QCOMPARE(picker->date() == QDate(1000, 1, 1), emptied);
 }
 
 void tst_ContractWindows::purchaseDetails()

@@ -3,6 +3,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/TestDatabase.h"
 #include "support/TestPictures.h"
 #include "support/TestResponder.h"
@@ -264,6 +265,8 @@ private slots:
     void costSharingTakesNoTyping_data();
     void costSharingTakesNoTyping();
     void stripDeletion();
+    void stripTakesTheKeys_data();
+    void stripTakesTheKeys();
     void addingNeedsAStoredDocument();
     void addedFileKeepsItsSuffix();
     void largePicturesAreReducedWhileRead_data();
@@ -688,6 +691,43 @@ void tst_DocumentsWindow::stripDeletion()
     m_window->deletePicture();
     QCOMPARE(strip->count(), 0);
     QCOMPARE(m_responder->texts(), QStringList(3, "确定要删除选定的图片？"));
+}
+
+void tst_DocumentsWindow::stripTakesTheKeys_data()
+{
+    QTest::addColumn<QString>("keys"); // in the strip, which Tab brought the focus to
+    QTest::addColumn<bool>("deletable");
+    QTest::addColumn<QByteArray>("opened"); // by Return: the picture's content, empty for none
+    QTest::newRow("the picture only framed") << "" << false << QByteArray();
+    QTest::newRow("space highlights the framed picture") << "space" << true << QByteArray("\x01");
+    QTest::newRow("right highlights the next") << "right" << true << QByteArray("\x02");
+}
+
+// A picture the keys highlight can be deleted, and Return opens it as a double-click does; the
+// picture the strip merely frames as it takes the focus is neither.
+void tst_DocumentsWindow::stripTakesTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, deletable);
+    QFETCH(QByteArray, opened);
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"})
+               + "INSERT INTO [报销附件图片] ([附件ID], [J图片], [后缀]) VALUES (1, X'01', 'Pdf'), (1, X'02', 'Pdf');");
+    open(QString());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *strip = control<QListWidget>(m_window.get(), "MSFlexGrid3");
+    strip->setFocus(Qt::TabFocusReason);
+    QVERIFY(strip->hasFocus());
+    QVERIFY(keys.isEmpty() || pressKeys(strip, keys));
+    QCOMPARE(control<QPushButton>(m_window.get(), "Label1", 2)->isEnabled(), deletable);
+
+    QVERIFY(pressKeys(strip, QStringLiteral("return")));
+
+    QCOMPARE(m_responder->opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty()) {
+        QFile file(m_responder->opened.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), opened);
+    }
 }
 
 void tst_DocumentsWindow::addingNeedsAStoredDocument()

@@ -73,6 +73,7 @@ private slots:
     void survivesAReopenedConnection();
     void printAndExportBills();
     void splitter();
+    void splitterTakesTheKeys();
     void exitAndMenuCommand();
     void handOverToTheReceiptPrint_data();
     void handOverToTheReceiptPrint();
@@ -810,6 +811,31 @@ void tst_IncomeAuditWindow::splitter()
     QVERIFY(splitter->x() > twipsToPixels(500));
     send(QEvent::MouseButtonDblClick, 0);
     QCOMPARE(bills->width(), gridWidth);
+}
+
+// Tab reaches the splitter; the arrows move it a step, no further than the mouse may, and Return
+// or Space restore the split as a double-click does.
+void tst_IncomeAuditWindow::splitterTakesTheKeys()
+{
+    frm收入凭证审核 *w = openWindow();
+    w->resize(1200, 800);
+    QWidget *splitter = control<QWidget>(w, "Picture5");
+    QVERIFY(splitter->focusPolicy() & Qt::TabFocus);
+    const FlexGrid *bills = control<FlexGrid>(w, "MSFlexGrid1");
+    const int gridWidth = bills->width();
+    const int left = splitter->x();
+    QVERIFY(pressKeys(splitter, QStringLiteral("right")));
+    QCOMPARE(splitter->x(), twipsToPixels(pixelsToTwips(left) + 150));
+    QCOMPARE(control<QWidget>(w, "Picture2")->x(), splitter->x() + splitter->width());
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(pressKeys(splitter, QStringLiteral("left")));
+    QCOMPARE(splitter->x(), twipsToPixels(500));
+    for (const QString &key : {QStringLiteral("return"), QStringLiteral("space")}) {
+        QVERIFY(pressKeys(splitter, QStringLiteral("left right right")));
+        QVERIFY(bills->width() != gridWidth);
+        QVERIFY(pressKeys(splitter, key));
+        QCOMPARE(bills->width(), gridWidth);
+    }
 }
 
 void tst_IncomeAuditWindow::exitAndMenuCommand()

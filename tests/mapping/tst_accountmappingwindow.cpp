@@ -748,7 +748,9 @@ void tst_AccountMappingWindow::report()
         QVERIFY(grid->cellForeColor(r, 0) != red);
         QVERIFY(grid->cellBackColor(r, 0) != tint);
     }
-    named<QToolButton>(w, "Image1(2)")->click();
+    auto *closeIcon = named<QToolButton>(w, "Image1(2)");
+    QVERIFY(closeIcon->focusPolicy() & Qt::TabFocus); // the panel's one way out, by keys as well
+    closeIcon->click();
     QVERIFY(!panel(w, "Picture9")->isVisible());
 }
 

@@ -5,6 +5,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -38,6 +39,17 @@ QString claimSql(int id, const QString &type, const QStringList &summaries)
     return sql;
 }
 
+QByteArray greenJpeg()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG");
+    return jpeg;
+}
+
 QStringList rowTexts(const FlexGrid *grid, int row)
 {
     QStringList texts;
@@ -59,12 +71,18 @@ private slots:
     void costSharingView_data();
     void costSharingView();
     void costSharingFileOpens();
+    void costSharingFileOpensOnKeys_data();
+    void costSharingFileOpensOnKeys();
     void costSharingFailureOpensNothing();
     void picturePanelPages();
+    void pictureOpensOnKeys_data();
+    void pictureOpensOnKeys();
 
 private:
-    // Clicks the cell of the detail grid; `inspect` sees the documents window it opens, if any.
-    bool clickDetail(int claimId, int row, int col, const std::function<void(frm报销单附件 *)> &inspect);
+    // Clicks the cell of the detail grid, or presses the keys named there ("space", "return");
+    // `inspect` sees the documents window it opens, if any.
+    bool clickDetail(int claimId, int row, int col, const std::function<void(frm报销单附件 *)> &inspect,
+                     const QString &gesture = QStringLiteral("click"));
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestResponder> m_responder;
@@ -88,7 +106,8 @@ void tst_ClaimAttachments::cleanup()
     m_db.reset();
 }
 
-bool tst_ClaimAttachments::clickDetail(int claimId, int row, int col, const std::function<void(frm报销单附件 *)> &inspect)
+bool tst_ClaimAttachments::clickDetail(int claimId, int row, int col, const std::function<void(frm报销单附件 *)> &inspect,
+                                       const QString &gesture)
 {
     if (!m_window) {
         m_window = std::make_unique<frm报销支付确认>();
@@ -117,7 +136,10 @@ bool tst_ClaimAttachments::clickDetail(int claimId, int row, int col, const std:
         }
     });
     modalCheck.start(0);
-    m_window->detailGridClick();
+    if (gesture == QStringLiteral("click"))
+        emit grid->clicked();
+    else if (!pressKeys(grid, gesture))
+        qFatal("no key %s", qPrintable(gesture));
     return opened;
 }
 
@@ -127,10 +149,15 @@ void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("paper clip of the second line") << "日常报销" << 2 << 8 << true;
-    QTest::newRow("type with a trailing blank is no cost-sharing") << "分摊 " << 2 << 8 << true;
-    QTest::newRow("total row") << "日常报销" << 3 << 8 << false;
-    QTest::newRow("another column") << "日常报销" << 2 << 4 << false;
+    QTest::addColumn<QString>("gesture"); // "click", or the keys pressed on the cell
+    QTest::newRow("paper clip of the second line") << "日常报销" << 2 << 8 << true << "click";
+    QTest::newRow("type with a trailing blank is no cost-sharing") << "分摊 " << 2 << 8 << true << "click";
+    QTest::newRow("total row") << "日常报销" << 3 << 8 << false << "click";
+    QTest::newRow("another column") << "日常报销" << 2 << 4 << false << "click";
+    QTest::newRow("space on the paper clip") << "日常报销" << 2 << 8 << true << "space";
+    QTest::newRow("return on the paper clip") << "日常报销" << 2 << 8 << true << "return";
+    QTest::newRow("return on the total row") << "日常报销" << 3 << 8 << false << "return";
+    QTest::newRow("return on another column") << "日常报销" << 2 << 4 << false << "return";
 }
 
 void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments()
@@ -139,6 +166,7 @@ void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments()
     QFETCH(int, row);
     QFETCH(int, col);
     QFETCH(bool, opens);
+    QFETCH(QString, gesture);
     m_db->exec(claimSql(7, type, {"甲", "乙"})
                + "INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量]) VALUES (2, '收据', 5, 4);");
     QString counter;
@@ -146,11 +174,15 @@ void tst_ClaimAttachments::attachmentColumnOpensTheLineDocuments()
     const bool opened = clickDetail(7, row, col, [&](frm报销单附件 *w) {
         counter = control<QLabel>(w, "labCount")->text();
         viewer = w->isViewer() && control<QFrame>(w, "Frame1")->isVisible();
-    });
+    }, gesture);
     QCOMPARE(opened, opens);
     const FlexGrid *grid = control<FlexGrid>(m_window.get(), "MSFlexGrid4");
-    QCOMPARE(grid->col(), 0); // the selection runs from 序 to 报销金额 in every case
-    QCOMPARE(grid->colSel(), 7);
+    if (gesture == QStringLiteral("click")) {
+        QCOMPARE(grid->col(), 0); // the selection runs from 序 to 报销金额 in every case
+        QCOMPARE(grid->colSel(), 7);
+    } else {
+        QCOMPARE(grid->col(), col); // the keys stay on their cell
+    }
     if (opens) {
         QCOMPARE(counter, QStringLiteral("第 1 份  共 1 份  票据张数合计：4"));
         QVERIFY(viewer);
@@ -213,6 +245,39 @@ void tst_ClaimAttachments::costSharingFileOpens()
     QCOMPARE(m_responder->messages.size(), 1); // the script is refused
 }
 
+void tst_ClaimAttachments::costSharingFileOpensOnKeys_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("gesture"); // "click", or the keys pressed on the cell
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("click on 查看") << 5 << "click" << true;
+    QTest::newRow("space on 查看") << 5 << "space" << true;
+    QTest::newRow("space on another cell") << 2 << "space" << false;
+    QTest::newRow("return on another cell, as a double-click") << 2 << "return" << true;
+}
+
+// The cost-sharing's file opens by Space on its 查看 cell as by a click there, and by Return on
+// its row as by a double-click.
+void tst_ClaimAttachments::costSharingFileOpensOnKeys()
+{
+    QFETCH(int, col);
+    QFETCH(QString, gesture);
+    QFETCH(bool, opens);
+    m_db->exec(claimSql(7, QStringLiteral("分摊"), {"审计费"})
+               + "INSERT INTO [分摊单表附件] ([报销单ID], [附件类型], [附件文件名], [附件]) VALUES "
+                 "(7, '依据', '依据.pdf', X'25504446');");
+    QVERIFY(clickDetail(7, 1, 8, [&](frm报销单附件 *w) {
+        FlexGrid *files = control<FlexGrid>(w, "MSFlexGrid4");
+        files->setRow(1);
+        files->setCol(col);
+        if (gesture == QStringLiteral("click"))
+            emit files->clicked();
+        else
+            QVERIFY(pressKeys(files, gesture));
+    }));
+    QCOMPARE(m_responder->opened.size(), opens ? 1 : 0);
+}
+
 void tst_ClaimAttachments::costSharingFailureOpensNothing()
 {
     m_db->exec(claimSql(7, QStringLiteral("分摊"), {"审计费"}) + "DROP TABLE [分摊单表附件];");
@@ -222,16 +287,8 @@ void tst_ClaimAttachments::costSharingFailureOpensNothing()
 
 void tst_ClaimAttachments::picturePanelPages()
 {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPG");
-    }
     DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([ID], [附件ID], [J图片], [后缀]) VALUES (1, 1, ?, 'Jpg'), (2, 1, NULL, 'Jpg')"),
-                           {jpeg});
+                           {greenJpeg()});
     frm报销支付确认 window;
     AttachmentPicturePanel *panel = control<AttachmentPicturePanel>(&window, "Picture14");
     panel->setPictureIds({1, 2});
@@ -252,6 +309,37 @@ void tst_ClaimAttachments::picturePanelPages()
     m_responder->openSucceeds = false;
     panel->openPicture();
     QCOMPARE(m_responder->texts(), QStringList{QStringLiteral("没有可以打开此附件的程序：报销附件图片.jpg")});
+}
+
+void tst_ClaimAttachments::pictureOpensOnKeys_data()
+{
+    QTest::addColumn<QString>("gesture"); // "double-click", or the keys pressed on the picture
+    QTest::newRow("double-click") << "double-click";
+    QTest::newRow("return") << "return";
+    QTest::newRow("space") << "space";
+    QTest::newRow("down opens nothing") << "down";
+}
+
+// Tab reaches the picture, and Return or Space there opens it as a double-click does.
+void tst_ClaimAttachments::pictureOpensOnKeys()
+{
+    QFETCH(QString, gesture);
+    DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([ID], [附件ID], [J图片], [后缀]) VALUES (1, 1, ?, 'Jpg')"),
+                           {greenJpeg()});
+    frm报销支付确认 window;
+    AttachmentPicturePanel *panel = control<AttachmentPicturePanel>(&window, "Picture14");
+    panel->setPictureIds({1});
+    panel->nextPicture();
+    window.show();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel *picture = control<QLabel>(panel, "Image6");
+    QVERIFY(picture->focusPolicy() & Qt::TabFocus);
+    if (gesture == QStringLiteral("double-click"))
+        QTest::mouseDClick(picture, Qt::LeftButton);
+    else
+        QVERIFY(pressKeys(picture, gesture));
+    QCOMPARE(m_responder->opened.size(), gesture == QStringLiteral("down") ? 0 : 1);
 }
 
 QTEST_MAIN(tst_ClaimAttachments)

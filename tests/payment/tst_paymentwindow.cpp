@@ -122,6 +122,9 @@ private slots:
     void keysTickWhatIsPaidAndPrinted_data();
     void keysTickWhatIsPaidAndPrinted();
     void spaceIsRefusedAsAClickIs();
+    void keysOpenTheClaimsLines_data();
+    void keysOpenTheClaimsLines();
+    void counterAccountsOpenOnKeys();
     void headingsMarkChooseAndOpenNothing_data();
     void departmentDropDownTakesTheKeys_data();
     void departmentDropDownTakesTheKeys();
@@ -990,6 +993,60 @@ void tst_PaymentWindow::spaceIsRefusedAsAClickIs()
     QCOMPARE(m_responder->texts(), QStringList{"凭证未打印，不能做支付处理"});
     QVERIFY(!w->document().page(PaymentPage::Cash).claims.at(0).payMark);
     QCOMPARE(w->document().page(PaymentPage::Cash).chosenClaim, 1);
+}
+
+void tst_PaymentWindow::keysOpenTheClaimsLines_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("onMore"); // the keys on the 查看 cell, else on 选择
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("ticked");
+    for (const int page : {int(PaymentPage::Cash), int(PaymentPage::Cheque), int(PaymentPage::OnlineBank)}) {
+        QTest::addRow("page %d, space on 查看", page) << page << true << "space" << true << false;
+        QTest::addRow("page %d, return on 查看", page) << page << true << "return" << true << false;
+        QTest::addRow("page %d, return on 选择, as a double-click", page) << page << false << "return" << true << false;
+        QTest::addRow("page %d, space on 选择 ticks", page) << page << false << "space" << false << true;
+    }
+}
+
+// Space does on a claim's cell what a click there does, and Return what a double-click on the row
+// does: on 查看 both open the claim's lines, on 选择 Space ticks the claim and Return opens it.
+void tst_PaymentWindow::keysOpenTheClaimsLines()
+{
+    QFETCH(int, page);
+    QFETCH(bool, onMore);
+    QFETCH(QString, keys);
+    QFETCH(bool, opened);
+    QFETCH(bool, ticked);
+    const PaymentPage kind = PaymentPage(page);
+    const QString methods[3] = {QStringLiteral("现金"), QStringLiteral("银行--支票"), QStringLiteral("银行-网上银行")};
+    m_db->exec(claimSql(1, methods[page]));
+    frm报销支付确认 *w = openWindow();
+    w->selectPage(kind);
+    FlexGrid *grid = pageControl<FlexGrid>(w, kind, kGrids);
+    QCOMPARE(grid->rows(), 2);
+    int more = 0;
+    while (more < grid->cols() && grid->textMatrix(0, more).trimmed() != QStringLiteral("查看"))
+        ++more;
+    grid->setRow(1);
+    grid->setCol(onMore ? more : int(ClaimColumn::PayMark));
+
+    QVERIFY(pressKeys(grid, keys));
+
+    QCOMPARE(control<QFrame>(w, "Picture5")->isVisible(), opened);
+    QCOMPARE(w->document().page(kind).claims.at(0).payMark, ticked);
+}
+
+// 编辑 beside the counter accounts is reached by Tab, and Space opens the accounts as a click does.
+void tst_PaymentWindow::counterAccountsOpenOnKeys()
+{
+    frm报销支付确认 *w = openWindow();
+    QWidget *edit = control<QWidget>(w, "Label8");
+    QVERIFY(edit->focusPolicy() & Qt::TabFocus);
+    QVERIFY(pressKeys(edit, QStringLiteral("space")));
+    QVERIFY(control<CounterAccountPanel>(w, "Picture6")->isVisible());
+    QVERIFY(!control<QTabBar>(w, "TabStrip1")->isEnabled());
 }
 
 void tst_PaymentWindow::headingsMarkChooseAndOpenNothing_data()

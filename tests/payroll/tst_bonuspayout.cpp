@@ -13,6 +13,7 @@
 #include "support/Xlsx.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -62,6 +63,10 @@ private slots:
     void exportedNameIsChecked();
     void rollLeavesOutTheCardId();
     void keysChooseThePayout();
+    void sheetNamesOpenOnKeys_data();
+    void sheetNamesOpenOnKeys();
+    void calendarTakesTheDayOnKeys_data();
+    void calendarTakesTheDayOnKeys();
     void payDateRefusedOnLeaving_data();
     void payDateRefusedOnLeaving();
 
@@ -98,6 +103,15 @@ QPushButton *button(const QWidget *window, int number)
 FlexGrid *grid(const QWidget *window, int number)
 {
     return control<FlexGrid>(window, QStringLiteral("MSFlexGrid%1").arg(number));
+}
+
+// 已支付情况, then the payouts of every day from 2024 listed.
+void listPayouts(frm奖金Finora *window)
+{
+    button(window, 2)->click();
+    control<QLineEdit>(window, "Text3", 0)->setText("2024-01-01");
+    control<QLineEdit>(window, "Text3", 1)->setText("2099-12-31");
+    button(window, 8)->click();
 }
 
 QStringList lineTexts(const QList<BonusPayLine> &lines)
@@ -612,10 +626,7 @@ void tst_BonusPayout::keysChooseThePayout()
                "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES "
                "('JF-2024-00000001', '10'), ('JF-2024-00000002', '9');");
     frm奖金Finora *window = openWindow();
-    button(window, 2)->click();
-    control<QLineEdit>(window, "Text3", 0)->setText("2024-01-01");
-    control<QLineEdit>(window, "Text3", 1)->setText("2099-12-31");
-    button(window, 8)->click();
+    listPayouts(window);
     FlexGrid *payouts = grid(window, 2);
     QCOMPARE(payouts->rows(), 3);
     payouts->setRow(1);
@@ -624,6 +635,78 @@ void tst_BonusPayout::keysChooseThePayout()
     QTest::keyClick(payouts, Qt::Key_Down);
     QCOMPARE(grid(window, 3)->rows(), 2);
     QCOMPARE(grid(window, 3)->textMatrix(1, 1), "9");
+}
+
+void tst_BonusPayout::sheetNamesOpenOnKeys_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("gesture"); // "click", or the keys pressed on the cell
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("click on 查看") << 14 << "click" << true;
+    QTest::newRow("space on 查看") << 14 << "space" << true;
+    QTest::newRow("space on another cell") << 1 << "space" << false;
+    QTest::newRow("return on another cell, as a double-click") << 1 << "return" << true;
+}
+
+// A paid sheet's names open by Space on its 查看 cell as by a click there, and by Return on its
+// row as by a double-click.
+void tst_BonusPayout::sheetNamesOpenOnKeys()
+{
+    QFETCH(int, col);
+    QFETCH(QString, gesture);
+    QFETCH(bool, listed);
+    m_db->exec("INSERT INTO [奖金出纳记录] ([发放编号], [发放日期], [经办人], [支付方式], [流水号]) VALUES "
+               "('JF-2024-00000001', '2024-03-01 00:00:00', '张敏', '银行卡', 1);"
+               "INSERT INTO [奖金出纳记录详细] ([发放编号], [奖金单编号]) VALUES ('JF-2024-00000001', '10');");
+    frm奖金Finora *window = openWindow();
+    listPayouts(window);
+    grid(window, 2)->setRow(1);
+    emit grid(window, 2)->clicked();
+    FlexGrid *sheets = grid(window, 3);
+    QCOMPARE(sheets->rows(), 2);
+    sheets->setRow(1);
+    sheets->setCol(col);
+
+    if (gesture == QStringLiteral("click"))
+        emit sheets->clicked();
+    else
+        QVERIFY(pressKeys(sheets, gesture));
+
+    QCOMPARE(control<QWidget>(window, "Picture5")->isVisibleTo(window), listed);
+    if (listed)
+        QCOMPARE(grid(window, 4)->rows(), 3); // 张三 and 李四 of sheet 10
+}
+
+void tst_BonusPayout::calendarTakesTheDayOnKeys_data()
+{
+    QTest::addColumn<QString>("gesture"); // "click" on the day after the box's, or the keys pressed in the calendar
+    QTest::newRow("click") << "click";
+    QTest::newRow("right return") << "right return";
+}
+
+// The calendar a date box's button opens has the keys: the arrows walk its days and Return takes
+// the day as a click on it does; the box then has the keys again.
+void tst_BonusPayout::calendarTakesTheDayOnKeys()
+{
+    QFETCH(QString, gesture);
+    frm奖金Finora *window = openWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    button(window, 2)->click();
+    auto *box = control<QLineEdit>(window, "Text3", 1);
+    box->setText(QStringLiteral("2026-03-04"));
+    QVERIFY(pressKeys(control<QWidget>(window, "Command7", 1), QStringLiteral("space")));
+    auto *calendar = control<QCalendarWidget>(window, "MonthView1");
+    QVERIFY(calendar->isVisible());
+
+    if (gesture == QStringLiteral("click"))
+        emit calendar->clicked(QDate(2026, 3, 5));
+    else
+        QVERIFY(pressKeys(nullptr, gesture));
+
+    QCOMPARE(box->text(), QStringLiteral("2026-03-05"));
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), box);
 }
 
 void tst_BonusPayout::payDateRefusedOnLeaving_data()

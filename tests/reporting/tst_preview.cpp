@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "session/WindowHost.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 
@@ -132,6 +133,7 @@ private slots:
     void pageShowsTheSheetAsItPrints();
     void scrolling_data();
     void scrolling();
+    void keysScrollThePage();
     void secondPreviewFitsThePage_data();
     void secondPreviewFitsThePage();
 
@@ -309,6 +311,20 @@ void tst_Preview::scrolling()
     preview->resize(820, preview->height());
     QCOMPARE(control<QScrollBar>(preview, "VScroll1")->value(), 0);
     QCOMPARE(control<PagePicture>(preview, "Picture2")->y(), 0);
+}
+
+// Tab reaches the page's scroll bar, where Page Down scrolls the page as the mouse does.
+void tst_Preview::keysScrollThePage()
+{
+    frm打印预览 *preview = frm打印预览::open();
+    preview->show();
+    preview->resize(800, (450 + 6000 + 45) / 15);
+    auto *bar = control<QScrollBar>(preview, "VScroll1");
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->focusPolicy() & Qt::TabFocus);
+    QVERIFY(pressKeys(bar, QStringLiteral("page down")));
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(control<PagePicture>(preview, "Picture2")->y(), -bar->value());
 }
 
 void tst_Preview::secondPreviewFitsThePage_data()

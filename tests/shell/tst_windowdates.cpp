@@ -1,8 +1,6 @@
-#include "billissue/Frm票据领用记录.h"
-#include "billstock/frm批量生成票据.h"
 #include "ui/DateBox.h"
 #include "session/core/LoginRecord.h"
-#include "shell/WindowCatalog.h"
+#include "support/CatalogWindows.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -31,19 +29,6 @@ private:
 };
 
 namespace {
-
-// The windows that no menu command opens by name: their openers give them a manager group.
-const QString kBatchStockIn = QStringLiteral("frm批量生成票据");
-const QString kIssueRecords = QStringLiteral("Frm票据领用记录");
-
-QWidget *openWindow(const QString &name)
-{
-    if (name == kBatchStockIn)
-        return new frm批量生成票据(1);
-    if (name == kIssueRecords)
-        return Frm票据领用记录::open(1);
-    return WindowCatalog::create(name);
-}
 
 // Types the text as a user does and leaves the box.
 void typeAndLeave(QDateTimeEdit *box, const QString &text)
@@ -74,16 +59,14 @@ void tst_WindowDates::cleanupTestCase()
 void tst_WindowDates::impossibleDatesRefused_data()
 {
     QTest::addColumn<QString>("window");
-    QStringList names = WindowCatalog::names() << kBatchStockIn << kIssueRecords;
-    names.sort();
-    for (const QString &name : names)
+    for (const QString &name : catalogWindowNames())
         QTest::newRow(qPrintable(name)) << name;
 }
 
 void tst_WindowDates::impossibleDatesRefused()
 {
     QFETCH(QString, window);
-    QPointer<QWidget> opened = openWindow(window);
+    QPointer<QWidget> opened = openCatalogWindow(window);
     QVERIFY2(opened, qPrintable(m_responder->texts().join(u'|')));
     const std::unique_ptr<QWidget> owner(opened.data());
     opened->show();

@@ -6,6 +6,7 @@
 #include "support/Gestures.h"
 #include "support/PaintCount.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -141,6 +142,8 @@ private slots:
     void oneRowStaysHighlighted();
     void keysTickAndMarkRanges_data();
     void keysTickAndMarkRanges();
+    void returnGoesOnUnlessWired_data();
+    void returnGoesOnUnlessWired();
     void keysShowTheirRowWithoutHighlight();
     void selectionSpansRowToRowSel_data();
     void selectionSpansRowToRowSel();
@@ -865,13 +868,15 @@ void tst_FlexGrid::keysTickAndMarkRanges_data()
 {
     QTest::addColumn<bool>("ranges");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QStringList>("reports"); // in order: "chosen row", "tick row col", "range row-rowSel"
+    QTest::addColumn<QStringList>("reports"); // in order: "chosen row", "tick row col", "return row col", "range row-rowSel"
     QTest::newRow("space ticks the current row") << false << "space" << QStringList{"tick 3 1"};
     QTest::newRow("arrows, then space") << false << "down down space" << QStringList{"chosen 4", "chosen 5", "tick 5 1"};
     QTest::newRow("sideways, then space") << false << "right space" << QStringList{"tick 3 2"};
     QTest::newRow("shift and an arrow") << false << "shift+down" << QStringList{"chosen 4", "range 4-4"};
     QTest::newRow("shift at the last row moves nothing") << false << "ctrl+end shift+down" << QStringList{"chosen 19"};
-    QTest::newRow("return ticks nothing") << false << "return" << QStringList{};
+    QTest::newRow("return ticks nothing") << false << "return" << QStringList{"return 3 1"};
+    QTest::newRow("keypad enter") << false << "enter" << QStringList{"return 3 1"};
+    QTest::newRow("arrows, then return") << false << "down right return" << QStringList{"chosen 4", "return 4 2"};
     QTest::newRow("keys stay right of the fixed column") << false << "left space" << QStringList{"tick 3 1"};
     QTest::newRow("ranges: shift and arrows") << true << "shift+down shift+down"
                                               << QStringList{"range 3-4", "range 3-5"};
@@ -879,10 +884,13 @@ void tst_FlexGrid::keysTickAndMarkRanges_data()
     QTest::newRow("ranges: from the top") << true << "ctrl+home shift+down" << QStringList{"chosen 1", "range 1-2"};
     QTest::newRow("ranges: space ticks the row the keys are on") << true << "shift+down space"
                                                                  << QStringList{"range 3-4", "chosen 4", "tick 4 1"};
+    QTest::newRow("ranges: return presses the cell the keys are on") << true << "shift+down return"
+                                                                     << QStringList{"range 3-4", "chosen 4", "return 4 1"};
 }
 
-// Space is the click of the keys on a row's mark, and Shift with the arrows extends a range as a
-// Shift+click does: the grid reports both, with the row they act on.
+// Space is the click of the keys on a row's mark, Return the click on a cell or the double-click
+// on its row, and Shift with the arrows extends a range as a Shift+click does: the grid reports
+// each, with the cell they act on.
 void tst_FlexGrid::keysTickAndMarkRanges()
 {
     QFETCH(bool, ranges);
@@ -897,12 +905,51 @@ void tst_FlexGrid::keysTickAndMarkRanges()
     connect(&grid, &FlexGrid::rowChosen, this, [&] { reported << QStringLiteral("chosen %1").arg(grid.row()); });
     connect(&grid, &FlexGrid::tickKeyPressed, this,
             [&] { reported << QStringLiteral("tick %1 %2").arg(grid.row()).arg(grid.col()); });
+    connect(&grid, &FlexGrid::returnPressed, this,
+            [&] { reported << QStringLiteral("return %1 %2").arg(grid.row()).arg(grid.col()); });
     connect(&grid, &FlexGrid::rangeKeyPressed, this,
             [&] { reported << QStringLiteral("range %1-%2").arg(grid.row()).arg(grid.rowSel()); });
 
     QVERIFY(pressKeys(&grid, keys));
 
     QCOMPARE(reported, reports);
+}
+
+void tst_FlexGrid::returnGoesOnUnlessWired_data()
+{
+    QTest::addColumn<bool>("wired");
+    QTest::addColumn<int>("rows"); // the heading row included
+    QTest::addColumn<bool>("defaultPressed");
+    QTest::newRow("wired grid takes it") << true << 5 << false;
+    QTest::newRow("grid nobody wired") << false << 5 << true;
+    QTest::newRow("wired grid without rows") << true << 1 << true;
+}
+
+// A grid takes Return only for a window that acts on it, and only on a listed cell: otherwise the
+// key goes on to the dialog, whose default button answers it as before.
+void tst_FlexGrid::returnGoesOnUnlessWired()
+{
+    QFETCH(bool, wired);
+    QFETCH(int, rows);
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *grid = new FlexGrid(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    layout->addWidget(grid);
+    layout->addWidget(ok);
+    ok->setDefault(true);
+    fillNamed(*grid, rows, 3);
+    int returns = 0;
+    if (wired)
+        connect(grid, &FlexGrid::returnPressed, this, [&] { ++returns; });
+    QSignalSpy pressed(ok, &QPushButton::clicked);
+    QVERIFY(showAndWait(dialog, {300, 300}));
+    grid->setFocus();
+
+    QVERIFY(pressKeys(grid, QStringLiteral("return")));
+
+    QTEST(pressed.count() == 1, "defaultPressed");
+    QCOMPARE(returns, wired && rows > 1 ? 1 : 0);
 }
 
 // Without highlighting the cell the keys are on still shows a frame, and Tab leaves the grid.
