@@ -2,6 +2,7 @@
 
 #include "ClaimDetailPanel.h"
 #include "ui/DraggablePanel.h"
+#include "ui/PanelFocus.h"
 #include "ui/Twips.h"
 #include "session/Presenter.h"
 
@@ -67,6 +68,7 @@ AttachmentPicturePanel::AttachmentPicturePanel(QWidget *parent)
     connect(nextButton, &QPushButton::clicked, this, [this] { nextPicture(); });
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
     makeDraggable(this);
+    takeFocusWhileShown(this, m_pictureArea);
     hide();
 }
 

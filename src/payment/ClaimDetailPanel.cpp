@@ -3,6 +3,7 @@
 #include "payment/core/PaymentDocument.h"
 #include "base/DateText.h"
 #include "ui/DraggablePanel.h"
+#include "ui/PanelFocus.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "base/Money.h"
@@ -139,6 +140,7 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
     makeDraggable(this);
+    takeFocusWhileShown(this, m_lineGrid);
     hide();
 }
 

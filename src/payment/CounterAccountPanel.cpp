@@ -3,6 +3,7 @@
 #include "ClaimDetailPanel.h"
 #include "ui/Dialogs.h"
 #include "ui/DraggablePanel.h"
+#include "ui/PanelFocus.h"
 #include "ui/FlexGrid.h"
 #include "ui/PlainColumns.h"
 #include "ui/Twips.h"
@@ -113,6 +114,7 @@ CounterAccountPanel::CounterAccountPanel(QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
     connect(closeIcon, &QToolButton::clicked, this, [this] { closePanel(); });
     makeDraggable(this);
+    takeFocusWhileShown(this, m_accountGrid);
     hide();
 }
 

@@ -580,8 +580,9 @@ void tst_WriteOffWindows::keysTickTheBooksWrittenOff_data()
     QTest::newRow("space twice") << "ctrl+home space space down space" << QStringList{"B2"};
     QTest::newRow("shift and an arrow") << "ctrl+home space shift+down" << QStringList{"B1", "B2"};
     QTest::newRow("shift and an arrow from a book not ticked") << "ctrl+home shift+down" << QStringList{"B2"};
-    QTest::newRow("shift and an arrow up") << "ctrl+home ctrl+end space shift+up" << QStringList{"B1", "B2"};
-    QTest::newRow("shift and an arrow up from a book not ticked") << "ctrl+home ctrl+end shift+up" << QStringList{"B1"};
+    // From the last book's first cell: Ctrl+End would end on its 查看, where Space opens the book.
+    QTest::newRow("shift and an arrow up") << "ctrl+home down space shift+up" << QStringList{"B1", "B2"};
+    QTest::newRow("shift and an arrow up from a book not ticked") << "ctrl+home down shift+up" << QStringList{"B1"};
 }
 
 // With the keys alone: Space ticks the book the arrows are on as a click does, Shift with an arrow

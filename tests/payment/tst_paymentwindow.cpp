@@ -1042,11 +1042,20 @@ void tst_PaymentWindow::keysOpenTheClaimsLines()
 void tst_PaymentWindow::counterAccountsOpenOnKeys()
 {
     frm报销支付确认 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QWidget *edit = control<QWidget>(w, "Label8");
     QVERIFY(edit->focusPolicy() & Qt::TabFocus);
-    QVERIFY(pressKeys(edit, QStringLiteral("space")));
-    QVERIFY(control<CounterAccountPanel>(w, "Picture6")->isVisible());
+    edit->setFocus(Qt::TabFocusReason);
+    QVERIFY(pressKeys(nullptr, QStringLiteral("space")));
+    auto *panel = control<CounterAccountPanel>(w, "Picture6");
+    QVERIFY(panel->isVisible());
     QVERIFY(!control<QTabBar>(w, "TabStrip1")->isEnabled());
+    // The keys go on in the panel, and come back to 编辑 when it closes.
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(panel, "MSFlexGrid5"));
+    control<QWidget>(panel, "Command25")->setFocus(Qt::TabFocusReason);
+    QVERIFY(pressKeys(nullptr, QStringLiteral("space")));
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 void tst_PaymentWindow::headingsMarkChooseAndOpenNothing_data()
