@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -49,6 +50,15 @@ QByteArray withHole(const QByteArray &jpeg, qsizetype at)
     return QByteArray(jpeg).replace(at, 3000, QByteArray(3000, 0));
 }
 
+// The position of the `n`th (from 1) marker of that code, its FF.
+qsizetype nthMarker(const QByteArray &jpeg, char code, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i)
+        at = jpeg.indexOf(QByteArray("\xFF") + code, at + 1);
+    return at;
+}
+
 quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -80,6 +90,9 @@ private slots:
     void pictureSizes();
     void jpegDamageIsSeenPastStrayBytes_data();
     void jpegDamageIsSeenPastStrayBytes();
+    void jpegDamageIsSeenWithQtLoggingOff();
+    void damagedJpegsAreToldWhatHelps_data();
+    void damagedJpegsAreToldWhatHelps();
     void scannedPagesAreReadAtTheirOwnDepth_data();
     void scannedPagesAreReadAtTheirOwnDepth();
     void scannedBitmapsAreReadAsThePngIs_data();
@@ -167,6 +180,19 @@ void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes_data()
     // Nothing tells them from the data of a scan a hole made the decoder end early.
     QTest::newRow("progressive: bytes left after a scan's data")
         << withStrayBytes(progressive, progressive.indexOf("\xFF\xC4", firstScan), 16) << progressive << false;
+    // Damage that looks like stray bytes: scans of a progressive file lost whole. Its decoder warns of
+    // none when the picture ends early.
+    const qsizetype fourthScan = nthMarker(progressive, '\xDA', 4);
+    const qsizetype fourthScanTable = progressive.lastIndexOf("\xFF\xC4", fourthScan);
+    const qsizetype eighthScanTable = progressive.lastIndexOf("\xFF\xC4", nthMarker(progressive, '\xDA', 8));
+    QTest::newRow("progressive: the last scan's marker zeroed")
+        << QByteArray(progressive).replace(lastScan, 2, QByteArray(2, 0)) << progressive << false;
+    QTest::newRow("progressive: bytes gone across a table and a scan's header")
+        << QByteArray(progressive).remove(eighthScanTable + 25, 69) << progressive << false;
+    QTest::newRow("progressive: an end marker between two scans")
+        << QByteArray(progressive).insert(fourthScanTable, "\xFF\xD9") << progressive << false;
+    QTest::newRow("progressive: an end marker among zeros between two scans")
+        << QByteArray(progressive).insert(fourthScanTable, QByteArray::fromHex("00ffd900")) << progressive << false;
 }
 
 // Stray bytes between segments cost no pixel, but the decoder warns of them, and of a picture's
@@ -180,6 +206,34 @@ void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes()
     QCOMPARE(reading.refusal, taken ? QString() : kDamaged);
     if (taken)
         QCOMPARE(reading.picture, ChosenPicture::read(whole, PictureReduction::kPictureBox).picture);
+}
+
+// The decoder's warnings are heard from the decoder itself, whatever rules the program's log follows.
+void tst_DocumentParts::jpegDamageIsSeenWithQtLoggingOff()
+{
+    const QByteArray baseline = encoded(gradientPicture(), "jpeg");
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false"));
+    const ChosenPicture::Reading reading = ChosenPicture::read(withHole(baseline, baseline.size() * 3 / 5), PictureReduction::kPictureBox);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(reading.refusal, kDamaged);
+}
+
+void tst_DocumentParts::damagedJpegsAreToldWhatHelps_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray baseline = encoded(gradientPicture(), "jpeg");
+    QTest::newRow("stray bytes right after the start marker") << QByteArray(baseline).insert(2, "\x0a\x0b") << kDamaged;
+    // The device that wrote it will pad the next one as well: saving it again is what helps.
+    QTest::newRow("zeros before the end marker") << QByteArray(baseline).insert(baseline.size() - 2, QByteArray(8, 0))
+                                                 << QStringLiteral("这个图片文件末尾多了几个字节，不能添加。请用图片处理程序打开它并另存一份，再添加另存的图片。");
+}
+
+void tst_DocumentParts::damagedJpegsAreToldWhatHelps()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QCOMPARE(ChosenPicture::read(file, PictureReduction::kPictureBox).refusal, refusal);
 }
 
 void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth_data()

@@ -1,6 +1,6 @@
 #include "ChosenPicture.h"
 
-#include "JpegWarnings.h"
+#include "JpegDamage.h"
 #include "PictureLayout.h"
 #include "PictureReduction.h"
 
@@ -26,6 +26,23 @@ Reading unreadable()
 Reading damaged()
 {
     return refused(QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。"));
+}
+
+// Scanning or copying again brings the same bytes back; a picture program saves it without them.
+Reading paddedAtTheEnd()
+{
+    return refused(QStringLiteral("这个图片文件末尾多了几个字节，不能添加。请用图片处理程序打开它并另存一份，再添加另存的图片。"));
+}
+
+// What libjpeg itself says of the file, heard before Qt decodes it.
+Reading jpegDamage(const QByteArray &jpeg)
+{
+    switch (JpegDamage::of(jpeg)) {
+    case JpegDamage::Finding::None: return {};
+    case JpegDamage::Finding::PaddedEnd: return paddedAtTheEnd();
+    case JpegDamage::Finding::Damage: return damaged();
+    }
+    return {};
 }
 
 // How a picture of this kind is saved so that it is reduced row by row while read.
@@ -84,14 +101,15 @@ Reading read(QByteArray bytes, const QSize &box)
                        + lighterForm(layout.kind));
     if (layout.strayRuns > 0)
         bytes = PictureLayout::withoutStrayBytes(std::move(bytes));
+    if (layout.kind == PictureLayout::Kind::Jpeg) {
+        if (Reading refusal = jpegDamage(bytes); !refusal.refusal.isEmpty())
+            return refusal;
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const JpegWarnings warnings;
     QImageReader reader(&buffer, layout.format());
     reader.setAutoTransform(true);
     const QImage picture = size.isValid() ? readFitted(reader, layout, box) : QImage();
-    if (warnings.sawDamage())
-        return damaged();
     return picture.isNull() ? unreadable() : Reading{picture, {}};
 }
 

@@ -141,12 +141,32 @@ qsizetype markerCode(const QByteArray &bytes, qsizetype at)
     }
 }
 
+// The longest run between two segments that a writer may leave as padding. A longer one is what
+// is left of a segment or a scan whose marker was lost.
+constexpr qsizetype kLongestPadding = 16;
+
+// Markers only a picture's own segments and scan data hold: frames, tables, scans, restarts.
+bool isPictureMarker(uint marker)
+{
+    return isFrameMarker(marker) || marker == 0xC4 || marker == 0xCC || (marker >= 0xD0 && marker <= 0xD7)
+           || (marker >= 0xDA && marker <= 0xDD);
+}
+
+// Whether more of the picture follows its end-of-image marker, past what padding may stand
+// between: the end came early, and the scans after it would go undecoded without a warning.
+bool continuesAfterEnd(const QByteArray &bytes, qsizetype at)
+{
+    const qsizetype next = markerCode(bytes, at);
+    return next >= 0 && next - 1 - at <= kLongestPadding && isPictureMarker(byteAt(bytes, next));
+}
+
 // Told each run of bytes between two segments that belongs to neither.
 using StrayRun = std::function<void(qsizetype from, qsizetype length)>;
 
 // Walks the markers of the first picture in the file up to its end-of-image marker; whatever follows
-// it (another picture, a maker's trailer) is not this picture's. Bytes between segments are skipped,
-// as the decoder skips them, and told to `stray`. Bytes after a scan's coded data up to the next
+// it (another picture, a maker's trailer) is not this picture's. A short run of bytes between
+// segments, holding no marker, is skipped, as the decoder skips it, and told to `stray`; a longer
+// one, or a restart marker outside a scan, is damage. Bytes after a scan's coded data up to the next
 // marker count as that data: nothing tells them from data a damaged scan did not use.
 PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
 {
@@ -154,21 +174,27 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
     layout.kind = PictureLayout::Kind::Jpeg;
     JpegFrame frame;
     bool framed = false;
+    // No writer pads right after the start marker.
+    if (bytes.size() < 3 || byteAt(bytes, 2) != 0xFF)
+        return layout;
     qsizetype at = 2;
     for (;;) {
         const qsizetype segmentEnd = at;
         if ((at = markerCode(bytes, at)) < 0)
             return layout;
         if (at - 1 > segmentEnd) { // up to the FF of the marker
+            if (at - 1 - segmentEnd > kLongestPadding)
+                return layout;
             stray(segmentEnd, at - 1 - segmentEnd);
             ++layout.strayRuns;
         }
         const uint marker = byteAt(bytes, at++);
-        if (marker == 0xD9)
+        if (marker == 0xD9) {
+            if (continuesAfterEnd(bytes, at))
+                return layout;
             break;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (marker == 0xD8 || at + 2 > bytes.size())
+        }
+        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || at + 2 > bytes.size())
             return layout;
         const uint length = bigEndian16(bytes, at);
         if (length < 2 || at + length > bytes.size())
@@ -314,11 +340,17 @@ PictureLayout bmpLayout(const QByteArray &bytes)
     return layout;
 }
 
+// A file that starts as a JPEG does, whatever follows.
+bool isJpeg(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xD8");
+}
+
 } // namespace
 
 PictureLayout PictureLayout::of(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xFF\xD8\xFF"))
+    if (isJpeg(bytes))
         return jpegLayout(bytes, [](qsizetype, qsizetype) {});
     if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
         return pngLayout(bytes);
@@ -329,7 +361,7 @@ PictureLayout PictureLayout::of(const QByteArray &bytes)
 
 QByteArray PictureLayout::withoutStrayBytes(QByteArray bytes)
 {
-    if (!bytes.startsWith("\xFF\xD8\xFF"))
+    if (!isJpeg(bytes))
         return bytes;
     // The walk reads only past each run it tells of, so the bytes kept move down in place behind it.
     qsizetype kept = 0;

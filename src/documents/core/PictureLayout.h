@@ -11,7 +11,8 @@ struct PictureLayout
 
     Kind kind = Kind::Other;
     QSize size;
-    // A JPEG reaches its end-of-image marker; a BMP holds every row it declares. A PNG is checked by
+    // A JPEG reaches its end-of-image marker, with no more of it after that marker and nothing between
+    // its segments but short runs of padding; a BMP holds every row it declares. A PNG is checked by
     // its decoder, which refuses one that ends early.
     bool whole = false;
     // What the decoder keeps of the whole picture besides the reduced one it gives: for a JPEG that
@@ -22,9 +23,8 @@ struct PictureLayout
     // for interlaced colour, eight for 16-bit colour.
     // 0 when the picture is reduced row by row.
     qint64 heldBytes = 0;
-    // Runs of bytes between a JPEG's segments that belong to none. The decoder skips them at no
-    // pixel's cost but warns of them, and only a picture's first warning is told: a warning of
-    // damage after them would go unseen.
+    // Short runs of bytes between a JPEG's segments that belong to none, as a writer may pad. The
+    // decoder skips them at no pixel's cost but warns of them, as it warns of damage.
     int strayRuns = 0;
 
     static PictureLayout of(const QByteArray &bytes);
