@@ -259,20 +259,26 @@ void tst_TaxCancellation::twoDesks_data()
 {
     QTest::addColumn<QStringList>("firstTicks"); // cancelled by the first desk
     QTest::addColumn<QString>("meanwhile");      // a change another program makes
+    QTest::addColumn<QString>("number");        // the second desk's
     QTest::addColumn<QString>("message");
     const QString stale = QStringLiteral("下列票据簿已被其他用户处理，本次注销没有保存，请刷新后重新选择：");
-    QTest::newRow("same books") << QStringList{"A-9", "A-10", "C-1"} << "" << stale + "A-9、A-10、C-1";
-    QTest::newRow("one of three") << QStringList{"A-10"} << "" << stale + "A-10";
+    QTest::newRow("same books") << QStringList{"A-9", "A-10", "C-1"} << "" << "00002" << stale + "A-9、A-10、C-1";
+    QTest::newRow("one of three") << QStringList{"A-10"} << "" << "00002" << stale + "A-10";
     QTest::newRow("no longer written off")
-        << QStringList{} << "UPDATE [票据入库单] SET [状态] = '领用' WHERE [入库单编号] = 'C-1'" << stale + "C-1";
+        << QStringList{} << "UPDATE [票据入库单] SET [状态] = '领用' WHERE [入库单编号] = 'C-1'" << "00002" << stale + "C-1";
+    // The first desk took the proposal too: the books are told first, and the proposal stays.
+    QTest::newRow("same books under the same proposal")
+        << QStringList{"A-9", "A-10", "C-1"} << "" << "00001" << stale + "A-9、A-10、C-1";
+    QTest::newRow("one of three under the same proposal") << QStringList{"A-10"} << "" << "00001" << stale + "A-10";
 }
 
 // Two desks list the same books; the first cancels some, the second confirms all three from its
-// list as it stood, under a number of its own.
+// list as it stood.
 void tst_TaxCancellation::twoDesks()
 {
     QFETCH(QStringList, firstTicks);
     QFETCH(QString, meanwhile);
+    QFETCH(QString, number);
     QFETCH(QString, message);
     Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
     otherDesk.open();
@@ -288,8 +294,7 @@ void tst_TaxCancellation::twoDesks()
     const QStringList tables{"票据税务注销记录", "票据税务注销清单", "票据入库单"};
     const QString before = rowsOf(DBConnection(), tables);
     tick(second, {"A-9", "A-10", "C-1"});
-    const Outcome refused =
-        second.cancel(QStringLiteral("00002"), QDate(2026, 3, 9), QStringLiteral("第二台"), QStringLiteral("1002"));
+    const Outcome refused = second.cancel(number, QDate(2026, 3, 9), QStringLiteral("第二台"), QStringLiteral("1002"));
     QCOMPARE(refused.kind(), Outcome::Kind::Refused);
     QCOMPARE(refused.message().text, message);
     QCOMPARE(rowsOf(DBConnection(), tables), before);

@@ -11,6 +11,7 @@
 #include "support/TestPictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -99,6 +100,10 @@ private slots:
     void scannedBitmapsAreReadAsThePngIs();
     void bitmapsStoredTopDownAreRead_data();
     void bitmapsStoredTopDownAreRead();
+    void bitmapsReadOverTheirBytesAsDecoded_data();
+    void bitmapsReadOverTheirBytesAsDecoded();
+    void scannedBitmapFilesCostWhatThePngFilesDo_data();
+    void scannedBitmapFilesCostWhatThePngFilesDo();
     void leadingNumbers_data();
     void leadingNumbers();
     void hashAmounts_data();
@@ -311,6 +316,66 @@ void tst_DocumentParts::bitmapsStoredTopDownAreRead()
     const ChosenPicture::Reading reading = ChosenPicture::read(storedTopDown(bottomUp), PictureReduction::kPictureBox);
     QCOMPARE(reading.refusal, QString());
     QCOMPARE(reading.picture, ChosenPicture::read(bottomUp, PictureReduction::kPictureBox).picture);
+}
+
+void tst_DocumentParts::bitmapsReadOverTheirBytesAsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("bmp");
+    // Odd widths pad their rows; a picture within the box is taken as it is.
+    const QImage grey = gradientPicture().copy(0, 0, 301, 203).convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("grey within the box") << encoded(grey, "bmp");
+    QTest::newRow("grey within the box, top down") << storedTopDown(encoded(grey, "bmp"));
+    QTest::newRow("grey larger than the box") << encoded(grey.scaled(2403, 1601), "bmp");
+    QTest::newRow("grey larger than the box, top down") << storedTopDown(encoded(grey.scaled(2403, 1601), "bmp"));
+    const QImage mono = gradientPicture().copy(0, 0, 299, 201).convertToFormat(QImage::Format_Mono);
+    QTest::newRow("black and white within the box") << encoded(mono, "bmp");
+    QTest::newRow("black and white larger than the box") << encoded(mono.scaled(2403, 1601), "bmp");
+    QTest::newRow("black and white larger than the box, top down") << storedTopDown(encoded(mono.scaled(2403, 1601), "bmp"));
+    const QList<QRgb> five{qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(250, 250, 0), qRgb(9, 9, 9)};
+    QTest::newRow("palette of five colours")
+        << encoded(gradientPicture().scaled(1501, 999).convertToFormat(QImage::Format_Indexed8, five), "bmp");
+}
+
+// A BMP read over its own bytes gives the picture its decoder gives, fitted alike.
+void tst_DocumentParts::bitmapsReadOverTheirBytesAsDecoded()
+{
+    QFETCH(QByteArray, bmp);
+    const QImage decoded = QImage::fromData(bmp, "bmp");
+    QVERIFY(!decoded.isNull());
+    const QSize size = PictureReduction::fittedSize(decoded.size(), PictureReduction::kPictureBox);
+    const ChosenPicture::Reading reading = ChosenPicture::read(bmp, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.picture, size == decoded.size() ? decoded : PictureReduction::reducedByRows(decoded, size));
+}
+
+void tst_DocumentParts::scannedBitmapFilesCostWhatThePngFilesDo_data()
+{
+    QTest::addColumn<QImage>("page");
+    QTest::newRow("grey") << scannedPage(QImage::Format_Grayscale8);
+    QTest::newRow("black and white") << scannedPage(QImage::Format_Mono);
+}
+
+// Counting the file read as well: the BMP's bytes are all the picture it holds whole.
+void tst_DocumentParts::scannedBitmapFilesCostWhatThePngFilesDo()
+{
+    QFETCH(QImage, page);
+    QTemporaryDir folder;
+    const QString bmpPath = folder.filePath(QStringLiteral("page.bmp"));
+    const QString pngPath = folder.filePath(QStringLiteral("page.png"));
+    QVERIFY(page.save(bmpPath) && page.save(pngPath));
+    page = QImage();
+    const auto addedReading = [](const QString &path) {
+        const long startKb = PeakMemory::start();
+        QFile file(path);
+        [&] { QVERIFY(file.open(QIODevice::ReadOnly)); }();
+        const ChosenPicture::Reading reading = ChosenPicture::read(file.readAll(), PictureReduction::kPictureBox);
+        [&] { QCOMPARE(reading.picture.size(), QSize(543, 768)); }();
+        return qint64(PeakMemory::addedKb(startKb)) * 1024;
+    };
+    const qint64 png = addedReading(pngPath);
+    const qint64 bmp = addedReading(bmpPath);
+    QVERIFY2(bmp < png + 8 * 1024 * 1024,
+             qPrintable(QStringLiteral("BMP %1 MB, PNG %2 MB").arg(bmp / 1024 / 1024).arg(png / 1024 / 1024)));
 }
 
 void tst_DocumentParts::leadingNumbers_data()

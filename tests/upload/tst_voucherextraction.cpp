@@ -37,6 +37,7 @@ private slots:
     void voucherLinesWithoutALineKey();
     void outOfRangeAmountRefusesTheListing_data();
     void outOfRangeAmountRefusesTheListing();
+    void approvedWithoutApprovalDateIsRefused_data();
     void approvedWithoutApprovalDateIsRefused();
     void numberingRunsOnAcrossDepartments();
     void noPackageNamed();
@@ -448,16 +449,31 @@ void tst_VoucherExtraction::outOfRangeAmountRefusesTheListing()
     QCOMPARE(document.totals().debit, Money());
 }
 
+void tst_VoucherExtraction::approvedWithoutApprovalDateIsRefused_data()
+{
+    QTest::addColumn<QString>("approved"); // SZ2's 审批日期 as stored
+    QTest::addColumn<QString>("message");
+    const QString after = QStringLiteral("，凭证列表不能生成，请先核对它的审批！");
+    QTest::newRow("none") << "NULL" << QStringLiteral("收入凭证【SZ2】(ID：21)没有审批日期") + after;
+    // Stored, but naming no day: the voucher would go out with an empty date.
+    QTest::newRow("a text") << "'待定'" << QStringLiteral("收入凭证【SZ2】(ID：21)的审批日期【待定】不是有效的日期") + after;
+    QTest::newRow("an empty text") << "''" << QStringLiteral("收入凭证【SZ2】(ID：21)的审批日期【】不是有效的日期") + after;
+    QTest::newRow("a day the calendar lacks")
+        << "'2024-02-30 00:00:00'"
+        << QStringLiteral("收入凭证【SZ2】(ID：21)的审批日期【2024-02-30 00:00:00】不是有效的日期") + after;
+}
+
 void tst_VoucherExtraction::approvedWithoutApprovalDateIsRefused()
 {
-    m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "1") + voucher(21, "SZ2", 0, "[审批日期] = NULL")
+    QFETCH(QString, approved);
+    QFETCH(QString, message);
+    m_db->exec(voucher(20, "SZ1", 0) + voucherLine(20, "6001", "0", "1") + voucher(21, "SZ2", 0, "[审批日期] = " + approved)
                + voucherLine(21, "6001", "0", "2"));
     UploadDocument document(DBConnection());
     QVERIFY(document.activate().isDone());
     const Outcome outcome = document.list({{"D1", "物业一部"}}, false, kUser);
     QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
-    QCOMPARE(outcome.message().text,
-             QStringLiteral("收入凭证【SZ2】(ID：21)没有审批日期，凭证列表不能生成，请先核对它的审批！"));
+    QCOMPARE(outcome.message().text, message);
     QVERIFY(document.lines().isEmpty());
 }
 

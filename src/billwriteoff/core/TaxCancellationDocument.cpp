@@ -86,6 +86,10 @@ Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date
     return numberedWrite([&] {
         try {
             Transaction transaction(m_connection);
+            // The books before the number: a desk that lost them to another is told so at once, not
+            // first that its proposal moved.
+            if (const QStringList stale = TaxCancellations::staleBooks(m_connection, ticked); !stale.isEmpty())
+                throw StaleBooks{stale};
             if (TaxCancellations::exists(m_connection, number))
                 return numberTaken();
             TaxCancellations::write(m_connection, {number, m_proposal.serial, date, operatorId, description}, ticked);

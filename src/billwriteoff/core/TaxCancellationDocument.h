@@ -38,8 +38,9 @@ public:
     const RecordNumber &proposal() const { return m_proposal; }
 
     // Stores the cancellation of the ticked books under `number`, all or nothing; refused when
-    // the number is in use or nothing is ticked. When `number` is the proposal, a refusal for its
-    // being in use proposes the next free one.
+    // nothing is ticked, when another desk dealt with a ticked book (naming it), or else when the
+    // number is in use. When `number` is the proposal, a refusal for its being in use proposes the
+    // next free one.
     Outcome cancel(const QString &number, const QDate &date, const QString &description, const QString &operatorId);
 
 private:

@@ -110,8 +110,6 @@ QStringList staleBooks(Connection &connection, const QList<CancellableBook> &boo
 
 void write(Connection &connection, const TaxCancellation &record, const QList<CancellableBook> &books)
 {
-    if (const QStringList stale = staleBooks(connection, books); !stale.isEmpty())
-        throw StaleBooks{stale};
     insertNumbered(connection, QStringLiteral("票据税务注销记录"),
                    {{QStringLiteral("注销记录编号"), record.number},
                     {QStringLiteral("注销日期"), record.date},

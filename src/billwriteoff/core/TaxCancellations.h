@@ -73,8 +73,9 @@ bool exists(Connection &connection, const QString &number);
 // transaction it holds the books until the end of it, so a second desk waits and then finds them
 // cancelled.
 QStringList staleBooks(Connection &connection, const QList<CancellableBook> &books);
-// Stores the record, its lines and the books' cancellation date. Call inside a transaction.
-// Raises StaleBooks, writing nothing that stands, when a book is no longer as listed.
+// Stores the record, its lines and the books' cancellation date. Call inside a transaction, once
+// staleBooks found the books as listed. Raises StaleBooks, writing nothing that stands, when a book
+// changed under it all the same.
 void write(Connection &connection, const TaxCancellation &record, const QList<CancellableBook> &books);
 
 QList<TaxCancellationRecord> records(Connection &connection, const QDate &from, const QDate &to);

@@ -1,5 +1,6 @@
 #include "ChosenPicture.h"
 
+#include "BitmapInPlace.h"
 #include "JpegDamage.h"
 #include "PictureLayout.h"
 #include "PictureReduction.h"
@@ -70,6 +71,13 @@ QImage readFitted(QImageReader &reader, const PictureLayout &layout, const QSize
     return picture;
 }
 
+// The picture fitted to the box, apart from the bytes `picture` may lie over.
+QImage fitted(const QImage &picture, const QSize &box)
+{
+    const QSize size = PictureReduction::fittedSize(picture.size(), box);
+    return size == picture.size() ? picture.copy() : PictureReduction::reducedByRows(picture, size);
+}
+
 } // namespace
 
 Reading read(QByteArray bytes, const QSize &box)
@@ -99,6 +107,10 @@ Reading read(QByteArray bytes, const QSize &box)
                            .arg((layout.heldBytes + kMegabyte - 1) / kMegabyte)
                            .arg(kMaxHeldBytes / kMegabyte)
                        + lighterForm(layout.kind));
+    if (layout.kind == PictureLayout::Kind::Bmp && size.isValid()) {
+        if (const QImage inPlace = BitmapInPlace::picture(bytes); !inPlace.isNull())
+            return {fitted(inPlace, box), {}};
+    }
     if (layout.strayRuns > 0)
         bytes = PictureLayout::withoutStrayBytes(std::move(bytes));
     if (layout.kind == PictureLayout::Kind::Jpeg) {

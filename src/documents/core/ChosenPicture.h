@@ -10,7 +10,8 @@
 // with the largest picture of each kind that is read): one reduced row by row while decoded takes
 // little; one whose decoder keeps the whole picture (a progressive JPEG's coefficients, a BMP or a
 // PNG decoded whole, a grey, palette or black-and-white one at its own depth) is read only when that
-// stays within kMaxHeldBytes, and its reduction takes as much again at most.
+// stays within kMaxHeldBytes, and its reduction takes as much again at most. An uncompressed BMP of
+// one or eight bits a pixel is read over its file's bytes (BitmapInPlace), holding nothing more.
 namespace ChosenPicture {
 
 // A small file may claim a huge picture: refused from its header, before it is decoded.
@@ -23,7 +24,8 @@ struct Reading
     QString refusal; // why it is not read, for the user; empty when it is
 };
 
-// The bytes are taken so that a JPEG's stray bytes are cut from them in place.
+// The bytes are taken so that a JPEG's stray bytes are cut from them, and a BMP's rows turned, in
+// place: bytes shared with a caller would be copied first.
 Reading read(QByteArray bytes, const QSize &box);
 
 } // namespace ChosenPicture

@@ -215,7 +215,7 @@ Outcome DocumentBrowser::addPicture(const QString &path)
     QByteArray content;
     if (const std::optional<Outcome> refusal = readChosen(path, refusedToAdd(QStringLiteral("无法读取这个图片文件。")), content))
         return *refusal;
-    const ChosenPicture::Reading reading = ChosenPicture::read(content, PictureReduction::kPictureBox);
+    const ChosenPicture::Reading reading = ChosenPicture::read(std::move(content), PictureReduction::kPictureBox);
     if (!reading.refusal.isEmpty())
         return refusedToAdd(reading.refusal);
     return storePicture(reading.picture);

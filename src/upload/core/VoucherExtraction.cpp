@@ -340,6 +340,14 @@ Read readClaim(const Recordset &rs, const QString &department, ClaimDate dated, 
 
 enum class VoucherDate { Approved, Submitted, MonthEnd };
 
+QString approvalDateRefusal(const Recordset &rs, const QString &voucher)
+{
+    const QString why = rs.isNull(VApprovedOn)
+        ? QStringLiteral("没有审批日期")
+        : QStringLiteral("的审批日期【%1】不是有效的日期").arg(rs.text(VApprovedOn));
+    return voucher + why + QStringLiteral("，凭证列表不能生成，请先核对它的审批！");
+}
+
 Read readVoucher(const Recordset &rs, const QString &department, const QString &kind, VoucherDate dated,
                  const UploadSettings::DefaultAccounts &defaults, DateTexts &dates)
 {
@@ -359,11 +367,10 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
     voucher.id = rs.value(VVoucherId).toInt();
     switch (dated) {
     case VoucherDate::Approved:
-        // Approved without the approval's date: the package would get a voucher without a date.
-        if (rs.value(VApprovedOn).isNull()) {
-            read.refusal = QStringLiteral("%1【%2】(ID：%3)没有审批日期，凭证列表不能生成，请先核对它的审批！")
-                               .arg(kind, voucher.voucherNumber)
-                               .arg(voucher.id);
+        // Approved without a day the approval's date names: the package would get a voucher without a
+        // date, and the voucher would be stamped sent.
+        if (!rs.namesDay(VApprovedOn)) {
+            read.refusal = approvalDateRefusal(rs, recordText(kind, voucher.voucherNumber, voucher.id));
             return read;
         }
         voucher.date = dates.textOf(rs, VApprovedOn);
