@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -15,9 +16,11 @@ constexpr std::chrono::milliseconds kLookAgain{1};
 // A waiter tries again every few milliseconds, so one let in has begun long before this; one that
 // has not is stopped, or is no waiter but another program's lock on the file.
 constexpr std::chrono::milliseconds kLetInAtMost{50};
-// How long such a waiter is passed over: work letting waiters in pays for it only now and then,
-// and a real waiter beside it still gets in within half a second.
-constexpr std::chrono::milliseconds kPassOver{300};
+// How long such a waiter is passed over, twice as long each time in a row: work letting waiters in
+// pays for it ever more seldom, while a real waiter beside it still gets in well within its busy
+// time-out.
+constexpr std::chrono::milliseconds kFirstPassOver{200};
+constexpr std::chrono::milliseconds kLongestPassOver{1600};
 
 // A lock on the whole file held by the open file itself, not by the process: two connections of
 // one program wait apart, as two programs do.
@@ -46,6 +49,7 @@ bool holdsOtherThanAFile(const QByteArray &path)
 
 WaitingWriters::WaitingWriters(const QString &database)
     : m_path(database + QStringLiteral("-waiting"))
+    , m_passOver(kFirstPassOver)
 {}
 
 WaitingWriters::~WaitingWriters()
@@ -104,9 +108,11 @@ void WaitingWriters::letIn()
     const auto until = std::chrono::steady_clock::now() + kLetInAtMost;
     while (othersWait()) {
         if (std::chrono::steady_clock::now() >= until) {
-            m_passOverUntil = std::chrono::steady_clock::now() + kPassOver;
+            m_passOverUntil = std::chrono::steady_clock::now() + m_passOver;
+            m_passOver = std::min(2 * m_passOver, kLongestPassOver);
             return;
         }
         std::this_thread::sleep_for(kLookAgain);
     }
+    m_passOver = kFirstPassOver;
 }

@@ -22,7 +22,7 @@ public:
     // Whether another connection waits; not while one that was let in and did not begin is passed over.
     bool othersWait();
     // Returns once no other connection waits, each having begun its write or given up, or after a
-    // short while; a waiter still there then is passed over for a while.
+    // short while; a waiter still there then is passed over for a while, longer each time in a row.
     void letIn();
 
 private:
@@ -32,5 +32,6 @@ private:
     int m_file = -1;
     bool m_off = false;
     bool m_waiting = false;
+    std::chrono::milliseconds m_passOver;
     std::chrono::steady_clock::time_point m_passOverUntil;
 };
