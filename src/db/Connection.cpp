@@ -654,7 +654,7 @@ bool Connection::writerWaiting()
 void Connection::letWaitingWritersIn()
 {
     if (m_waitingWriters && !m_inTransaction)
-        m_waitingWriters->letIn(m_busyTimeout);
+        m_waitingWriters->letIn();
 }
 
 void Connection::commit()

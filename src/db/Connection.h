@@ -86,8 +86,9 @@ public:
     // lets it in between them. Never on SQL Server, whose row locks keep no writer out of a database.
     bool writerWaiting();
     // Between transactions: returns once the connections waiting to begin a write have begun, or
-    // given up, or after the busy time-out. SQLite hands the lock to whoever asks first, and a waiter
-    // asks again only now and then; at once on SQL Server.
+    // given up, or after a short while, a waiter that did not begin being passed over for a while.
+    // SQLite hands the lock to whoever asks first, and a waiter asks again only now and then; at
+    // once on SQL Server.
     void letWaitingWritersIn();
 
     // ODBC connection string with every value brace-quoted; exposed for tests.

@@ -3,14 +3,24 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
 
 // How often a connection letting others in looks whether they have begun.
 constexpr std::chrono::milliseconds kLookAgain{1};
+// A waiter tries again every few milliseconds, so one let in has begun long before this; one that
+// has not is stopped, or is no waiter but another program's lock on the file.
+constexpr std::chrono::milliseconds kLetInAtMost{50};
+// How long such a waiter is passed over, twice as long each time in a row: work letting waiters in
+// pays for it ever more seldom, while a real waiter beside it still gets in well within its busy
+// time-out.
+constexpr std::chrono::milliseconds kFirstPassOver{200};
+constexpr std::chrono::milliseconds kLongestPassOver{1600};
 
 // A lock on the whole file held by the open file itself, not by the process: two connections of
 // one program wait apart, as two programs do.
@@ -22,10 +32,24 @@ struct flock wholeFile(short type)
     return lock;
 }
 
+bool isPlainFile(int file)
+{
+    struct stat status;
+    return ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Whether something other than a plain file stands at `path`: a link, a FIFO, a folder.
+bool holdsOtherThanAFile(const QByteArray &path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 WaitingWriters::WaitingWriters(const QString &database)
     : m_path(database + QStringLiteral("-waiting"))
+    , m_passOver(kFirstPassOver)
 {}
 
 WaitingWriters::~WaitingWriters()
@@ -35,11 +59,24 @@ WaitingWriters::~WaitingWriters()
 }
 
 // A shared lock needs no more than reading, so any desk that reads the database can say it waits.
+// Opened without following a link and without waiting for a FIFO's writer, and used only as a plain
+// file: anything else at that name turns the hand-over off for this connection, so that nothing is
+// made outside the database's folder and no write waits on it.
 bool WaitingWriters::opened(bool create)
 {
-    if (m_file < 0)
-        m_file = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-    return m_file >= 0;
+    if (m_file >= 0 || m_off)
+        return m_file >= 0;
+    const QByteArray path = QFile::encodeName(m_path);
+    const int file = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0),
+                            0666);
+    if (file >= 0 && isPlainFile(file)) {
+        m_file = file;
+        return true;
+    }
+    if (file >= 0)
+        ::close(file);
+    m_off = holdsOtherThanAFile(path);
+    return false;
 }
 
 void WaitingWriters::startWaiting()
@@ -60,15 +97,22 @@ void WaitingWriters::stopWaiting()
 // Nobody has waited while there is no file.
 bool WaitingWriters::othersWait()
 {
-    if (!opened(false))
+    if (std::chrono::steady_clock::now() < m_passOverUntil || !opened(false))
         return false;
     struct flock probe = wholeFile(F_WRLCK);
     return ::fcntl(m_file, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-void WaitingWriters::letIn(std::chrono::milliseconds most)
+void WaitingWriters::letIn()
 {
-    const auto until = std::chrono::steady_clock::now() + most;
-    while (othersWait() && std::chrono::steady_clock::now() < until)
+    const auto until = std::chrono::steady_clock::now() + kLetInAtMost;
+    while (othersWait()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            m_passOverUntil = std::chrono::steady_clock::now() + m_passOver;
+            m_passOver = std::min(2 * m_passOver, kLongestPassOver);
+            return;
+        }
         std::this_thread::sleep_for(kLookAgain);
+    }
+    m_passOver = kFirstPassOver;
 }

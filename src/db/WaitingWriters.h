@@ -19,15 +19,19 @@ public:
     // This connection waits, until it stops. Where the file cannot be made, nobody sees it wait.
     void startWaiting();
     void stopWaiting();
-    // Whether another connection waits.
+    // Whether another connection waits; not while one that was let in and did not begin is passed over.
     bool othersWait();
-    // Returns once no other connection waits, each having begun its write or given up, or after `most`.
-    void letIn(std::chrono::milliseconds most);
+    // Returns once no other connection waits, each having begun its write or given up, or after a
+    // short while; a waiter still there then is passed over for a while, longer each time in a row.
+    void letIn();
 
 private:
     bool opened(bool create);
 
     QString m_path;
     int m_file = -1;
+    bool m_off = false;
     bool m_waiting = false;
+    std::chrono::milliseconds m_passOver;
+    std::chrono::steady_clock::time_point m_passOverUntil;
 };

@@ -15,13 +15,16 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QVariantList>
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,6 +46,10 @@ private slots:
     void lockHeldTooLongIsBusy_data();
     void lockHeldTooLongIsBusy();
     void writerThatGaveUpWaitsNoLonger();
+    void waitingFileIsOnlyAPlainFile_data();
+    void waitingFileIsOnlyAPlainFile();
+    void waiterThatNeverBeginsIsPassedOver_data();
+    void waiterThatNeverBeginsIsPassedOver();
     void engineFailureIsOfItsKind_data();
     void engineFailureIsOfItsKind();
     void failureSaysWhatHappenedAndIsLogged_data();
@@ -243,6 +250,114 @@ void tst_Connection::writerThatGaveUpWaitsNoLonger()
     QVERIFY_THROWS_EXCEPTION(DbError, Transaction{*m_connection});
     QVERIFY(!other.writerWaiting());
     QVERIFY(!m_connection->writerWaiting());
+}
+
+void tst_Connection::waitingFileIsOnlyAPlainFile_data()
+{
+    QTest::addColumn<QString>("made"); // at the name, or where the link there points
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("FIFO") << "FIFO" << false;
+    QTest::newRow("link to a FIFO") << "FIFO" << true;
+    QTest::newRow("link to no file") << "" << true;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+// Anything but a plain file beside the database, where waiting writers say so, turns the hand-over
+// off: a FIFO there has no writer and holds nobody, and a link makes no file outside the folder.
+void tst_Connection::waitingFileIsOnlyAPlainFile()
+{
+    QFETCH(QString, made);
+    QFETCH(bool, linked);
+    const QByteArray name = QFile::encodeName(m_db->file() + QStringLiteral("-waiting"));
+    QTemporaryDir elsewhere;
+    const QByteArray target = linked ? QFile::encodeName(elsewhere.filePath(QStringLiteral("waiting"))) : name;
+    if (made == u"FIFO")
+        QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+    if (made == u"folder")
+        QCOMPARE(::mkdir(target.constData(), 0700), 0);
+    if (linked)
+        QCOMPARE(::symlink(target.constData(), name.constData()), 0);
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    other.open();
+    QVERIFY(!other.writerWaiting());
+    LockHolder holder(m_db->file(), LockHolder::Lock::Write);
+    QVERIFY(holder.holds());
+    holder.commitAfter(300);
+    Transaction transaction(*m_connection);
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+    transaction.commit();
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+    struct stat status;
+    QCOMPARE(::lstat(name.constData(), &status), 0);
+    QVERIFY(linked ? S_ISLNK(status.st_mode) : !S_ISREG(status.st_mode));
+    if (made.isEmpty())
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(target)));
+    else
+        QVERIFY(::lstat(target.constData(), &status) == 0 && !S_ISREG(status.st_mode));
+}
+
+namespace {
+
+// The test program run again as what holds a shared lock on the waiting file and never begins its
+// write: another program that only locks it, or a desk waiting to write (to be stopped). Each lasts
+// until it is ended.
+const QString kWaitingFileLocker = QStringLiteral("--lock-waiting-file");
+const QString kWaitingDesk = QStringLiteral("--wait-to-write");
+
+int lockWaitingFile(const QString &file)
+{
+    const int waiting = ::open(QFile::encodeName(file + QStringLiteral("-waiting")).constData(), O_RDONLY | O_CREAT, 0600);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (waiting < 0 || ::fcntl(waiting, F_SETLK, &lock) != 0)
+        return 1;
+    ::pause();
+    return 0;
+}
+
+int waitToWrite(const QString &file)
+{
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    connection.open();
+    Transaction transaction(connection);
+    ::pause();
+    return 0;
+}
+
+} // namespace
+
+void tst_Connection::waiterThatNeverBeginsIsPassedOver_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("lock of a program that never writes") << kWaitingFileLocker;
+    QTest::newRow("desk stopped while it waits") << kWaitingDesk;
+}
+
+// One let in that does not begin is passed over for a while, so that work letting waiters in
+// between its transactions waits for it only now and then, and looked for again after.
+void tst_Connection::waiterThatNeverBeginsIsPassedOver()
+{
+    QFETCH(QString, mode);
+    const bool desk = mode == kWaitingDesk;
+    std::optional<LockHolder> holder;
+    if (desk)
+        QVERIFY(holder.emplace(m_db->file(), LockHolder::Lock::Write).holds());
+    QProcess waiter;
+    waiter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    waiter.start(QCoreApplication::applicationFilePath(), {mode, m_db->file()});
+    const auto end = qScopeGuard([&waiter] {
+        waiter.kill();
+        waiter.waitForFinished(10000);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), 10000);
+    if (desk) {
+        QCOMPARE(::kill(pid_t(waiter.processId()), SIGSTOP), 0);
+        holder.reset();
+    }
+    m_connection->letWaitingWritersIn();
+    QVERIFY(!m_connection->writerWaiting());
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), 10000);
 }
 
 void tst_Connection::engineFailureIsOfItsKind_data()
@@ -1006,6 +1121,10 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == kClosingWriter)
         return writeInClosedFolder(arguments.value(2), arguments.value(3), arguments.value(4) == u"reopen");
+    if (arguments.value(1) == kWaitingFileLocker)
+        return lockWaitingFile(arguments.value(2));
+    if (arguments.value(1) == kWaitingDesk)
+        return waitToWrite(arguments.value(2));
     tst_Connection test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

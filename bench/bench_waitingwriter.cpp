@@ -1,0 +1,182 @@
+// A batch stock-in of 2 000 books of 400 bills beside a waiter that never begins (another program's
+// shared lock on the waiting file, as a stopped desk leaves it), against the same batch alone; and
+// how long a desk that asks to write while the batch runs waits, beside that lock and without it.
+
+#include "billstock/core/BatchStockInDocument.h"
+#include "db/Connection.h"
+
+#include "BenchDatabase.h"
+#include "CaseLine.h"
+#include "SmokeRun.h"
+#include "Spread.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+const int kBooks = isSmokeRun() ? 100 : 2000;
+constexpr int kBills = 400;
+const int kRuns = timedRuns(3);
+// The desk asks once the batch has written this many books.
+const int kDeskAfter = kBooks / 4;
+const QLatin1String kDeskMode("--desk");
+
+BatchEntry entry()
+{
+    BatchEntry e;
+    e.managerId = 1;
+    BillType type;
+    type.code = QStringLiteral("SJ01");
+    type.name = QStringLiteral("收款收据");
+    e.type = type;
+    e.rule = BatchEntry::Rule::FirstBill;
+    e.copies = QString::number(kBills);
+    e.start = QStringLiteral("00000001");
+    e.end = BatchStockIn::endNumber(e.start, e.copies, QString::number(kBooks));
+    e.books = QString::number(kBooks);
+    e.stockDate = QDate(2024, 3, 15);
+    return e;
+}
+
+// The desk: once told to go, begins a write and prints how long it waited for it, in milliseconds.
+int runAsDesk(const QString &file)
+{
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    connection.open();
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
+        return 1;
+    QElapsedTimer waited;
+    waited.start();
+    Transaction transaction(connection);
+    const qint64 ms = waited.elapsed();
+    transaction.commit();
+    out << ms << Qt::endl;
+    return 0;
+}
+
+// Another program holding a shared lock on the waiting file until it is ended.
+pid_t lockWaitingFile(const QString &file)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        qFatal("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int waiting = ::open(QFile::encodeName(file + QStringLiteral("-waiting")).constData(), O_RDONLY | O_CREAT,
+                                   0600);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        if (waiting < 0 || ::fcntl(waiting, F_SETLK, &lock) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    if (::read(ready[0], &byte, 1) != 1)
+        qFatal("the lock was not taken");
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return child;
+}
+
+struct Run
+{
+    qint64 batchMs = 0;
+    qint64 deskMs = -1;
+};
+
+Run runBatch(const QString &file, bool withDesk)
+{
+    QProcess desk;
+    if (withDesk) {
+        desk.start(QCoreApplication::applicationFilePath(), {kDeskMode, file});
+        if (!desk.waitForReadyRead(10000) || desk.readLine().trimmed() != "ready")
+            qFatal("the desk did not start");
+    }
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    db.open();
+    const auto progress = [&](int book) {
+        if (withDesk && book == kDeskAfter) {
+            desk.write("go\n");
+            desk.waitForBytesWritten(10000);
+        }
+    };
+    QStringList made;
+    QElapsedTimer timer;
+    timer.start();
+    if (!BatchStockInDocument(db, 1).run(entry(), progress, made).isDone())
+        qFatal("the batch failed");
+    Run run{timer.elapsed()};
+    if (withDesk) {
+        if (!desk.waitForFinished(60000))
+            qFatal("the desk did not end");
+        run.deskMs = desk.readAllStandardOutput().trimmed().toLongLong();
+    }
+    return run;
+}
+
+Run measure(const QString &file, bool stuckWaiter, bool withDesk)
+{
+    sqlite3_close(BenchDatabase::createWithSchema(file));
+    QFile::remove(file + QStringLiteral("-waiting"));
+    std::optional<pid_t> locker;
+    if (stuckWaiter)
+        locker = lockWaitingFile(file);
+    const Run run = runBatch(file, withDesk);
+    if (locker) {
+        ::kill(*locker, SIGKILL);
+        ::waitpid(*locker, nullptr, 0);
+    }
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (app.arguments().size() == 3 && app.arguments()[1] == kDeskMode)
+        return runAsDesk(app.arguments()[2]);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("waiting.sqlite"));
+
+    QList<qint64> alone, beside, deskAlone, deskBeside;
+    for (int run = 0; run <= kRuns; ++run) {
+        const qint64 a = measure(file, false, false).batchMs;
+        const qint64 b = measure(file, true, false).batchMs;
+        const qint64 d = measure(file, false, true).deskMs;
+        const qint64 e = measure(file, true, true).deskMs;
+        if (run == 0)
+            continue; // the first run warms the file cache
+        alone << a;
+        beside << b;
+        deskAlone << d;
+        deskBeside << e;
+    }
+    out << "  " << kBooks << " books of " << kBills << " bills, medians of " << kRuns << " runs; a desk waited "
+        << spreadOf(deskAlone).text() << " ms to write beside the batch, " << spreadOf(deskBeside).text()
+        << " ms with a stuck waiter there too\n";
+    out.flush();
+    printCase("stockin-beside-stuck-waiter", kBooks, double(spreadOf(beside).median), double(spreadOf(alone).median));
+    return 0;
+}
