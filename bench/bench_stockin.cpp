@@ -6,11 +6,11 @@
 #include "billstock/core/BatchStockInDocument.h"
 #include "db/Connection.h"
 
-#include "BareStatement.h"
 #include "BenchDatabase.h"
 #include "CaseLine.h"
 #include "SmokeRun.h"
 #include "Spread.h"
+#include "StockInFloor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,12 +26,6 @@ const int kBooks = isSmokeRun() ? 10 : 1000;
 constexpr int kBills = 1000;
 const int kRuns = timedRuns(5);
 const QDate kDay(2024, 3, 15);
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        qFatal("sqlite: %s", sqlite3_errmsg(db));
-}
 
 void createDatabase(const QString &file)
 {
@@ -69,39 +63,6 @@ qint64 throughBatch(const QString &file)
     return timer.elapsed();
 }
 
-// The floor: the same rows through two prepared statements in one transaction, values bound by
-// their own type, numbers written with snprintf. It leaves out the checks the batch makes first
-// (numbers already in stock) and its committing in slices.
-qint64 throughEngine(const QString &file)
-{
-    sqlite3 *db = BenchDatabase::openBare(file);
-    const char *day = "2024-03-15 00:00:00";
-    QElapsedTimer timer;
-    timer.start();
-    {
-        Statement book(db, "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], "
-                           "[终止编号], [入库时间], [状态], [税控]) VALUES (1, ?, 'SJ01', ?, ?, ?, ?, '在库', 0)");
-        Statement bill(db, "INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES (?, ?, '0.0000')");
-        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-        char number[16];
-        char last[16];
-        char billNumber[16];
-        for (int b = 0; b < kBooks; ++b) {
-            const std::string_view first(number, size_t(std::snprintf(number, sizeof number, "%08d", b * kBills + 1)));
-            const std::string_view end(last, size_t(std::snprintf(last, sizeof last, "%08d", (b + 1) * kBills)));
-            book.run(first, kBills, first, end, day);
-            for (int i = 1; i <= kBills; ++i) {
-                const int length = std::snprintf(billNumber, sizeof billNumber, "%08d", b * kBills + i);
-                bill.run(first, std::string_view(billNumber, size_t(length)));
-            }
-        }
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    }
-    const qint64 ms = timer.elapsed();
-    sqlite3_close(db);
-    return ms;
-}
-
 qint64 billsIn(const QString &file)
 {
     Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
@@ -125,7 +86,7 @@ int main(int argc, char **argv)
     QList<double> ratios;
     for (int run = 0; run <= kRuns; ++run) {
         createDatabase(file);
-        const qint64 floor = qMax<qint64>(1, throughEngine(file));
+        const qint64 floor = qMax<qint64>(1, stockInThroughEngine(file, kBooks, kBills));
         createDatabase(file);
         const qint64 ours = throughBatch(file);
         if (billsIn(file) != qint64(kBooks) * kBills)

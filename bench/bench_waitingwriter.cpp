@@ -1,6 +1,7 @@
 // A batch stock-in of 2 000 books of 400 bills beside a waiter that never begins (another program's
-// shared lock on the waiting file, as a stopped desk leaves it), against the same batch alone; and
-// how long a desk that asks to write while the batch runs waits, beside that lock and without it.
+// shared lock on the waiting file, as a stopped desk leaves it) and alone, each against the bare
+// engine writing the same rows; and how long a desk that asks to write while the batch runs waits,
+// beside that lock and without it.
 
 #include "billstock/core/BatchStockInDocument.h"
 #include "db/Connection.h"
@@ -9,6 +10,7 @@
 #include "CaseLine.h"
 #include "SmokeRun.h"
 #include "Spread.h"
+#include "StockInFloor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -160,23 +162,31 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("waiting.sqlite"));
 
-    QList<qint64> alone, beside, deskAlone, deskBeside;
+    QList<qint64> engine, alone, beside, deskAlone, deskBeside;
     for (int run = 0; run <= kRuns; ++run) {
+        sqlite3_close(BenchDatabase::createWithSchema(file));
+        const qint64 floor = qMax<qint64>(1, stockInThroughEngine(file, kBooks, kBills));
         const qint64 a = measure(file, false, false).batchMs;
         const qint64 b = measure(file, true, false).batchMs;
         const qint64 d = measure(file, false, true).deskMs;
         const qint64 e = measure(file, true, true).deskMs;
         if (run == 0)
             continue; // the first run warms the file cache
+        engine << floor;
         alone << a;
         beside << b;
         deskAlone << d;
         deskBeside << e;
     }
-    out << "  " << kBooks << " books of " << kBills << " bills, medians of " << kRuns << " runs; a desk waited "
+    const double aloneMs = double(spreadOf(alone).median);
+    const double besideMs = double(spreadOf(beside).median);
+    out << "  " << kBooks << " books of " << kBills << " bills, medians of " << kRuns << " runs; beside the stuck waiter "
+        << QString::number(besideMs / qMax(aloneMs, 1.0), 'f', 2) << "x the batch alone; a desk waited "
         << spreadOf(deskAlone).text() << " ms to write beside the batch, " << spreadOf(deskBeside).text()
         << " ms with a stuck waiter there too\n";
     out.flush();
-    printCase("stockin-beside-stuck-waiter", kBooks, double(spreadOf(beside).median), double(spreadOf(alone).median));
+    const double floorMs = double(spreadOf(engine).median);
+    printCase("stockin-alone", qint64(kBooks) * kBills, aloneMs, floorMs);
+    printCase("stockin-beside-stuck-waiter", qint64(kBooks) * kBills, besideMs, floorMs);
     return 0;
 }

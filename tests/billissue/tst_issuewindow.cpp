@@ -226,7 +226,7 @@ void tst_IssueWindow::menuKeyClearsTheTicks()
 
     if (byKey) {
         // X hands the menu key on as a context menu asked for by the keys, sent to the focus widget.
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint());
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), stockGrid()->mapToGlobal(QPoint()));
         QApplication::sendEvent(stockGrid(), &menu);
     } else {
         const QRect cell = stockGrid()->visualRect(stockGrid()->model()->index(0, 2));
