@@ -1,8 +1,11 @@
 #pragma once
 
-// The floor of a batch stock-in: the same rows through two prepared statements in one
-// transaction, values bound by their own type, numbers written with snprintf. It leaves out the
-// checks the batch makes first (numbers already in stock) and its committing in slices.
+// A batch stock-in as the benches make it, and its floor: the same rows through two prepared
+// statements in one transaction, values bound by their own type, numbers written with snprintf.
+// The floor leaves out the checks the batch makes first (numbers already in stock) and its
+// committing in slices.
+
+#include "billstock/core/BatchStockIn.h"
 
 #include "BareStatement.h"
 #include "BenchDatabase.h"
@@ -14,7 +17,26 @@
 
 #include <string_view>
 
-// `books` books of `bills` bills, numbered from 00000001, stocked on 2024-03-15; milliseconds.
+// `books` books of `bills` bills of 收款收据 from 00000001, stocked on 2024-03-15, each book's first
+// bill naming it; `end` the last number as typed, or empty for the one the books come to.
+inline BatchEntry stockInEntry(int books, int bills, const QString &end)
+{
+    BatchEntry e;
+    e.managerId = 1;
+    BillType type;
+    type.code = QStringLiteral("SJ01");
+    type.name = QStringLiteral("收款收据");
+    e.type = type;
+    e.rule = BatchEntry::Rule::FirstBill;
+    e.copies = QString::number(bills);
+    e.start = QStringLiteral("00000001");
+    e.end = end.isEmpty() ? BatchStockIn::endNumber(e.start, e.copies, QString::number(books)) : end;
+    e.books = QString::number(books);
+    e.stockDate = QDate(2024, 3, 15);
+    return e;
+}
+
+// The floor: `books` books of `bills` bills, as stockInEntry makes them; milliseconds.
 inline qint64 stockInThroughEngine(const QString &file, int books, int bills)
 {
     sqlite3 *db = BenchDatabase::openBare(file);

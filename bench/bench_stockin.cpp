@@ -25,28 +25,10 @@ namespace {
 const int kBooks = isSmokeRun() ? 10 : 1000;
 constexpr int kBills = 1000;
 const int kRuns = timedRuns(5);
-const QDate kDay(2024, 3, 15);
 
 void createDatabase(const QString &file)
 {
     sqlite3_close(BenchDatabase::createWithSchema(file));
-}
-
-BatchEntry entry()
-{
-    BatchEntry e;
-    e.managerId = 1;
-    BillType type;
-    type.code = QStringLiteral("SJ01");
-    type.name = QStringLiteral("收款收据");
-    e.type = type;
-    e.rule = BatchEntry::Rule::FirstBill;
-    e.copies = QString::number(kBills);
-    e.start = QStringLiteral("00000001");
-    e.end = QStringLiteral("01000000");
-    e.books = QString::number(kBooks);
-    e.stockDate = kDay;
-    return e;
 }
 
 qint64 throughBatch(const QString &file)
@@ -57,7 +39,7 @@ qint64 throughBatch(const QString &file)
     QElapsedTimer timer;
     timer.start();
     BatchStockInDocument document(db, 1);
-    const Outcome outcome = document.run(entry(), nullptr, made);
+    const Outcome outcome = document.run(stockInEntry(kBooks, kBills, QStringLiteral("01000000")), nullptr, made);
     if (!outcome.isDone())
         qFatal("the batch failed");
     return timer.elapsed();

@@ -35,23 +35,6 @@ const int kRuns = timedRuns(3);
 const int kDeskAfter = kBooks / 4;
 const QLatin1String kDeskMode("--desk");
 
-BatchEntry entry()
-{
-    BatchEntry e;
-    e.managerId = 1;
-    BillType type;
-    type.code = QStringLiteral("SJ01");
-    type.name = QStringLiteral("收款收据");
-    e.type = type;
-    e.rule = BatchEntry::Rule::FirstBill;
-    e.copies = QString::number(kBills);
-    e.start = QStringLiteral("00000001");
-    e.end = BatchStockIn::endNumber(e.start, e.copies, QString::number(kBooks));
-    e.books = QString::number(kBooks);
-    e.stockDate = QDate(2024, 3, 15);
-    return e;
-}
-
 // The desk: once told to go, begins a write and prints how long it waited for it, in milliseconds.
 int runAsDesk(const QString &file)
 {
@@ -123,7 +106,7 @@ Run runBatch(const QString &file, bool withDesk)
     QStringList made;
     QElapsedTimer timer;
     timer.start();
-    if (!BatchStockInDocument(db, 1).run(entry(), progress, made).isDone())
+    if (!BatchStockInDocument(db, 1).run(stockInEntry(kBooks, kBills, QString()), progress, made).isDone())
         qFatal("the batch failed");
     Run run{timer.elapsed()};
     if (withDesk) {
