@@ -93,8 +93,9 @@ QList<std::pair<int, int>> fieldsOf(const QString &text)
 }
 
 // The field the cursor or the selection starts in, -1 before the first.
-int fieldAt(const QList<std::pair<int, int>> &fields, int position)
+int fieldAt(const QList<std::pair<int, int>> &fields, const QLineEdit *edit)
 {
+    const int position = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     int field = -1;
     for (int i = 0; i < fields.size() && fields.at(i).first <= position; ++i)
         field = i;
@@ -193,8 +194,7 @@ void DateBox::walkFields(bool forward)
 {
     // From a text that is no date Tab leaves the box at once.
     const QList<std::pair<int, int>> fields = isDate() ? fieldsOf(text()) : QList<std::pair<int, int>>();
-    const QLineEdit *edit = lineEdit();
-    const int at = fieldAt(fields, edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
+    const int at = fieldAt(fields, lineEdit());
     const int next = forward ? at + 1 : at - 1;
     if (next < 0 || next >= fields.size()) {
         QWidget::focusNextPrevChild(forward);
@@ -207,8 +207,7 @@ int DateBox::cursorField() const
 {
     if (!isDate())
         return -1;
-    const QLineEdit *edit = lineEdit();
-    return std::max(0, fieldAt(fieldsOf(text()), edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition()));
+    return std::max(0, fieldAt(fieldsOf(text()), lineEdit()));
 }
 
 // The picker would step the field it last chose itself, which free typing and clicks never move.

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -189,17 +188,13 @@ class FirstDowns : public QObject
 public:
     using QObject::QObject;
 
-    static constexpr const char *kStarted = "finoraListStartsAboveFirst";
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A widget is polished once, before it first shows.
         if (event->type() == QEvent::Polish) {
-            auto *box = qobject_cast<QComboBox *>(watched);
-            if (box && !box->property(kStarted).toBool()) {
-                box->setProperty(kStarted, true);
+            if (auto *box = qobject_cast<QComboBox *>(watched))
                 new ComboListStart(box);
-            }
         } else if (event->type() == QEvent::KeyPress && isPlainKey(event, {Qt::Key_Down})) {
             auto *list = qobject_cast<QAbstractItemView *>(watched);
             if (list && !qobject_cast<FlexGrid *>(list) && list->selectionModel()
