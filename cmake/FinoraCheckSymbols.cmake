@@ -1,59 +1,66 @@
 # The build step that keeps the program's connection and the engines' own APIs out of a window library:
-# cmake -DFINORA_LIBRARY=<library> -DFINORA_FOLDER=<its folder> -DFINORA_NM=<nm>
+# cmake -DFINORA_LIBRARY=<library> -DFINORA_FOLDER=<its folder> -DFINORA_NM=<nm> -DFINORA_CXXFILT=<c++filt>
+#   -DFINORA_ENGINE_EXPORTS=<the engines' export list> -DFINORA_ENTRY_OBJECTS=<objects, "|" between>
 #   -P FinoraCheckSymbols.cmake <the library's object files>
 # A window file may declare DBConnection() or an engine's function itself and pass every include
-# check; what its object calls it cannot hide. Run before the library links, which it stops when an
-# object refers to DBConnection(), to SQLite's C API (sqlite3_*) or to ODBC's (SQL*) and no object
-# of the library defines it. A static
-# build would resolve an engine's call at the program's link, where no shared library's
-# --no-undefined stops it.
+# check; what its object names it cannot hide. Run before the library links, which it stops when an
+# object calls or defines a name a database engine exports (SQLite's, ODBC's, as configuring read their
+# export lists) or one the program's connection, record sets and DBConnection() define (their objects
+# are the entry points). A definition counts as much as a call, whatever its binding: a weak one binds
+# a sibling's call to the program's own in the client, a file-local one does not keep a sibling's call
+# from the engine, and in a shared build a window's own engine function replaces the engine's for the
+# whole client.
 cmake_minimum_required(VERSION 3.25)
 
-set(objects "")
-set(after_script FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(index RANGE 1 ${last})
-  if(after_script)
-    list(APPEND objects "${CMAKE_ARGV${index}}")
-  elseif(CMAKE_ARGV${index} STREQUAL "-P")
-    set(after_script TRUE)
-  endif()
-endforeach()
-# The first is the script.
-list(REMOVE_AT objects 0)
-# The lines nm prints with <options> for the objects, one a list element, into <result>.
-function(finora_nm result)
-  execute_process(COMMAND ${FINORA_NM} ${ARGN} ${objects} OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
+include(${CMAKE_CURRENT_LIST_DIR}/FinoraScriptArguments.cmake)
+finora_script_arguments(objects)
+
+# The lines nm prints in its portable format with <options> for <files>, one a list element.
+function(finora_nm result files)
+  execute_process(COMMAND ${FINORA_NM} -P ${ARGN} ${files} OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "${FINORA_NM} could not read the objects of ${FINORA_LIBRARY}")
+    message(FATAL_ERROR "${FINORA_NM} could not read ${files}")
   endif()
   string(REPLACE ";" "," lines "${lines}")
   string(REPLACE "\n" ";" lines "${lines}")
   set(${result} "${lines}" PARENT_SCOPE)
 endfunction()
 
-finora_nm(symbols --undefined-only --print-file-name)
-# What the library defines itself is its own, whatever its name: a helper one file calls and a
-# sibling file defines is no engine's.
-finora_nm(defined --defined-only --format=just-symbols)
-# The one name the program's connection has, Connection &DBConnection() mangled, and the engines'
-# C functions, which are not mangled.
-list(FILTER symbols INCLUDE REGEX ":[ \t]+U (_Z12DBConnectionv|sqlite3_[A-Za-z0-9_]+|SQL[A-Z][A-Za-z]*)$")
+file(STRINGS ${FINORA_ENGINE_EXPORTS} engine_exports)
+string(REPLACE "|" ";" entry_objects "${FINORA_ENTRY_OBJECTS}")
+finora_nm(entry_lines "${entry_objects}" --defined-only --extern-only)
+# What they define for good; their weak copies of inline and template code are anyone's.
+list(FILTER entry_lines INCLUDE REGEX "^[^ ]+ [TDBR] ")
+list(TRANSFORM entry_lines REPLACE " .*$" "")
+
+finora_nm(lines "${objects}" -A)
+# Only a C name can be an engine's, and the entry points' names all hold one of these; the rest
+# needs no lookup.
+list(FILTER lines INCLUDE REGEX ": ([^_.][^ ]*|_[^Z][^ ]*|_Z[^ ]*(Connection|Recordset|Transaction)[^ ]*) [A-Za-z]")
 set(faults "")
-foreach(symbol ${symbols})
-  string(REGEX REPLACE ":[ \t]+U .*$" "" object "${symbol}")
-  string(REGEX REPLACE "^.*:[ \t]+U " "" called "${symbol}")
-  if(called IN_LIST defined)
+foreach(line ${lines})
+  if(NOT line MATCHES "^(.*): ([^ ]+) ([A-Za-z])")
+    continue()
+  endif()
+  set(object ${CMAKE_MATCH_1})
+  set(symbol ${CMAKE_MATCH_2})
+  set(verb defines)
+  if(CMAKE_MATCH_3 STREQUAL "U")
+    set(verb calls)
+  endif()
+  if(symbol IN_LIST entry_lines)
+    set(named ${symbol})
+    if(FINORA_CXXFILT)
+      execute_process(COMMAND ${FINORA_CXXFILT} ${symbol} OUTPUT_VARIABLE named OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endif()
+  elseif(symbol IN_LIST engine_exports)
+    set(named "the database engine's ${symbol}()")
+  else()
     continue()
   endif()
   get_filename_component(source ${object} NAME)
   string(REGEX REPLACE "\\.o(bj)?$" "" source "${source}")
-  if(called STREQUAL "_Z12DBConnectionv")
-    set(called "DBConnection()")
-  else()
-    set(called "the database engine's ${called}()")
-  endif()
-  string(APPEND faults "\n  ${FINORA_FOLDER}/${source} of the window library ${FINORA_LIBRARY} calls ${called}: a window leaves the database to its documents")
+  string(APPEND faults "\n  ${FINORA_FOLDER}/${source} of the window library ${FINORA_LIBRARY} ${verb} ${named}: a window leaves the database to its documents")
 endforeach()
 if(faults)
   message(FATAL_ERROR "A window library reaches past its documents:${faults}")

@@ -17,11 +17,22 @@ string(ASCII 11 12 FINORA_VERTICAL_SPACE)
 # lines spliced at a backslash (blanks after it too, as GCC reads it), comments dropped (a
 # block comment over several lines joins them), strings kept whole so that nothing inside one
 # reads as a comment. Only a file with a block comment, a raw string or a splice needs all its
-# text read so; in any other, a directive is a line that starts with one.
-function(finora_directive_lines file result)
+# text read so; in any other, a directive is a line that starts with one. A line may end in CR LF
+# or in a CR alone, as the compiler takes either. <whole> is set false when the file holds a NUL
+# byte, where CMake's text stops and the compiler's does not.
+function(finora_directive_lines file result whole)
   file(READ ${file} text)
   string(REGEX REPLACE "^${FINORA_BYTE_ORDER_MARK}" "" text "${text}")
-  string(REPLACE "\r\n" "\n" text "${text}")
+  # CMake's regular expressions end the text at a NUL byte; file(READ) has taken CR LF as LF.
+  string(LENGTH "${text}" length)
+  string(REGEX MATCH "^.*" before_any_nul "${text}")
+  string(LENGTH "${before_any_nul}" readable)
+  string(REGEX REPLACE "\r" "\n" text "${text}")
+  if(readable LESS length)
+    set(${whole} FALSE PARENT_SCOPE)
+  else()
+    set(${whole} TRUE PARENT_SCOPE)
+  endif()
   string(REGEX REPLACE "\\\\[ \t]*\n" "" text "${text}")
   string(REPLACE "\\" "${FINORA_BACKSLASH}" text "${text}")
   string(REPLACE ";" "," text "${text}")
@@ -128,7 +139,7 @@ endfunction()
 function(finora_includes file name result fault_list)
   get_property(known GLOBAL PROPERTY "finora_includes_read:${file}" SET)
   if(NOT known)
-    finora_directive_lines(${file} lines)
+    finora_directive_lines(${file} lines whole)
     set(include_line "^#(include|include_next|import)([^A-Za-z0-9_]|$)")
     list(FILTER lines INCLUDE REGEX "${include_line}|^#(if|ifdef|ifndef|else|elif|endif)([^A-Za-z0-9_]|$)")
     if(lines MATCHES "(^|;)#(if|elif)[ \t]+0(;|$)")
@@ -141,6 +152,9 @@ function(finora_includes file name result fault_list)
     list(TRANSFORM includes REPLACE "${written_out}.*$" "\\1")
     list(FILTER lines EXCLUDE REGEX "${written_out}")
     set(file_faults "")
+    if(NOT whole)
+      string(APPEND file_faults "\n  ${name} holds a NUL byte, past which the check cannot read: take it out")
+    endif()
     foreach(line ${lines})
       string(REGEX REPLACE "^#(include_next|include|import)[ \t]*" "" operand "${line}")
       if(operand MATCHES "^[A-Za-z_]")
@@ -263,7 +277,9 @@ endfunction()
 # it includes: the connection, record sets, Qt Sql, or a database engine's own API (SQLite's, ODBC's).
 # Its work with the database goes through its
 # documents, which core libraries make on the program's connection. Each header is read once
-# (finora_includes remembers it), however many sources reach it.
+# (finora_includes remembers it), however many sources reach it. The files of ours each source
+# reaches are kept as the global property "finora_reached:<source>", for the check of what the
+# compiler read (cmake/FinoraCheckHeaders.cmake).
 function(finora_refuse_database_in_window library fault_list)
   set(folder ${FINORA_${library}_FOLDER})
   set(window_faults "")
@@ -316,6 +332,7 @@ function(finora_refuse_database_in_window library fault_list)
         endif()
       endforeach()
     endwhile()
+    set_property(GLOBAL PROPERTY "finora_reached:${source}" "${reached}")
   endforeach()
   set(${fault_list} "${${fault_list}}${window_faults}" PARENT_SCOPE)
 endfunction()

@@ -1,10 +1,18 @@
 # The libraries of src/ and the checks that keep their graph true. What a library links is
 # checked when configuring; what its sources include, by a build step of each library that runs
-# again whenever a file it read changes (cmake/FinoraCheckLibrary.cmake); and that no window
-# library calls DBConnection() or a database engine's C function, by a step on its objects before
-# it links (cmake/FinoraCheckSymbols.cmake).
+# again whenever a file it read changes (cmake/FinoraCheckLibrary.cmake); and, by steps on a window
+# library's objects before it links, that none read a database header as compiled
+# (cmake/FinoraCheckHeaders.cmake) nor calls or defines DBConnection() or a database engine's C
+# function (cmake/FinoraCheckSymbols.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/FinoraIncludes.cmake)
+
+# The sources whose objects define the program's entry points to the database: the connection, its
+# record sets and transactions, and the one connection the program holds.
+set(FINORA_ENTRY_SOURCES db/Connection.cpp db/Recordset.cpp session/core/DbConnection.cpp)
+set(FINORA_ENGINE_EXPORTS ${CMAKE_BINARY_DIR}/layers/engine-exports.txt)
+get_filename_component(finora_binutils ${CMAKE_NM} DIRECTORY)
+find_program(FINORA_CXXFILT c++filt HINTS ${finora_binutils})
 
 # finora_library(<name> SOURCES <files of this folder> LINKS <targets>)
 # Makes finora_<name> from files of the calling folder. The library gets an include
@@ -118,13 +126,67 @@ function(finora_add_checks library folder sources)
   if(core)
     return()
   endif()
+  # The objects that define the program's entry points to the database, built before the window
+  # library links, as its check reads them.
+  set(entry_objects "")
+  foreach(entry ${FINORA_ENTRY_SOURCES})
+    get_filename_component(entry_folder ${entry} DIRECTORY)
+    get_filename_component(entry_name ${entry} NAME)
+    string(REPLACE "/" "_" entry_library finora_${entry_folder})
+    list(APPEND entry_objects "$<JOIN:$<FILTER:$<TARGET_OBJECTS:${entry_library}>,INCLUDE,/${entry_name}\\.o$>,|>")
+    add_dependencies(${library} ${entry_library})
+  endforeach()
+  list(JOIN entry_objects "|" entry_objects)
   # Before the library links or archives, so no target that links it, nor one named on its own
-  # (the library, a program, a test), is built past a window that calls the connection or an engine.
+  # (the library, a program, a test), is built past a window that reads a database header as
+  # compiled, or calls or defines the connection's or an engine's functions.
+  # The compiler lists the headers each object read; the launcher keeps the list.
+  set_property(TARGET ${library} PROPERTY CXX_COMPILER_LAUNCHER
+               /bin/sh ${CMAKE_SOURCE_DIR}/cmake/keep-headers.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
   add_custom_command(TARGET ${library} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -DFINORA_LIBRARY=${library} -DFINORA_LAYERS=${CMAKE_BINARY_DIR}/layers/layers.cmake
+            -DFINORA_REACHED=${stamp}.reached -DFINORA_BINARY_DIR=${CMAKE_BINARY_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckHeaders.cmake "$<TARGET_OBJECTS:${library}>"
     COMMAND ${CMAKE_COMMAND} -DFINORA_LIBRARY=${library} -DFINORA_FOLDER=${folder} -DFINORA_NM=${CMAKE_NM}
+            -DFINORA_CXXFILT=${FINORA_CXXFILT} -DFINORA_ENGINE_EXPORTS=${FINORA_ENGINE_EXPORTS}
+            "-DFINORA_ENTRY_OBJECTS=${entry_objects}"
             -P ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckSymbols.cmake "$<TARGET_OBJECTS:${library}>"
-    COMMAND_EXPAND_LISTS
+    COMMAND_EXPAND_LISTS VERBATIM
     COMMENT "Checking the objects of ${library}")
+endfunction()
+
+# The names the database engines export, one a line, into <file>, for the check of the window
+# libraries' objects: the SQLite library the build links, and the ODBC driver manager that Qt's
+# ODBC driver loads. Rewritten only when they change; a changed library configures again.
+function(finora_write_engine_exports file)
+  find_library(FINORA_ODBC_LIBRARY NAMES odbc libodbc.so.2 libodbc.so.1)
+  if(NOT FINORA_ODBC_LIBRARY)
+    message(FATAL_ERROR "The ODBC driver manager (libodbc, from unixodbc) was not found: scripts/setup installs it")
+  endif()
+  get_target_property(sqlite SQLite::SQLite3 IMPORTED_LOCATION)
+  if(NOT sqlite)
+    set(sqlite ${SQLite3_LIBRARY})
+  endif()
+  set(names "")
+  foreach(engine ${sqlite} ${FINORA_ODBC_LIBRARY})
+    get_filename_component(real ${engine} REALPATH)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${real})
+    set(dynamic "")
+    if(real MATCHES "\\.so(\\.[0-9]+)*$")
+      set(dynamic -D)
+    endif()
+    execute_process(COMMAND ${CMAKE_NM} ${dynamic} -P --defined-only --extern-only ${real}
+                    OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
+    if(failed OR NOT lines)
+      message(FATAL_ERROR "${CMAKE_NM} could not read the exports of ${real}")
+    endif()
+    string(REGEX REPLACE " [^\n]*" "" lines "${lines}")
+    string(APPEND names "${lines}")
+  endforeach()
+  finora_holds(${file} "${names}" unchanged)
+  if(NOT unchanged)
+    file(WRITE ${file} "${names}")
+  endif()
 endfunction()
 
 # Every header of a Qt module includes the module's global header (QtGui/qtguiglobal.h):
@@ -306,6 +368,7 @@ endfunction()
 # links make a cycle. Writes what the build step that checks each library's includes needs to
 # know of all of them (cmake/FinoraIncludes.cmake reads it), rewritten only when it changes.
 function(finora_check_layers)
+  finora_write_engine_exports(${FINORA_ENGINE_EXPORTS})
   get_property(libraries GLOBAL PROPERTY finora_libraries)
   get_property(folders GLOBAL PROPERTY finora_folders)
   finora_qt_headers(qt_root)

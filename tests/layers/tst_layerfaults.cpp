@@ -26,6 +26,8 @@ private slots:
     void textTheCompilerSkipsPasses();
     void windowCallingPastItsIncludesIsRefused_data();
     void windowCallingPastItsIncludesIsRefused();
+    void windowReadingPastItsIncludesIsRefused_data();
+    void windowReadingPastItsIncludesIsRefused();
     void windowsOwnHelperNamedLikeAnEngineCallPasses();
     void cleanupTestCase();
 
@@ -285,6 +287,13 @@ void LayerFaultsTest::faultIsRefused_data()
         << appended(coreSource, QStringLiteral("static const int kMany = 1'000; static const char *kOpen = \"'/*\";\n"
                                                "#include <QWidget>\nstatic const char *kClose = \"*/\";"))
         << widgetRefusal;
+    // The compiler takes a CR alone as a line's end, and reads past a NUL byte.
+    QTest::newRow("lines ended by a CR alone")
+        << appended(windowSource, QStringLiteral("// a note\r#include \"db/DbError.h\"\r"))
+        << QStringLiteral("payment/frm报销清单.cpp includes \"db/DbError.h\" of finora_db, which finora_payment does not link");
+    QTest::newRow("a NUL byte in a comment")
+        << appended(windowSource, QStringLiteral("// a note ") + QChar(0) + QStringLiteral(" read past\n#include \"db/DbError.h\""))
+        << QStringLiteral("payment/frm报销清单.cpp of finora_payment holds a NUL byte, past which the check cannot read");
     QTest::newRow("a header by its absolute path")
         << appended(coreSource, QStringLiteral("#include <%1/src/ui/GridFormat.h>").arg(m_static->path()))
         << QStringLiteral("/src/ui/GridFormat.h>: name a header from src/, not by its absolute path");
@@ -382,11 +391,65 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
                                                  "documents");
     QTest::newRow("SQLite's own API, static") << tried(false, engineCall) << engineRefusal;
     QTest::newRow("SQLite's own API, shared") << tried(true, engineCall) << engineRefusal;
+    // A definition of the window's own stands in for the program's or the engine's.
+    QTest::newRow("a weak DBConnection() beside a sibling's call")
+        << windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
+                                 QStringLiteral("class Connection;\nstatic Connection *g_none;\n"
+                                                "__attribute__((weak)) Connection &DBConnection() { return *g_none; }")},
+                                {QStringLiteral("src/session/Presenter.cpp"), {},
+                                 QStringLiteral("class Connection;\nConnection &DBConnection();\n"
+                                                "Connection &throughTheSibling() { return DBConnection(); }")}})
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session defines DBConnection(): "
+                          "a window leaves the database to its documents");
+    QTest::newRow("a file-local sqlite3_close beside a sibling's call, static")
+        << windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
+                                 QStringLiteral("extern \"C\" { [[gnu::used]] static int sqlite3_close(struct sqlite3 *) { return 0; } }")},
+                                {QStringLiteral("src/session/Presenter.cpp"), {},
+                                 QStringLiteral("extern \"C\" int sqlite3_close(struct sqlite3 *);\n"
+                                                "int closeThroughTheSibling(struct sqlite3 *db) { return sqlite3_close(db); }")}})
+        << QString(engineRefusal).replace(QStringLiteral("session/Utilities.cpp"), QStringLiteral("session/Presenter.cpp"));
+    QTest::newRow("a window's own sqlite3_exec, shared")
+        << tried(true, QStringLiteral("extern \"C\" int sqlite3_exec(struct sqlite3 *, const char *, "
+                                      "int (*)(void *, int, char **, char **), void *, char **) { return 0; }"))
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session defines the database engine's "
+                          "sqlite3_exec(): a window leaves the database to its documents");
     QTest::newRow("ODBC's own API")
         << tried(false, QStringLiteral("extern \"C\" short SQLExecDirectW(void *, unsigned short *, int);\n"
                                        "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }"))
         << QStringLiteral("session/Utilities.cpp of the window library finora_session calls the database engine's "
                           "SQLExecDirectW(): a window leaves the database to its documents");
+}
+
+// An include the check's reading of the text misses, the compiler reads: its list of the headers
+// each object read is checked too.
+void LayerFaultsTest::windowReadingPastItsIncludesIsRefused_data()
+{
+    QTest::addColumn<Trial>("trial");
+    QTest::addColumn<QString>("refusal");
+
+    // A line join inside a raw string is no join: its closing, split by one, does not close it.
+    const auto hidden = [this](const QString &include) {
+        return windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
+                                     QStringLiteral("static const char *kRaw = R\"x(a)x\\\n\" /* )x\";\n"
+                                                    "#include %1\n// */\nconst char *rawText() { return kRaw; }")
+                                         .arg(include)}});
+    };
+    QTest::newRow("a header of ours behind a raw string whose closing is split")
+        << hidden(QStringLiteral("\"db/DbError.h\""))
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session reads db/DbError.h as compiled, "
+                          "which its includes as the check read them do not reach: write the include plainly");
+    QTest::newRow("an engine's header behind a raw string whose closing is split")
+        << hidden(QStringLiteral("<sqlite3.h>"))
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session reads <sqlite3.h> as compiled: "
+                          "a window leaves the database to its documents");
+}
+
+void LayerFaultsTest::windowReadingPastItsIncludesIsRefused()
+{
+    QFETCH(Trial, trial);
+    QFETCH(QString, refusal);
+
+    verifyRefused(trial, refusal);
 }
 
 // A helper of the window library's own, named as an engine's functions are, and defined in a

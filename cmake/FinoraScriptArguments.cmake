@@ -1,0 +1,16 @@
+# The arguments given after the script to a `cmake -P <script> <arguments>` run, into <result>.
+function(finora_script_arguments result)
+  set(arguments "")
+  set(after_script FALSE)
+  math(EXPR last "${CMAKE_ARGC} - 1")
+  foreach(index RANGE 1 ${last})
+    if(after_script)
+      list(APPEND arguments "${CMAKE_ARGV${index}}")
+    elseif(CMAKE_ARGV${index} STREQUAL "-P")
+      set(after_script TRUE)
+    endif()
+  endforeach()
+  # The first is the script.
+  list(REMOVE_AT arguments 0)
+  set(${result} "${arguments}" PARENT_SCOPE)
+endfunction()
