@@ -205,14 +205,16 @@ protected:
     }
 };
 
-void startEveryListAboveItsFirstEntry()
+} // namespace
+
+// Named to the linker by the library (src/ui/CMakeLists.txt), so that a static link keeps it in any
+// program.
+extern "C" void finoraStartEveryListAboveItsFirstEntry()
 {
     qApp->installEventFilter(new FirstDowns(qApp));
 }
 
-Q_COREAPP_STARTUP_FUNCTION(startEveryListAboveItsFirstEntry)
-
-} // namespace
+Q_COREAPP_STARTUP_FUNCTION(finoraStartEveryListAboveItsFirstEntry)
 
 void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box)
 {
