@@ -215,8 +215,8 @@ bool Watch::eventFilter(QObject *receiver, QEvent *event)
 
 } // namespace
 
-// Keys go down before any box shows: the watch starts with the program. The library names this
-// function to the linker (src/ui/CMakeLists.txt), so that a static link keeps it in any program.
+// Keys go down before any box shows: the watch starts with the program. Named by every program
+// that links the library (KeptStartUps.cpp), so that its link keeps it.
 extern "C" void finoraWatchKeysFromTheStart()
 {
     Watch::instance();

@@ -207,8 +207,7 @@ protected:
 
 } // namespace
 
-// Named to the linker by the library (src/ui/CMakeLists.txt), so that a static link keeps it in any
-// program.
+// Named by every program that links the library (KeptStartUps.cpp), so that its link keeps it.
 extern "C" void finoraStartEveryListAboveItsFirstEntry()
 {
     qApp->installEventFilter(new FirstDowns(qApp));
