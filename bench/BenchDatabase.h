@@ -149,13 +149,9 @@ inline qint64 msUntilGivenUp(sqlite3 *db)
 // first try past it, one short sleep late at most: both gave up at 5 000 ms, on an idle machine and
 // with every core busy. A wait that counts its tries is as late as all its sleeps together, 0.3 s
 // idle and 0.8 s and more busy; 100 ms finds that and leaves room for a wake-up a loaded machine
-// delays. Both wait at once, a single time in a run: this costs the run the limit, 5 s.
+// delays. Both wait at once: this costs the limit, 5 s.
 inline void expectSameWait(sqlite3 *ours)
 {
-    static bool checked = false;
-    if (checked)
-        return;
-    checked = true;
     constexpr qint64 kToleranceMs = 100;
     const QString file = QString::fromUtf8(sqlite3_db_filename(ours, "main"));
     // Opened before the lock is taken: opening may write statistics, and would wait for it.
@@ -186,7 +182,6 @@ inline void expectLikeProgram(sqlite3 *bare)
         qFatal("the floor's engine locks otherwise than the program's");
     if (pragmaValue(ours, "cache_size") != pragmaValue(bare, "cache_size"))
         qFatal("the floor's cache_size differs from the program's");
-    expectSameWait(ours);
 }
 
 // The bare engine on a file, opened and set up as the program opens and sets up its connection
