@@ -15,7 +15,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -99,33 +102,24 @@ inline qint64 pragmaValue(sqlite3 *db, const char *pragma)
     return value;
 }
 
-// Stops the run when a floor's engine is set up otherwise than the program's open one.
-inline void expectLikeProgram(sqlite3 *bare)
-{
-    sqlite3 *ours = programEngine();
-    if (!ours)
-        return;
-    if ((sqlite3_db_mutex(ours) == nullptr) != (sqlite3_db_mutex(bare) == nullptr))
-        qFatal("the floor's engine locks otherwise than the program's");
-    for (const char *pragma : {"cache_size", "busy_timeout"}) {
-        if (pragmaValue(ours, pragma) != pragmaValue(bare, pragma))
-            qFatal("the floor's %s differs from the program's", pragma);
-    }
-}
-
-// Waits for a lock as the program's connection does: again every 2 ms, for its busy time at most.
+// Waits for a lock as the program's connection does: again every 2 ms until its busy time has
+// passed since the first try, by the clock, as a sleep may last longer than it was asked to.
 inline int waitWhileBusyBare(void *, int tries)
 {
-    constexpr int kRetryMs = 2;
-    if (tries * kRetryMs >= int(Connection::kBusyTimeout.count()))
+    // The engine runs a handle's busy handler on the thread that runs the handle, one wait at a time.
+    static thread_local std::chrono::steady_clock::time_point busySince;
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        busySince = now;
+    const auto left = Connection::kBusyTimeout - (now - busySince);
+    if (left <= left.zero())
         return 0;
-    sqlite3_sleep(kRetryMs);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2), left));
     return 1;
 }
 
-// The bare engine on a file, opened and set up as the program opens and sets up its connection
-// (and checked against it when that is open); the caller closes it.
-inline sqlite3 *openBare(const QString &file, int flags = SQLITE_OPEN_READWRITE)
+// The bare engine on a file, opened and set up as the program opens and sets up its connection.
+inline sqlite3 *openAsProgram(const QString &file, int flags = SQLITE_OPEN_READWRITE)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, flags | kProgramOpenFlags, nullptr) != SQLITE_OK)
@@ -136,6 +130,65 @@ inline sqlite3 *openBare(const QString &file, int flags = SQLITE_OPEN_READWRITE)
     // The program's connection gathers missing statistics as it opens, so plans are made alike; as
     // there, a file it may not write keeps the plans it had.
     sqlite3_exec(db, "PRAGMA optimize = 0x10002", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// How long `db` waited to begin a write before it gave up, in milliseconds; -1 when it got in.
+inline qint64 msUntilGivenUp(sqlite3 *db)
+{
+    const auto asked = std::chrono::steady_clock::now();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return -1;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+}
+
+// Stops the run unless a floor and the program's connection `ours`, each asking to write while
+// another connection holds the lock past the limit, give up at that limit. Each gives up at its
+// first try past it, one short sleep late at most: both gave up at 5 000 ms, on an idle machine and
+// with every core busy. A wait that counts its tries is as late as all its sleeps together, 0.3 s
+// idle and 0.8 s and more busy; 100 ms finds that and leaves room for a wake-up a loaded machine
+// delays. Both wait at once: this costs the limit, 5 s.
+inline void expectSameWait(sqlite3 *ours)
+{
+    constexpr qint64 kToleranceMs = 100;
+    const QString file = QString::fromUtf8(sqlite3_db_filename(ours, "main"));
+    // Opened before the lock is taken: opening may write statistics, and would wait for it.
+    sqlite3 *floor = openAsProgram(file);
+    sqlite3 *holder = openAsProgram(file);
+    exec(holder, QStringLiteral("BEGIN IMMEDIATE"));
+    qint64 floorMs = -1;
+    std::thread floorSide([floor, &floorMs] { floorMs = msUntilGivenUp(floor); });
+    const qint64 programMs = msUntilGivenUp(ours);
+    floorSide.join();
+    exec(holder, QStringLiteral("ROLLBACK"));
+    sqlite3_close(holder);
+    sqlite3_close(floor);
+    const qint64 limitMs = Connection::kBusyTimeout.count();
+    for (const auto &[side, ms] : {std::pair{"floor", floorMs}, std::pair{"program", programMs}}) {
+        if (ms < limitMs || ms > limitMs + kToleranceMs)
+            qFatal("the %s gave up on a held lock after %lld ms, not at the limit of %lld ms", side, ms, limitMs);
+    }
+}
+
+// Stops the run when a floor's engine is set up otherwise than the program's open one.
+inline void expectLikeProgram(sqlite3 *bare)
+{
+    sqlite3 *ours = programEngine();
+    if (!ours)
+        return;
+    if ((sqlite3_db_mutex(ours) == nullptr) != (sqlite3_db_mutex(bare) == nullptr))
+        qFatal("the floor's engine locks otherwise than the program's");
+    if (pragmaValue(ours, "cache_size") != pragmaValue(bare, "cache_size"))
+        qFatal("the floor's cache_size differs from the program's");
+}
+
+// The bare engine on a file, opened and set up as the program opens and sets up its connection
+// (and checked against it when that is open); the caller closes it.
+inline sqlite3 *openBare(const QString &file, int flags = SQLITE_OPEN_READWRITE)
+{
+    sqlite3 *db = openAsProgram(file, flags);
     expectLikeProgram(db);
     return db;
 }

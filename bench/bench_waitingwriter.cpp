@@ -144,6 +144,13 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("waiting.sqlite"));
+    // Every floor waits for a lock as the program does, checked once here, where waits are measured.
+    sqlite3_close(BenchDatabase::createWithSchema(file));
+    {
+        Connection program({Connection::Engine::Sqlite, {}, {}, {}, file});
+        program.open();
+        BenchDatabase::expectSameWait(BenchDatabase::programEngine());
+    }
 
     QList<qint64> engine, alone, beside, deskAlone, deskBeside;
     for (int run = 0; run <= kRuns; ++run) {

@@ -213,15 +213,16 @@ bool Watch::eventFilter(QObject *receiver, QEvent *event)
     return pressesButton(receiver, event) && m_holds.lastPressRepeats();
 }
 
-// Keys go down before any box shows: the watch starts with the program.
-void watchFromTheStart()
+} // namespace
+
+// Keys go down before any box shows: the watch starts with the program. Named by every program
+// that links the library (KeptStartUps.cpp), so that its link keeps it.
+extern "C" void finoraWatchKeysFromTheStart()
 {
     Watch::instance();
 }
 
-Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
-
-} // namespace
+Q_COREAPP_STARTUP_FUNCTION(finoraWatchKeysFromTheStart)
 
 std::chrono::milliseconds readingTime()
 {

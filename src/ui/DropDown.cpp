@@ -205,14 +205,15 @@ protected:
     }
 };
 
-void startEveryListAboveItsFirstEntry()
+} // namespace
+
+// Named by every program that links the library (KeptStartUps.cpp), so that its link keeps it.
+extern "C" void finoraStartEveryListAboveItsFirstEntry()
 {
     qApp->installEventFilter(new FirstDowns(qApp));
 }
 
-Q_COREAPP_STARTUP_FUNCTION(startEveryListAboveItsFirstEntry)
-
-} // namespace
+Q_COREAPP_STARTUP_FUNCTION(finoraStartEveryListAboveItsFirstEntry)
 
 void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box)
 {

@@ -1,4 +1,5 @@
 #include "ui/AnswerGuard.h"
+#include "support/HeldKeys.h"
 #include "support/ShownBox.h"
 #include "ui/Dialogs.h"
 
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <cstdio>
 
@@ -107,30 +107,6 @@ bool returnAndClickAtOnce(QMessageBox *box)
     QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, byDefault->mapTo(box, byDefault->rect().center()));
     return true;
 }
-
-// A key as the user holds it down.
-struct HeldKey
-{
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-};
-
-// A key event as X hands it to the widget holding the focus, with X's time: a press comes as a
-// shortcut override first, and goes on as a key press when no shortcut took it.
-void sendAsX(QWidget *to, QEvent::Type type, const HeldKey &held, quint64 stamp)
-{
-    if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(to, stamp, held.key, held.modifiers, held.text))
-        return;
-    QKeyEvent event(type, held.key, held.modifiers, held.text);
-    event.setTimestamp(stamp);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    qApp->notify(to, &event);
-}
-
-// X begins to repeat a held key after this long, and repeats it this often.
-constexpr int kRepeatDelayMs = 660;
-constexpr int kRepeatMs = 40;
 
 // The test program run again in a desktop with a window manager opens boxes there.
 const char *const kOpenBoxes = "--open-boxes";
@@ -576,15 +552,7 @@ void tst_Dialogs::keyHeldOnAButtonPressesItOnce()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     print->setFocus();
-    quint64 stamp = 1000000;
-    sendAsX(print, QEvent::KeyPress, held, stamp);
-    stamp += kRepeatDelayMs;
-    for (int repeated = 0; repeated < 1500; repeated += kRepeatMs, stamp += kRepeatMs) {
-        sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp);
-        sendAsX(QApplication::focusWidget(), QEvent::KeyPress, held, stamp);
-        QTest::qWait(1);
-    }
-    sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp);
+    quint64 stamp = holdOnTheFocus(held, 1000000);
     QTest::qWait(300); // a mnemonic's click comes a moment later, as the button shows itself pressed
     QCOMPARE(printed, 1);
     QCOMPARE(exited, 0);
