@@ -68,6 +68,9 @@ foreach(object ${objects})
     continue()
   endif()
   finora_headers_read(${object} files)
+  # The first is the file compiled, which no include brought in (ui/KeptStartUps.cpp, compiled
+  # into every library linking the ui library).
+  list(REMOVE_AT files 0)
   # A path through "." or ".." is taken where it leads.
   set(plain ${files})
   list(FILTER plain EXCLUDE REGEX "/\\.\\.?/")

@@ -506,7 +506,7 @@ void tst_Dialogs::keyHeldAsTheWindowSystemRepeatsItAnswersNothing()
         if (box->isVisible())
             sendAsX(focus, QEvent::KeyRelease, held, stamp + 230);
         // A mnemonic clicks its button a moment later, as the button shows itself pressed.
-        QTest::qWaitFor([box] { return !box->isVisible(); }, 500);
+        static_cast<void>(QTest::qWaitFor([box] { return !box->isVisible(); }, 500));
     }, Qt::QueuedConnection);
     const Dialogs::Answer answer = ask(Asked::Question, &window);
     QVERIFY(!answeredWhileHeld);
