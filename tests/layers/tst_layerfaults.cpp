@@ -32,12 +32,12 @@ private slots:
 private:
     Trial windowChange(bool shared, const QList<Edit> &edits);
 
-    // Each configured once: the include and link checks of either build, and a window library
-    // built in either, so that the changes that only configure wait for no compiler.
+    // The include and link checks of either build, each configured once, and a window library
+    // compiled once and linked static or shared in turn, so that the changes that only configure
+    // wait for no compiler.
     std::unique_ptr<TreeCopy> m_static;
     std::unique_ptr<TreeCopy> m_shared;
-    std::unique_ptr<TreeCopy> m_staticWindow;
-    std::unique_ptr<TreeCopy> m_sharedWindow;
+    std::unique_ptr<TreeCopy> m_window;
 };
 
 namespace {
@@ -160,22 +160,20 @@ void LayerFaultsTest::initTestCase()
     const QStringList window{QStringLiteral("finora_session")};
     m_static = std::make_unique<TreeCopy>(files, false, layers);
     m_shared = std::make_unique<TreeCopy>(files, true, layers);
-    m_staticWindow = std::make_unique<TreeCopy>(files, false, window);
-    m_sharedWindow = std::make_unique<TreeCopy>(files, true, window);
+    m_window = std::make_unique<TreeCopy>(files, false, window);
 }
 
 void LayerFaultsTest::cleanupTestCase()
 {
     m_static.reset();
     m_shared.reset();
-    m_staticWindow.reset();
-    m_sharedWindow.reset();
+    m_window.reset();
 }
 
 // A change to the window library finora_session, tried by building it static or shared.
 Trial LayerFaultsTest::windowChange(bool shared, const QList<Edit> &edits)
 {
-    return (shared ? m_sharedWindow : m_staticWindow)->change(edits, QStringLiteral("finora_session"));
+    return m_window->change(edits, QStringLiteral("finora_session"), shared);
 }
 
 void LayerFaultsTest::faultIsRefused_data()
