@@ -143,16 +143,16 @@ QString TreeCopy::configure(bool shared)
     return configured.passed ? QString() : configured.output;
 }
 
-// Configures the copy for <job>'s kind of libraries and builds its target, when the copy has the
-// other kind: the work of switching is no change's. Empty when it passed or was not needed.
-QString TreeCopy::switchTo(const Job &job)
+// Configures the copy for <job>'s kind of libraries and builds its target into <built>, when the
+// copy has the other kind. Empty when it passed or was not needed.
+QString TreeCopy::switchTo(const Job &job, BuildResult &built)
 {
     if (job.shared == m_configuredShared)
         return {};
     const QString fault = configure(job.shared);
     if (!fault.isEmpty())
         return QStringLiteral("the copy was not configured again: %1").arg(fault);
-    const BuildResult built = build(job.target);
+    built = build(job.target);
     return built.passed ? QString() : QStringLiteral("the copy was not built after switching: %1").arg(built.output);
 }
 
@@ -165,7 +165,7 @@ Tried TreeCopy::tryChange(const Job &job)
         tried.mishap = QStringLiteral("the copy was not set up: %1").arg(m_setUpFault);
         return tried;
     }
-    tried.mishap = switchTo(job);
+    tried.mishap = switchTo(job, tried.switched);
     if (!tried.mishap.isEmpty())
         return tried;
     // Built clean before the edit, as a developer's tree is before a change.

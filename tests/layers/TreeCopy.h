@@ -34,6 +34,8 @@ struct Tried
     // What kept the change from being tried: the copy not made, configured or built clean, or a
     // file not edited or restored.
     QString mishap;
+    // The build that switched the copy to the change's kind of libraries, when it had the other.
+    BuildResult switched;
     BuildResult before;
     BuildResult after;
     // The files this change and the one before it on the copy edited: the only ones whose
@@ -72,7 +74,7 @@ private:
     void work();
     QString setUp();
     QString configure(bool shared);
-    QString switchTo(const Job &job);
+    QString switchTo(const Job &job, BuildResult &built);
     Tried tryChange(const Job &job);
     BuildResult build(const QString &target);
     BuildResult run(const QString &program, const QStringList &arguments);

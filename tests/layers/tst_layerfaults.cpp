@@ -98,7 +98,8 @@ Trial checkedOn(TreeCopy &copy, const QList<Edit> &edits)
 }
 
 // What <tried>'s builds compiled or linked for no file it or the change before it edited: a
-// change costs the build of what it changed, never a library built again.
+// change costs the build of what it changed, never a library built again. Switching the copy to
+// the other kind of libraries links them all again, and compiles nothing more.
 QStringList workBeyond(const Tried &tried)
 {
     QStringList made;
@@ -110,9 +111,12 @@ QStringList workBeyond(const Tried &tried)
     static const QRegularExpression step(QStringLiteral("^\\[\\d+/\\d+\\] (Building|Linking) .*$"),
                                          QRegularExpression::MultilineOption);
     QStringList beyond;
-    for (const QString &output : {tried.before.output, tried.after.output})
-        for (auto it = step.globalMatch(output); it.hasNext();) {
-            const QString line = it.next().captured(0);
+    for (const BuildResult *built : {&tried.switched, &tried.before, &tried.after})
+        for (auto it = step.globalMatch(built->output); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString line = match.captured(0);
+            if (built == &tried.switched && match.captured(1) == QLatin1String("Linking"))
+                continue;
             if (std::none_of(made.cbegin(), made.cend(), [&line](const QString &end) { return line.endsWith(end); }))
                 beyond.append(line);
         }
