@@ -65,6 +65,9 @@ function(finora_library name)
   endif()
   add_library(${library} ${FINORA_LIBRARY_TYPE} ${units})
   target_include_directories(${library} PUBLIC ${include_dir})
+  # No library exports through a macro of its own, so its objects are the same static and shared,
+  # and a build folder switched between the two need only link again (as tests/layers does).
+  set_target_properties(${library} PROPERTIES DEFINE_SYMBOL "")
   # The database engine stays with the library that wraps it: nothing that links that library
   # links the engine too, so a shared window library cannot call it by a hand-made declaration.
   set(engine ${arg_LINKS})

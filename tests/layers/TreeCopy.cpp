@@ -24,10 +24,10 @@ QString makeProgram(const QString &build)
     return {};
 }
 
-// The jobs of one copy's build: two copies compile a window library side by side, half the cores each.
+// The jobs of one copy's build: one copy compiles, the others run one step at a time.
 QString buildJobs()
 {
-    return QString::number(qMax(1, QThread::idealThreadCount() / 2));
+    return QString::number(QThread::idealThreadCount());
 }
 
 QStringList filesOf(const QList<Edit> &edits)
@@ -71,7 +71,12 @@ QString TreeCopy::path() const
 
 Trial TreeCopy::change(const QList<Edit> &edits, const QString &target)
 {
-    Job job{edits, target, {}};
+    return change(edits, target, m_shared);
+}
+
+Trial TreeCopy::change(const QList<Edit> &edits, const QString &target, bool shared)
+{
+    Job job{edits, target, shared, {}};
     Trial trial = job.done.get_future().share();
     {
         std::lock_guard lock(m_mutex);
@@ -98,9 +103,8 @@ void TreeCopy::work()
     }
 }
 
-// Copies the files, configures the copy with Ninja as scripts/build does, but without the debug
-// information no check reads, and builds what its changes build, so that each change costs only
-// what it changes. Empty when all of it passed.
+// Copies the files, configures the copy and builds what its changes build, so that each change
+// costs only what it changes. Empty when all of it passed.
 QString TreeCopy::setUp()
 {
     if (!m_copy.isValid())
@@ -111,13 +115,9 @@ QString TreeCopy::setUp()
         if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(top + name, target))
             return QStringLiteral("%1 was not copied").arg(name);
     }
-    const BuildResult configured = run(
-        QStringLiteral(FINORA_CMAKE),
-        {QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build, QStringLiteral("-G"), QStringLiteral("Ninja"),
-         QStringLiteral("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"),
-         m_shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")});
-    if (!configured.passed)
-        return configured.output;
+    const QString fault = configure(m_shared);
+    if (!fault.isEmpty())
+        return fault;
     m_ninja = makeProgram(m_build);
     for (const QString &target : m_builtFirst) {
         const BuildResult built = build(target);
@@ -125,6 +125,35 @@ QString TreeCopy::setUp()
             return built.output;
     }
     return {};
+}
+
+// Configures the copy with Ninja as scripts/build does, but without the optimisation and debug
+// information no check reads. A static build names the -fPIC a shared one adds for its libraries
+// (Qt's own adds it to both), so that an object's command is the same in either and switching
+// compiles nothing. Empty when it passed.
+QString TreeCopy::configure(bool shared)
+{
+    m_configuredShared = shared;
+    const BuildResult configured = run(
+        QStringLiteral(FINORA_CMAKE),
+        {QStringLiteral("-S"), m_copy.path(), QStringLiteral("-B"), m_build, QStringLiteral("-G"), QStringLiteral("Ninja"),
+         shared ? QStringLiteral("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG")
+                : QStringLiteral("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG -fPIC"),
+         shared ? QStringLiteral("-DFINORA_SHARED_LIBS=ON") : QStringLiteral("-DFINORA_SHARED_LIBS=OFF")});
+    return configured.passed ? QString() : configured.output;
+}
+
+// Configures the copy for <job>'s kind of libraries and builds its target into <built>, when the
+// copy has the other kind. Empty when it passed or was not needed.
+QString TreeCopy::switchTo(const Job &job, BuildResult &built)
+{
+    if (job.shared == m_configuredShared)
+        return {};
+    const QString fault = configure(job.shared);
+    if (!fault.isEmpty())
+        return QStringLiteral("the copy was not configured again: %1").arg(fault);
+    built = build(job.target);
+    return built.passed ? QString() : QStringLiteral("the copy was not built after switching: %1").arg(built.output);
 }
 
 Tried TreeCopy::tryChange(const Job &job)
@@ -136,6 +165,9 @@ Tried TreeCopy::tryChange(const Job &job)
         tried.mishap = QStringLiteral("the copy was not set up: %1").arg(m_setUpFault);
         return tried;
     }
+    tried.mishap = switchTo(job, tried.switched);
+    if (!tried.mishap.isEmpty())
+        return tried;
     // Built clean before the edit, as a developer's tree is before a change.
     tried.before = build(job.target);
     tried.mishap = applyEdits(job.edits);

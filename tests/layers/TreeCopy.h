@@ -34,6 +34,8 @@ struct Tried
     // What kept the change from being tried: the copy not made, configured or built clean, or a
     // file not edited or restored.
     QString mishap;
+    // The build that switched the copy to the change's kind of libraries, when it had the other.
+    BuildResult switched;
     BuildResult before;
     BuildResult after;
     // The files this change and the one before it on the copy edited: the only ones whose
@@ -46,7 +48,8 @@ using Trial = std::shared_future<Tried>;
 // A copy of the source tree with a build folder of its own, configured once, its libraries static
 // or shared, and <builtFirst> built before any change. It tries the changes it is given one after
 // another, each undone before the next, on a thread of its own: copies work side by side, and a
-// change never reaches another copy.
+// change never reaches another copy. A change may ask for the other kind of libraries: the copy
+// is configured again for it and built, before the change, without compiling anything again.
 class TreeCopy
 {
 public:
@@ -56,17 +59,22 @@ public:
     QString path() const;
     // Builds <target>, makes the edits, builds <target> again and restores the files.
     Trial change(const QList<Edit> &edits, const QString &target);
+    // The same with the libraries <shared> or static, whichever the copy was made with.
+    Trial change(const QList<Edit> &edits, const QString &target, bool shared);
 
 private:
     struct Job
     {
         QList<Edit> edits;
         QString target;
+        bool shared = false;
         std::promise<Tried> done;
     };
 
     void work();
     QString setUp();
+    QString configure(bool shared);
+    QString switchTo(const Job &job, BuildResult &built);
     Tried tryChange(const Job &job);
     BuildResult build(const QString &target);
     BuildResult run(const QString &program, const QStringList &arguments);
@@ -80,6 +88,8 @@ private:
     QString m_build;
     QString m_ninja;
     QString m_setUpFault;
+    // The kind of libraries the build folder is configured for now; the worker's alone.
+    bool m_configuredShared = false;
     QStringList m_lastEdited;
 
     std::mutex m_mutex;

@@ -34,12 +34,12 @@ private slots:
 private:
     Trial windowChange(bool shared, const QList<Edit> &edits);
 
-    // Each configured once: the include and link checks of either build, and a window library
-    // built in either, so that the changes that only configure wait for no compiler.
+    // The include and link checks of either build, each configured once, and a window library
+    // compiled once and linked static or shared in turn, so that the changes that only configure
+    // wait for no compiler.
     std::unique_ptr<TreeCopy> m_static;
     std::unique_ptr<TreeCopy> m_shared;
-    std::unique_ptr<TreeCopy> m_staticWindow;
-    std::unique_ptr<TreeCopy> m_sharedWindow;
+    std::unique_ptr<TreeCopy> m_window;
 };
 
 namespace {
@@ -100,7 +100,8 @@ Trial checkedOn(TreeCopy &copy, const QList<Edit> &edits)
 }
 
 // What <tried>'s builds compiled or linked for no file it or the change before it edited: a
-// change costs the build of what it changed, never a library built again.
+// change costs the build of what it changed, never a library built again. Switching the copy to
+// the other kind of libraries links them all again, and compiles nothing more.
 QStringList workBeyond(const Tried &tried)
 {
     QStringList made;
@@ -112,9 +113,12 @@ QStringList workBeyond(const Tried &tried)
     static const QRegularExpression step(QStringLiteral("^\\[\\d+/\\d+\\] (Building|Linking) .*$"),
                                          QRegularExpression::MultilineOption);
     QStringList beyond;
-    for (const QString &output : {tried.before.output, tried.after.output})
-        for (auto it = step.globalMatch(output); it.hasNext();) {
-            const QString line = it.next().captured(0);
+    for (const BuildResult *built : {&tried.switched, &tried.before, &tried.after})
+        for (auto it = step.globalMatch(built->output); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString line = match.captured(0);
+            if (built == &tried.switched && match.captured(1) == QLatin1String("Linking"))
+                continue;
             if (std::none_of(made.cbegin(), made.cend(), [&line](const QString &end) { return line.endsWith(end); }))
                 beyond.append(line);
         }
@@ -162,22 +166,20 @@ void LayerFaultsTest::initTestCase()
     const QStringList window{QStringLiteral("finora_session")};
     m_static = std::make_unique<TreeCopy>(files, false, layers);
     m_shared = std::make_unique<TreeCopy>(files, true, layers);
-    m_staticWindow = std::make_unique<TreeCopy>(files, false, window);
-    m_sharedWindow = std::make_unique<TreeCopy>(files, true, window);
+    m_window = std::make_unique<TreeCopy>(files, false, window);
 }
 
 void LayerFaultsTest::cleanupTestCase()
 {
     m_static.reset();
     m_shared.reset();
-    m_staticWindow.reset();
-    m_sharedWindow.reset();
+    m_window.reset();
 }
 
 // A change to the window library finora_session, tried by building it static or shared.
 Trial LayerFaultsTest::windowChange(bool shared, const QList<Edit> &edits)
 {
-    return (shared ? m_sharedWindow : m_staticWindow)->change(edits, QStringLiteral("finora_session"));
+    return m_window->change(edits, QStringLiteral("finora_session"), shared);
 }
 
 void LayerFaultsTest::faultIsRefused_data()
