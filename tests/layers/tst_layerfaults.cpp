@@ -393,7 +393,13 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
                                                  "documents");
     QTest::newRow("SQLite's own API, static") << tried(false, engineCall) << engineRefusal;
     QTest::newRow("SQLite's own API, shared") << tried(true, engineCall) << engineRefusal;
-    // A definition of the window's own stands in for the program's or the engine's.
+    // A definition of the window's own stands in for the program's or the engine's. The shared
+    // rows stand together: the copy switches its libraries' kind for each run of them.
+    QTest::newRow("a window's own sqlite3_exec, shared")
+        << tried(true, QStringLiteral("extern \"C\" int sqlite3_exec(struct sqlite3 *, const char *, "
+                                      "int (*)(void *, int, char **, char **), void *, char **) { return 0; }"))
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session defines the database engine's "
+                          "sqlite3_exec(): a window leaves the database to its documents");
     QTest::newRow("a weak DBConnection() beside a sibling's call")
         << windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
                                  QStringLiteral("class Connection;\nstatic Connection *g_none;\n"
@@ -410,11 +416,6 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
                                  QStringLiteral("extern \"C\" int sqlite3_close(struct sqlite3 *);\n"
                                                 "int closeThroughTheSibling(struct sqlite3 *db) { return sqlite3_close(db); }")}})
         << QString(engineRefusal).replace(QStringLiteral("session/Utilities.cpp"), QStringLiteral("session/Presenter.cpp"));
-    QTest::newRow("a window's own sqlite3_exec, shared")
-        << tried(true, QStringLiteral("extern \"C\" int sqlite3_exec(struct sqlite3 *, const char *, "
-                                      "int (*)(void *, int, char **, char **), void *, char **) { return 0; }"))
-        << QStringLiteral("session/Utilities.cpp of the window library finora_session defines the database engine's "
-                          "sqlite3_exec(): a window leaves the database to its documents");
     QTest::newRow("ODBC's own API")
         << tried(false, QStringLiteral("extern \"C\" short SQLExecDirectW(void *, unsigned short *, int);\n"
                                        "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }"))
