@@ -46,4 +46,7 @@ set(CPACK_STRIP_FILES ON)
 # the SQL Server driver is loaded by unixODBC by its name, so no binary names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, tdsodbc")
+# Chinese text needs a Chinese font, Qt's own dialogs their translation; the log-off raises the
+# parent program's window through wmctrl.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n, wmctrl")
 include(CPack)
