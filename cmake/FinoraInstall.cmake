@@ -21,12 +21,13 @@ foreach(side 16 32 48 64 128 256)
           DESTINATION share/icons/hicolor/${side}x${side}/apps RENAME finora.png)
 endforeach()
 
-# Debian asks every package for its copyright and a compressed changelog.
-set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/debian/changelog)
-execute_process(COMMAND gzip -9 --no-name --stdout ${CMAKE_SOURCE_DIR}/resources/debian/changelog
-                OUTPUT_FILE ${changelog} COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${changelog} resources/debian/copyright DESTINATION share/doc/finora)
+# Debian asks every package for its copyright and a compressed changelog, compressed as it
+# installs: configuring reads no file of resources/.
+install(FILES resources/debian/copyright DESTINATION share/doc/finora)
+install(CODE "execute_process(
+  COMMAND gzip -9 --no-name --stdout \"${CMAKE_SOURCE_DIR}/resources/debian/changelog\"
+  OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/finora/changelog.gz\"
+  COMMAND_ERROR_IS_FATAL ANY)")
 
 # Installing and packing take what the build made (`scripts/build finora finora-config`),
 # without building the tests first.
