@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace ProgramFolder {
 
@@ -27,6 +28,14 @@ QString path()
 QString filePath(const QString &fileName)
 {
     return QDir(path()).filePath(fileName);
+}
+
+QString suppliedFilePath(const QString &fileName)
+{
+    const QString own = filePath(fileName);
+    if (QFileInfo::exists(own))
+        return own;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/finora/") + fileName);
 }
 
 void setOverride(const QString &folder)

@@ -427,7 +427,7 @@ void MDIForm1::listChildWindows(QMenu *menu)
 void MDIForm1::paintBackground()
 {
     const QSize size = m_mdiArea->viewport()->size();
-    const QImage picture(ProgramFolder::filePath(QStringLiteral("MDI.BMP")));
+    const QImage picture(ProgramFolder::suppliedFilePath(QStringLiteral("MDI.BMP")));
     if (picture.isNull() || size.isEmpty()) {
         m_mdiArea->setBackground(palette().brush(QPalette::Dark)); // the plain workspace colour
         return;

@@ -1,0 +1,53 @@
+# What an office's desk gets from `cmake --install` and `cpack -G DEB`: the two programs, the
+# libraries of src/ when they are shared, the schema files, the workspace picture, the desktop
+# entry and its icon. The voucher-interface simulator, the tests and the benches stay out.
+
+# The programs read their files from <prefix>/share/finora, found from <prefix>/bin
+# (base/ProgramFolder.cpp), and load shared libraries from a private folder named by their
+# RPATH, so nothing joins the system's library path.
+install(TARGETS finora finora-config RUNTIME DESTINATION bin)
+if(FINORA_SHARED_LIBS)
+  get_property(libraries GLOBAL PROPERTY finora_libraries)
+  install(TARGETS ${libraries} LIBRARY DESTINATION lib/finora)
+  set_target_properties(finora finora-config PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/finora")
+  set_target_properties(${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+
+install(FILES schema/mssql.sql schema/sqlite.sql schema/demo-data.sql DESTINATION share/finora/schema)
+install(FILES resources/MDI.BMP DESTINATION share/finora)
+install(FILES resources/finora.desktop DESTINATION share/applications)
+foreach(side 16 32 48 64 128 256)
+  install(FILES resources/icons/finora-${side}.png
+          DESTINATION share/icons/hicolor/${side}x${side}/apps RENAME finora.png)
+endforeach()
+
+# Debian asks every package for its copyright and a compressed changelog, compressed as it
+# installs: configuring reads no file of resources/.
+install(FILES resources/debian/copyright DESTINATION share/doc/finora)
+install(CODE "execute_process(
+  COMMAND gzip -9 --no-name --stdout \"${CMAKE_SOURCE_DIR}/resources/debian/changelog\"
+  OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/finora/changelog.gz\"
+  COMMAND_ERROR_IS_FATAL ANY)")
+
+# Installing and packing take what the build made (`scripts/build finora finora-config`),
+# without building the tests first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME finora)
+set(CPACK_PACKAGE_CONTACT "Finora maintainers <finora@example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "finance office client of a property-management company")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Cashiers, accountants and bill managers sign in under their posts and work on
+the company's shared SQL Server database: claims paid, vouchers printed and
+uploaded, bill books, payroll and sealing.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps reads the libraries each binary loads. The database drivers are plugins and
+# the SQL Server driver is loaded by unixODBC by its name, so no binary names them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, tdsodbc")
+# Chinese text needs a Chinese font, Qt's own dialogs their translation; the log-off raises the
+# parent program's window through wmctrl.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n, wmctrl")
+include(CPack)
