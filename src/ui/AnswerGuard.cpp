@@ -177,11 +177,16 @@ private:
     std::optional<Clock::time_point> m_readAt;
 };
 
-// A key that presses a button: Space as a click, Return on a default button. (A mnemonic's
-// repeats only put off the one click its button makes.)
+// A key that presses a button: Space as a click, Return on a default button, or its mnemonic. (A
+// mnemonic's repeats would put off the one click its button makes, unless the program takes them
+// only after that click, as a busy one does: then each would click again.)
 bool pressesButton(QObject *receiver, const QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !qobject_cast<QAbstractButton *>(receiver))
+    if (!qobject_cast<QAbstractButton *>(receiver))
+        return false;
+    if (event->type() == QEvent::Shortcut)
+        return true;
+    if (event->type() != QEvent::KeyPress)
         return false;
     switch (static_cast<const QKeyEvent *>(event)->key()) {
     case Qt::Key_Space:

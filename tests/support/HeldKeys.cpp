@@ -15,9 +15,10 @@ void sendAsX(QWidget *to, QEvent::Type type, const HeldKey &held, quint64 stamp)
     qApp->notify(to, &event);
 }
 
-quint64 holdOnTheFocus(const HeldKey &held, quint64 stamp)
+quint64 holdOnTheFocus(const HeldKey &held, quint64 stamp, int busyMs)
 {
     sendAsX(QApplication::focusWidget(), QEvent::KeyPress, held, stamp);
+    QTest::qWait(busyMs);
     stamp += kRepeatDelayMs;
     for (int repeated = 0; repeated < 1500; repeated += kRepeatMs, stamp += kRepeatMs) {
         sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp);

@@ -23,5 +23,6 @@ void sendAsX(QWidget *to, QEvent::Type type, const HeldKey &held, quint64 stamp)
 
 // `held` goes down at X's time `stamp` where the focus is, X repeats it there for 1.5 s as release
 // and press pairs of one time, which Qt does not flag as repeats, and it is let go; each event goes
-// where the focus is as it comes. Gives the time of the release.
-quint64 holdOnTheFocus(const HeldKey &held, quint64 stamp);
+// where the focus is as it comes. A program busy for `busyMs` after the press takes the repeats
+// only then. Gives the time of the release.
+quint64 holdOnTheFocus(const HeldKey &held, quint64 stamp, int busyMs = 0);

@@ -519,12 +519,16 @@ void tst_Dialogs::keyHeldOnAButtonPressesItOnce_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("focusMoves"); // the click gives the focus to 退出
-    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral(" ") << false;
-    QTest::newRow("Space, the focus moved") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral(" ") << true;
+    QTest::addColumn<int>("busyMs"); // the program takes the repeats only after the click
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral(" ") << false << 0;
+    QTest::newRow("Space, the focus moved") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << QStringLiteral(" ")
+                                            << true << 0;
     QTest::newRow("the mnemonic") << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::AltModifier) << QStringLiteral("p")
-                                  << false;
+                                  << false << 0;
     QTest::newRow("the mnemonic, the focus moved") << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::AltModifier)
-                                                   << QStringLiteral("p") << true;
+                                                   << QStringLiteral("p") << true << 0;
+    QTest::newRow("the mnemonic, repeats taken after its click")
+        << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::AltModifier) << QStringLiteral("p") << false << 300;
 }
 
 // A key held on a window's button, as X repeats it for 1.5 s in pairs Qt does not flag, clicks it
@@ -536,6 +540,7 @@ void tst_Dialogs::keyHeldOnAButtonPressesItOnce()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, text);
     QFETCH(bool, focusMoves);
+    QFETCH(int, busyMs);
     const HeldKey held{key, modifiers, text};
     QWidget window;
     auto *print = new QPushButton(QStringLiteral("清单打印(&P)"), &window);
@@ -552,7 +557,7 @@ void tst_Dialogs::keyHeldOnAButtonPressesItOnce()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     print->setFocus();
-    quint64 stamp = holdOnTheFocus(held, 1000000);
+    quint64 stamp = holdOnTheFocus(held, 1000000, busyMs);
     QTest::qWait(300); // a mnemonic's click comes a moment later, as the button shows itself pressed
     QCOMPARE(printed, 1);
     QCOMPARE(exited, 0);
