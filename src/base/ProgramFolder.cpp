@@ -4,7 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 namespace ProgramFolder {
 
@@ -30,12 +36,37 @@ QString filePath(const QString &fileName)
     return QDir(path()).filePath(fileName);
 }
 
-QString suppliedFilePath(const QString &fileName)
+namespace {
+
+// The bytes of the plain file at `path`, opened without following a link or waiting on a FIFO or
+// a device; none when something else stands there, it cannot be read, or it holds more than
+// `limit` bytes.
+std::optional<QByteArray> readPlainFile(const QString &path, qint64 limit)
 {
-    const QString own = filePath(fileName);
-    if (QFileInfo::exists(own))
-        return own;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/finora/") + fileName);
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return {};
+    std::optional<QByteArray> bytes;
+    struct stat status;
+    QFile reader;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= limit
+        && reader.open(file, QIODevice::ReadOnly)) {
+        const QByteArray read = reader.read(limit + 1);
+        if (read.size() <= limit)
+            bytes = read;
+    }
+    ::close(file);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray readSuppliedFile(const QString &fileName, qint64 limit)
+{
+    if (std::optional<QByteArray> own = readPlainFile(filePath(fileName), limit))
+        return *own;
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/finora/") + fileName;
+    return readPlainFile(QDir::cleanPath(installed), limit).value_or(QByteArray());
 }
 
 void setOverride(const QString &folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The folder of the program's own files: MDI.BMP, the payment files, the
@@ -9,9 +10,11 @@ namespace ProgramFolder {
 
 QString path();
 QString filePath(const QString &fileName);
-// A file that comes with the program (MDI.BMP): the folder's own copy if it holds one, else
-// the installed one, in share/finora beside the executable's bin folder.
-QString suppliedFilePath(const QString &fileName);
+// The bytes of a file that comes with the program (MDI.BMP): the folder's own copy if it holds
+// one as a plain file of at most `limit` bytes, else the installed one, in share/finora beside the
+// executable's bin folder; empty when neither is. A link, a FIFO or a folder at either name is
+// passed over, never followed or waited on.
+QByteArray readSuppliedFile(const QString &fileName, qint64 limit);
 
 // Test hook; an empty text drops the override.
 void setOverride(const QString &folder);

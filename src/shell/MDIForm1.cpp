@@ -32,6 +32,9 @@ MDIForm1 *g_instance = nullptr;
 
 const QString kHiddenCommand = QStringLiteral("封帐及解封");
 
+// Larger than any workspace picture a screen shows: a 4K picture in 32-bit colour is 33 MB.
+constexpr qint64 kBackgroundLimit = 64 * 1024 * 1024;
+
 using C = MDIForm1::Command;
 
 // A child whose first control is disabled takes no focus when it is activated. The main window
@@ -123,6 +126,7 @@ MDIForm1::MDIForm1()
 
     buildMenus();
     setGeometry(twipsToPixels(1920), twipsToPixels(2160), twipsToPixels(14865), twipsToPixels(9255));
+    m_background = QImage::fromData(ProgramFolder::readSuppliedFile(QStringLiteral("MDI.BMP"), kBackgroundLimit));
     paintBackground();
 }
 
@@ -427,12 +431,11 @@ void MDIForm1::listChildWindows(QMenu *menu)
 void MDIForm1::paintBackground()
 {
     const QSize size = m_mdiArea->viewport()->size();
-    const QImage picture(ProgramFolder::suppliedFilePath(QStringLiteral("MDI.BMP")));
-    if (picture.isNull() || size.isEmpty()) {
+    if (m_background.isNull() || size.isEmpty()) {
         m_mdiArea->setBackground(palette().brush(QPalette::Dark)); // the plain workspace colour
         return;
     }
-    m_mdiArea->setBackground(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    m_mdiArea->setBackground(QPixmap::fromImage(m_background.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)

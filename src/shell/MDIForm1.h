@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -78,6 +79,7 @@ private:
 
     QMdiArea *m_mdiArea;
     BannerPicture *m_banner;
+    QImage m_background; // MDI.BMP as read once, scaled to the workspace at each resize
     QList<QAction *> m_commands; // in control order
     QHash<QString, QPointer<QWidget>> m_windows;
     QList<QAction *> m_windowListActions;

@@ -1,5 +1,6 @@
-// A file that comes with the program is read from the program folder when it holds one, else
-// from where an installation puts it: <prefix>/share/finora beside <prefix>/bin.
+// A file that comes with the program is read from the program folder when it holds one as a plain
+// file, else from where an installation puts it: <prefix>/share/finora beside <prefix>/bin.
+// Whatever else stands at the name is passed over, never followed or waited on.
 #include "base/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class tst_ProgramFolder : public QObject
 {
     Q_OBJECT
@@ -15,22 +18,25 @@ class tst_ProgramFolder : public QObject
 private slots:
     void init();
     void cleanup();
-    void findsSuppliedFile_data();
-    void findsSuppliedFile();
+    void readsSuppliedFile_data();
+    void readsSuppliedFile();
 
 private:
     QTemporaryDir m_folder;
+    QTemporaryDir m_elsewhere;
     QString m_installedFolder;
     QString m_fileName;
 };
 
 namespace {
 
-void writeFile(const QString &path)
+const qint64 kLimit = 16;
+
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BM");
+    file.write(bytes);
 }
 
 } // namespace
@@ -38,6 +44,7 @@ void writeFile(const QString &path)
 void tst_ProgramFolder::init()
 {
     QVERIFY(m_folder.isValid());
+    QVERIFY(m_elsewhere.isValid());
     ProgramFolder::setOverride(m_folder.path());
     // The test's own executable stands for the installed one; its name keeps parallel runs apart.
     m_installedFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/finora"));
@@ -47,32 +54,54 @@ void tst_ProgramFolder::init()
 
 void tst_ProgramFolder::cleanup()
 {
-    QFile::remove(m_folder.filePath(m_fileName));
+    const QString own = m_folder.filePath(m_fileName);
+    QFile::remove(own);
+    QDir().rmdir(own);
     QFile::remove(m_installedFolder + u'/' + m_fileName);
+    QDir().rmdir(m_installedFolder);
+    QDir().rmdir(QFileInfo(m_installedFolder).path());
     ProgramFolder::setOverride({});
 }
 
-void tst_ProgramFolder::findsSuppliedFile_data()
+void tst_ProgramFolder::readsSuppliedFile_data()
 {
-    QTest::addColumn<bool>("inProgramFolder");
+    // What stands at the name in the program folder: nothing, a plain file, one past the limit, a
+    // FIFO, a link to a plain file elsewhere, a folder.
+    QTest::addColumn<QString>("own");
     QTest::addColumn<bool>("installed");
-    QTest::addColumn<bool>("fromProgramFolder");
-    QTest::newRow("installed alone") << false << true << false;
-    QTest::newRow("the program folder's own copy first") << true << true << true;
-    QTest::newRow("the program folder's alone") << true << false << true;
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("installed alone") << QString() << true << QByteArray("installed");
+    QTest::newRow("the program folder's own copy first") << QStringLiteral("file") << true << QByteArray("own");
+    QTest::newRow("the program folder's alone") << QStringLiteral("file") << false << QByteArray("own");
+    QTest::newRow("neither") << QString() << false << QByteArray();
+    QTest::newRow("the own copy past the limit") << QStringLiteral("large") << true << QByteArray("installed");
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << true << QByteArray("installed");
+    QTest::newRow("a FIFO, nothing installed") << QStringLiteral("fifo") << false << QByteArray();
+    QTest::newRow("a link to a file elsewhere") << QStringLiteral("link") << true << QByteArray("installed");
+    QTest::newRow("a folder") << QStringLiteral("folder") << true << QByteArray("installed");
 }
 
-void tst_ProgramFolder::findsSuppliedFile()
+void tst_ProgramFolder::readsSuppliedFile()
 {
-    QFETCH(bool, inProgramFolder);
+    QFETCH(QString, own);
     QFETCH(bool, installed);
-    QFETCH(bool, fromProgramFolder);
-    if (inProgramFolder)
-        writeFile(m_folder.filePath(m_fileName));
+    QFETCH(QByteArray, expected);
+    const QString ownPath = m_folder.filePath(m_fileName);
+    if (own == QLatin1String("file")) {
+        writeFile(ownPath, "own");
+    } else if (own == QLatin1String("large")) {
+        writeFile(ownPath, QByteArray(kLimit + 1, 'x'));
+    } else if (own == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(ownPath).constData(), 0600), 0);
+    } else if (own == QLatin1String("link")) {
+        writeFile(m_elsewhere.filePath(QStringLiteral("other.BMP")), "elsewhere");
+        QVERIFY(QFile::link(m_elsewhere.filePath(QStringLiteral("other.BMP")), ownPath));
+    } else if (own == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(ownPath));
+    }
     if (installed)
-        writeFile(m_installedFolder + u'/' + m_fileName);
-    const QString expected = fromProgramFolder ? m_folder.filePath(m_fileName) : m_installedFolder + u'/' + m_fileName;
-    QCOMPARE(ProgramFolder::suppliedFilePath(m_fileName), expected);
+        writeFile(m_installedFolder + u'/' + m_fileName, "installed");
+    QCOMPARE(ProgramFolder::readSuppliedFile(m_fileName, kLimit), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramFolder)
