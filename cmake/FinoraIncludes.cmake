@@ -13,6 +13,11 @@ string(ASCII 4 FINORA_CLOSE_BRACKET)
 string(ASCII 239 187 191 FINORA_BYTE_ORDER_MARK)
 string(ASCII 11 12 FINORA_VERTICAL_SPACE)
 
+# The database's headers no window reaches, as regular expressions: ours, named from src/, and the
+# engines' own, by their file names (Qt Sql's are refused by their module).
+set(FINORA_OUR_DATABASE_HEADER "^db/(Connection|Recordset)\\.h$")
+set(FINORA_ENGINE_HEADER "(sqlite3|sqlite3ext|sql|sqlext|sqltypes|sqlucode)\\.h")
+
 # The lines of <file> that begin a directive, as the preprocessor gets them, into <result>:
 # lines spliced at a backslash (blanks after it too, as GCC reads it), comments dropped (a
 # block comment over several lines joins them), strings kept whole so that nothing inside one
@@ -307,9 +312,9 @@ function(finora_refuse_database_in_window library fault_list)
           set(ours ${file_folder}/${header})
         endif()
         set(fault "")
-        if(ours MATCHES "^db/(Connection|Recordset)\\.h$")
+        if(ours MATCHES "${FINORA_OUR_DATABASE_HEADER}")
           set(fault ${ours})
-        elseif(NOT ours AND header MATCHES "^(QtSql(/.*)?|QSql[A-Za-z]*|qsql[a-z_]*\\.h|sqlite3(ext)?\\.h|sql\\.h|sqlext\\.h)$")
+        elseif(NOT ours AND header MATCHES "^(QtSql(/.*)?|QSql[A-Za-z]*|qsql[a-z_]*\\.h|${FINORA_ENGINE_HEADER})$")
           set(fault <${header}>)
         endif()
         if(fault)
