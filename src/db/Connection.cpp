@@ -4,6 +4,7 @@
 #include "DbFailureLog.h"
 #include "FailureKinds.h"
 #include "base/Money.h"
+#include "ServerRules.h"
 #include "SqlLog.h"
 #include "SqlTranslator.h"
 #include "SqliteFunctions.h"
@@ -212,6 +213,7 @@ void Connection::open()
 void Connection::close()
 {
     m_inTransaction = false;
+    m_unreadResult.reset(); // closing ends every result
     m_statements.clear();
     m_recent = {};
     *m_open = false;
@@ -296,8 +298,31 @@ void Connection::failToOpen(const QSqlError &error) const
     failLogged(e, kOpening);
 }
 
+void Connection::checkOneResult(const QString &tsql) const
+{
+    if (ServerRules::checked() && !m_unreadResult.expired()) {
+        throw ServerRules::Broken(QStringLiteral("\"%1\" runs while a result of the same connection is still unread: "
+                                                 "read it to its end or let it go first")
+                                      .arg(tsql)
+                                      .toStdString());
+    }
+}
+
+void Connection::checkReadSaid(const QString &tsql) const
+{
+    if (ServerRules::checked() && m_inTransaction && ServerRules::readsUnsaid(tsql)) {
+        throw ServerRules::Broken(QStringLiteral("\"%1\" reads inside a write transaction without saying how: "
+                                                 "WITH (UPDLOCK, HOLDLOCK) where it decides the write, "
+                                                 "/* informs */ where it does not")
+                                      .arg(tsql)
+                                      .toStdString());
+    }
+}
+
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)
 {
+    checkOneResult(tsql);
+    checkReadSaid(tsql);
     SqlLog::append(tsql);
     return runUnlogged(tsql, params);
 }
@@ -371,12 +396,16 @@ QSqlQuery Connection::prepared(const QString &tsql) const
 Recordset Connection::query(const QString &tsql, const QVariantList &params)
 {
     // The record set is read only while the connection is open, so `this` outlives its use.
-    return Recordset(run(tsql, params), m_open, [this, tsql](const QSqlError &error) { fail(error, tsql); });
+    auto unread = std::make_shared<bool>();
+    Recordset rows(run(tsql, params), m_open, [this, tsql](const QSqlError &error) { fail(error, tsql); }, unread);
+    m_unreadResult = unread;
+    return rows;
 }
 
 int Connection::execute(const QString &tsql, const QVariantList &params)
 {
     if (m_options.engine == Engine::Sqlite) {
+        checkOneResult(tsql);
         SqlLog::append(tsql);
         QVarLengthArray<const QVariant *, 16> values;
         for (const QVariant &p : params)
@@ -537,6 +566,7 @@ bool Connection::hasTable(const QString &name) const
 {
     if (!isOpen())
         throw DbError(-1, QStringLiteral("数据库连接没有打开"));
+    checkOneResult(QStringLiteral("catalogue of tables"));
     const QStringList tables = QSqlDatabase::database(m_name, false).tables(QSql::Tables);
     return tables.contains(name, Qt::CaseInsensitive);
 }
@@ -580,6 +610,7 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
         return QStringLiteral("SET NOCOUNT ON; %1; SELECT CAST(SCOPE_IDENTITY() AS bigint)").arg(insert);
     };
     if (m_options.engine == Engine::Sqlite) {
+        checkOneResult(insert);
         if (SqlLog::isOn())
             SqlLog::append(withIdentity());
         QVarLengthArray<const QVariant *, 16> values;
@@ -617,6 +648,7 @@ void Connection::beginTransaction()
 {
     if (m_inTransaction)
         throw DbError(-1, QStringLiteral("上一项数据库操作还没有结束，请稍后再试。"));
+    checkOneResult(QStringLiteral("BEGIN TRANSACTION"));
     SqlLog::append(QStringLiteral("BEGIN TRANSACTION"));
     m_beginning = true;
     const auto begun = qScopeGuard([this] {
@@ -659,6 +691,7 @@ void Connection::letWaitingWritersIn()
 
 void Connection::commit()
 {
+    checkOneResult(QStringLiteral("COMMIT TRANSACTION"));
     SqlLog::append(QStringLiteral("COMMIT TRANSACTION"));
     runTransactionStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
     m_inTransaction = false;

@@ -111,6 +111,11 @@ private:
     // The INSERT of these columns, built again only when the table or the columns change.
     const QString &insertStatement(const QString &table, const Columns &columns);
     QVariant bindable(const QVariant &value) const;
+    // Under the checked rules: refuses a statement while a record set of this connection has rows
+    // unread, which SQL Server's driver (no MARS) cannot serve, and, inside a transaction, a read of
+    // a table that says neither that it holds its rows nor that it only informs.
+    void checkOneResult(const QString &tsql) const;
+    void checkReadSaid(const QString &tsql) const;
     // The error of an engine's failure, of the kind its codes tell.
     DbError engineError(const QSqlError &error) const;
     // Writes the failure of this statement to the administrator's log, then throws it.
@@ -135,6 +140,8 @@ private:
     std::chrono::milliseconds m_busyTimeout = kBusyTimeout;
     std::chrono::steady_clock::time_point m_busySince;
     bool m_beginning = false;
+    // The record set whose rows are still unread, while there is one.
+    std::weak_ptr<void> m_unreadResult;
 
     struct Statement
     {

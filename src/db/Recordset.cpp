@@ -254,24 +254,37 @@ size_t slotOf(std::string_view bytes)
 
 } // namespace
 
-Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail)
+Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail,
+                     std::shared_ptr<void> unread)
     : m_query(std::move(query))
     , m_statement(engineStatement(*m_query))
     , m_record(m_query->record())
     , m_connectionOpen(std::move(connectionOpen))
     , m_fail(std::move(fail))
+    , m_unread(std::move(unread))
 {}
 
 bool Recordset::next()
 {
     if (!*m_connectionOpen)
         throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
-    if (m_statement)
-        return stepped();
+    if (m_statement) {
+        if (stepped())
+            return true;
+        m_unread.reset();
+        return false;
+    }
+    if (m_atEnd)
+        return false;
     if (m_query->next())
         return true;
-    if (m_query->lastError().isValid())
-        m_fail(m_query->lastError());
+    m_atEnd = true;
+    m_unread.reset();
+    const QSqlError error = m_query->lastError();
+    // The cursor closes here, not when the record set goes: the link is free for the next statement.
+    m_query->finish();
+    if (error.isValid())
+        m_fail(error);
     return false;
 }
 
@@ -292,6 +305,7 @@ bool Recordset::stepped()
         sqlite3_reset(m_statement);
         return false;
     }
+    m_unread.reset();
     // A generic failure names its cause only once the statement is reset.
     const int reset = sqlite3_reset(m_statement);
     if (result == SQLITE_ERROR || result == SQLITE_CONSTRAINT)

@@ -28,7 +28,10 @@ public:
 
     // `connectionOpen` turns false when the connection closes; reading on then fails. While the
     // record set lives, the connection runs this statement's text on a statement of its own.
-    Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail);
+    // `unread` is held until the last row has been read (or the record set goes): till then the
+    // connection serves no other statement, as SQL Server's driver cannot.
+    Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail,
+              std::shared_ptr<void> unread = {});
     Recordset(Recordset &&) = default;
     Recordset &operator=(Recordset &&) = default;
 
@@ -101,6 +104,7 @@ private:
     mutable std::vector<ColumnTexts> m_columnTexts;
     std::shared_ptr<const bool> m_connectionOpen;
     FailureHandler m_fail;
+    std::shared_ptr<void> m_unread;
 };
 
 // Reads a date value as either engine returns it, a text as the day and time it names; invalid for no day.

@@ -357,16 +357,18 @@ void tst_IssueDocument::confirmationWrites()
     QVERIFY(m_document->confirm(settle, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 3)).isDone());
     QVERIFY(m_document->issue().isEmpty());
     QVERIFY(!m_document->issuing());
-    Recordset record = DBConnection().query(QStringLiteral(
-        "SELECT [领用日期], [领用部门代号], [领用人代号], [领用数量], [领用票面金额合计], [领用时核销], [管理人ID] "
-        "FROM [票据领用记录]"));
-    QVERIFY(record.next());
-    QCOMPARE(record.dateTime(QStringLiteral("领用日期")).date(), QDate(2024, 5, 2));
-    QCOMPARE(record.text(1) + u'|' + record.text(2), QStringLiteral("02|1001"));
-    QCOMPARE(record.integer(QStringLiteral("领用数量")), books.size());
-    QCOMPARE(record.money(QStringLiteral("领用票面金额合计")), Money::fromInt(books.contains("A-1") ? 20 : 0));
-    QCOMPARE(record.truth(QStringLiteral("领用时核销")), settle);
-    QCOMPARE(record.integer(QStringLiteral("管理人ID")), 1);
+    {
+        Recordset record = DBConnection().query(QStringLiteral(
+            "SELECT [领用日期], [领用部门代号], [领用人代号], [领用数量], [领用票面金额合计], [领用时核销], [管理人ID] "
+            "FROM [票据领用记录]"));
+        QVERIFY(record.next());
+        QCOMPARE(record.dateTime(QStringLiteral("领用日期")).date(), QDate(2024, 5, 2));
+        QCOMPARE(record.text(1) + u'|' + record.text(2), QStringLiteral("02|1001"));
+        QCOMPARE(record.integer(QStringLiteral("领用数量")), books.size());
+        QCOMPARE(record.money(QStringLiteral("领用票面金额合计")), Money::fromInt(books.contains("A-1") ? 20 : 0));
+        QCOMPARE(record.truth(QStringLiteral("领用时核销")), settle);
+        QCOMPARE(record.integer(QStringLiteral("管理人ID")), 1);
+    }
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = '领用'"), QString::number(1 + books.size()));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单] WHERE [领用记录编号] = 'PL-00000001'"),
              QString::number(books.size()));

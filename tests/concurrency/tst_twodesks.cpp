@@ -1,3 +1,4 @@
+#include "billadmin/core/ManagerGroupDocument.h"
 #include "billadmin/core/TaxMachineDocument.h"
 #include "billissue/core/IssueDocument.h"
 #include "billissue/IssueFixture.h"
@@ -21,9 +22,11 @@
 #include "sealing/core/SealingDocument.h"
 #include "sealing/SealingFixture.h"
 #include "session/core/LoginRecord.h"
+#include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -41,6 +44,8 @@ private slots:
     void cleanupTestCase();
     void staleListWritesNothing_data();
     void staleListWritesNothing();
+    void decidingReadHoldsItsRows_data();
+    void decidingReadHoldsItsRows();
 
 private:
     std::unique_ptr<TestResponder> m_responder;
@@ -533,6 +538,34 @@ Act editDepartmentMapping(Connection &connection, Desk desk)
     return [document] { return document->save(QStringLiteral("1001")); };
 }
 
+// Bill manager groups: group 3 of no member, which manages no department yet.
+const QString kGroups = QStringLiteral(
+    "INSERT INTO [职能部门new] ([职能部门编号], [职能部门名称]) VALUES ('02', '物业一部');"
+    "INSERT INTO [票据管理人组] ([管理人ID], [名称]) VALUES (3, '空组');");
+
+Act removeGroup(Connection &connection, Desk)
+{
+    auto document = open<ManagerGroupDocument>(connection);
+    return [document] { return document->removeGroup(3); };
+}
+
+Act addGroupDepartment(Connection &connection, Desk)
+{
+    auto document = open<ManagerGroupDocument>(connection);
+    if (!document->loadChoices().isDone() || !document->listGroups().isDone() || !document->chooseGroup(0).isDone())
+        qFatal("the group is not listed");
+    using Entries = ManagerGroupTable::Entries;
+    document->pickEntry(Entries::Departments, -1, QStringLiteral("02"), document->departmentText(QStringLiteral("02")));
+    return [document] { return document->saveEntries(Entries::Departments); };
+}
+
+// Tax machines: M1 of 02, never started nor named by a book.
+Act removeMachine(Connection &connection, Desk)
+{
+    auto document = open<TaxMachineDocument>(connection);
+    return [document] { return document->remove(QStringLiteral("M1"), QDate(2024, 5, 1)); };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TwoDesks)
@@ -624,6 +657,51 @@ void tst_TwoDesks::staleListWritesNothing()
         QVERIFY2(b.message().wholeText().contains(write.refusal), qPrintable(b.message().wholeText()));
     }
     QCOMPARE(readBack(deskB, write.tables), afterA);
+}
+
+void tst_TwoDesks::decidingReadHoldsItsRows_data()
+{
+    QTest::addColumn<TwoDesks>("write");
+    QTest::addColumn<QString>("held");
+    const QString books = QStringLiteral("FROM [票据入库单] WITH (UPDLOCK, HOLDLOCK)");
+    const QString accountMappings = QStringLiteral("FROM [财务科目第三方软件对照表] WITH (UPDLOCK, HOLDLOCK)");
+    QTest::newRow("range change") << TwoDesks{kBills, changeRange} << books;
+    QTest::newRow("stock-in: the range before the book") << TwoDesks{kBills, stockIn} << books;
+    QTest::newRow("documents save") << TwoDesks{kDocuments, saveDocument} << "FROM [报销附件] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("account mapping: new mapping") << TwoDesks{kAccountMappings, addAccountMapping} << accountMappings;
+    QTest::newRow("account mapping: edit") << TwoDesks{kAccountMappings, renamePackageAccount} << accountMappings;
+    QTest::newRow("department mapping: edit")
+        << TwoDesks{kDepartmentMappings, editDepartmentMapping} << "FROM [财务部门第三方软件对照表] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("income decision again, from the query")
+        << TwoDesks{incomeFixture("[审批日期] = '2026-03-10 10:30:00', [审批同意] = 1, [用友对应科目] = '100201 工商银行'"),
+                    approveQueriedVoucher}
+        << "FROM [收入凭证] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("group removal") << TwoDesks{kGroups, removeGroup} << "FROM [票据管理人组] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("group departments") << TwoDesks{kGroups, addGroupDepartment}
+                                       << "FROM [票据管理人管理部门] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("tax machine removal") << TwoDesks{kMachines, removeMachine} << "FROM [票据税控机] WITH (UPDLOCK, HOLDLOCK)";
+}
+
+// On SQL Server a plain read holds nothing: a read a write is decided on holds its rows, from
+// inside the write's transaction and before the first write, so a second desk waits for the first.
+void tst_TwoDesks::decidingReadHoldsItsRows()
+{
+    QFETCH(TwoDesks, write);
+    QFETCH(QString, held);
+    TestDatabase db;
+    QVERIFY(db.exec(write.fixture));
+    Connection desk({Connection::Engine::Sqlite, {}, {}, {}, db.file()});
+    desk.open();
+    const Act act = write.list(desk, Desk::A);
+    Outcome outcome = Outcome::done();
+    const QString sent = statementsSentBy(db.folder(), [&] { outcome = act(); });
+    QVERIFY2(outcome.isDone(), qPrintable(outcome.message().text));
+    static const QRegularExpression firstWrite(QStringLiteral("^(?:SET NOCOUNT ON; )?(?:INSERT|UPDATE|DELETE)\\b"),
+                                               QRegularExpression::MultilineOption);
+    const qsizetype begin = sent.indexOf(QStringLiteral("BEGIN TRANSACTION"));
+    const qsizetype read = sent.indexOf(held, begin);
+    const qsizetype written = sent.indexOf(firstWrite, begin);
+    QVERIFY2(begin >= 0 && read > begin && written > read, qPrintable(sent));
 }
 
 QTEST_MAIN(tst_TwoDesks)

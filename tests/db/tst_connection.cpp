@@ -2,6 +2,7 @@
 #include "db/DbError.h"
 #include "db/DbFailureLog.h"
 #include "db/FailureKinds.h"
+#include "db/ServerRules.h"
 #include "base/Money.h"
 #include "support/LockHolder.h"
 #include "support/StatementLog.h"
@@ -79,6 +80,10 @@ private slots:
     void sameTextRunsWithNewValues();
     void sameTextRunsWhileItsRecordsetIsRead();
     void sameTextRunsAfterReopen();
+    void oneResultAtATime_data();
+    void oneResultAtATime();
+    void readInAWriteTransactionSaysHow_data();
+    void readInAWriteTransactionSaysHow();
     void failedStatementLeavesItsTextUsable();
     void readStatementHoldsNoLockOnceDone_data();
     void readStatementHoldsNoLockOnceDone();
@@ -196,7 +201,7 @@ void tst_Connection::secondWriterWaitsForTheFirst()
     other.commitAfter(1000);
     // Reads before it writes, as a confirmation does.
     Transaction transaction(*m_connection);
-    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录] /* informs */")).toInt(), 1);
     m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
     transaction.commit();
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 2);
@@ -429,8 +434,11 @@ void tst_Connection::sameTextRunsWithNewValues()
     QVERIFY(!m_connection->exists(byName, {QStringLiteral("丁")}));
 }
 
+// SQLite alone serves a statement while another's rows are unread: the rules are off here.
 void tst_Connection::sameTextRunsWhileItsRecordsetIsRead()
 {
+    ServerRules::setChecked(false);
+    const auto checkedAgain = qScopeGuard([] { ServerRules::setChecked(true); });
     for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
         m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), name}});
     const QString fromId = QStringLiteral("SELECT [名称] FROM [记录] WHERE [ID] >= ? ORDER BY [ID]");
@@ -457,6 +465,70 @@ void tst_Connection::sameTextRunsAfterReopen()
     QVERIFY_THROWS_EXCEPTION(DbError, m_connection->scalar(count, {QStringLiteral("甲")}));
     m_connection->open();
     QCOMPARE(m_connection->scalar(count, {QStringLiteral("甲")}).toInt(), 1);
+}
+
+void tst_Connection::oneResultAtATime_data()
+{
+    QTest::addColumn<QString>("statement");
+    for (const char *statement : {"query", "scalar", "execute", "insert", "begin", "catalogue"})
+        QTest::newRow(statement) << QString::fromLatin1(statement);
+}
+
+// SQL Server's driver serves one result at a time: nothing runs while a record set has rows unread.
+void tst_Connection::oneResultAtATime()
+{
+    QFETCH(QString, statement);
+    Connection &c = *m_connection;
+    const QString names = QStringLiteral("SELECT [名称] FROM [记录] ORDER BY [ID]");
+    const QHash<QString, std::function<void()>> runs = {
+        {QStringLiteral("query"), [&] { c.query(QStringLiteral("SELECT [ID] FROM [记录]")); }},
+        {QStringLiteral("scalar"), [&] { c.scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")); }},
+        {QStringLiteral("execute"), [&] { c.execute(QStringLiteral("UPDATE [记录] SET [标志] = 1")); }},
+        {QStringLiteral("insert"), [&] { c.insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("丙")}}); }},
+        {QStringLiteral("begin"), [&] { c.beginTransaction(); }},
+        {QStringLiteral("catalogue"), [&] { c.hasTable(QStringLiteral("记录")); }},
+    };
+    const std::function<void()> &run = runs[statement];
+    for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")})
+        c.insert(QStringLiteral("记录"), {{QStringLiteral("名称"), name}});
+    Recordset rs = c.query(names);
+    QVERIFY(rs.next());
+    QVERIFY_THROWS_EXCEPTION(ServerRules::Broken, run());
+    QVERIFY(rs.next());
+    QVERIFY(!rs.next());
+    run(); // read to its end, the result no longer holds the link
+    if (c.inTransaction())
+        c.rollback();
+    {
+        Recordset halfRead = c.query(names);
+        QVERIFY(halfRead.next());
+    }
+    run(); // nor once let go half read
+}
+
+void tst_Connection::readInAWriteTransactionSaysHow_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("plain") << "SELECT [名称] FROM [记录] WHERE [ID] = 1" << true;
+    QTest::newRow("common table expression") << "WITH t AS (SELECT [名称] FROM [记录]) SELECT [名称] FROM t" << true;
+    QTest::newRow("held") << "SELECT [名称] FROM [记录] WITH (UPDLOCK, HOLDLOCK) WHERE [ID] = 1" << false;
+    QTest::newRow("informs") << "SELECT [名称] FROM [记录] /* informs */ WHERE [ID] = 1" << false;
+    QTest::newRow("no table") << "SELECT GETDATE()" << false;
+}
+
+// On SQL Server a plain read holds nothing to the end of its transaction: whoever writes on what it
+// read says whether the read decides the write. SQLite's write lock would hide the race.
+void tst_Connection::readInAWriteTransactionSaysHow()
+{
+    QFETCH(QString, read);
+    QFETCH(bool, refused);
+    m_connection->scalar(read); // outside a transaction any read goes
+    Transaction transaction(*m_connection);
+    if (refused)
+        QVERIFY_THROWS_EXCEPTION(ServerRules::Broken, m_connection->scalar(read));
+    else
+        m_connection->scalar(read);
 }
 
 void tst_Connection::failedStatementLeavesItsTextUsable()

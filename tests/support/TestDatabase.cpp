@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "db/DbFailureLog.h"
+#include "db/ServerRules.h"
 #include "base/ProgramFolder.h"
 #include "base/Settings.h"
 #include "session/core/DbConnection.h"
@@ -69,6 +70,8 @@ QString templateFile(bool withDemoData)
 TestDatabase::TestDatabase(bool withDemoData)
 {
     m_file = m_dir.filePath(QStringLiteral("test.sqlite"));
+    // Every test's connections refuse what an office's SQL Server would.
+    ServerRules::setChecked(true);
     Settings::useFolder(m_dir.filePath(QStringLiteral("settings")));
     ProgramFolder::setOverride(m_dir.path());
     DbFailureLog::useFile(m_dir.filePath(QStringLiteral("database-errors.log")));

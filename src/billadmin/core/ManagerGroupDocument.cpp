@@ -108,6 +108,7 @@ Outcome ManagerGroupDocument::removeGroup(int managerId)
 {
     return outcomeOf([&] {
         Transaction transaction(m_connection);
+        ManagerGroupTable::holdGroup(m_connection, managerId);
         // Only the members the window lists stand in the way; the ended ones go with the group.
         if (ManagerGroupTable::hasOpenMembers(m_connection, managerId))
             return Outcome::refused(QStringLiteral("该组还有票据管理人，请先删除组内人员"));
@@ -190,7 +191,11 @@ Outcome ManagerGroupDocument::saveMember(const Flags &flags)
     std::copy(flags.begin(), flags.end(), member.flags);
     return outcomeOf([&] {
         if (m_memberMode == Mode::New) {
+            Transaction transaction(m_connection);
+            if (!ManagerGroupTable::holdGroup(m_connection, chosenGroup()))
+                return Outcome::refused(QStringLiteral("票据管理组已被其他用户修改或删除，没有保存，请刷新后重新选择"));
             member.id = ManagerGroupTable::addMember(m_connection, chosenGroup(), member);
+            transaction.commit();
             m_members.append(member);
         } else {
             if (ManagerGroupTable::saveMember(m_connection, m_asRead, member) != 1)
@@ -270,6 +275,7 @@ Outcome ManagerGroupDocument::saveEntries(Entries kind)
     Rows<GroupEntry> &rows = m_entries[index(kind)];
     const Outcome saved = outcomeOf([&] {
         Transaction transaction(m_connection);
+        ManagerGroupTable::holdEntries(m_connection, kind, group);
         ManagerGroupTable::saveEntries(m_connection, kind, group, rows);
         // Asked after the writes, so that a department another desk added meanwhile counts too.
         const std::optional<QString> repeated =

@@ -77,9 +77,17 @@ int renameGroup(Connection &connection, int managerId, const QString &listedName
                               {name, managerId, listedName});
 }
 
+bool holdGroup(Connection &connection, int managerId)
+{
+    return connection.exists(
+        QStringLiteral("SELECT [管理人ID] FROM [票据管理人组] WITH (UPDLOCK, HOLDLOCK) WHERE [管理人ID] = ?"), {managerId});
+}
+
 bool hasOpenMembers(Connection &connection, int managerId)
 {
-    return connection.exists(kMembers + kOpenOfGroup, {managerId});
+    QString held = kMembers;
+    held.replace(QStringLiteral("FROM [票据管理人员] "), QStringLiteral("FROM [票据管理人员] WITH (UPDLOCK, HOLDLOCK) "));
+    return connection.exists(held + kOpenOfGroup, {managerId});
 }
 
 void removeGroup(Connection &connection, int managerId)
@@ -179,10 +187,17 @@ void saveEntries(Connection &connection, Entries kind, int managerId, const QLis
     }
 }
 
+void holdEntries(Connection &connection, Entries kind, int managerId)
+{
+    connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WITH (UPDLOCK, HOLDLOCK) WHERE [管理人ID] = ?").arg(tableOf(kind)),
+                      {managerId});
+}
+
 std::optional<QString> repeatedEntry(Connection &connection, Entries kind, int managerId)
 {
     const QVariant code = connection.scalar(
-        QStringLiteral("SELECT TOP 1 [%2] FROM [%1] WHERE [管理人ID] = ? GROUP BY [%2] HAVING COUNT(*) > 1")
+        QStringLiteral("SELECT TOP 1 [%2] FROM [%1] WITH (UPDLOCK, HOLDLOCK) WHERE [管理人ID] = ? GROUP BY [%2] "
+                       "HAVING COUNT(*) > 1")
             .arg(tableOf(kind), columnOf(kind)),
         {managerId});
     return code.isNull() ? std::nullopt : std::optional<QString>(code.toString());

@@ -53,7 +53,10 @@ int addGroup(Connection &connection, const QString &name);
 // Renames the group if it still bears `listedName`; returns the rows changed (0 when another
 // desk renamed or removed it).
 int renameGroup(Connection &connection, int managerId, const QString &listedName, const QString &name);
-// Whether the group has members that `members` lists.
+// Whether the group is there, holding its row to the end of the transaction: a member added and
+// the group deleted wait for each other, in that order on both paths.
+bool holdGroup(Connection &connection, int managerId);
+// Whether the group has members that `members` lists; holds them, and the gap for a new one.
 bool hasOpenMembers(Connection &connection, int managerId);
 // Deletes the group with its departments, types and remaining member rows.
 void removeGroup(Connection &connection, int managerId);
@@ -72,6 +75,9 @@ void removeMember(Connection &connection, int id);
 QList<GroupEntry> entries(Connection &connection, Entries kind, int managerId);
 // Updates the stored rows and adds the new ones.
 void saveEntries(Connection &connection, Entries kind, int managerId, const QList<GroupEntry> &rows);
+// Holds the group's rows of this kind, and the gap for new ones, to the end of the transaction:
+// two desks saving the same group's rows save one after the other.
+void holdEntries(Connection &connection, Entries kind, int managerId);
 // A code the group's rows hold more than once, or none.
 std::optional<QString> repeatedEntry(Connection &connection, Entries kind, int managerId);
 void removeEntry(Connection &connection, Entries kind, int id);

@@ -32,7 +32,8 @@ QList<TaxMachine> list(Connection &connection, bool withStopped)
 
 std::optional<TaxMachine> find(Connection &connection, const QString &number)
 {
-    Recordset r = connection.query(kSelect + QStringLiteral(" WHERE [票据税控机].[税控机编号] = ?"), {number});
+    // A change decided on it repeats what it relies on in its own condition.
+    Recordset r = connection.query(kSelect + QStringLiteral(" /* informs */ WHERE [票据税控机].[税控机编号] = ?"), {number});
     if (!r.next())
         return std::nullopt;
     return read(r);
@@ -80,14 +81,16 @@ void change(Connection &connection, const TaxMachine &m)
 
 bool inUseOn(Connection &connection, const QString &number, const QDate &day)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据税控机] WHERE [税控机编号] = ? AND [启用日期] IS NOT NULL "
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据税控机] WITH (UPDLOCK, HOLDLOCK) WHERE [税控机编号] = ? "
+                                            "AND [启用日期] IS NOT NULL "
                                             "AND [启用日期] <= ? AND ([终止日期] IS NULL OR [终止日期] > ?)"),
                              {number, day, day});
 }
 
 bool namedByBook(Connection &connection, const QString &number)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [税控机编号] = ?"), {number});
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WITH (UPDLOCK, HOLDLOCK) WHERE [税控机编号] = ?"),
+                             {number});
 }
 
 int remove(Connection &connection, const QString &number)

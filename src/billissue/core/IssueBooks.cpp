@@ -110,7 +110,7 @@ std::optional<IssueHolder> holderOfBook(Connection &connection, int managerId, c
 bool recordExists(Connection &connection, const QString &number)
 {
     return connection.exists(
-        QStringLiteral("SELECT 1 FROM [票据领用记录] WHERE [票据领用记录编号] = ?"), {number});
+        QStringLiteral("SELECT 1 FROM [票据领用记录] /* informs */ WHERE [票据领用记录编号] = ?"), {number});
 }
 
 std::optional<QString> write(Connection &connection, const IssueRecordEntry &entry, const QDate &today)

@@ -43,18 +43,35 @@ BillBook fromRecord(const Recordset &r)
 
 bool exists(Connection &connection, const QString &number)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number});
+    // The unique index on the number stands behind the insert this tells in advance.
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [票据入库单] /* informs */ WHERE [入库单编号] = ?"),
+                             {number});
 }
 
-std::optional<BillBook> find(Connection &connection, const QString &number)
+namespace {
+
+std::optional<BillBook> findRead(Connection &connection, const QString &number, QLatin1StringView hint)
 {
     Recordset r = connection.query(
         QStringLiteral("SELECT [ID], [管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
-                       "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] WHERE [入库单编号] = ?"),
+                       "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] %1 WHERE [入库单编号] = ?")
+            .arg(hint),
         {number});
     if (!r.next())
         return std::nullopt;
     return fromRecord(r);
+}
+
+} // namespace
+
+std::optional<BillBook> find(Connection &connection, const QString &number)
+{
+    return findRead(connection, number, QLatin1StringView("/* informs */"));
+}
+
+std::optional<BillBook> findToChange(Connection &connection, const QString &number)
+{
+    return findRead(connection, number, QLatin1StringView("WITH (UPDLOCK, HOLDLOCK)"));
 }
 
 int insert(Connection &connection, const BillBook &book)
@@ -141,7 +158,8 @@ QString rangeHeldText(const QString &start, const QString &end, const QString &h
 bool isUntouched(Connection &connection, const QString &bookNumber)
 {
     return connection.exists(
-        QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ? AND ") + kUntouched, {bookNumber});
+        QStringLiteral("SELECT [ID] FROM [票据入库单] WITH (UPDLOCK, HOLDLOCK) WHERE [入库单编号] = ? AND ") + kUntouched,
+        {bookNumber});
 }
 
 bool removeIfUnused(Connection &connection, const QString &bookNumber)

@@ -41,6 +41,9 @@ BillBook fromRecord(const Recordset &r);
 
 bool exists(Connection &connection, const QString &number);
 std::optional<BillBook> find(Connection &connection, const QString &number);
+// The book, held to the end of the transaction: another desk's change of it waits, so a change
+// decided on what was read here overwrites nothing unseen.
+std::optional<BillBook> findToChange(Connection &connection, const QString &number);
 // Inserts the book row; returns its ID. A number already taken fails on the unique index.
 int insert(Connection &connection, const BillBook &book);
 // Writes the header columns a stock-in may change; returns the rows changed.

@@ -106,16 +106,19 @@ Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, Bil
     BillBook book = bookOf(entry, copies);
     const auto write = [&] {
         Transaction transaction(connection);
-        if (entry.autoNumber) {
-            insertGenerated(connection, book, year);
-        } else {
+        if (!entry.autoNumber) {
             book.number = entry.number;
             if (BillBooks::exists(connection, book.number))
                 return numberTaken(book.number);
-            book.id = BillBooks::insert(connection, book);
         }
+        // The range is held before the book is written, as the batch does: two desks stocking
+        // books of one type then wait for each other in turn instead of in a circle.
         if (const auto holder = BillBooks::holderOfRange(connection, book.typeCode, book.start, book.end, book.number))
             return rangeHeld(book, *holder);
+        if (entry.autoNumber)
+            insertGenerated(connection, book, year);
+        else
+            book.id = BillBooks::insert(connection, book);
         BillBooks::insertBills(connection, book.number, book.start, bills, int(entry.start.size()),
                                amountOf(entry.type));
         transaction.commit();
@@ -133,7 +136,7 @@ Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &
         return *refusal;
     return outcomeOf([&] {
         Transaction transaction(connection);
-        const auto stored = BillBooks::find(connection, entry.number);
+        const auto stored = BillBooks::findToChange(connection, entry.number);
         if (!stored)
             return Outcome::refused(QStringLiteral("票据本") + entry.number + QStringLiteral("已经不存在"));
         BillBook book = bookOf(entry, copies);

@@ -276,7 +276,7 @@ std::optional<IssuedBook> issuedAfter(Connection &connection, const QList<HeldBo
         params << day.addDays(1);
         Recordset rows = connection.query(
             QStringLiteral("SELECT TOP 1 [票据领用清单].[入库单编号], [票据领用记录].[领用日期] "
-                           "FROM [票据领用清单] INNER JOIN [票据领用记录] "
+                           "FROM [票据领用清单] /* informs */ INNER JOIN [票据领用记录] "
                            "ON [票据领用记录].[票据领用记录编号] = [票据领用清单].[领用记录编号] "
                            "WHERE [票据领用清单].[ID] IN (%1) AND [票据领用记录].[领用日期] >= ? "
                            "ORDER BY [票据领用清单].[入库单编号]")

@@ -29,7 +29,7 @@ QList<Account> ofCategory(Connection &connection, const QString &category)
 
 QList<Account> all(Connection &connection)
 {
-    return read(connection, kColumns + QStringLiteral("ORDER BY [科目类别], LEN([用友科目代号]), [用友科目代号]"));
+    return read(connection, kColumns + QStringLiteral("/* informs */ ORDER BY [科目类别], LEN([用友科目代号]), [用友科目代号]"));
 }
 
 bool exists(Connection &connection, const QString &code, const QString &name)

@@ -18,7 +18,8 @@ RecordNumber nextRecordNumber(Connection &connection, const RecordNumbering &n)
     const QVariant max = connection.scalar(lockedMaxQuery(u'[' + n.serialColumn + u']', n.table) + where, n.scopeParams);
     RecordNumber next;
     next.serial = max.isNull() ? 1 : max.toInt() + 1;
-    const QString taken = QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] = ?").arg(n.numberColumn, n.table);
+    // Read under the lock the MAX above took: it tells, the lock decides.
+    const QString taken = QStringLiteral("SELECT [%1] FROM [%2] /* informs */ WHERE [%1] = ?").arg(n.numberColumn, n.table);
     for (;;) {
         next.number = formatRecordNumber(n.prefix, next.serial, n.width);
         if (!connection.exists(taken, {next.number}))

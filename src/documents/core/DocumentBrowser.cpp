@@ -163,7 +163,7 @@ Outcome DocumentBrowser::save(const DocumentFields &typed, const SaveStamp &stam
             const qint64 id = shown.id;
             Transaction transaction(m_connection);
             // Another desk may have changed or deleted the document since it was listed here.
-            const std::optional<SupportingDocument> before = SupportingDocuments::documentById(m_connection, id);
+            const std::optional<SupportingDocument> before = SupportingDocuments::documentToChange(m_connection, id);
             if (before && *before != shown)
                 return Outcome::refused(QStringLiteral("这份附件已被其他用户修改，本次修改没有保存，请重新打开后再修改。"),
                                         Dialogs::Icon::Information, QStringLiteral("提示"));

@@ -80,12 +80,26 @@ QList<SupportingDocument> documentsOf(Connection &connection, qint64 lineId)
     return documents;
 }
 
-std::optional<SupportingDocument> documentById(Connection &connection, qint64 id)
+namespace {
+
+std::optional<SupportingDocument> documentRead(Connection &connection, qint64 id, QLatin1StringView hint)
 {
-    Recordset rs = connection.query(kSelect + QStringLiteral("WHERE [id] = ?"), {id});
+    Recordset rs = connection.query(kSelect + hint + QStringLiteral("WHERE [id] = ?"), {id});
     if (!rs.next())
         return std::nullopt;
     return documentOf(rs);
+}
+
+} // namespace
+
+std::optional<SupportingDocument> documentById(Connection &connection, qint64 id)
+{
+    return documentRead(connection, id, {});
+}
+
+std::optional<SupportingDocument> documentToChange(Connection &connection, qint64 id)
+{
+    return documentRead(connection, id, QLatin1StringView("WITH (UPDLOCK, HOLDLOCK) "));
 }
 
 qint64 insertDocument(Connection &connection, qint64 lineId, const DocumentFields &fields, const SaveStamp &stamp)

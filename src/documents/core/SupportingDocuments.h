@@ -65,6 +65,8 @@ namespace SupportingDocuments {
 // The documents of a claim line, by id. Throws DbError.
 QList<SupportingDocument> documentsOf(Connection &connection, qint64 lineId);
 std::optional<SupportingDocument> documentById(Connection &connection, qint64 id);
+// The same, held to the end of the transaction: an edit is decided on what it reads.
+std::optional<SupportingDocument> documentToChange(Connection &connection, qint64 id);
 // Stores the typed fields (the purchase order number is not the window's to change); returns the new id.
 qint64 insertDocument(Connection &connection, qint64 lineId, const DocumentFields &fields, const SaveStamp &stamp);
 // Stores the fields that differ from those `shown`, so that what the user left alone keeps its stored

@@ -206,7 +206,7 @@ QList<Line> printedLines(Connection &connection, int id)
 
 std::optional<QString> voucherNumber(Connection &connection, int id)
 {
-    Recordset rs = connection.query(QStringLiteral("SELECT [凭证编号] FROM [收入凭证] WHERE [ID] = ?"), {id});
+    Recordset rs = connection.query(QStringLiteral("SELECT [凭证编号] FROM [收入凭证] /* informs */ WHERE [ID] = ?"), {id});
     if (!rs.next())
         return std::nullopt;
     return rs.text(0);
@@ -214,7 +214,9 @@ std::optional<QString> voucherNumber(Connection &connection, int id)
 
 std::optional<Decision> decisionOf(Connection &connection, int id)
 {
-    Recordset rs = connection.query(QStringLiteral("SELECT [审批日期], [审批同意] FROM [收入凭证] WHERE [ID] = ?"), {id});
+    // Held to the end of the transaction: a decision changed from the query is decided on it.
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT [审批日期], [审批同意] FROM [收入凭证] WITH (UPDLOCK, HOLDLOCK) WHERE [ID] = ?"), {id});
     if (!rs.next())
         return std::nullopt;
     return Decision{rs.dateTime(0), optionalTruth(rs, 1)};

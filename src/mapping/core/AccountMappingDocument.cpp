@@ -272,7 +272,7 @@ bool AccountMappingDocument::changedElsewhere()
         return row.packageName != account.name || row.packageParent != account.parent;
     };
     const QList<AccountMapping> rows =
-        AccountMappingTable::ofPackageAccount(m_connection, m_package, m_department->code, m_packageAccount.code);
+        AccountMappingTable::ofPackageAccountToChange(m_connection, m_package, m_department->code, m_packageAccount.code);
     return std::any_of(rows.cbegin(), rows.cend(), [&](const AccountMapping &row) {
         return differs(row, m_loadedPackageAccount) && differs(row, m_packageAccount);
     });

@@ -47,6 +47,15 @@ QList<AccountMapping> ofPackageAccount(Connection &connection, const QString &pa
         {package, departmentCode, packageCode}));
 }
 
+QList<AccountMapping> ofPackageAccountToChange(Connection &connection, const QString &package,
+                                               const QString &departmentCode, const QString &packageCode)
+{
+    return readAll(connection.query(kColumns
+                                        + QStringLiteral("WITH (UPDLOCK, HOLDLOCK) WHERE [第三方软件名称] = ? "
+                                                         "AND [MIS部门代号] = ? AND [第三方科目代号] = ? ORDER BY [ID]"),
+                                    {package, departmentCode, packageCode}));
+}
+
 QList<AccountMapping> currentOfDepartment(Connection &connection, const QString &package,
                                           const QString &departmentCode)
 {
@@ -58,8 +67,9 @@ QList<AccountMapping> currentOfDepartment(Connection &connection, const QString 
 bool hasMapping(Connection &connection, const QString &package, const QString &departmentCode,
                 const QString &packageCode, const QString &accountCode)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [财务科目第三方软件对照表] WHERE [第三方软件名称] = ? "
-                                            "AND [MIS部门代号] = ? AND [第三方科目代号] = ? AND [科目代号] = ?"),
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [财务科目第三方软件对照表] WITH (UPDLOCK, HOLDLOCK) "
+                                            "WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [第三方科目代号] = ? "
+                                            "AND [科目代号] = ?"),
                              {package, departmentCode, packageCode, accountCode});
 }
 
@@ -74,8 +84,8 @@ bool hasPackageAccount(Connection &connection, const QString &package, const QSt
 bool hasAccount(Connection &connection, const QString &package, const QString &departmentCode,
                 const QString &accountCode)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [财务科目第三方软件对照表] WHERE [第三方软件名称] = ? "
-                                            "AND [MIS部门代号] = ? AND [科目代号] = ?"),
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [财务科目第三方软件对照表] WITH (UPDLOCK, HOLDLOCK) "
+                                            "WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [科目代号] = ?"),
                              {package, departmentCode, accountCode});
 }
 

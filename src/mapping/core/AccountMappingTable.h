@@ -35,11 +35,15 @@ std::optional<AccountMapping> ofAccount(Connection &connection, const QString &p
 // Every row of one package account, ended or not: one per system account mapped to it.
 QList<AccountMapping> ofPackageAccount(Connection &connection, const QString &package, const QString &departmentCode,
                                        const QString &packageCode);
+// The same, held to the end of the transaction: a rename is decided on what they hold.
+QList<AccountMapping> ofPackageAccountToChange(Connection &connection, const QString &package,
+                                               const QString &departmentCode, const QString &packageCode);
 // The current rows of a department, as the copy takes them.
 QList<AccountMapping> currentOfDepartment(Connection &connection, const QString &package,
                                           const QString &departmentCode);
 
-// Duplicate checks, ended rows included.
+// Duplicate checks, ended rows included. They hold what they read (and the gap where a row
+// would go) to the end of the transaction, so another desk cannot add the row meanwhile.
 bool hasMapping(Connection &connection, const QString &package, const QString &departmentCode,
                 const QString &packageCode, const QString &accountCode);
 bool hasPackageAccount(Connection &connection, const QString &package, const QString &departmentCode,

@@ -35,7 +35,7 @@ QVariant trimmedOrNull(const QString &text)
 
 std::optional<DepartmentMapping> first(Connection &connection, const QString &package, const QString &departmentCode)
 {
-    return firstOf(connection.query(kColumns + QStringLiteral("WHERE [第三方软件名称] = ? AND [MIS部门代号] = ?"),
+    return firstOf(connection.query(kColumns + QStringLiteral("/* informs */ WHERE [第三方软件名称] = ? AND [MIS部门代号] = ?"),
                                     {package, departmentCode}));
 }
 
@@ -64,8 +64,9 @@ QList<DepartmentMapping> ofPackageDepartment(Connection &connection, const QStri
                                              const QString &packageDepartmentCode)
 {
     QList<DepartmentMapping> rows;
+    // Held: a change is decided on what these rows hold.
     Recordset rs = connection.query(
-        kColumns + QStringLiteral("WHERE [第三方软件名称] = ? AND [对应部门代号] = ?"),
+        kColumns + QStringLiteral("WITH (UPDLOCK, HOLDLOCK) WHERE [第三方软件名称] = ? AND [对应部门代号] = ?"),
         {package, packageDepartmentCode});
     while (rs.next())
         rows.append(read(rs));
@@ -87,7 +88,8 @@ QList<CodeAndName> packageDepartments(Connection &connection, const QString &pac
 bool exists(Connection &connection, const QString &package, const QString &departmentCode,
             const QString &packageDepartmentCode)
 {
-    return connection.exists(QStringLiteral("SELECT [第三方软件名称] FROM [财务部门第三方软件对照表] "
+    // Holds the gap where the row would go, so another desk cannot add it meanwhile.
+    return connection.exists(QStringLiteral("SELECT [第三方软件名称] FROM [财务部门第三方软件对照表] WITH (UPDLOCK, HOLDLOCK) "
                                             "WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [对应部门代号] = ?"),
                              {package, departmentCode, packageDepartmentCode});
 }

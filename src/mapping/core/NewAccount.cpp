@@ -25,7 +25,9 @@ void insertChartRow(Connection &connection, const AccountMapping &mapping, const
 
 bool chartHolds(Connection &connection, const QString &accountCode)
 {
-    return connection.exists(QStringLiteral("SELECT [ID] FROM [财务科目] WHERE [科目代号] = ?"), {accountCode});
+    // Holds the gap where the account would go, so another desk cannot add it meanwhile.
+    return connection.exists(QStringLiteral("SELECT [ID] FROM [财务科目] WITH (UPDLOCK, HOLDLOCK) WHERE [科目代号] = ?"),
+                             {accountCode});
 }
 
 bool save(Connection &connection, const AccountMapping &mapping, const RowStamp &stamp)

@@ -123,7 +123,7 @@ void insertSlip(Connection &db, const PaymentOrder &order, const RecordNumber &s
 QString whyNotPayable(Connection &db, qint64 claimId)
 {
     Recordset claim = db.query(QStringLiteral("SELECT [作废日期], [财务支付确认日期], [报销支付单编号], [出纳退回] "
-                                              "FROM [报销单表] WHERE [报销单ID] = ?"),
+                                              "FROM [报销单表] /* informs */ WHERE [报销单ID] = ?"),
                                {claimId});
     if (!claim.next())
         return QStringLiteral("已不存在");

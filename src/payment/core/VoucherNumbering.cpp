@@ -46,7 +46,7 @@ QString numberClaim(Connection &db, qint64 claimId, const QDate &today)
                                    {next.number, next.serial, claimId});
     if (changed == 1)
         return next.number;
-    Recordset claim = db.query(QStringLiteral("SELECT [报销单编号], [凭证编号] FROM [报销单表] WHERE [报销单ID] = ?"),
+    Recordset claim = db.query(QStringLiteral("SELECT [报销单编号], [凭证编号] FROM [报销单表] /* informs */ WHERE [报销单ID] = ?"),
                                {claimId});
     const bool listed = claim.next();
     if (listed && !claim.text(1).isEmpty())

@@ -29,10 +29,11 @@ QString goneUpload(const QString &table = {})
     return QStringLiteral("(%1[上传标识] IS NULL OR %1[认领时间] < DATEADD(MINUTE, ?, GETDATE()))").arg(prefix);
 }
 
-// The record's row as `r`, with its uploader as `e`; takes the record's key.
+// The record's row as `r`, with its uploader as `e`; takes the record's key. Its reads inform: the
+// claims' unique index, not what they read, keeps two uploads from one record.
 QString rowOf(const Record &record)
 {
-    return QStringLiteral("%1 r LEFT JOIN [员工档案] e ON e.[工号] = r.[上传人] WHERE r.[%2] = ?")
+    return QStringLiteral("%1 r /* informs */ LEFT JOIN [员工档案] e ON e.[工号] = r.[上传人] WHERE r.[%2] = ?")
         .arg(record.isClaim ? QStringLiteral("[报销单表]") : QStringLiteral("[收入凭证]"),
              record.isClaim ? QStringLiteral("报销单ID") : QStringLiteral("ID"));
 }
@@ -121,7 +122,7 @@ void freeLeftClaims(Connection &connection)
 QList<Record> heldByGoneUpload(Connection &connection, const QList<Record> &records, const QString &userId)
 {
     QSet<std::pair<QString, int>> held;
-    Recordset rs = connection.query(QStringLiteral("SELECT [凭证种类], [凭证ID] FROM [凭证上传认领] "
+    Recordset rs = connection.query(QStringLiteral("SELECT [凭证种类], [凭证ID] FROM [凭证上传认领] /* informs */ "
                                                    "WHERE [认领人] = ? AND [结果未知] = 1 AND %1")
                                         .arg(goneUpload()),
                                     {userId, -kClaimLifeMinutes});
@@ -151,7 +152,7 @@ QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines
     QHash<std::pair<QString, int>, Held> holders;
     // Another user's after an unknown outcome; the user's own while another window's upload runs.
     Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名], c.[结果未知] "
-                                                   "FROM [凭证上传认领] c LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
+                                                   "FROM [凭证上传认领] c /* informs */ LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
                                                    "WHERE (c.[结果未知] = 1 AND c.[认领人] <> ? AND %1) "
                                                    "OR (c.[认领人] = ? AND NOT %1 AND c.[上传标识] <> ISNULL(?, ''))")
                                         .arg(goneUpload(QStringLiteral("c"))),
@@ -184,7 +185,7 @@ QList<Holding> holdings(Connection &connection, const QList<Record> &records)
             holding.holder = personOf(stamp, 0);
         } else {
             Recordset rs = connection.query(QStringLiteral("SELECT c.[认领人], e.[姓名], c.[结果未知], "
-                                                           "CASE WHEN %1 THEN 0 ELSE 1 END FROM [凭证上传认领] c "
+                                                           "CASE WHEN %1 THEN 0 ELSE 1 END FROM [凭证上传认领] c /* informs */ "
                                                            "LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
                                                            "WHERE c.[凭证种类] = ? AND c.[凭证ID] = ?")
                                                 .arg(goneUpload(QStringLiteral("c"))),

@@ -113,14 +113,17 @@ Outcome loadFirst(Connection &connection, VoucherLayout &layout)
     if (!connection.hasTable(QStringLiteral("凭证自定义格式")))
         return Outcome::refused(QStringLiteral("数据库中【凭证自定义格式】表没有建立!\n请先创建凭证自定义格式的相关数据表!"),
                                 Dialogs::Icon::Information, QStringLiteral("系统提示"));
-    Recordset rs = connection.query(
-        QStringLiteral("SELECT TOP 1 [ID], [格式代号], [格式名称], [高], [宽] FROM [凭证自定义格式] ORDER BY [ID]"));
-    if (!rs.next())
-        return Outcome::refused(QStringLiteral("您还没有设置凭证自定义格式!\n请先进行凭证自定义格式设置!"),
-                                Dialogs::Icon::Information, QStringLiteral("系统提示"));
-    layout.id = rs.integer(0);
-    layout.height = number(rs, 3);
-    layout.width = number(rs, 4);
+    {
+        // Read whole before the parts are asked for: the server serves one result at a time.
+        Recordset rs = connection.query(
+            QStringLiteral("SELECT TOP 1 [ID], [格式代号], [格式名称], [高], [宽] FROM [凭证自定义格式] ORDER BY [ID]"));
+        if (!rs.next())
+            return Outcome::refused(QStringLiteral("您还没有设置凭证自定义格式!\n请先进行凭证自定义格式设置!"),
+                                    Dialogs::Icon::Information, QStringLiteral("系统提示"));
+        layout.id = rs.integer(0);
+        layout.height = number(rs, 3);
+        layout.width = number(rs, 4);
+    }
     loadLines(connection, layout);
     loadTexts(connection, layout);
     loadFields(connection, layout);
