@@ -1,6 +1,8 @@
 // Writes the client's settings: the demo set-up and an administrator's super-user account.
 //   finora-config set Section/Key [value]          per-user setting
-//   finora-config set-system Section/Key [value]   system-wide setting (administrator)
+//   finora-config set-system [--group G] Section/Key [value]
+//                                                  system-wide setting (administrator); with a group
+//                                                  the file is readable by its owner and G alone
 //   finora-config hash-password                    reads a password on stdin, prints its salted hash
 // Without a value the value is read from standard input. A secret (a password or a hash) is
 // taken only from there: on the command line it would show in the process list and the shell's history.
@@ -18,18 +20,37 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: finora-config set|set-system Section/Key [value] | hash-password\n"
+    QTextStream(stderr) << "usage: finora-config set Section/Key [value]\n"
+                           "       finora-config set-system [--group GROUP] Section/Key [value]\n"
+                           "       finora-config hash-password\n"
                            "  without a value, the value is read from standard input;\n"
-                           "  a password or hash (DBConfig/PWD, ...Password..., ...Hash...) only from there\n";
+                           "  a password or hash (DBConfig/PWD, ...Password..., ...Hash...) only from there;\n"
+                           "  the system-wide file holds one only when readable by root and GROUP alone\n";
     return 2;
 }
 
-// `path` normalised: "DBConfig//PWD" names the same setting as "DBConfig/PWD".
-bool isSecret(const QString &path)
+// Why a system-wide value was not saved, and what to do instead.
+QString refusal(Settings::SystemWrite written, const QString &path, const QString &group)
 {
-    return path.section(u'/', -1).compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-           || path.contains(QLatin1String("password"), Qt::CaseInsensitive)
-           || path.contains(QLatin1String("hash"), Qt::CaseInsensitive);
+    switch (written) {
+    case Settings::SystemWrite::SecretNeedsGroup: {
+        QString text = Settings::systemFile() + QStringLiteral(" would hold a password or hash that every account can read.\n"
+                                                              "  Name the group of the accounts that run the program: "
+                                                              "sudo finora-config set-system --group GROUP ")
+                       + path + QStringLiteral("\n  (the file becomes readable by root and that group alone)");
+        // The super-user's keys are read from the system-wide file alone.
+        if (!path.startsWith(QLatin1String("Finora/SuperUser"), Qt::CaseInsensitive))
+            text += QStringLiteral(",\n  or set it for each user in his own file: finora-config set ") + path;
+        return text;
+    }
+    case Settings::SystemWrite::NoSuchGroup:
+        return QStringLiteral("there is no group %1: make it (groupadd %1) and add the accounts that run the "
+                              "program to it (usermod -aG %1 ACCOUNT)")
+            .arg(group);
+    default:
+        return Settings::systemFolder()
+               + QStringLiteral(" could not be written (is the disk full, or the file not yours to write?)");
+    }
 }
 
 // One line of standard input, not echoed when typed at a terminal.
@@ -55,28 +76,40 @@ QString readSecretLine()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() == 1 && args[0] == QLatin1String("hash-password")) {
         QTextStream(stdout) << SignIn::hashPassword(readSecretLine()) << '\n';
         return 0;
     }
     const bool systemWide = args.value(0) == QLatin1String("set-system");
+    QString group;
+    if (systemWide && args.value(1) == QLatin1String("--group")) {
+        group = args.value(2);
+        if (group.isEmpty())
+            return usage();
+        args.remove(1, 2);
+    }
     const QString path = Settings::normalisedPath(args.value(1));
     if ((args.size() != 2 && args.size() != 3) || (!systemWide && args[0] != QLatin1String("set"))
         || !path.contains(u'/'))
         return usage();
     const QString section = path.section(u'/', 0, 0);
     const QString key = path.section(u'/', 1);
-    if (args.size() == 3 && isSecret(path)) {
+    if (args.size() == 3 && Settings::isSecret(path)) {
         QTextStream(stderr) << "finora-config: " << args[1]
                             << " is a secret: leave the value out and type it on standard input\n";
         return usage();
     }
     const QString value = args.size() == 3 ? args[2] : readSecretLine();
-    const bool stored = systemWide ? Settings::setSystemValue(section, key, value) : Settings::setValue(section, key, value);
-    if (!stored) {
-        QTextStream(stderr) << "finora-config: " << path << " was not saved: "
-                            << (systemWide ? Settings::systemFolder() : Settings::userFile())
+    if (systemWide) {
+        const Settings::SystemWrite written = Settings::setSystemValue(section, key, value, group);
+        if (written == Settings::SystemWrite::Saved)
+            return 0;
+        QTextStream(stderr) << "finora-config: " << path << " was not saved: " << refusal(written, path, group) << '\n';
+        return 1;
+    }
+    if (!Settings::setValue(section, key, value)) {
+        QTextStream(stderr) << "finora-config: " << path << " was not saved: " << Settings::userFile()
                             << " could not be written (is the disk full, or the file not yours to write?)\n";
         return 1;
     }

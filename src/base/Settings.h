@@ -22,12 +22,29 @@ QString userFile();
 // "Section/Key" as the store reads it: repeated slashes made one, leading and trailing ones dropped.
 QString normalisedPath(const QString &path);
 
+// A password or a hash ("Section/Key", normalised): never given on a command line, and never kept
+// in a file every account can read.
+bool isSecret(const QString &path);
+
 // The system-wide file is the fixed /etc/xdg/Corvanta2011/Corvanta2011.ini: no
 // environment variable (XDG_CONFIG_DIRS) can put another in its place.
 QString systemValue(const QString &section, const QString &key);
 bool systemContains(const QString &section, const QString &key);
-// False, and nothing changed, as setValue().
-bool setSystemValue(const QString &section, const QString &key, const QString &value);
+
+enum class SystemWrite {
+    Saved,
+    SecretNeedsGroup, // the file would hold a secret that every account could read
+    NoSuchGroup,
+    NotWritten,       // the folder or the disk did not take it
+};
+// Writes the system-wide file whole (a temporary file, then a rename), nothing changed unless Saved.
+// With a group the file becomes the writer's and that group's, mode 0640; without one a file found
+// so keeps its group and mode, and any other is mode 0644 and may hold no secret.
+SystemWrite setSystemValue(const QString &section, const QString &key, const QString &value,
+                           const QString &group = {});
+// False when the system-wide file is there but this account may not read it.
+bool canReadSystemFile();
+QString systemFile();
 // The folder of the system-wide files (the registry's too).
 QString systemFolder();
 

@@ -331,7 +331,7 @@ void tst_ManagerGroups::staleEditIsRefused_data()
     QTest::newRow("group renamed") << false << "UPDATE [票据管理人组] SET [名称] = '甲组' WHERE [管理人ID] = 2;" << group
                                    << "SELECT [名称] FROM [票据管理人组] WHERE [管理人ID] = 2";
     QTest::newRow("group removed") << false << "DELETE FROM [票据管理人组] WHERE [管理人ID] = 2;" << group
-                                   << "SELECT COUNT(*) FROM [票据管理人组] WHERE [名称] = '新名称'";
+                                   << "SELECT COUNT(*) FROM [票据管理人组] WHERE [名称] = N'新名称'";
     QTest::newRow("member changed") << true << "UPDATE [票据管理人员] SET [核销] = 1 WHERE [管理人ID] = 2;" << member
                                     << "SELECT [核销] FROM [票据管理人员] WHERE [管理人ID] = 2 AND [岗位] = 'P003'";
     QTest::newRow("member removed") << true << "DELETE FROM [票据管理人员] WHERE [管理人ID] = 2;" << member

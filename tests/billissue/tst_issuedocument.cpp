@@ -369,7 +369,7 @@ void tst_IssueDocument::confirmationWrites()
         QCOMPARE(record.truth(QStringLiteral("领用时核销")), settle);
         QCOMPARE(record.integer(QStringLiteral("管理人ID")), 1);
     }
-    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = '领用'"), QString::number(1 + books.size()));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = N'领用'"), QString::number(1 + books.size()));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单] WHERE [领用记录编号] = 'PL-00000001'"),
              QString::number(books.size()));
     Recordset settled = DBConnection().query(

@@ -192,7 +192,7 @@ void tst_WriteOff::voidingKeepsHistory()
     QCOMPARE(text(QStringLiteral("SELECT CONCAT([作废原因], ' ', CONVERT(varchar(8), [作废日期], 112), ' ', "
                                  "CONVERT(varchar(8), [核销日期], 112)) FROM [票据] WHERE [入库单编号] = 'B1' AND [票据编号] = '5'")),
              QStringLiteral("填写错误 20260105 20260301"));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'B1' AND [作废原因] = '核销时作废' "
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'B1' AND [作废原因] = N'核销时作废' "
                                   "AND [核销人] = '1001'")),
              5); // 3 blank, 2 unpaid
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] = 'B1' AND [核销日期] IS NULL")), 0);
@@ -295,8 +295,8 @@ void tst_WriteOff::failureHalfWayLeavesNothing()
     QCOMPARE(failed.kind(), Outcome::Kind::Failed);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销记录]")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销]")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL OR [作废原因] = '核销时作废'")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = '在库'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL OR [作废原因] = N'核销时作废'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = N'在库'")), 0);
     QCOMPARE(m_document->markedCount(), 2);
     m_db->exec(QStringLiteral("DROP TRIGGER [stop];"));
     QVERIFY(m_document->writeOff(kDay, {true, true, true}, {}, QStringLiteral("1001")).isDone());

@@ -373,13 +373,13 @@ void tst_Connection::engineFailureIsOfItsKind_data()
     QTest::addColumn<QString>("shown");
     const QString taken = QStringLiteral("该编号已被其他用户使用，请重试。");
     const QString failed = QStringLiteral("数据库操作失败，请稍后再试或与系统管理员联系。");
-    QTest::newRow("unique index") << "INSERT INTO [记录] ([名称]) VALUES ('甲')" << false << DbError::Kind::Duplicate
+    QTest::newRow("unique index") << "INSERT INTO [记录] ([名称]) VALUES (N'甲')" << false << DbError::Kind::Duplicate
                                   << taken;
     QTest::newRow("unique index, through the driver")
-        << "INSERT INTO [记录] ([名称]) VALUES ('甲')" << true << DbError::Kind::Duplicate << taken;
-    QTest::newRow("primary key") << "INSERT INTO [记录] ([ID], [名称]) VALUES (1, '乙')" << false
+        << "INSERT INTO [记录] ([名称]) VALUES (N'甲')" << true << DbError::Kind::Duplicate << taken;
+    QTest::newRow("primary key") << "INSERT INTO [记录] ([ID], [名称]) VALUES (1, N'乙')" << false
                                  << DbError::Kind::Duplicate << taken;
-    QTest::newRow("other constraint") << "INSERT INTO [记录] ([名称], [标志]) VALUES ('乙', -1)" << false
+    QTest::newRow("other constraint") << "INSERT INTO [记录] ([名称], [标志]) VALUES (N'乙', -1)" << false
                                       << DbError::Kind::Failure << failed;
     // Good T-SQL that SQLite cannot parse.
     QTest::newRow("syntax") << "SELECT [名称] FROM [记录] FOR XML PATH('')" << true << DbError::Kind::Failure << failed;

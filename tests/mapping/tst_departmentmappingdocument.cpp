@@ -310,7 +310,7 @@ void tst_DepartmentMappingDocument::editChangesEveryRowOfTheLoadedPackageDepartm
     d->edit(typed(fields));
     QVERIFY(d->save(kUserId).isDone());
     QCOMPARE(rows("SELECT [MIS部门代号], [对应部门代号], [对应部门名称], [dealerid], [银行科目代号], [CzyDH] "
-                  "FROM [财务部门第三方软件对照表] WHERE [第三方软件名称] = '博科财务' ORDER BY [MIS部门代号]"),
+                  "FROM [财务部门第三方软件对照表] WHERE [第三方软件名称] = N'博科财务' ORDER BY [MIS部门代号]"),
              (QStringList{"0203|05|物业一部门|<null>|100209|1002", "0204|05|物业一部门|<null>|100209|1002",
                           "0205|07|三部|<null>|<null>|9000"}));
     QVERIFY(d->loadPackageDepartments().isDone());
@@ -351,7 +351,7 @@ void tst_DepartmentMappingDocument::deletion()
     QVERIFY(d->chooseSystemDepartment({"0203", "物业一部"}).isDone());
     QVERIFY(d->checkDeletion().isDone() && d->packageDepartmentShown());
     QVERIFY(d->deleteShown().isDone());
-    QCOMPARE(rows("SELECT [MIS部门代号] FROM [财务部门第三方软件对照表] WHERE [第三方软件名称] = '博科财务' ORDER BY [MIS部门代号]"),
+    QCOMPARE(rows("SELECT [MIS部门代号] FROM [财务部门第三方软件对照表] WHERE [第三方软件名称] = N'博科财务' ORDER BY [MIS部门代号]"),
              (QStringList{"0204", "0205"}));
     QCOMPARE(typedFields(d->form()), QStringList(8));
     QVERIFY(d->form().departmentCode.isEmpty());

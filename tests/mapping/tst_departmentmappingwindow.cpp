@@ -399,7 +399,7 @@ void tst_DepartmentMappingWindow::deletion()
     m_responder->answers.enqueue(Dialogs::Answer(answer));
     button(w, "Command4")->click();
     QCOMPARE(m_responder->texts(), messages);
-    QCOMPARE(rows("SELECT [MIS部门代号] FROM [财务部门第三方软件对照表] WHERE [第三方软件名称] = '博科财务' ORDER BY [MIS部门代号]"),
+    QCOMPARE(rows("SELECT [MIS部门代号] FROM [财务部门第三方软件对照表] WHERE [第三方软件名称] = N'博科财务' ORDER BY [MIS部门代号]"),
              left);
     if (messages.size() > 1) {
         QCOMPARE(m_responder->messages.first().buttons, Dialogs::Buttons::YesNo);

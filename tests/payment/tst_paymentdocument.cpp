@@ -124,7 +124,7 @@ void tst_PaymentDocument::cashierReturn()
     QCOMPARE(idsOf(page.claims), (returned ? QList<qint64>{1, 3} : QList<qint64>{1, 2, 3}));
     QCOMPARE(page.runningTotal.toString(2), returned ? QStringLiteral("100.00") : QStringLiteral("112.50"));
     QCOMPARE(page.unpaidTotal.value_or(Money()).toString(2), returned ? QStringLiteral("107.00") : QStringLiteral("119.50"));
-    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳] = '张敏'")).toInt(),
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳] = N'张敏'")).toInt(),
              returned ? 1 : 0);
     if (returned) {
         QCOMPARE(page.chosenClaim, qint64(0));

@@ -389,7 +389,7 @@ void tst_BonusPayout::windowPaysByCard()
     QCOMPARE(m_responder->texts(),
              QStringList{"有员工的银行卡信息未保存，是否要保存这些银行卡信息，以便今后不必再输入？"});
     QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置] WHERE [员工编号] = '1003'"), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录] WHERE [支付方式] = '银行卡'"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金出纳记录] WHERE [支付方式] = N'银行卡'"), 1);
     QCOMPARE(control<QTreeWidget>(window, "TreeView1")->topLevelItemCount(), 1);
     QCOMPARE(grid(window, 1)->rows(), 1);
     QVERIFY(!button(window, 3)->isEnabled());

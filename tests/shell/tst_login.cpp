@@ -9,6 +9,7 @@
 #include "support/Controls.h"
 #include "support/Gestures.h"
 #include "support/LockHolder.h"
+#include "support/SecretsGroup.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -361,7 +362,8 @@ void tst_Login::superUser()
     if (!name.isEmpty())
         Settings::setSystemValue(section, QStringLiteral("SuperUserName"), name);
     if (!hashOf.isEmpty())
-        Settings::setSystemValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(hashOf));
+        Settings::setSystemValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(hashOf),
+                                 secretsGroup());
     // A user's own settings cannot make anyone super-user.
     Settings::setValue(section, QStringLiteral("SuperUserName"), typedName);
     Settings::setValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(typedPassword));

@@ -8,6 +8,7 @@
 #include "base/Settings.h"
 #include "ui/Twips.h"
 #include "support/Controls.h"
+#include "support/SecretsGroup.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
@@ -462,7 +463,8 @@ void tst_MainWindow::reloginAppliesTheNewRights()
     QFETCH(QString, oneDisabled);
     const QString section = QString::fromLatin1(Settings::kOwnSection);
     Settings::setSystemValue(section, QStringLiteral("SuperUserName"), QStringLiteral("admin"));
-    Settings::setSystemValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(QStringLiteral("123456")));
+    Settings::setSystemValue(section, QStringLiteral("SuperUserPasswordHash"), SignIn::hashPassword(QStringLiteral("123456")),
+                             secretsGroup());
     LoginRecord.LoginPostCode = QStringLiteral("P001");
     MDIForm1::showAfterLogin();
     MDIForm1 *window = MDIForm1::existing();

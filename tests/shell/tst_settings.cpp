@@ -1,7 +1,10 @@
 #include "base/Settings.h"
 #include "shell/ApplicationSetup.h"
+#include "shell/ConnectDB.h"
 #include "shell/core/SignIn.h"
 #include "support/FileSizeLimit.h"
+#include "support/SecretsGroup.h"
+#include "support/TestResponder.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Where the settings are read from and how the user's file is kept.
 class tst_Settings : public QObject
@@ -26,6 +32,10 @@ private slots:
     void secretNeverFromTheCommandLine();
     void settingTheDiskCannotTakeIsNotKept_data();
     void settingTheDiskCannotTakeIsNotKept();
+    void systemSecretOnlyForAGroup_data();
+    void systemSecretOnlyForAGroup();
+    void systemFileReadByItsGroupAlone_data();
+    void systemFileReadByItsGroupAlone();
 
 private:
     QTemporaryDir m_dir;
@@ -46,6 +56,53 @@ QFile::Permissions othersMay(const QString &file)
 {
     return QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
+
+gid_t groupId(const QString &name)
+{
+    const struct group *found = getgrnam(name.toLocal8Bit().constData());
+    return found ? found->gr_gid : gid_t(-1);
+}
+
+void writeFile(const QString &file, const QByteArray &bytes, mode_t mode)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QCOMPARE(chmod(QFile::encodeName(file).constData(), mode), 0);
+}
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// While it lives the process reads files as the account nobody with `group` as its only group.
+// Root's real id stays, so the destructor may take root's back.
+class ReadingAsNobody
+{
+public:
+    explicit ReadingAsNobody(gid_t group)
+    {
+        m_groups.resize(getgroups(0, nullptr));
+        getgroups(int(m_groups.size()), m_groups.data());
+        const struct passwd *nobody = getpwnam("nobody");
+        m_ok = nobody && setgroups(0, nullptr) == 0 && setegid(group) == 0 && seteuid(nobody->pw_uid) == 0;
+    }
+    ~ReadingAsNobody()
+    {
+        seteuid(0);
+        setegid(0);
+        setgroups(m_groups.size(), m_groups.data());
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    std::vector<gid_t> m_groups;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -187,6 +244,112 @@ void tst_Settings::settingTheDiskCannotTakeIsNotKept()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(Settings::value(section, key), QStringLiteral("星河"));
+}
+
+void tst_Settings::systemSecretOnlyForAGroup_data()
+{
+    QTest::addColumn<QByteArray>("found"); // the file before, mode 0644; empty: none
+    QTest::addColumn<bool>("foundForGroup"); // the file before, holding a password, made for the group
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("group"); // "*": the test's group
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("mode"); // of the file after a write
+    using W = Settings::SystemWrite;
+    const QByteArray server("[DBConfig]\nSvr=old\n");
+    const QByteArray password("[DBConfig]\nPWD=old\n");
+    const QString pwd = QStringLiteral("DBConfig/PWD");
+    const QString svr = QStringLiteral("DBConfig/Svr");
+    QTest::newRow("password, no group") << QByteArray() << false << pwd << "" << int(W::SecretNeedsGroup) << 0;
+    QTest::newRow("super-user hash, no group")
+        << QByteArray() << false << "Finora/SuperUserPasswordHash" << "" << int(W::SecretNeedsGroup) << 0;
+    QTest::newRow("password, a group") << QByteArray() << false << pwd << "*" << int(W::Saved) << 0640;
+    QTest::newRow("server, no group") << QByteArray() << false << svr << "" << int(W::Saved) << 0644;
+    QTest::newRow("password into an open file") << server << false << pwd << "" << int(W::SecretNeedsGroup) << 0;
+    QTest::newRow("password into an open file, a group") << server << false << pwd << "*" << int(W::Saved) << 0640;
+    // An older program's file, open to everyone with a password in it.
+    QTest::newRow("server into an open file with a password")
+        << password << false << svr << "" << int(W::SecretNeedsGroup) << 0;
+    QTest::newRow("server into the group's file") << QByteArray() << true << svr << "" << int(W::Saved) << 0640;
+    QTest::newRow("password into the group's file") << QByteArray() << true << pwd << "" << int(W::Saved) << 0640;
+    QTest::newRow("no such group") << QByteArray() << false << pwd << "finora-no-such-group" << int(W::NoSuchGroup) << 0;
+}
+
+// A secret is kept system-wide only in a file of its owner and one group; a refused write leaves
+// the file as it was and no temporary file beside it.
+void tst_Settings::systemSecretOnlyForAGroup()
+{
+    QFETCH(QByteArray, found);
+    QFETCH(bool, foundForGroup);
+    QFETCH(QString, path);
+    QFETCH(QString, group);
+    QFETCH(int, written);
+    QFETCH(int, mode);
+    const QString testGroup = secretsGroup();
+    QVERIFY(!testGroup.isEmpty());
+    if (group == QLatin1String("*"))
+        group = testGroup;
+    Settings::useFolder(m_dir.filePath(QStringLiteral("system-%1").arg(QTest::currentDataTag())));
+    const QString file = Settings::systemFile();
+    if (!found.isEmpty())
+        writeFile(file, found, 0644);
+    if (foundForGroup)
+        QCOMPARE(Settings::setSystemValue(QStringLiteral("DBConfig"), QStringLiteral("PWD"), QStringLiteral("old"), testGroup),
+                 Settings::SystemWrite::Saved);
+    const QByteArray before = bytesOf(file);
+    const QString section = path.section(u'/', 0, 0);
+    const QString key = path.section(u'/', 1);
+
+    QCOMPARE(int(Settings::setSystemValue(section, key, QStringLiteral("new"), group)), written);
+
+    QCOMPARE(QDir(Settings::systemFolder()).entryList(QDir::Files),
+             QFile::exists(file) ? QStringList{QFileInfo(file).fileName()} : QStringList());
+    if (written != int(Settings::SystemWrite::Saved)) {
+        QCOMPARE(bytesOf(file), before);
+        return;
+    }
+    QCOMPARE(Settings::systemValue(section, key), QStringLiteral("new"));
+    struct stat after{};
+    QCOMPARE(stat(QFile::encodeName(file).constData(), &after), 0);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    if (mode == 0640)
+        QCOMPARE(after.st_gid, groupId(testGroup));
+}
+
+void tst_Settings::systemFileReadByItsGroupAlone_data()
+{
+    QTest::addColumn<bool>("inGroup");
+    QTest::newRow("in the group") << true;
+    QTest::newRow("outside the group") << false;
+}
+
+// An account of the group reads the password; any other is told what to ask for, and nothing else.
+void tst_Settings::systemFileReadByItsGroupAlone()
+{
+    QFETCH(bool, inGroup);
+    if (geteuid() != 0)
+        QSKIP("reading as another account needs root");
+    const QString group = secretsGroup();
+    QCOMPARE(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    Settings::useFolder(m_dir.filePath(QStringLiteral("read-%1").arg(QTest::currentDataTag())));
+    QVERIFY(QDir().mkpath(QFileInfo(Settings::systemFolder()).path())); // as /etc/xdg stands
+    // An administrator's umask that closes what he makes to everyone else.
+    const mode_t umaskBefore = umask(077);
+    const Settings::SystemWrite written =
+        Settings::setSystemValue(QStringLiteral("DBConfig"), QStringLiteral("PWD"), QStringLiteral("geheim"), group);
+    umask(umaskBefore);
+    QCOMPARE(written, Settings::SystemWrite::Saved);
+    TestResponder responder;
+    ReadingAsNobody reading(inGroup ? groupId(group) : groupId(QStringLiteral("nogroup")));
+    QVERIFY(reading.ok());
+    if (inGroup) {
+        QVERIFY(Settings::canReadSystemFile());
+        QCOMPARE(Settings::value(QStringLiteral("DBConfig"), QStringLiteral("PWD")), QStringLiteral("geheim"));
+        return;
+    }
+    QVERIFY(!SignIn::ConnectDB());
+    QCOMPARE(responder.messages.size(), 1);
+    QVERIFY2(responder.messages[0].text.contains(Settings::systemFile()), qPrintable(responder.messages[0].text));
+    QVERIFY2(responder.messages[0].text.contains(QStringLiteral("加入")), qPrintable(responder.messages[0].text));
 }
 
 QTEST_MAIN(tst_Settings)

@@ -1,7 +1,8 @@
 'use strict';
 // Checks statements as SQL Server would see them: the community T-SQL grammar, plus the
 // SQLite-only forms that grammar accepts as ordinary names or operators, plus date texts
-// compared in SQL (SQL Server reads those by its language settings; dates go as parameters).
+// compared in SQL (SQL Server reads those by its language settings; dates go as parameters),
+// plus non-ASCII text without N (SQL Server turns what the database's code page lacks into ?).
 
 const { CharStreams, CommonTokenStream, ConsoleErrorListener } = require('antlr4ts');
 const { PredictionMode } = require('antlr4ts/atn/PredictionMode');
@@ -110,6 +111,11 @@ function dateTextProblems(tokens) {
   return problems;
 }
 
+function unicodeTextProblems(tokens) {
+  return tokens.filter((t) => t.kind === 'string' && !/^[Nn]/.test(t.text) && /[^\x00-\x7F]/.test(t.text))
+    .map((t) => ({ at: t.at, message: `text ${t.text} holds characters beyond ASCII: write N${t.text} or bind it` }));
+}
+
 function sqliteOnlyProblems(tokens) {
   const code = codeOnly(tokens);
   const problems = [];
@@ -183,7 +189,7 @@ function lineAndColumn(text, at) {
 // Every problem of one statement (or one GO batch): [{line, column, message}], empty when it is T-SQL.
 function checkStatement(text) {
   const tokens = tokenize(text);
-  const own = [...sqliteOnlyProblems(tokens), ...dateTextProblems(tokens)]
+  const own = [...sqliteOnlyProblems(tokens), ...dateTextProblems(tokens), ...unicodeTextProblems(tokens)]
     .map((p) => ({ ...lineAndColumn(text, p.at), message: p.message }));
   // Named parameters keep the statement's lines and so the grammar's line numbers.
   return [...own, ...grammarProblems(withNamedParameters(tokens))];

@@ -14,8 +14,8 @@ const QString kInStock = QStringLiteral(
     "FROM [票据入库单] "
     "INNER JOIN [票据] ON [票据].[入库单编号] = [票据入库单].[入库单编号] "
     "INNER JOIN [票据类型] ON [票据入库单].[票据类型编号] = [票据类型].[票据类型代号] "
-    "WHERE [票据入库单].[状态] = '在库' AND [票据入库单].[管理人ID] = ? "
-    "AND [票据入库单].[入库单编号] NOT LIKE '%小票%' "
+    "WHERE [票据入库单].[状态] = N'在库' AND [票据入库单].[管理人ID] = ? "
+    "AND [票据入库单].[入库单编号] NOT LIKE N'%小票%' "
     "AND ISNULL([票据].[开票部门编号], '') = '' AND [票据].[开票日期] IS NULL AND [票据].[作废日期] IS NULL %1 "
     "GROUP BY [票据入库单].[入库单编号], [票据入库单].[票据类型编号], [票据入库单].[入库时间], "
     "[票据入库单].[起始编号], [票据入库单].[终止编号], [票据类型].[定额] "
@@ -130,8 +130,8 @@ std::optional<QString> write(Connection &connection, const IssueRecordEntry &ent
                     {QStringLiteral("流水号"), entry.serial}});
     for (const StockBook &b : entry.books) {
         // Only a book still in stock is issued: another desk may have issued it meanwhile.
-        if (connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = '领用' "
-                                              "WHERE [入库单编号] = ? AND [状态] = '在库'"),
+        if (connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = N'领用' "
+                                              "WHERE [入库单编号] = ? AND [状态] = N'在库'"),
                                {b.book})
             != 1)
             return b.book;

@@ -33,7 +33,7 @@ QList<CancellableBook> cancellable(Connection &connection, const QString &typeCo
         "WHERE [w3].[入库单编号] = [b].[入库单编号])) "
         "LEFT JOIN [职能部门new] [d] ON [d].[职能部门编号] = [r].[领用部门代号] "
         "LEFT JOIN [员工档案] [e] ON [e].[工号] = [r].[领用人代号] "
-        "WHERE [b].[状态] = '核销' AND [b].[税务注销日期] IS NULL "
+        "WHERE [b].[状态] = N'核销' AND [b].[税务注销日期] IS NULL "
         "AND [l].[归还日期] IS NOT NULL AND [l].[核销日期] IS NOT NULL")
                       .arg(BillTypes::listSql());
     QVariantList params;
@@ -93,7 +93,7 @@ QStringList staleBooks(Connection &connection, const QList<CancellableBook> &boo
             numbers << b.bookNumber;
         Recordset rows = connection.query(
             QStringLiteral("SELECT [入库单编号] FROM [票据入库单] WITH (UPDLOCK) WHERE [入库单编号] IN (%1) "
-                           "AND [状态] = '核销' AND [税务注销日期] IS NULL")
+                           "AND [状态] = N'核销' AND [税务注销日期] IS NULL")
                 .arg(placeholders(numbers.size())),
             numbers);
         QSet<QString> current;
@@ -122,7 +122,7 @@ void write(Connection &connection, const TaxCancellation &record, const QList<Ca
                     {QStringLiteral("updatedate"), QDate::currentDate()}});
     for (const CancellableBook &b : books) {
         expectChanged(connection.execute(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = ? "
-                                                        "WHERE [入库单编号] = ? AND [状态] = '核销' "
+                                                        "WHERE [入库单编号] = ? AND [状态] = N'核销' "
                                                         "AND [税务注销日期] IS NULL"),
                                          {record.date, b.bookNumber}),
                       1);

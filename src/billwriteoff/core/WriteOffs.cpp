@@ -77,8 +77,8 @@ void stampBills(Connection &connection, const WriteOffHeader &h, const QList<Hel
                           {h.date, h.date}, lines),
                   lines.size());
     expectChanged(forKeys(connection,
-                          QStringLiteral("UPDATE [票据入库单] SET [状态] = '在库' WHERE [入库单编号] IN (%1) "
-                                         "AND [状态] = '领用'"),
+                          QStringLiteral("UPDATE [票据入库单] SET [状态] = N'在库' WHERE [入库单编号] IN (%1) "
+                                         "AND [状态] = N'领用'"),
                           {}, books),
                   books.size());
 }
@@ -180,7 +180,7 @@ QList<HeldBook> heldBooks(Connection &connection, const QString &department, con
         "ON [票据领用记录].[票据领用记录编号] = [票据领用清单].[领用记录编号] "
         "INNER JOIN [票据入库单] ON [票据领用清单].[入库单编号] = [票据入库单].[入库单编号] "
         "INNER JOIN [票据] ON [票据入库单].[入库单编号] = [票据].[入库单编号] "
-        "WHERE [票据入库单].[状态] = '领用' AND [票据领用清单].[归还日期] IS NULL "
+        "WHERE [票据入库单].[状态] = N'领用' AND [票据领用清单].[归还日期] IS NULL "
         "AND [票据领用记录].[领用部门代号] = ?")
                       .arg(issuedBill, unpaidBill, blankBill, writeOffLinesSql(QStringLiteral("[g]")));
     QVariantList params{department};
@@ -247,7 +247,7 @@ QStringList staleBooks(Connection &connection, const QList<HeldBook> &books)
             QStringLiteral("SELECT [票据领用清单].[ID], [票据入库单].[入库单编号], (%1) "
                            "FROM [票据入库单] WITH (UPDLOCK) INNER JOIN [票据领用清单] "
                            "ON [票据领用清单].[入库单编号] = [票据入库单].[入库单编号] "
-                           "WHERE [票据领用清单].[ID] IN (%2) AND [票据入库单].[状态] = '领用' "
+                           "WHERE [票据领用清单].[ID] IN (%2) AND [票据入库单].[状态] = N'领用' "
                            "AND [票据领用清单].[归还日期] IS NULL")
                 .arg(writeOffLinesSql(), placeholders(lines.size())),
             lines);

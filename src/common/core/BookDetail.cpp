@@ -119,7 +119,7 @@ std::optional<BookType> typeOf(Connection &connection, const QString &book)
         QStringLiteral("SELECT t.* FROM [票据入库单] b INNER JOIN ("
                        "SELECT [票据类型代号], [定额], [面值], [类别], [品名], [规格], [项目], [摘要], [单位], [数量], "
                        "[单价], [金额] FROM [票据类型] UNION ALL "
-                       "SELECT [编号字], 0, 0, '收据', 0, 0, 1, 1, 0, 1, 1, 1 FROM [票据自定义格式] WHERE [票据管理] = 1"
+                       "SELECT [编号字], 0, 0, N'收据', 0, 0, 1, 1, 0, 1, 1, 1 FROM [票据自定义格式] WHERE [票据管理] = 1"
                        ") t ON b.[票据类型编号] = t.[票据类型代号] WHERE b.[入库单编号] = ?"),
         {book});
     if (!rs.next())

@@ -66,6 +66,13 @@ QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterat
 
 Outcome openConfiguredConnection()
 {
+    // A system-wide file kept for a group this account is not in: its values, the password among
+    // them, would read as missing and the connection fail for a reason nobody is told.
+    if (!Settings::canReadSystemFile())
+        return Outcome::refused(QStringLiteral("无法读取系统设置文件 %1，数据库连接设置不全。"
+                                               "请系统管理员把本账户加入可以读取该文件的组。")
+                                    .arg(Settings::systemFile()),
+                                Dialogs::Icon::Information, QStringLiteral("连接提示"));
     UserCompanyName = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name"));
     UserCompanyNameEng = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"));
     const auto db = [](const char *key) { return Settings::value(QStringLiteral("DBConfig"), QLatin1String(key)); };

@@ -20,7 +20,8 @@ struct PostEntry
     LoginRecordFields record; // untrimmed; the choice trims it
 };
 
-// Reads company names and connection settings and opens DBConnection.
+// Reads company names and connection settings and opens DBConnection; refuses, naming the file,
+// when the system-wide settings are there but this account may not read them.
 Outcome openConfiguredConnection();
 
 // The login a parent program handed over, when that user is employed and holds

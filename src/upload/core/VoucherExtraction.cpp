@@ -400,7 +400,7 @@ Read readVoucher(const Recordset &rs, const QString &department, const QString &
 // the claims not yet uploaded.
 const QString kOrdinaryClaim = QStringLiteral(
     "b.[财务支付确认日期] IS NOT NULL AND b.[作废日期] IS NULL AND b.[上传日期] IS NULL AND b.[部门代号] = ? "
-    "AND b.[审批通过] = 1 AND b.[报销单类型] NOT IN ('分摊', '分摊自动生成') ");
+    "AND b.[审批通过] = 1 AND b.[报销单类型] NOT IN (N'分摊', N'分摊自动生成') ");
 
 const QDate kOlderFirstDay(2013, 1, 1);
 
@@ -489,7 +489,7 @@ Extracted costSharingLines(Connection &connection, const Department &department,
     const QString departmentText = department.text();
     const QString sql = claimSelect(true, true)
         + QStringLiteral(
-              "WHERE b.[报销单类型] = '分摊自动生成' AND b.[报批日期] IS NOT NULL AND b.[上传日期] IS NULL "
+              "WHERE b.[报销单类型] = N'分摊自动生成' AND b.[报批日期] IS NOT NULL AND b.[上传日期] IS NULL "
               "AND EXISTS (SELECT s.[报销单编号] FROM [分摊单明细表] s "
               "INNER JOIN [分摊单表] f ON f.[分摊单编号] = s.[分摊单编号] "
               "INNER JOIN [报销单表] p ON p.[报销单ID] = f.[报销单ID] "

@@ -19,6 +19,8 @@ const good = [
   ['between parameters', 'SELECT [a] FROM [t] WHERE [d] BETWEEN ? AND ?'],
   ['transactions', 'BEGIN TRANSACTION'],
   ['identity read-back', 'SELECT SCOPE_IDENTITY()'],
+  ['Chinese texts with N', "SELECT [a] FROM [t] WHERE [状态] = N'在库' AND [b] NOT IN (n'分摊', N'It''s 分摊')"],
+  ['Chinese in names and comments only', "SELECT [状态] AS \"状态\" FROM [票据] -- '在库' 的票据"],
 ];
 
 // Statements SQL Server rejects or reads differently, with a word the message must hold.
@@ -41,6 +43,10 @@ const bad = [
   ['date text on the left', "SELECT [a] FROM [t] WHERE '2023/06/09' <= [d]", 'date text'],
   ['date range as texts', "SELECT [a] FROM [t] WHERE [d] BETWEEN '2023-06-01' AND '20230609'", 'date text'],
   ['date text after a BETWEEN parameter', "SELECT [a] FROM [t] WHERE [d] BETWEEN ? AND '2023-06-09 23:59:59'", 'date text'],
+  ['Chinese text without N', "UPDATE [t] SET [状态] = '领用' WHERE [a] = ?", "N'领用'"],
+  ['Chinese pattern without N', "SELECT [a] FROM [t] WHERE [b] NOT LIKE '%小票%'", "N'%小票%'"],
+  ['one of a list without N', "SELECT [a] FROM [t] WHERE [b] IN (N'分摊', '分摊自动生成')", "N'分摊自动生成'"],
+  ['a full-width mark without N', "SELECT CONCAT([a], '：', [b]) FROM [t]", "N'：'"],
   ['misspelt keyword', 'SELEC [a] FROM [t]', 'viable'],
   ['statement cut short', 'SELECT [a] FROM [t] WHERE', 'viable'],
   ['unclosed text', "SELECT [a] FROM [t] WHERE [b] = 'x", ''],
