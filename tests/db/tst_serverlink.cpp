@@ -219,9 +219,9 @@ void tst_ServerLink::liftedCommandLimitStaysLifted()
     Connection connection(options());
     connection.open();
     connection.reopen(true);
-    connection.execute(kHeldStatement);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.execute(kHeldStatement));
     connection.reopen(false);
-    connection.execute(kHeldStatement);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.execute(kHeldStatement));
     QVERIFY2(!peerOutput().contains(QStringLiteral("attention")), qPrintable(m_output));
 }
 

@@ -16,11 +16,12 @@ mode with every client and prints what it saw, one line each, as it happens:
 
 A statement is printed as "statement <its text>"; a held one as "held", a cancel as "attention".
 Every connection is closed --give-up seconds after it came, so a client that never stops waiting
-does not hold its test for ever. The certificate (--cert, --key) is one the test makes; the client
+does not hold its test for ever; the peer ends when its standard input does (its test ended). The certificate (--cert, --key) is one the test makes; the client
 is not asked to check it.
 """
 
 import argparse
+import os
 import re
 import socket
 import ssl
@@ -302,6 +303,7 @@ def main():
     if arguments.cert:
         context.load_cert_chain(arguments.cert, arguments.key)
     peer = Peer(arguments, context)
+    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
 
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.bind(("127.0.0.1", 0))
