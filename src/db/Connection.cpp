@@ -29,6 +29,8 @@ namespace {
 
 QAtomicInt g_connectionCount;
 std::chrono::milliseconds g_busyTimeout = Connection::kBusyTimeout;
+std::chrono::seconds g_loginTimeout = Connection::kLoginTimeout;
+std::chrono::seconds g_commandTimeout = Connection::kCommandTimeout;
 // How often a connection waiting for another's lock tries again: a writer letting waiters in
 // waits this long at most for each to take the lock.
 constexpr std::chrono::milliseconds kBusyRetry{2};
@@ -95,8 +97,6 @@ QString translated(const QString &tsql)
 
 // What the log names the opening of a connection.
 const QString kOpening = QStringLiteral("OPEN");
-// SQL Server: the login was refused (user name or password).
-constexpr int kMssqlLoginFailed = 18456;
 
 sqlite3 *sqliteEngine(const QSqlDatabase &db)
 {
@@ -145,6 +145,12 @@ void Connection::setBusyTimeout(std::chrono::milliseconds timeout)
     g_busyTimeout = timeout;
 }
 
+void Connection::setServerTimeouts(std::chrono::seconds login, std::chrono::seconds command)
+{
+    g_loginTimeout = login;
+    g_commandTimeout = command;
+}
+
 Connection::Connection(Options options)
     : m_options(std::move(options))
     , m_name(QStringLiteral("finora-%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
@@ -159,12 +165,18 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QString Connection::odbcConnectionString(const Options &o)
+QString Connection::odbcConnectionString(const Options &o, std::chrono::seconds commandTimeout)
 {
-    // FreeTDS needs the wide-character free UTF-8 route, or Chinese text arrives as '?'.
-    return QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;"
-                          "TDS_Version=7.4;ClientCharset=UTF-8")
-        .arg(braced(o.server), braced(o.database), braced(o.user), braced(o.password));
+    // FreeTDS needs the wide-character free UTF-8 route, or Chinese text arrives as '?'. Without
+    // a required encryption FreeTDS sends the login, password and all, in the clear to a server
+    // that declines it. Its Timeout limits every statement, and the login too unless the login
+    // time-out is set (which open() does).
+    QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;"
+                               "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require")
+                    .arg(braced(o.server), braced(o.database), braced(o.user), braced(o.password));
+    if (commandTimeout.count() > 0)
+        s += QStringLiteral(";Timeout=%1").arg(commandTimeout.count());
+    return s;
 }
 
 QString Connection::description() const
@@ -183,6 +195,7 @@ void Connection::open()
                                                   m_name);
     if (!db.isValid())
         throw DbError(-1, QStringLiteral("数据库驱动不可用"));
+    m_busyTimeout = g_busyTimeout;
     if (m_options.engine == Engine::Sqlite) {
         // Opening a missing file would silently create an empty database.
         if (!QFileInfo::exists(m_options.database))
@@ -192,16 +205,19 @@ void Connection::open()
         db.setDatabaseName(m_options.database);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeout.count()));
     } else {
-        db.setDatabaseName(odbcConnectionString(m_options));
+        db.setDatabaseName(
+            odbcConnectionString(m_options, m_commandTimeoutLifted ? std::chrono::seconds(0) : g_commandTimeout));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(g_loginTimeout.count()));
     }
     if (!db.open())
         failToOpen(db.lastError());
+    if (m_options.engine == Engine::SqlServer)
+        setUpServerSession(db);
     *m_open = true;
     if (m_options.engine == Engine::Sqlite && !Sql::registerSqliteFunctions(db))
         throw DbError(-1, QStringLiteral("无法注册SQLite函数"));
     if (m_options.engine == Engine::Sqlite) {
         setUpEngine(db);
-        m_busyTimeout = g_busyTimeout;
         if (sqlite3 *engine = sqliteEngine(db))
             sqlite3_busy_handler(engine, &Connection::waitWhileBusy, this);
     }
@@ -234,8 +250,7 @@ bool Connection::isOpen() const
 void Connection::reopen(bool liftCommandTimeout)
 {
     close();
-    // ODBC statements run without a time-out unless one is set, so lifting
-    // only needs remembering: it stays lifted for the connection's life.
+    // The time-out is a setting of the link, so it is left out of the one opened now.
     if (liftCommandTimeout)
         m_commandTimeoutLifted = true;
     open();
@@ -293,7 +308,7 @@ void Connection::failToOpen(const QSqlError &error) const
     const DbError e = engineError(error);
     // A server connection that fails for no reason its codes tell is taken as a server out of
     // reach, the common cause; the log keeps the driver's own text.
-    if (m_options.engine == Engine::SqlServer && e.kind() == DbError::Kind::Failure && e.number() != kMssqlLoginFailed)
+    if (m_options.engine == Engine::SqlServer && e.kind() == DbError::Kind::Failure)
         failLogged(DbError::fromEngine(e.number(), e.engineText(), DbError::Kind::Unreachable), kOpening);
     failLogged(e, kOpening);
 }
@@ -317,6 +332,22 @@ void Connection::checkReadSaid(const QString &tsql) const
                                       .arg(tsql)
                                       .toStdString());
     }
+}
+
+void Connection::setUpServerSession(QSqlDatabase &db)
+{
+    // A lock another desk holds ends the statement as busy after the wait SQLite allows, not
+    // never. With XACT_ABORT a failed statement, or one the command time-out cancels, rolls back
+    // its whole transaction rather than leaving it open with its locks.
+    const QString tsql = QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT ON").arg(m_busyTimeout.count());
+    SqlLog::append(tsql);
+    QSqlQuery q(db);
+    if (q.exec(tsql))
+        return;
+    const QSqlError error = q.lastError();
+    q = QSqlQuery();
+    db.close();
+    failToOpen(error);
 }
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)

@@ -42,6 +42,12 @@ public:
     static constexpr const char *kSqlitePageCache = "PRAGMA cache_size = -8192";
     // Test hook: the wait of the connections opened from now on.
     static void setBusyTimeout(std::chrono::milliseconds timeout);
+    // SQL Server: how long the login may take, and a statement (ADO's default), before each fails
+    // as timed out. A lock another session holds ends a statement sooner, at the busy time-out.
+    static constexpr std::chrono::seconds kLoginTimeout{10};
+    static constexpr std::chrono::seconds kCommandTimeout{30};
+    // Test hook: the limits of the SQL Server connections opened from now on.
+    static void setServerTimeouts(std::chrono::seconds login, std::chrono::seconds command);
 
     explicit Connection(Options options);
     ~Connection();
@@ -51,7 +57,8 @@ public:
     void open();
     void close();
     bool isOpen() const;
-    // Closes (ending every open record set) and opens again with the same options.
+    // Closes (ending every open record set) and opens again with the same options. A lifted
+    // command time-out stays lifted, at every later reopen, for this object's life.
     void reopen(bool liftCommandTimeout);
     bool commandTimeoutLifted() const { return m_commandTimeoutLifted; }
 
@@ -91,8 +98,10 @@ public:
     // once on SQL Server.
     void letWaitingWritersIn();
 
-    // ODBC connection string with every value brace-quoted; exposed for tests.
-    static QString odbcConnectionString(const Options &options);
+    // ODBC connection string with every value brace-quoted, encryption required, and statements
+    // limited to `commandTimeout` (none when zero); exposed for tests.
+    static QString odbcConnectionString(const Options &options,
+                                        std::chrono::seconds commandTimeout = kCommandTimeout);
 
 private:
     // The statement, run; it is finished (its read lock let go) and free for reuse once the last
@@ -122,6 +131,8 @@ private:
     [[noreturn]] void failLogged(const DbError &error, const QString &tsql) const;
     [[noreturn]] void fail(const QSqlError &error, const QString &tsql) const;
     [[noreturn]] void failToOpen(const QSqlError &error) const;
+    // SQL Server: the session's waits, sent once the login is done.
+    void setUpServerSession(QSqlDatabase &db);
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
     // error code; through the driver on SQL Server.
     void runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)());

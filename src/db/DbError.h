@@ -20,6 +20,7 @@ public:
         ReadOnlyFolder, // the database file's folder may not be written or looked into
         Unreachable, // the server cannot be reached, or the link to it broke
         TimedOut,    // the server did not answer in time
+        LoginRefused, // the server refused the user name or password
     };
 
     DbError(int number, const QString &description, Kind kind = Kind::Failure)
@@ -56,6 +57,8 @@ public:
             return QStringLiteral("无法连接数据库服务器(网络中断或服务器未运行)，请检查网络或与系统管理员联系。");
         case Kind::TimedOut:
             return QStringLiteral("数据库服务器在限定时间内没有应答，请稍后再试或与系统管理员联系。");
+        case Kind::LoginRefused:
+            return QStringLiteral("数据库服务器拒绝了登录(用户名或密码不对)，请与系统管理员联系。");
         case Kind::Failure:
             break;
         }

@@ -50,6 +50,8 @@ QString kindName(DbError::Kind kind)
         return QStringLiteral("unreachable");
     case DbError::Kind::TimedOut:
         return QStringLiteral("timed-out");
+    case DbError::Kind::LoginRefused:
+        return QStringLiteral("login-refused");
     case DbError::Kind::Failure:
         break;
     }

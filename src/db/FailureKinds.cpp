@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace FailureKinds {
@@ -40,6 +42,28 @@ DbError::Kind ofSqliteCode(int code)
     default:
         return Kind::Failure;
     }
+}
+
+// The SQLSTATE of the first error FreeTDS raised itself (a time-out, a broken link), told by its
+// words: it words each alike and gives it no native number, and Qt's ODBC driver of Debian 12
+// (Qt 6.4) passes on the words without the SQLSTATE.
+QString freeTdsStateIn(const QString &odbcText)
+{
+    static const std::pair<QLatin1String, QLatin1String> worded[] = {
+        {QLatin1String("[FreeTDS][SQL Server]Timeout expired"), QLatin1String("HYT00")},
+        {QLatin1String("[FreeTDS][SQL Server]Communication link failure"), QLatin1String("08S01")},
+        {QLatin1String("[FreeTDS][SQL Server]Client unable to establish connection"), QLatin1String("08001")},
+    };
+    qsizetype first = -1;
+    QString state;
+    for (const auto &[words, wordedState] : worded) {
+        const qsizetype at = odbcText.indexOf(words);
+        if (at >= 0 && (first < 0 || at < first)) {
+            first = at;
+            state = wordedState;
+        }
+    }
+    return state;
 }
 
 } // namespace
@@ -85,6 +109,8 @@ DbError::Kind ofSqlServer(int number, const QString &sqlState)
         return Kind::Unreachable;
     case 20003: // FreeTDS: the server did not answer in time
         return Kind::TimedOut;
+    case 18456: // the login was refused: no such user, or the wrong password
+        return Kind::LoginRefused;
     default:
         break;
     }
@@ -94,6 +120,8 @@ DbError::Kind ofSqlServer(int number, const QString &sqlState)
         return Kind::TimedOut;
     if (sqlState == QLatin1String("40001"))
         return Kind::Busy;
+    if (sqlState == QLatin1String("28000"))
+        return Kind::LoginRefused;
     return Kind::Failure;
 }
 
@@ -106,7 +134,7 @@ QString sqlStateIn(const QString &odbcText)
         if (!state.startsWith(QLatin1String("01")))
             return state;
     }
-    return {};
+    return freeTdsStateIn(odbcText);
 }
 
 } // namespace FailureKinds

@@ -14,7 +14,8 @@ DbError::Kind ofSqlite(int code, const QString &databaseFile);
 // gave none.
 DbError::Kind ofSqlServer(int number, const QString &sqlState);
 // The first SQLSTATE other than a warning that the ODBC driver put at the end of its text
-// ("…, 01000;08S01"); empty when it put none.
+// ("…, 01000;08S01"), else that of FreeTDS's own words for it ("Timeout expired"); empty when
+// neither tells one.
 QString sqlStateIn(const QString &odbcText);
 
 } // namespace FailureKinds

@@ -1084,6 +1084,14 @@ void tst_Connection::sqlServerCodesTellTheKind_data()
     QTest::newRow("link failure after a warning") << 0 << "Changed language. Communication link failure, 01000;08S01"
                                                   << DbError::Kind::Unreachable;
     QTest::newRow("time-out") << 0 << "Query timeout expired, HYT00" << DbError::Kind::TimedOut;
+    // Qt 6.4's ODBC driver gives FreeTDS's own errors with neither a number nor a SQLSTATE.
+    QTest::newRow("time-out in FreeTDS's words")
+        << 0 << "[FreeTDS][SQL Server]Timeout expired [FreeTDS][SQL Server]Operation was cancelled"
+        << DbError::Kind::TimedOut;
+    QTest::newRow("broken link in FreeTDS's words") << 0 << "[FreeTDS][SQL Server]Communication link failure"
+                                                    << DbError::Kind::Unreachable;
+    QTest::newRow("login refused") << 18456 << "[FreeTDS][SQL Server]Login failed for user 'finora'."
+                                   << DbError::Kind::LoginRefused;
     QTest::newRow("syntax") << 102 << "Incorrect syntax near 'x'., 42000" << DbError::Kind::Failure;
 }
 

@@ -1,0 +1,250 @@
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+// The SQL Server connection through the real FreeTDS driver, against a local peer that speaks
+// just enough TDS (tools/tds-peer) to be silent, decline encryption, refuse the login or hold a
+// statement, as a server or the network may.
+class tst_ServerLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void waitEndsInItsCause_data();
+    void waitEndsInItsCause();
+    void sessionSetsItsWaits();
+    void liftedCommandLimitStaysLifted();
+    void declinedEncryptionGetsNoLogin();
+    void refusedLoginIsSaid();
+
+private:
+    void startPeer(const QStringList &arguments);
+    // Waits for the peer to print `text` (a moment, when none is given); all it printed so far.
+    QString peerOutput(const QString &text = {});
+    Connection::Options options() const;
+
+    QTemporaryDir m_dir;
+    QString m_python;
+    std::unique_ptr<QProcess> m_peer;
+    QString m_output;
+    QString m_server;
+};
+
+namespace {
+
+// The shortened limits. FreeTDS counts them in whole seconds.
+constexpr auto kLoginLimit = 1s;
+constexpr auto kCommandLimit = 2s;
+const QString kHeld = QStringLiteral("held_row");
+const QString kHeldStatement = QStringLiteral("UPDATE held_row SET n = 1");
+
+enum class Step { Open, OpenLifted, HeldStatement };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+void tst_ServerLink::initTestCase()
+{
+    QProcess drivers;
+    drivers.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d")});
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) || !drivers.waitForFinished(10000)
+        || !drivers.readAllStandardOutput().contains("[FreeTDS]"))
+        QSKIP("The FreeTDS ODBC driver (tdsodbc, unixodbc) or Qt's ODBC driver is not installed.");
+    // Debian's interpreter has its ssl module; another on PATH may not.
+    m_python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                     : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (m_python.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        QSKIP("python3 or openssl is not installed.");
+    QVERIFY(m_dir.isValid());
+    // A throw-away certificate for the peer's side of the TLS handshake.
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                   QStringLiteral("-keyout"), m_dir.filePath("key.pem"), QStringLiteral("-out"), m_dir.filePath("cert.pem")});
+    QVERIFY(openssl.waitForFinished(30000));
+    QVERIFY2(openssl.exitCode() == 0, openssl.readAll().constData());
+}
+
+void tst_ServerLink::init()
+{
+    Connection::setServerTimeouts(kLoginLimit, kCommandLimit);
+}
+
+void tst_ServerLink::cleanup()
+{
+    Connection::setServerTimeouts(Connection::kLoginTimeout, Connection::kCommandTimeout);
+    Connection::setBusyTimeout(Connection::kBusyTimeout);
+    if (m_peer) {
+        m_peer->kill();
+        m_peer->waitForFinished();
+    }
+    m_peer.reset();
+    m_output.clear();
+}
+
+void tst_ServerLink::startPeer(const QStringList &arguments)
+{
+    m_peer = std::make_unique<QProcess>();
+    m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_peer->start(m_python, QStringList{sourcePath(QStringLiteral("tools/tds-peer/tds-peer.py")),
+                                        QStringLiteral("--cert"), m_dir.filePath("cert.pem"), QStringLiteral("--key"),
+                                        m_dir.filePath("key.pem")}
+                                + arguments);
+    const QString output = peerOutput(QStringLiteral("port "));
+    const QString port = output.section(QStringLiteral("port "), 1).section(u'\n', 0, 0);
+    QVERIFY2(port.toInt() > 0, qPrintable(output));
+    m_server = QStringLiteral("127.0.0.1,") + port;
+}
+
+QString tst_ServerLink::peerOutput(const QString &text)
+{
+    // The peer prints what it was sent before it answers, so all that came before an answer is
+    // in the pipe already.
+    const QDeadlineTimer deadline(text.isEmpty() ? 200ms : 10s);
+    do {
+        m_output += QString::fromUtf8(m_peer->readAllStandardOutput());
+    } while ((text.isEmpty() || !m_output.contains(text)) && m_peer->waitForReadyRead(int(deadline.remainingTime())));
+    return m_output;
+}
+
+Connection::Options tst_ServerLink::options() const
+{
+    return {Connection::Engine::SqlServer, m_server, QStringLiteral("finora"), QStringLiteral("secret"),
+            QStringLiteral("finora")};
+}
+
+void tst_ServerLink::waitEndsInItsCause_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("busyMs");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("limitSeconds");
+    QTest::addColumn<DbError::Kind>("kind");
+    const int login = int(kLoginLimit.count());
+    const int command = int(kCommandLimit.count());
+    QTest::newRow("nothing listens") << "" << 5000 << Step::Open << login << DbError::Kind::Unreachable;
+    QTest::newRow("silent before the login") << "silent-before-login" << 5000 << Step::Open << login
+                                             << DbError::Kind::TimedOut;
+    // FreeTDS's statement limit bounds the login too, but a lifted one no more.
+    QTest::newRow("silent before the login, command limit lifted")
+        << "silent-before-login" << 5000 << Step::OpenLifted << login << DbError::Kind::TimedOut;
+    // The session's set-up is the first statement the silent server is sent. FreeTDS cancels it
+    // at the limit, and when the cancel is not answered either, drops the link.
+    QTest::newRow("silent after the login") << "silent-after-login" << 5000 << Step::Open << command
+                                            << DbError::Kind::Unreachable;
+    QTest::newRow("lock held past the busy wait") << "hold" << 500 << Step::HeldStatement << 1
+                                                  << DbError::Kind::Busy;
+    QTest::newRow("statement held past the command limit") << "hold" << 60000 << Step::HeldStatement << command
+                                                           << DbError::Kind::TimedOut;
+}
+
+void tst_ServerLink::waitEndsInItsCause()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, busyMs);
+    QFETCH(Step, step);
+    QFETCH(int, limitSeconds);
+    QFETCH(DbError::Kind, kind);
+    Connection::setBusyTimeout(std::chrono::milliseconds(busyMs));
+    if (mode.isEmpty()) {
+        // A port the peer held and let go.
+        startPeer({QStringLiteral("silent-before-login")});
+        m_peer->kill();
+        m_peer->waitForFinished();
+    } else {
+        startPeer({mode, QStringLiteral("--hold"), kHeld});
+    }
+    Connection connection(options());
+    if (step == Step::HeldStatement)
+        connection.open();
+
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        if (step == Step::Open)
+            connection.open();
+        else if (step == Step::OpenLifted)
+            connection.reopen(true);
+        else
+            connection.execute(kHeldStatement);
+        QFAIL("The wait did not fail.");
+    } catch (const DbError &e) {
+        // A statement the server does not answer is cancelled at the limit, and the cancel
+        // waited for as long again.
+        QVERIFY2(waited.elapsed() < (2 * limitSeconds + 2) * 1000,
+                 qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
+        QVERIFY2(e.kind() == kind, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
+        QCOMPARE(e.description(), DbError::userText(kind));
+    }
+}
+
+void tst_ServerLink::sessionSetsItsWaits()
+{
+    Connection::setBusyTimeout(1234ms);
+    startPeer({QStringLiteral("hold")});
+    Connection connection(options());
+    connection.open();
+    connection.reopen(false);
+    const QString output = peerOutput();
+    QVERIFY2(output.count(QStringLiteral("statement SET LOCK_TIMEOUT 1234; SET XACT_ABORT ON\n")) == 2,
+             qPrintable(output));
+}
+
+void tst_ServerLink::liftedCommandLimitStaysLifted()
+{
+    Connection::setServerTimeouts(kLoginLimit, 1s);
+    // Released well past the limit and before the peer gives up.
+    startPeer({QStringLiteral("hold"), QStringLiteral("--hold"), kHeld, QStringLiteral("--release-after"),
+               QStringLiteral("3")});
+    Connection connection(options());
+    connection.open();
+    connection.reopen(true);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.execute(kHeldStatement));
+    connection.reopen(false);
+    QVERIFY_THROWS_NO_EXCEPTION(connection.execute(kHeldStatement));
+    QVERIFY2(!peerOutput().contains(QStringLiteral("attention")), qPrintable(m_output));
+}
+
+void tst_ServerLink::declinedEncryptionGetsNoLogin()
+{
+    startPeer({QStringLiteral("decline-encryption")});
+    Connection connection(options());
+    QVERIFY_THROWS_EXCEPTION(DbError, connection.open());
+    QVERIFY2(peerOutput(QStringLiteral("closed")).contains(QStringLiteral("closed login7=no")), qPrintable(m_output));
+}
+
+void tst_ServerLink::refusedLoginIsSaid()
+{
+    startPeer({QStringLiteral("refuse-login")});
+    Connection connection(options());
+    try {
+        connection.open();
+        QFAIL("The refused login opened.");
+    } catch (const DbError &e) {
+        QVERIFY2(e.kind() == DbError::Kind::LoginRefused, qPrintable(e.engineText()));
+        QCOMPARE(e.description(), QStringLiteral("数据库服务器拒绝了登录(用户名或密码不对)，请与系统管理员联系。"));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ServerLink)
+#include "tst_serverlink.moc"
