@@ -171,9 +171,11 @@ QString Connection::odbcConnectionString(const Options &o, std::chrono::seconds 
     // a required encryption FreeTDS sends the login, password and all, in the clear to a server
     // that declines it. Its Timeout limits every statement, and the login too unless the login
     // time-out is set (which open() does).
-    QString s = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;"
+    const QString server = o.serverEntry.isEmpty() ? QStringLiteral("SERVER=") + braced(o.server)
+                                                   : QStringLiteral("SERVERNAME=") + braced(o.serverEntry);
+    QString s = QStringLiteral("DRIVER={FreeTDS};%1;DATABASE=%2;UID=%3;PWD=%4;"
                                "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require")
-                    .arg(braced(o.server), braced(o.database), braced(o.user), braced(o.password));
+                    .arg(server, braced(o.database), braced(o.user), braced(o.password));
     if (commandTimeout.count() > 0)
         s += QStringLiteral(";Timeout=%1").arg(commandTimeout.count());
     return s;
@@ -183,7 +185,7 @@ QString Connection::description() const
 {
     if (m_options.engine == Engine::Sqlite)
         return m_options.database;
-    return m_options.server + u'/' + m_options.database;
+    return (m_options.serverEntry.isEmpty() ? m_options.server : m_options.serverEntry) + u'/' + m_options.database;
 }
 
 void Connection::open()

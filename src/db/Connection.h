@@ -32,6 +32,9 @@ public:
         QString user;
         QString password;
         QString database; // SQLite: the file
+        // SQL Server: an entry of freetds.conf to reach the server through, in place of `server`:
+        // FreeTDS reads the certificate authority that checks the server from an entry alone.
+        QString serverEntry;
     };
 
     // How long a statement on SQLite waits for another connection's lock before it fails as busy.

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,9 +34,12 @@ private slots:
     void liftedCommandLimitStaysLifted();
     void declinedEncryptionGetsNoLogin();
     void refusedLoginIsSaid();
+    void certificateIsCheckedThroughAnEntry_data();
+    void certificateIsCheckedThroughAnEntry();
 
 private:
     void startPeer(const QStringList &arguments);
+    bool makeCertificate(const QString &name);
     // Waits for the peer to print `text` (a moment, when none is given); all it printed so far.
     QString peerOutput(const QString &text = {});
     Connection::Options options() const;
@@ -73,16 +78,25 @@ void tst_ServerLink::initTestCase()
     if (m_python.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
         QSKIP("python3 or openssl is not installed.");
     QVERIFY(m_dir.isValid());
-    // A throw-away certificate for the peer's side of the TLS handshake.
+    // A throw-away certificate for the peer's side of the TLS handshake, and another authority's.
+    QVERIFY(makeCertificate(QStringLiteral("cert")));
+    QVERIFY(makeCertificate(QStringLiteral("other")));
+}
+
+bool tst_ServerLink::makeCertificate(const QString &name)
+{
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                   QStringLiteral("-keyout"), m_dir.filePath("key.pem"), QStringLiteral("-out"), m_dir.filePath("cert.pem")});
-    QVERIFY(openssl.waitForFinished(30000));
-    QVERIFY2(openssl.exitCode() == 0, openssl.readAll().constData());
+                   QStringLiteral("-keyout"), m_dir.filePath(name == QStringLiteral("cert") ? QStringLiteral("key.pem") : name + QStringLiteral("-key.pem")),
+                   QStringLiteral("-out"), m_dir.filePath(name + QStringLiteral(".pem"))});
+    if (openssl.waitForFinished(30000) && openssl.exitCode() == 0)
+        return true;
+    qWarning("openssl: %s", openssl.readAll().constData());
+    return false;
 }
 
 void tst_ServerLink::init()
@@ -243,6 +257,42 @@ void tst_ServerLink::refusedLoginIsSaid()
     } catch (const DbError &e) {
         QVERIFY2(e.kind() == DbError::Kind::LoginRefused, qPrintable(e.engineText()));
         QCOMPARE(e.description(), QStringLiteral("数据库服务器拒绝了登录(用户名或密码不对)，请与系统管理员联系。"));
+    }
+}
+
+void tst_ServerLink::certificateIsCheckedThroughAnEntry_data()
+{
+    QTest::addColumn<QString>("authority");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("the server's authority") << "cert.pem" << true;
+    QTest::newRow("another authority") << "other.pem" << false;
+}
+
+// Through an entry of freetds.conf, FreeTDS checks the server's certificate against the authority
+// the entry names: a machine in the middle, with a certificate of its own, is not sent the login.
+void tst_ServerLink::certificateIsCheckedThroughAnEntry()
+{
+    QFETCH(QString, authority);
+    QFETCH(bool, opens);
+    startPeer({QStringLiteral("hold")});
+    QFile conf(m_dir.filePath(QStringLiteral("freetds.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    conf.write(QStringLiteral("[office]\n\thost = localhost\n\tport = %1\n\ttds version = 7.4\n"
+                              "\tca file = %2\n\tcheck certificate hostname = yes\n")
+                   .arg(m_server.section(u',', 1), m_dir.filePath(authority))
+                   .toUtf8());
+    conf.close();
+    qputenv("FREETDSCONF", QFile::encodeName(conf.fileName()));
+    const auto systemConf = qScopeGuard([] { qunsetenv("FREETDSCONF"); });
+    Connection::Options entry = options();
+    entry.server = QStringLiteral("nowhere.invalid"); // the entry, not the host, says where
+    entry.serverEntry = QStringLiteral("office");
+    Connection connection(entry);
+    if (opens) {
+        connection.open();
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DbError, connection.open());
+        QVERIFY2(!peerOutput().contains(QStringLiteral("login7")), qPrintable(m_output));
     }
 }
 

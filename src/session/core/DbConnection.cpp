@@ -46,6 +46,7 @@ Outcome OpenConnection(const QString &userId, const QString &password, const QSt
     options.user = userId;
     options.password = password;
     options.server = server;
+    options.serverEntry = Settings::value(Settings::kOwnSection, QStringLiteral("ServerEntry"));
     options.database = databaseName;
     if (options.engine == Connection::Engine::Sqlite)
         options.database = QDir(ProgramFolder::path()).absoluteFilePath(databaseName);
