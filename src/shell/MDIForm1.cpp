@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "BannerPicture.h"
+#include "MenuBarKeys.h"
 #include "shell/core/MenuRights.h"
 #include "shell/core/ProgramExit.h"
 #include "WindowCatalog.h"
@@ -60,6 +61,7 @@ bool isAlwaysAvailable(const QString &controlName)
     return names.contains(controlName);
 }
 
+// An & marks the key of a caption that has a Latin letter; the text shown stays as it is.
 const QList<MDIForm1::MenuItem> &MDIForm1::menuTree()
 {
     static const QList<MenuItem> tree = {
@@ -70,7 +72,7 @@ const QList<MDIForm1::MenuItem> &MDIForm1::menuTree()
         {"票据管理", "票据核销", "票据核销", C::OpenChild, "frm票据核销", true},
         {"票据管理", "h24", "-", C::Separator},
         {"票据管理", "税务注销", "税务注销", C::OpenChild, "frm票据税务注销处理", true},
-        {"", "FinoraC", "Finora", C::Menu},
+        {"", "FinoraC", "&Finora", C::Menu},
         {"FinoraC", "报销支付确认", "报销支付确认", C::OpenChild, "frm报销支付确认", true},
         {"FinoraC", "报销支付清单", "报销支付清单", C::OpenChild, "frm报销清单", true},
         {"FinoraC", "收入凭证审核", "收入凭证审核", C::OpenChild, "frm收入凭证审核", true},
@@ -78,7 +80,7 @@ const QList<MDIForm1::MenuItem> &MDIForm1::menuTree()
         {"FinoraC", "封帐处理", "封帐处理", C::OpenChild, "frm封帐处理", true},
         {"FinoraC", "解帐处理", "解帐处理", C::OpenChild, "frm解帐处理", true},
         {"FinoraC", "薪资支付确认", "薪资支付确认", C::OpenChild, "frm工资Finora", true},
-        {"FinoraC", "奖金Finora", "奖金Finora", C::OpenChild, "frm奖金Finora", false},
+        {"FinoraC", "奖金Finora", "奖金&Finora", C::OpenChild, "frm奖金Finora", false},
         {"FinoraC", "hb20180723", "-", C::Separator},
         {"FinoraC", "财务凭证上传", "财务凭证上传", C::OpenChild, "frm财务凭证上传New", false},
         {"", "统计报表CW", "统计报表", C::Menu},
@@ -193,6 +195,7 @@ void MDIForm1::buildMenus()
     }
     command(kHiddenCommand)->setVisible(false);
     command(kHiddenCommand)->setEnabled(false);
+    answerMenuBarKeys(menuBar());
     QMenu *about = menus.value(QStringLiteral("关于"));
     connect(about, &QMenu::aboutToShow, this, [this, about] { listChildWindows(about); });
 }

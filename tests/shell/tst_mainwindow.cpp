@@ -8,6 +8,7 @@
 #include "base/Settings.h"
 #include "ui/Twips.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/SecretsGroup.h"
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
@@ -67,6 +68,33 @@ void answerRelogin(const QString &user, const QString &password, int postRow = -
     });
 }
 
+const QString kCashier = QStringLiteral("1001,张敏,0101,财务部,P001,出纳,02,职能部门,CW,财务类");
+
+// The main window of a post of the demo data, signed in as handed over, active.
+MDIForm1 *signedInAs(const QString &fields)
+{
+    CommandLine = fields;
+    LoginRecord = LoginRecordFields::fromFields(fields.split(u','));
+    MDIForm1::showAfterLogin();
+    MDIForm1 *window = MDIForm1::existing();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+// The top menu the bar has dropped, by its control name.
+QString droppedMenu(MDIForm1 *window)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu || window->menuBar()->activeAction() != menu->menuAction())
+        return {};
+    return menu->objectName();
+}
+
+QString activeChild(MDIForm1 *window)
+{
+    QMdiSubWindow *sub = window->clientArea()->activeSubWindow();
+    return sub ? sub->widget()->objectName() : QString();
+}
+
 // The main window of the super-user, shown at a size of its own.
 MDIForm1 *shownMainWindow()
 {
@@ -107,6 +135,9 @@ private slots:
     void exitWritesNoSignal();
     void bannerCopies_data();
     void bannerCopies();
+    void keysDropTheFirstEnabledMenu_data();
+    void keysDropTheFirstEnabledMenu();
+    void cashierWorksByKeys();
 
 private:
     void grant(const QString &rows);
@@ -519,6 +550,73 @@ void tst_MainWindow::bannerCopies()
     QCOMPARE(actual, destinations);
     QCOMPARE(copies.last().destWidth, 4000);
     QCOMPARE(copies.last().sourceWidth, 15420 - 8850);
+}
+
+void tst_MainWindow::keysDropTheFirstEnabledMenu_data()
+{
+    QTest::addColumn<QString>("post");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("menu");
+    // The cashier's first menu, 票据管理, is disabled.
+    QTest::newRow("alt") << kCashier << "" << "alt" << "FinoraC";
+    QTest::newRow("f10") << kCashier << "" << "f10" << "FinoraC";
+    QTest::newRow("mnemonic") << kCashier << "" << "alt+f" << "FinoraC";
+    QTest::newRow("alt after a command") << kCashier << "alt down return" << "alt" << "FinoraC";
+    QTest::newRow("f10 after a command") << kCashier << "f10 down return" << "f10" << "FinoraC";
+    QTest::newRow("alt after escape") << kCashier << "alt escape" << "alt" << "FinoraC";
+    QTest::newRow("alt after alt closed it") << kCashier << "alt alt" << "alt" << "FinoraC";
+    QTest::newRow("f10 after arrows and escape") << kCashier << "f10 right right escape" << "f10" << "FinoraC";
+    QTest::newRow("alt with the window closed") << kCashier << "alt down return ctrl+f4" << "alt" << "FinoraC";
+    QTest::newRow("first menu enabled")
+        << "1001,张敏,02,物业一部,P003,票据管理员,03,管理处,CW,财务类" << "" << "alt" << "票据管理";
+}
+
+void tst_MainWindow::keysDropTheFirstEnabledMenu()
+{
+    QFETCH(QString, post);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QString, menu);
+    MDIForm1 *window = signedInAs(post);
+    QVERIFY(window);
+    if (!before.isEmpty())
+        QVERIFY(pressKeys(nullptr, before));
+    QCOMPARE(droppedMenu(window), QString());
+    QVERIFY(pressKeys(nullptr, keys));
+    QCOMPARE(droppedMenu(window), menu);
+}
+
+// Three windows opened, switched between from the window list, and a sign-out, all by keys, as a
+// post whose first menu is disabled.
+void tst_MainWindow::cashierWorksByKeys()
+{
+    MDIForm1 *window = signedInAs(kCashier);
+    QVERIFY(window);
+    QVERIFY(pressKeys(nullptr, "alt down return"));
+    QCOMPARE(activeChild(window), "frm报销支付确认");
+    QVERIFY(pressKeys(nullptr, "alt down down return"));
+    QCOMPARE(activeChild(window), "frm报销清单");
+    QVERIFY(pressKeys(nullptr, "alt right return"));
+    QCOMPARE(activeChild(window), "frm报销支付确认单");
+
+    // 关于, last on the bar, lists the windows.
+    for (const auto &[number, child] : {std::pair{"1", "frm报销支付确认"}, {"3", "frm报销支付确认单"}, {"2", "frm报销清单"}}) {
+        QVERIFY(pressKeys(nullptr, "alt left"));
+        QCOMPARE(droppedMenu(window), "关于");
+        QVERIFY(pressKeys(nullptr, QString::fromUtf8(number)));
+        QCOMPARE(activeChild(window), QString::fromUtf8(child));
+    }
+
+    QFile::remove(m_db->folder() + QStringLiteral("/Command.Dll"));
+    QVERIFY(pressKeys(nullptr, "alt left left"));
+    QCOMPARE(droppedMenu(window), "退出系统");
+    QVERIFY(pressKeys(nullptr, "down return"));
+    QVERIFY(window->clientArea()->subWindowList().isEmpty());
+    QVERIFY(QFile::exists(m_db->folder() + QStringLiteral("/Command.Dll")));
+    QVERIFY(!m_ended);
+    QVERIFY(pressKeys(nullptr, "alt"));
+    QCOMPARE(droppedMenu(window), "退出系统");
 }
 
 QTEST_MAIN(tst_MainWindow)

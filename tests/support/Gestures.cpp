@@ -36,6 +36,13 @@ const QHash<QString, Key> &keys()
         {"return", {Qt::Key_Return, {}}},
         {"enter", {Qt::Key_Enter, {}}},
         {"escape", {Qt::Key_Escape, {}}},
+        {"alt", {Qt::Key_Alt, {}}},
+        {"alt+f", {Qt::Key_F, Qt::AltModifier}},
+        {"f10", {Qt::Key_F10, {}}},
+        {"ctrl+f4", {Qt::Key_F4, Qt::ControlModifier}},
+        {"1", {Qt::Key_1, {}}},
+        {"2", {Qt::Key_2, {}}},
+        {"3", {Qt::Key_3, {}}},
     };
     return named;
 }
