@@ -122,7 +122,7 @@ bool keysOpenCalendar(QDateTimeEdit *box)
         const QCalendarWidget *calendar = box->calendarWidget();
         if (!calendar || !calendar->isVisible())
             return false;
-        QTest::keyClick(nullptr, Qt::Key_Escape);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
     }
     return true;
 }
