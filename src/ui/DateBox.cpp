@@ -2,11 +2,15 @@
 
 #include "base/DateText.h"
 #include "Dialogs.h"
+#include "DropDown.h"
 
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,11 +18,12 @@
 
 namespace {
 
-// What may still become a date while it is typed, or has the form of one.
+// What may still become a date while it is typed, or has the form of one: any of its fields may
+// be typed over, the year as the month and the day.
 bool mayBecomeDate(const QString &text)
 {
     static const QRegularExpression start(
-        QStringLiteral("^\\s*(\\d{0,8}|\\d{4}[-/.]\\d{0,2}|\\d{4}([-/.])\\d{1,2}\\2\\d{0,2})\\s*$"));
+        QStringLiteral("^\\s*(\\d{0,8}|\\d{0,4}[-/.]\\d{0,2}|\\d{0,4}([-/.])\\d{0,2}\\2\\d{0,2})\\s*$"));
     return start.match(text).hasMatch();
 }
 
@@ -82,13 +87,18 @@ private:
     QString m_held;
 };
 
-// The date's fields as the text holds them: its runs of digits, as start and length.
+// The fields of a date's text, as start and length: its runs of digits, or the year, month and
+// day of a date typed as eight digits.
 QList<std::pair<int, int>> fieldsOf(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     QList<std::pair<int, int>> fields;
     for (const QRegularExpressionMatch &m : digits.globalMatch(text))
         fields.append({int(m.capturedStart()), int(m.capturedLength())});
+    if (fields.size() == 1 && fields.first().second == 8) {
+        const int start = fields.first().first;
+        return {{start, 4}, {start + 4, 2}, {start + 6, 2}};
+    }
     return fields;
 }
 
@@ -127,6 +137,14 @@ bool isTab(const QEvent *event, bool *forward)
         return false;
     *forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
     return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+}
+
+// Up, Down or a page key with Alt, Ctrl or Shift: the picker would step with them, ten at once with Ctrl.
+bool isModifiedStep(const QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool steps = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    return steps && (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier));
 }
 
 bool isTyping(const QKeyEvent *event)
@@ -245,9 +263,54 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         QAbstractSpinBox::keyPressEvent(event);
         return;
     }
+    if (calendarPopup() && opensDropDown(event)) {
+        event->accept();
+        showCalendar();
+        return;
+    }
+    if (isModifiedStep(event)) {
+        event->ignore();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         refuseUnlessDate();
     QDateEdit::keyPressEvent(event);
+}
+
+void DateBox::mousePressEvent(QMouseEvent *event)
+{
+    keepDateUntilTaken();
+    QDateEdit::mousePressEvent(event);
+}
+
+// The picker opens its calendar on a press of its arrow only, so the keys press it there. The
+// calendar starts from a typed date; a text that is no date is refused as Enter refuses it.
+void DateBox::showCalendar()
+{
+    if (!isDate()) {
+        refuseUnlessDate();
+        interpretText();
+        return;
+    }
+    interpretText();
+    keepDateUntilTaken();
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    const QPoint arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
+}
+
+// The picker's calendar sets the box's date on every move of its arrows, and keeps the last one
+// when it closes without Return, as it does when the user clicks elsewhere: the date changes only
+// when a day is taken.
+void DateBox::keepDateUntilTaken()
+{
+    if (QCalendarWidget *calendar = calendarWidget())
+        disconnect(calendar, &QCalendarWidget::selectionChanged, calendar->parentWidget(), nullptr);
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)

@@ -10,6 +10,9 @@ class QLineEdit;
 // date it held: a typed day is never moved to a neighbouring one. Tab walks the date's fields
 // and then leaves the box, Shift+Tab walks them back and leaves backwards. Up and Down (and the
 // page keys and the wheel) step the field the cursor is on; a step past the box's limits is not taken.
+// With Alt, Ctrl or Shift they step nothing. Alt+Down and F4 open the calendar, as a click on its
+// arrow does: the arrows move the day shown there, Return or a click takes it, and Escape (or the
+// calendar closing any other way) leaves the date as it was.
 class DateBox : public QDateEdit
 {
 public:
@@ -22,12 +25,15 @@ protected:
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void stepBy(int steps) override;
     StepEnabled stepEnabled() const override;
 
 private:
     void takeTypedTextAsTyped();
+    void showCalendar();
+    void keepDateUntilTaken();
     bool isDate() const;
     // The field the cursor or the selection starts in, -1 when the text is no date.
     int cursorField() const;

@@ -134,20 +134,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !isOpeningKey(static_cast<QKeyEvent *>(event)))
+        if (event->type() != QEvent::KeyPress || !opensDropDown(static_cast<QKeyEvent *>(event)))
             return QObject::eventFilter(watched, event);
         m_dropButton->click();
         return true;
     }
 
 private:
-    static bool isOpeningKey(const QKeyEvent *event)
-    {
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-        return (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)
-            || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
-    }
-
     QAbstractButton *m_dropButton;
 };
 
@@ -214,6 +207,13 @@ extern "C" void finoraStartEveryListAboveItsFirstEntry()
 }
 
 Q_COREAPP_STARTUP_FUNCTION(finoraStartEveryListAboveItsFirstEntry)
+
+bool opensDropDown(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+}
 
 void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box)
 {

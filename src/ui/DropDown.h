@@ -5,6 +5,7 @@
 class QAbstractButton;
 class QAbstractItemView;
 class QComboBox;
+class QKeyEvent;
 class QWidget;
 
 // A list or tree that its window drops down from a box to pick an entry, and hides again. While
@@ -18,6 +19,9 @@ void takeKeysAsDropDown(QAbstractItemView *list, std::function<void()> take, QWi
 // Alt+Down and F4 open a drop-down as they open a combo box's list: pressed in `box`, or on the
 // button beside it that drops the list, they press that button. A disabled button answers nothing.
 void openDropDownByKeys(QAbstractButton *dropButton, QWidget *box = nullptr);
+
+// Alt+Down or F4: the keys that open a drop-down, a combo box's list or a date box's calendar.
+bool opensDropDown(const QKeyEvent *event);
 
 // Every list, tree and combo box's list of the program, without a call, takes the first Down as the
 // lists above: with no entry highlighted (none chosen, or the one a view frames unhighlighted as it

@@ -12,7 +12,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,7 +26,7 @@
 
 // Every control of every window, those of the catalog and those other windows open, that acts on
 // a click can be reached by keys: Tab walks the focus chain, and it passes each visible, enabled
-// button, list, box or clickable picture.
+// button, list, box or clickable picture; a date box's calendar opens by keys.
 class tst_WindowTabs : public QObject
 {
     Q_OBJECT
@@ -111,6 +113,20 @@ QString nameOf(const QWidget *widget)
     return button && !button->text().isEmpty() ? name + u' ' + button->text() : name;
 }
 
+// Alt+Down and F4 open a date box's calendar, as a click on its arrow does; Escape closes it.
+bool keysOpenCalendar(QDateTimeEdit *box)
+{
+    for (const QKeyCombination key : {Qt::AltModifier | Qt::Key_Down, QKeyCombination(Qt::Key_F4)}) {
+        box->setFocus();
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+        const QCalendarWidget *calendar = box->calendarWidget();
+        if (!calendar || !calendar->isVisible())
+            return false;
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+    }
+    return true;
+}
+
 } // namespace
 
 void tst_WindowTabs::initTestCase()
@@ -152,6 +168,12 @@ void tst_WindowTabs::tabReachesEveryControl()
             continue;
         if (!stops.contains(focusTaker(control)))
             unreached << nameOf(control);
+    }
+    // A date box is one stop; its calendar is reached by keys from there.
+    for (QDateTimeEdit *box : opened->findChildren<QDateTimeEdit *>()) {
+        if (box->calendarPopup() && box->isVisibleTo(opened) && box->isEnabled() && !box->isReadOnly()
+            && !keysOpenCalendar(box))
+            unreached << QStringLiteral("the calendar of ") + nameOf(box);
     }
     QVERIFY2(unreached.isEmpty(), qPrintable(window + QStringLiteral(": Tab never reaches ") + unreached.join(QStringLiteral(", "))));
 }

@@ -11,8 +11,9 @@ class QWidget;
 // Presses keys named as the test tables name them, separated by blanks: "down down return",
 // "escape"; also "page down", "page up", "ctrl+end", "ctrl+home", "shift+down", "alt+down", "up", "left", "right",
 // "enter", "f2", "f4", "space", "tab", "shift+tab". A null target sends each key where the keyboard
-// would: to the widget that has the focus as it is pressed. "shift+up", "ctrl+tab",
-// "ctrl+shift+tab", "alt" (pressed and let go alone), "alt+f", "f10", "ctrl+f4", "1", "2" and "3" are known too.
+// would: to the widget that has the focus as it is pressed. "shift+up", "alt+up", "ctrl+up", "ctrl+down",
+// "ctrl+tab", "ctrl+shift+tab", "alt" (pressed and let go alone), "alt+f", "f10", "ctrl+f4", "1", "2" and
+// "3" are known too.
 // False for a name it does not know, before any key is pressed.
 bool pressKeys(QWidget *target, const QString &names);
 

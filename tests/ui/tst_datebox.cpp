@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -21,6 +23,12 @@ private slots:
     void tabWalksTheFieldsAndLeaves();
     void keysStepTheFieldTheCursorIsOn_data();
     void keysStepTheFieldTheCursorIsOn();
+    void eightDigitsStepTheFieldTheCursorIsOn_data();
+    void eightDigitsStepTheFieldTheCursorIsOn();
+    void typedOverAField_data();
+    void typedOverAField();
+    void keysOpenTheCalendar_data();
+    void keysOpenTheCalendar();
 };
 
 enum class Leaving { Enter, FocusOut };
@@ -198,6 +206,12 @@ void tst_DateBox::keysStepTheFieldTheCursorIsOn_data()
     QTest::newRow("the day at the box's last") << QDate(2027, 6, 30) << "tab tab tab" << "up" << QDate(2027, 6, 30) << "30";
     QTest::newRow("the month past the box's last") << QDate(2027, 6, 10) << "tab tab" << "up" << QDate(2027, 6, 10) << "06";
     QTest::newRow("the year past the box's first") << QDate(2020, 3, 1) << "tab" << "down" << QDate(2020, 3, 1) << "2020";
+    // With a modifier the picker would step (Ctrl ten at once); nothing steps.
+    QTest::newRow("ctrl+up on the day") << may17 << "tab tab tab" << "ctrl+up" << may17 << "17";
+    QTest::newRow("ctrl+down on the month") << may17 << "tab tab" << "ctrl+down" << may17 << "05";
+    QTest::newRow("shift+down on the day") << may17 << "tab tab tab" << "shift+down" << may17 << "17";
+    QTest::newRow("shift+up on the year") << may17 << "tab" << "shift+up" << may17 << "2026";
+    QTest::newRow("alt+up on the day") << may17 << "tab tab tab" << "alt+up" << may17 << "17";
 }
 
 // Up and Down step the field the cursor is on, however it got there, and leave it selected;
@@ -237,6 +251,114 @@ void tst_DateBox::keysStepTheFieldTheCursorIsOn()
     QVERIFY(pressKeys(date, keys));
     QCOMPARE(date->date(), shown);
     QCOMPARE(edit->selectedText(), field);
+}
+
+void tst_DateBox::eightDigitsStepTheFieldTheCursorIsOn_data()
+{
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("at the end: the day") << 8 << QDate(2026, 11, 30);
+    QTest::newRow("in the month") << 5 << QDate(2026, 11, 1);
+    QTest::newRow("at the start: the year") << 0 << QDate(2025, 12, 1);
+}
+
+// A date typed as eight digits is stepped on the field the cursor is in, as a date typed with dashes.
+void tst_DateBox::eightDigitsStepTheFieldTheCursorIsOn()
+{
+    QFETCH(int, cursor);
+    QFETCH(QDate, shown);
+    DateBox box(QDate(2026, 5, 17));
+    box.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box.show();
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("20261201"));
+    box.findChild<QLineEdit *>()->setCursorPosition(cursor);
+    QVERIFY(pressKeys(&box, QStringLiteral("down")));
+    QCOMPARE(box.date(), shown);
+}
+
+void tst_DateBox::typedOverAField_data()
+{
+    QTest::addColumn<QString>("reach"); // Tab from the box before selects the field
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("taken");
+    QTest::newRow("the year") << "tab" << "2027" << QDate(2027, 5, 17);
+    QTest::newRow("the month") << "tab tab" << "11" << QDate(2026, 11, 17);
+    QTest::newRow("the day") << "tab tab tab" << "09" << QDate(2026, 5, 9);
+}
+
+// A field selected by Tab is typed over, keystroke by keystroke, and Return takes the date.
+void tst_DateBox::typedOverAField()
+{
+    QFETCH(QString, reach);
+    QFETCH(QString, typed);
+    QFETCH(QDate, taken);
+    TestResponder responder;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *date = new DateBox(QDate(2026, 5, 17), &window);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    column->addWidget(before);
+    column->addWidget(date);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QVERIFY(pressKeys(nullptr, reach));
+    QTest::keyClicks(nullptr, typed);
+    QVERIFY(pressKeys(nullptr, QStringLiteral("return")));
+    QCoreApplication::processEvents();
+    QCOMPARE(date->date(), taken);
+    QVERIFY(responder.messages.isEmpty());
+}
+
+void tst_DateBox::keysOpenTheCalendar_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("moves"); // in the calendar
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QDate>("taken");
+    QTest::newRow("alt+down, a day on, return") << "alt+down" << "right" << "return" << QDate(2026, 5, 18);
+    QTest::newRow("f4, a week on, return") << "f4" << "down" << "return" << QDate(2026, 5, 24);
+    QTest::newRow("alt+down, a month back, return") << "alt+down" << "page up" << "return" << QDate(2026, 4, 17);
+    QTest::newRow("alt+down, a day back, escape") << "alt+down" << "left" << "escape" << QDate(2026, 5, 17);
+    QTest::newRow("f4, a week on, escape") << "f4" << "down down" << "escape" << QDate(2026, 5, 17);
+}
+
+// Alt+Down and F4 open the calendar from the year Tab selected and change no date; the arrows
+// move the calendar's day only, Return takes it, and Escape leaves the date as it was.
+void tst_DateBox::keysOpenTheCalendar()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, moves);
+    QFETCH(QString, closing);
+    QFETCH(QDate, taken);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    const QDate held(2026, 5, 17);
+    auto *date = new DateBox(held, &window);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    column->addWidget(before);
+    column->addWidget(date);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+    QSignalSpy changes(date, &QDateEdit::dateChanged);
+
+    QVERIFY(pressKeys(nullptr, opening));
+    QCalendarWidget *calendar = date->calendarWidget();
+    QVERIFY(calendar->isVisible());
+    QVERIFY(pressKeys(nullptr, moves));
+    QCOMPARE(date->date(), held);
+    QVERIFY(changes.isEmpty());
+    QVERIFY(pressKeys(nullptr, closing));
+
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(date->date(), taken);
+    QCOMPARE(QApplication::focusWidget(), date);
 }
 
 QTEST_MAIN(tst_DateBox)
