@@ -68,7 +68,7 @@ AttachmentPicturePanel::AttachmentPicturePanel(QWidget *parent)
     connect(nextButton, &QPushButton::clicked, this, [this] { nextPicture(); });
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
     makeDraggable(this);
-    takeFocusWhileShown(this, m_pictureArea);
+    takeFocusWhileShown(this, m_pictureArea, closeIcon);
     hide();
 }
 

@@ -140,7 +140,7 @@ ClaimDetailPanel::ClaimDetailPanel(QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
     makeDraggable(this);
-    takeFocusWhileShown(this, m_lineGrid);
+    takeFocusWhileShown(this, m_lineGrid, closeButton);
     hide();
 }
 

@@ -114,7 +114,7 @@ CounterAccountPanel::CounterAccountPanel(QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, [this] { closePanel(); });
     connect(closeIcon, &QToolButton::clicked, this, [this] { closePanel(); });
     makeDraggable(this);
-    takeFocusWhileShown(this, m_accountGrid);
+    takeFocusWhileShown(this, m_accountGrid, closeButton);
     hide();
 }
 

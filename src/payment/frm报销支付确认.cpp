@@ -501,11 +501,11 @@ void frm报销支付确认::refreshAllPages()
 void frm报销支付确认::FillCounterAccounts(const QString &category)
 {
     Presenter::show(m_document.listCounterAccounts(category), this);
-    const QSignalBlocker quiet(counterAccountCombo); // the document's choice was cleared with the list
+    const QSignalBlocker quiet(counterAccountCombo); // the document keeps its choice while it is listed
     counterAccountCombo->clear();
     for (const CounterAccounts::Account &a : m_document.counterAccounts())
         counterAccountCombo->addItem(a.itemText());
-    counterAccountCombo->setCurrentIndex(-1);
+    counterAccountCombo->setCurrentIndex(counterAccountCombo->findText(m_document.counterAccount()));
 }
 
 // The next or the previous page, round from the last to the first; none while the tabs are off.

@@ -1,5 +1,6 @@
 #include "AnswerGuard.h"
 
+#include "FlexGrid.h"
 #include "KeyHolds.h"
 
 #include <QAbstractButton>
@@ -179,13 +180,15 @@ private:
 
 // A key that presses a button: Space as a click, Return on a default button, or its mnemonic. (A
 // mnemonic's repeats would put off the one click its button makes, unless the program takes them
-// only after that click, as a busy one does: then each would click again.)
-bool pressesButton(QObject *receiver, const QEvent *event)
+// only after that click, as a busy one does: then each would click again.) Space and Return on a
+// grid's cell tick or open it as a click does.
+bool actsOnce(QObject *receiver, const QEvent *event)
 {
-    if (!qobject_cast<QAbstractButton *>(receiver))
+    const bool button = qobject_cast<QAbstractButton *>(receiver);
+    if (!button && !qobject_cast<FlexGrid *>(receiver))
         return false;
     if (event->type() == QEvent::Shortcut)
-        return true;
+        return button;
     if (event->type() != QEvent::KeyPress)
         return false;
     switch (static_cast<const QKeyEvent *>(event)->key()) {
@@ -213,9 +216,9 @@ bool Watch::eventFilter(QObject *receiver, QEvent *event)
         if (guard->drops(receiver, began))
             return true;
     }
-    // A held key presses a button once: its repeats neither press it again nor, once the
-    // click moved the focus, the button that took it. A button not held down clicks on no release.
-    return pressesButton(receiver, event) && m_holds.lastPressRepeats();
+    // A held key presses a button, or acts on a cell, once: its repeats neither press it again
+    // nor, once the click moved the focus, what took it. A button not held down clicks on no release.
+    return actsOnce(receiver, event) && m_holds.lastPressRepeats();
 }
 
 } // namespace

@@ -190,6 +190,7 @@ void FlexGrid::connectSignals()
     });
     // A click chooses the current row even when it is the row already current.
     connect(this, &FlexGrid::clicked, this, &FlexGrid::rowChosen);
+    connect(this, &FlexGrid::rowChosen, this, [this] { m_rowTold = true; });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit doubleClicked(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::restoreViewState);
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &FlexGrid::applyColumnWidths);
@@ -604,9 +605,19 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
     if (m_row != before) {
         m_framedRow = -1;
         emit rowChosen();
+    } else if (choosesRowItStaysOn(event)) {
+        emit rowChosen();
     }
     if ((event->modifiers() & Qt::ShiftModifier) && keyRow() != keyRowBefore)
         emit rangeKeyPressed();
+}
+
+// An arrow with no row to go to chooses the listed row it stays on, which the code made current
+// (a list of one row, just listed): no key would choose that row otherwise.
+bool FlexGrid::choosesRowItStaysOn(const QKeyEvent *event) const
+{
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    return arrow && !(event->modifiers() & ~Qt::KeypadModifier) && !m_rowTold && m_row >= fixedRows();
 }
 
 // Fixed columns are headings, which a range cannot hold: the keys stay right of them.
@@ -737,6 +748,7 @@ void FlexGrid::reshape(const std::function<void()> &change)
         const QScopedValueRollback guard(m_syncing, true);
         change();
     }
+    m_rowTold = false;
     clampCurrent();
     showCurrent();
 }
@@ -752,6 +764,7 @@ bool FlexGrid::storeCurrent(int row, int col)
 void FlexGrid::moveCurrent(int row, int col)
 {
     m_framedRow = -1;
+    m_rowTold = m_rowTold && row == m_row;
     const bool moved = storeCurrent(row, col);
     showCurrent();
     if (moved)

@@ -166,6 +166,7 @@ private:
     // Makes the cell the keys are on current, as a click there does; false when there is none.
     bool takeKeyCell();
     bool takesReturn() const;
+    bool choosesRowItStaysOn(const QKeyEvent *event) const;
     int keyRow() const;
     void reshape(const std::function<void()> &change);
     bool storeCurrent(int row, int col);
@@ -205,6 +206,8 @@ private:
     bool m_clickedSincePress = false;
     // The listed row the view framed as it took the focus with none current: not chosen until a key.
     int m_framedRow = -1;
+    // rowChosen() told the window of row() since the code last moved it or the rows changed.
+    bool m_rowTold = false;
     bool m_applyingWidths = false;
     bool m_rowHeightsSet = false; // some body row has had its own height
     int m_rowHeightMin = 0; // pixels

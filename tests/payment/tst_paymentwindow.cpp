@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -106,9 +107,12 @@ private slots:
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
     void cashierReturnByKeys();
+    void firstDownChoosesTheOnlyClaim();
     void ctrlTabTurnsThePages_data();
     void ctrlTabTurnsThePages();
     void counterAccounts();
+    void counterAccountStaysChosen_data();
+    void counterAccountStaysChosen();
     void firstDownTakesTheFirstCounterAccount();
     void confirmAndWriteTheFile();
     void paymentsAndFilesTakeTheOpeningTime();
@@ -125,6 +129,8 @@ private slots:
     void keysOpenTheClaimsLines_data();
     void keysOpenTheClaimsLines();
     void counterAccountsOpenOnKeys();
+    void panelsKeepTheKeys_data();
+    void panelsKeepTheKeys();
     void headingsMarkChooseAndOpenNothing_data();
     void departmentDropDownTakesTheKeys_data();
     void departmentDropDownTakesTheKeys();
@@ -592,6 +598,23 @@ void tst_PaymentWindow::cashierReturnByKeys()
     QCOMPARE(stored, QStringLiteral("wrong payee"));
 }
 
+// A refresh that lists one claim leaves it current, unchosen: the first Down in the list chooses
+// it, and 出纳退单 sends it back.
+void tst_PaymentWindow::firstDownChoosesTheOnlyClaim()
+{
+    m_db->exec(claimSql(1, QStringLiteral("现金")));
+    frm报销支付确认 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    control<FlexGrid>(w, "MSFlexGrid1")->setFocus(Qt::TabFocusReason);
+
+    QVERIFY(pressKeys(nullptr, QStringLiteral("down")));
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
+
+    QVERIFY(m_responder->texts().isEmpty());
+    QVERIFY(control<QFrame>(w, "Picture1")->isVisible());
+    QCOMPARE(w->document().page(PaymentPage::Cash).chosenClaim, 1);
+}
+
 void tst_PaymentWindow::ctrlTabTurnsThePages_data()
 {
     QTest::addColumn<QString>("focus"); // the control the keys are pressed in
@@ -702,6 +725,52 @@ void tst_PaymentWindow::counterAccounts()
     control<QPushButton>(panel, "Command25")->click();
     QVERIFY(control<QTabBar>(w, "TabStrip1")->isEnabled());
     QCOMPARE(control<QComboBox>(w, "Combo1")->count(), 2);
+}
+
+void tst_PaymentWindow::counterAccountStaysChosen_data()
+{
+    QTest::addColumn<QString>("step"); // "close" or "delete" in the accounts' panel, else keys
+    QTest::addColumn<QString>("chosen"); // what the box shows after it, and a payment stores
+    const QString kept = QStringLiteral("100202 建行");
+    QTest::newRow("the accounts closed") << "close" << kept;
+    QTest::newRow("the account deleted there") << "delete" << QString();
+    QTest::newRow("ctrl+tab to the page of the same accounts") << "ctrl+tab" << kept;
+    QTest::newRow("ctrl+tab on to the cash accounts") << "ctrl+tab ctrl+tab" << QString();
+}
+
+// 选择用友对应科目 keeps its choice while the list it is read again into still holds the account.
+void tst_PaymentWindow::counterAccountStaysChosen()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, chosen);
+    m_db->exec(QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES "
+                              "('银行存款', '100201', '工行'), ('银行存款', '100202', '建行'), ('现金', '1001', '现金');"));
+    frm报销支付确认 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->selectPage(PaymentPage::Cheque);
+    auto *accounts = control<QComboBox>(w, "Combo1");
+    accounts->setCurrentIndex(accounts->findText(QStringLiteral("100202 建行")));
+
+    if (step.startsWith(QStringLiteral("ctrl"))) {
+        pageControl<FlexGrid>(w, PaymentPage::Cheque, kGrids)->setFocus();
+        QVERIFY(pressKeys(nullptr, step));
+    } else {
+        w->openCounterAccounts();
+        auto *panel = control<CounterAccountPanel>(w, "Picture6");
+        if (step == QStringLiteral("delete")) {
+            auto *listed = control<FlexGrid>(panel, "MSFlexGrid5");
+            for (int row = 1; row < listed->rows(); ++row) {
+                if (listed->textMatrix(row, 2) == QStringLiteral("100202"))
+                    listed->setRow(row);
+            }
+            panel->chooseListedAccount();
+            panel->removeChosen();
+        }
+        control<QPushButton>(panel, "Command25")->click();
+    }
+
+    QCOMPARE(accounts->currentText(), chosen);
+    QCOMPARE(w->document().counterAccount(), chosen);
 }
 
 void tst_PaymentWindow::confirmAndWriteTheFile()
@@ -1056,6 +1125,59 @@ void tst_PaymentWindow::counterAccountsOpenOnKeys()
     QVERIFY(pressKeys(nullptr, QStringLiteral("space")));
     QVERIFY(!panel->isVisible());
     QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void tst_PaymentWindow::panelsKeepTheKeys_data()
+{
+    QTest::addColumn<QString>("opener"); // where the focus is as the panel opens
+    QTest::addColumn<QString>("keys");   // what opens it there; none: the code shows it
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("inside"); // the control of the panel Escape is pressed in
+    QTest::newRow("counter accounts") << "Label8" << "space" << "Picture6" << "MSFlexGrid5";
+    QTest::newRow("counter accounts, in 科目类别") << "Label8" << "space" << "Picture6" << "Combo2";
+    QTest::newRow("counter accounts, in 科目代号") << "Label8" << "space" << "Picture6" << "Text5(0)";
+    QTest::newRow("claim lines") << "MSFlexGrid1" << "return" << "Picture5" << "MSFlexGrid4";
+    QTest::newRow("claim lines, on 关闭") << "MSFlexGrid1" << "return" << "Picture5" << "Command24";
+    QTest::newRow("attachment picture") << "MSFlexGrid1" << "" << "Picture14" << "Image6";
+}
+
+// While a pop-up panel shows, Tab and Shift+Tab go round its own controls, never out to the
+// window behind; Escape closes it as its 关闭 does, and the focus goes back where it was.
+void tst_PaymentWindow::panelsKeepTheKeys()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, keys);
+    QFETCH(QString, panel);
+    QFETCH(QString, inside);
+    m_db->exec(claimSql(1, QStringLiteral("现金"))
+               + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '现金');"));
+    frm报销支付确认 *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    control<FlexGrid>(w, "MSFlexGrid1")->setCol(ClaimColumn::PayMark);
+    QWidget *from = control(w, opener);
+    from->setFocus(Qt::TabFocusReason);
+    QWidget *shown = control(w, panel);
+    if (keys.isEmpty())
+        shown->show();
+    else
+        QVERIFY(pressKeys(nullptr, keys));
+    QVERIFY(shown->isVisible());
+
+    for (const QString &tab : {QStringLiteral("tab"), QStringLiteral("shift+tab")}) {
+        QSet<QWidget *> stops;
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(pressKeys(nullptr, tab));
+            QVERIFY2(shown->isAncestorOf(QApplication::focusWidget()), qPrintable(tab));
+            stops << QApplication::focusWidget();
+        }
+        QVERIFY(stops.size() > 1);
+    }
+    control(shown, inside)->setFocus(Qt::TabFocusReason);
+    QVERIFY(pressKeys(nullptr, QStringLiteral("escape")));
+
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(QApplication::focusWidget(), from);
+    QVERIFY(control<QTabBar>(w, "TabStrip1")->isEnabled());
 }
 
 void tst_PaymentWindow::headingsMarkChooseAndOpenNothing_data()

@@ -4,6 +4,7 @@
 #include "ui/FlexGridRows.h"
 #include "ui/Twips.h"
 #include "support/Gestures.h"
+#include "support/HeldKeys.h"
 #include "support/PaintCount.h"
 
 #include <QDialog>
@@ -138,6 +139,10 @@ private slots:
     void extendingKeepsTheAnchor();
     void rowChosenFollowsKeysAndMouse_data();
     void rowChosenFollowsKeysAndMouse();
+    void arrowChoosesTheRowTheCodeLeft_data();
+    void arrowChoosesTheRowTheCodeLeft();
+    void heldKeyActsOnceOnACell_data();
+    void heldKeyActsOnceOnACell();
     void oneRowStaysHighlighted_data();
     void oneRowStaysHighlighted();
     void keysTickAndMarkRanges_data();
@@ -827,6 +832,78 @@ void tst_FlexGrid::rowChosenFollowsKeysAndMouse()
         QVERIFY(playGesture(&grid, gesture, at));
 
     QCOMPARE(chosen, rowsChosen);
+}
+
+void tst_FlexGrid::arrowChoosesTheRowTheCodeLeft_data()
+{
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QList<int>>("rowsChosen"); // row() each time rowChosen came
+    QTest::newRow("one row, down") << 1 << "down" << QList<int>{1};
+    QTest::newRow("one row, up") << 1 << "up" << QList<int>{1};
+    QTest::newRow("one row, down down") << 1 << "down down" << QList<int>{1};
+    QTest::newRow("one row, clicked, down") << 1 << "click 1, down" << QList<int>{1};
+    QTest::newRow("one row, clicked, listed again, down") << 1 << "click 1, list, down" << QList<int>{1, 1};
+    QTest::newRow("the last row, down") << 5 << "down" << QList<int>{5};
+    QTest::newRow("the last row, up") << 5 << "up" << QList<int>{4};
+    QTest::newRow("sideways chooses nothing") << 1 << "right" << QList<int>{};
+}
+
+// The code lists the rows and leaves the last one current, unchosen; an arrow that finds no row
+// to go to chooses it, once, so that a list of one row can be chosen by keys too.
+void tst_FlexGrid::arrowChoosesTheRowTheCodeLeft()
+{
+    QFETCH(int, listed);
+    QFETCH(QString, gesture);
+    QFETCH(QList<int>, rowsChosen);
+    FlexGrid grid;
+    fillNamed(grid, listed + 1, 4);
+    grid.setRow(listed);
+    QVERIFY(showAndWait(grid, {400, 400}));
+    grid.setFocus();
+    QList<int> chosen;
+    connect(&grid, &FlexGrid::rowChosen, this, [&] { chosen << grid.row(); });
+    const auto at = [&](int row) { return grid.visualRect(grid.gridModel()->cellIndex(row, 1)).center(); };
+
+    for (const QString &step : gesture.split(QStringLiteral(", "))) {
+        if (step == QStringLiteral("list"))
+            fillNamed(grid, listed + 1, 4);
+        else
+            QVERIFY(playGesture(&grid, step, at));
+    }
+
+    QCOMPARE(chosen, rowsChosen);
+}
+
+void tst_FlexGrid::heldKeyActsOnceOnACell_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("space") << int(Qt::Key_Space) << " ";
+    QTest::newRow("return") << int(Qt::Key_Return) << "\r";
+}
+
+// A key held on a cell, as X repeats it, ticks or opens the cell once, as a click does; pressed
+// afresh, it acts again.
+void tst_FlexGrid::heldKeyActsOnceOnACell()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    FlexGrid grid;
+    fillNamed(grid, 5, 3);
+    int acted = 0;
+    connect(&grid, &FlexGrid::tickKeyPressed, this, [&] { ++acted; });
+    connect(&grid, &FlexGrid::returnPressed, this, [&] { ++acted; });
+    QVERIFY(showAndWait(grid, {400, 400}));
+    grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    const HeldKey held{key, Qt::NoModifier, text};
+
+    const quint64 released = holdOnTheFocus(held, 1000000);
+    QCOMPARE(acted, 1);
+    holdOnTheFocus(held, released + 300);
+    QCOMPARE(acted, 2);
 }
 
 void tst_FlexGrid::oneRowStaysHighlighted_data()

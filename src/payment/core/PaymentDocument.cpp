@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 bool validIndex(const QList<ClaimRow> &claims, int index)
@@ -180,10 +182,14 @@ QString PaymentDocument::counterAccountCategory(PaymentPage kind)
 
 Outcome PaymentDocument::listCounterAccounts(const QString &category)
 {
+    const QString chosen = std::exchange(m_counterAccount, QString());
     m_counterAccounts.clear();
-    m_counterAccount.clear();
     return outcomeOf([&] {
         m_counterAccounts = CounterAccounts::ofCategory(m_connection, category);
+        for (const CounterAccounts::Account &account : std::as_const(m_counterAccounts)) {
+            if (account.itemText() == chosen)
+                m_counterAccount = chosen;
+        }
         return Outcome::done();
     });
 }

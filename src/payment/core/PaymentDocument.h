@@ -79,9 +79,11 @@ public:
 
     // The counter-accounts a page offers: cash accounts on the cash page, bank accounts elsewhere.
     static QString counterAccountCategory(PaymentPage kind);
+    // The account chosen stays chosen while the list still holds it.
     Outcome listCounterAccounts(const QString &category);
     const QList<CounterAccounts::Account> &counterAccounts() const { return m_counterAccounts; }
     void chooseCounterAccount(const QString &itemText) { m_counterAccount = itemText; }
+    const QString &counterAccount() const { return m_counterAccount; }
 
     // Confirmation: the order is a copy of the marks taken when the button is pressed.
     PaymentOrder paymentOrder(PaymentPage kind, const QDateTime &paymentDate, const QString &confirmer) const;
