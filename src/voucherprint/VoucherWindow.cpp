@@ -108,6 +108,10 @@ void VoucherWindow::buildNavigation()
                        static_cast<QWidget *>(m_counterLabel), static_cast<QWidget *>(m_navigationButtons[1]),
                        static_cast<QWidget *>(m_navigationButtons[3])})
         row->addWidget(w);
+    // Tab goes along the row as it shows: |< < > >|.
+    QWidget::setTabOrder(m_navigationButtons[2], m_navigationButtons[0]);
+    QWidget::setTabOrder(m_navigationButtons[0], m_navigationButtons[1]);
+    QWidget::setTabOrder(m_navigationButtons[1], m_navigationButtons[3]);
 }
 
 void VoucherWindow::buildButtons()

@@ -45,6 +45,7 @@ private slots:
     void holderOnTheApprovalDate();
     void counter();
     void everyTabStopShowsTheFocus();
+    void tabFollowsThePageButtons();
     void singleMode();
     void missingClaimIsSaidOnce();
     void missingLayoutClosesTheWindow();
@@ -327,6 +328,21 @@ void tst_ClaimVoucher::everyTabStopShowsTheFocus()
         QVERIFY(pressKeys(nullptr, QStringLiteral("shift+tab")));
     }
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen.values().join(u' ')));
+}
+
+// Tab goes along the page's buttons as they show: |< < > >|, then the buttons below the page.
+void tst_ClaimVoucher::tabFollowsThePageButtons()
+{
+    frm财务凭证打印 *w = openWindow({3, 1, 2});
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    control(w, "Command4", 2)->setFocus();
+    QStringList passed;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+        passed << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(passed, (QStringList{"Command4(0)", "Command4(1)", "Command4(3)", "Command2"}));
 }
 
 void tst_ClaimVoucher::singleMode()
