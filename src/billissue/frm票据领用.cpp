@@ -99,8 +99,11 @@ frm票据领用::frm票据领用()
     load();
 }
 
+// Made from the top down and left to right, the order Tab follows.
 void frm票据领用::buildControls()
 {
+    QWidget *choices = buildChoices();
+    QWidget *lists = buildLists();
     buildIssuePanel();
     m_lookupPanel = new BillHolderLookup(m_document, [this](const Outcome &outcome) { return m_presenter.show(outcome); }, this);
     m_bottom = new QStackedWidget(this);
@@ -112,8 +115,8 @@ void frm票据领用::buildControls()
 
     auto *window = new QVBoxLayout(this);
     window->setContentsMargins(4, 4, 4, 0);
-    window->addWidget(buildChoices());
-    window->addWidget(buildLists(), 1);
+    window->addWidget(choices);
+    window->addWidget(lists, 1);
     window->addWidget(m_bottom);
     window->addWidget(m_statusBar);
 
@@ -161,9 +164,9 @@ QWidget *frm票据领用::buildLists()
     auto *lists = new QWidget(this);
     m_stockGrid = issueListGrid(QStringLiteral("MSFlexGrid1"), m_stockList->formatString(), lists);
     m_stockGrid->setHighLight(false);
-    m_issueGrid = issueListGrid(QStringLiteral("MSFlexGrid2"), m_issueList->formatString(), lists);
     m_moveButton = namedButton(lists, QStringLiteral("Command6"), QStringLiteral(">"));
     m_moveBackButton = namedButton(lists, QStringLiteral("Command7"), QStringLiteral("<"));
+    m_issueGrid = issueListGrid(QStringLiteral("MSFlexGrid2"), m_issueList->formatString(), lists);
     for (QPushButton *b : {m_moveButton, m_moveBackButton}) {
         b->setEnabled(false);
         b->setFixedWidth(twipsToPixels(500));

@@ -217,10 +217,11 @@ void frm报销单附件::buildDocumentsPanel()
     for (QPushButton *b : {previousButton, nextButton, saveButton, deleteButton, exitButton})
         b->setAutoDefault(false);
 
-    // Enter and Tab follow the order the users know.
-    QWidget *order[] = {typeBox, amountEdit, fileNumberEdit, billCountEdit, billNumberEdit, remarksEdit,
-                        saveButton, nextButton, previousButton, exitButton, deleteButton, contractEdit,
-                        contractButton, purchaseEdit, purchaseButton, strip};
+    // Enter and Tab go down the panel as it reads, each row from the left.
+    QWidget *order[] = {typeBox, amountEdit, billCountEdit, billNumberEdit, fileNumberEdit, contractEdit,
+                        contractButton, purchaseEdit, purchaseButton, remarksEdit, addPictureLabel,
+                        addFileLabel, deletePictureLabel, strip, previousButton, nextButton, saveButton,
+                        deleteButton, exitButton};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     for (QWidget *box : {static_cast<QWidget *>(amountEdit), static_cast<QWidget *>(billCountEdit),

@@ -20,6 +20,8 @@ QLineEdit *box(QWidget *parent, const QString &name, const QRect &geometry)
     auto *b = new QLineEdit(parent);
     b->setObjectName(name);
     b->setReadOnly(true);
+    // A click still takes the focus, to copy from the box; Tab passes it by, as nothing there is typed.
+    b->setFocusPolicy(Qt::ClickFocus);
     b->setGeometry(geometry);
     return b;
 }

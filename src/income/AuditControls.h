@@ -13,7 +13,7 @@ class QWidget;
 namespace AuditControls {
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
-// A read-only box: the audit shows a voucher, it never edits one.
+// A read-only box, which Tab passes by: the audit shows a voucher, it never edits one.
 QLineEdit *box(QWidget *parent, const QString &name, const QRect &geometry);
 void setBackground(QWidget *widget, const QColor &color);
 

@@ -209,6 +209,11 @@ QString IncomeVoucherPanel::chosenCounterAccount() const
     return counterAccountCombo->currentData().toString();
 }
 
+void IncomeVoucherPanel::focusCounterAccount()
+{
+    counterAccountCombo->setFocus(Qt::OtherFocusReason);
+}
+
 void IncomeVoucherPanel::layoutPageBar()
 {
     setTop(pageBar, twips(height()) - twips(pageBar->height()) - 40);

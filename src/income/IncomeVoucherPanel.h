@@ -33,6 +33,8 @@ public:
     void showCounterAccounts(const QList<CounterAccounts::Account> &accounts);
     // Empty while none is chosen.
     QString chosenCounterAccount() const;
+    // Where a refusal for want of an account sends the user.
+    void focusCounterAccount();
     // Keeps the page bar at the panel's foot, as wide as the panel.
     void layoutPageBar();
 

@@ -514,8 +514,10 @@ void frm收入凭证审核::approve()
     if (!shown)
         return;
     const QString account = voucherPanel->chosenCounterAccount();
-    if (!Presenter::show(m_document.checkApproval(account), this))
+    if (!Presenter::show(m_document.checkApproval(account), this)) {
+        voucherPanel->focusCounterAccount(); // the refusal names the account to choose
         return;
+    }
     if (Dialogs::message(QStringLiteral("是否确认同意？"), Dialogs::Buttons::YesNo, Dialogs::Icon::Information, {}, this)
         != Dialogs::Answer::Yes)
         return;

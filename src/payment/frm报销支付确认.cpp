@@ -42,6 +42,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QFont kUiFont(QStringLiteral("微软雅黑"), 9);
@@ -526,8 +528,16 @@ void frm报销支付确认::switchPage()
 }
 
 // Each page shows with its own heading, so a page's total is never read beside another page's list.
+// The focus in the page turned away from goes to the list of the one turned to, not to the top.
 void frm报销支付确认::showPage(int index)
 {
+    QWidget *focus = QApplication::focusWidget();
+    const bool inAPage = focus && std::any_of(std::begin(m_pages), std::end(m_pages),
+                                              [focus](const Page &p) { return p.panel->isAncestorOf(focus); });
+    if (inAPage && index >= 0 && index <= 2) {
+        m_pages[index].panel->show();
+        m_pages[index].grid->setFocus(Qt::OtherFocusReason);
+    }
     for (int i = 0; i < 3; ++i) {
         m_pages[i].panel->setVisible(i == index);
         m_pages[i].heading->setVisible(i == index);
@@ -690,6 +700,7 @@ void frm报销支付确认::returnChosenClaim()
     if (!Presenter::show(outcome, this))
         return;
     showClaims(kind);
+    page(kind).grid->setFocus(Qt::OtherFocusReason); // the work goes on in the list, not at the top
     returnPanel->hide();
 }
 

@@ -9,12 +9,41 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The page's viewport is a Tab stop, where the arrow and page keys scroll the page; its frame
+// shows the focus, as a box's does, so that the keys never go where nothing shows them.
+class PageViewport : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QScrollArea::event(event);
+        if (event->type() == QEvent::Paint && hasFocus()) {
+            QPainter painter(this);
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.backgroundColor = palette().color(backgroundRole());
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+        return handled;
+    }
+};
+
+} // namespace
 
 VoucherWindow::VoucherWindow(const QString &caption, QWidget *parent)
     : QDialog(parent)
@@ -26,7 +55,7 @@ VoucherWindow::VoucherWindow(const QString &caption, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_viewport = new QScrollArea(this);
+    m_viewport = new PageViewport(this);
     m_viewport->setObjectName(QStringLiteral("Picture1"));
     m_viewport->setAlignment(Qt::AlignCenter);
     m_viewport->setBackgroundRole(QPalette::Dark);
@@ -79,6 +108,10 @@ void VoucherWindow::buildNavigation()
                        static_cast<QWidget *>(m_counterLabel), static_cast<QWidget *>(m_navigationButtons[1]),
                        static_cast<QWidget *>(m_navigationButtons[3])})
         row->addWidget(w);
+    // Tab goes along the row as it shows: |< < > >|.
+    QWidget::setTabOrder(m_navigationButtons[2], m_navigationButtons[0]);
+    QWidget::setTabOrder(m_navigationButtons[0], m_navigationButtons[1]);
+    QWidget::setTabOrder(m_navigationButtons[1], m_navigationButtons[3]);
 }
 
 void VoucherWindow::buildButtons()

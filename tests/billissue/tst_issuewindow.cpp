@@ -35,6 +35,7 @@ private slots:
     void booksGoBackWhileIdle();
     void keysTickTheBooksToMove_data();
     void keysTickTheBooksToMove();
+    void tabFollowsTheScreen();
     void menuKeyClearsTheTicks_data();
     void menuKeyClearsTheTicks();
     void departmentListTakesTheKeys_data();
@@ -203,6 +204,22 @@ void tst_IssueWindow::keysTickTheBooksToMove()
     for (int row = 1; row < issueGrid()->rows(); ++row)
         moved << issueGrid()->textMatrix(row, 2);
     QCOMPARE(moved, books);
+}
+
+// Tab goes as the window reads: the choices, the in-stock list, ">" beside it, the list to issue,
+// then the fields below.
+void tst_IssueWindow::tabFollowsTheScreen()
+{
+    chooseType(QStringLiteral("全部"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    find<QWidget>(QStringLiteral("Combo4"))->setFocus();
+    QStringList passed;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+        passed << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(passed, (QStringList{"Combo1", "MSFlexGrid1", "Command6", "MSFlexGrid2", "Text3"}));
 }
 
 void tst_IssueWindow::menuKeyClearsTheTicks_data()

@@ -257,6 +257,7 @@ private slots:
     void failedSaveKeepsTheTypingAndTheDocument();
     void deletingTheMiddleDocumentDeletesItsPictures();
     void refusedKeyStaysInItsBox();
+    void tabGoesDownThePanel();
     void pastedTextFollowsTheKeyRule_data();
     void pastedTextFollowsTheKeyRule();
     void purchaseOrderNumberIsReadOnly();
@@ -576,6 +577,25 @@ void tst_DocumentsWindow::refusedKeyStaysInItsBox()
     QTest::keyClicks(control<QLineEdit>(m_window.get(), "Text1", 1), QStringLiteral("a3"));
     QCOMPARE(control<QLineEdit>(m_window.get(), "Text1", 1)->text(), QStringLiteral("3"));
     QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(m_window.get(), "Text1", 1));
+}
+
+// Tab reads the panel as a person does, from the top down and each row from the left; a disabled
+// button is passed by.
+void tst_DocumentsWindow::tabGoesDownThePanel()
+{
+    m_db->exec(documentsSql(kThreeDocuments));
+    open(QString());
+    m_window->nextDocument(); // the one with a purchase order and no contract
+    QApplication::setActiveWindow(m_window.get());
+    control(m_window.get(), "Combo1")->setFocus();
+    QStringList passed;
+    for (int i = 0; i < 18; ++i) {
+        QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+        passed << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(passed, (QStringList{"Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "Text1(4)", "Text1(6)",
+                                  "Command8", "Text1(5)", "Label1(1)", "Label1(6)", "MSFlexGrid3", "Command1",
+                                  "Command2", "Command3", "Command5", "Command4", "Combo1", "Text1(0)"}));
 }
 
 void tst_DocumentsWindow::pastedTextFollowsTheKeyRule_data()

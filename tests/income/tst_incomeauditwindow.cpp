@@ -50,6 +50,7 @@ private slots:
     void buttonsFollowTheShownVoucher_data();
     void buttonsFollowTheShownVoucher();
     void approvalNeedsAnAccount();
+    void tabPassesTheVoucherFields();
     void approvalActsOnTheVoucherOnDisplay();
     void keysChooseTheVoucher();
     void oneVoucherNodeTintedAtATime();
@@ -404,10 +405,29 @@ void tst_IncomeAuditWindow::approvalNeedsAnAccount()
     frm收入凭证审核 *w = openWindow();
     click("L物业一部");
     click("X1");
-    control<QPushButton>(w, "Command2")->click();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    control(w, "Command2")->setFocus();
+    QVERIFY(pressKeys(nullptr, QStringLiteral("space")));
     QCOMPARE(m_responder->texts(), QStringList({"请选择用友对应科目!"}));
     QVERIFY(value("SELECT [审批日期] FROM [收入凭证] WHERE [ID] = 1").isNull());
     QVERIFY(node("X1"));
+    // The refusal leaves the user on the box it names.
+    QCOMPARE(QApplication::focusWidget(), control(w, "Combo1"));
+}
+
+// The voucher's fields show it and take no typing: Tab goes from the tree straight to the account.
+void tst_IncomeAuditWindow::tabPassesTheVoucherFields()
+{
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1));
+    frm收入凭证审核 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    click("L物业一部");
+    click("X1");
+    tree()->setFocus();
+    QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Combo1"));
 }
 
 void tst_IncomeAuditWindow::approvalActsOnTheVoucherOnDisplay()

@@ -110,6 +110,8 @@ private slots:
     void firstDownChoosesTheOnlyClaim();
     void ctrlTabTurnsThePages_data();
     void ctrlTabTurnsThePages();
+    void turnedPageTakesTheFocusToItsList_data();
+    void turnedPageTakesTheFocusToItsList();
     void counterAccounts();
     void counterAccountStaysChosen_data();
     void counterAccountStaysChosen();
@@ -596,6 +598,7 @@ void tst_PaymentWindow::cashierReturnByKeys()
     const QString stored =
         DBConnection().scalar(QStringLiteral("SELECT [出纳退回原因] FROM [报销单表] WHERE [出纳退回] = 1")).toString();
     QCOMPARE(stored, QStringLiteral("wrong payee"));
+    QCOMPARE(QApplication::focusWidget(), control(w, "MSFlexGrid1")); // the work goes on in the list
 }
 
 // A refresh that lists one claim leaves it current, unchosen: the first Down in the list chooses
@@ -663,6 +666,34 @@ void tst_PaymentWindow::ctrlTabTurnsThePages()
     QCOMPARE(int(w->currentPage()), page);
     QVERIFY(control(w, QStringLiteral("Picture3(%1)").arg(page))->isVisible());
     QCOMPARE(area.activeSubWindow(), w->parentWidget());
+}
+
+void tst_PaymentWindow::turnedPageTakesTheFocusToItsList_data()
+{
+    QTest::addColumn<QString>("focus"); // the control the keys are pressed in
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("after"); // the control with the focus then
+    QTest::newRow("from the list") << "MSFlexGrid1" << "ctrl+tab" << "MSFlexGrid2";
+    QTest::newRow("back from the list") << "MSFlexGrid1" << "ctrl+shift+tab" << "MSFlexGrid3";
+    QTest::newRow("from a button of the page") << "Command2" << "ctrl+tab" << "MSFlexGrid2";
+    QTest::newRow("from above the pages") << "Text10" << "ctrl+tab" << "Text10";
+}
+
+// A page turned from inside the page goes on in the list of the page turned to, not at the top.
+void tst_PaymentWindow::turnedPageTakesTheFocusToItsList()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, keys);
+    QFETCH(QString, after);
+    m_db->exec(claimSql(1, QStringLiteral("现金")));
+    frm报销支付确认 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    control(w, focus)->setFocus();
+
+    QVERIFY(pressKeys(nullptr, keys));
+
+    QCOMPARE(QApplication::focusWidget()->objectName(), after);
 }
 
 void tst_PaymentWindow::counterAccounts()

@@ -74,12 +74,14 @@ bool isPartOfAnother(const QWidget *widget, const QWidget *window)
     return false;
 }
 
-// What a user acts on: buttons of every kind, lists, boxes, and what the windows mark as
-// clickable with the pointing hand.
+// What a user acts on: buttons of every kind, lists, boxes to type in (a read-only one only shows
+// its text), and what the windows mark as clickable with the pointing hand.
 bool acts(const QWidget *widget)
 {
+    const auto *box = qobject_cast<const QLineEdit *>(widget);
     return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
-           || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QLineEdit *>(widget)
+           || qobject_cast<const QComboBox *>(widget)
+           || (box && !box->isReadOnly())
            || qobject_cast<const QAbstractSpinBox *>(widget)
            || (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor);
 }

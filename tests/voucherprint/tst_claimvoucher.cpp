@@ -3,6 +3,7 @@
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
 #include "support/Controls.h"
+#include "support/Gestures.h"
 #include "support/PdfText.h"
 #include "support/TestResponder.h"
 #include "voucherprint/core/ClaimVoucherDocument.h"
@@ -10,9 +11,12 @@
 #include "voucherprint/VoucherPrinting.h"
 #include "voucherprint/frm财务凭证打印.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -40,6 +44,8 @@ private slots:
     void approvalLinesBreakAtTheirWidth();
     void holderOnTheApprovalDate();
     void counter();
+    void everyTabStopShowsTheFocus();
+    void tabFollowsThePageButtons();
     void singleMode();
     void missingClaimIsSaidOnce();
     void missingLayoutClosesTheWindow();
@@ -302,6 +308,41 @@ void tst_ClaimVoucher::counter()
     QTest::mouseClick(control<QPushButton>(w, "Command4", 2), Qt::LeftButton);
     QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("第 1 张 共 3 张"));
     QVERIFY(m_responder->messages.isEmpty());
+}
+
+// Each control Tab stops at looks otherwise while it has the focus: the keys never go where
+// nothing shows them.
+void tst_ClaimVoucher::everyTabStopShowsTheFocus()
+{
+    frm财务凭证打印 *w = openWindow({3, 1, 2});
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QSet<QString> unseen;
+    for (int i = 0; i < 12; ++i) {
+        QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+        QWidget *stop = QApplication::focusWidget();
+        const QImage focused = stop->grab().toImage();
+        QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+        if (stop->grab().toImage() == focused)
+            unseen << stop->objectName();
+        QVERIFY(pressKeys(nullptr, QStringLiteral("shift+tab")));
+    }
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.values().join(u' ')));
+}
+
+// Tab goes along the page's buttons as they show: |< < > >|, then the buttons below the page.
+void tst_ClaimVoucher::tabFollowsThePageButtons()
+{
+    frm财务凭证打印 *w = openWindow({3, 1, 2});
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    control(w, "Command4", 2)->setFocus();
+    QStringList passed;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(pressKeys(nullptr, QStringLiteral("tab")));
+        passed << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(passed, (QStringList{"Command4(0)", "Command4(1)", "Command4(3)", "Command2"}));
 }
 
 void tst_ClaimVoucher::singleMode()
