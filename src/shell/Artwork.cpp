@@ -76,6 +76,7 @@ QPixmap bannerPicture(int width, int plainFrom)
     const qreal ratio = qApp->devicePixelRatio();
     QPixmap pixmap(QSize(width, 54) * ratio);
     pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(kMidBlue.lighter(130)); // a ratio like 1.25 rounds up to a row below the rule at the bottom
     QPainter p(&pixmap);
     p.fillRect(QRect(0, 0, width, 54), kDeepBlue);
     QLinearGradient fade(plainFrom + 50, 0, width, 0);
