@@ -29,7 +29,6 @@
 #include <QtMath>
 #include <QToolButton>
 
-#include <limits>
 #include <memory>
 
 // Every window fits the room the usual laptop leaves, 1920×1080 at 150 % (1280×720): no control
@@ -148,11 +147,8 @@ int textWidthNeeded(const QWidget *control)
             return 0;
         return drawnWidth(control, text) + 2 * label->margin() + frame;
     }
-    if (const auto *tool = qobject_cast<const QToolButton *>(control)) {
-        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
-            return std::numeric_limits<int>::max(); // its caption is never shown
-        return qMax(tool->sizeHint().width(), drawnWidth(control, text) + frame);
-    }
+    if (qobject_cast<const QToolButton *>(control))
+        return qMax(control->sizeHint().width(), drawnWidth(control, text) + frame);
     const auto *button = static_cast<const QAbstractButton *>(control);
     const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
     if (qobject_cast<const QPushButton *>(control))
@@ -166,31 +162,43 @@ int textWidthNeeded(const QWidget *control)
     return caption.left() + drawnWidth(control, text) + icon;
 }
 
-// What is wrong with the window's controls: each cut, covered or too narrow for its text.
-QStringList faultsOf(QWidget *window)
+// A tool button with a caption that shows its picture alone.
+bool hidesCaption(const QWidget *control)
+{
+    const auto *tool = qobject_cast<const QToolButton *>(control);
+    return tool && !tool->text().isEmpty() && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+}
+
+// The controls that run past their parent, or show less than their caption.
+QStringList cutFaultsOf(const QList<QWidget *> &controls, const QWidget *window)
 {
     QStringList faults;
-    const QList<QWidget *> controls = controlsOf(window);
     for (const QWidget *c : controls) {
         const QWidget *parent = c->parentWidget();
         if (!parent->rect().contains(c->geometry()) && !scrolls(parent)) {
-            faults << QStringLiteral("%1 (%2) is cut by %3 (%4×%5)")
-                          .arg(nameOf(c), QStringLiteral("%1,%2 %3×%4").arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height()),
-                               parent == window ? QStringLiteral("the window") : nameOf(parent))
-                          .arg(parent->width())
-                          .arg(parent->height());
+            faults << QStringLiteral("%1 (%2,%3 %4×%5) is cut by %6 (%7×%8)")
+                          .arg(nameOf(c)).arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height())
+                          .arg(parent == window ? QStringLiteral("the window") : nameOf(parent))
+                          .arg(parent->width()).arg(parent->height());
         }
-        if (const int needed = textWidthNeeded(c); needed == std::numeric_limits<int>::max())
+        if (hidesCaption(c))
             faults << QStringLiteral("%1 hides its caption").arg(nameOf(c));
-        else if (needed > c->width())
+        else if (const int needed = textWidthNeeded(c); needed > c->width())
             faults << QStringLiteral("%1 shows %2 of the %3 pixels its text needs").arg(nameOf(c)).arg(c->width()).arg(needed);
     }
+    return faults;
+}
+
+// The pairs of controls that lie over each other where one of them takes input.
+QStringList overlapFaultsOf(const QList<QWidget *> &controls, const QWidget *window)
+{
     // What a scrolled view holds passes under its edges by design.
     QList<QWidget *> placed;
     for (QWidget *c : controls) {
         if (!scrolls(c->parentWidget()))
             placed << c;
     }
+    QStringList faults;
     for (int i = 0; i < placed.size(); ++i) {
         for (int j = i + 1; j < placed.size(); ++j) {
             const QWidget *a = placed[i];
@@ -281,7 +289,8 @@ void tst_WindowLayout::controlsFitTheRoom()
         faults << placementFaultsOf(qobject_cast<QMdiSubWindow *>(opened->parentWidget()));
     }
     QCoreApplication::processEvents(); // what the window says as it opens is not this test's concern
-    faults << faultsOf(opened);
+    const QList<QWidget *> controls = controlsOf(opened);
+    faults << cutFaultsOf(controls, opened) << overlapFaultsOf(controls, opened);
     QWidget *frame = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
     delete (frame ? frame : opened.data());
     QVERIFY2(faults.isEmpty(), qPrintable(window + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
