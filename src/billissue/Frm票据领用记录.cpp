@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,8 +31,31 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
+
+// Runs a step each time the watched widget has been resized and laid out.
+class AfterResize : public QObject
+{
+public:
+    AfterResize(QWidget *watched, std::function<void()> step)
+        : QObject(watched), m_step(std::move(step))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_step();
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
 
 QPointer<Frm票据领用记录> g_window;
 
@@ -101,7 +125,8 @@ Frm票据领用记录::Frm票据领用记录(int managerId)
     m_document.setManagerId(managerId);
     buildControls();
     connectControls();
-    resize(twipsToPixels(14000), twipsToPixels(7800));
+    // The given size, or what the bar needs where a scaled screen's font is wider.
+    resize(QSize(twipsToPixels(14000), twipsToPixels(7800)).expandedTo(minimumSizeHint()));
     const QDate today = QDate::currentDate();
     m_periodPickers[0]->setDate(QDate(today.year(), 1, 1));
     m_periodPickers[1]->setDate(QDate(today.year(), 12, 31));
@@ -138,6 +163,8 @@ QWidget *Frm票据领用记录::buildBottomBar()
 {
     m_bottomBar = new QWidget(this);
     m_bottomBar->setObjectName(QStringLiteral("Picture2"));
+    // The bar's layout places 刷新列表 only as the bar takes its size, after the window's own resize.
+    new AfterResize(m_bottomBar, [this] { placeButtonPanel(); });
     m_departmentFilterBox = new QCheckBox(QStringLiteral("选择部门"), m_bottomBar);
     m_departmentFilterBox->setObjectName(QStringLiteral("Check1"));
     m_departmentEdit = namedBox(m_bottomBar, QStringLiteral("Text1"));
@@ -166,7 +193,8 @@ QWidget *Frm票据领用记录::buildBottomBar()
     bar->addWidget(m_periodPickers[1]);
     bar->addWidget(m_refreshButton);
     bar->addStretch(1);
-    bar->addSpacing(m_buttonPanel->width()); // the button panel is placed by hand, centred under the lines
+    // The button panel is placed by hand, centred under the lines, and never nearer 刷新列表 than this.
+    bar->addSpacing(twipsToPixels(120) + m_buttonPanel->width());
     return m_bottomBar;
 }
 

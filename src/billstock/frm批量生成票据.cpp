@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtMath>
 
 frm批量生成票据::frm批量生成票据(int managerId)
     : m_document(managerId)
@@ -73,6 +74,13 @@ void frm批量生成票据::buildControls()
                                             "如果选择按每本首张票据编号为票据本编号，系统会自动用首张编号来编号"),
                              this);
     notes->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+    // The label's own measure rounds each line to whole pixels; a font whose characters take a
+    // fraction of one more would lose the end of the longer line.
+    const QFontMetricsF metrics(notes->font());
+    qreal widest = 0;
+    for (const QString &line : notes->text().split(u'\n'))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    notes->setMinimumWidth(qCeil(widest));
     m_progressLabel = new QLabel(QStringLiteral("进度："), this);
     m_progressLabel->setObjectName(QStringLiteral("Label2"));
     m_progressBar = new QProgressBar(this);

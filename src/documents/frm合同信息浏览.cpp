@@ -146,6 +146,8 @@ frm合同信息浏览::frm合同信息浏览(QWidget *parent)
     buttons->addWidget(closeButton);
     column->addLayout(buttons);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    // The given size, or what the captions need where a scaled screen's font is wider.
+    setFixedSize(size().expandedTo(column->totalMinimumSize()));
 }
 
 QWidget *frm合同信息浏览::buildBasicPage()

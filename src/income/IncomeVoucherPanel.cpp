@@ -41,6 +41,9 @@ IncomeVoucherPanel::IncomeVoucherPanel(QWidget *parent)
     counterAccountCombo->setObjectName(QStringLiteral("Combo1"));
     counterAccountCombo->setGeometry(twipsRect(1725, 4545, 3195, 375));
     buildPageBar();
+    // The page bar follows the panel's bottom: the panel is never so short that it reaches the account box.
+    setMinimumHeight(counterAccountCombo->geometry().bottom() + 1 + twipsToPixels(60) + pageBar->height()
+                     + twipsToPixels(40) + 1);
 }
 
 void IncomeVoucherPanel::buildHeading()
@@ -69,8 +72,11 @@ void IncomeVoucherPanel::buildLines()
 {
     const int heads[6] = {195, 1320, 3300, 5160, 6840, 8100};
     const char *headTexts[6] = {"序", "摘      要", "科目代码", "科目名称", "借方金额", "贷方金额"};
-    for (int i = 0; i < 6; ++i)
-        label(this, QStringLiteral("Head%1").arg(i), QString::fromUtf8(headTexts[i]), twipsRect(heads[i], 870, 1200, 255));
+    // The last heading ends inside the panel, where its column ends.
+    for (int i = 0; i < 6; ++i) {
+        const int width = qMin(1200, twips(this->width()) - heads[i] - 45);
+        label(this, QStringLiteral("Head%1").arg(i), QString::fromUtf8(headTexts[i]), twipsRect(heads[i], 870, width, 255));
+    }
     for (int k = 0; k < 7; ++k) {
         const int top = 1155 + 300 * k;
         label(this, QStringLiteral("RowNo%1").arg(k), QString::number(k + 1), twipsRect(240, top, 300, 285));

@@ -72,6 +72,9 @@ frm收入凭证审核::frm收入凭证审核()
     loginStatusBar = makeLoginStatusBar(this);
     loginStatusBar->setObjectName(QStringLiteral("StatusBar2"));
     resize(twipsToPixels(15200), twipsToPixels(11000));
+    // No shorter than gives the voucher its panel: a smaller workspace scrolls instead.
+    setMinimumHeight(departmentTree->y() + voucherPanel->minimumHeight() + twipsToPixels(20) + billsFrame->height()
+                     + twipsToPixels(315 + 40) + 2);
     load();
 }
 

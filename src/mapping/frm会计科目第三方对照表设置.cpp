@@ -658,7 +658,9 @@ void frm会计科目第三方对照表设置::layoutWindow()
     // Two ninths of the width for each tree, five for the middle panel.
     m_accountPanel->setGeometry(twipsToPixels(15), top, third - third / 3, panelHeight);
     m_middlePanel->setGeometry(m_accountPanel->x() + m_accountPanel->width(), top, third + 2 * (third / 3), panelHeight);
-    m_packageAccountPanel->setGeometry(m_middlePanel->x() + m_middlePanel->width() + twipsToPixels(30), top, m_accountPanel->width(), panelHeight);
+    // The thirds round down, so the last panel ends at the window's edge rather than past it.
+    const int packageLeft = m_middlePanel->x() + m_middlePanel->width() + twipsToPixels(30);
+    m_packageAccountPanel->setGeometry(packageLeft, top, std::min(m_accountPanel->width(), width - packageLeft), panelHeight);
 
     const int treeTop = twipsToPixels(420);
     auto *label20 = m_accountPanel->findChild<QLabel *>(QStringLiteral("Label2(0)"));

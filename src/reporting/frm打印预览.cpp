@@ -48,6 +48,9 @@ frm打印预览::frm打印预览()
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    // The buttons say what they do beside their pictures, in the strip above the viewport.
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setIconSize(QSize(16, 16));
     m_printButton = m_toolbar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("打印"));
     m_printButton->setObjectName(QStringLiteral("打印"));
     m_closeButton = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
@@ -117,6 +120,7 @@ void frm打印预览::fitViewport()
 {
     const int top = twipsToPixels(kViewportTop);
     const int edge = twipsToPixels(kEdge);
+    m_toolbar->setGeometry(0, 0, width(), top);
     m_viewport->resize(qMax(0, width() - m_viewport->x() - edge), qMax(0, height() - top - edge));
 }
 

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -69,11 +70,15 @@ QPixmap loginButton(const QString &text)
 namespace {
 
 // The name at the left, the system's name beside it; plain from `plainFrom` on, then a soft fade.
+// Drawn at the finest pixel ratio of the screens, so that a scaled screen shows it sharp.
 QPixmap bannerPicture(int width, int plainFrom)
 {
-    QPixmap pixmap(width, 54);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(QSize(width, 54) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(kMidBlue.lighter(130)); // a ratio like 1.25 rounds up to a row below the rule at the bottom
     QPainter p(&pixmap);
-    p.fillRect(pixmap.rect(), kDeepBlue);
+    p.fillRect(QRect(0, 0, width, 54), kDeepBlue);
     QLinearGradient fade(plainFrom + 50, 0, width, 0);
     fade.setColorAt(0, kDeepBlue);
     fade.setColorAt(1, kMidBlue);

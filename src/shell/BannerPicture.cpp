@@ -36,9 +36,12 @@ void BannerPicture::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     p.drawPixmap(0, 0, m_artwork);
+    // The copies are laid out in the artwork's own pixels; the picture may hold more to the pixel.
+    const qreal ratio = m_artwork.devicePixelRatio();
+    const int artworkWidth = qRound(m_artwork.width() / ratio);
     const int h = height();
-    for (const Copy &c : copies(pixelsToTwips(width()), pixelsToTwips(m_artwork.width()))) {
-        p.drawPixmap(QRect(twipsToPixels(c.destX), 0, twipsToPixels(c.destWidth), h), m_artwork,
-                     QRect(twipsToPixels(c.sourceX), 0, twipsToPixels(c.sourceWidth), m_artwork.height()));
+    for (const Copy &c : copies(pixelsToTwips(width()), pixelsToTwips(artworkWidth))) {
+        const QRectF source(twipsToPixels(c.sourceX) * ratio, 0, twipsToPixels(c.sourceWidth) * ratio, m_artwork.height());
+        p.drawPixmap(QRectF(twipsToPixels(c.destX), 0, twipsToPixels(c.destWidth), h), m_artwork, source);
     }
 }

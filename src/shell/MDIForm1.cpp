@@ -120,6 +120,9 @@ MDIForm1::MDIForm1()
     m_banner = new BannerPicture(Artwork::banner(), central);
     m_mdiArea = new QMdiArea(central);
     m_mdiArea->viewport()->installEventFilter(this);
+    // A window that cannot be as small as the workspace is scrolled to, not cut.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_banner);
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
@@ -438,7 +441,11 @@ void MDIForm1::paintBackground()
         m_mdiArea->setBackground(palette().brush(QPalette::Dark)); // the plain workspace colour
         return;
     }
-    m_mdiArea->setBackground(QPixmap::fromImage(m_background.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // Scaled to the screen's own pixels, so that a scaled screen shows it sharp.
+    const qreal ratio = m_mdiArea->viewport()->devicePixelRatioF();
+    QImage picture = m_background.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    m_mdiArea->setBackground(QPixmap::fromImage(picture));
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)

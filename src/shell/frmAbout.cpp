@@ -51,7 +51,7 @@ frmAbout::frmAbout(QWidget *parent)
     banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Picture1"));
     banner->setPixmap(Artwork::aboutBanner());
-    banner->setGeometry(QRect(QPoint(0, 0), banner->pixmap().size()));
+    banner->setGeometry(QRect(QPoint(0, 0), banner->pixmap().deviceIndependentSize().toSize()));
 
     versionLabel = label(this, "Label7", twipsRect(240, 1080, 4935, 255));
     titleLabel = label(this, "lblTitle", twipsRect(240, 1320, 4515, 255));

@@ -2,14 +2,28 @@
 
 #include "Twips.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+
+namespace {
+
+// A white page of that size, in pixels of the finest screen, so that a scaled screen shows it sharp.
+QImage blankPage(const QSize &size)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    QImage page(size * ratio, QImage::Format_RGB32);
+    page.setDevicePixelRatio(ratio);
+    page.fill(Qt::white);
+    return page;
+}
+
+} // namespace
 
 PagePicture::PagePicture(int widthTwips, int heightTwips, QWidget *parent)
     : QWidget(parent)
-    , m_image(twipsToPixels(widthTwips), twipsToPixels(heightTwips), QImage::Format_RGB32)
+    , m_image(blankPage(QSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips))))
 {
-    m_image.fill(Qt::white);
-    setFixedSize(m_image.size());
+    setFixedSize(m_image.deviceIndependentSize().toSize());
 }
 
 void PagePicture::clear()
@@ -50,7 +64,7 @@ const QPaintDevice *PagePicture::device() const
 
 QSizeF PagePicture::areaPixels() const
 {
-    return QRectF(QPointF(0, 0), QSizeF(m_image.size())).marginsRemoved(m_margins).size();
+    return QRectF(QPointF(0, 0), m_image.deviceIndependentSize()).marginsRemoved(m_margins).size();
 }
 
 void PagePicture::paintEvent(QPaintEvent *)
