@@ -5,6 +5,7 @@
 #include "base/DateText.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
 #include "ui/NamedWidgets.h"
@@ -245,6 +246,8 @@ void frm票据核销记录::connectControls()
     connect(bookGrid, &FlexGrid::returnPressed, this, [this] { lookAtCurrentBook(); });
     connect(fromCalendarButton, &QPushButton::clicked, this, [this] { openCalendar(0); });
     connect(toCalendarButton, &QPushButton::clicked, this, [this] { openCalendar(1); });
+    openDropDownByKeys(fromCalendarButton, fromEdit);
+    openDropDownByKeys(toCalendarButton, toEdit);
     // A click on a day takes it, and so does Return on the day the arrows reached.
     for (auto picked : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
         connect(calendar, picked, this, [this](const QDate &d) { pickDate(d); });

@@ -6,6 +6,7 @@
 #include "ui/DateBox.h"
 #include "base/DateText.h"
 #include "ui/Dialogs.h"
+#include "ui/DropDown.h"
 #include "files/ExportFileName.h"
 #include "ui/FlexGrid.h"
 #include "ui/FlexGridModel.h"
@@ -309,6 +310,7 @@ void frm奖金Finora::buildHistory()
         m_calendarButtons[i]->setText(QStringLiteral("▾"));
         m_calendarButtons[i]->setGeometry(twipsRect((i == 0 ? 1080 : 2970) + 1600 - 300, 105, 285, 315));
         connect(m_calendarButtons[i], &QToolButton::clicked, this, [this, i] { openCalendar(i); });
+        openDropDownByKeys(m_calendarButtons[i], m_dateRangeEdits[i]);
     }
     m_listPayoutsButton = button(m_dateRangePanel, "Command8", QStringLiteral("确定"), buttonPlace(1080, 555, 1200));
     m_backButton = button(m_dateRangePanel, "Command9", QStringLiteral("返回"), buttonPlace(2970, 555, 1200));

@@ -679,15 +679,19 @@ void tst_BonusPayout::sheetNamesOpenOnKeys()
 
 void tst_BonusPayout::calendarTakesTheDayOnKeys_data()
 {
+    QTest::addColumn<QString>("opening"); // Space on the box's button, or the keys pressed in the box
     QTest::addColumn<QString>("gesture"); // "click" on the day after the box's, or the keys pressed in the calendar
-    QTest::newRow("click") << "click";
-    QTest::newRow("right return") << "right return";
+    QTest::newRow("click") << "button" << "click";
+    QTest::newRow("right return") << "button" << "right return";
+    QTest::newRow("alt+down in the box") << "alt+down" << "right return";
+    QTest::newRow("f4 in the box") << "f4" << "right return";
 }
 
 // The calendar a date box's button opens has the keys: the arrows walk its days and Return takes
 // the day as a click on it does; the box then has the keys again.
 void tst_BonusPayout::calendarTakesTheDayOnKeys()
 {
+    QFETCH(QString, opening);
     QFETCH(QString, gesture);
     frm奖金Finora *window = openWindow();
     window->activateWindow();
@@ -695,7 +699,10 @@ void tst_BonusPayout::calendarTakesTheDayOnKeys()
     button(window, 2)->click();
     auto *box = control<QLineEdit>(window, "Text3", 1);
     box->setText(QStringLiteral("2026-03-04"));
-    QVERIFY(pressKeys(control<QWidget>(window, "Command7", 1), QStringLiteral("space")));
+    if (opening == QStringLiteral("button"))
+        QVERIFY(pressKeys(control<QWidget>(window, "Command7", 1), QStringLiteral("space")));
+    else
+        QVERIFY(pressKeys(box, opening));
     auto *calendar = control<QCalendarWidget>(window, "MonthView1");
     QVERIFY(calendar->isVisible());
 
