@@ -91,7 +91,7 @@ bool tst_ServerLink::makeCertificate(const QString &name)
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                   QStringLiteral("-keyout"), m_dir.filePath(name == QStringLiteral("cert") ? QStringLiteral("key.pem") : name + QStringLiteral("-key.pem")),
+                   QStringLiteral("-keyout"), m_dir.filePath(name + QStringLiteral("-key.pem")),
                    QStringLiteral("-out"), m_dir.filePath(name + QStringLiteral(".pem"))});
     if (openssl.waitForFinished(30000) && openssl.exitCode() == 0)
         return true;
@@ -122,7 +122,7 @@ void tst_ServerLink::startPeer(const QStringList &arguments)
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_peer->start(m_python, QStringList{sourcePath(QStringLiteral("tools/tds-peer/tds-peer.py")),
                                         QStringLiteral("--cert"), m_dir.filePath("cert.pem"), QStringLiteral("--key"),
-                                        m_dir.filePath("key.pem")}
+                                        m_dir.filePath("cert-key.pem")}
                                 + arguments);
     const QString output = peerOutput(QStringLiteral("port "));
     const QString port = output.section(QStringLiteral("port "), 1).section(u'\n', 0, 0);

@@ -47,10 +47,18 @@ GroupMember readMember(const Recordset &r)
     return m;
 }
 
-const QString kMembers = QStringLiteral(
-    "SELECT [票据管理人员].[ID], [票据管理人员].[部门], [票据管理人员].[岗位], [岗位信息new].[岗位名称], "
-    "[票据管理人员].[姓名], [票据管理人员].[入库], [票据管理人员].[领用], [票据管理人员].[核销], [票据管理人员].[凭证审核] "
-    "FROM [票据管理人员] INNER JOIN [岗位信息new] ON [票据管理人员].[岗位] = [岗位信息new].[岗位代号] ");
+// The members' rows, read with the hint given on the members' table.
+QString membersRead(QLatin1StringView hint)
+{
+    return QStringLiteral(
+               "SELECT [票据管理人员].[ID], [票据管理人员].[部门], [票据管理人员].[岗位], [岗位信息new].[岗位名称], "
+               "[票据管理人员].[姓名], [票据管理人员].[入库], [票据管理人员].[领用], [票据管理人员].[核销], "
+               "[票据管理人员].[凭证审核] FROM [票据管理人员] %1INNER JOIN [岗位信息new] "
+               "ON [票据管理人员].[岗位] = [岗位信息new].[岗位代号] ")
+        .arg(hint);
+}
+
+const QString kMembers = membersRead({});
 
 const QString kOpenOfGroup =
     QStringLiteral("WHERE [票据管理人员].[管理人ID] = ? AND [票据管理人员].[结束日期] IS NULL");
@@ -85,8 +93,7 @@ bool holdGroup(Connection &connection, int managerId)
 
 bool hasOpenMembers(Connection &connection, int managerId)
 {
-    QString held = kMembers;
-    held.replace(QStringLiteral("FROM [票据管理人员] "), QStringLiteral("FROM [票据管理人员] WITH (UPDLOCK, HOLDLOCK) "));
+    static const QString held = membersRead(QLatin1StringView("WITH (UPDLOCK, HOLDLOCK) "));
     return connection.exists(held + kOpenOfGroup, {managerId});
 }
 

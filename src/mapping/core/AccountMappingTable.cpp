@@ -39,21 +39,31 @@ std::optional<AccountMapping> ofAccount(Connection &connection, const QString &p
     return read(rs);
 }
 
+namespace {
+
+QList<AccountMapping> ofPackageAccountRead(Connection &connection, const QString &package,
+                                           const QString &departmentCode, const QString &packageCode,
+                                           QLatin1StringView hint)
+{
+    return readAll(connection.query(
+        kColumns + hint
+            + QStringLiteral("WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [第三方科目代号] = ? ORDER BY [ID]"),
+        {package, departmentCode, packageCode}));
+}
+
+} // namespace
+
 QList<AccountMapping> ofPackageAccount(Connection &connection, const QString &package, const QString &departmentCode,
                                        const QString &packageCode)
 {
-    return readAll(connection.query(
-        kColumns + QStringLiteral("WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [第三方科目代号] = ? ORDER BY [ID]"),
-        {package, departmentCode, packageCode}));
+    return ofPackageAccountRead(connection, package, departmentCode, packageCode, {});
 }
 
 QList<AccountMapping> ofPackageAccountToChange(Connection &connection, const QString &package,
                                                const QString &departmentCode, const QString &packageCode)
 {
-    return readAll(connection.query(kColumns
-                                        + QStringLiteral("WITH (UPDLOCK, HOLDLOCK) WHERE [第三方软件名称] = ? "
-                                                         "AND [MIS部门代号] = ? AND [第三方科目代号] = ? ORDER BY [ID]"),
-                                    {package, departmentCode, packageCode}));
+    return ofPackageAccountRead(connection, package, departmentCode, packageCode,
+                                QLatin1StringView("WITH (UPDLOCK, HOLDLOCK) "));
 }
 
 QList<AccountMapping> currentOfDepartment(Connection &connection, const QString &package,
