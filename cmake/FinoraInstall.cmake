@@ -1,6 +1,7 @@
 # What an office's desk gets from `cmake --install` and `cpack -G DEB`: the two programs, the
 # libraries of src/ when they are shared, the schema files, the workspace picture, the desktop
-# entry and its icon. The voucher-interface simulator, the tests and the benches stay out.
+# entry and its icons, the AppStream entry and the manual pages. The voucher-interface
+# simulator, the tests and the benches stay out.
 
 # The programs read their files from <prefix>/share/finora, found from <prefix>/bin
 # (base/ProgramFolder.cpp), and load shared libraries from a private folder named by their
@@ -20,14 +21,27 @@ foreach(side 16 32 48 64 128 256)
   install(FILES resources/icons/finora-${side}.png
           DESTINATION share/icons/hicolor/${side}x${side}/apps RENAME finora.png)
 endforeach()
+install(FILES resources/icons/finora.svg DESTINATION share/icons/hicolor/scalable/apps)
+# Software centres list the program from its AppStream entry.
+install(FILES resources/com.example.finora.metainfo.xml DESTINATION share/metainfo)
 
-# Debian asks every package for its copyright and a compressed changelog, compressed as it
-# installs: configuring reads no file of resources/.
-install(FILES resources/debian/copyright DESTINATION share/doc/finora)
-install(CODE "execute_process(
-  COMMAND gzip -9 --no-name --stdout \"${CMAKE_SOURCE_DIR}/resources/debian/changelog\"
-  OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/finora/changelog.gz\"
+# Installs <file> as <folder>/<name>.gz, compressed as it installs (configuring reads no file of
+# resources/), without a name or date in the header, as Debian compresses.
+function(finora_install_gzipped file folder name)
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
+execute_process(
+  COMMAND gzip -9 --no-name --stdout \"${CMAKE_SOURCE_DIR}/${file}\"
+  OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/${name}.gz\"
   COMMAND_ERROR_IS_FATAL ANY)")
+endfunction()
+
+# Debian asks every package for its copyright and a compressed changelog, and every program for
+# its manual page.
+install(FILES resources/debian/copyright DESTINATION share/doc/finora)
+finora_install_gzipped(resources/debian/changelog share/doc/finora changelog)
+foreach(program finora finora-config)
+  finora_install_gzipped(resources/man/${program}.1 share/man/man1 ${program}.1)
+endforeach()
 
 # Installing and packing take what the build made (`scripts/build finora finora-config`),
 # without building the tests first.
@@ -46,8 +60,10 @@ set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps reads the libraries each binary loads. The database drivers are plugins and
 # the SQL Server driver is loaded by unixODBC by its name, so no binary names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-odbc, tdsodbc")
-# Chinese text needs a Chinese font, Qt's own dialogs their translation; the log-off raises the
-# parent program's window through wmctrl.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n, wmctrl")
+# Every text is Chinese: without a Chinese font a desk installed without recommends shows boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-odbc, tdsodbc, fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk")
+# Qt's own dialogs need their translation; the log-off raises the parent program's window
+# through wmctrl.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, wmctrl")
 include(CPack)

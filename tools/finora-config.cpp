@@ -4,6 +4,8 @@
 //                                                  system-wide setting (administrator); with a group
 //                                                  the file is readable by its owner and G alone
 //   finora-config hash-password                    reads a password on stdin, prints its salted hash
+//   finora-config get Section/Key                  prints the value the program reads (a secret: only
+//                                                  whether it is set)
 // Without a value the value is read from standard input. A secret (a password or a hash) is
 // taken only from there: on the command line it would show in the process list and the shell's history.
 #include "base/Settings.h"
@@ -23,6 +25,7 @@ int usage()
     QTextStream(stderr) << "usage: finora-config set Section/Key [value]\n"
                            "       finora-config set-system [--group GROUP] Section/Key [value]\n"
                            "       finora-config hash-password\n"
+                           "       finora-config get Section/Key\n"
                            "  without a value, the value is read from standard input;\n"
                            "  a password or hash (DBConfig/PWD, ...Password..., ...Hash...) only from there;\n"
                            "  the system-wide file holds one only when readable by root and GROUP alone\n";
@@ -53,6 +56,24 @@ QString refusal(Settings::SystemWrite written, const QString &path, const QStrin
     }
 }
 
+// The value the program reads, the user's file first; of a secret only that it is set, as the
+// screen may be watched and the terminal's scroll-back kept.
+int get(const QString &path)
+{
+    const QString section = path.section(u'/', 0, 0);
+    const QString key = path.section(u'/', 1);
+    if (!Settings::contains(section, key)) {
+        QTextStream(stderr) << "finora-config: " << path << " is not set\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    if (Settings::isSecret(path))
+        out << "(set, not shown)\n";
+    else
+        out << Settings::value(section, key) << '\n';
+    return 0;
+}
+
 // One line of standard input, not echoed when typed at a terminal.
 QString readSecretLine()
 {
@@ -80,6 +101,10 @@ int main(int argc, char *argv[])
     if (args.size() == 1 && args[0] == QLatin1String("hash-password")) {
         QTextStream(stdout) << SignIn::hashPassword(readSecretLine()) << '\n';
         return 0;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("get")) {
+        const QString path = Settings::normalisedPath(args[1]);
+        return path.contains(u'/') ? get(path) : usage();
     }
     const bool systemWide = args.value(0) == QLatin1String("set-system");
     QString group;

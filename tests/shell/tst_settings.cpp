@@ -30,6 +30,8 @@ private slots:
     void userFileIsOwnerOnly();
     void secretNeverFromTheCommandLine_data();
     void secretNeverFromTheCommandLine();
+    void getShowsWhatIsReadButNoSecret_data();
+    void getShowsWhatIsReadButNoSecret();
     void settingTheDiskCannotTakeIsNotKept_data();
     void settingTheDiskCannotTakeIsNotKept();
     void systemSecretOnlyForAGroup_data();
@@ -103,6 +105,16 @@ private:
     std::vector<gid_t> m_groups;
     bool m_ok = false;
 };
+
+// Runs finora-config to its end, with the user's settings under `configHome`.
+void runTool(QProcess &tool, const QString &configHome, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(FINORA_CONFIG), arguments);
+    QVERIFY(tool.waitForFinished(-1));
+}
 
 } // namespace
 
@@ -191,14 +203,36 @@ void tst_Settings::secretNeverFromTheCommandLine()
     QFETCH(bool, secret);
     QTemporaryDir home;
     QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(FINORA_CONFIG), {QStringLiteral("set"), path, QStringLiteral("typed-in-plain-sight")});
-    QVERIFY(tool.waitForFinished(-1));
+    runTool(tool, home.path(), {QStringLiteral("set"), path, QStringLiteral("typed-in-plain-sight")});
     QCOMPARE(tool.exitCode() != 0, secret);
     const QSettings written(home.filePath(QStringLiteral("Corvanta2011/Corvanta2011.ini")), QSettings::IniFormat);
     QCOMPARE(written.contains(Settings::normalisedPath(path)), !secret);
+}
+
+void tst_Settings::getShowsWhatIsReadButNoSecret_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("a value") << "CompanyName/Name" << QByteArray("星河物业\n") << 0;
+    QTest::newRow("not set") << "DBConfig/Svr" << QByteArray() << 1;
+    QTest::newRow("password") << "DBConfig/PWD" << QByteArray("(set, not shown)\n") << 0;
+    QTest::newRow("password not set") << "Mail/Password" << QByteArray() << 1;
+}
+
+void tst_Settings::getShowsWhatIsReadButNoSecret()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, printed);
+    QFETCH(int, exitCode);
+    QTemporaryDir home;
+    writeFile(home.filePath(QStringLiteral("Corvanta2011/Corvanta2011.ini")),
+              "[CompanyName]\nName=星河物业\n[DBConfig]\nPWD=geheim\n", 0600);
+    QProcess tool;
+    runTool(tool, home.path(), {QStringLiteral("get"), path});
+    QCOMPARE(tool.exitCode(), exitCode);
+    QCOMPARE(tool.readAllStandardOutput(), printed);
+    QVERIFY(!tool.readAllStandardError().contains("geheim"));
 }
 
 void tst_Settings::settingTheDiskCannotTakeIsNotKept_data()
@@ -226,13 +260,9 @@ void tst_Settings::settingTheDiskCannotTakeIsNotKept()
     bool stored = true;
     if (byTool) {
         QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/user"));
-        tool.setProcessEnvironment(environment);
         {
             FileSizeLimit limit(before.size() + 16);
-            tool.start(QStringLiteral(FINORA_CONFIG), {QStringLiteral("set"), section + u'/' + key, longer});
-            QVERIFY(tool.waitForFinished(-1));
+            runTool(tool, folder + QStringLiteral("/user"), {QStringLiteral("set"), section + u'/' + key, longer});
         }
         stored = tool.exitCode() == 0;
         QVERIFY2(tool.readAllStandardError().contains("was not saved"), "finora-config said nothing");
