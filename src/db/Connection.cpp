@@ -127,6 +127,19 @@ void setUpEngine(const QSqlDatabase &db)
     sqlite3_exec(engine, "PRAGMA optimize = 0x10002", nullptr, nullptr, nullptr);
 }
 
+// Changes whenever another connection, in this program or another, commits a write to the file.
+qint64 writesByOthers(const QString &connectionName)
+{
+    sqlite3 *engine = sqliteEngine(QSqlDatabase::database(connectionName, false));
+    sqlite3_stmt *statement = nullptr;
+    qint64 version = -1;
+    if (engine && sqlite3_prepare_v2(engine, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
 // The planner guesses without statistics and the schema gives none: the tables this connection
 // read are sampled as it closes, without waiting for another connection's lock.
 void keepStatistics(const QSqlDatabase &db)
@@ -156,7 +169,9 @@ Connection::Connection(Options options)
     , m_name(QStringLiteral("finora-%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
 {
     if (m_options.engine == Engine::Sqlite)
-        m_waitingWriters = std::make_unique<WaitingWriters>(m_options.database);
+        m_waitingWriters = std::make_unique<WaitingWriters>(m_options.database, [name = m_name] {
+            return writesByOthers(name);
+        });
 }
 
 Connection::~Connection()
@@ -677,13 +692,14 @@ void Connection::runTransactionStatement(const QString &sqliteStatement, bool (Q
     }
 }
 
-void Connection::beginTransaction()
+void Connection::beginTransaction(Waiting waiting)
 {
     if (m_inTransaction)
         throw DbError(-1, QStringLiteral("上一项数据库操作还没有结束，请稍后再试。"));
     checkOneResult(QStringLiteral("BEGIN TRANSACTION"));
     SqlLog::append(QStringLiteral("BEGIN TRANSACTION"));
     m_beginning = true;
+    m_beginningAs = waiting;
     const auto begun = qScopeGuard([this] {
         m_beginning = false;
         if (m_waitingWriters)
@@ -702,7 +718,9 @@ int Connection::waitWhileBusy(void *connection, int tries)
     if (tries == 0) {
         self->m_busySince = now;
         if (self->m_beginning)
-            self->m_waitingWriters->startWaiting();
+            self->m_waitingWriters->startWaiting(self->m_beginningAs == Waiting::AsNextSlice
+                                                     ? WaitingWriters::Wait::NextSlice
+                                                     : WaitingWriters::Wait::OneWrite);
     }
     const auto left = self->m_busyTimeout - (now - self->m_busySince);
     if (left <= left.zero())
@@ -743,10 +761,10 @@ void Connection::rollback()
     }
 }
 
-Transaction::Transaction(Connection &connection)
+Transaction::Transaction(Connection &connection, Connection::Waiting waiting)
     : m_connection(connection)
 {
-    m_connection.beginTransaction();
+    m_connection.beginTransaction(waiting);
 }
 
 Transaction::~Transaction()

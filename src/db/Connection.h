@@ -84,15 +84,19 @@ public:
     // last row id on SQLite. The one way to learn a new row's id.
     QVariant insert(const QString &table, const Columns &columns);
 
+    // What a transaction waits as on SQLite while another connection writes: one write, for which
+    // work written in slices ends its slice early, or the next slice of such work, let in between
+    // slices without cutting one short (two such works then take turns a slice at a time).
+    enum class Waiting { AsOneWrite, AsNextSlice };
     // On SQLite the write lock is taken here, so a second writer waits for the first one to finish.
     // A transaction does not nest: a begin while one is open is refused on both engines, where SQL
     // Server's driver would take it and let the inner commit end the outer transaction.
-    void beginTransaction();
+    void beginTransaction(Waiting waiting = Waiting::AsOneWrite);
     void commit();
     void rollback();
     // Whether a transaction is open: work on a timer waits while it is.
     bool inTransaction() const { return m_inTransaction; }
-    // Whether another connection waits to begin a write, on SQLite: work done in many transactions
+    // Whether another connection waits to begin one write, on SQLite: work done in many transactions
     // lets it in between them. Never on SQL Server, whose row locks keep no writer out of a database.
     bool writerWaiting();
     // Between transactions: returns once the connections waiting to begin a write have begun, or
@@ -154,6 +158,7 @@ private:
     std::chrono::milliseconds m_busyTimeout = kBusyTimeout;
     std::chrono::steady_clock::time_point m_busySince;
     bool m_beginning = false;
+    Waiting m_beginningAs = Waiting::AsOneWrite;
     // The record set whose rows are still unread, while there is one.
     std::weak_ptr<void> m_unreadResult;
 
@@ -190,7 +195,7 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Connection &connection);
+    explicit Transaction(Connection &connection, Connection::Waiting waiting = Connection::Waiting::AsOneWrite);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -22,13 +23,16 @@ constexpr std::chrono::milliseconds kLetInAtMost{50};
 constexpr std::chrono::milliseconds kFirstPassOver{200};
 constexpr std::chrono::milliseconds kLongestPassOver{1600};
 
-// A lock on the whole file held by the open file itself, not by the process: two connections of
-// one program wait apart, as two programs do.
-struct flock wholeFile(short type)
+// A lock held by the open file itself, not by the process: two connections of one program wait
+// apart, as two programs do. A waiter locks the byte of what it waits to begin; another program's
+// lock on the whole file counts as one write waiting.
+struct flock lockOn(short type, WaitingWriters::Wait from, WaitingWriters::Wait to)
 {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(from);
+    lock.l_len = off_t(to) - off_t(from) + 1;
     return lock;
 }
 
@@ -47,8 +51,9 @@ bool holdsOtherThanAFile(const QByteArray &path)
 
 } // namespace
 
-WaitingWriters::WaitingWriters(const QString &database)
+WaitingWriters::WaitingWriters(const QString &database, std::function<qint64()> writesByOthers)
     : m_path(database + QStringLiteral("-waiting"))
+    , m_writesByOthers(std::move(writesByOthers))
     , m_passOver(kFirstPassOver)
 {}
 
@@ -79,9 +84,9 @@ bool WaitingWriters::opened(bool create)
     return false;
 }
 
-void WaitingWriters::startWaiting()
+void WaitingWriters::startWaiting(Wait wait)
 {
-    struct flock lock = wholeFile(F_RDLCK);
+    struct flock lock = lockOn(F_RDLCK, wait, wait);
     m_waiting = opened(true) && ::fcntl(m_file, F_OFD_SETLK, &lock) == 0;
 }
 
@@ -89,30 +94,53 @@ void WaitingWriters::stopWaiting()
 {
     if (!m_waiting)
         return;
-    struct flock lock = wholeFile(F_UNLCK);
+    struct flock lock = lockOn(F_UNLCK, Wait::OneWrite, Wait::NextSlice);
     ::fcntl(m_file, F_OFD_SETLK, &lock);
     m_waiting = false;
 }
 
 // Nobody has waited while there is no file.
-bool WaitingWriters::othersWait()
+bool WaitingWriters::waiting(Wait from, Wait to)
 {
     if (std::chrono::steady_clock::now() < m_passOverUntil || !opened(false))
         return false;
-    struct flock probe = wholeFile(F_WRLCK);
-    return ::fcntl(m_file, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    struct flock probe = lockOn(F_WRLCK, from, to);
+    const bool waits = ::fcntl(m_file, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (waits && !m_seenAt)
+        m_seenAt = m_writesByOthers();
+    return waits;
 }
 
+bool WaitingWriters::othersWait()
+{
+    return waiting(Wait::OneWrite, Wait::OneWrite);
+}
+
+void WaitingWriters::passOver()
+{
+    m_passOverUntil = std::chrono::steady_clock::now() + m_passOver;
+    m_passOver = std::min(2 * m_passOver, kLongestPassOver);
+    m_seenAt.reset();
+}
+
+// A waiter's lock going away says only that it stopped waiting; that it began is seen once it has
+// written, by the next hand-over, as its write kept this connection's next transaction waiting.
 void WaitingWriters::letIn()
 {
+    if (m_letInAt) {
+        const bool wrote = m_writesByOthers() != *std::exchange(m_letInAt, std::nullopt);
+        if (wrote)
+            m_passOver = kFirstPassOver;
+        else
+            passOver();
+    }
     const auto until = std::chrono::steady_clock::now() + kLetInAtMost;
-    while (othersWait()) {
+    while (waiting(Wait::OneWrite, Wait::NextSlice)) {
         if (std::chrono::steady_clock::now() >= until) {
-            m_passOverUntil = std::chrono::steady_clock::now() + m_passOver;
-            m_passOver = std::min(2 * m_passOver, kLongestPassOver);
+            passOver();
             return;
         }
         std::this_thread::sleep_for(kLookAgain);
     }
-    m_passOver = kFirstPassOver;
+    m_letInAt = std::exchange(m_seenAt, std::nullopt);
 }

@@ -51,6 +51,9 @@ private slots:
     void waitingFileIsOnlyAPlainFile();
     void waiterThatNeverBeginsIsPassedOver_data();
     void waiterThatNeverBeginsIsPassedOver();
+    void waiterThatWentWithoutWritingIsPassedOver_data();
+    void waiterThatWentWithoutWritingIsPassedOver();
+    void waitingForTheNextSliceCutsNoSliceShort();
     void engineFailureIsOfItsKind_data();
     void engineFailureIsOfItsKind();
     void failureSaysWhatHappenedAndIsLogged_data();
@@ -257,6 +260,24 @@ void tst_Connection::writerThatGaveUpWaitsNoLonger()
     QVERIFY(!m_connection->writerWaiting());
 }
 
+namespace {
+
+// Whether a descriptor of this program is open on the file at `path`.
+bool openHere(const QByteArray &path)
+{
+    const QByteArray wanted = QFile::encodeName(QFileInfo(QFile::decodeName(path)).canonicalFilePath());
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = ::readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), target, sizeof target);
+        if (size > 0 && QByteArray(target, size) == wanted)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void tst_Connection::waitingFileIsOnlyAPlainFile_data()
 {
     QTest::addColumn<QString>("made"); // at the name, or where the link there points
@@ -268,7 +289,7 @@ void tst_Connection::waitingFileIsOnlyAPlainFile_data()
 }
 
 // Anything but a plain file beside the database, where waiting writers say so, turns the hand-over
-// off: a FIFO there has no writer and holds nobody, and a link makes no file outside the folder.
+// off: a FIFO there has no writer and nobody keeps it open, and a link makes no file outside the folder.
 void tst_Connection::waitingFileIsOnlyAPlainFile()
 {
     QFETCH(QString, made);
@@ -299,6 +320,8 @@ void tst_Connection::waitingFileIsOnlyAPlainFile()
         QVERIFY(!QFileInfo::exists(QFile::decodeName(target)));
     else
         QVERIFY(::lstat(target.constData(), &status) == 0 && !S_ISREG(status.st_mode));
+    if (!made.isEmpty())
+        QVERIFY(!openHere(target));
 }
 
 namespace {
@@ -308,6 +331,7 @@ namespace {
 // until it is ended.
 const QString kWaitingFileLocker = QStringLiteral("--lock-waiting-file");
 const QString kWaitingDesk = QStringLiteral("--wait-to-write");
+const QString kWaitingSlice = QStringLiteral("--wait-for-next-slice");
 
 int lockWaitingFile(const QString &file)
 {
@@ -321,13 +345,26 @@ int lockWaitingFile(const QString &file)
     return 0;
 }
 
-int waitToWrite(const QString &file)
+int waitToWrite(const QString &file, Connection::Waiting waiting)
 {
     Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
     connection.open();
-    Transaction transaction(connection);
+    Transaction transaction(connection, waiting);
     ::pause();
     return 0;
+}
+
+// Whether any connection, in any program, holds a lock on the waiting file.
+bool someoneWaits(const QString &file)
+{
+    const int waiting = ::open(QFile::encodeName(file + QStringLiteral("-waiting")).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool locked = waiting >= 0 && ::fcntl(waiting, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (waiting >= 0)
+        ::close(waiting);
+    return locked;
 }
 
 } // namespace
@@ -363,6 +400,60 @@ void tst_Connection::waiterThatNeverBeginsIsPassedOver()
     m_connection->letWaitingWritersIn();
     QVERIFY(!m_connection->writerWaiting());
     QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), 10000);
+}
+
+void tst_Connection::waiterThatWentWithoutWritingIsPassedOver_data()
+{
+    QTest::addColumn<bool>("wrote");
+    QTest::newRow("went without writing") << false;
+    QTest::newRow("wrote once let in") << true;
+}
+
+// A waiter's lock going away does not tell that it began: another program's lock that comes and goes
+// would have every slice of long work wait for it. Only one that wrote once let in is let in again.
+void tst_Connection::waiterThatWentWithoutWritingIsPassedOver()
+{
+    QFETCH(bool, wrote);
+    const int waiting = ::open(QFile::encodeName(m_db->file() + QStringLiteral("-waiting")).constData(),
+                               O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(waiting >= 0);
+    const auto closing = qScopeGuard([waiting] { ::close(waiting); });
+    const auto lock = [waiting](short type) {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(waiting, F_OFD_SETLK, &lock) == 0;
+    };
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    other.open();
+    QVERIFY(lock(F_RDLCK));
+    QVERIFY(m_connection->writerWaiting());
+    QVERIFY(lock(F_UNLCK));
+    m_connection->letWaitingWritersIn();
+    if (wrote)
+        other.insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("乙")}});
+    m_connection->letWaitingWritersIn();
+    QVERIFY(lock(F_RDLCK));
+    QCOMPARE(m_connection->writerWaiting(), wrote);
+}
+
+// Work written in slices waiting for its next one does not end another's slice early, as a desk
+// waiting for one write does; it is let in between the slices all the same.
+void tst_Connection::waitingForTheNextSliceCutsNoSliceShort()
+{
+    Transaction slice(*m_connection);
+    QProcess waiter;
+    waiter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    waiter.start(QCoreApplication::applicationFilePath(), {kWaitingSlice, m_db->file()});
+    const auto end = qScopeGuard([&waiter] {
+        waiter.kill();
+        waiter.waitForFinished(10000);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), 10000);
+    QVERIFY(!m_connection->writerWaiting());
+    slice.commit();
+    m_connection->letWaitingWritersIn();
+    QVERIFY(!someoneWaits(m_db->file()));
 }
 
 void tst_Connection::engineFailureIsOfItsKind_data()
@@ -1204,7 +1295,9 @@ int main(int argc, char *argv[])
     if (arguments.value(1) == kWaitingFileLocker)
         return lockWaitingFile(arguments.value(2));
     if (arguments.value(1) == kWaitingDesk)
-        return waitToWrite(arguments.value(2));
+        return waitToWrite(arguments.value(2), Connection::Waiting::AsOneWrite);
+    if (arguments.value(1) == kWaitingSlice)
+        return waitToWrite(arguments.value(2), Connection::Waiting::AsNextSlice);
     tst_Connection test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr qint64 kSliceMs = 200;
-// A slice of this many books ends early for a desk waiting to write: with fewer, two desks' batches
-// would take turns a book, and a disk flush, at a time.
+// A slice of this many books ends early for a desk waiting to write: with fewer, a desk stocking
+// books one after another would have the batch flush the disk for a book or two at a time.
 constexpr int kBooksBeforeGivingWay = 10;
 
 Outcome informed(const QString &text)
@@ -183,7 +183,7 @@ std::optional<Outcome> BatchStockInDocument::writeSlice(const BatchEntry &entry,
 {
     // Books go in transactions of a short slice each: a commit per book would cost a disk flush
     // per book, a single one would hold the database for the whole run. Other desks write between them.
-    Transaction transaction(m_connection);
+    Transaction transaction(m_connection, Connection::Waiting::AsNextSlice);
     // Read under the transaction's lock: no other desk stores a book of the type before the commit.
     const QList<BillBooks::HeldRange> held =
         BillBooks::rangesHeld(m_connection, entry.type->code, planned[next].first, planned.last().last);
