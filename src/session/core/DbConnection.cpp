@@ -72,6 +72,7 @@ Outcome OpenConnection(const QString &userId, const QString &password, const QSt
     options.server = server;
     options.serverEntry = Settings::value(Settings::kOwnSection, QStringLiteral("ServerEntry"));
     options.database = databaseName;
+    g_connection.reset();
     if (const QString unset = unsetDatabase(options); !unset.isEmpty())
         return refusedAtStart(unset);
     if (options.engine == Connection::Engine::Sqlite) {
@@ -83,7 +84,6 @@ Outcome OpenConnection(const QString &userId, const QString &password, const QSt
                                       .arg(options.database));
     }
 
-    g_connection.reset();
     auto connection = std::make_unique<Connection>(options);
     try {
         connection->open();
