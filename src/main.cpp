@@ -6,8 +6,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Asked for its version alone, the program says it and opens nothing, not even the display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("finora %d.%d.%d\n", FINORA_VERSION_MAJOR, FINORA_VERSION_MINOR, FINORA_VERSION_PATCH);
+        return 0;
+    }
     QApplication app(argc, argv);
     setUpApplication();
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +17,20 @@
 namespace ProgramFolder {
 
 namespace {
+
 QString g_override;
+
+// "~/…" and "$HOME/…", as a system-wide setting names each user's own folder.
+QString inHome(const QString &folder)
+{
+    for (const QLatin1String home : {QLatin1String("~"), QLatin1String("$HOME")}) {
+        if (folder == home || folder.startsWith(home + u'/'))
+            return QDir::homePath() + folder.mid(home.size());
+    }
+    return folder;
 }
+
+} // namespace
 
 QString path()
 {
@@ -27,8 +41,20 @@ QString path()
         return fromEnvironment;
     const QString fromSettings = Settings::value(Settings::kOwnSection, QStringLiteral("ProgramFolder"));
     if (!fromSettings.isEmpty())
-        return fromSettings;
-    return QCoreApplication::applicationDirPath();
+        return inHome(fromSettings);
+    return defaultPath(QCoreApplication::applicationDirPath());
+}
+
+QString defaultPath(const QString &executableFolder)
+{
+    if (QFileInfo(executableFolder).isWritable())
+        return executableFolder;
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                        + QStringLiteral("/Corvanta2011");
+    // Made for this user alone: the payment files name payees and their accounts.
+    if (!QFileInfo::exists(own) && QDir().mkpath(own))
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return own;
 }
 
 QString filePath(const QString &fileName)

@@ -5,10 +5,14 @@
 
 // The folder of the program's own files: MDI.BMP, the payment files, the
 // log-off signal, temporary files. The executable's folder unless the
-// environment (CORVANTA_PROGRAM_FOLDER) or the setting Finora/ProgramFolder names another.
+// environment (CORVANTA_PROGRAM_FOLDER) or the setting Finora/ProgramFolder names another;
+// the setting's "~/…" or "$HOME/…" is in the user's home.
 namespace ProgramFolder {
 
 QString path();
+// The executable's folder where the user may write there, else the user's data folder
+// (~/.local/share/Corvanta2011, made mode 0700), as an installed program's /usr/bin is.
+QString defaultPath(const QString &executableFolder);
 QString filePath(const QString &fileName);
 // The bytes of a file that comes with the program (MDI.BMP): the folder's own copy if it holds
 // one as a plain file of at most `limit` bytes, else the installed one, in share/finora beside the

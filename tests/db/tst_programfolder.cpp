@@ -2,6 +2,7 @@
 // file, else from where an installation puts it: <prefix>/share/finora beside <prefix>/bin.
 // Whatever else stands at the name is passed over, never followed or waited on.
 #include "base/ProgramFolder.h"
+#include "base/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,20 +11,27 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class tst_ProgramFolder : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void readsSuppliedFile_data();
     void readsSuppliedFile();
+    void unwritableExecutableFolderGivesTheUsersOwn_data();
+    void unwritableExecutableFolderGivesTheUsersOwn();
+    void settingInTheHomeIsTheUsersOwn_data();
+    void settingInTheHomeIsTheUsersOwn();
 
 private:
     QTemporaryDir m_folder;
     QTemporaryDir m_elsewhere;
+    QTemporaryDir m_home;
     QString m_installedFolder;
     QString m_fileName;
 };
@@ -40,6 +48,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+void tst_ProgramFolder::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
+    qunsetenv("CORVANTA_PROGRAM_FOLDER");
+    Settings::useFolder(m_home.filePath(QStringLiteral("settings")));
+}
 
 void tst_ProgramFolder::init()
 {
@@ -102,6 +119,58 @@ void tst_ProgramFolder::readsSuppliedFile()
     if (installed)
         writeFile(m_installedFolder + u'/' + m_fileName, "installed");
     QCOMPARE(ProgramFolder::readSuppliedFile(m_fileName, kLimit), expected);
+}
+
+void tst_ProgramFolder::unwritableExecutableFolderGivesTheUsersOwn_data()
+{
+    QTest::addColumn<QString>("executableFolder");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("writable") << m_elsewhere.path() << true;
+    writeFile(m_elsewhere.filePath(QStringLiteral("file")), "x");
+    QTest::newRow("a folder under a file") << m_elsewhere.filePath(QStringLiteral("file/bin")) << false;
+    QTest::newRow("read-only") << m_elsewhere.filePath(QStringLiteral("read-only")) << false;
+}
+
+void tst_ProgramFolder::unwritableExecutableFolderGivesTheUsersOwn()
+{
+    QFETCH(QString, executableFolder);
+    QFETCH(bool, writable);
+    if (QTest::currentDataTag() == QLatin1String("read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes a folder of mode 0555");
+        QVERIFY(QDir().mkpath(executableFolder));
+        QVERIFY(QFile::setPermissions(executableFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QString own = m_home.filePath(QStringLiteral("data/Corvanta2011"));
+    QCOMPARE(ProgramFolder::defaultPath(executableFolder), writable ? executableFolder : own);
+    if (!writable) {
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(own).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 0777, 0700u);
+    }
+}
+
+void tst_ProgramFolder::settingInTheHomeIsTheUsersOwn_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("expected");
+    const QString home = m_home.path();
+    QTest::newRow("~/") << "~/finora" << home + QStringLiteral("/finora");
+    QTest::newRow("$HOME/") << "$HOME/finora" << home + QStringLiteral("/finora");
+    QTest::newRow("~") << "~" << home;
+    QTest::newRow("another's home") << "~other/finora" << "~other/finora";
+    QTest::newRow("a name beginning so") << "$HOMES/finora" << "$HOMES/finora";
+    QTest::newRow("absolute") << "/srv/finora" << "/srv/finora";
+}
+
+void tst_ProgramFolder::settingInTheHomeIsTheUsersOwn()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    ProgramFolder::setOverride({});
+    QVERIFY(Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("ProgramFolder"), setting));
+    QCOMPARE(ProgramFolder::path(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramFolder)

@@ -492,10 +492,14 @@ void tst_PaymentFiles::unwritableFolderIsReported()
 {
     addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
             QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6217001', '张三', NULL, 2.5, NULL)"));
-    ProgramFolder::setOverride(m_db->folder() + QStringLiteral("/missing"));
+    const QString folder = m_db->folder() + QStringLiteral("/missing");
+    ProgramFolder::setOverride(folder);
     QCOMPARE(latestSlipShown(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
     QCOMPARE(m_responder->messages.size(), 1);
-    QVERIFY(!m_responder->messages[0].text.isEmpty());
+    // The user learns where the file was to go and how to choose another folder.
+    const QString text = m_responder->messages[0].text;
+    QVERIFY2(text.contains(folder) && text.contains(QStringLiteral("finora-config set Finora/ProgramFolder")),
+             qPrintable(text));
     QCOMPARE(m_responder->opened, QStringList());
     QVERIFY(!QDir(m_db->folder() + QStringLiteral("/missing")).exists());
 }

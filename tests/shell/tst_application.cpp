@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -17,6 +18,7 @@ private slots:
     void standardTextsAreChinese();
     void windowsCarryTheProgramIcon();
     void datesSpeakChinese();
+    void versionIsSaidWithoutAWindow();
 };
 
 void tst_Application::initTestCase()
@@ -61,6 +63,24 @@ void tst_Application::datesSpeakChinese()
     for (const QString &text : {picker.text(), calendar.locale().monthName(12), QLocale().toString(day, QLocale::LongFormat),
                                 QLocale().dayName(day.dayOfWeek())})
         QVERIFY2(!text.contains(latin), qPrintable(text));
+}
+
+void tst_Application::versionIsSaidWithoutAWindow()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No display at all: the program must not need one to say its version.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(FINORA_PROGRAM), {QStringLiteral("--version")});
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QStringLiteral("finora %1.%2.%3\n")
+                                                  .arg(FINORA_VERSION_MAJOR)
+                                                  .arg(FINORA_VERSION_MINOR)
+                                                  .arg(FINORA_VERSION_PATCH)
+                                                  .toUtf8());
 }
 
 QTEST_MAIN(tst_Application)

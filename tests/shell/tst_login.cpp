@@ -45,6 +45,8 @@ private slots:
     void superUser_data();
     void superUser();
     void failedConnectionEndsTheProgram();
+    void unsetDatabaseIsSaid_data();
+    void unsetDatabaseIsSaid();
     void busyDatabaseIsSaid_data();
     void busyDatabaseIsSaid();
 
@@ -392,6 +394,46 @@ void tst_Login::failedConnectionEndsTheProgram()
     QCOMPARE(m_responder->messages[1].text, QStringLiteral("数据库连接失败!"));
     QCOMPARE(m_responder->messages[1].title, QStringLiteral("连接提示"));
     QVERIFY(m_ended);
+}
+
+void tst_Login::unsetDatabaseIsSaid_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("dbName"); // "folder": the test's folder
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("said");
+    const QString handOver = QStringLiteral("1001,名字,00,部门,P003,岗位,c1,类别,c2,类别2");
+    const QString noFile = QStringLiteral("finora-config set DBConfig/DBname <数据库文件>");
+    QTest::newRow("none, dialog") << "sqlite" << "" << "" << noFile;
+    QTest::newRow("none, hand-over") << "sqlite" << "" << handOver << noFile;
+    QTest::newRow("a folder") << "sqlite" << "folder" << "" << "是一个文件夹，不是数据库文件";
+    QTest::newRow("no server") << "mssql" << "Corvanta" << "" << "finora-config set DBConfig/Svr <服务器>";
+}
+
+// The user reads what is missing and what to run, in a box answered before the program ends.
+void tst_Login::unsetDatabaseIsSaid()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, dbName);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, said);
+    Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("Engine"), engine);
+    Settings::setValue(QStringLiteral("DBConfig"), QStringLiteral("DBname"),
+                       dbName == QLatin1String("folder") ? m_db->folder() : dbName);
+    const std::unique_ptr<frmLogin> login = StartUp::begin(commandLine);
+    if (commandLine.isEmpty()) {
+        control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1002"));
+        control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+        login->signIn();
+    }
+    QCOMPARE(m_responder->messages.size(), 1);
+    const QString text = m_responder->messages[0].text;
+    QVERIFY2(text.contains(said), qPrintable(text));
+    if (dbName.isEmpty())
+        QVERIFY2(text.contains(Settings::userFile()) && text.contains(Settings::systemFile()), qPrintable(text));
+    QCOMPARE(m_responder->messages[0].title, QStringLiteral("连接提示"));
+    QCOMPARE(m_ended, commandLine.isEmpty());
+    QCOMPARE(MDIForm1::existing(), nullptr);
 }
 
 void tst_Login::busyDatabaseIsSaid_data()

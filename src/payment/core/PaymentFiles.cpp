@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace PaymentFiles {
@@ -259,6 +260,19 @@ void requireSlipTotal(const Contents &contents, const Slip &slip)
                       + kStopped};
 }
 
+// A text without a GBK form is said as it is; a folder that takes no file is named, with the
+// setting that chooses another.
+QString unwritten(const QStringList &lines, const QString &error)
+{
+    const bool encodable = std::all_of(lines.begin(), lines.end(),
+                                       [](const QString &line) { return AnsiTextFile::encode(line).has_value(); });
+    if (!encodable)
+        return error;
+    return QStringLiteral("付款文件无法写入程序文件夹 %1：%2。\n请用 finora-config set Finora/ProgramFolder <文件夹> "
+                          "指定一个可以写入的文件夹。")
+        .arg(ProgramFolder::path(), error);
+}
+
 Written writeFile(Connection &connection, FileKind kind, const Slip &slip, const QString &stamp,
                   const Desktop &desktop)
 {
@@ -269,7 +283,7 @@ Written writeFile(Connection &connection, FileKind kind, const Slip &slip, const
         return {};
     QString error;
     if (!AnsiTextFile::write(path, contents.lines, &error))
-        return {Outcome::refused(error, Dialogs::Icon::Information), {}};
+        return {Outcome::refused(unwritten(contents.lines, error), Dialogs::Icon::Information), {}};
     if (!desktop.open(path))
         return {Outcome::refused(Dialogs::savedButNotOpened(QStringLiteral("付款文件"), path), Dialogs::Icon::Information), path};
     return {Outcome::done(), path};

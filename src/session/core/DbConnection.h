@@ -15,6 +15,8 @@ bool hasDBConnection();
 QString DBConnectionString();
 
 // Replaces DBConnection with a new connection; the failure, when it cannot, for the caller to show.
+// Settings that name no database (no server or database, or a folder for SQLite's file) are refused
+// with what to set and where.
 Outcome OpenConnection(const QString &userId, const QString &password, const QString &databaseName,
                     const QString &server);
 
