@@ -405,7 +405,7 @@ void frm报销单附件::showDocument(int position)
     showFields(shown);
     purchaseRow->setVisible(!shown.purchaseOrder.isEmpty());
     contractButton->setEnabled(!shown.contractNumber.isEmpty());
-    Presenter::show(m_browser.loadStrip(), this);
+    Presenter::run([this] { return m_browser.loadStrip(); }, this);
     showStrip();
     setActionsEnabled(true);
     deletePictureLabel->setEnabled(false);
@@ -414,6 +414,7 @@ void frm报销单附件::showDocument(int position)
 
 void frm报销单附件::showStrip()
 {
+    const WaitCursor wait; // the thumbnails are decoded here, and one stored by another program may be large
     strip->clear();
     static const QPixmap fileIcon = documentIcon();
     for (const DocumentPictures::StripItem &item : m_browser.strip()) {
@@ -597,7 +598,7 @@ void frm报销单附件::openStripItem()
 {
     if (strip->count() == 0 || strip->currentRow() < 0)
         return;
-    Presenter::show(m_browser.openStripItem(strip->currentRow()), this, Presenter::FailureForm::NumberedHint);
+    Presenter::run([this] { return m_browser.openStripItem(strip->currentRow()); }, this, Presenter::FailureForm::NumberedHint);
 }
 
 void frm报销单附件::openSharingFile(int row)

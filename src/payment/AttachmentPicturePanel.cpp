@@ -89,7 +89,12 @@ void AttachmentPicturePanel::showAt(int position)
     if (!Presenter::run([&] { return m_document.read(m_ids.at(position - 1)); }, this))
         return;
     QPixmap picture;
-    if (m_document.content().isEmpty() || !picture.loadFromData(m_document.content())) {
+    bool decoded = false;
+    {
+        const WaitCursor wait; // a stored picture may be large
+        decoded = !m_document.content().isEmpty() && picture.loadFromData(m_document.content());
+    }
+    if (!decoded) {
         m_picture.clear();
         m_pictureArea->clear();
         m_noPictureLabel->show();

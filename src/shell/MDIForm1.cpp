@@ -131,7 +131,10 @@ MDIForm1::MDIForm1()
 
     buildMenus();
     setGeometry(twipsToPixels(1920), twipsToPixels(2160), twipsToPixels(14865), twipsToPixels(9255));
-    m_background = QImage::fromData(ProgramFolder::readSuppliedFile(QStringLiteral("MDI.BMP"), kBackgroundLimit));
+    {
+        const WaitCursor wait; // the office's own picture, up to kBackgroundLimit
+        m_background = QImage::fromData(ProgramFolder::readSuppliedFile(QStringLiteral("MDI.BMP"), kBackgroundLimit));
+    }
     paintBackground();
 }
 

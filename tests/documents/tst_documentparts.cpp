@@ -65,6 +65,32 @@ quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
     return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
 
+// An uncompressed BMP of 32 bits a pixel (blue, green, red and an unused byte), its rows bottom up.
+QByteArray thirtyTwoBitBmp(const QImage &picture)
+{
+    const auto le32 = [](quint32 value) {
+        QByteArray bytes(4, 0);
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    const quint32 pixelsAt = 14 + 40;
+    const quint32 pixelBytes = quint32(picture.width() * picture.height() * 4);
+    QByteArray bmp = QByteArray("BM") + le32(pixelsAt + pixelBytes) + le32(0) + le32(pixelsAt) + le32(40)
+                     + le32(quint32(picture.width())) + le32(quint32(picture.height())) + QByteArray::fromHex("01002000")
+                     + le32(0) + le32(pixelBytes) + QByteArray(16, 0);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = rgb.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            bmp += char(qBlue(pixel));
+            bmp += char(qGreen(pixel));
+            bmp += char(qRed(pixel));
+            bmp += char(0);
+        }
+    }
+    return bmp;
+}
+
 // The same BMP with its rows stored top down, as its negative height says.
 QByteArray storedTopDown(const QByteArray &bmp)
 {
@@ -334,6 +360,8 @@ void tst_DocumentParts::bitmapsReadOverTheirBytesAsDecoded_data()
     const QList<QRgb> five{qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(250, 250, 0), qRgb(9, 9, 9)};
     QTest::newRow("palette of five colours")
         << encoded(gradientPicture().scaled(1501, 999).convertToFormat(QImage::Format_Indexed8, five), "bmp");
+    // Left to the decoder, with nothing counted from its depth before it is known to be one read here.
+    QTest::newRow("32 bits a pixel") << thirtyTwoBitBmp(gradientPicture().copy(0, 0, 301, 203));
 }
 
 // A BMP read over its own bytes gives the picture its decoder gives, fitted alike.

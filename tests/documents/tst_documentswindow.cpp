@@ -8,6 +8,7 @@
 #include "support/TestPictures.h"
 #include "support/TestResponder.h"
 
+#include <QColorSpace>
 #include <QComboBox>
 #include <QBuffer>
 #include <QClipboard>
@@ -23,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -272,6 +275,7 @@ private slots:
     void addedFileKeepsItsSuffix();
     void largePicturesAreReducedWhileRead_data();
     void largePicturesAreReducedWhileRead();
+    void thumbnailIsDrawnInSrgbWithoutTheProfile();
     void addedFilesHaveLimits_data();
     void addedFilesHaveLimits();
     void onlyPlainFilesAreRead_data();
@@ -830,6 +834,47 @@ void tst_DocumentsWindow::largePicturesAreReducedWhileRead()
     QCOMPARE(picture.size(), stored);
     const QColor red = picture.pixelColor(int(redAt.x() * stored.width()), int(redAt.y() * stored.height()));
     QVERIFY2(red.red() > 200 && red.blue() < 60, qPrintable(red.name()));
+}
+
+namespace {
+
+// A wide-gamut space with a curve of 65 536 steps: its profile weighs about 128 kB or more.
+QColorSpace heavyColourSpace()
+{
+    QList<uint16_t> curve(65536);
+    for (int i = 0; i < curve.size(); ++i)
+        curve[i] = uint16_t(qRound(65535 * std::pow(i / 65535.0, 1.8)));
+    return QColorSpace(QColorSpace::Primaries::AdobeRgb, curve);
+}
+
+} // namespace
+
+// The thumbnail shows the picture's colours in sRGB and leaves the profile to the picture.
+void tst_DocumentsWindow::thumbnailIsDrawnInSrgbWithoutTheProfile()
+{
+    const QColorSpace space = heavyColourSpace();
+    QVERIFY(space.isValid() && space.iccProfile().size() > 100 * 1024);
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(qRgb(60, 160, 90));
+    picture.setColorSpace(space);
+    const QColor inSrgb = picture.convertedToColorSpace(QColorSpace::SRgb).pixelColor(0, 0);
+    QVERIFY2(qAbs(inSrgb.green() - 160) + qAbs(inSrgb.red() - 60) > 30, qPrintable(inSrgb.name()));
+    const QString path = QDir(m_db->folder()).filePath(QStringLiteral("扫描.jpg"));
+    QVERIFY(picture.save(path, "JPG", 95));
+    addToAStoredDocument(true, path);
+    QCOMPARE(m_responder->texts(), QStringList{"票据图片上传完成"});
+    Recordset rs = DBConnection().query(QStringLiteral("SELECT [J图片], [J图标] FROM [报销附件图片]"));
+    QVERIFY(rs.next());
+    QVERIFY(QImage::fromData(rs.value(0).toByteArray()).colorSpace().isValid());
+    const QByteArray thumbnailFile = rs.value(1).toByteArray();
+    QVERIFY2(thumbnailFile.size() < 8 * 1024, qPrintable(QString::number(thumbnailFile.size())));
+    const QImage thumbnail = QImage::fromData(thumbnailFile);
+    QCOMPARE(thumbnail.size(), QSize(75, 50));
+    QVERIFY(!thumbnail.colorSpace().isValid() || thumbnail.colorSpace() == QColorSpace(QColorSpace::SRgb));
+    const QColor shown = thumbnail.pixelColor(37, 25);
+    QVERIFY2(qAbs(shown.red() - inSrgb.red()) <= 4 && qAbs(shown.green() - inSrgb.green()) <= 4
+                 && qAbs(shown.blue() - inSrgb.blue()) <= 4,
+             qPrintable(shown.name() + QStringLiteral(" for ") + inSrgb.name()));
 }
 
 void tst_DocumentsWindow::addedFilesHaveLimits_data()

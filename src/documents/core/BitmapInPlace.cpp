@@ -45,9 +45,12 @@ std::optional<Layout> layoutOf(const QByteArray &bytes)
     layout.bitsPerPixel = littleEndianAt<quint16>(bytes, 28);
     const quint32 compression = littleEndianAt<quint32>(bytes, 30);
     const quint32 coloursUsed = littleEndianAt<quint32>(bytes, 46);
+    // The depth first: the palette's size is counted from it.
+    if (layout.bitsPerPixel != 1 && layout.bitsPerPixel != 8)
+        return std::nullopt;
     const int maxColours = 1 << layout.bitsPerPixel;
-    if ((layout.bitsPerPixel != 1 && layout.bitsPerPixel != 8) || compression != 0 || littleEndianAt<quint16>(bytes, 26) != 1
-        || layout.width <= 0 || layout.height == 0 || layout.height == INT_MIN || coloursUsed > quint32(maxColours))
+    if (compression != 0 || littleEndianAt<quint16>(bytes, 26) != 1 || layout.width <= 0 || layout.height == 0
+        || layout.height == INT_MIN || coloursUsed > quint32(maxColours))
         return std::nullopt;
     layout.colours = coloursUsed == 0 ? maxColours : int(coloursUsed);
     layout.paletteAt = kFileHeaderBytes + headerBytes;

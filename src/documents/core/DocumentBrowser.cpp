@@ -224,7 +224,8 @@ Outcome DocumentBrowser::addPicture(const QString &path)
 Outcome DocumentBrowser::storePicture(const QImage &picture)
 {
     const QImage reduced = PictureReduction::reduced(picture, PictureReduction::kPictureBox);
-    const QImage thumbnail = PictureReduction::reduced(reduced, PictureReduction::kThumbnailBox);
+    // The stored picture keeps its profile, part of what it shows; the thumbnail is drawn in sRGB.
+    const QImage thumbnail = PictureReduction::thumbnail(reduced);
     const QByteArray content = PictureReduction::jpeg(reduced);
     const QByteArray thumbnailContent = PictureReduction::jpeg(thumbnail);
     if (content.isEmpty() || thumbnailContent.isEmpty())

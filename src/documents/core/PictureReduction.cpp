@@ -1,6 +1,7 @@
 #include "PictureReduction.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QList>
 
@@ -115,6 +116,16 @@ QImage reducedByRows(const QImage &source, const QSize &size)
         }
     }
     return blocks.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage thumbnail(const QImage &picture)
+{
+    QImage small = reduced(picture, kThumbnailBox);
+    const QColorSpace space = small.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        small.convertToColorSpace(QColorSpace::SRgb);
+    small.setColorSpace(QColorSpace());
+    return small;
 }
 
 QByteArray jpeg(const QImage &image)

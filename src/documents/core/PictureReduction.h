@@ -27,7 +27,10 @@ QImage readFitted(QImageReader &reader, const QSize &source, const QSize &box);
 // The picture scaled down to `size` without converting it whole to four bytes a pixel: blocks of
 // source pixels are averaged one row at a time, and that picture, under twice `size`, is scaled smoothly.
 QImage reducedByRows(const QImage &source, const QSize &size);
-// The JPEG file of a picture; empty when it cannot be encoded.
+// The picture fitted to kThumbnailBox, in sRGB and without a colour profile: a scanner's or a camera's
+// profile can outweigh a thumbnail's pixels many times over, and sRGB is what a screen assumes.
+QImage thumbnail(const QImage &picture);
+// The JPEG file of a picture, with the picture's colour profile if it has one; empty when it cannot be encoded.
 QByteArray jpeg(const QImage &image);
 
 } // namespace PictureReduction
