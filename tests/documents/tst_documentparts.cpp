@@ -226,6 +226,19 @@ void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes_data()
         << QByteArray(progressive).insert(fourthScanTable, QByteArray("\xFF\xD9") + QByteArray(17, 0)) << progressive << false;
     QTest::newRow("progressive: an end marker and a start marker between two scans")
         << QByteArray(progressive).insert(fourthScanTable, "\xFF\xD9\xFF\xD8") << progressive << false;
+    // 16 x 16, written by libjpeg with a scan of its own for each component.
+    const QByteArray separateScans = QByteArray::fromHex(
+        "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318281a181616183123"
+        "251d283a333d3c3933383740485c4e404457453738506d51575f626768673e4d71797064785c656763ffdb0043011112"
+        "121815182f1a1a2f63423842636363636363636363636363636363636363636363636363636363636363636363636363"
+        "6363636363636363636363636363ffc00011080010001003011100021101031101ffc400160001010100000000000000"
+        "000000000000000405ffc4001510010100000000000000000000000000000013ffda0008010100003f00c0a954552aff"
+        "c400160101010100000000000000000000000000000206ffc4001511010100000000000000000000000000000014ffda"
+        "0008010211003f0098c8dab9091fffc4001501010100000000000000000000000000000006ffc4001511010100000000"
+        "000000000000000000000014ffda0008010311003f00aca8a9355153ffd9");
+    QTest::newRow("a scan for each component") << separateScans << separateScans << true;
+    QTest::newRow("a scan for each component: the last one's marker turned into an end marker")
+        << QByteArray(separateScans).replace(separateScans.lastIndexOf("\xFF\xDA") + 1, 1, "\xD9") << separateScans << false;
     // A camera's second picture, or its maker's trailer, after the end is not this picture's.
     QTest::newRow("progressive: another picture after the end") << progressive + baseline << progressive << true;
 }
