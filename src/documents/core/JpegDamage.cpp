@@ -56,10 +56,8 @@ void hearMessage(j_common_ptr info, int level)
 {
     if (level >= 0)
         return;
-    Listener *listener = listenerOf(info);
     if (!isZeroPadding(info))
-        ++listener->damageWarnings;
-    ++listener->manager.num_warnings;
+        ++listenerOf(info)->damageWarnings;
 }
 
 // Called as each scan is read (and as rows are given): the scan's components are noted.

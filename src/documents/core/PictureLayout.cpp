@@ -148,11 +148,12 @@ constexpr qsizetype kLongestPadding = 16;
 // Told each run of bytes between two segments that belongs to neither.
 using StrayRun = std::function<void(qsizetype from, qsizetype length)>;
 
-// Walks the markers of the first picture in the file up to its end-of-image marker; whatever follows
-// it (another picture, a maker's trailer) is not this picture's, and the decoder stops there too. A short run of bytes between
-// segments, holding no marker, is skipped, as the decoder skips it, and told to `stray`; a longer
-// one, or a restart marker outside a scan, is damage. Bytes after a scan's coded data up to the next
-// marker count as that data: nothing tells them from data a damaged scan did not use.
+// Walks the markers of the first picture in the file up to its end-of-image marker, where the
+// decoder stops too; whatever follows it (another picture, a maker's trailer) is not this picture's.
+// A short run of bytes between segments, holding no marker, is skipped, as the decoder skips it, and
+// told to `stray`; a longer one, or a restart marker outside a scan, is damage. Bytes after a scan's
+// coded data up to the next marker count as that data: nothing tells them from data a damaged scan
+// did not use.
 PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
 {
     PictureLayout layout;

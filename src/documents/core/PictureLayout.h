@@ -12,8 +12,8 @@ struct PictureLayout
     Kind kind = Kind::Other;
     QSize size;
     // A JPEG reaches its end-of-image marker, with nothing between its segments but short runs of
-    // padding (whether its scans hold the whole picture, its decoder tells); a BMP holds every row it declares. A PNG is checked by
-    // its decoder, which refuses one that ends early.
+    // padding (whether its scans hold the whole picture, its decoder tells); a BMP holds every row
+    // it declares. A PNG is checked by its decoder, which refuses one that ends early.
     bool whole = false;
     // What the decoder keeps of the whole picture besides the reduced one it gives: for a JPEG that
     // is progressive, or whose first scan lacks components, its coefficients (two bytes a sample);
