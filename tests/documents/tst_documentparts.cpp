@@ -60,9 +60,9 @@ qsizetype nthMarker(const QByteArray &jpeg, char code, int n)
     return at;
 }
 
-// The progressive picture with scans added before its end marker up to `count` in all: copies of a
-// chroma component's first AC scan, with its table, made to give the coefficients to their last bit,
-// so that the picture stays whole.
+// The progressive picture (ten scans) with scans added before its end marker up to `count` in all:
+// copies of a chroma component's first AC scan, with its table, made to give the coefficients to
+// their last bit, so that the picture stays whole.
 QByteArray withScans(const QByteArray &progressive, int count)
 {
     const qsizetype scan = nthMarker(progressive, '\xDA', 4);
