@@ -60,6 +60,18 @@ qsizetype nthMarker(const QByteArray &jpeg, char code, int n)
     return at;
 }
 
+// The progressive picture (ten scans) with scans added before its end marker up to `count` in all:
+// copies of a chroma component's first AC scan, with its table, made to give the coefficients to
+// their last bit, so that the picture stays whole.
+QByteArray withScans(const QByteArray &progressive, int count)
+{
+    const qsizetype scan = nthMarker(progressive, '\xDA', 4);
+    const qsizetype from = progressive.lastIndexOf("\xFF\xC4", scan);
+    QByteArray copy = progressive.mid(from, progressive.lastIndexOf("\xFF\xC4", nthMarker(progressive, '\xDA', 5)) - from);
+    copy[scan - from + 9] = 0; // Ah and Al of a one-component scan
+    return QByteArray(progressive).insert(progressive.size() - 2, copy.repeated(count - 10));
+}
+
 quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -191,6 +203,13 @@ void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes_data()
     // A header the decoder does not know warns first as well.
     QTest::newRow("baseline: an unknown JFIF revision, then a hole")
         << withHole(baseline, lateInScan).replace(11, 1, "\x02") << baseline << false;
+    // The scan's data was whole: the zeros hold no pixel, whatever their number.
+    for (const int zeros : {3, 8, 23, 4096}) {
+        QTest::addRow("baseline: %d zeros before the end marker", zeros)
+            << QByteArray(baseline).insert(baseline.size() - 2, QByteArray(zeros, 0)) << baseline << true;
+    }
+    QTest::newRow("baseline: other bytes before the end marker")
+        << QByteArray(baseline).insert(baseline.size() - 2, QByteArray(23, 0x5a)) << baseline << false;
     QTest::newRow("baseline: a hole, then stray bytes")
         << withStrayBytes(withHole(baseline, lateInScan), baseline.size() - 2, 16) << baseline << false;
     // Ten scans, most with a table of their own before them; the last holds the second half of the file.
@@ -224,6 +243,30 @@ void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes_data()
         << QByteArray(progressive).insert(fourthScanTable, "\xFF\xD9") << progressive << false;
     QTest::newRow("progressive: an end marker among zeros between two scans")
         << QByteArray(progressive).insert(fourthScanTable, QByteArray::fromHex("00ffd900")) << progressive << false;
+    // Scans lost to an end marker, whatever follows it.
+    QTest::newRow("progressive: a scan's marker turned into an end marker")
+        << QByteArray(progressive).replace(fourthScan + 1, 1, "\xD9") << progressive << false;
+    QTest::newRow("progressive: a table's marker turned into an end marker")
+        << QByteArray(progressive).replace(fourthScanTable + 1, 1, "\xD9") << progressive << false;
+    QTest::newRow("progressive: an end marker and 17 zeros between two scans")
+        << QByteArray(progressive).insert(fourthScanTable, QByteArray("\xFF\xD9") + QByteArray(17, 0)) << progressive << false;
+    QTest::newRow("progressive: an end marker and a start marker between two scans")
+        << QByteArray(progressive).insert(fourthScanTable, "\xFF\xD9\xFF\xD8") << progressive << false;
+    // 16 x 16, written by libjpeg with a scan of its own for each component.
+    const QByteArray separateScans = QByteArray::fromHex(
+        "ffd8ffe000104a46494600010100000100010000ffdb004300100b0c0e0c0a100e0d0e1211101318281a181616183123"
+        "251d283a333d3c3933383740485c4e404457453738506d51575f626768673e4d71797064785c656763ffdb0043011112"
+        "121815182f1a1a2f63423842636363636363636363636363636363636363636363636363636363636363636363636363"
+        "6363636363636363636363636363ffc00011080010001003011100021101031101ffc400160001010100000000000000"
+        "000000000000000405ffc4001510010100000000000000000000000000000013ffda0008010100003f00c0a954552aff"
+        "c400160101010100000000000000000000000000000206ffc4001511010100000000000000000000000000000014ffda"
+        "0008010211003f0098c8dab9091fffc4001501010100000000000000000000000000000006ffc4001511010100000000"
+        "000000000000000000000014ffda0008010311003f00aca8a9355153ffd9");
+    QTest::newRow("a scan for each component") << separateScans << separateScans << true;
+    QTest::newRow("a scan for each component: the last one's marker turned into an end marker")
+        << QByteArray(separateScans).replace(separateScans.lastIndexOf("\xFF\xDA") + 1, 1, "\xD9") << separateScans << false;
+    // A camera's second picture, or its maker's trailer, after the end is not this picture's.
+    QTest::newRow("progressive: another picture after the end") << progressive + baseline << progressive << true;
 }
 
 // Stray bytes between segments cost no pixel, but the decoder warns of them, and of a picture's
@@ -255,9 +298,10 @@ void tst_DocumentParts::damagedJpegsAreToldWhatHelps_data()
     QTest::addColumn<QString>("refusal");
     const QByteArray baseline = encoded(gradientPicture(), "jpeg");
     QTest::newRow("stray bytes right after the start marker") << QByteArray(baseline).insert(2, "\x0a\x0b") << kDamaged;
-    // The device that wrote it will pad the next one as well: saving it again is what helps.
-    QTest::newRow("zeros before the end marker") << QByteArray(baseline).insert(baseline.size() - 2, QByteArray(8, 0))
-                                                 << QStringLiteral("这个图片文件末尾多了几个字节，不能添加。请用图片处理程序打开它并另存一份，再添加另存的图片。");
+    // Each scan costs a pass over the whole picture: more than encoders write are refused unread.
+    const QByteArray progressive = encoded(gradientPicture(), "jpeg", true);
+    QTest::newRow("as many scans as may be") << withScans(progressive, ChosenPicture::kMaxScans) << QString();
+    QTest::newRow("one scan more") << withScans(progressive, ChosenPicture::kMaxScans + 1) << kDamaged;
 }
 
 void tst_DocumentParts::damagedJpegsAreToldWhatHelps()

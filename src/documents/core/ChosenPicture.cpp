@@ -29,23 +29,6 @@ Reading damaged()
     return refused(QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。"));
 }
 
-// Scanning or copying again brings the same bytes back; a picture program saves it without them.
-Reading paddedAtTheEnd()
-{
-    return refused(QStringLiteral("这个图片文件末尾多了几个字节，不能添加。请用图片处理程序打开它并另存一份，再添加另存的图片。"));
-}
-
-// What libjpeg itself says of the file, heard before Qt decodes it.
-Reading jpegDamage(const QByteArray &jpeg)
-{
-    switch (JpegDamage::of(jpeg)) {
-    case JpegDamage::Finding::None: return {};
-    case JpegDamage::Finding::PaddedEnd: return paddedAtTheEnd();
-    case JpegDamage::Finding::Damage: return damaged();
-    }
-    return {};
-}
-
 // How a picture of this kind is saved so that it is reduced row by row while read.
 QString lighterForm(PictureLayout::Kind kind)
 {
@@ -91,7 +74,8 @@ Reading read(QByteArray bytes, const QSize &box)
                    : refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
     }
     // A decoder fills what is missing with grey and says nothing.
-    if (!layout.whole)
+    // Counted from the bytes, so that neither decoder spends its time on the scans.
+    if (!layout.whole || layout.scans > kMaxScans)
         return damaged();
     // The header's size: the reader gives a BMP stored top down a negative height.
     const QSize size = layout.size;
@@ -113,10 +97,9 @@ Reading read(QByteArray bytes, const QSize &box)
     }
     if (layout.strayRuns > 0)
         bytes = PictureLayout::withoutStrayBytes(std::move(bytes));
-    if (layout.kind == PictureLayout::Kind::Jpeg) {
-        if (Reading refusal = jpegDamage(bytes); !refusal.refusal.isEmpty())
-            return refusal;
-    }
+    // What libjpeg itself says of the file, heard before Qt decodes it.
+    if (layout.kind == PictureLayout::Kind::Jpeg && JpegDamage::isDamaged(bytes))
+        return damaged();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, layout.format());

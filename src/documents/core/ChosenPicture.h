@@ -17,6 +17,11 @@ namespace ChosenPicture {
 // A small file may claim a huge picture: refused from its header, before it is decoded.
 inline constexpr qint64 kMaxPixels = 200'000'000;
 inline constexpr qint64 kMaxHeldBytes = 128 * 1024 * 1024;
+// A progressive JPEG's every scan passes over the picture, so a small file of one short scan repeated
+// thousands of times holds its reader for long. libjpeg's progression writes 10 scans for a colour
+// picture, 6 for grey and 18 for CMYK, and a sequential file has a scan for each component at most;
+// 100 leaves room for any script an encoder is given.
+inline constexpr int kMaxScans = 100;
 
 struct Reading
 {

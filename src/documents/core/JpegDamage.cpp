@@ -10,17 +10,17 @@ namespace JpegDamage {
 
 namespace {
 
-// The most zero bytes a device is taken to pad with before the end marker.
-constexpr long kLongestPadding = 16;
-
-// libjpeg's error manager, with what it told. libjpeg holds a pointer to `manager`, the first
-// member, so its callbacks reach the rest through it.
+// libjpeg's error manager, with what it told and which components the scans held. libjpeg holds a
+// pointer to `manager`, the first member, so its callbacks reach the rest through it.
 struct Listener
 {
     jpeg_error_mgr manager;
+    jpeg_progress_mgr progress;
     std::jmp_buf failed;
     const unsigned char *start = nullptr;
-    bool paddedEnd = false; // the first warning was of zero bytes before the end marker
+    int damageWarnings = 0;
+    unsigned scannedComponents = 0; // a bit for each component index
+    bool decodedWhole = false;
 };
 
 Listener *listenerOf(j_common_ptr info)
@@ -28,10 +28,12 @@ Listener *listenerOf(j_common_ptr info)
     return reinterpret_cast<Listener *>(info->err);
 }
 
-// The bytes libjpeg skipped before a marker end where it stands when it warns of them.
+// Whether the bytes libjpeg skipped before the marker where it stands are all zero. libjpeg reads a
+// few bytes ahead of the scan's last code and skips those without a count, so the count cannot tell
+// how many were padded, only that nothing but zeros was.
 bool skippedZeros(const Listener &listener, const unsigned char *at, long count)
 {
-    if (count > kLongestPadding || at - listener.start < count)
+    if (at - listener.start < count)
         return false;
     for (const unsigned char *byte = at - count; byte < at; ++byte) {
         if (*byte != 0)
@@ -40,19 +42,30 @@ bool skippedZeros(const Listener &listener, const unsigned char *at, long count)
     return true;
 }
 
-// A warning: counted, and the first one told apart when it is of padding before the end marker.
-// Trace messages (a level of 0 and above) are not heard.
+bool isZeroPadding(j_common_ptr info)
+{
+    const jpeg_error_mgr &manager = *info->err;
+    return manager.msg_code == JWRN_EXTRANEOUS_DATA && manager.msg_parm.i[1] == 0xD9
+           && skippedZeros(*listenerOf(info), reinterpret_cast<j_decompress_ptr>(info)->src->next_input_byte,
+                           manager.msg_parm.i[0]);
+}
+
+// A warning is damage unless it is of zeros padded before the end marker. Trace messages (a level
+// of 0 and above) are not heard.
 void hearMessage(j_common_ptr info, int level)
 {
     if (level >= 0)
         return;
-    Listener *listener = listenerOf(info);
-    const jpeg_error_mgr &manager = listener->manager;
-    listener->paddedEnd = manager.num_warnings == 0 && manager.msg_code == JWRN_EXTRANEOUS_DATA
-                          && manager.msg_parm.i[1] == 0xD9
-                          && skippedZeros(*listener, reinterpret_cast<j_decompress_ptr>(info)->src->next_input_byte,
-                                          manager.msg_parm.i[0]);
-    ++listener->manager.num_warnings;
+    if (!isZeroPadding(info))
+        ++listenerOf(info)->damageWarnings;
+}
+
+// Called as each scan is read (and as rows are given): the scan's components are noted.
+void noteScan(j_common_ptr info)
+{
+    const auto *decompress = reinterpret_cast<j_decompress_ptr>(info);
+    for (int i = 0; i < decompress->comps_in_scan; ++i)
+        listenerOf(info)->scannedComponents |= 1u << decompress->cur_comp_info[i]->component_index;
 }
 
 [[noreturn]] void stopDecoding(j_common_ptr info)
@@ -60,12 +73,30 @@ void hearMessage(j_common_ptr info, int level)
     std::longjmp(listenerOf(info)->failed, 1);
 }
 
+// Every component was in a scan and, when progressive, every coefficient of each was refined to
+// its last bit (libjpeg keeps the bit still missing, or -1 when none came).
+bool wholeDecoded(const jpeg_decompress_struct &info, unsigned scannedComponents)
+{
+    if (scannedComponents != (1u << info.num_components) - 1)
+        return false;
+    if (!info.progressive_mode)
+        return true;
+    for (int c = 0; c < info.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (info.coef_bits[c][k] != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Reads every scan and every row, or stops where libjpeg fails. No object here needs its
-// destructor run, so the jump out of libjpeg leaves nothing behind.
-void decode(jpeg_decompress_struct *info, Listener *listener, const QByteArray &jpeg)
+// destructor run, so the jump out of libjpeg leaves nothing behind. Whether the picture was decoded
+// whole is read before the end, which frees what libjpeg keeps of it.
+bool decode(jpeg_decompress_struct *info, Listener *listener, const QByteArray &jpeg)
 {
     if (setjmp(listener->failed))
-        return;
+        return false;
     jpeg_mem_src(info, listener->start, static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(info, TRUE);
     info->scale_num = 1;
@@ -75,26 +106,28 @@ void decode(jpeg_decompress_struct *info, Listener *listener, const QByteArray &
     JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, rowBytes, 1);
     while (info->output_scanline < info->output_height)
         jpeg_read_scanlines(info, row, 1);
+    listener->decodedWhole = wholeDecoded(*info, listener->scannedComponents);
     jpeg_finish_decompress(info);
+    return true;
 }
 
 } // namespace
 
-Finding of(const QByteArray &jpeg)
+bool isDamaged(const QByteArray &jpeg)
 {
     Listener listener;
     jpeg_decompress_struct info;
     info.err = jpeg_std_error(&listener.manager);
     listener.manager.error_exit = stopDecoding;
     listener.manager.emit_message = hearMessage;
+    listener.progress.progress_monitor = noteScan;
     listener.start = reinterpret_cast<const unsigned char *>(jpeg.constData());
     jpeg_create_decompress(&info);
-    decode(&info, &listener, jpeg);
+    info.progress = &listener.progress;
+    const bool decoded = decode(&info, &listener, jpeg);
     jpeg_destroy_decompress(&info);
     // A file libjpeg cannot decode is refused when it is read.
-    if (listener.manager.num_warnings == 0)
-        return Finding::None;
-    return listener.manager.num_warnings == 1 && listener.paddedEnd ? Finding::PaddedEnd : Finding::Damage;
+    return listener.damageWarnings > 0 || (decoded && !listener.decodedWhole);
 }
 
 } // namespace JpegDamage

@@ -7,15 +7,11 @@
 // segments, which cost no pixel but are warned of, are cut before (PictureLayout).
 namespace JpegDamage {
 
-enum class Finding {
-    None,
-    // The one warning is of a few zero bytes before the end marker, after the last scan's data: a
-    // device that pads its files so. Saved again by a picture program, the file is whole.
-    PaddedEnd,
-    Damage,
-};
-
+// Whether libjpeg warned of damage or left part of the picture undecoded: a component no scan
+// held, or, in a progressive picture, a coefficient not refined to its last bit (a scan or a table
+// lost, or an end marker come early, of which libjpeg warns nothing). Zero bytes after the last
+// scan's data are no damage: every pixel was decoded before them.
 // Decoded at an eighth of its size: every scan's data is still read, but the rows cost little.
-Finding of(const QByteArray &jpeg);
+bool isDamaged(const QByteArray &jpeg);
 
 } // namespace JpegDamage

@@ -145,29 +145,15 @@ qsizetype markerCode(const QByteArray &bytes, qsizetype at)
 // is left of a segment or a scan whose marker was lost.
 constexpr qsizetype kLongestPadding = 16;
 
-// Markers only a picture's own segments and scan data hold: frames, tables, scans, restarts.
-bool isPictureMarker(uint marker)
-{
-    return isFrameMarker(marker) || marker == 0xC4 || marker == 0xCC || (marker >= 0xD0 && marker <= 0xD7)
-           || (marker >= 0xDA && marker <= 0xDD);
-}
-
-// Whether more of the picture follows its end-of-image marker, past what padding may stand
-// between: the end came early, and the scans after it would go undecoded without a warning.
-bool continuesAfterEnd(const QByteArray &bytes, qsizetype at)
-{
-    const qsizetype next = markerCode(bytes, at);
-    return next >= 0 && next - 1 - at <= kLongestPadding && isPictureMarker(byteAt(bytes, next));
-}
-
 // Told each run of bytes between two segments that belongs to neither.
 using StrayRun = std::function<void(qsizetype from, qsizetype length)>;
 
-// Walks the markers of the first picture in the file up to its end-of-image marker; whatever follows
-// it (another picture, a maker's trailer) is not this picture's. A short run of bytes between
-// segments, holding no marker, is skipped, as the decoder skips it, and told to `stray`; a longer
-// one, or a restart marker outside a scan, is damage. Bytes after a scan's coded data up to the next
-// marker count as that data: nothing tells them from data a damaged scan did not use.
+// Walks the markers of the first picture in the file up to its end-of-image marker, where the
+// decoder stops too; whatever follows it (another picture, a maker's trailer) is not this picture's.
+// A short run of bytes between segments, holding no marker, is skipped, as the decoder skips it, and
+// told to `stray`; a longer one, or a restart marker outside a scan, is damage. Bytes after a scan's
+// coded data up to the next marker count as that data: nothing tells them from data a damaged scan
+// did not use.
 PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
 {
     PictureLayout layout;
@@ -189,11 +175,8 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
             ++layout.strayRuns;
         }
         const uint marker = byteAt(bytes, at++);
-        if (marker == 0xD9) {
-            if (continuesAfterEnd(bytes, at))
-                return layout;
+        if (marker == 0xD9)
             break;
-        }
         if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || at + 2 > bytes.size())
             return layout;
         const uint length = bigEndian16(bytes, at);
@@ -211,6 +194,7 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
                 return layout;
             if (frame.firstScanComponents == 0)
                 frame.firstScanComponents = int(byteAt(bytes, at - length + 2));
+            ++layout.scans;
             if ((at = endOfScan(bytes, at)) < 0)
                 return layout;
         }

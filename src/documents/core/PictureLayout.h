@@ -11,9 +11,9 @@ struct PictureLayout
 
     Kind kind = Kind::Other;
     QSize size;
-    // A JPEG reaches its end-of-image marker, with no more of it after that marker and nothing between
-    // its segments but short runs of padding; a BMP holds every row it declares. A PNG is checked by
-    // its decoder, which refuses one that ends early.
+    // A JPEG reaches its end-of-image marker, with nothing between its segments but short runs of
+    // padding (whether its scans hold the whole picture, its decoder tells); a BMP holds every row
+    // it declares. A PNG is checked by its decoder, which refuses one that ends early.
     bool whole = false;
     // What the decoder keeps of the whole picture besides the reduced one it gives: for a JPEG that
     // is progressive, or whose first scan lacks components, its coefficients (two bytes a sample);
@@ -26,6 +26,8 @@ struct PictureLayout
     // Short runs of bytes between a JPEG's segments that belong to none, as a writer may pad. The
     // decoder skips them at no pixel's cost but warns of them, as it warns of damage.
     int strayRuns = 0;
+    // A JPEG's scans up to its end-of-image marker, counted before any is decoded.
+    int scans = 0;
 
     static PictureLayout of(const QByteArray &bytes);
     // The file with those runs cut out, so that any warning its decoder gives is of damage. Other
