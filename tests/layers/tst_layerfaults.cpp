@@ -64,7 +64,6 @@ private:
 
     static void addRows(const Table &table);
     Trial windowChange(bool shared, const QList<Edit> &edits);
-    Trial readChange(const QList<Edit> &edits);
     void queueFaults();
     void queueSkipped();
     void queueCalling();
@@ -76,9 +75,6 @@ private:
     std::unique_ptr<TreeCopy> m_static;
     std::unique_ptr<TreeCopy> m_shared;
     std::unique_ptr<TreeCopy> m_window;
-    // A second static window library, for the changes to what the window reads: the compiles the
-    // window's changes cost, the longest of the test, are split between two copies.
-    std::unique_ptr<TreeCopy> m_windowReads;
     Table m_faults;
     Table m_skipped;
     Table m_calling;
@@ -217,17 +213,16 @@ void LayerFaultsTest::initTestCase()
     m_static = std::make_unique<TreeCopy>(files, false, layers);
     m_shared = std::make_unique<TreeCopy>(files, true, layers);
     m_window = std::make_unique<TreeCopy>(files, false, window);
-    m_windowReads = std::make_unique<TreeCopy>(files, false, window);
     queueFaults();
     queueSkipped();
     queueCalling();
     queueReading();
-    m_ownHelper = readChange(
-        {{QStringLiteral("src/session/Utilities.cpp"), {},
+    m_ownHelper = windowChange(
+        false, {{QStringLiteral("src/session/Utilities.cpp"), {},
                  QStringLiteral("extern \"C\" int SQLStyleAmount(int cents) { return cents; }")},
                 {QStringLiteral("src/session/Presenter.cpp"), {},
                  QStringLiteral("extern \"C\" int SQLStyleAmount(int);\nint styledAmount(int c) { return SQLStyleAmount(c); }")}});
-    m_ownPrecompiled = readChange({{QStringLiteral("src/session/CMakeLists.txt"), {},
+    m_ownPrecompiled = windowChange(false, {{QStringLiteral("src/session/CMakeLists.txt"), {},
                                              QStringLiteral("target_precompile_headers(finora_session PRIVATE <QWidget>)")}});
 }
 
@@ -244,19 +239,12 @@ void LayerFaultsTest::cleanupTestCase()
     m_static.reset();
     m_shared.reset();
     m_window.reset();
-    m_windowReads.reset();
 }
 
 // A change to the window library finora_session, tried by building it static or shared.
 Trial LayerFaultsTest::windowChange(bool shared, const QList<Edit> &edits)
 {
     return m_window->change(edits, QStringLiteral("finora_session"), shared);
-}
-
-// A change to what the static window library finora_session reads.
-Trial LayerFaultsTest::readChange(const QList<Edit> &edits)
-{
-    return m_windowReads->change(edits, QStringLiteral("finora_session"));
 }
 
 void LayerFaultsTest::queueFaults()
@@ -530,7 +518,7 @@ void LayerFaultsTest::queueReading()
 {
     // A line join inside a raw string is no join: its closing, split by one, does not close it.
     const auto hidden = [this](const QString &include) {
-        return readChange({{QStringLiteral("src/session/Utilities.cpp"), {},
+        return windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
                                      QStringLiteral("static const char *kRaw = R\"x(a)x\\\n\" /* )x\";\n"
                                                     "#include %1\n// */\nconst char *rawText() { return kRaw; }")
                                          .arg(include)}});
@@ -546,7 +534,7 @@ void LayerFaultsTest::queueReading()
 
     // A file the library lists may be a link to a file it may not read.
     const auto linked = [this](const QString &target) {
-        return readChange({{QStringLiteral("src/session/CMakeLists.txt"), QStringLiteral("WindowHost.h"),
+        return windowChange(false, {{QStringLiteral("src/session/CMakeLists.txt"), QStringLiteral("WindowHost.h"),
                                      QStringLiteral("WindowHost.h Shortcut.h")},
                                     {QStringLiteral("src/session/Shortcut.h"), {}, {}, target},
                                     {QStringLiteral("src/session/Utilities.cpp"), {}, QStringLiteral("#include \"Shortcut.h\"")}});
@@ -561,7 +549,7 @@ void LayerFaultsTest::queueReading()
                           "a window leaves the database to its documents");
     // What a precompiled header read, its objects read too.
     m_reading.newRow("an engine's header precompiled")
-        << readChange({{QStringLiteral("src/session/CMakeLists.txt"), {},
+        << windowChange(false, {{QStringLiteral("src/session/CMakeLists.txt"), {},
                                  QStringLiteral("target_precompile_headers(finora_session PRIVATE <sqlite3.h>)")}})
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads <sqlite3.h> as compiled: "
                           "a window leaves the database to its documents");
