@@ -1,19 +1,14 @@
-# The build step that checks the headers a window library's objects read, as the compiler itself
-# listed them (cmake/keep-headers.sh keeps each object's dependency file as <object>.headers):
-# cmake -DFINORA_LIBRARY=<library> -DFINORA_LAYERS=<what configuring wrote>
-#   -DFINORA_REACHED=<what the include check's walk reached> -DFINORA_BINARY_DIR=<the build folder>
-#   -P FinoraCheckHeaders.cmake <the library's object files>
+# The check of the headers a window library's objects read, as the compiler itself listed them
+# (cmake/keep-headers.sh keeps each object's dependency file as <object>.headers), with
+# FINORA_LIBRARY, FINORA_LAYERS (what configuring wrote), FINORA_REACHED (what the include check's
+# walk reached), FINORA_BINARY_DIR and <objects> set: cmake/FinoraCheckLink.cmake includes it.
 # Run before the library links, which it stops when an object read a database header (the
 # connection, record sets, Qt Sql, an engine's own API), or a header of ours that the include check's
 # reading of the source did not reach: the text read there missed what the compiler read, so its
 # verdict on that source does not hold.
-cmake_minimum_required(VERSION 3.25)
 include(${FINORA_LAYERS})
 include(${FINORA_REACHED})
 include(${CMAKE_CURRENT_LIST_DIR}/FinoraIncludes.cmake)
-
-include(${CMAKE_CURRENT_LIST_DIR}/FinoraScriptArguments.cmake)
-finora_script_arguments(objects)
 
 set(folder ${FINORA_${FINORA_LIBRARY}_FOLDER})
 set(sources ${FINORA_${FINORA_LIBRARY}_SOURCES})
@@ -50,7 +45,8 @@ function(finora_regex_escaped text result)
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 finora_regex_escaped("${layers}" layers_pattern)
-finora_regex_escaped("${FINORA_SOURCE_DIR}/src/" sources_pattern)
+file(REAL_PATH "${FINORA_SOURCE_DIR}/src" source_root)
+finora_regex_escaped("${source_root}/" sources_pattern)
 set(database_header "/QtSql/|/${FINORA_ENGINE_HEADER}$")
 
 set(faults "")
@@ -64,6 +60,10 @@ foreach(object ${objects})
     set(who "${name} of the window library ${FINORA_LIBRARY}")
     set(reached ${reached_by_any})
   endif()
+  if(NOT EXISTS ${object}.headers AND NOT object MATCHES "/CMakeFiles/${FINORA_LIBRARY}\\.dir/")
+    string(APPEND faults "\n  ${FINORA_LIBRARY} links ${name}, which another target compiled without the list of the headers it read: a window library links the objects of its own sources")
+    continue()
+  endif()
   if(NOT EXISTS ${object}.headers OR NOT ${object}.headers IS_NEWER_THAN ${object})
     string(APPEND faults "\n  ${who} was compiled without the list of the headers it read: build it again")
     continue()
@@ -72,22 +72,21 @@ foreach(object ${objects})
   # The first is the file compiled, which no include brought in (ui/KeptStartUps.cpp, compiled
   # into every library linking the ui library).
   list(REMOVE_AT files 0)
-  # A path through "." or ".." is taken where it leads.
+  # A path through "." or "..", or a link of a library's include folder, is judged where it leads:
+  # a file a library lists may be a link itself, to another library's header or the system's.
   set(plain ${files})
-  list(FILTER plain EXCLUDE REGEX "/\\.\\.?/")
-  list(FILTER files INCLUDE REGEX "/\\.\\.?/")
+  set(linked "/\\.\\.?/|^${layers_pattern}/finora_")
+  list(FILTER plain EXCLUDE REGEX "${linked}")
+  list(FILTER files INCLUDE REGEX "${linked}")
   foreach(file ${files})
     file(REAL_PATH "${file}" file)
     list(APPEND plain ${file})
   endforeach()
   set(refused ${plain})
   list(FILTER refused INCLUDE REGEX "${database_header}")
-  # Ours, through a library's include folder; the system's headers are none of ours; any other
-  # file is ours when it leads into src/.
-  set(ours ${plain})
-  list(FILTER ours INCLUDE REGEX "^${layers_pattern}/finora_[^/]+/")
-  list(TRANSFORM ours REPLACE "^${layers_pattern}/finora_[^/]+/" "")
-  list(FILTER plain EXCLUDE REGEX "^${layers_pattern}/finora_|^/usr/")
+  # Ours when it leads into src/; the system's headers are none of ours.
+  set(ours "")
+  list(FILTER plain EXCLUDE REGEX "^/usr/")
   foreach(file ${plain})
     file(REAL_PATH "${file}" file)
     if(file MATCHES "^${sources_pattern}(.+)$")

@@ -1,7 +1,6 @@
-# The build step that keeps the program's connection and the engines' own APIs out of a window library:
-# cmake -DFINORA_LIBRARY=<library> -DFINORA_FOLDER=<its folder> -DFINORA_NM=<nm> -DFINORA_CXXFILT=<c++filt>
-#   -DFINORA_ENGINE_EXPORTS=<the engines' export list> -DFINORA_ENTRY_OBJECTS=<objects, "|" between>
-#   -P FinoraCheckSymbols.cmake <the library's object files>
+# The check that keeps the program's connection and the engines' own APIs out of a window library,
+# with FINORA_LIBRARY, FINORA_FOLDER, FINORA_NM, FINORA_CXXFILT, FINORA_ENGINE_EXPORTS (the engines'
+# export list), FINORA_ENTRY_OBJECTS and <objects> set: cmake/FinoraCheckLink.cmake includes it.
 # A window file may declare DBConnection() or an engine's function itself and pass every include
 # check; what its object names it cannot hide. Run before the library links, which it stops when an
 # object calls or defines a name a database engine exports (SQLite's, ODBC's, as configuring read their
@@ -10,11 +9,6 @@
 # a sibling's call to the program's own in the client, a file-local one does not keep a sibling's call
 # from the engine, and in a shared build a window's own engine function replaces the engine's for the
 # whole client.
-cmake_minimum_required(VERSION 3.25)
-
-include(${CMAKE_CURRENT_LIST_DIR}/FinoraScriptArguments.cmake)
-finora_script_arguments(objects)
-
 # The lines nm prints in its portable format with <options> for <files>, one a list element.
 function(finora_nm result files)
   execute_process(COMMAND ${FINORA_NM} -P ${ARGN} ${files} OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
@@ -27,8 +21,7 @@ function(finora_nm result files)
 endfunction()
 
 file(STRINGS ${FINORA_ENGINE_EXPORTS} engine_exports)
-string(REPLACE "|" ";" entry_objects "${FINORA_ENTRY_OBJECTS}")
-finora_nm(entry_lines "${entry_objects}" --defined-only --extern-only)
+finora_nm(entry_lines "${FINORA_ENTRY_OBJECTS}" --defined-only --extern-only)
 # What they define for good; their weak copies of inline and template code are anyone's.
 list(FILTER entry_lines INCLUDE REGEX "^[^ ]+ [TDBR] ")
 list(TRANSFORM entry_lines REPLACE " .*$" "")

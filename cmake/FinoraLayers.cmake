@@ -1,9 +1,9 @@
 # The libraries of src/ and the checks that keep their graph true. What a library links is
 # checked when configuring; what its sources include, by a build step of each library that runs
-# again whenever a file it read changes (cmake/FinoraCheckLibrary.cmake); and, by steps on a window
-# library's objects before it links, that none read a database header as compiled
-# (cmake/FinoraCheckHeaders.cmake) nor calls or defines DBConnection() or a database engine's C
-# function (cmake/FinoraCheckSymbols.cmake).
+# again whenever a file it read changes (cmake/FinoraCheckLibrary.cmake); and, by the launcher of a
+# window library's link on every object the link takes (cmake/FinoraCheckLink.cmake), that none read
+# a database header as compiled (cmake/FinoraCheckHeaders.cmake) nor calls or defines DBConnection()
+# or a database engine's C function (cmake/FinoraCheckSymbols.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/FinoraIncludes.cmake)
 
@@ -136,26 +136,30 @@ function(finora_add_checks library folder sources)
     get_filename_component(entry_folder ${entry} DIRECTORY)
     get_filename_component(entry_name ${entry} NAME)
     string(REPLACE "/" "_" entry_library finora_${entry_folder})
-    list(APPEND entry_objects "$<JOIN:$<FILTER:$<TARGET_OBJECTS:${entry_library}>,INCLUDE,/${entry_name}\\.o$>,|>")
+    list(APPEND entry_objects "$<FILTER:$<TARGET_OBJECTS:${entry_library}>,INCLUDE,/${entry_name}\\.o$>")
     add_dependencies(${library} ${entry_library})
   endforeach()
-  list(JOIN entry_objects "|" entry_objects)
-  # Before the library links or archives, so no target that links it, nor one named on its own
+  # As the library links or archives, so no target that links it, nor one named on its own
   # (the library, a program, a test), is built past a window that reads a database header as
-  # compiled, or calls or defines the connection's or an engine's functions.
+  # compiled, or calls or defines the connection's or an engine's functions. The link launcher
+  # checks every object the link command takes, whatever brought it there.
   # The compiler lists the headers each object read; the launcher keeps the list.
   set_property(TARGET ${library} PROPERTY CXX_COMPILER_LAUNCHER
                /bin/sh ${CMAKE_SOURCE_DIR}/cmake/keep-headers.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
-  add_custom_command(TARGET ${library} PRE_LINK
-    COMMAND ${CMAKE_COMMAND} -DFINORA_LIBRARY=${library} -DFINORA_LAYERS=${CMAKE_BINARY_DIR}/layers/layers.cmake
-            -DFINORA_REACHED=${stamp}.reached -DFINORA_BINARY_DIR=${CMAKE_BINARY_DIR}
-            -P ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckHeaders.cmake "$<TARGET_OBJECTS:${library}>"
-    COMMAND ${CMAKE_COMMAND} -DFINORA_LIBRARY=${library} -DFINORA_FOLDER=${folder} -DFINORA_NM=${CMAKE_NM}
-            -DFINORA_CXXFILT=${FINORA_CXXFILT} -DFINORA_ENGINE_EXPORTS=${FINORA_ENGINE_EXPORTS}
-            "-DFINORA_ENTRY_OBJECTS=${entry_objects}"
-            -P ${CMAKE_SOURCE_DIR}/cmake/FinoraCheckSymbols.cmake "$<TARGET_OBJECTS:${library}>"
-    COMMAND_EXPAND_LISTS VERBATIM
-    COMMENT "Checking the objects of ${library}")
+  set(settings ${checked}/${library}.link.cmake)
+  file(GENERATE OUTPUT ${settings} CONTENT
+"set(FINORA_LIBRARY ${library})
+set(FINORA_FOLDER ${folder})
+set(FINORA_LAYERS \"${CMAKE_BINARY_DIR}/layers/layers.cmake\")
+set(FINORA_REACHED \"${stamp}.reached\")
+set(FINORA_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
+set(FINORA_NM \"${CMAKE_NM}\")
+set(FINORA_CXXFILT \"${FINORA_CXXFILT}\")
+set(FINORA_ENGINE_EXPORTS \"${FINORA_ENGINE_EXPORTS}\")
+set(FINORA_ENTRY_OBJECTS \"${entry_objects}\")
+")
+  set_property(TARGET ${library} PROPERTY RULE_LAUNCH_LINK
+               "/bin/sh \"${CMAKE_SOURCE_DIR}/cmake/check-link.sh\" \"${CMAKE_COMMAND}\" \"${settings}\"")
 endfunction()
 
 # The names the database engines export, one a line, into <file>, for the check of the window

@@ -211,6 +211,12 @@ BuildResult TreeCopy::run(const QString &program, const QStringList &arguments)
 QString TreeCopy::applyEdits(const QList<Edit> &edits)
 {
     for (const Edit &edit : edits) {
+        if (!edit.linkTo.isEmpty()) {
+            QFile::remove(m_copy.filePath(edit.file));
+            if (!QFile::link(edit.linkTo, m_copy.filePath(edit.file)))
+                return QStringLiteral("%1 was not made a link").arg(edit.file);
+            continue;
+        }
         QFile edited(m_copy.filePath(edit.file));
         if (!edited.open(QIODevice::ReadWrite))
             return QStringLiteral("%1 was not opened").arg(edit.file);
@@ -227,13 +233,15 @@ QString TreeCopy::applyEdits(const QList<Edit> &edits)
     return {};
 }
 
-// Puts back each file as the source tree has it; empty when all were.
+// Puts back each file as the source tree has it, or removes it when the tree has none; empty when
+// all were.
 QString TreeCopy::restore(const QList<Edit> &edits)
 {
     QString fault;
     for (const QString &file : filesOf(edits)) {
         QFile::remove(m_copy.filePath(file));
-        if (!QFile::copy(QStringLiteral(FINORA_SOURCE_DIR "/") + file, m_copy.filePath(file)))
+        const QString original = QStringLiteral(FINORA_SOURCE_DIR "/") + file;
+        if (QFile::exists(original) && !QFile::copy(original, m_copy.filePath(file)))
             fault += QStringLiteral("%1 was not restored\n").arg(file);
     }
     return fault;

@@ -13,12 +13,14 @@
 
 class QThread;
 
-// A change to one file of a copy: <after> appended, or put in place of <before>.
+// A change to one file of a copy: <after> appended, or put in place of <before>; or, with
+// <linkTo>, the file made a symbolic link to it.
 struct Edit
 {
     QString file;
     QString before;
     QString after;
+    QString linkTo = {};
 };
 
 // What one build of a copy said.
