@@ -5,14 +5,29 @@
 
 # The programs read their files from <prefix>/share/finora, found from <prefix>/bin
 # (base/ProgramFolder.cpp), and load shared libraries from a private folder named by their
-# RPATH, so nothing joins the system's library path.
+# RPATH, so nothing joins the system's library path. The folder is one level below
+# lib/<architecture>: CPack has the package run ldconfig for libraries directly below lib/ or
+# a folder of it, which for a private folder does nothing.
 install(TARGETS finora finora-config RUNTIME DESTINATION bin)
+set(private_libraries lib/finora)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(private_libraries lib/${CMAKE_LIBRARY_ARCHITECTURE}/finora)
+endif()
 if(FINORA_SHARED_LIBS)
   get_property(libraries GLOBAL PROPERTY finora_libraries)
-  install(TARGETS ${libraries} LIBRARY DESTINATION lib/finora)
-  set_target_properties(finora finora-config PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/finora")
+  install(TARGETS ${libraries} LIBRARY DESTINATION ${private_libraries})
+  file(RELATIVE_PATH libraries_from_bin /bin /${private_libraries})
+  set_target_properties(finora finora-config PROPERTIES INSTALL_RPATH "$ORIGIN/${libraries_from_bin}")
   set_target_properties(${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 endif()
+# A stripped binary keeps no compiler version either (its .comment), as Debian's own strip.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/finora*\"
+                       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${private_libraries}/*.so\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \${binaries}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 install(FILES schema/mssql.sql schema/sqlite.sql schema/demo-data.sql DESTINATION share/finora/schema)
 install(FILES resources/MDI.BMP DESTINATION share/finora)
@@ -48,6 +63,10 @@ endforeach()
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_GENERATOR DEB)
+# Two packs of one commit are the same bytes: CPack dates the package and each file in it by
+# SOURCE_DATE_EPOCH, which each pack takes from the commit unless the caller gives one.
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_SOURCE_DIR}/cmake/FinoraPackDate.cmake")
+set(CPACK_FINORA_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
 set(CPACK_PACKAGE_NAME finora)
 set(CPACK_PACKAGE_CONTACT "Finora maintainers <finora@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "finance office client of a property-management company")
