@@ -140,6 +140,13 @@ qint64 writesByOthers(const QString &connectionName)
     return version;
 }
 
+// Whether a connection holds the write lock of the file, looked at without taking a lock.
+bool writeLocked(sqlite3_file *file)
+{
+    int locked = 0;
+    return file && file->pMethods && file->pMethods->xCheckReservedLock(file, &locked) == SQLITE_OK && locked;
+}
+
 // The planner guesses without statistics and the schema gives none: the tables this connection
 // read are sampled as it closes, without waiting for another connection's lock.
 void keepStatistics(const QSqlDatabase &db)
@@ -235,8 +242,10 @@ void Connection::open()
         throw DbError(-1, QStringLiteral("无法注册SQLite函数"));
     if (m_options.engine == Engine::Sqlite) {
         setUpEngine(db);
-        if (sqlite3 *engine = sqliteEngine(db))
+        if (sqlite3 *engine = sqliteEngine(db)) {
             sqlite3_busy_handler(engine, &Connection::waitWhileBusy, this);
+            sqlite3_file_control(engine, "main", SQLITE_FCNTL_FILE_POINTER, &m_databaseFile);
+        }
     }
     // The setting was only needed to open; the string with the password is dropped.
     if (m_options.engine == Engine::SqlServer)
@@ -246,6 +255,7 @@ void Connection::open()
 void Connection::close()
 {
     m_inTransaction = false;
+    m_databaseFile = nullptr;
     m_unreadResult.reset(); // closing ends every result
     m_statements.clear();
     m_recent = {};
@@ -722,10 +732,16 @@ int Connection::waitWhileBusy(void *connection, int tries)
                                                      ? WaitingWriters::Wait::NextSlice
                                                      : WaitingWriters::Wait::OneWrite);
     }
-    const auto left = self->m_busyTimeout - (now - self->m_busySince);
-    if (left <= left.zero())
-        return 0;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kBusyRetry, left));
+    // Each try of the engine's holds a read lock on the file for a moment before it finds the write
+    // lock taken; a desk stopped in that moment (suspended, in a debugger) would keep the writer from
+    // committing for as long as it stays stopped. So a transaction waiting to begin tries again only
+    // once the write lock is free, and looks at it meanwhile without locking anything.
+    do {
+        const auto left = self->m_busyTimeout - (std::chrono::steady_clock::now() - self->m_busySince);
+        if (left <= left.zero())
+            return 0;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kBusyRetry, left));
+    } while (self->m_beginning && writeLocked(self->m_databaseFile));
     return 1;
 }
 

@@ -16,6 +16,7 @@
 
 class DbError;
 class WaitingWriters;
+struct sqlite3_file;
 
 // One database connection. Statements are written in T-SQL; on the embedded
 // SQLite engine they are translated first. Values only ever travel as bound
@@ -144,7 +145,8 @@ private:
     // error code; through the driver on SQL Server.
     void runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)());
     // SQLite's busy handler: tries again every few milliseconds until the busy time-out, and while
-    // a transaction waits to begin, says so to the other connections.
+    // a transaction waits to begin, says so to the other connections and tries again only once no
+    // other connection holds the write lock.
     static int waitWhileBusy(void *connection, int tries);
 
     Options m_options;
@@ -155,6 +157,8 @@ private:
     bool m_inTransaction = false;
     // SQLite only: the wait for another connection's lock.
     std::unique_ptr<WaitingWriters> m_waitingWriters;
+    // The database file as the engine has it open, to look at its locks.
+    sqlite3_file *m_databaseFile = nullptr;
     std::chrono::milliseconds m_busyTimeout = kBusyTimeout;
     std::chrono::steady_clock::time_point m_busySince;
     bool m_beginning = false;

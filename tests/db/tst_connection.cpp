@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -54,6 +56,7 @@ private slots:
     void waiterThatWentWithoutWritingIsPassedOver_data();
     void waiterThatWentWithoutWritingIsPassedOver();
     void waitingForTheNextSliceCutsNoSliceShort();
+    void stoppedWaiterKeepsNoWriteOut();
     void engineFailureIsOfItsKind_data();
     void engineFailureIsOfItsKind();
     void failureSaysWhatHappenedAndIsLogged_data();
@@ -347,6 +350,7 @@ int lockWaitingFile(const QString &file)
 
 int waitToWrite(const QString &file, Connection::Waiting waiting)
 {
+    Connection::setBusyTimeout(std::chrono::minutes(1)); // as long as any test keeps it waiting
     Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
     connection.open();
     Transaction transaction(connection, waiting);
@@ -365,6 +369,43 @@ bool someoneWaits(const QString &file)
     if (waiting >= 0)
         ::close(waiting);
     return locked;
+}
+
+// Stops the process and returns once it is stopped.
+bool stopped(pid_t pid)
+{
+    if (::kill(pid, SIGSTOP) != 0)
+        return false;
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    for (;;) {
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = status.readAll();
+        status.close();
+        const char state = line.mid(line.lastIndexOf(')') + 2, 1).at(0);
+        if (state == 'T')
+            return true;
+        if (state == 'Z' || state == 'X')
+            return false;
+        std::this_thread::yield();
+    }
+}
+
+// Whether the process holds a lock on the file, as the kernel lists them.
+bool locksFile(pid_t pid, const QString &file)
+{
+    struct stat status;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0 || !locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        // "1: POSIX  ADVISORY  READ 123 fe:00:456 1073741826 1073742335"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(4).toLongLong() == pid && fields.at(5).endsWith(inode))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -454,6 +495,35 @@ void tst_Connection::waitingForTheNextSliceCutsNoSliceShort()
     slice.commit();
     m_connection->letWaitingWritersIn();
     QVERIFY(!someoneWaits(m_db->file()));
+}
+
+// A desk stopped while it waits to write (suspended, or in a debugger) keeps no other write out.
+// It is stopped again and again at any moment of its wait, until it holds a lock or often enough.
+void tst_Connection::stoppedWaiterKeepsNoWriteOut()
+{
+    Connection::setBusyTimeout(std::chrono::milliseconds(500));
+    m_connection->reopen(false);
+    Transaction transaction(*m_connection);
+    m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+    QProcess waiter;
+    waiter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    waiter.start(QCoreApplication::applicationFilePath(), {kWaitingDesk, m_db->file()});
+    const auto end = qScopeGuard([&waiter] {
+        waiter.kill();
+        waiter.waitForFinished(10000);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), 10000);
+    const pid_t pid = pid_t(waiter.processId());
+    bool locks = false;
+    for (int stop = 0; stop < 1000 && !locks; ++stop) {
+        if (stop > 0) {
+            ::kill(pid, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(2000)));
+        }
+        QVERIFY(stopped(pid));
+        locks = locksFile(pid, m_db->file());
+    }
+    QVERIFY_THROWS_NO_EXCEPTION(transaction.commit());
 }
 
 void tst_Connection::engineFailureIsOfItsKind_data()
