@@ -63,7 +63,12 @@ int get(const QString &path)
     const QString section = path.section(u'/', 0, 0);
     const QString key = path.section(u'/', 1);
     if (!Settings::contains(section, key)) {
-        QTextStream(stderr) << "finora-config: " << path << " is not set\n";
+        // Unset here may be set where this account cannot look.
+        if (!Settings::canReadSystemFile())
+            QTextStream(stderr) << "finora-config: " << path << " is not set for this account, and "
+                                << Settings::systemFile() << " cannot be read by it\n";
+        else
+            QTextStream(stderr) << "finora-config: " << path << " is not set\n";
         return 1;
     }
     QTextStream out(stdout);
