@@ -22,7 +22,7 @@ namespace {
 
 void storePicture(const QByteArray &picture, const QByteArray &thumbnail)
 {
-    DBConnection().execute(QStringLiteral("INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量]) VALUES (5, '发票', 1, 1)"));
+    DBConnection().execute(QStringLiteral("INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量]) VALUES (5, N'发票', 1, 1)"));
     DBConnection().execute(
         QStringLiteral("INSERT INTO [报销附件图片] ([ID], [附件ID], [J图片], [J图标], [后缀]) VALUES (1, 1, ?, ?, 'Jpg')"),
         {picture, thumbnail});
@@ -101,7 +101,7 @@ void tst_PictureReads::readUnderTheHourglass()
         storePicture(picture, picture);
         window = documentsWindow();
     } else if (read == u"added") {
-        DBConnection().execute(QStringLiteral("INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量]) VALUES (5, '发票', 1, 1)"));
+        DBConnection().execute(QStringLiteral("INSERT INTO [报销附件] ([报销单明细ID], [附件类型], [金额], [附件数量]) VALUES (5, N'发票', 1, 1)"));
         const QString path = QDir(m_db->folder()).filePath(QStringLiteral("扫描.jpg"));
         writeFile(path, picture);
         auto documents = documentsWindow();
