@@ -17,9 +17,9 @@
 
 #include <string_view>
 
-// `books` books of `bills` bills of 收款收据 from 00000001, stocked on 2024-03-15, each book's first
-// bill naming it; `end` the last number as typed, or empty for the one the books come to.
-inline BatchEntry stockInEntry(int books, int bills, const QString &end)
+// `books` books of `bills` bills of 收款收据 from `first` (00000001), stocked on 2024-03-15, each
+// book's first bill naming it; `end` the last number as typed, or empty for the one the books come to.
+inline BatchEntry stockInEntry(int books, int bills, const QString &end, int first = 1)
 {
     BatchEntry e;
     e.managerId = 1;
@@ -29,15 +29,15 @@ inline BatchEntry stockInEntry(int books, int bills, const QString &end)
     e.type = type;
     e.rule = BatchEntry::Rule::FirstBill;
     e.copies = QString::number(bills);
-    e.start = QStringLiteral("00000001");
+    e.start = QStringLiteral("%1").arg(first, 8, 10, QLatin1Char('0'));
     e.end = end.isEmpty() ? BatchStockIn::endNumber(e.start, e.copies, QString::number(books)) : end;
     e.books = QString::number(books);
     e.stockDate = QDate(2024, 3, 15);
     return e;
 }
 
-// The floor: `books` books of `bills` bills, as stockInEntry makes them; milliseconds.
-inline qint64 stockInThroughEngine(const QString &file, int books, int bills)
+// The floor: `books` books of `bills` bills from `firstBill`, as stockInEntry makes them; milliseconds.
+inline qint64 stockInThroughEngine(const QString &file, int books, int bills, int firstBill = 1)
 {
     sqlite3 *db = BenchDatabase::openBare(file);
     const auto check = [db](int rc) {
@@ -56,11 +56,11 @@ inline qint64 stockInThroughEngine(const QString &file, int books, int bills)
         char last[16];
         char billNumber[16];
         for (int b = 0; b < books; ++b) {
-            const std::string_view first(number, size_t(std::snprintf(number, sizeof number, "%08d", b * bills + 1)));
-            const std::string_view end(last, size_t(std::snprintf(last, sizeof last, "%08d", (b + 1) * bills)));
+            const std::string_view first(number, size_t(std::snprintf(number, sizeof number, "%08d", firstBill + b * bills)));
+            const std::string_view end(last, size_t(std::snprintf(last, sizeof last, "%08d", firstBill - 1 + (b + 1) * bills)));
             book.run(first, bills, first, end, day);
             for (int i = 1; i <= bills; ++i) {
-                const int length = std::snprintf(billNumber, sizeof billNumber, "%08d", b * bills + i);
+                const int length = std::snprintf(billNumber, sizeof billNumber, "%08d", firstBill - 1 + b * bills + i);
                 bill.run(first, std::string_view(billNumber, size_t(length)));
             }
         }

@@ -1,7 +1,8 @@
 // A batch stock-in of 2 000 books of 400 bills beside a waiter that never begins (another program's
 // shared lock on the waiting file, as a stopped desk leaves it) and alone, each against the bare
-// engine writing the same rows; and how long a desk that asks to write while the batch runs waits,
-// beside that lock and without it.
+// engine writing the same rows; two such batches of other numbers at once, against the bare engine
+// writing both; and how long a desk that asks to write while the batch runs waits, beside that lock
+// and without it.
 
 #include "billstock/core/BatchStockInDocument.h"
 #include "db/Connection.h"
@@ -34,6 +35,9 @@ const int kRuns = timedRuns(3);
 // The desk asks once the batch has written this many books.
 const int kDeskAfter = kBooks / 4;
 const QLatin1String kDeskMode("--desk");
+const QLatin1String kBatchMode("--batch");
+// The other batch's numbers follow the first batch's.
+const int kOtherFirst = kBooks * kBills + 1;
 
 // The desk: once told to go, begins a write and prints how long it waited for it, in milliseconds.
 int runAsDesk(const QString &file)
@@ -51,6 +55,25 @@ int runAsDesk(const QString &file)
     const qint64 ms = waited.elapsed();
     transaction.commit();
     out << ms << Qt::endl;
+    return 0;
+}
+
+// The other batch: once told to go, stocks its books and prints how long it took, in milliseconds.
+int runAsBatch(const QString &file)
+{
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    connection.open();
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    QStringList made;
+    if (!BatchStockInDocument(connection, 1).run(stockInEntry(kBooks, kBills, QString(), kOtherFirst), nullptr, made).isDone())
+        return 1;
+    out << timer.elapsed() << Qt::endl;
     return 0;
 }
 
@@ -117,6 +140,37 @@ Run runBatch(const QString &file, bool withDesk)
     return run;
 }
 
+// Two batches at once, each in its own program as two desks run them: until both have ended.
+qint64 runTwoBatches(const QString &file)
+{
+    sqlite3_close(BenchDatabase::createWithSchema(file));
+    QFile::remove(file + QStringLiteral("-waiting"));
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(), {kBatchMode, file});
+    if (!other.waitForReadyRead(10000) || other.readLine().trimmed() != "ready")
+        qFatal("the other batch did not start");
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    db.open();
+    QElapsedTimer timer;
+    timer.start();
+    other.write("go\n");
+    other.waitForBytesWritten(10000);
+    QStringList made;
+    if (!BatchStockInDocument(db, 1).run(stockInEntry(kBooks, kBills, QString()), nullptr, made).isDone())
+        qFatal("the batch failed");
+    if (!other.waitForFinished(600000) || other.exitCode() != 0)
+        qFatal("the other batch failed");
+    return timer.elapsed();
+}
+
+// The floor of two batches: the bare engine writing both, one after the other, as one file's
+// writes are.
+qint64 twoBatchesThroughEngine(const QString &file)
+{
+    sqlite3_close(BenchDatabase::createWithSchema(file));
+    return stockInThroughEngine(file, kBooks, kBills) + stockInThroughEngine(file, kBooks, kBills, kOtherFirst);
+}
+
 Run measure(const QString &file, bool stuckWaiter, bool withDesk)
 {
     sqlite3_close(BenchDatabase::createWithSchema(file));
@@ -141,6 +195,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (app.arguments().size() == 3 && app.arguments()[1] == kDeskMode)
         return runAsDesk(app.arguments()[2]);
+    if (app.arguments().size() == 3 && app.arguments()[1] == kBatchMode)
+        return runAsBatch(app.arguments()[2]);
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("waiting.sqlite"));
@@ -152,7 +208,7 @@ int main(int argc, char **argv)
         BenchDatabase::expectSameWait(BenchDatabase::programEngine());
     }
 
-    QList<qint64> engine, alone, beside, deskAlone, deskBeside;
+    QList<qint64> engine, alone, beside, deskAlone, deskBeside, twoFloor, two;
     for (int run = 0; run <= kRuns; ++run) {
         sqlite3_close(BenchDatabase::createWithSchema(file));
         const qint64 floor = qMax<qint64>(1, stockInThroughEngine(file, kBooks, kBills));
@@ -160,6 +216,8 @@ int main(int argc, char **argv)
         const qint64 b = measure(file, true, false).batchMs;
         const qint64 d = measure(file, false, true).deskMs;
         const qint64 e = measure(file, true, true).deskMs;
+        const qint64 pairFloor = qMax<qint64>(1, twoBatchesThroughEngine(file));
+        const qint64 pair = runTwoBatches(file);
         if (run == 0)
             continue; // the first run warms the file cache
         engine << floor;
@@ -167,16 +225,21 @@ int main(int argc, char **argv)
         beside << b;
         deskAlone << d;
         deskBeside << e;
+        twoFloor << pairFloor;
+        two << pair;
     }
     const double aloneMs = double(spreadOf(alone).median);
     const double besideMs = double(spreadOf(beside).median);
     out << "  " << kBooks << " books of " << kBills << " bills, medians of " << kRuns << " runs; beside the stuck waiter "
         << QString::number(besideMs / qMax(aloneMs, 1.0), 'f', 2) << "x the batch alone; a desk waited "
         << spreadOf(deskAlone).text() << " ms to write beside the batch, " << spreadOf(deskBeside).text()
-        << " ms with a stuck waiter there too\n";
+        << " ms with a stuck waiter there too; two batches at once ended after "
+        << QString::number(double(spreadOf(two).median) / qMax(aloneMs, 1.0), 'f', 2) << "x one batch alone\n";
     out.flush();
     const double floorMs = double(spreadOf(engine).median);
     printCase("stockin-alone", qint64(kBooks) * kBills, aloneMs, floorMs);
     printCase("stockin-beside-stuck-waiter", qint64(kBooks) * kBills, besideMs, floorMs);
+    printCase("stockin-two-batches-at-once", 2 * qint64(kBooks) * kBills, double(spreadOf(two).median),
+              double(spreadOf(twoFloor).median));
     return 0;
 }
