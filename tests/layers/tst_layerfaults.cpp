@@ -140,9 +140,9 @@ Trial checkedOn(TreeCopy &copy, const QList<Edit> &edits)
     return copy.change(edits, stepFor(edits));
 }
 
-// What <tried>'s builds compiled or linked for no file it or the change before it edited: a
-// change costs the build of what it changed, never a library built again, unless it changed how
-// its folder builds. Switching the copy to the other kind of libraries links them all again, and
+// What <tried>'s builds compiled or linked for no file it edited: a change costs the build of
+// what it changed, never a library built again, unless it changed how its folder builds; the
+// build before it finds the copy up to date, each change undone without building. Switching the copy to the other kind of libraries links them all again, and
 // compiles nothing more.
 QStringList workBeyond(const Tried &tried)
 {
@@ -211,7 +211,8 @@ void LayerFaultsTest::initTestCase()
     const QStringList layers{QStringLiteral("finora_layers")};
     const QStringList window{QStringLiteral("finora_session")};
     m_static = std::make_unique<TreeCopy>(files, false, layers);
-    m_shared = std::make_unique<TreeCopy>(files, true, layers);
+    // Only configured: its changes are refused by configuring.
+    m_shared = std::make_unique<TreeCopy>(files, true, QStringList());
     m_window = std::make_unique<TreeCopy>(files, false, window);
     queueFaults();
     queueSkipped();
