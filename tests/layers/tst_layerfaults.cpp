@@ -542,19 +542,20 @@ void LayerFaultsTest::queueReading()
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads <sqlite3.h> as compiled: "
                           "a window leaves the database to its documents");
 
-    // A file the library lists may be a link to a file it may not read.
-    const auto linked = [this](const QString &target) {
-        return windowChange(false, {{QStringLiteral("src/session/CMakeLists.txt"), QStringLiteral("WindowHost.h"),
-                                     QStringLiteral("WindowHost.h Shortcut.h")},
-                                    {QStringLiteral("src/session/Shortcut.h"), {}, {}, target},
-                                    {QStringLiteral("src/session/Utilities.cpp"), {}, QStringLiteral("#include \"Shortcut.h\"")}});
-    };
+    // A file the library lists may be a link to a file it may not read: one to another library's
+    // header, one to an engine's, tried in one build.
+    const Trial linked = windowChange(
+        false, {{QStringLiteral("src/session/CMakeLists.txt"), QStringLiteral("WindowHost.h"),
+                 QStringLiteral("WindowHost.h Shortcut.h Hotkey.h")},
+                {QStringLiteral("src/session/Shortcut.h"), {}, {}, QStringLiteral("../db/DbError.h")},
+                {QStringLiteral("src/session/Hotkey.h"), {}, {}, QStringLiteral("/usr/include/sqlite3.h")},
+                {QStringLiteral("src/session/Utilities.cpp"), {}, QStringLiteral("#include \"Shortcut.h\"\n#include \"Hotkey.h\"")}});
     m_reading.newRow("a window's own header linked to another library's")
-        << linked(QStringLiteral("../db/DbError.h"))
+        << linked
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads db/DbError.h as compiled, "
                           "which its includes as the check read them do not reach: write the include plainly");
     m_reading.newRow("a window's own header linked to an engine's")
-        << linked(QStringLiteral("/usr/include/sqlite3.h"))
+        << linked
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads <sqlite3.h> as compiled: "
                           "a window leaves the database to its documents");
     // What a precompiled header read, its objects read too.
