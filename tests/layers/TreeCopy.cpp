@@ -47,6 +47,12 @@ QList<QDateTime> writtenTimes(const QString &top, const QList<Edit> &edits)
     return times;
 }
 
+// Where the build folder <build> of <shared> or static libraries is kept.
+QString keptFolder(const QString &build, bool shared)
+{
+    return build + (shared ? QStringLiteral("-shared") : QStringLiteral("-static"));
+}
+
 } // namespace
 
 TreeCopy::TreeCopy(const QStringList &files, bool shared, const QStringList &builtFirst)
@@ -176,8 +182,7 @@ QString TreeCopy::switchTo(const Job &job, BuildResult &built)
 // after each change. Empty when it was kept.
 QString TreeCopy::keepBuild(bool shared)
 {
-    const QString kept = m_build + (shared ? QStringLiteral("-shared") : QStringLiteral("-static"));
-    const BuildResult copied = run(QStringLiteral("cp"), {QStringLiteral("-a"), m_build, kept});
+    const BuildResult copied = run(QStringLiteral("cp"), {QStringLiteral("-a"), m_build, keptFolder(m_build, shared)});
     m_kept[shared] = copied.passed;
     return copied.passed ? QString() : QStringLiteral("the build folder was not kept: %1").arg(copied.output);
 }
@@ -185,10 +190,9 @@ QString TreeCopy::keepBuild(bool shared)
 // Puts back the build folder kept of <shared> libraries. Empty when it was.
 QString TreeCopy::putBackBuild(bool shared)
 {
-    const QString kept = m_build + (shared ? QStringLiteral("-shared") : QStringLiteral("-static"));
     if (!QDir(m_build).removeRecursively())
         return QStringLiteral("the build folder was not removed\n");
-    const BuildResult copied = run(QStringLiteral("cp"), {QStringLiteral("-a"), kept, m_build});
+    const BuildResult copied = run(QStringLiteral("cp"), {QStringLiteral("-a"), keptFolder(m_build, shared), m_build});
     return copied.passed ? QString() : QStringLiteral("the build folder was not put back: %1\n").arg(copied.output);
 }
 
