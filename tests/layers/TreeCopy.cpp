@@ -38,6 +38,21 @@ QStringList filesOf(const QList<Edit> &edits)
     return files;
 }
 
+// When each file of <top> the edits name was last written; invalid for one not there.
+QList<QDateTime> writtenTimes(const QString &top, const QList<Edit> &edits)
+{
+    QList<QDateTime> times;
+    for (const Edit &edit : edits)
+        times.append(QFileInfo(top + u'/' + edit.file).lastModified());
+    return times;
+}
+
+// Where the build folder <build> of <shared> or static libraries is kept.
+QString keptFolder(const QString &build, bool shared)
+{
+    return build + (shared ? QStringLiteral("-shared") : QStringLiteral("-static"));
+}
+
 } // namespace
 
 TreeCopy::TreeCopy(const QStringList &files, bool shared, const QStringList &builtFirst)
@@ -124,7 +139,7 @@ QString TreeCopy::setUp()
         if (!built.passed)
             return built.output;
     }
-    return {};
+    return keepBuild(m_shared);
 }
 
 // Configures the copy with Ninja as scripts/build does, but without the optimisation and debug
@@ -143,24 +158,48 @@ QString TreeCopy::configure(bool shared)
     return configured.passed ? QString() : configured.output;
 }
 
-// Configures the copy for <job>'s kind of libraries and builds its target into <built>, when the
-// copy has the other kind. Empty when it passed or was not needed.
+// Gives the copy <job>'s kind of libraries, when it has the other: the build folder kept of that
+// kind, or else one configured again and its target built into <built>, then kept. Empty when it
+// passed or was not needed.
 QString TreeCopy::switchTo(const Job &job, BuildResult &built)
 {
     if (job.shared == m_configuredShared)
         return {};
+    if (m_kept[job.shared]) {
+        m_configuredShared = job.shared;
+        return putBackBuild(job.shared);
+    }
     const QString fault = configure(job.shared);
     if (!fault.isEmpty())
         return QStringLiteral("the copy was not configured again: %1").arg(fault);
     built = build(job.target);
-    return built.passed ? QString() : QStringLiteral("the copy was not built after switching: %1").arg(built.output);
+    if (!built.passed)
+        return QStringLiteral("the copy was not built after switching: %1").arg(built.output);
+    return keepBuild(job.shared);
+}
+
+// Keeps the build folder, as of <shared> libraries, beside it with every file's time, to put back
+// after each change. Empty when it was kept.
+QString TreeCopy::keepBuild(bool shared)
+{
+    const BuildResult copied = run(QStringLiteral("cp"), {QStringLiteral("-a"), m_build, keptFolder(m_build, shared)});
+    m_kept[shared] = copied.passed;
+    return copied.passed ? QString() : QStringLiteral("the build folder was not kept: %1").arg(copied.output);
+}
+
+// Puts back the build folder kept of <shared> libraries. Empty when it was.
+QString TreeCopy::putBackBuild(bool shared)
+{
+    if (!QDir(m_build).removeRecursively())
+        return QStringLiteral("the build folder was not removed\n");
+    const BuildResult copied = run(QStringLiteral("cp"), {QStringLiteral("-a"), keptFolder(m_build, shared), m_build});
+    return copied.passed ? QString() : QStringLiteral("the build folder was not put back: %1\n").arg(copied.output);
 }
 
 Tried TreeCopy::tryChange(const Job &job)
 {
     Tried tried;
-    tried.touched = m_lastEdited + filesOf(job.edits);
-    m_lastEdited = filesOf(job.edits);
+    tried.touched = filesOf(job.edits);
     if (!m_setUpFault.isEmpty()) {
         tried.mishap = QStringLiteral("the copy was not set up: %1").arg(m_setUpFault);
         return tried;
@@ -170,10 +209,12 @@ Tried TreeCopy::tryChange(const Job &job)
         return tried;
     // Built clean before the edit, as a developer's tree is before a change.
     tried.before = build(job.target);
+    const QList<QDateTime> written = writtenTimes(m_copy.path(), job.edits);
     tried.mishap = applyEdits(job.edits);
     if (tried.mishap.isEmpty())
         tried.after = build(job.target);
-    tried.mishap += restore(job.edits);
+    tried.mishap += restore(job.edits, written);
+    tried.mishap += putBackBuild(m_configuredShared);
     return tried;
 }
 
@@ -233,15 +274,21 @@ QString TreeCopy::applyEdits(const QList<Edit> &edits)
     return {};
 }
 
-// Puts back each file as the source tree has it, or removes it when the tree has none; empty when
-// all were.
-QString TreeCopy::restore(const QList<Edit> &edits)
+// Puts back each file as the source tree has it, last written when the copy's was (<written>), or
+// removes it when the tree has none; empty when all were. The build finds nothing newer than what
+// it made before the change.
+QString TreeCopy::restore(const QList<Edit> &edits, const QList<QDateTime> &written)
 {
     QString fault;
-    for (const QString &file : filesOf(edits)) {
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        const QString file = edits.at(i).file;
         QFile::remove(m_copy.filePath(file));
         const QString original = QStringLiteral(FINORA_SOURCE_DIR "/") + file;
-        if (QFile::exists(original) && !QFile::copy(original, m_copy.filePath(file)))
+        if (!QFile::exists(original))
+            continue;
+        QFile restored(m_copy.filePath(file));
+        if (!QFile::copy(original, restored.fileName()) || !restored.open(QIODevice::ReadWrite)
+            || !restored.setFileTime(written.at(i), QFileDevice::FileModificationTime))
             fault += QStringLiteral("%1 was not restored\n").arg(file);
     }
     return fault;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,8 +41,7 @@ struct Tried
     BuildResult switched;
     BuildResult before;
     BuildResult after;
-    // The files this change and the one before it on the copy edited: the only ones whose
-    // objects its builds have cause to compile again.
+    // The files the change edited: the only ones whose objects its builds have cause to compile.
     QStringList touched;
 };
 
@@ -49,9 +49,12 @@ using Trial = std::shared_future<Tried>;
 
 // A copy of the source tree with a build folder of its own, configured once, its libraries static
 // or shared, and <builtFirst> built before any change. It tries the changes it is given one after
-// another, each undone before the next, on a thread of its own: copies work side by side, and a
-// change never reaches another copy. A change may ask for the other kind of libraries: the copy
-// is configured again for it and built, before the change, without compiling anything again.
+// another, on a thread of its own: copies work side by side, and a change never reaches another
+// copy. A change is undone without building: its files get back their text and times, and the
+// build folder is put back as it was kept before the change, so the next change starts from a
+// tree its build finds up to date. A change may ask for the other kind of libraries: the copy is
+// configured again for it and built, the first time, without compiling anything again; the
+// folder of either kind is kept.
 class TreeCopy
 {
 public:
@@ -80,8 +83,10 @@ private:
     Tried tryChange(const Job &job);
     BuildResult build(const QString &target);
     BuildResult run(const QString &program, const QStringList &arguments);
+    QString keepBuild(bool shared);
+    QString putBackBuild(bool shared);
     QString applyEdits(const QList<Edit> &edits);
-    QString restore(const QList<Edit> &edits);
+    QString restore(const QList<Edit> &edits, const QList<QDateTime> &written);
 
     const QStringList m_files;
     const bool m_shared;
@@ -92,7 +97,8 @@ private:
     QString m_setUpFault;
     // The kind of libraries the build folder is configured for now; the worker's alone.
     bool m_configuredShared = false;
-    QStringList m_lastEdited;
+    // Whether the build folder of static or shared libraries was kept, to be put back.
+    bool m_kept[2] = {false, false};
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -140,9 +140,9 @@ Trial checkedOn(TreeCopy &copy, const QList<Edit> &edits)
     return copy.change(edits, stepFor(edits));
 }
 
-// What <tried>'s builds compiled or linked for no file it or the change before it edited: a
-// change costs the build of what it changed, never a library built again, unless it changed how
-// its folder builds. Switching the copy to the other kind of libraries links them all again, and
+// What <tried>'s builds compiled or linked for no file it edited: a change costs the build of
+// what it changed, never a library built again, unless it changed how its folder builds; the
+// build before it finds the copy up to date, each change undone without building. Switching the copy to the other kind of libraries links them all again, and
 // compiles nothing more.
 QStringList workBeyond(const Tried &tried)
 {
@@ -211,7 +211,8 @@ void LayerFaultsTest::initTestCase()
     const QStringList layers{QStringLiteral("finora_layers")};
     const QStringList window{QStringLiteral("finora_session")};
     m_static = std::make_unique<TreeCopy>(files, false, layers);
-    m_shared = std::make_unique<TreeCopy>(files, true, layers);
+    // Only configured: its changes are refused by configuring.
+    m_shared = std::make_unique<TreeCopy>(files, true, QStringList());
     m_window = std::make_unique<TreeCopy>(files, false, window);
     queueFaults();
     queueSkipped();
@@ -447,41 +448,52 @@ void LayerFaultsTest::queueCalling()
     const auto tried = [this](bool shared, const QString &text) {
         return windowChange(shared, {{QStringLiteral("src/session/Utilities.cpp"), {}, text}});
     };
-    m_calling.newRow("the program's connection")
-        << tried(false, QStringLiteral("class Connection;\nConnection &DBConnection();\n"
-                                       "Connection &handMadeConnection() { return DBConnection(); }"))
-        << QStringLiteral("session/Utilities.cpp of the window library finora_session calls DBConnection(): "
-                          "a window leaves the database to its documents");
+    // Calls that touch nothing of each other's, tried in one build: the check names each it finds,
+    // and each row looks for its own.
+    const QString connectionCall = QStringLiteral("class Connection;\nConnection &DBConnection();\n"
+                                                  "Connection &handMadeConnection() { return DBConnection(); }");
     // A static build would resolve the engine's call at the program's link; a shared one at none.
     const QString engineCall = QStringLiteral("extern \"C\" int sqlite3_close(struct sqlite3 *);\n"
                                               "int closeBehindTheDocuments(struct sqlite3 *db) { return sqlite3_close(db); }");
+    const QString odbcCall = QStringLiteral("extern \"C\" short SQLExecDirectW(void *, unsigned short *, int);\n"
+                                            "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }");
+    const Trial staticCalls = tried(false, connectionCall + u'\n' + engineCall + u'\n' + odbcCall);
+    m_calling.newRow("the program's connection")
+        << staticCalls
+        << QStringLiteral("session/Utilities.cpp of the window library finora_session calls DBConnection(): "
+                          "a window leaves the database to its documents");
     const QString engineRefusal = QStringLiteral("session/Utilities.cpp of the window library finora_session calls the "
                                                  "database engine's sqlite3_close(): a window leaves the database to its "
                                                  "documents");
-    m_calling.newRow("SQLite's own API, static") << tried(false, engineCall) << engineRefusal;
-    m_calling.newRow("SQLite's own API, shared") << tried(true, engineCall) << engineRefusal;
+    m_calling.newRow("SQLite's own API, static") << staticCalls << engineRefusal;
     // A definition of the window's own stands in for the program's or the engine's. The shared
-    // rows stand together: the copy switches its libraries' kind for each run of them.
+    // rows share one build: the copy switches its libraries' kind for it.
+    const Trial sharedCalls = tried(
+        true, engineCall + QStringLiteral("\nextern \"C\" int sqlite3_exec(struct sqlite3 *, const char *, "
+                                          "int (*)(void *, int, char **, char **), void *, char **) { return 0; }"));
+    m_calling.newRow("SQLite's own API, shared") << sharedCalls << engineRefusal;
     m_calling.newRow("a window's own sqlite3_exec, shared")
-        << tried(true, QStringLiteral("extern \"C\" int sqlite3_exec(struct sqlite3 *, const char *, "
-                                      "int (*)(void *, int, char **, char **), void *, char **) { return 0; }"))
+        << sharedCalls
         << QStringLiteral("session/Utilities.cpp of the window library finora_session defines the database engine's "
                           "sqlite3_exec(): a window leaves the database to its documents");
+    // A sibling's call bound to a window's own definition: a weak one, and a file-local one that
+    // leaves the sibling's call to the engine; tried in one build.
+    const Trial siblingCalls = windowChange(
+        false, {{QStringLiteral("src/session/Utilities.cpp"), {},
+                 QStringLiteral("class Connection;\nstatic Connection *g_none;\n"
+                                "__attribute__((weak)) Connection &DBConnection() { return *g_none; }\n"
+                                "extern \"C\" { [[gnu::used]] static int sqlite3_close(struct sqlite3 *) { return 0; } }")},
+                {QStringLiteral("src/session/Presenter.cpp"), {},
+                 QStringLiteral("class Connection;\nConnection &DBConnection();\n"
+                                "Connection &throughTheSibling() { return DBConnection(); }\n"
+                                "extern \"C\" int sqlite3_close(struct sqlite3 *);\n"
+                                "int closeThroughTheSibling(struct sqlite3 *db) { return sqlite3_close(db); }")}});
     m_calling.newRow("a weak DBConnection() beside a sibling's call")
-        << windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
-                                 QStringLiteral("class Connection;\nstatic Connection *g_none;\n"
-                                                "__attribute__((weak)) Connection &DBConnection() { return *g_none; }")},
-                                {QStringLiteral("src/session/Presenter.cpp"), {},
-                                 QStringLiteral("class Connection;\nConnection &DBConnection();\n"
-                                                "Connection &throughTheSibling() { return DBConnection(); }")}})
+        << siblingCalls
         << QStringLiteral("session/Utilities.cpp of the window library finora_session defines DBConnection(): "
                           "a window leaves the database to its documents");
     m_calling.newRow("a file-local sqlite3_close beside a sibling's call, static")
-        << windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
-                                 QStringLiteral("extern \"C\" { [[gnu::used]] static int sqlite3_close(struct sqlite3 *) { return 0; } }")},
-                                {QStringLiteral("src/session/Presenter.cpp"), {},
-                                 QStringLiteral("extern \"C\" int sqlite3_close(struct sqlite3 *);\n"
-                                                "int closeThroughTheSibling(struct sqlite3 *db) { return sqlite3_close(db); }")}})
+        << siblingCalls
         << QString(engineRefusal).replace(QStringLiteral("session/Utilities.cpp"), QStringLiteral("session/Presenter.cpp"));
     // Objects another target compiled, put among the library's own: the link takes them too.
     const QString probe = QStringLiteral(
@@ -501,8 +513,7 @@ void LayerFaultsTest::queueCalling()
         << QStringLiteral("session/Probe.cpp of the window library finora_session calls DBConnection(): "
                           "a window leaves the database to its documents");
     m_calling.newRow("ODBC's own API")
-        << tried(false, QStringLiteral("extern \"C\" short SQLExecDirectW(void *, unsigned short *, int);\n"
-                                       "short runBehindTheDocuments(void *s, unsigned short *t) { return SQLExecDirectW(s, t, -3); }"))
+        << staticCalls
         << QStringLiteral("session/Utilities.cpp of the window library finora_session calls the database engine's "
                           "SQLExecDirectW(): a window leaves the database to its documents");
 }
@@ -517,34 +528,34 @@ void LayerFaultsTest::windowCallingPastItsIncludesIsRefused_data()
 void LayerFaultsTest::queueReading()
 {
     // A line join inside a raw string is no join: its closing, split by one, does not close it.
-    const auto hidden = [this](const QString &include) {
-        return windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
-                                     QStringLiteral("static const char *kRaw = R\"x(a)x\\\n\" /* )x\";\n"
-                                                    "#include %1\n// */\nconst char *rawText() { return kRaw; }")
-                                         .arg(include)}});
-    };
+    // Both hidden the same way, tried in one build: the check names each.
+    const Trial hidden = windowChange(false, {{QStringLiteral("src/session/Utilities.cpp"), {},
+                                               QStringLiteral("static const char *kRaw = R\"x(a)x\\\n\" /* )x\";\n"
+                                                              "#include \"db/DbError.h\"\n#include <sqlite3.h>\n// */\n"
+                                                              "const char *rawText() { return kRaw; }")}});
     m_reading.newRow("a header of ours behind a raw string whose closing is split")
-        << hidden(QStringLiteral("\"db/DbError.h\""))
+        << hidden
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads db/DbError.h as compiled, "
                           "which its includes as the check read them do not reach: write the include plainly");
     m_reading.newRow("an engine's header behind a raw string whose closing is split")
-        << hidden(QStringLiteral("<sqlite3.h>"))
+        << hidden
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads <sqlite3.h> as compiled: "
                           "a window leaves the database to its documents");
 
-    // A file the library lists may be a link to a file it may not read.
-    const auto linked = [this](const QString &target) {
-        return windowChange(false, {{QStringLiteral("src/session/CMakeLists.txt"), QStringLiteral("WindowHost.h"),
-                                     QStringLiteral("WindowHost.h Shortcut.h")},
-                                    {QStringLiteral("src/session/Shortcut.h"), {}, {}, target},
-                                    {QStringLiteral("src/session/Utilities.cpp"), {}, QStringLiteral("#include \"Shortcut.h\"")}});
-    };
+    // A file the library lists may be a link to a file it may not read: one to another library's
+    // header, one to an engine's, tried in one build.
+    const Trial linked = windowChange(
+        false, {{QStringLiteral("src/session/CMakeLists.txt"), QStringLiteral("WindowHost.h"),
+                 QStringLiteral("WindowHost.h Shortcut.h Hotkey.h")},
+                {QStringLiteral("src/session/Shortcut.h"), {}, {}, QStringLiteral("../db/DbError.h")},
+                {QStringLiteral("src/session/Hotkey.h"), {}, {}, QStringLiteral("/usr/include/sqlite3.h")},
+                {QStringLiteral("src/session/Utilities.cpp"), {}, QStringLiteral("#include \"Shortcut.h\"\n#include \"Hotkey.h\"")}});
     m_reading.newRow("a window's own header linked to another library's")
-        << linked(QStringLiteral("../db/DbError.h"))
+        << linked
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads db/DbError.h as compiled, "
                           "which its includes as the check read them do not reach: write the include plainly");
     m_reading.newRow("a window's own header linked to an engine's")
-        << linked(QStringLiteral("/usr/include/sqlite3.h"))
+        << linked
         << QStringLiteral("session/Utilities.cpp of the window library finora_session reads <sqlite3.h> as compiled: "
                           "a window leaves the database to its documents");
     // What a precompiled header read, its objects read too.
