@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -39,8 +40,9 @@ const QLatin1String kBatchMode("--batch");
 // The other batch's numbers follow the first batch's.
 const int kOtherFirst = kBooks * kBills + 1;
 
-// The desk: once told to go, begins a write and prints how long it waited for it, in milliseconds.
-int runAsDesk(const QString &file)
+// A child program: opens the database, says it is ready, and once told to go does `work` and prints
+// what it returns, a time in milliseconds; -1 from `work` is a failure.
+int runWhenTold(const QString &file, const std::function<qint64(Connection &)> &work)
 {
     Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
     connection.open();
@@ -49,32 +51,33 @@ int runAsDesk(const QString &file)
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
         return 1;
+    const qint64 ms = work(connection);
+    if (ms < 0)
+        return 1;
+    out << ms << Qt::endl;
+    return 0;
+}
+
+// The desk: begins a write, and tells how long it waited for it.
+qint64 deskWrite(Connection &connection)
+{
     QElapsedTimer waited;
     waited.start();
     Transaction transaction(connection);
     const qint64 ms = waited.elapsed();
     transaction.commit();
-    out << ms << Qt::endl;
-    return 0;
+    return ms;
 }
 
-// The other batch: once told to go, stocks its books and prints how long it took, in milliseconds.
-int runAsBatch(const QString &file)
+// The other batch: stocks its books, and tells how long it took.
+qint64 otherBatch(Connection &connection)
 {
-    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
-    connection.open();
-    QTextStream out(stdout);
-    out << "ready" << Qt::endl;
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
-        return 1;
     QElapsedTimer timer;
     timer.start();
     QStringList made;
     if (!BatchStockInDocument(connection, 1).run(stockInEntry(kBooks, kBills, QString(), kOtherFirst), nullptr, made).isDone())
-        return 1;
-    out << timer.elapsed() << Qt::endl;
-    return 0;
+        return -1;
+    return timer.elapsed();
 }
 
 // Another program holding a shared lock on the waiting file until it is ended.
@@ -194,9 +197,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (app.arguments().size() == 3 && app.arguments()[1] == kDeskMode)
-        return runAsDesk(app.arguments()[2]);
+        return runWhenTold(app.arguments()[2], deskWrite);
     if (app.arguments().size() == 3 && app.arguments()[1] == kBatchMode)
-        return runAsBatch(app.arguments()[2]);
+        return runWhenTold(app.arguments()[2], otherBatch);
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("waiting.sqlite"));

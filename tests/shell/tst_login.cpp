@@ -20,6 +20,22 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace {
+
+// Starts as the parent program does with `commandLine`, or without one signs 李强 in by the dialog.
+std::unique_ptr<frmLogin> startAndSignIn(const QString &commandLine)
+{
+    std::unique_ptr<frmLogin> login = StartUp::begin(commandLine);
+    if (commandLine.isEmpty()) {
+        control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1002"));
+        control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
+        login->signIn();
+    }
+    return login;
+}
+
+} // namespace
+
 // Sign-in on the demo rows: 1001 张敏 holds P001 (main) and P003, 1002 李强 holds P002 and
 // held P001 until 2017, 1003 王芳 has left. Every password is 123456.
 class tst_Login : public QObject
@@ -420,12 +436,7 @@ void tst_Login::unsetDatabaseIsSaid()
     Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("Engine"), engine);
     Settings::setValue(QStringLiteral("DBConfig"), QStringLiteral("DBname"),
                        dbName == QLatin1String("folder") ? m_db->folder() : dbName);
-    const std::unique_ptr<frmLogin> login = StartUp::begin(commandLine);
-    if (commandLine.isEmpty()) {
-        control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1002"));
-        control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
-        login->signIn();
-    }
+    const std::unique_ptr<frmLogin> login = startAndSignIn(commandLine);
     QCOMPARE(m_responder->messages.size(), 1);
     const QString text = m_responder->messages[0].text;
     QVERIFY2(text.contains(said), qPrintable(text));
@@ -449,12 +460,7 @@ void tst_Login::busyDatabaseIsSaid()
     Connection::setBusyTimeout(std::chrono::milliseconds(100));
     LockHolder other(m_db->file(), LockHolder::Lock::WholeFile);
     QVERIFY(other.holds());
-    const std::unique_ptr<frmLogin> login = StartUp::begin(commandLine);
-    if (commandLine.isEmpty()) {
-        control<QLineEdit>(login.get(), "TxtUser")->setText(QStringLiteral("1002"));
-        control<QLineEdit>(login.get(), "txtPassword")->setText(QStringLiteral("123456"));
-        login->signIn();
-    }
+    const std::unique_ptr<frmLogin> login = startAndSignIn(commandLine);
     QCOMPARE(m_responder->messages.size(), 1);
     const QString text = m_responder->messages[0].text;
     QVERIFY2(text.contains(QStringLiteral("数据库正忙(另一用户正在写入)，请稍后再试。")), qPrintable(text));
