@@ -47,14 +47,18 @@ QString path()
 
 QString defaultPath(const QString &executableFolder)
 {
-    if (QFileInfo(executableFolder).isWritable())
-        return executableFolder;
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                        + QStringLiteral("/Corvanta2011");
-    // Made for this user alone: the payment files name payees and their accounts.
-    if (!QFileInfo::exists(own) && QDir().mkpath(own))
-        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return own;
+    return QFileInfo(executableFolder).isWritable() ? executableFolder : userDataFolder();
+}
+
+QString userDataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/Corvanta2011");
+    // Made for this user alone: the payment files name payees and their accounts, the failure log
+    // the statements' kinds and users.
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 QString filePath(const QString &fileName)

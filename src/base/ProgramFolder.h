@@ -13,6 +13,9 @@ QString path();
 // The executable's folder where the user may write there, else the user's data folder
 // (~/.local/share/Corvanta2011, made mode 0700), as an installed program's /usr/bin is.
 QString defaultPath(const QString &executableFolder);
+// The user's own data folder, ~/.local/share/Corvanta2011 (under $XDG_DATA_HOME when set), made
+// mode 0700 when it is not there yet.
+QString userDataFolder();
 QString filePath(const QString &fileName);
 // The bytes of a file that comes with the program (MDI.BMP): the folder's own copy if it holds
 // one as a plain file of at most `limit` bytes, else the installed one, in share/finora beside the

@@ -1,13 +1,11 @@
 #include "DbFailureLog.h"
 
 #include "DbError.h"
+#include "base/ProgramFolder.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,8 +82,7 @@ QString path()
 {
     if (!hookedFile().isEmpty())
         return hookedFile();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Corvanta2011/database-errors.log");
+    return ProgramFolder::userDataFolder() + QStringLiteral("/database-errors.log");
 }
 
 void setUserSource(std::function<QString()> user)
@@ -115,11 +112,8 @@ QString withoutValues(const QString &engineText)
 
 void append(const DbError &error, const QString &tsql)
 {
-    const QString file = path();
-    // Only the user's own data folder is made: a hooked file's folder belongs to its test.
-    if (hookedFile().isEmpty())
-        QDir().mkpath(QFileInfo(file).path());
-    QFile log(file);
+    // The user's own data folder is made by path(); a hooked file's folder belongs to its test.
+    QFile log(path());
     if (!openOwnerOnly(log))
         return;
     const QString user = userSource() ? userSource()() : QString();

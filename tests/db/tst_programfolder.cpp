@@ -3,6 +3,8 @@
 // Whatever else stands at the name is passed over, never followed or waited on.
 #include "base/ProgramFolder.h"
 #include "base/Settings.h"
+#include "db/DbError.h"
+#include "db/DbFailureLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +29,7 @@ private slots:
     void unwritableExecutableFolderGivesTheUsersOwn();
     void settingInTheHomeIsTheUsersOwn_data();
     void settingInTheHomeIsTheUsersOwn();
+    void failureLogMakesTheFolderTheUsersAlone();
 
 private:
     QTemporaryDir m_folder;
@@ -171,6 +174,20 @@ void tst_ProgramFolder::settingInTheHomeIsTheUsersOwn()
     ProgramFolder::setOverride({});
     QVERIFY(Settings::setValue(QString::fromLatin1(Settings::kOwnSection), QStringLiteral("ProgramFolder"), setting));
     QCOMPARE(ProgramFolder::path(), expected);
+}
+
+// The failure log may be the first to need the user's data folder: it makes it as the payment
+// files need it, the user's alone.
+void tst_ProgramFolder::failureLogMakesTheFolderTheUsersAlone()
+{
+    const QString own = m_home.filePath(QStringLiteral("data/Corvanta2011"));
+    QVERIFY(QDir(own).removeRecursively());
+    DbFailureLog::useFile({});
+    DbFailureLog::append(DbError(-1, QStringLiteral("数据库正忙")), QStringLiteral("SELECT 1"));
+    QVERIFY(QFile::exists(own + QStringLiteral("/database-errors.log")));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(own).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0700u);
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramFolder)
