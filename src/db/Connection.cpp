@@ -4,6 +4,7 @@
 #include "DbFailureLog.h"
 #include "FailureKinds.h"
 #include "base/Money.h"
+#include "ServerEntry.h"
 #include "ServerRules.h"
 #include "SqlLog.h"
 #include "SqlTranslator.h"
@@ -20,6 +21,8 @@
 #include <QStringEncoder>
 #include <QVarLengthArray>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -229,8 +232,12 @@ void Connection::open()
         db.setDatabaseName(m_options.database);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeout.count()));
     } else {
-        db.setDatabaseName(
-            odbcConnectionString(m_options, m_commandTimeoutLifted ? std::chrono::seconds(0) : g_commandTimeout));
+        refuseUncheckedEntry();
+        // Until the session is set up, the driver's own statements and ours alike, the login's
+        // limit holds: a server silent after the login holds the sign-in no longer than one silent
+        // before it. Each statement prepared afterwards takes the command's.
+        m_commandTimeout = m_commandTimeoutLifted ? std::chrono::seconds(0) : g_commandTimeout;
+        db.setDatabaseName(odbcConnectionString(m_options, g_loginTimeout));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(g_loginTimeout.count()));
     }
     if (!db.open())
@@ -330,14 +337,19 @@ void Connection::fail(const QSqlError &error, const QString &tsql) const
     failLogged(engineError(error), tsql);
 }
 
-void Connection::failToOpen(const QSqlError &error) const
+DbError Connection::openingError(const QSqlError &error) const
 {
     const DbError e = engineError(error);
     // A server connection that fails for no reason its codes tell is taken as a server out of
     // reach, the common cause; the log keeps the driver's own text.
     if (m_options.engine == Engine::SqlServer && e.kind() == DbError::Kind::Failure)
-        failLogged(DbError::fromEngine(e.number(), e.engineText(), DbError::Kind::Unreachable), kOpening);
-    failLogged(e, kOpening);
+        return DbError::fromEngine(e.number(), e.engineText(), DbError::Kind::Unreachable);
+    return e;
+}
+
+void Connection::failToOpen(const QSqlError &error) const
+{
+    failLogged(openingError(error), kOpening);
 }
 
 void Connection::checkOneResult(const QString &tsql) const
@@ -361,20 +373,103 @@ void Connection::checkReadSaid(const QString &tsql) const
     }
 }
 
+namespace {
+
+// A statement's own time-out on SQL Server, in place of the connection's (none when zero).
+bool limitStatement(QSqlQuery &q, std::chrono::seconds limit)
+{
+    const QVariant handle = q.result()->handle();
+    // Qt's ODBC driver hands its statement handle over as a plain pointer.
+    if (qstrcmp(handle.typeName(), "void*") != 0)
+        return false;
+    SQLHANDLE statement = *static_cast<const SQLHANDLE *>(handle.constData());
+    const SQLRETURN set = SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                                         reinterpret_cast<SQLPOINTER>(SQLULEN(limit.count())), 0);
+    return SQL_SUCCEEDED(set);
+}
+
+// Whether the server says this session's own link is encrypted. The view needs VIEW SERVER
+// STATE (VIEW SERVER PERFORMANCE STATE from SQL Server 2022); without it the server answers 297
+// or 300.
+const QString kEncryptionAsked = QStringLiteral(
+    "SELECT encrypt_option FROM sys.dm_exec_connections WHERE session_id = @@SPID");
+
+bool isMissingRight(const DbError &error)
+{
+    return error.number() == 297 || error.number() == 300;
+}
+
+} // namespace
+
+void Connection::refuseUncheckedEntry() const
+{
+    if (m_options.serverEntry.isEmpty())
+        return;
+    // Without an authority to check it against, FreeTDS takes any certificate: a machine in the
+    // middle with one of its own would be sent the login and every statement.
+    const ServerEntry::Found found = ServerEntry::lookUp(m_options.serverEntry);
+    if (found.file.isEmpty()) {
+        failLogged(DbError(-1, QStringLiteral("freetds.conf 中没有服务器条目 [%1]，本机不连接。请系统管理员在 "
+                                              "/etc/freetds/freetds.conf 中加入这个条目，并在其中写明 "
+                                              "ca file = <证书颁发机构文件>。")
+                                   .arg(m_options.serverEntry)),
+                   kOpening);
+    }
+    if (!found.namesAuthority) {
+        failLogged(DbError(-1, QStringLiteral("%1 的服务器条目 [%2] 没有写明 ca file，无法核对数据库服务器的证书，"
+                                              "所以本机不连接。请系统管理员在这个条目中加入一行 "
+                                              "ca file = <证书颁发机构文件>。")
+                                   .arg(found.file, m_options.serverEntry)),
+                   kOpening);
+    }
+}
+
+bool Connection::runSetUp(QSqlQuery &q, const QString &tsql) const
+{
+    SqlLog::append(tsql);
+    q.setForwardOnly(true);
+    return q.exec(tsql);
+}
+
+void Connection::leaveSession(QSqlDatabase &db, QSqlQuery &q, const DbError &error) const
+{
+    q = QSqlQuery();
+    db.close();
+    failLogged(error, kOpening);
+}
+
 void Connection::setUpServerSession(QSqlDatabase &db)
 {
+    checkEncrypted(db);
     // A lock another desk holds ends the statement as busy after the wait SQLite allows, not
     // never. With XACT_ABORT a failed statement, or one the command time-out cancels, rolls back
     // its whole transaction rather than leaving it open with its locks.
-    const QString tsql = QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT ON").arg(m_busyTimeout.count());
-    SqlLog::append(tsql);
     QSqlQuery q(db);
-    if (q.exec(tsql))
+    if (!runSetUp(q, QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT ON").arg(m_busyTimeout.count())))
+        leaveSession(db, q, openingError(q.lastError()));
+}
+
+// FreeTDS asks for encryption, but a PRELOGIN answer of ENCRYPT_OFF (a machine in the middle
+// can rewrite it) talks it down to encrypting the login alone. So before anything else the
+// session asks the server whether its link is encrypted, and leaves when it is not or when the
+// server will not say.
+void Connection::checkEncrypted(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!runSetUp(q, kEncryptionAsked)) {
+        const DbError e = openingError(q.lastError());
+        leaveSession(db, q,
+                     isMissingRight(e) ? DbError::fromEngine(e.number(), e.engineText(), DbError::Kind::EncryptionUnknown)
+                                       : e);
+    }
+    const QString answer = q.next() ? q.value(0).toString() : QString();
+    // Read to its end, so that the driver need not cancel the rest before the next statement.
+    while (q.next()) {
+    }
+    if (answer.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
         return;
-    const QSqlError error = q.lastError();
-    q = QSqlQuery();
-    db.close();
-    failToOpen(error);
+    leaveSession(db, q,
+                 DbError::fromEngine(-1, QStringLiteral("encrypt_option: ") + answer, DbError::Kind::NotEncrypted));
 }
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)
@@ -448,6 +543,8 @@ QSqlQuery Connection::prepared(const QString &tsql) const
     const QString sql = m_options.engine == Engine::Sqlite ? translated(tsql) : tsql;
     if (!q.prepare(sql))
         fail(q.lastError(), tsql);
+    if (m_options.engine == Engine::SqlServer && !limitStatement(q, m_commandTimeout))
+        failLogged(DbError(-1, QStringLiteral("无法设置数据库语句的限时")), tsql);
     return q;
 }
 

@@ -107,7 +107,7 @@ public:
     void letWaitingWritersIn();
 
     // ODBC connection string with every value brace-quoted, encryption required, and statements
-    // limited to `commandTimeout` (none when zero); exposed for tests.
+    // limited to `commandTimeout` (none when zero) unless they set their own; exposed for tests.
     static QString odbcConnectionString(const Options &options,
                                         std::chrono::seconds commandTimeout = kCommandTimeout);
 
@@ -139,8 +139,17 @@ private:
     [[noreturn]] void failLogged(const DbError &error, const QString &tsql) const;
     [[noreturn]] void fail(const QSqlError &error, const QString &tsql) const;
     [[noreturn]] void failToOpen(const QSqlError &error) const;
-    // SQL Server: the session's waits, sent once the login is done.
+    // The error of a failure to open: a server's failure of no known kind is a server out of reach.
+    DbError openingError(const QSqlError &error) const;
+    // SQL Server: the session's checks and waits, sent once the login is done.
     void setUpServerSession(QSqlDatabase &db);
+    void checkEncrypted(QSqlDatabase &db);
+    // Runs one statement of the session's set-up; false when it failed.
+    bool runSetUp(QSqlQuery &q, const QString &tsql) const;
+    // Closes the link the session's set-up failed on and throws.
+    [[noreturn]] void leaveSession(QSqlDatabase &db, QSqlQuery &q, const DbError &error) const;
+    // Refuses a freetds.conf entry that names no authority to check the server's certificate.
+    void refuseUncheckedEntry() const;
     // Runs a transaction statement: as text on SQLite, so a lock held too long reports its own
     // error code; through the driver on SQL Server.
     void runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)());
@@ -154,6 +163,8 @@ private:
     // Replaced at every close, so record sets opened before it stop reading.
     std::shared_ptr<bool> m_open = std::make_shared<bool>(false);
     bool m_commandTimeoutLifted = false;
+    // SQL Server: each prepared statement's limit (none when zero); the connection's own is the login's.
+    std::chrono::seconds m_commandTimeout = kCommandTimeout;
     bool m_inTransaction = false;
     // SQLite only: the wait for another connection's lock.
     std::unique_ptr<WaitingWriters> m_waitingWriters;

@@ -21,6 +21,8 @@ public:
         Unreachable, // the server cannot be reached, or the link to it broke
         TimedOut,    // the server did not answer in time
         LoginRefused, // the server refused the user name or password
+        NotEncrypted, // the server says the link after the login is not encrypted
+        EncryptionUnknown, // the login may not ask whether its link is encrypted
     };
 
     DbError(int number, const QString &description, Kind kind = Kind::Failure)
@@ -59,6 +61,13 @@ public:
             return QStringLiteral("数据库服务器在限定时间内没有应答，请稍后再试或与系统管理员联系。");
         case Kind::LoginRefused:
             return QStringLiteral("数据库服务器拒绝了登录(用户名或密码不对)，请与系统管理员联系。");
+        case Kind::NotEncrypted:
+            return QStringLiteral("与数据库服务器的连接没有加密，数据会以明文在网络上传送，所以本机不连接。"
+                                  "请系统管理员打开 SQL Server 的“强制加密”(Force Encryption)。");
+        case Kind::EncryptionUnknown:
+            return QStringLiteral("无法确认与数据库服务器的连接已经加密(登录账号没有查看连接状态的权限)，所以本机不连接。"
+                                  "请系统管理员给这个登录账号授予 VIEW SERVER STATE 权限"
+                                  "(SQL Server 2022 起为 VIEW SERVER PERFORMANCE STATE)。");
         case Kind::Failure:
             break;
         }

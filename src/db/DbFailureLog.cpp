@@ -50,6 +50,10 @@ QString kindName(DbError::Kind kind)
         return QStringLiteral("timed-out");
     case DbError::Kind::LoginRefused:
         return QStringLiteral("login-refused");
+    case DbError::Kind::NotEncrypted:
+        return QStringLiteral("not-encrypted");
+    case DbError::Kind::EncryptionUnknown:
+        return QStringLiteral("encryption-unknown");
     case DbError::Kind::Failure:
         break;
     }

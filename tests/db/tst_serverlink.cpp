@@ -33,6 +33,8 @@ private slots:
     void sessionSetsItsWaits();
     void liftedCommandLimitStaysLifted();
     void declinedEncryptionGetsNoLogin();
+    void linkNotSurelyEncryptedIsLeft_data();
+    void linkNotSurelyEncryptedIsLeft();
     void refusedLoginIsSaid();
     void certificateIsCheckedThroughAnEntry_data();
     void certificateIsCheckedThroughAnEntry();
@@ -153,23 +155,25 @@ void tst_ServerLink::waitEndsInItsCause_data()
     QTest::addColumn<int>("busyMs");
     QTest::addColumn<Step>("step");
     QTest::addColumn<int>("limitSeconds");
+    QTest::addColumn<int>("atLeastMs"); // the wait its limit makes, which no load shortens
     QTest::addColumn<DbError::Kind>("kind");
     const int login = int(kLoginLimit.count());
     const int command = int(kCommandLimit.count());
-    QTest::newRow("nothing listens") << "" << 5000 << Step::Open << login << DbError::Kind::Unreachable;
-    QTest::newRow("silent before the login") << "silent-before-login" << 5000 << Step::Open << login
+    QTest::newRow("nothing listens") << "" << 5000 << Step::Open << login << 0 << DbError::Kind::Unreachable;
+    QTest::newRow("silent before the login") << "silent-before-login" << 5000 << Step::Open << login << login * 1000
                                              << DbError::Kind::TimedOut;
     // FreeTDS's statement limit bounds the login too, but a lifted one no more.
     QTest::newRow("silent before the login, command limit lifted")
-        << "silent-before-login" << 5000 << Step::OpenLifted << login << DbError::Kind::TimedOut;
-    // The session's set-up is the first statement the silent server is sent. FreeTDS cancels it
-    // at the limit, and when the cancel is not answered either, drops the link.
-    QTest::newRow("silent after the login") << "silent-after-login" << 5000 << Step::Open << command
+        << "silent-before-login" << 5000 << Step::OpenLifted << login << login * 1000 << DbError::Kind::TimedOut;
+    // The session's set-up is the first statement the silent server is sent, under the login's
+    // limit. FreeTDS cancels it there, and when the cancel is not answered either, drops the link.
+    QTest::newRow("silent after the login") << "silent-after-login" << 5000 << Step::Open << login << login * 1000
                                             << DbError::Kind::Unreachable;
-    QTest::newRow("lock held past the busy wait") << "hold" << 500 << Step::HeldStatement << 1
+    QTest::newRow("lock held past the busy wait") << "hold" << 500 << Step::HeldStatement << 1 << 500
                                                   << DbError::Kind::Busy;
+    // The session's shorter limit was only its set-up's.
     QTest::newRow("statement held past the command limit") << "hold" << 60000 << Step::HeldStatement << command
-                                                           << DbError::Kind::TimedOut;
+                                                           << command * 1000 << DbError::Kind::TimedOut;
 }
 
 void tst_ServerLink::waitEndsInItsCause()
@@ -178,6 +182,7 @@ void tst_ServerLink::waitEndsInItsCause()
     QFETCH(int, busyMs);
     QFETCH(Step, step);
     QFETCH(int, limitSeconds);
+    QFETCH(int, atLeastMs);
     QFETCH(DbError::Kind, kind);
     Connection::setBusyTimeout(std::chrono::milliseconds(busyMs));
     if (mode.isEmpty()) {
@@ -207,6 +212,8 @@ void tst_ServerLink::waitEndsInItsCause()
         // waited for as long again.
         QVERIFY2(waited.elapsed() < (2 * limitSeconds + 2) * 1000,
                  qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
+        // FreeTDS's clock and ours may part by a tick.
+        QVERIFY2(waited.elapsed() >= atLeastMs - 50, qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
         QVERIFY2(e.kind() == kind, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
         QCOMPARE(e.description(), DbError::userText(kind));
     }
@@ -247,6 +254,38 @@ void tst_ServerLink::declinedEncryptionGetsNoLogin()
     QVERIFY2(peerOutput(QStringLiteral("closed")).contains(QStringLiteral("closed login7=no")), qPrintable(m_output));
 }
 
+void tst_ServerLink::linkNotSurelyEncryptedIsLeft_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<DbError::Kind>("kind");
+    // A machine in the middle answers the desk's ENCRYPT_ON with the server's OFF: FreeTDS then
+    // encrypts the login alone.
+    QTest::newRow("talked down to an encrypted login") << "encrypt-off" << DbError::Kind::NotEncrypted;
+    QTest::newRow("the login may not ask") << "no-view-right" << DbError::Kind::EncryptionUnknown;
+}
+
+// The session asks the server whether its link is encrypted before it sends anything else, and
+// leaves unless the answer is yes.
+void tst_ServerLink::linkNotSurelyEncryptedIsLeft()
+{
+    QFETCH(QString, mode);
+    QFETCH(DbError::Kind, kind);
+    startPeer({mode});
+    Connection connection(options());
+    try {
+        connection.open();
+        QFAIL("The link was kept.");
+    } catch (const DbError &e) {
+        QVERIFY2(e.kind() == kind, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
+        QCOMPARE(e.description(), DbError::userText(kind));
+    }
+    QVERIFY(!connection.isOpen());
+    const QString output = peerOutput();
+    QVERIFY2(output.contains(QStringLiteral("statement SELECT encrypt_option FROM sys.dm_exec_connections")),
+             qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("SET LOCK_TIMEOUT")), qPrintable(output));
+}
+
 void tst_ServerLink::refusedLoginIsSaid()
 {
     startPeer({QStringLiteral("refuse-login")});
@@ -266,6 +305,8 @@ void tst_ServerLink::certificateIsCheckedThroughAnEntry_data()
     QTest::addColumn<bool>("opens");
     QTest::newRow("the server's authority") << "cert.pem" << true;
     QTest::newRow("another authority") << "other.pem" << false;
+    // FreeTDS would take any certificate: the desk does not connect.
+    QTest::newRow("no authority named") << "" << false;
 }
 
 // Through an entry of freetds.conf, FreeTDS checks the server's certificate against the authority
@@ -277,9 +318,10 @@ void tst_ServerLink::certificateIsCheckedThroughAnEntry()
     startPeer({QStringLiteral("hold")});
     QFile conf(m_dir.filePath(QStringLiteral("freetds.conf")));
     QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QString caFile = authority.isEmpty() ? QString() : QStringLiteral("\tca file = %1\n").arg(m_dir.filePath(authority));
     conf.write(QStringLiteral("[office]\n\thost = localhost\n\tport = %1\n\ttds version = 7.4\n"
-                              "\tca file = %2\n\tcheck certificate hostname = yes\n")
-                   .arg(m_server.section(u',', 1), m_dir.filePath(authority))
+                              "%2\tcheck certificate hostname = yes\n")
+                   .arg(m_server.section(u',', 1), caFile)
                    .toUtf8());
     conf.close();
     qputenv("FREETDSCONF", QFile::encodeName(conf.fileName()));
@@ -291,7 +333,13 @@ void tst_ServerLink::certificateIsCheckedThroughAnEntry()
     if (opens) {
         connection.open();
     } else {
-        QVERIFY_THROWS_EXCEPTION(DbError, connection.open());
+        try {
+            connection.open();
+            QFAIL("The link was kept.");
+        } catch (const DbError &e) {
+            if (authority.isEmpty())
+                QVERIFY2(e.description().contains(QStringLiteral("ca file")), qPrintable(e.description()));
+        }
         QVERIFY2(!peerOutput().contains(QStringLiteral("login7")), qPrintable(m_output));
     }
 }

@@ -8,13 +8,19 @@ mode with every client and prints what it saw, one line each, as it happens:
   decline-encryption   answers the PRELOGIN with ENCRYPT_NOT_SUP; prints "login7" if a login
                        arrives all the same, and "closed" when the client goes
   refuse-login         TLS handshake, then refuses the login (error 18456, class 14)
+  encrypt-off          answers the PRELOGIN with ENCRYPT_OFF, as a machine in the middle may make a
+                       server seem to: the client encrypts its login alone, and everything after it
+                       goes in the clear; then as hold
+  no-view-right        as hold, but the login may not read sys.dm_exec_connections (error 297)
   silent-after-login   TLS handshake, accepts the login, then never answers a statement
   hold                 TLS handshake, accepts the login, answers every statement with DONE but
                        holds those holding --hold's text as a lock wait would: until the session's
                        SET LOCK_TIMEOUT passes (then error 1222), --release-after seconds pass
                        (then DONE), or the client cancels it
 
-A statement is printed as "statement <its text>"; a held one as "held", a cancel as "attention".
+A statement is printed as "statement <its text>" ("plain statement" when it came unencrypted); a held
+one as "held", a cancel as "attention". Asked for its own connection's encrypt_option, the session is
+answered TRUE while its link is inside TLS, else FALSE.
 Every connection is closed --give-up seconds after it came, so a client that never stops waiting
 does not hold its test for ever; the peer ends when its standard input does (its test ended). The certificate (--cert, --key) is one the test makes; the client
 is not asked to check it.
@@ -30,8 +36,11 @@ import sys
 import threading
 
 PRELOGIN, LOGIN7, BATCH, RPC, ATTENTION, REPLY = 0x12, 0x10, 0x01, 0x03, 0x06, 0x04
-ENCRYPT_ON, ENCRYPT_NOT_SUP = 0x01, 0x02
-DONE, DONEPROC, DONE_ERROR, DONE_ATTN = 0xFD, 0xFE, 0x0002, 0x0020
+ENCRYPT_OFF, ENCRYPT_ON, ENCRYPT_NOT_SUP = 0x00, 0x01, 0x02
+DONE, DONEPROC, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0xFD, 0xFE, 0x0002, 0x0010, 0x0020
+SELECT_COMMAND = 0xC1
+NVARCHAR = 0xE7
+LATIN1_GENERAL_CI_AS = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
 
 print_lock = threading.Lock()
 
@@ -175,8 +184,16 @@ def us_varchar(text):
     return struct.pack("<H", len(text)) + text.encode("utf-16-le")
 
 
-def done(status=0, token=DONE):
-    return struct.pack("<BHHQ", token, status, 0, 0)
+def done(status=0, token=DONE, command=0, count=0):
+    return struct.pack("<BHHQ", token, status, command, count)
+
+
+def one_text(column, value):
+    """A result of one NVARCHAR(40) column and one row."""
+    metadata = struct.pack("<BHIHBH", 0x81, 1, 0, 0, NVARCHAR, 80) + LATIN1_GENERAL_CI_AS + b_varchar(column)
+    encoded = value.encode("utf-16-le")
+    row = struct.pack("<BH", 0xD1, len(encoded)) + encoded
+    return metadata + row + done(DONE_COUNT, DONE, SELECT_COMMAND, 1)
 
 
 def error(number, severity, text):
@@ -226,12 +243,14 @@ class Peer:
             if self.mode == "decline-encryption" or offered == ENCRYPT_NOT_SUP:
                 link.send(REPLY, prelogin_reply(ENCRYPT_NOT_SUP))
             else:
-                link.send(REPLY, prelogin_reply(ENCRYPT_ON))
+                link.send(REPLY, prelogin_reply(ENCRYPT_OFF if self.mode == "encrypt-off" else ENCRYPT_ON))
                 link.start_tls(self.context)
             kind, payload = link.read_message()
             if kind == LOGIN7:
                 login_seen = True
                 say("login7")
+            if self.mode == "encrypt-off":
+                link.tls = None  # the login alone was encrypted
             if self.mode == "decline-encryption":
                 while True:
                     link.read_message()
@@ -266,7 +285,16 @@ class Peer:
                     end_held(done(DONE_ATTN))
                 continue
             text = statement_text(kind, payload)
-            say("statement " + " ".join(text.split()))
+            say(("statement " if link.tls else "plain statement ") + " ".join(text.split()))
+            if "sys.dm_exec_connections" in text and self.mode != "silent-after-login":
+                if self.mode == "no-view-right":
+                    reply = error(297, 16, "The user does not have permission to perform this action.") \
+                        + done(DONE_ERROR)
+                else:
+                    reply = one_text("encrypt_option", "TRUE" if link.tls else "FALSE")
+                with send_lock:
+                    link.send(REPLY, reply)
+                continue
             setting = re.search(r"SET LOCK_TIMEOUT (-?\d+)", text)
             if setting:
                 lock_timeout = int(setting.group(1)) / 1000.0
@@ -289,7 +317,7 @@ class Peer:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["silent-before-login", "decline-encryption", "refuse-login",
-                                         "silent-after-login", "hold"])
+                                         "silent-after-login", "hold", "encrypt-off", "no-view-right"])
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--hold", default="")
