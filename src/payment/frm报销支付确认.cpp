@@ -487,7 +487,7 @@ void frm报销支付确认::showRunningTotal(PaymentPage kind)
     page(kind).runningTotal->setText(m_document.page(kind).runningTotal.toString(2));
 }
 
-void frm报销支付确认::refreshAllPages()
+void frm报销支付确认::refreshAllPages(bool keepCounterAccount)
 {
     if (!Presenter::show(m_document.canRefresh(), this))
         return;
@@ -497,12 +497,12 @@ void frm报销支付确认::refreshAllPages()
     m_document.clearRunningTotals();
     for (Page &p : m_pages)
         showRunningTotal(p.kind);
-    FillCounterAccounts(PaymentDocument::counterAccountCategory(currentPage()));
+    FillCounterAccounts(PaymentDocument::counterAccountCategory(currentPage()), keepCounterAccount);
 }
 
-void frm报销支付确认::FillCounterAccounts(const QString &category)
+void frm报销支付确认::FillCounterAccounts(const QString &category, bool keepChoice)
 {
-    Presenter::show(m_document.listCounterAccounts(category), this);
+    Presenter::show(m_document.listCounterAccounts(category, keepChoice), this);
     const QSignalBlocker quiet(counterAccountCombo); // the document keeps its choice while it is listed
     counterAccountCombo->clear();
     for (const CounterAccounts::Account &a : m_document.counterAccounts())
@@ -719,7 +719,8 @@ void frm报销支付确认::closeCounterAccounts()
     pageTabs->setEnabled(true);
     for (Page &p : m_pages)
         p.frame->setEnabled(true);
-    refreshAllPages();
+    // The account just chosen or kept there, on the same page, stays chosen.
+    refreshAllPages(true);
 }
 
 void frm报销支付确认::exportPage(PaymentPage kind)

@@ -40,8 +40,9 @@ public:
     void listCashPage(); // 现金
     void listChequePage(); // 支票
     void listTransferPage(); // 转账
-    void refreshAllPages(); // 刷新
-    void FillCounterAccounts(const QString &category);
+    // 刷新; the counter account stays chosen only when `keepCounterAccount` (its panel closed).
+    void refreshAllPages(bool keepCounterAccount = false);
+    void FillCounterAccounts(const QString &category, bool keepChoice = false);
 
     PaymentDocument &document() { return m_document; }
     PaymentPage currentPage() const;

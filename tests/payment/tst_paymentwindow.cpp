@@ -765,11 +765,14 @@ void tst_PaymentWindow::counterAccountStaysChosen_data()
     const QString kept = QStringLiteral("100202 建行");
     QTest::newRow("the accounts closed") << "close" << kept;
     QTest::newRow("the account deleted there") << "delete" << QString();
-    QTest::newRow("ctrl+tab to the page of the same accounts") << "ctrl+tab" << kept;
+    // A page switch and a refresh list the accounts with none chosen: the cheques' account is not
+    // the transfers' unless the cashier chooses it there too.
+    QTest::newRow("ctrl+tab to the page of the same accounts") << "ctrl+tab" << QString();
     QTest::newRow("ctrl+tab on to the cash accounts") << "ctrl+tab ctrl+tab" << QString();
+    QTest::newRow("refresh") << "refresh" << QString();
 }
 
-// 选择用友对应科目 keeps its choice while the list it is read again into still holds the account.
+// 选择用友对应科目 keeps its choice when its panel closes, while the list still holds the account.
 void tst_PaymentWindow::counterAccountStaysChosen()
 {
     QFETCH(QString, step);
@@ -785,6 +788,8 @@ void tst_PaymentWindow::counterAccountStaysChosen()
     if (step.startsWith(QStringLiteral("ctrl"))) {
         pageControl<FlexGrid>(w, PaymentPage::Cheque, kGrids)->setFocus();
         QVERIFY(pressKeys(nullptr, step));
+    } else if (step == QStringLiteral("refresh")) {
+        control<QPushButton>(w, "Command12")->click();
     } else {
         w->openCounterAccounts();
         auto *panel = control<CounterAccountPanel>(w, "Picture6");

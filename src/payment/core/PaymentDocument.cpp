@@ -180,9 +180,10 @@ QString PaymentDocument::counterAccountCategory(PaymentPage kind)
     return kind == PaymentPage::Cash ? QStringLiteral("现金") : QStringLiteral("银行存款");
 }
 
-Outcome PaymentDocument::listCounterAccounts(const QString &category)
+Outcome PaymentDocument::listCounterAccounts(const QString &category, bool keepChoice)
 {
-    const QString chosen = std::exchange(m_counterAccount, QString());
+    const QString chosen = keepChoice ? std::exchange(m_counterAccount, QString()) : QString();
+    m_counterAccount.clear();
     m_counterAccounts.clear();
     return outcomeOf([&] {
         m_counterAccounts = CounterAccounts::ofCategory(m_connection, category);

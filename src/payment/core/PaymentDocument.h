@@ -79,8 +79,10 @@ public:
 
     // The counter-accounts a page offers: cash accounts on the cash page, bank accounts elsewhere.
     static QString counterAccountCategory(PaymentPage kind);
-    // The account chosen stays chosen while the list still holds it.
-    Outcome listCounterAccounts(const QString &category);
+    // Lists them with none chosen, as a page switch and a refresh do; with `keepChoice` (the
+    // accounts' panel closed on the same page) the account chosen stays chosen while the list
+    // still holds it.
+    Outcome listCounterAccounts(const QString &category, bool keepChoice = false);
     const QList<CounterAccounts::Account> &counterAccounts() const { return m_counterAccounts; }
     void chooseCounterAccount(const QString &itemText) { m_counterAccount = itemText; }
     const QString &counterAccount() const { return m_counterAccount; }
