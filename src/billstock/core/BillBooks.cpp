@@ -14,8 +14,10 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
+// Its issue lines inform: an issue writes the book's row before its line goes in, so the lock on
+// the book's row that this condition is read or written under holds them too.
 const QString kUntouched = QStringLiteral(
-    "[状态] = N'在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] "
+    "[状态] = N'在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] /* informs */ "
     "WHERE [票据领用清单].[入库单编号] = [票据入库单].[入库单编号])");
 
 } // namespace
