@@ -1,9 +1,10 @@
 #include "db/SqlTranslator.h"
 
+#include "db/SqlTokens.h"
+
 #include <QList>
 #include <QStringList>
 
-#include <cctype>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -11,9 +12,10 @@ using namespace Qt::StringLiterals;
 namespace Sql {
 namespace {
 
-enum class Kind { Space, Comment, String, Name, Word, Number, Symbol };
+using Kind = TokenKind;
 
-struct Token
+// A token with what the translation emits for it.
+struct Piece
 {
     Kind kind;
     QString text;   // as written
@@ -23,129 +25,16 @@ struct Token
     bool locked = false; // already rewritten as part of a larger construct
 };
 
-bool isIdentStart(QChar c)
+QList<Piece> rewritable(const QString &s)
 {
-    return c.isLetter() || c == u'_' || c == u'@' || c == u'#';
-}
-
-bool isIdentPart(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// Length of the identifier character at s[i] (2 for a surrogate pair), 0 when it is none.
-int identChar(const QString &s, qsizetype i, bool start)
-{
-    const QChar c = s.at(i);
-    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-        const char32_t ucs = QChar::surrogateToUcs4(c, s.at(i + 1));
-        return (start ? QChar::isLetter(ucs) : QChar::isLetterOrNumber(ucs)) ? 2 : 0;
-    }
-    return (start ? isIdentStart(c) : isIdentPart(c)) ? 1 : 0;
-}
-
-QList<Token> tokenize(const QString &s)
-{
-    QList<Token> tokens;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    auto push = [&](Kind kind, qsizetype from, QString out = QString()) {
-        const QString text = s.mid(from, i - from);
-        tokens.append({kind, text, out.isNull() ? text : out, {}, {}});
-    };
-    // Moves i past a quoted run whose opening character is at i; a doubled close escapes it.
-    auto skipQuoted = [&](QChar close) {
-        ++i;
-        while (i < n) {
-            if (s.at(i) == close) {
-                if (i + 1 < n && s.at(i + 1) == close) {
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                return;
-            }
-            ++i;
-        }
-    };
-
-    while (i < n) {
-        const qsizetype start = i;
-        const QChar c = s.at(i);
-        const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
-        if (c.isSpace()) {
-            while (i < n && s.at(i).isSpace())
-                ++i;
-            push(Kind::Space, start);
-        } else if (c == u'-' && next == u'-') {
-            while (i < n && s.at(i) != u'\n')
-                ++i;
-            push(Kind::Comment, start);
-        } else if (c == u'/' && next == u'*') {
-            // T-SQL block comments nest; SQLite's do not, so a nested one is emitted as a blank.
-            int depth = 0;
-            bool nested = false;
-            while (i < n) {
-                if (s.at(i) == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-                    nested = nested || depth > 0;
-                    ++depth;
-                    i += 2;
-                } else if (s.at(i) == u'*' && i + 1 < n && s.at(i + 1) == u'/') {
-                    i += 2;
-                    if (--depth == 0)
-                        break;
-                } else {
-                    ++i;
-                }
-            }
-            push(Kind::Comment, start, nested ? QStringLiteral(" ") : QString());
-        } else if (c == u'\'' || ((c == u'N' || c == u'n') && next == u'\'')) {
-            if (c != u'\'')
-                ++i;
-            const qsizetype quote = i;
-            skipQuoted(u'\'');
-            push(Kind::String, start, s.mid(quote, i - quote)); // N'..' loses its N
-        } else if (c == u'[') {
-            skipQuoted(u']');
-            push(Kind::Name, start);
-        } else if (c == u'"') {
-            skipQuoted(u'"');
-            push(Kind::Name, start);
-        } else if (int w = identChar(s, i, true)) {
-            i += w;
-            while (i < n && (w = identChar(s, i, false)))
-                i += w;
-            push(Kind::Word, start);
-        } else if (isAsciiDigit(c) || (c == u'.' && isAsciiDigit(next))) {
-            if (c == u'0' && (next == u'x' || next == u'X')) {
-                i += 2;
-                while (i < n && isxdigit(s.at(i).toLatin1()))
-                    ++i;
-            } else {
-                while (i < n && isAsciiDigit(s.at(i)))
-                    ++i;
-                if (i < n && s.at(i) == u'.')
-                    ++i;
-                while (i < n && isAsciiDigit(s.at(i)))
-                    ++i;
-                if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
-                    qsizetype j = i + 1;
-                    if (j < n && (s.at(j) == u'+' || s.at(j) == u'-'))
-                        ++j;
-                    if (j < n && isAsciiDigit(s.at(j))) {
-                        i = j;
-                        while (i < n && isAsciiDigit(s.at(i)))
-                            ++i;
-                    }
-                }
-            }
-            push(Kind::Number, start);
-        } else {
-            i += (c.isHighSurrogate() && next.isLowSurrogate()) ? 2 : 1;
-            push(Kind::Symbol, start);
-        }
+    QList<Piece> tokens;
+    for (const Token &token : tokenize(s)) {
+        QString out = token.text;
+        if (token.kind == Kind::String && !token.text.startsWith(u'\''))
+            out = token.text.mid(1); // N'..' loses its N
+        else if (token.kind == Kind::Comment && token.text.startsWith(u"/*") && token.text.indexOf(u"/*", 2) >= 0)
+            out = QStringLiteral(" "); // SQLite's block comments do not nest
+        tokens.append({token.kind, token.text, out, {}, {}});
     }
     return tokens;
 }
@@ -153,7 +42,7 @@ QList<Token> tokenize(const QString &s)
 class Rewriter
 {
 public:
-    explicit Rewriter(const QString &tsql) : t(tokenize(tsql)), n(t.size()) {}
+    explicit Rewriter(const QString &tsql) : t(rewritable(tsql)), n(t.size()) {}
 
     QString run()
     {
@@ -171,7 +60,7 @@ public:
     }
 
 private:
-    QList<Token> t;
+    QList<Piece> t;
     const qsizetype n;
 
     QString emitted(qsizetype first, qsizetype last) const

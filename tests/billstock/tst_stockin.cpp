@@ -3,10 +3,14 @@
 #include "billstock/core/BookRegister.h"
 #include "billstock/core/DirectIssue.h"
 #include "billstock/core/StockIn.h"
+#include "db/Connection.h"
 #include "session/core/DbConnection.h"
+#include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 // Single stock-in: numbering of books and bills, all-or-nothing saves, guarded change and
 // delete, and the direct issue of a tax-invoice book.
@@ -29,6 +33,9 @@ private slots:
     void rangeHeldByAnotherBook();
     void finishedBookNumbersComeAgain();
     void changeOntoAnotherBookRefused();
+    void changeSeesAnotherDesksBook_data();
+    void changeSeesAnotherDesksBook();
+    void changeHoldsItsBooksInOneRead();
     void changeAndDeleteRefusedOnceIssued();
     void directIssue_data();
     void directIssue();
@@ -301,6 +308,79 @@ void tst_StockIn::changeOntoAnotherBookRefused()
     // Its own range may still change.
     second.start = QStringLiteral("12");
     QVERIFY(StockIn::saveChange(DBConnection(), second, saved).isDone());
+}
+
+void tst_StockIn::changeSeesAnotherDesksBook_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("refusal"); // empty: the change is written
+    QTest::newRow("onto its bills") << "SJ" << "05" << "12" << "票据号码05 - 12中有票据已在票据本B2中入库，不能重复入库";
+    QTest::newRow("beside them") << "SJ" << "11" << "15" << "";
+    QTest::newRow("to a type where it holds them") << "FP" << "01" << "03"
+                                                   << "票据号码01 - 03中有票据已在票据本B3中入库，不能重复入库";
+    QTest::newRow("to a type where it does not") << "FP" << "21" << "23" << "";
+}
+
+// Another desk stores books on its own connection; a change of this desk's book sees them.
+void tst_StockIn::changeSeesAnotherDesksBook()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, refusal);
+    BillBook saved;
+    QVERIFY(StockIn::saveNew(DBConnection(), entry(QStringLiteral("01"), QStringLiteral("03")), 2024, saved).isDone());
+    Connection::Options options;
+    options.database = m_db->file();
+    Connection other(options);
+    other.open();
+    StockInEntry second = entry(QStringLiteral("06"), QStringLiteral("10"));
+    second.number = QStringLiteral("B2");
+    BillBook stored;
+    QVERIFY(StockIn::saveNew(other, second, 2024, stored).isDone());
+    StockInEntry third = entry(QStringLiteral("01"), QStringLiteral("20"));
+    third.number = QStringLiteral("B3");
+    third.type.code = QStringLiteral("FP");
+    QVERIFY(StockIn::saveNew(other, third, 2024, stored).isDone());
+
+    StockInEntry changed = entry(start, end);
+    changed.type.code = type;
+    const Outcome outcome = StockIn::saveChange(DBConnection(), changed, saved);
+    if (refusal.isEmpty()) {
+        QVERIFY2(outcome.isDone(), qPrintable(outcome.message().text));
+        QCOMPARE(bills(QStringLiteral("B1")).first(), start);
+        QCOMPARE(BillBooks::find(other, QStringLiteral("B1"))->typeCode, type);
+    } else {
+        QCOMPARE(outcome.message().text, refusal);
+        QCOMPARE(bills(QStringLiteral("B1")), (QStringList{"01", "02", "03"}));
+        QCOMPARE(BillBooks::find(other, QStringLiteral("B1"))->typeCode, QStringLiteral("SJ"));
+    }
+}
+
+// A change of range locks the book and the books of its type in one read, before it writes: two
+// desks changing books of one type take their locks in one order, never each holding what the other waits for.
+void tst_StockIn::changeHoldsItsBooksInOneRead()
+{
+    BillBook saved;
+    QVERIFY(StockIn::saveNew(DBConnection(), entry(QStringLiteral("01"), QStringLiteral("03")), 2024, saved).isDone());
+    const QString sent = statementsSentBy(m_db->folder(), [&] {
+        QVERIFY(StockIn::saveChange(DBConnection(), entry(QStringLiteral("11"), QStringLiteral("12")), saved).isDone());
+    });
+    const QStringList statements = sent.split(u'\n');
+    const auto isWrite = [](const QString &s) {
+        return s.startsWith(QLatin1String("UPDATE")) || s.startsWith(QLatin1String("DELETE"))
+               || s.startsWith(QLatin1String("INSERT"));
+    };
+    const qsizetype firstWrite = std::find_if(statements.cbegin(), statements.cend(), isWrite) - statements.cbegin();
+    QStringList locked;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        if (statements[i].contains(QStringLiteral("FROM [票据入库单] WITH (UPDLOCK")))
+            locked << QString::number(i) + u' ' + statements[i];
+    }
+    QVERIFY2(locked.size() == 1 && locked.first().section(u' ', 0, 0).toLongLong() < firstWrite,
+             qPrintable(sent));
 }
 
 void tst_StockIn::changeAndDeleteRefusedOnceIssued()

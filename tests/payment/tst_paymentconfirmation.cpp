@@ -37,6 +37,8 @@ private slots:
     void clicksWhileWritingChangeNothing();
     void paymentFileIsTheConfirmedSlips();
     void confirmationSeeksItsClaims();
+    void serialReadSeeksItsYear_data();
+    void serialReadSeeksItsYear();
     void pagesReadOnlyUnpaidClaims_data();
     void pagesReadOnlyUnpaidClaims();
 
@@ -296,6 +298,14 @@ void tst_PaymentConfirmation::slipNumber_data()
     QTest::newRow("the year of the picker")
         << "('网上银行-2023-00008', 8, '2023-01-01 00:00:00', '网上银行')" << PaymentPage::OnlineBank
         << QDateTime(QDate(2023, 6, 30), QTime(9, 0)) << "网上银行-2023-00009" << 9;
+    // Slips either side of midnight on New Year's Eve: each counts in its own year alone.
+    const char *turnOfYear = "('现金-2024-00007', 7, '2024-12-31 23:59:59.997', '现金'), "
+                             "('现金-2025-00002', 2, '2025-01-01 00:00:00', '现金'), "
+                             "('现金-2025-00001', 1, '2025-01-01 08:30:00', '现金')";
+    QTest::newRow("the last day of a year")
+        << turnOfYear << PaymentPage::Cash << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) << "现金-2024-00008" << 8;
+    QTest::newRow("the first day of a year")
+        << turnOfYear << PaymentPage::Cash << QDateTime(QDate(2025, 1, 1), QTime(0, 0)) << "现金-2025-00003" << 3;
     QTest::newRow("past five digits")
         << "('现金-2024-99999', 99999, '2024-02-01 00:00:00', '现金')" << PaymentPage::Cash << kPicked
         << "现金-2024-100000" << 100000;
@@ -493,6 +503,29 @@ void tst_PaymentConfirmation::confirmationSeeksItsClaims()
             QVERIFY2(!step.startsWith(QStringLiteral("SCAN 报销单表")), qPrintable(step + QStringLiteral(" in ") + tsql));
     }
     QVERIFY(stamps > 0);
+}
+
+void tst_PaymentConfirmation::serialReadSeeksItsYear_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::newRow("fresh file") << false;
+    QTest::newRow("years of history") << true;
+}
+
+// The locked read of the greatest serial holds until the payment commits: it seeks its year's slips
+// through the date's index, so that it holds them alone and not the whole table.
+void tst_PaymentConfirmation::serialReadSeeksItsYear()
+{
+    QFETCH(bool, history);
+    if (history)
+        QVERIFY(m_db->exec(OfficeHistory::sql()));
+    const QString sent = statementsSentBy(m_db->folder(), [&] { QVERIFY(!confirm(PaymentPage::Cash, {2}).isEmpty()); });
+    const QStringList serialReads = sent.split(u'\n').filter(QStringLiteral("SELECT MAX([流水号]) FROM [报销支付确认单]"));
+    QCOMPARE(serialReads.size(), 1);
+    const QStringList plan = planOf(m_db->file(), serialReads.first());
+    QVERIFY2(plan.size() == 1
+                 && plan.first().startsWith(QStringLiteral("SEARCH 报销支付确认单 USING INDEX IX_报销支付确认单_支付日期 ")),
+             qPrintable(plan.join(u'\n')));
 }
 
 void tst_PaymentConfirmation::pagesReadOnlyUnpaidClaims_data()

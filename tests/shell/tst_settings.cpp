@@ -348,14 +348,25 @@ void tst_Settings::systemSecretOnlyForAGroup()
 void tst_Settings::systemFileReadByItsGroupAlone_data()
 {
     QTest::addColumn<bool>("inGroup");
-    QTest::newRow("in the group") << true;
-    QTest::newRow("outside the group") << false;
+    QTest::addColumn<QStringList>("own"); // Section/Key=value in the user's own file
+    QTest::addColumn<bool>("refused");
+    const QStringList server{"Finora/Engine=mssql", "DBConfig/UID=finora", "DBConfig/PWD=eigen", "DBConfig/DBname=Corvanta",
+                             "DBConfig/Svr=db.example"};
+    QTest::newRow("in the group") << true << QStringList() << false;
+    QTest::newRow("outside the group") << false << QStringList() << true;
+    QTest::newRow("outside the group, server without a password") << false << server.mid(0, 2) + server.mid(3) << true;
+    QTest::newRow("outside the group, server without one") << false << server.mid(0, 4) << true;
+    QTest::newRow("outside the group, no engine") << false << server.mid(1) << true;
+    QTest::newRow("outside the group, a file of its own")
+        << false << QStringList{"Finora/Engine=sqlite", "DBConfig/DBname=FOLDER"} << false;
 }
 
 // An account of the group reads the password; any other is told what to ask for, and nothing else.
 void tst_Settings::systemFileReadByItsGroupAlone()
 {
     QFETCH(bool, inGroup);
+    QFETCH(QStringList, own);
+    QFETCH(bool, refused);
     if (geteuid() != 0)
         QSKIP("reading as another account needs root");
     const QString group = secretsGroup();
@@ -368,6 +379,16 @@ void tst_Settings::systemFileReadByItsGroupAlone()
         Settings::setSystemValue(QStringLiteral("DBConfig"), QStringLiteral("PWD"), QStringLiteral("geheim"), group);
     umask(umaskBefore);
     QCOMPARE(written, Settings::SystemWrite::Saved);
+    // The user's own file, his account's alone (a folder stands for the database: opening it is refused past the check).
+    for (const QString &entry : own) {
+        const QString path = entry.section(u'=', 0, 0);
+        const QString value = entry.section(u'=', 1).replace(QLatin1String("FOLDER"), m_dir.path());
+        QVERIFY(Settings::setValue(path.section(u'/', 0, 0), path.section(u'/', 1), value));
+    }
+    const struct passwd *nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    if (!own.isEmpty())
+        QCOMPARE(chown(QFile::encodeName(Settings::userFile()).constData(), nobody->pw_uid, -1), 0);
     TestResponder responder;
     ReadingAsNobody reading(inGroup ? groupId(group) : groupId(QStringLiteral("nogroup")));
     QVERIFY(reading.ok());
@@ -378,8 +399,11 @@ void tst_Settings::systemFileReadByItsGroupAlone()
     }
     QVERIFY(!SignIn::ConnectDB());
     QCOMPARE(responder.messages.size(), 1);
-    QVERIFY2(responder.messages[0].text.contains(Settings::systemFile()), qPrintable(responder.messages[0].text));
-    QVERIFY2(responder.messages[0].text.contains(QStringLiteral("加入")), qPrintable(responder.messages[0].text));
+    const QString said = responder.messages[0].text;
+    const bool groupNamed = said.contains(Settings::systemFile()) && said.contains(QStringLiteral("加入"));
+    QVERIFY2(groupNamed == refused, qPrintable(said));
+    if (!refused)
+        QVERIFY2(said.contains(QStringLiteral("是一个文件夹")), qPrintable(said));
 }
 
 QTEST_MAIN(tst_Settings)

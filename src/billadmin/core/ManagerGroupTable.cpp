@@ -47,13 +47,13 @@ GroupMember readMember(const Recordset &r)
     return m;
 }
 
-// The members' rows, read with the hint given on the members' table.
+// The members' rows, read with the hint given on the members' table; the post only names theirs.
 QString membersRead(QLatin1StringView hint)
 {
     return QStringLiteral(
                "SELECT [票据管理人员].[ID], [票据管理人员].[部门], [票据管理人员].[岗位], [岗位信息new].[岗位名称], "
                "[票据管理人员].[姓名], [票据管理人员].[入库], [票据管理人员].[领用], [票据管理人员].[核销], "
-               "[票据管理人员].[凭证审核] FROM [票据管理人员] %1INNER JOIN [岗位信息new] "
+               "[票据管理人员].[凭证审核] FROM [票据管理人员] %1INNER JOIN [岗位信息new] /* informs */ "
                "ON [票据管理人员].[岗位] = [岗位信息new].[岗位代号] ")
         .arg(hint);
 }

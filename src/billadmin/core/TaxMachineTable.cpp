@@ -9,8 +9,8 @@ namespace {
 const QString kSelect = QStringLiteral(
     "SELECT [票据税控机].[税控机编号], [票据税控机].[使用单位], [职能部门new].[职能部门名称], [票据税控机].[对应票据类型], "
     "[票据税控机].[税控码], [票据税控机].[税务登记号], [票据税控机].[开户银行], [票据税控机].[银行帐号], "
-    "[票据税控机].[启用日期], [票据税控机].[终止日期] FROM [票据税控机] "
-    "INNER JOIN [职能部门new] ON [票据税控机].[使用单位] = [职能部门new].[职能部门编号]");
+    "[票据税控机].[启用日期], [票据税控机].[终止日期] FROM [票据税控机] /* informs */ "
+    "INNER JOIN [职能部门new] /* informs */ ON [票据税控机].[使用单位] = [职能部门new].[职能部门编号]");
 
 TaxMachine read(const Recordset &r)
 {
@@ -33,7 +33,7 @@ QList<TaxMachine> list(Connection &connection, bool withStopped)
 std::optional<TaxMachine> find(Connection &connection, const QString &number)
 {
     // A change decided on it repeats what it relies on in its own condition.
-    Recordset r = connection.query(kSelect + QStringLiteral(" /* informs */ WHERE [票据税控机].[税控机编号] = ?"), {number});
+    Recordset r = connection.query(kSelect + QStringLiteral(" WHERE [票据税控机].[税控机编号] = ?"), {number});
     if (!r.next())
         return std::nullopt;
     return read(r);

@@ -14,8 +14,10 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
+// Its issue lines inform: an issue writes the book's row before its line goes in, so the lock on
+// the book's row that this condition is read or written under holds them too.
 const QString kUntouched = QStringLiteral(
-    "[状态] = N'在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] "
+    "[状态] = N'在库' AND [使用] = 0 AND NOT EXISTS (SELECT [ID] FROM [票据领用清单] /* informs */ "
     "WHERE [票据领用清单].[入库单编号] = [票据入库单].[入库单编号])");
 
 } // namespace
@@ -50,28 +52,36 @@ bool exists(Connection &connection, const QString &number)
 
 namespace {
 
-std::optional<BillBook> findRead(Connection &connection, const QString &number, QLatin1StringView hint)
-{
-    Recordset r = connection.query(
-        QStringLiteral("SELECT [ID], [管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
-                       "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] %1 WHERE [入库单编号] = ?")
-            .arg(hint),
-        {number});
-    if (!r.next())
-        return std::nullopt;
-    return fromRecord(r);
-}
+const QString kBookColumns = QStringLiteral(
+    "SELECT [ID], [管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], [入库时间], "
+    "[状态], [税控机编号], [税控], [流水号], [备注], [使用] FROM [票据入库单] ");
 
 } // namespace
 
 std::optional<BillBook> find(Connection &connection, const QString &number)
 {
-    return findRead(connection, number, QLatin1StringView("/* informs */"));
+    Recordset r = connection.query(kBookColumns + QStringLiteral("/* informs */ WHERE [入库单编号] = ?"), {number});
+    if (!r.next())
+        return std::nullopt;
+    return fromRecord(r);
 }
 
-std::optional<BillBook> findToChange(Connection &connection, const QString &number)
+BookAmongItsType findToChange(Connection &connection, const QString &number, const QString &typeCode)
 {
-    return findRead(connection, number, QLatin1StringView("WITH (UPDLOCK, HOLDLOCK)"));
+    Recordset r = connection.query(kBookColumns
+                                       + QStringLiteral("WITH (UPDLOCK, HOLDLOCK) WHERE [入库单编号] = ? "
+                                                        "OR ([票据类型编号] = ? AND [状态] IN (?, ?)) "
+                                                        "ORDER BY [入库单编号]"),
+                                   {number, typeCode, kInStock, kIssued});
+    BookAmongItsType found;
+    while (r.next()) {
+        const BillBook book = fromRecord(r);
+        if (book.number.compare(number, Qt::CaseInsensitive) == 0)
+            found.book = book;
+        else
+            found.others.append({book.number, book.start, book.end});
+    }
+    return found;
 }
 
 int insert(Connection &connection, const BillBook &book)

@@ -41,9 +41,6 @@ BillBook fromRecord(const Recordset &r);
 
 bool exists(Connection &connection, const QString &number);
 std::optional<BillBook> find(Connection &connection, const QString &number);
-// The book, held to the end of the transaction: another desk's change of it waits, so a change
-// decided on what was read here overwrites nothing unseen.
-std::optional<BillBook> findToChange(Connection &connection, const QString &number);
 // Inserts the book row; returns its ID. A number already taken fails on the unique index.
 int insert(Connection &connection, const BillBook &book);
 // Writes the header columns a stock-in may change; returns the rows changed.
@@ -68,6 +65,16 @@ struct HeldRange
 // Inside a transaction no other desk stores a book of the type until it ends.
 QList<HeldRange> rangesHeld(Connection &connection, const QString &typeCode, const QString &start,
                             const QString &end, const QString &except = {});
+// A book to change, and the other books of the type it is to have that are still held, by number.
+struct BookAmongItsType
+{
+    std::optional<BillBook> book;
+    QList<HeldRange> others;
+};
+// Reads them in one read held to the end of the transaction: another desk's change of the book
+// waits, so a change decided on what was read here overwrites nothing unseen; and every desk
+// changing a book of the type takes the locks of its books in one order, never in a circle.
+BookAmongItsType findToChange(Connection &connection, const QString &number, const QString &typeCode);
 // The first of these that holds a bill of the range.
 std::optional<QString> holderAmong(const QList<HeldRange> &held, const QString &start, const QString &end);
 // The first book rangesHeld() finds.

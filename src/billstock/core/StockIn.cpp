@@ -136,11 +136,14 @@ Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &
         return *refusal;
     return outcomeOf([&] {
         Transaction transaction(connection);
-        const auto stored = BillBooks::findToChange(connection, entry.number);
-        if (!stored)
-            return Outcome::refused(QStringLiteral("票据本") + entry.number + QStringLiteral("已经不存在"));
         BillBook book = bookOf(entry, copies);
         book.number = entry.number;
+        // Its own row and the type's books in one read, before any write: two desks changing books
+        // of one type then wait for each other in turn instead of in a circle.
+        const BillBooks::BookAmongItsType held = BillBooks::findToChange(connection, book.number, book.typeCode);
+        const std::optional<BillBook> &stored = held.book;
+        if (!stored)
+            return Outcome::refused(QStringLiteral("票据本") + entry.number + QStringLiteral("已经不存在"));
         if (!sameHeader(*stored, saved) && !sameHeader(*stored, book))
             return Outcome::refused(QStringLiteral("票据本%1已被其他用户修改，本次修改没有保存，请刷新列表后重新修改")
                                         .arg(entry.number),
@@ -149,7 +152,7 @@ Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &
             return Outcome::refused(QStringLiteral("该票据本已经领用或者已经使用，不能修改"),
                                     Dialogs::Icon::Warning);
         if (stored->start != book.start || stored->end != book.end || stored->typeCode != book.typeCode) {
-            if (const auto holder = BillBooks::holderOfRange(connection, book.typeCode, book.start, book.end, book.number))
+            if (const auto holder = BillBooks::holderAmong(held.others, book.start, book.end))
                 return rangeHeld(book, *holder);
             BillBooks::removeBills(connection, book.number);
             BillBooks::insertBills(connection, book.number, book.start, bills, int(entry.start.size()),

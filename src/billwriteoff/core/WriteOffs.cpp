@@ -13,9 +13,11 @@ namespace {
 const QString kVoidReason = QStringLiteral("核销时作废");
 
 // The write-off lines of the book of the row's `books` ([票据入库单] unless the statement names it otherwise).
+// They inform: a write-off adds lines only to a book it holds first.
 QString writeOffLinesSql(const QString &books = QStringLiteral("[票据入库单]"))
 {
-    return QStringLiteral("SELECT COUNT(*) FROM [票据核销] WHERE [票据核销].[入库单编号] = %1.[入库单编号]").arg(books);
+    return QStringLiteral("SELECT COUNT(*) FROM [票据核销] /* informs */ WHERE [票据核销].[入库单编号] = %1.[入库单编号]")
+        .arg(books);
 }
 
 // Runs `sql` with "%1" replaced by the marks of `keys`, after the leading values, when there are keys.
@@ -245,7 +247,7 @@ QStringList staleBooks(Connection &connection, const QList<HeldBook> &books)
             lines << b.issueLineId;
         Recordset rows = connection.query(
             QStringLiteral("SELECT [票据领用清单].[ID], [票据入库单].[入库单编号], (%1) "
-                           "FROM [票据入库单] WITH (UPDLOCK) INNER JOIN [票据领用清单] "
+                           "FROM [票据入库单] WITH (UPDLOCK) INNER JOIN [票据领用清单] WITH (UPDLOCK) "
                            "ON [票据领用清单].[入库单编号] = [票据入库单].[入库单编号] "
                            "WHERE [票据领用清单].[ID] IN (%2) AND [票据入库单].[状态] = N'领用' "
                            "AND [票据领用清单].[归还日期] IS NULL")
@@ -276,7 +278,7 @@ std::optional<IssuedBook> issuedAfter(Connection &connection, const QList<HeldBo
         params << day.addDays(1);
         Recordset rows = connection.query(
             QStringLiteral("SELECT TOP 1 [票据领用清单].[入库单编号], [票据领用记录].[领用日期] "
-                           "FROM [票据领用清单] /* informs */ INNER JOIN [票据领用记录] "
+                           "FROM [票据领用清单] /* informs */ INNER JOIN [票据领用记录] /* informs */ "
                            "ON [票据领用记录].[票据领用记录编号] = [票据领用清单].[领用记录编号] "
                            "WHERE [票据领用清单].[ID] IN (%1) AND [票据领用记录].[领用日期] >= ? "
                            "ORDER BY [票据领用清单].[入库单编号]")

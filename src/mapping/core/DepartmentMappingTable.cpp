@@ -52,7 +52,7 @@ std::optional<SavedDepartmentMapping> currentLocked(Connection &connection, cons
     Recordset rs = connection.query(
         QStringLiteral("SELECT ") + kColumnList
             + QStringLiteral(", [CzyDH], [员工档案].[姓名] FROM [财务部门第三方软件对照表] WITH (UPDLOCK, HOLDLOCK) "
-                             "LEFT JOIN [员工档案] ON [员工档案].[工号] = [CzyDH] "
+                             "LEFT JOIN [员工档案] /* informs */ ON [员工档案].[工号] = [CzyDH] "
                              "WHERE [第三方软件名称] = ? AND [MIS部门代号] = ? AND [终止日期] IS NULL"),
         {package, departmentCode});
     if (!rs.next())

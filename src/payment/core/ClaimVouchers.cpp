@@ -19,7 +19,7 @@ std::optional<ClaimVoucherHeader> header(Connection &connection, qint64 claimId)
     Recordset rs = connection.query(
         QStringLiteral("SELECT c.[报销单编号], c.[报销日期], c.[凭证编号], c.[付款方式], c.[报销人], c.[银行卡号], c.[对方单位名称], "
                        "c.[对方帐号], c.[对方银行], c.[制单人], d.[职能部门名称] FROM [报销单表] c /* informs */ "
-                       "LEFT JOIN [职能部门new] d ON c.[部门代号] = d.[职能部门编号] WHERE c.[报销单ID] = ?"),
+                       "LEFT JOIN [职能部门new] d /* informs */ ON c.[部门代号] = d.[职能部门编号] WHERE c.[报销单ID] = ?"),
         {claimId});
     if (!rs.next())
         return std::nullopt;
@@ -57,7 +57,7 @@ QList<ClaimVoucherLine> lines(Connection &connection, qint64 claimId)
     // One name per code, so a code repeated in the chart neither doubles the line nor drops it.
     Recordset rs = connection.query(
         QStringLiteral("SELECT d.[科目代号], d.[摘要], d.[金额], d.[税额], k.[科目名称] FROM [报销单明细] d /* informs */ "
-                       "LEFT JOIN (SELECT [科目代号], MIN([科目名称]) AS [科目名称] FROM [财务科目] GROUP BY [科目代号]) k "
+                       "LEFT JOIN (SELECT [科目代号], MIN([科目名称]) AS [科目名称] FROM [财务科目] /* informs */ GROUP BY [科目代号]) k "
                        "ON d.[科目代号] = k.[科目代号] WHERE d.[报销单ID] = ? ORDER BY d.[ID]"),
         {claimId});
     QList<ClaimVoucherLine> result;

@@ -88,10 +88,11 @@ Connection::Columns slipLine(PaymentPage page, const ClaimRow &claim, const QStr
 RecordNumbering slipNumbering(const PaymentOrder &order)
 {
     const QString method = paymentMethod(order.page);
-    const QString year = QString::number(order.paymentDate.date().year());
+    const int year = order.paymentDate.date().year();
+    // A range of the date, which its index serves: the locked read holds that year's slips, not the table.
     return {QStringLiteral("报销支付确认单"), QStringLiteral("流水号"), QStringLiteral("报销支付单编号"),
-            QStringLiteral("[支付方式] = ? AND LEFT(CONVERT(varchar(8), [支付日期], 112), 4) = ?"),
-            {method, year}, method + u'-' + year + u'-', 5};
+            QStringLiteral("[支付方式] = ? AND [支付日期] >= ? AND [支付日期] < ?"),
+            {method, QDate(year, 1, 1), QDate(year + 1, 1, 1)}, method + u'-' + QString::number(year) + u'-', 5};
 }
 
 // A second cashier confirming now waits at the serial read until we commit, so no slip number goes out twice.

@@ -10,9 +10,12 @@ namespace {
 const QString kTable = QStringLiteral("封帐");
 
 // The sealings a department's list holds: its own and its direct sub-departments', of departments on file.
-const QString kOnFile = QStringLiteral("INNER JOIN [职能部门new] ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] ");
+// No sealing changes the departments, so their reads inform.
+const QString kOnFile =
+    QStringLiteral("INNER JOIN [职能部门new] /* informs */ ON [封帐].[职能部门代号] = [职能部门new].[职能部门编号] ");
 const QString kListedDepartment = QStringLiteral(
-    "[封帐].[职能部门代号] IN (SELECT ? UNION ALL SELECT [职能部门编号] FROM [上级部门new] WHERE [上级部门编号] = ?) ");
+    "[封帐].[职能部门代号] IN (SELECT ? UNION ALL SELECT [职能部门编号] FROM [上级部门new] /* informs */ "
+    "WHERE [上级部门编号] = ?) ");
 
 // Staff are joined on the left: an operator without a staff row (the super-user)
 // still sees the sealing, under the operator code. The rows come in the index's order, each

@@ -62,13 +62,29 @@ QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterat
                                               iterations, 32);
 }
 
+// Whether the user's own file names the engine and every value its connection needs.
+bool ownFileConnects()
+{
+    const auto own = [](const char *section, const char *key) {
+        return !Settings::value(QLatin1String(section), QLatin1String(key)).isEmpty();
+    };
+    const QString engine = Settings::value(QLatin1String(Settings::kOwnSection), QStringLiteral("Engine"));
+    if (engine.isEmpty() || !own("DBConfig", "DBname"))
+        return false;
+    if (engine.compare(QLatin1String("mssql"), Qt::CaseInsensitive) != 0)
+        return true;
+    return own("DBConfig", "UID") && own("DBConfig", "PWD")
+           && (own("DBConfig", "Svr") || own(Settings::kOwnSection, "ServerEntry"));
+}
+
 } // namespace
 
 Outcome openConfiguredConnection()
 {
     // A system-wide file kept for a group this account is not in: its values, the password among
-    // them, would read as missing and the connection fail for a reason nobody is told.
-    if (!Settings::canReadSystemFile())
+    // them, read as missing, and the connection would fail for a reason nobody is told; unless the
+    // user's own file holds them all (the system-wide one unread, every value read is the user's).
+    if (!Settings::canReadSystemFile() && !ownFileConnects())
         return Outcome::refused(QStringLiteral("无法读取系统设置文件 %1，数据库连接设置不全。"
                                                "请系统管理员把本账户加入可以读取该文件的组。")
                                     .arg(Settings::systemFile()),

@@ -33,7 +33,7 @@ QString goneUpload(const QString &table = {})
 // claims' unique index, not what they read, keeps two uploads from one record.
 QString rowOf(const Record &record)
 {
-    return QStringLiteral("%1 r /* informs */ LEFT JOIN [员工档案] e ON e.[工号] = r.[上传人] WHERE r.[%2] = ?")
+    return QStringLiteral("%1 r /* informs */ LEFT JOIN [员工档案] e /* informs */ ON e.[工号] = r.[上传人] WHERE r.[%2] = ?")
         .arg(record.isClaim ? QStringLiteral("[报销单表]") : QStringLiteral("[收入凭证]"),
              record.isClaim ? QStringLiteral("报销单ID") : QStringLiteral("ID"));
 }
@@ -152,7 +152,8 @@ QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines
     QHash<std::pair<QString, int>, Held> holders;
     // Another user's after an unknown outcome; the user's own while another window's upload runs.
     Recordset rs = connection.query(QStringLiteral("SELECT c.[凭证种类], c.[凭证ID], c.[认领人], e.[姓名], c.[结果未知] "
-                                                   "FROM [凭证上传认领] c /* informs */ LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
+                                                   "FROM [凭证上传认领] c /* informs */ "
+                                                   "LEFT JOIN [员工档案] e /* informs */ ON e.[工号] = c.[认领人] "
                                                    "WHERE (c.[结果未知] = 1 AND c.[认领人] <> ? AND %1) "
                                                    "OR (c.[认领人] = ? AND NOT %1 AND c.[上传标识] <> ISNULL(?, ''))")
                                         .arg(goneUpload(QStringLiteral("c"))),
@@ -186,7 +187,7 @@ QList<Holding> holdings(Connection &connection, const QList<Record> &records)
         } else {
             Recordset rs = connection.query(QStringLiteral("SELECT c.[认领人], e.[姓名], c.[结果未知], "
                                                            "CASE WHEN %1 THEN 0 ELSE 1 END FROM [凭证上传认领] c /* informs */ "
-                                                           "LEFT JOIN [员工档案] e ON e.[工号] = c.[认领人] "
+                                                           "LEFT JOIN [员工档案] e /* informs */ ON e.[工号] = c.[认领人] "
                                                            "WHERE c.[凭证种类] = ? AND c.[凭证ID] = ?")
                                                 .arg(goneUpload(QStringLiteral("c"))),
                                             {-kClaimLifeMinutes, kindOf(record), record.id});
