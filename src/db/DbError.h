@@ -21,6 +21,7 @@ public:
         Unreachable, // the server cannot be reached, or the link to it broke
         TimedOut,    // the server did not answer in time
         LoginRefused, // the server refused the user name or password
+        TooLong,     // a text is longer than its column holds: the same write fails again
     };
 
     DbError(int number, const QString &description, Kind kind = Kind::Failure)
@@ -59,6 +60,8 @@ public:
             return QStringLiteral("数据库服务器在限定时间内没有应答，请稍后再试或与系统管理员联系。");
         case Kind::LoginRefused:
             return QStringLiteral("数据库服务器拒绝了登录(用户名或密码不对)，请与系统管理员联系。");
+        case Kind::TooLong:
+            return QStringLiteral("有一项文字超出了该栏目允许的长度，数据库拒绝保存；重试也不会成功，请缩短后再保存。");
         case Kind::Failure:
             break;
         }

@@ -50,6 +50,8 @@ QString kindName(DbError::Kind kind)
         return QStringLiteral("timed-out");
     case DbError::Kind::LoginRefused:
         return QStringLiteral("login-refused");
+    case DbError::Kind::TooLong:
+        return QStringLiteral("too-long");
     case DbError::Kind::Failure:
         break;
     }
