@@ -5,6 +5,7 @@
 #include "MappingMessages.h"
 #include "NewAccount.h"
 #include "RowStamp.h"
+#include "base/ColumnLengths.h"
 #include "common/core/DepartmentTree.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
@@ -15,6 +16,16 @@ using MappingMessages::isBlank;
 using MappingMessages::refusal;
 
 namespace {
+
+// Throws TextTooLong for a typed text of the package account longer than its column.
+void checkPackageLengths(const AccountMappingDocument::PackageAccount &account)
+{
+    const QString table = QStringLiteral("财务科目第三方软件对照表");
+    ColumnLengths::check(table, u"第三方科目代号", account.code, QStringLiteral("第三方科目代号"));
+    ColumnLengths::check(table, u"第三方科目名称", account.name, QStringLiteral("第三方科目名称"));
+    ColumnLengths::check(table, u"第三方上级科目代号", account.parent, QStringLiteral("第三方上级科目代号"));
+    ColumnLengths::check(table, u"备注", account.remark, QStringLiteral("备注"));
+}
 
 const QString kChooseBoth = QStringLiteral("请选择第三方软件和会计科目部门！");
 const QString kChoosePackage = QStringLiteral("请选择第三方软件!");
@@ -231,7 +242,7 @@ Outcome AccountMappingDocument::checkSaving()
     const QString parent = m_packageAccount.parent.trimmed();
     if (!parent.isEmpty() && parent.size() >= m_packageAccount.code.size())
         return m_refused.refuse(QStringLiteral("上级科目代号长度出错!\n(上级科目长度应小于科目代号长度!)"), Field::PackageParent);
-    return Outcome::done();
+    return lengthRefusal([&] { checkPackageLengths(m_packageAccount); }).value_or(Outcome::done());
 }
 
 // Checked against the package and department chosen now: another user may
@@ -365,6 +376,15 @@ Outcome AccountMappingDocument::saveNewAccount(const NewAccountInput &input, con
         return m_refused.refuse(QStringLiteral("请输入Ostrel软件会计科目代号！"), Field::NewAccountCode);
     if (isBlank(input.system.name))
         return m_refused.refuse(QStringLiteral("请输入Ostrel软件会计科目名称！"), Field::NewAccountName);
+    if (auto refusal = lengthRefusal([&] {
+            checkPackageLengths(input.package);
+            const QString table = QStringLiteral("财务科目");
+            ColumnLengths::check(table, u"科目代号", input.system.code, QStringLiteral("Ostrel软件会计科目代号"));
+            ColumnLengths::check(table, u"科目名称", input.system.name, QStringLiteral("Ostrel软件会计科目名称"));
+            ColumnLengths::check(table, u"上级科目代号", input.system.parent, QStringLiteral("Ostrel软件上级科目代号"));
+            ColumnLengths::check(table, u"备注", input.package.remark, QStringLiteral("备注"));
+        }))
+        return *refusal;
     Outcome outcome = checkNewPackageCode(input.package.code);
     if (outcome.isDone())
         outcome = checkNewAccountCode(input.system.code);
