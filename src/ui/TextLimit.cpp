@@ -23,10 +23,11 @@
 
 namespace {
 
-// What the guard needs of a box: its text's length, that of its selection, its paste, and its
-// standard context menu.
+// What the guard needs of a box: whether it takes text, its text's length, that of its
+// selection, its paste, and its standard context menu.
 struct BoxText
 {
+    std::function<bool()> readOnly;
     std::function<qsizetype()> length;
     std::function<qsizetype()> selected;
     std::function<void()> paste;
@@ -67,6 +68,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_text.readOnly())
+            return false;
         switch (event->type()) {
         case QEvent::KeyPress:
             return watched == m_box && keyPressed(static_cast<QKeyEvent *>(event));
@@ -168,7 +171,7 @@ void limitMultiLine(TextEdit *box, QStringView table, QStringView column, const 
 {
     LengthGuard *guard = LengthGuard::of(box);
     if (!guard) {
-        BoxText text{[box] { return box->toPlainText().length(); },
+        BoxText text{[box] { return box->isReadOnly(); }, [box] { return box->toPlainText().length(); },
                      [box] { return box->textCursor().selectedText().length(); }, [box] { box->paste(); },
                      [box](QContextMenuEvent *event) { return box->createStandardContextMenu(event->pos()); }};
         guard = new LengthGuard(box, std::move(text), true);
@@ -186,7 +189,8 @@ void limitText(QLineEdit *box, QStringView table, QStringView column, const QStr
     box->setMaxLength(length);
     LengthGuard *guard = LengthGuard::of(box);
     if (!guard) {
-        BoxText text{[box] { return box->text().length(); }, [box] { return box->selectedText().length(); },
+        BoxText text{[box] { return box->isReadOnly(); }, [box] { return box->text().length(); },
+                     [box] { return box->selectedText().length(); },
                      [box] { box->paste(); }, [box](QContextMenuEvent *) { return lineMenu(box); }};
         guard = new LengthGuard(box, std::move(text), false);
         box->installEventFilter(guard);

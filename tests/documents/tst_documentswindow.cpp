@@ -1040,6 +1040,11 @@ void tst_DocumentsWindow::addedFilesHaveLimits_data()
     QTest::newRow("picture file over 50 MB") << true << "照片.jpg" << limit + 1 << tooLarge;
     QTest::newRow("decompression bomb") << true << "炸弹.png" << qint64(0)
                                         << "图片尺寸为 100000 × 100000 像素，超过了 2 亿像素的上限，不能添加。";
+    // A file without a suffix keeps its whole name in the suffix's column of 20.
+    QTest::newRow("name past the suffix's column")
+        << false << "二零二六年第一季度各部门费用分摊说明书甲乙" << qint64(10)
+        << "文件的后缀(无后缀时为文件名)最多只能有20个字，这里有21个字。本次没有保存任何数据，请缩短后再保存。";
+    QTest::newRow("suffix of 20") << false << "说明.abcdefghijklmnopqrst" << qint64(10) << "票据图片上传完成";
 }
 
 void tst_DocumentsWindow::addedFilesHaveLimits()

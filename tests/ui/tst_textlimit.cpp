@@ -23,6 +23,7 @@ private slots:
     void multiLineTakesNoMoreThanItsLength_data();
     void multiLineTakesNoMoreThanItsLength();
     void editorTakesTheLimitOfItsColumn();
+    void readOnlyBoxSaysNothing();
 
 private:
     std::unique_ptr<TestResponder> m_responder;
@@ -132,6 +133,21 @@ void tst_TextLimit::editorTakesTheLimitOfItsColumn()
     QVERIFY(editor.text().isEmpty());
     QCOMPARE(m_responder->messages.size(), 1); // one guard, however often limited
     QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("张三的卡号最多只能有50个字")));
+}
+
+// A box that takes no text refuses nothing: it pastes nothing anyway.
+void tst_TextLimit::readOnlyBoxSaysNothing()
+{
+    QLineEdit box;
+    limitText(&box, u"报销附件", u"签报号", QStringLiteral("文件号"));
+    box.setReadOnly(true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    QApplication::clipboard()->setText(QString(51, u'9'));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(box.text().isEmpty());
+    QVERIFY(m_responder->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_TextLimit)
