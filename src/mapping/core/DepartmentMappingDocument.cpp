@@ -3,7 +3,6 @@
 #include "AccountingPackages.h"
 #include "MappingMessages.h"
 #include "RowStamp.h"
-#include "base/ColumnLengths.h"
 #include "common/core/DepartmentTree.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
@@ -169,18 +168,21 @@ Outcome DepartmentMappingDocument::checkSaving()
         return m_refused.refuse(QStringLiteral("输入【%1】对应部门名称!").arg(m_package), Field::PackageDepartmentName);
     if (m_package == kItemIdPackage && isBlank(m_form.itemId))
         return m_refused.refuse(QStringLiteral("输入对应部门的专项ID!"), Field::ItemId);
-    return lengthRefusal([&] {
-               const QString table = QStringLiteral("财务部门第三方软件对照表");
-               ColumnLengths::check(table, u"对应部门代号", m_form.packageDepartmentCode, QStringLiteral("对应部门代号"));
-               ColumnLengths::check(table, u"对应部门名称", m_form.packageDepartmentName, QStringLiteral("对应部门名称"));
-               ColumnLengths::check(table, u"itemid", m_form.itemId, QStringLiteral("账套ID"));
-               ColumnLengths::check(table, u"dealerid", m_form.dealerId, QStringLiteral("客户ID"));
-               ColumnLengths::check(table, u"银行科目代号", m_form.bankCode, QStringLiteral("银行科目代号"));
-               ColumnLengths::check(table, u"银行科目名称", m_form.bankName, QStringLiteral("银行科目名称"));
-               ColumnLengths::check(table, u"现金科目代号", m_form.cashCode, QStringLiteral("现金科目代号"));
-               ColumnLengths::check(table, u"现金科目名称", m_form.cashName, QStringLiteral("现金科目名称"));
-           })
-        .value_or(Outcome::done());
+    const std::tuple<const char16_t *, QString, QString, Field> typed[] = {
+        {u"对应部门代号", m_form.packageDepartmentCode, QStringLiteral("对应部门代号"), Field::PackageDepartmentCode},
+        {u"对应部门名称", m_form.packageDepartmentName, QStringLiteral("对应部门名称"), Field::PackageDepartmentName},
+        {u"itemid", m_form.itemId, QStringLiteral("账套ID"), Field::ItemId},
+        {u"dealerid", m_form.dealerId, QStringLiteral("客户ID"), Field::None},
+        {u"银行科目代号", m_form.bankCode, QStringLiteral("银行科目代号"), Field::None},
+        {u"银行科目名称", m_form.bankName, QStringLiteral("银行科目名称"), Field::None},
+        {u"现金科目代号", m_form.cashCode, QStringLiteral("现金科目代号"), Field::None},
+        {u"现金科目名称", m_form.cashName, QStringLiteral("现金科目名称"), Field::None},
+    };
+    for (const auto &[column, text, label, field] : typed) {
+        if (auto refusal = m_refused.refuseTooLong(u"财务部门第三方软件对照表", column, text, label, field))
+            return *refusal;
+    }
+    return Outcome::done();
 }
 
 // Another desk mapped the department since it was chosen: its row is shown as a click on the
