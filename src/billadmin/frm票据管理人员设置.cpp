@@ -10,6 +10,7 @@
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "session/Presenter.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,6 +126,7 @@ void frm票据管理人员设置::buildGroupPanel()
     m_groupNameEdit = new QLineEdit(m_groupPanel);
     m_groupNameEdit->setObjectName(QStringLiteral("Text5"));
     m_groupNameEdit->setMinimumWidth(twipsToPixels(2400));
+    limitText(m_groupNameEdit, u"票据管理人组", u"名称", QStringLiteral("组名称"));
     m_groupNewButton = namedButton(m_groupPanel, QStringLiteral("Command16"), kNew);
     m_groupSaveButton = namedButton(m_groupPanel, QStringLiteral("Command15"), QStringLiteral("保存"));
     m_groupDeleteButton = namedButton(m_groupPanel, QStringLiteral("Command14"), QStringLiteral("删除"));

@@ -12,6 +12,7 @@
 #include "ui/WindowFrame.h"
 #include "session/Presenter.h"
 #include "session/Utilities.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +79,11 @@ void frm税控机设置::buildControls()
     // The department comes from the tree only; the dates from the date panel.
     for (int i : {1, 6, 7})
         m_machineEdits[i]->setReadOnly(true);
+    limitText(m_machineEdits[0], u"票据税控机", u"税控机编号", QStringLiteral("税控机编号"));
+    limitText(m_machineEdits[2], u"票据税控机", u"税控码", QStringLiteral("税控码"));
+    limitText(m_machineEdits[3], u"票据税控机", u"税务登记号", QStringLiteral("税务登记号"));
+    limitText(m_machineEdits[4], u"票据税控机", u"开户银行", QStringLiteral("开户银行"));
+    limitText(m_machineEdits[5], u"票据税控机", u"银行帐号", QStringLiteral("银行帐号"));
     m_departmentTree = new QTreeWidget(this);
     m_departmentTree->setObjectName(QStringLiteral("TreeView2"));
     m_departmentTree->setHeaderHidden(true);

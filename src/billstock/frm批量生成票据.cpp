@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/NamedWidgets.h"
 #include "ui/SelectOnEntry.h"
+#include "ui/TextLimit.h"
 #include "session/Presenter.h"
 
 #include <QApplication>
@@ -54,6 +55,10 @@ void frm批量生成票据::buildControls()
     m_stockDateEdit->setObjectName(QStringLiteral("dtDate"));
     m_stockDateEdit->setCalendarPopup(true);
     m_stockDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    limitText(m_prefixEdit, u"票据入库单", u"入库单编号", QStringLiteral("票据本编号字"));
+    limitText(m_serialEdits[0], u"票据入库单", u"入库单编号", QStringLiteral("票据本起始编号"));
+    limitText(m_startEdit, u"票据入库单", u"起始编号", QStringLiteral("票据起始号码"));
+    limitText(m_endEdit, u"票据入库单", u"终止编号", QStringLiteral("票据终止号码"));
     for (int i = 0; i < 2; ++i)
         m_ruleOptions[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
     form->addRow(QStringLiteral("票据类型"), m_typeCombo);

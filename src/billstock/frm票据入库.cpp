@@ -5,6 +5,7 @@
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 #include "ui/SelectOnEntry.h"
+#include "ui/TextLimit.h"
 
 #include "billstock/core/BillNumbers.h"
 #include "frm批量生成票据.h"
@@ -137,6 +138,10 @@ QWidget *frm票据入库::buildPanel()
     m_startEdit = namedBox(panel, QStringLiteral("Text3"));
     m_endEdit = namedBox(panel, QStringLiteral("Text4"));
     m_remarkEdit = namedBox(panel, QStringLiteral("Text5"));
+    limitText(m_numberEdit, u"票据入库单", u"入库单编号", QStringLiteral("票据本编号"));
+    limitText(m_startEdit, u"票据入库单", u"起始编号", QStringLiteral("票据起始号码"));
+    limitText(m_endEdit, u"票据入库单", u"终止编号", QStringLiteral("终止号码"));
+    limitText(m_remarkEdit, u"票据入库单", u"备注", QStringLiteral("备注"));
     grid->addWidget(new QLabel(QStringLiteral("票据本编号"), panel), 0, 0);
     grid->addWidget(m_numberEdit, 0, 1);
     grid->addWidget(m_autoNumberCheck, 0, 2);

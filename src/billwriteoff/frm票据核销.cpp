@@ -17,6 +17,7 @@
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
+#include "ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,6 +205,7 @@ void frm票据核销::buildFrame()
     reasonCombo->setEditable(true);
     reasonCombo->addItems({"已用完", "不再使用归还", "审计", "部门撤销"});
     reasonCombo->setCurrentText(QStringLiteral("已用完"));
+    limitText(reasonCombo, u"票据核销记录", u"核销说明", QStringLiteral("核销原因"));
     grid->addWidget(new QLabel(QStringLiteral("核销原因"), writeOffFrame), 3, 0);
     grid->addWidget(reasonCombo, 3, 1, 1, 3);
     numberEdit = box("Text8", writeOffFrame);
@@ -222,6 +224,7 @@ void frm票据核销::buildPrefixPanel()
     prefixPanel->setFrameShape(QFrame::Box);
     auto *row = new QHBoxLayout(prefixPanel);
     prefixEdit = box("Text9", prefixPanel, false);
+    limitText(prefixEdit, u"票据核销记录", u"字", QStringLiteral("字"));
     applyPrefixButton = namedButton(prefixPanel, "Command7", QStringLiteral("确定"));
     row->addWidget(new QLabel(QStringLiteral("字"), prefixPanel));
     row->addWidget(prefixEdit);

@@ -12,6 +12,7 @@
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "session/WindowHost.h"
+#include "ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -110,6 +111,8 @@ void frm票据税务注销处理::buildFrame()
     tickedCountEdit = namedBox(cancellationFrame, QStringLiteral("Text1"));
     tickedCountEdit->setReadOnly(true); // the count of the ticked books
     descriptionEdit = namedBox(cancellationFrame, QStringLiteral("Text2"));
+    limitText(numberEdit, u"票据税务注销记录", u"注销记录编号", QStringLiteral("注销记录编号"));
+    limitText(descriptionEdit, u"票据税务注销记录", u"注销说明", QStringLiteral("注销说明"));
     grid->addWidget(new QLabel(QStringLiteral("注销记录编号"), cancellationFrame), 0, 0);
     grid->addWidget(numberEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("税务注销日期"), cancellationFrame), 0, 2);

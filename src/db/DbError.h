@@ -23,6 +23,7 @@ public:
         LoginRefused, // the server refused the user name or password
         NotEncrypted, // the server says the link after the login is not encrypted
         EncryptionUnknown, // the login may not ask whether its link is encrypted
+        TooLong,     // a text is longer than its column holds: the same write fails again
     };
 
     DbError(int number, const QString &description, Kind kind = Kind::Failure)
@@ -68,6 +69,8 @@ public:
             return QStringLiteral("无法确认与数据库服务器的连接已经加密(登录账号没有查看连接状态的权限)，所以本机不连接。"
                                   "请系统管理员给这个登录账号授予 VIEW SERVER STATE 权限"
                                   "(SQL Server 2022 起为 VIEW SERVER PERFORMANCE STATE)。");
+        case Kind::TooLong:
+            return QStringLiteral("有一项文字超出了该栏目允许的长度，数据库拒绝保存；重试也不会成功，请缩短后再保存。");
         case Kind::Failure:
             break;
         }

@@ -111,6 +111,9 @@ DbError::Kind ofSqlServer(int number, const QString &sqlState)
         return Kind::TimedOut;
     case 18456: // the login was refused: no such user, or the wrong password
         return Kind::LoginRefused;
+    case 8152: // string or binary data would be truncated
+    case 2628: // the same, naming the column (SQL Server 2019 on)
+        return Kind::TooLong;
     default:
         break;
     }
@@ -122,6 +125,8 @@ DbError::Kind ofSqlServer(int number, const QString &sqlState)
         return Kind::Busy;
     if (sqlState == QLatin1String("28000"))
         return Kind::LoginRefused;
+    if (sqlState == QLatin1String("22001"))
+        return Kind::TooLong;
     return Kind::Failure;
 }
 

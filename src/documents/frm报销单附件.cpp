@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
+#include "ui/TextLimit.h"
 #include "ui/TypedList.h"
 #include "ui/Twips.h"
 #include "session/core/LoginRecord.h"
@@ -216,6 +217,12 @@ void frm报销单附件::buildDocumentsPanel()
     exitButton = button(f, "Command4", QStringLiteral("退出"), QRect(kLabelLeft + 280, buttonsTop, 66, 26));
     for (QPushButton *b : {previousButton, nextButton, saveButton, deleteButton, exitButton})
         b->setAutoDefault(false);
+
+    limitText(typeBox, u"报销附件", u"附件类型", QStringLiteral("附件类型"));
+    limitText(billNumberEdit, u"报销附件", u"票据编号", QStringLiteral("票据编号"));
+    limitText(fileNumberEdit, u"报销附件", u"签报号", QStringLiteral("文件号"));
+    limitText(contractEdit, u"报销附件", u"合同编号", QStringLiteral("合同编号"));
+    limitText(remarksEdit, u"报销附件", u"备注", QStringLiteral("备注"));
 
     // Enter and Tab go down the panel as it reads, each row from the left.
     QWidget *order[] = {typeBox, amountEdit, billCountEdit, billNumberEdit, fileNumberEdit, contractEdit,

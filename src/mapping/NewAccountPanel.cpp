@@ -1,6 +1,7 @@
 #include "NewAccountPanel.h"
 
 #include "ui/NamedWidgets.h"
+#include "ui/TextLimit.h"
 #include "ui/Twips.h"
 
 #include <QFormLayout>
@@ -78,6 +79,11 @@ QGroupBox *NewAccountPanel::buildPackageFrame()
     m_remarkBox->setTabChangesFocus(true); // Tab goes on, and no tab is stored in a remark
     m_remarkBox->setFixedHeight(twipsToPixels(900));
     form->addRow(QStringLiteral("备注信息"), m_remarkBox);
+    const QString table = QStringLiteral("财务科目第三方软件对照表");
+    limitText(m_packageBoxes[0], table, u"第三方科目代号", QStringLiteral("第三方科目代号"));
+    limitText(m_packageBoxes[1], table, u"第三方科目名称", QStringLiteral("第三方科目名称"));
+    limitText(m_packageBoxes[2], table, u"第三方上级科目代号", QStringLiteral("第三方上级科目代号"));
+    limitText(m_remarkBox, table, u"备注", QStringLiteral("备注"));
     return frame;
 }
 
@@ -91,6 +97,9 @@ QGroupBox *NewAccountPanel::buildSystemFrame()
         m_systemBoxes[i] = namedBox(frame, QStringLiteral("Text4(%1)").arg(i));
         form->addRow(labels[i], m_systemBoxes[i]);
     }
+    limitText(m_systemBoxes[0], u"财务科目", u"科目代号", QStringLiteral("Ostrel软件会计科目代号"));
+    limitText(m_systemBoxes[1], u"财务科目", u"科目名称", QStringLiteral("Ostrel软件会计科目名称"));
+    limitText(m_systemBoxes[2], u"财务科目", u"上级科目代号", QStringLiteral("Ostrel软件上级科目代号"));
     return frame;
 }
 

@@ -13,6 +13,7 @@
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
 #include "ui/RowChoice.h"
+#include "ui/TextLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,6 +183,11 @@ QGroupBox *frm会计科目第三方对照表设置::buildPackageAccountFrame()
     m_remarkBox->setTabChangesFocus(true); // Tab goes on, and no tab is stored in a remark
     m_remarkBox->setFixedHeight(twipsToPixels(1200));
     form->addRow(QStringLiteral("备注"), m_remarkBox);
+    const QString table = QStringLiteral("财务科目第三方软件对照表");
+    limitText(m_packageAccountBoxes[0], table, u"第三方科目代号", QStringLiteral("第三方科目代号"));
+    limitText(m_packageAccountBoxes[1], table, u"第三方科目名称", QStringLiteral("第三方科目名称"));
+    limitText(m_packageAccountBoxes[2], table, u"第三方上级科目代号", QStringLiteral("第三方上级科目代号"));
+    limitText(m_remarkBox, table, u"备注", QStringLiteral("备注"));
     auto *buttons = new QHBoxLayout;
     m_modeButton = namedButton(frame, QStringLiteral("Command5"), kBrowsing);
     m_saveButton = namedButton(frame, QStringLiteral("Command1"), QStringLiteral("保存对应科目"));

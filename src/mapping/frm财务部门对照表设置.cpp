@@ -6,6 +6,7 @@
 #include "ui/Twips.h"
 #include "session/core/LoginRecord.h"
 #include "session/Presenter.h"
+#include "ui/TextLimit.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -134,6 +135,11 @@ QGroupBox *frm财务部门对照表设置::buildPackageFrame(QWidget *parent)
     m_packageBoxes[1] = placedBox(frame, QStringLiteral("Text2(1)"), twipsRect(915, 735, 2505, 375));
     m_packageBoxes[2] = placedBox(frame, QStringLiteral("Text2(2)"), twipsRect(900, 1185, 855, 375));
     m_packageBoxes[3] = placedBox(frame, QStringLiteral("Text2(3)"), twipsRect(2490, 1185, 930, 375));
+    const QString table = QStringLiteral("财务部门第三方软件对照表");
+    limitText(m_packageBoxes[0], table, u"对应部门代号", QStringLiteral("对应部门代号"));
+    limitText(m_packageBoxes[1], table, u"对应部门名称", QStringLiteral("对应部门名称"));
+    limitText(m_packageBoxes[2], table, u"itemid", QStringLiteral("账套ID"));
+    limitText(m_packageBoxes[3], table, u"dealerid", QStringLiteral("客户ID"));
     return frame;
 }
 
@@ -149,6 +155,10 @@ QGroupBox *frm财务部门对照表设置::buildAccountFrame(QWidget *parent)
         placedLabel(frame, labels[i], 90, tops[i] + 60);
         m_accountBoxes[i] = placedBox(frame, QStringLiteral("Text3(%1)").arg(i), twipsRect(1230, tops[i], 2190, 375));
     }
+    const QString table = QStringLiteral("财务部门第三方软件对照表");
+    const char16_t *columns[4] = {u"银行科目代号", u"银行科目名称", u"现金科目代号", u"现金科目名称"};
+    for (int i = 0; i < 4; ++i)
+        limitText(m_accountBoxes[i], table, columns[i], labels[i]);
     return frame;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/PanelFocus.h"
 #include "ui/FlexGrid.h"
 #include "ui/PlainColumns.h"
+#include "ui/TextLimit.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -102,6 +103,8 @@ CounterAccountPanel::CounterAccountPanel(QWidget *parent)
         edit->setGeometry(twipsRect(1050, 810 + 480 * i, 2100, 330));
         (i == 0 ? m_codeEdit : m_nameEdit) = edit;
     }
+    limitText(m_codeEdit, u"用友银行存款科目", u"用友科目代号", QStringLiteral("科目代号"));
+    limitText(m_nameEdit, u"用友银行存款科目", u"用友科目名称", QStringLiteral("科目名称"));
     m_newButton = button(fields, "Command28", kNew, twipsRect(120, 1920, 960, 360));
     QPushButton *saveButton = button(fields, "Command29", QStringLiteral("保存"), twipsRect(1170, 1920, 960, 360));
     m_deleteButton = button(fields, "Command30", QStringLiteral("删除"), twipsRect(2220, 1920, 960, 360));

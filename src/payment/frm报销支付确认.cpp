@@ -16,6 +16,7 @@
 #include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
+#include "ui/TextLimit.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
 #include "reporting/frmToExcel.h"
@@ -376,6 +377,7 @@ void frm报销支付确认::buildReturnPanel()
     returnReasonEdit = new QPlainTextEdit(returnPanel);
     returnReasonEdit->setObjectName(QStringLiteral("Text4"));
     returnReasonEdit->setTabChangesFocus(true); // Tab goes on to 确定, and no tab is stored in a reason
+    limitText(returnReasonEdit, u"报销单表", u"出纳退回原因", QStringLiteral("退回原因"));
     column->addWidget(returnReasonEdit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -16,6 +16,7 @@
 #include "reporting/PrintGrid.h"
 #include "session/core/LoginRecord.h"
 #include "session/WindowHost.h"
+#include "ui/TextLimit.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -483,6 +484,10 @@ void frm奖金Finora::openEditor(int row, int col)
     m_editorCol = col;
     const BonusPayLine &line = m_document.lines().at(row - 1);
     const QString text = col == kBankCol ? line.bank : line.cardNumber;
+    if (col == kBankCol)
+        limitText(m_cardEditor, u"奖金出纳记录清单", u"银行", line.name + QStringLiteral("的银行"));
+    else
+        limitText(m_cardEditor, u"奖金出纳记录清单", u"卡号", line.name + QStringLiteral("的卡号"));
     m_cardEditor->setText(text);
     editCard(text); // opening the editor counts as a change of the card
     const QModelIndex index = m_paymentGrid->gridModel()->cellIndex(row, col);

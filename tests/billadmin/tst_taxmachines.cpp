@@ -1,6 +1,7 @@
 #include "billadmin/core/TaxMachineDocument.h"
 #include "billadmin/frm税控机设置.h"
 #include "base/DateText.h"
+#include "db/Connection.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
 #include "support/Gestures.h"
@@ -30,6 +31,8 @@ private slots:
     void order();
     void add_data();
     void add();
+    void textPastItsColumnIsRefused_data();
+    void textPastItsColumnIsRefused();
     void remove_data();
     void remove();
     void stopBeforeStart();
@@ -108,6 +111,41 @@ void tst_TaxMachines::add()
     QCOMPARE(outcome.message().text, message);
     if (message.isEmpty())
         QCOMPARE(TaxMachineTable::find(DBConnection(), QStringLiteral("B7"))->taxCode, QStringLiteral("123"));
+}
+
+void tst_TaxMachines::textPastItsColumnIsRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("refused");
+    const QList<std::pair<QString, int>> columns = {
+        {"税控机编号", 50}, {"税控码", 100}, {"税务登记号", 100}, {"开户银行", 100}, {"银行帐号", 100}};
+    for (const auto &[field, length] : columns) {
+        QTest::addRow("%s past its column", qPrintable(field)) << field << length + 1 << true;
+        // Blanks round it are not stored.
+        QTest::addRow("%s at its length", qPrintable(field)) << field << length << false;
+    }
+}
+
+void tst_TaxMachines::textPastItsColumnIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QFETCH(bool, refused);
+    TaxMachine m;
+    m.number = QStringLiteral("B7");
+    m.department = QStringLiteral("02");
+    m.billType = QStringLiteral("FP");
+    const QString text = u' ' + QString(length, u'9') + u' ';
+    QString *typed[] = {&m.number, &m.taxCode, &m.taxRegistration, &m.bank, &m.account};
+    const QStringList fields = {"税控机编号", "税控码", "税务登记号", "开户银行", "银行帐号"};
+    *typed[fields.indexOf(field)] = text;
+    const Outcome outcome = TaxMachineDocument(DBConnection()).add(m);
+    QCOMPARE(outcome.isDone(), !refused);
+    if (refused)
+        QCOMPARE(outcome.message().text, QStringLiteral("%1最多只能有%2个字，这里有%3个字。本次没有保存任何数据，请缩短后再保存。")
+                                             .arg(field).arg(length - 1).arg(length));
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据税控机]")).toInt(), refused ? 5 : 6);
 }
 
 void tst_TaxMachines::remove_data()

@@ -142,6 +142,10 @@ void tst_BatchStockIn::checks_data()
     QTest::newRow("serial not numeric") << "serial=x" << "请输入票据本起始编号" << int(BatchField::None);
     QTest::newRow("existing books listed")
         << "exists" << "下列编号已经存在，请核对！\n0101\n0201" << int(BatchField::None);
+    // The prefix and the first bill's number make the book number, whose column holds 50.
+    QTest::newRow("book number past its column")
+        << "prefix=" + QString(47, u'字')
+        << "票据本编号最多只能有50个字，这里有51个字。本次没有保存任何数据，请缩短后再保存。" << int(BatchField::None);
 }
 
 void tst_BatchStockIn::checks()
@@ -156,6 +160,7 @@ void tst_BatchStockIn::checks()
     if (change.startsWith(u"books=")) e.books = value;
     if (change.startsWith(u"start=")) e.start = value;
     if (change.startsWith(u"end=")) e.end = value;
+    if (change.startsWith(u"prefix=")) e.prefix = value;
     if (change == u"tax") e.type->taxControl = true;
     if (change == u"norule") e.rule = BatchEntry::Rule::None;
     if (change.startsWith(u"serial=")) { e.rule = BatchEntry::Rule::Serial; e.firstSerial = value; }

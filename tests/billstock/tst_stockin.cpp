@@ -130,6 +130,11 @@ void tst_StockIn::refusals_data()
     QTest::newRow("end below start") << "below" << "终止号码不能小于起始号码";
     QTest::newRow("copies not a number") << "copies" << "请输入整数！";
     QTest::newRow("range too long") << "long" << "票据号码范围过大，每本最多1000000份";
+    // SQL Server would refuse the insert, and every retry; SQLite would keep the text whole.
+    QTest::newRow("number past its column")
+        << "long number" << "票据本编号最多只能有50个字，这里有51个字。本次没有保存任何数据，请缩短后再保存。";
+    QTest::newRow("remark past its column")
+        << "long remark" << "备注最多只能有500个字，这里有501个字。本次没有保存任何数据，请缩短后再保存。";
 }
 
 void tst_StockIn::refusals()
@@ -145,10 +150,13 @@ void tst_StockIn::refusals()
     if (change == u"below") e.end = QStringLiteral("0000");
     if (change == u"copies") e.copies = QStringLiteral("五十");
     if (change == u"long") e.end = QStringLiteral("99999999");
+    if (change == u"long number") e.number = QString(51, u'B');
+    if (change == u"long remark") e.remark = QString(501, u'注');
     BillBook saved;
     const Outcome outcome = StockIn::saveNew(DBConnection(), e, 2024, saved);
     QCOMPARE(outcome.message().text, message);
     QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("B1")));
+    QVERIFY(!BillBooks::exists(DBConnection(), e.number));
 }
 
 void tst_StockIn::generatedNumber_data()

@@ -213,20 +213,25 @@ void tst_WriteOff::refusals_data()
 {
     QTest::addColumn<bool>("mark");
     QTest::addColumn<bool>("voidUnpaid");
+    QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing marked") << false << false << "";
-    QTest::newRow("unpaid pre-issued bills") << true << false << "存在未收款的预开票据，不能核销，请核对";
+    QTest::newRow("nothing marked") << false << false << QString() << "";
+    QTest::newRow("unpaid pre-issued bills") << true << false << QString() << "存在未收款的预开票据，不能核销，请核对";
+    QTest::newRow("reason past its column")
+        << true << true << QString(101, u'因')
+        << "核销原因最多只能有100个字，这里有101个字。本次没有保存任何数据，请缩短后再保存。";
 }
 
 void tst_WriteOff::refusals()
 {
     QFETCH(bool, mark);
     QFETCH(bool, voidUnpaid);
+    QFETCH(QString, reason);
     QFETCH(QString, message);
     chooseD1();
     if (mark)
         m_document->markAll(true);
-    const Outcome outcome = m_document->writeOff(kDay, {false, voidUnpaid, true}, {}, QStringLiteral("1001"));
+    const Outcome outcome = m_document->writeOff(kDay, {false, voidUnpaid, true}, reason, QStringLiteral("1001"));
     QCOMPARE(outcome.message().text, message);
     if (mark)
         QCOMPARE(m_document->firstUnpaidMarked(), std::optional<int>(0));

@@ -1253,6 +1253,13 @@ void tst_Connection::sqlServerCodesTellTheKind_data()
                                                     << DbError::Kind::Unreachable;
     QTest::newRow("login refused") << 18456 << "[FreeTDS][SQL Server]Login failed for user 'finora'."
                                    << DbError::Kind::LoginRefused;
+    QTest::newRow("text too long") << 8152 << "String or binary data would be truncated., 22001"
+                                   << DbError::Kind::TooLong;
+    QTest::newRow("text too long, column named")
+        << 2628 << "String or binary data would be truncated in table 'finora.dbo.报销附件', column '备注'."
+        << DbError::Kind::TooLong;
+    QTest::newRow("text too long by its SQLSTATE") << 0 << "String data, right truncation, 22001"
+                                                   << DbError::Kind::TooLong;
     QTest::newRow("syntax") << 102 << "Incorrect syntax near 'x'., 42000" << DbError::Kind::Failure;
 }
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -263,6 +264,12 @@ private slots:
     void tabGoesDownThePanel();
     void pastedTextFollowsTheKeyRule_data();
     void pastedTextFollowsTheKeyRule();
+    void boxesStopAtTheColumnsLength_data();
+    void boxesStopAtTheColumnsLength();
+    void pasteBeyondTheLengthIsRefused_data();
+    void pasteBeyondTheLengthIsRefused();
+    void tooLongTextIsRefusedAndNothingStored_data();
+    void tooLongTextIsRefusedAndNothingStored();
     void purchaseOrderNumberIsReadOnly();
     void readOnlyBoxesLookReadOnly_data();
     void readOnlyBoxesLookReadOnly();
@@ -287,6 +294,7 @@ private slots:
 
 private:
     frm报销单附件 *open(const QString &tag);
+    QWidget *emptiedBox(const QString &name);
     void addToAStoredDocument(bool picture, const QString &path);
 
     std::unique_ptr<TestDatabase> m_db;
@@ -639,6 +647,148 @@ void tst_DocumentsWindow::pastedTextFollowsTheKeyRule()
     QCOMPARE(edit->text(), after);
 }
 
+namespace {
+
+// The widget that takes the keys of a box, and the text the box holds.
+QWidget *typingTarget(QWidget *box)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        return combo->lineEdit();
+    return box;
+}
+
+QString textOf(QWidget *box)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        return combo->currentText();
+    if (auto *multiLine = qobject_cast<QPlainTextEdit *>(box))
+        return multiLine->toPlainText();
+    return qobject_cast<QLineEdit *>(box)->text();
+}
+
+void addLengthRows()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("type") << "Combo1" << 20 << "附件类型";
+    QTest::newRow("bill number") << "Text1(2)" << 50 << "票据编号";
+    QTest::newRow("file number") << "Text1(3)" << 50 << "文件号";
+    QTest::newRow("contract number") << "Text1(4)" << 50 << "合同编号";
+    QTest::newRow("remarks") << "Text1(5)" << 500 << "备注";
+}
+
+} // namespace
+
+// Opens a new document with this box emptied and the keys in it.
+QWidget *tst_DocumentsWindow::emptiedBox(const QString &name)
+{
+    open(QString());
+    QApplication::setActiveWindow(m_window.get());
+    QWidget *box = control(m_window.get(), name);
+    QWidget *target = typingTarget(box);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    return box;
+}
+
+void tst_DocumentsWindow::boxesStopAtTheColumnsLength_data()
+{
+    addLengthRows();
+}
+
+void tst_DocumentsWindow::boxesStopAtTheColumnsLength()
+{
+    QFETCH(QString, box);
+    QFETCH(int, length);
+    QWidget *edit = emptiedBox(box);
+    QWidget *target = typingTarget(edit);
+    QTest::keyClicks(target, QString(length - 1, u'x') + QStringLiteral("yz"));
+    QCOMPARE(textOf(edit), QString(length - 1, u'x') + u'y');
+    QVERIFY(m_responder->messages.isEmpty()); // typing just stops
+}
+
+void tst_DocumentsWindow::pasteBeyondTheLengthIsRefused_data()
+{
+    addLengthRows();
+}
+
+void tst_DocumentsWindow::pasteBeyondTheLengthIsRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(int, length);
+    QFETCH(QString, field);
+    QWidget *edit = emptiedBox(box);
+    QWidget *target = typingTarget(edit);
+    QTest::keyClicks(target, QStringLiteral("ab"));
+    const QString typed = textOf(edit);
+    // Beside what is typed, one character too many: refused whole, not cut.
+    QApplication::clipboard()->setText(QString(length - typed.size() + 1, u'签'));
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(textOf(edit), typed);
+    QCOMPARE(m_responder->messages.size(), 1);
+    QVERIFY2(m_responder->messages[0].text.startsWith(field + QStringLiteral("最多只能有%1个字").arg(length)),
+             qPrintable(m_responder->messages[0].text));
+    // The box's menu pastes through the same check.
+    QWidget *menuTarget = qobject_cast<QPlainTextEdit *>(edit) ? qobject_cast<QPlainTextEdit *>(edit)->viewport() : target;
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), menuTarget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(menuTarget, &menuEvent);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(textOf(edit), typed);
+    QCOMPARE(m_responder->messages.size(), 2);
+    // What fits goes in.
+    QApplication::clipboard()->setText(QString(length - typed.size(), u'签'));
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(textOf(edit).size(), length);
+    QCOMPARE(m_responder->messages.size(), 2);
+}
+
+void tst_DocumentsWindow::tooLongTextIsRefusedAndNothingStored_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("new, file number") << false << "文件号";
+    QTest::newRow("new, remarks") << false << "备注";
+    QTest::newRow("changed, contract number") << true << "合同编号";
+    QTest::newRow("changed, remarks") << true << "备注";
+}
+
+// A text that came past the box (read from elsewhere, or a box left unlimited) is refused by the
+// document before it writes: SQLite would keep it, SQL Server refuse it on every retry.
+void tst_DocumentsWindow::tooLongTextIsRefusedAndNothingStored()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, field);
+    if (stored)
+        m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    DocumentBrowser browser(DBConnection());
+    browser.setLine(5);
+    QVERIFY(browser.load().isDone());
+    DocumentFields typed = stored ? browser.show(1) : DocumentFields::ofType(QStringLiteral("发票"));
+    if (!stored)
+        browser.enterNew();
+    typed.amount = QStringLiteral("10");
+    typed.billNumber = QString(50, u'票'); // exactly the length: fine
+    const QString tooLong = QString(field == u"备注" ? 520 : 58, u'长');
+    if (field == u"文件号")
+        typed.fileNumber = tooLong;
+    else if (field == u"合同编号")
+        typed.contractNumber = tooLong;
+    else
+        typed.remarks = tooLong;
+    const Outcome outcome = browser.save(typed, SaveStamp{QStringLiteral("1001"), QDateTime::currentDateTime()});
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QVERIFY2(outcome.message().text.startsWith(field + QStringLiteral("最多只能有")), qPrintable(outcome.message().text));
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件]"), stored ? 1 : 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM [报销附件] WHERE [票据编号] IS NOT NULL OR [金额] <> 1"), 0);
+}
+
 void tst_DocumentsWindow::purchaseOrderNumberIsReadOnly()
 {
     m_db->exec(documentsSql(kThreeDocuments));
@@ -890,6 +1040,11 @@ void tst_DocumentsWindow::addedFilesHaveLimits_data()
     QTest::newRow("picture file over 50 MB") << true << "照片.jpg" << limit + 1 << tooLarge;
     QTest::newRow("decompression bomb") << true << "炸弹.png" << qint64(0)
                                         << "图片尺寸为 100000 × 100000 像素，超过了 2 亿像素的上限，不能添加。";
+    // A file without a suffix keeps its whole name in the suffix's column of 20.
+    QTest::newRow("name past the suffix's column")
+        << false << "二零二六年第一季度各部门费用分摊说明书甲乙" << qint64(10)
+        << "文件的后缀(无后缀时为文件名)最多只能有20个字，这里有21个字。本次没有保存任何数据，请缩短后再保存。";
+    QTest::newRow("suffix of 20") << false << "说明.abcdefghijklmnopqrst" << qint64(10) << "票据图片上传完成";
 }
 
 void tst_DocumentsWindow::addedFilesHaveLimits()

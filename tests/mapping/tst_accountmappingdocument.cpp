@@ -484,6 +484,14 @@ void tst_AccountMappingDocument::newAccount_data()
     QTest::newRow("blank system name") << "" << QStringList{"560301", "绿化费", "", ""} << QStringList{"660204", "", ""}
                                        << "0203" << "请输入Ostrel软件会计科目名称！" << int(Field::NewAccountName) << none
                                        << none;
+    QTest::newRow("system name past its column")
+        << "" << QStringList{"560301", "绿化费", "", ""} << QStringList{"660204", QString(101, u'费'), ""} << "0203"
+        << "Ostrel软件会计科目名称最多只能有100个字，这里有101个字。本次没有保存任何数据，请缩短后再保存。"
+        << int(Field::NewAccountName) << none << none;
+    QTest::newRow("package remark past its column")
+        << "" << QStringList{"560301", "绿化费", "", QString(201, u'注')} << QStringList{"660204", "绿化费", ""} << "0203"
+        << "备注最多只能有200个字，这里有201个字。本次没有保存任何数据，请缩短后再保存。" << int(Field::None) << none
+        << none;
 }
 
 void tst_AccountMappingDocument::newAccount()

@@ -229,6 +229,10 @@ void tst_DepartmentMappingDocument::saveRefusals_data()
                                 << int(Field::PackageDepartmentName);
     QTest::newRow("博科财务 needs the item id") << "0204" << QStringList{"08", "八部", " ", ""} << "输入对应部门的专项ID!"
                                               << int(Field::ItemId);
+    QTest::newRow("name past its column")
+        << "0204" << QStringList{"08", QString(101, u'部'), "1008", ""}
+        << "对应部门名称最多只能有100个字，这里有101个字。本次没有保存任何数据，请缩短后再保存。"
+        << int(Field::PackageDepartmentName);
     QTest::newRow("package department the department already had")
         << "0205" << QStringList{"07", "三部", "1007", ""} << "Ostrel软件部门【0205】的对应部门【07】已经存在，请重新输入！"
         << int(Field::PackageDepartmentCode);

@@ -14,6 +14,8 @@ class tst_CounterAccountEditor : public QObject
 private slots:
     void addingWhileAnotherDeskAdds_data();
     void addingWhileAnotherDeskAdds();
+    void textPastItsColumnIsRefused_data();
+    void textPastItsColumnIsRefused();
 };
 
 void tst_CounterAccountEditor::addingWhileAnotherDeskAdds_data()
@@ -65,6 +67,32 @@ void tst_CounterAccountEditor::addingWhileAnotherDeskAdds()
     const qsizetype begin = sent.indexOf(QStringLiteral("BEGIN TRANSACTION"));
     const qsizetype check = sent.indexOf(QStringLiteral("FROM [用友银行存款科目] WITH (UPDLOCK, HOLDLOCK) WHERE"));
     QVERIFY2(begin >= 0 && check > begin, qPrintable(sent));
+}
+
+void tst_CounterAccountEditor::textPastItsColumnIsRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("code") << QString(31, u'1') << "工商银行"
+                          << "科目代号最多只能有30个字，这里有31个字。本次没有保存任何数据，请缩短后再保存。";
+    QTest::newRow("name") << "1002" << QString(101, u'行')
+                          << "科目名称最多只能有100个字，这里有101个字。本次没有保存任何数据，请缩短后再保存。";
+}
+
+void tst_CounterAccountEditor::textPastItsColumnIsRefused()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    TestDatabase db;
+    QVERIFY(db.connect());
+    CounterAccountEditor editor(DBConnection());
+    QVERIFY(editor.list().isDone());
+    editor.setAdding(true);
+    const Outcome outcome = editor.save({QStringLiteral("银行存款"), code, name});
+    QCOMPARE(outcome.message().text, message);
+    QVERIFY(CounterAccounts::all(DBConnection()).isEmpty());
 }
 
 QTEST_MAIN(tst_CounterAccountEditor)

@@ -95,6 +95,9 @@ void tst_PaymentDocument::cashierReturn_data()
     QTest::newRow("returned") << true << "发票抬头有误" << "" << "";
     QTest::newRow("nothing chosen") << false << "发票抬头有误" << "" << "请先在列表中选择要退回的报销单";
     QTest::newRow("blank reason") << true << "  " << "" << "请输入退回原因";
+    QTest::newRow("reason of 500") << true << QString(500, u'因') << "" << "";
+    QTest::newRow("reason past its column") << true << QString(501, u'因') << ""
+                                            << "退回原因最多只能有500个字，这里有501个字。本次没有保存任何数据，请缩短后再保存。";
     QTest::newRow("paid meanwhile") << true << "原因" << "[财务支付确认日期] = '2024-03-20 00:00:00'"
                                     << "该报销单已经支付或已被退回，不能退回。请刷新列表。";
     QTest::newRow("returned meanwhile") << true << "原因" << "[出纳退回] = 1"

@@ -48,6 +48,8 @@ private slots:
     void cardPayoutSavesChangedCards();
     void cashPayout();
     void sheetPaidMeanwhileWritesNothing();
+    void cardPastItsColumnWritesNothing_data();
+    void cardPastItsColumnWritesNothing();
     void budgetSources_data();
     void budgetSources();
     void history();
@@ -288,6 +290,38 @@ void tst_BonusPayout::sheetPaidMeanwhileWritesNothing()
     QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] WHERE [编号] = '10' AND [财务发放日期] IS NULL"), 1);
     QVERIFY(document.lines().isEmpty());
     QCOMPARE(document.sheets().size(), 2);
+}
+
+void tst_BonusPayout::cardPastItsColumnWritesNothing_data()
+{
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("bank") << QString(101, u'行') << "6013820000000000001" << "的银行最多只能有100个字";
+    QTest::newRow("card number") << "中行" << QString(51, u'6') << "的卡号最多只能有50个字";
+}
+
+// The whole payout is refused, before a row of it or of the remembered cards is written.
+void tst_BonusPayout::cardPastItsColumnWritesNothing()
+{
+    QFETCH(QString, bank);
+    QFETCH(QString, card);
+    QFETCH(QString, field);
+    BonusDocument document(DBConnection());
+    QVERIFY(document.build({"10", "9"}).isDone());
+    document.setCardNumber(1, "6217000099999999999");
+    document.setBank(2, bank);
+    document.setCardNumber(2, card);
+    const Outcome outcome =
+        document.payOut({"10", "9"}, BonusDocument::Method::Card, QDate(2024, 3, 9), "张敏", true, QDate(2024, 3, 9));
+    QCOMPARE(outcome.kind(), Outcome::Kind::Refused);
+    QVERIFY2(outcome.message().text.startsWith(document.lines().at(2).name + field), qPrintable(outcome.message().text));
+    for (const char *table : {"奖金出纳记录", "奖金出纳记录详细", "奖金出纳记录清单"})
+        QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QString::fromUtf8(table))).toInt(), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM [银行卡设置]"), 3);
+    QCOMPARE(DBConnection().scalar("SELECT [卡号] FROM [银行卡设置] WHERE [员工编号] = '1002'").toString(),
+             "6217000010001234567");
+    QCOMPARE(count("SELECT COUNT(*) FROM [奖金单] WHERE [财务发放日期] IS NULL AND [编号] IN ('10', '9')"), 2);
 }
 
 void tst_BonusPayout::budgetSources_data()

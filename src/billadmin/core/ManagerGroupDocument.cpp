@@ -1,5 +1,6 @@
 #include "ManagerGroupDocument.h"
 
+#include "base/ColumnLengths.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 
@@ -87,6 +88,7 @@ Outcome ManagerGroupDocument::saveGroup(const QString &name)
             return Outcome::refused(name + QStringLiteral(" 组名称已经存在，请重新输入新的名称"));
     }
     return outcomeOf([&] {
+        ColumnLengths::check(u"票据管理人组", u"名称", name, QStringLiteral("组名称"));
         if (m_groupMode == Mode::New) {
             m_groups.append({ManagerGroupTable::addGroup(m_connection, name), name});
         } else {

@@ -1,5 +1,6 @@
 #include "TaxMachineDocument.h"
 
+#include "base/ColumnLengths.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 
@@ -18,7 +19,13 @@ std::optional<Outcome> checkEntry(const TaxMachine &m)
         return informed(QStringLiteral("请选择税控机对应部门！"));
     if (m.billType.isEmpty())
         return informed(QStringLiteral("请选择对应票据类型！"));
-    return std::nullopt;
+    return lengthRefusal([&] {
+        ColumnLengths::check(u"票据税控机", u"税控机编号", m.number.trimmed(), QStringLiteral("税控机编号"));
+        ColumnLengths::check(u"票据税控机", u"税控码", m.taxCode.trimmed(), QStringLiteral("税控码"));
+        ColumnLengths::check(u"票据税控机", u"税务登记号", m.taxRegistration.trimmed(), QStringLiteral("税务登记号"));
+        ColumnLengths::check(u"票据税控机", u"开户银行", m.bank.trimmed(), QStringLiteral("开户银行"));
+        ColumnLengths::check(u"票据税控机", u"银行帐号", m.account.trimmed(), QStringLiteral("银行帐号"));
+    });
 }
 
 } // namespace

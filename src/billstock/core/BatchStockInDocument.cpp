@@ -2,6 +2,7 @@
 
 #include "BillBooks.h"
 #include "BillNumbers.h"
+#include "base/ColumnLengths.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
@@ -131,6 +132,14 @@ std::optional<Outcome> BatchStockInDocument::check(const BatchEntry &entry, Batc
             return fail(field, F::None, Outcome::refused(QStringLiteral("格式只能由0组成，例如00000000")));
     }
     const QList<PlannedBook> planned = BatchStockIn::plan(entry);
+    if (auto refusal = lengthRefusal([&] {
+            for (const PlannedBook &b : planned) {
+                ColumnLengths::check(u"票据入库单", u"入库单编号", b.number, QStringLiteral("票据本编号"));
+                ColumnLengths::check(u"票据入库单", u"起始编号", b.first, QStringLiteral("票据起始号码"));
+                ColumnLengths::check(u"票据入库单", u"终止编号", b.last, QStringLiteral("票据终止号码"));
+            }
+        }))
+        return fail(field, F::None, *refusal);
     const QStringList twice = BatchStockIn::repeatedNumbers(planned);
     if (!twice.isEmpty())
         return fail(field, F::None,

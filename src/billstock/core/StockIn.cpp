@@ -1,6 +1,7 @@
 #include "StockIn.h"
 
 #include "BillNumbers.h"
+#include "base/ColumnLengths.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
 
@@ -28,6 +29,13 @@ std::optional<Outcome> check(const StockInEntry &entry, bool numbered, qint64 &b
         return informed(QStringLiteral("请选择票据类型！"));
     if (entry.type.taxControl && (!entry.machineChosen || entry.machine.isEmpty()))
         return Outcome::refused(QStringLiteral("请选择对应的税控机"));
+    if (auto refusal = lengthRefusal([&] {
+            ColumnLengths::check(u"票据入库单", u"入库单编号", numbered ? entry.number : QString(), QStringLiteral("票据本编号"));
+            ColumnLengths::check(u"票据入库单", u"起始编号", entry.start, QStringLiteral("票据起始号码"));
+            ColumnLengths::check(u"票据入库单", u"终止编号", entry.end, QStringLiteral("终止号码"));
+            ColumnLengths::check(u"票据入库单", u"备注", entry.remark, QStringLiteral("备注"));
+        }))
+        return refusal;
     bool ok = true;
     copies = entry.copies.trimmed().isEmpty() ? 0 : entry.copies.trimmed().toInt(&ok);
     if (!ok || copies < 0)

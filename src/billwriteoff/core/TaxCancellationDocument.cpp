@@ -1,6 +1,7 @@
 #include "TaxCancellationDocument.h"
 
 #include "StaleBooks.h"
+#include "base/ColumnLengths.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 #include "common/core/RecordNumber.h"
@@ -76,6 +77,11 @@ Outcome TaxCancellationDocument::cancel(const QString &number, const QDate &date
         (b.ticked ? ticked : kept).append(b);
     if (ticked.isEmpty())
         return anythingTicked();
+    if (auto refusal = lengthRefusal([&] {
+            ColumnLengths::check(u"票据税务注销记录", u"注销记录编号", number, QStringLiteral("注销记录编号"));
+            ColumnLengths::check(u"票据税务注销记录", u"注销说明", description, QStringLiteral("注销说明"));
+        }))
+        return *refusal;
     // A typed number is the user's to change; the window's own proposal it changes itself.
     const bool proposed = number == m_proposal.number;
     const auto numberTaken = [&] {

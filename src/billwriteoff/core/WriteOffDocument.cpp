@@ -1,6 +1,7 @@
 #include "WriteOffDocument.h"
 
 #include "StaleBooks.h"
+#include "base/ColumnLengths.h"
 #include "db/Connection.h"
 #include "base/DateText.h"
 #include "session/core/DbConnection.h"
@@ -147,6 +148,11 @@ Outcome WriteOffDocument::writeOff(const QDate &date, const WriteOffOptions &opt
         return Outcome::done();
     if (!options.voidUnpaid && firstUnpaidMarked())
         return Outcome::refused(QStringLiteral("存在未收款的预开票据，不能核销，请核对"));
+    if (auto refusal = lengthRefusal([&] {
+            ColumnLengths::check(u"票据核销记录", u"核销说明", reason, QStringLiteral("核销原因"));
+            ColumnLengths::check(u"票据核销记录", u"字", m_prefix, QStringLiteral("字"));
+        }))
+        return *refusal;
     return numberedWrite([&] {
         WriteOffHeader header{m_managerId, m_department.code, date, operatorId, m_prefix, m_number.serial, reason,
                               options};

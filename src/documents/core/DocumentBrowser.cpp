@@ -3,6 +3,7 @@
 #include "ChosenPicture.h"
 #include "documents/core/NumericText.h"
 #include "PictureReduction.h"
+#include "base/ColumnLengths.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 
@@ -147,6 +148,7 @@ Outcome DocumentBrowser::save(const DocumentFields &typed, const SaveStamp &stam
     if (leadingNumber(typed.amount).isZero())
         return Outcome::refused(missingMessage(Missing::Amount));
     return outcomeOf([&] {
+        SupportingDocuments::checkLengths(typed, isNew() ? nullptr : &m_remembered);
         if (isNew()) {
             const qint64 id = SupportingDocuments::insertDocument(m_connection, m_lineId, typed, stamp);
             std::optional<SupportingDocument> stored = SupportingDocuments::documentById(m_connection, id);
@@ -235,10 +237,15 @@ Outcome DocumentBrowser::storePicture(const QImage &picture)
 
 Outcome DocumentBrowser::addFile(const QString &path)
 {
+    // A file without a suffix keeps its whole name there.
+    const QString suffix = DocumentPictures::suffixOf(path);
+    if (auto refusal = lengthRefusal(
+            [&] { ColumnLengths::check(u"报销附件图片", u"后缀", suffix, QStringLiteral("文件的后缀(无后缀时为文件名)")); }))
+        return *refusal;
     QByteArray content;
     if (const std::optional<Outcome> refusal = readChosen(path, refusedToAdd(QStringLiteral("无法读取文件：") + path), content))
         return *refusal;
-    return addToCurrent(content, {}, DocumentPictures::suffixOf(path));
+    return addToCurrent(content, {}, suffix);
 }
 
 Outcome DocumentBrowser::addToCurrent(const QByteArray &content, const QByteArray &thumbnail, const QString &suffix)

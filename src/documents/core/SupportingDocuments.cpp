@@ -2,6 +2,7 @@
 
 #include "NumericText.h"
 #include "db/Connection.h"
+#include "base/ColumnLengths.h"
 #include "base/Money.h"
 
 namespace SupportingDocuments {
@@ -36,35 +37,56 @@ QVariant countValue(const QString &field)
     return leadingNumber(field).units() / Money::kScale;
 }
 
-// The columns a save writes from the fields.
+// The columns a save writes from the fields, and the field each is typed in.
 struct SavedField
 {
-    const char *column;
+    const char16_t *column;
     QString DocumentFields::*field;
     QVariant (*value)(const QString &);
+    const char16_t *label;
 };
 
 const SavedField kSavedFields[] = {
-    {"附件类型", &DocumentFields::type, textValue},       {"签报号", &DocumentFields::fileNumber, textValue},
-    {"金额", &DocumentFields::amount, amountValue},       {"附件数量", &DocumentFields::billCount, countValue},
-    {"票据编号", &DocumentFields::billNumber, textValue}, {"合同编号", &DocumentFields::contractNumber, textValue},
-    {"备注", &DocumentFields::remarks, textValue},
+    {u"附件类型", &DocumentFields::type, textValue, u"附件类型"},
+    {u"签报号", &DocumentFields::fileNumber, textValue, u"文件号"},
+    {u"金额", &DocumentFields::amount, amountValue, u"金额"},
+    {u"附件数量", &DocumentFields::billCount, countValue, u"票据数量"},
+    {u"票据编号", &DocumentFields::billNumber, textValue, u"票据编号"},
+    {u"合同编号", &DocumentFields::contractNumber, textValue, u"合同编号"},
+    {u"备注", &DocumentFields::remarks, textValue, u"备注"},
 };
+
+// The saved fields, or with `shown` only those that differ from it.
+template<typename Each>
+void forSaved(const DocumentFields &f, const DocumentFields *shown, Each each)
+{
+    for (const SavedField &saved : kSavedFields) {
+        if (!shown || f.*saved.field != shown->*saved.field)
+            each(saved);
+    }
+}
 
 // Every saved column, or with `shown` only those whose field differs from it, and the stamp.
 Connection::Columns savedColumns(const DocumentFields &f, const SaveStamp &stamp, const DocumentFields *shown = nullptr)
 {
     Connection::Columns columns;
-    for (const SavedField &saved : kSavedFields) {
-        if (!shown || f.*saved.field != shown->*saved.field)
-            columns.emplace_back(QString::fromUtf8(saved.column), saved.value(f.*saved.field));
-    }
+    forSaved(f, shown, [&](const SavedField &saved) {
+        columns.emplace_back(QString::fromUtf16(saved.column), saved.value(f.*saved.field));
+    });
     columns.emplace_back(QStringLiteral("CzyDH"), stamp.operatorId);
     columns.emplace_back(QStringLiteral("updatedate"), stampText(stamp.when));
     return columns;
 }
 
 } // namespace
+
+void checkLengths(const DocumentFields &fields, const DocumentFields *shown)
+{
+    forSaved(fields, shown, [&](const SavedField &saved) {
+        if (saved.value == textValue)
+            ColumnLengths::check(u"报销附件", saved.column, (fields.*saved.field).trimmed(), QString::fromUtf16(saved.label));
+    });
+}
 
 QString stampText(const QDateTime &when)
 {

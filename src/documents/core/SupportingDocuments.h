@@ -73,6 +73,9 @@ qint64 insertDocument(Connection &connection, qint64 lineId, const DocumentField
 // value; returns the number of rows changed: 0 when the document is gone.
 int updateDocument(Connection &connection, qint64 id, const DocumentFields &fields, const DocumentFields &shown,
                    const SaveStamp &stamp);
+// Throws TextTooLong, naming the field, for a typed text longer than its column holds: of every
+// field, or with `shown` of those that differ from it, as the save writes them.
+void checkLengths(const DocumentFields &fields, const DocumentFields *shown = nullptr);
 // The document and its pictures and files. Call inside a transaction, which keeps them together.
 void deleteDocument(Connection &connection, qint64 id);
 

@@ -217,6 +217,24 @@ Outcome AccountMappingDocument::checkNewMapping()
     return Outcome::done();
 }
 
+// A typed text of the package account past its column, the focus on the code's, name's or
+// parent's box as `fields` name them.
+std::optional<Outcome> AccountMappingDocument::packageLengthRefusal(const PackageAccount &account,
+                                                                   const std::array<Field, 3> &fields)
+{
+    const std::tuple<const char16_t *, QString, QString, Field> typed[] = {
+        {u"第三方科目代号", account.code, QStringLiteral("第三方科目代号"), fields[0]},
+        {u"第三方科目名称", account.name, QStringLiteral("第三方科目名称"), fields[1]},
+        {u"第三方上级科目代号", account.parent, QStringLiteral("第三方上级科目代号"), fields[2]},
+        {u"备注", account.remark, QStringLiteral("备注"), Field::None},
+    };
+    for (const auto &[column, text, label, field] : typed) {
+        if (auto refusal = m_refused.refuseTooLong(u"财务科目第三方软件对照表", column, text, label, field))
+            return refusal;
+    }
+    return std::nullopt;
+}
+
 Outcome AccountMappingDocument::checkSaving()
 {
     Outcome outcome = checkChoices();
@@ -231,7 +249,8 @@ Outcome AccountMappingDocument::checkSaving()
     const QString parent = m_packageAccount.parent.trimmed();
     if (!parent.isEmpty() && parent.size() >= m_packageAccount.code.size())
         return m_refused.refuse(QStringLiteral("上级科目代号长度出错!\n(上级科目长度应小于科目代号长度!)"), Field::PackageParent);
-    return Outcome::done();
+    return packageLengthRefusal(m_packageAccount, {Field::PackageCode, Field::PackageName, Field::PackageParent})
+        .value_or(Outcome::done());
 }
 
 // Checked against the package and department chosen now: another user may
@@ -365,6 +384,18 @@ Outcome AccountMappingDocument::saveNewAccount(const NewAccountInput &input, con
         return m_refused.refuse(QStringLiteral("请输入Ostrel软件会计科目代号！"), Field::NewAccountCode);
     if (isBlank(input.system.name))
         return m_refused.refuse(QStringLiteral("请输入Ostrel软件会计科目名称！"), Field::NewAccountName);
+    if (auto refusal = packageLengthRefusal(input.package, {Field::NewPackageCode, Field::NewPackageName, Field::None}))
+        return *refusal;
+    const std::tuple<const char16_t *, QString, QString, Field> system[] = {
+        {u"科目代号", input.system.code, QStringLiteral("Ostrel软件会计科目代号"), Field::NewAccountCode},
+        {u"科目名称", input.system.name, QStringLiteral("Ostrel软件会计科目名称"), Field::NewAccountName},
+        {u"上级科目代号", input.system.parent, QStringLiteral("Ostrel软件上级科目代号"), Field::None},
+        {u"备注", input.package.remark, QStringLiteral("备注"), Field::None},
+    };
+    for (const auto &[column, text, label, field] : system) {
+        if (auto refusal = m_refused.refuseTooLong(u"财务科目", column, text, label, field))
+            return *refusal;
+    }
     Outcome outcome = checkNewPackageCode(input.package.code);
     if (outcome.isDone())
         outcome = checkNewAccountCode(input.system.code);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -162,6 +163,7 @@ private:
     CodeAndName packageDepartmentEntry() const;
 
     Outcome checkSaving();
+    std::optional<Outcome> packageLengthRefusal(const PackageAccount &account, const std::array<Field, 3> &fields);
     Outcome insertMapping(const QString &userId);
     Outcome updatePackageAccount(const QString &userId);
     bool changedElsewhere();

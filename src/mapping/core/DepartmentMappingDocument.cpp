@@ -168,6 +168,20 @@ Outcome DepartmentMappingDocument::checkSaving()
         return m_refused.refuse(QStringLiteral("输入【%1】对应部门名称!").arg(m_package), Field::PackageDepartmentName);
     if (m_package == kItemIdPackage && isBlank(m_form.itemId))
         return m_refused.refuse(QStringLiteral("输入对应部门的专项ID!"), Field::ItemId);
+    const std::tuple<const char16_t *, QString, QString, Field> typed[] = {
+        {u"对应部门代号", m_form.packageDepartmentCode, QStringLiteral("对应部门代号"), Field::PackageDepartmentCode},
+        {u"对应部门名称", m_form.packageDepartmentName, QStringLiteral("对应部门名称"), Field::PackageDepartmentName},
+        {u"itemid", m_form.itemId, QStringLiteral("账套ID"), Field::ItemId},
+        {u"dealerid", m_form.dealerId, QStringLiteral("客户ID"), Field::None},
+        {u"银行科目代号", m_form.bankCode, QStringLiteral("银行科目代号"), Field::None},
+        {u"银行科目名称", m_form.bankName, QStringLiteral("银行科目名称"), Field::None},
+        {u"现金科目代号", m_form.cashCode, QStringLiteral("现金科目代号"), Field::None},
+        {u"现金科目名称", m_form.cashName, QStringLiteral("现金科目名称"), Field::None},
+    };
+    for (const auto &[column, text, label, field] : typed) {
+        if (auto refusal = m_refused.refuseTooLong(u"财务部门第三方软件对照表", column, text, label, field))
+            return *refusal;
+    }
     return Outcome::done();
 }
 

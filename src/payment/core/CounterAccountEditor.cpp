@@ -1,5 +1,6 @@
 #include "CounterAccountEditor.h"
 
+#include "base/ColumnLengths.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 
@@ -53,7 +54,11 @@ Outcome CounterAccountEditor::save(const Fields &fields)
         return refusal(QStringLiteral("科目类别【%1】的科目代号不能为空！").arg(fields.category));
     if (fields.name.trimmed().isEmpty())
         return refusal(QStringLiteral("科目类别【%1】的科目名称不能为空！").arg(fields.category));
-    return outcomeOf([&] { return m_adding ? add(fields) : rename(fields.name); });
+    return outcomeOf([&] {
+        ColumnLengths::check(u"用友银行存款科目", u"用友科目代号", fields.code, QStringLiteral("科目代号"));
+        ColumnLengths::check(u"用友银行存款科目", u"用友科目名称", fields.name, QStringLiteral("科目名称"));
+        return m_adding ? add(fields) : rename(fields.name);
+    });
 }
 
 // Checked under the write lock: another desk may be adding the same account at this moment.

@@ -2,6 +2,7 @@
 
 #include "CashierReturn.h"
 #include "VoucherNumbering.h"
+#include "base/ColumnLengths.h"
 #include "session/core/DbConnection.h"
 
 #include <QSet>
@@ -280,6 +281,7 @@ Outcome PaymentDocument::returnClaim(PaymentPage kind, qint64 claimId, const QSt
                                 Dialogs::Icon::Information);
     }
     return outcomeOf([&] {
+        ColumnLengths::check(u"报销单表", u"出纳退回原因", reason, QStringLiteral("退回原因"));
         if (!CashierReturn::stamp(m_connection, claimId, reason, cashier, QDate::currentDate())) {
             return Outcome::refused(QStringLiteral("该报销单已经支付或已被退回，不能退回。请刷新列表。"),
                                     Dialogs::Icon::Information);

@@ -1,5 +1,6 @@
 #include "BonusDocument.h"
 
+#include "base/ColumnLengths.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
@@ -112,6 +113,17 @@ Outcome BonusDocument::payOut(const QStringList &tickedSheets, Method method, co
         if (!cards.isDone())
             return cards;
     }
+    if (auto refusal = lengthRefusal([&] {
+            ColumnLengths::check(u"奖金出纳记录", u"经办人", handler, QStringLiteral("经办人"));
+            // A line's card goes to the payout's list and, saved, to the remembered cards.
+            for (const BonusPayLine &line : m_lines) {
+                for (const char16_t *table : {u"奖金出纳记录清单", u"银行卡设置"}) {
+                    ColumnLengths::check(table, u"银行", line.bank, line.name + QStringLiteral("的银行"));
+                    ColumnLengths::check(table, u"卡号", line.cardNumber, line.name + QStringLiteral("的卡号"));
+                }
+            }
+        }))
+        return *refusal;
     return numberedWrite(
         [&] { return storePayout(tickedSheets, method, date, handler, saveCards, today); }, numberTaken);
 }

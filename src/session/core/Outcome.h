@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "base/Message.h"
 #include "base/MoneyOverflow.h"
+#include "base/TextTooLong.h"
 
 #include <QString>
 
@@ -55,8 +56,22 @@ private:
     std::optional<DbError> m_error;
 };
 
+// Runs a document's checks of its texts' lengths (base/ColumnLengths.h): the refusal naming the
+// first text longer than its column, or nothing when every text fits.
+template<typename Checks>
+std::optional<Outcome> lengthRefusal(Checks checks)
+{
+    try {
+        checks();
+    } catch (const TextTooLong &tooLong) {
+        return Outcome::refused(tooLong.message(), Dialogs::Icon::Information, QStringLiteral("提示"));
+    }
+    return std::nullopt;
+}
+
 // Runs a document's database work: what it returns, a failed outcome for the
-// DbError it throws, or a refusal for an amount beyond Money's range.
+// DbError it throws, or a refusal for an amount beyond Money's range or a text longer than its
+// column (which leaves the transaction it was thrown in unwritten).
 template<typename Operation>
 Outcome outcomeOf(Operation operation)
 {
@@ -66,5 +81,7 @@ Outcome outcomeOf(Operation operation)
         return Outcome::failed(error);
     } catch (const MoneyOverflow &) {
         return Outcome::refused(MoneyOverflow::message(), Dialogs::Icon::Information, QStringLiteral("提示"));
+    } catch (const TextTooLong &tooLong) {
+        return Outcome::refused(tooLong.message(), Dialogs::Icon::Information, QStringLiteral("提示"));
     }
 }
