@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 // A date typed into a date box is taken as typed or refused; it never becomes a neighbouring day.
 class tst_DateBox : public QObject
@@ -23,6 +24,8 @@ private slots:
     void tabWalksTheFieldsAndLeaves();
     void keysStepTheFieldTheCursorIsOn_data();
     void keysStepTheFieldTheCursorIsOn();
+    void wheelStepsUnlessModified_data();
+    void wheelStepsUnlessModified();
     void eightDigitsStepTheFieldTheCursorIsOn_data();
     void eightDigitsStepTheFieldTheCursorIsOn();
     void typedOverAField_data();
@@ -251,6 +254,40 @@ void tst_DateBox::keysStepTheFieldTheCursorIsOn()
     QVERIFY(pressKeys(date, keys));
     QCOMPARE(date->date(), shown);
     QCOMPARE(edit->selectedText(), field);
+}
+
+void tst_DateBox::wheelStepsUnlessModified_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("a notch up") << Qt::KeyboardModifiers() << QDate(2026, 12, 18);
+    // The picker would step ten days with Ctrl.
+    QTest::newRow("ctrl and a notch up") << Qt::KeyboardModifiers(Qt::ControlModifier) << QDate(2026, 12, 17);
+    QTest::newRow("shift and a notch up") << Qt::KeyboardModifiers(Qt::ShiftModifier) << QDate(2026, 12, 17);
+}
+
+// The wheel steps the day the cursor is on by one a notch; with a modifier it steps nothing, as
+// the arrow and page keys do.
+void tst_DateBox::wheelStepsUnlessModified()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QDate, shown);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *date = new DateBox(QDate(2026, 12, 17), &window);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    column->addWidget(before);
+    column->addWidget(date);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QVERIFY(pressKeys(nullptr, QStringLiteral("tab tab tab")));
+    const QPointF at = date->rect().center();
+    QWheelEvent notch(at, date->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(date, &notch);
+    QCOMPARE(date->date(), shown);
 }
 
 void tst_DateBox::eightDigitsStepTheFieldTheCursorIsOn_data()
