@@ -114,3 +114,9 @@ void addDropDownOpeningRows()
     QTest::newRow("f4 in the box") << QStringLiteral("f4") << false;
     QTest::newRow("f4 on the button") << QStringLiteral("f4") << true;
 }
+
+void clickPastPopup(QWidget *popup, const QWidget *target)
+{
+    const QPoint at = popup->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+}

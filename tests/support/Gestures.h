@@ -31,3 +31,7 @@ void addDropDownKeyRows(const QString &toEntry);
 // The rows of a drop-down's opening table, columns "keys" and "onButton" (else in the box):
 // Alt+Down and F4 in the box, and F4 on the button that drops the list.
 void addDropDownOpeningRows();
+
+// A click on `target` while the pop-up `popup` shows: the window system hands it to the pop-up,
+// outside its own rectangle, as it holds the mouse.
+void clickPastPopup(QWidget *popup, const QWidget *target);
