@@ -681,18 +681,7 @@ void tst_BonusPayout::sheetNamesOpenOnKeys()
 
 void tst_BonusPayout::calendarTakesTheDayOnKeys_data()
 {
-    QTest::addColumn<QString>("opening"); // Space on the box's button, or the keys pressed in the box
-    QTest::addColumn<QString>("gesture"); // "click" on the next day, "click elsewhere", or keys in the calendar
-    QTest::addColumn<bool>("taken"); // the day after the box's; else the box keeps its own
-    QTest::newRow("click") << "button" << "click" << true;
-    QTest::newRow("right return") << "button" << "right return" << true;
-    QTest::newRow("alt+down in the box") << "alt+down" << "right return" << true;
-    QTest::newRow("f4 in the box") << "f4" << "right return" << true;
-    // It closes as a date box's calendar does, taking no day.
-    QTest::newRow("right escape") << "alt+down" << "right escape" << false;
-    QTest::newRow("right tab") << "alt+down" << "right tab" << false;
-    QTest::newRow("right shift+tab") << "alt+down" << "right shift+tab" << false;
-    QTest::newRow("a click elsewhere") << "alt+down" << "click elsewhere" << false;
+    addCalendarRows();
 }
 
 // The calendar a date box's button opens has the keys: the arrows walk its days and Return takes
