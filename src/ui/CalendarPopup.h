@@ -9,8 +9,8 @@ class QWidget;
 // The calendar of a plain text box with a calendar button of its own behaves as a date box's
 // (ui/DateBox.h): it pops up by the box, inside the window, its arrows move the day shown, and
 // Escape, Tab, Shift+Tab or a click elsewhere close it, leaving the box's text as it was. Return
-// or a click on a day takes it, as the window connects. A click on the button that closes it
-// opens it no more than a click on a date box's arrow does.
+// or a click on a day takes it, as the window connects. A click on its button while it shows
+// closes it, as a click on a date box's arrow does.
 class CalendarPopup : public QObject
 {
 public:
