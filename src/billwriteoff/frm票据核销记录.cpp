@@ -3,6 +3,7 @@
 #include "BillDetail.h"
 #include "ListGridParts.h"
 #include "base/DateText.h"
+#include "ui/CalendarPopup.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 #include "ui/DropDown.h"
@@ -180,7 +181,7 @@ QWidget *frm票据核销记录::buildLeftPanel()
     column->addWidget(filterPanel);
     calendar = new QCalendarWidget(panel);
     calendar->setObjectName(QStringLiteral("MonthView1"));
-    calendar->hide();
+    calendarPopup = new CalendarPopup(calendar);
     return panel;
 }
 
@@ -365,15 +366,7 @@ void frm票据核销记录::openCalendar(int index)
     m_calendarFor = index;
     if (const std::optional<QDate> d = typedDate(box->text()))
         calendar->setSelectedDate(*d);
-    const QWidget *panel = calendar->parentWidget();
-    const QPoint at = box->mapTo(panel, QPoint(0, 0));
-    calendar->adjustSize();
-    const int left = index == 0 ? at.x() : at.x() + box->width() - calendar->width();
-    calendar->move(std::max(left, 0), std::max(at.y() - calendar->height(), 0));
-    calendar->setVisible(!calendar->isVisible());
-    calendar->raise();
-    if (calendar->isVisible())
-        calendar->setFocus(); // the arrows walk its days
+    calendarPopup->showBy(box, index == 0 ? fromCalendarButton : toCalendarButton, this);
 }
 
 void frm票据核销记录::pickDate(const QDate &day)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CalendarPopup;
 class FlexGrid;
 class QCalendarWidget;
 class QCheckBox;
@@ -63,6 +64,7 @@ private:
     QCheckBox *byDepartmentBox;       // Check1
     QComboBox *departmentCombo;       // Combo1
     QCalendarWidget *calendar;        // MonthView1
+    CalendarPopup *calendarPopup;
     FlexGrid *bookGrid;               // MSFlexGrid2
     QPushButton *refreshButton;       // Command1
     QPushButton *previewButton;       // Command2

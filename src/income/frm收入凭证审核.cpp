@@ -386,6 +386,14 @@ void frm收入凭证审核::markVoucherNode(QTreeWidgetItem *node)
     m_markedNode = departmentTree->indexFromItem(node);
 }
 
+// The decided voucher leaves the display and the tree; the work goes on with the next one there.
+void frm收入凭证审核::voucherDecided(int id)
+{
+    clearDisplay();
+    removeVoucherNode(id);
+    departmentTree->setFocus(Qt::OtherFocusReason);
+}
+
 void frm收入凭证审核::removeVoucherNode(int id)
 {
     const QString key = u'X' + QString::number(id);
@@ -527,8 +535,7 @@ void frm收入凭证审核::approve()
     const int id = shown->id;
     if (!Presenter::show(m_document.approve(account), this, Presenter::FailureForm::NumberedHint))
         return;
-    clearDisplay();
-    removeVoucherNode(id);
+    voucherDecided(id);
 }
 
 void frm收入凭证审核::reject()
@@ -545,8 +552,7 @@ void frm收入凭证审核::reject()
     }, this, Presenter::FailureForm::NumberedHint);
     if (!done)
         return;
-    clearDisplay();
-    removeVoucherNode(id);
+    voucherDecided(id);
 }
 
 void frm收入凭证审核::printVoucher()

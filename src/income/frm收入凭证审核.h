@@ -67,6 +67,7 @@ private:
     void loadVouchers(QTreeWidgetItem *department);
     void voucherClicked(QTreeWidgetItem *node);
     void markVoucherNode(QTreeWidgetItem *node);
+    void voucherDecided(int id);
     void removeVoucherNode(int id);
     void showPage();
     void showHeading();

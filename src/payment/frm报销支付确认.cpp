@@ -16,6 +16,7 @@
 #include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridFormat.h"
+#include "ui/PanelFocus.h"
 #include "ui/TextLimit.h"
 #include "ui/Twips.h"
 #include "ui/WindowFrame.h"
@@ -387,8 +388,9 @@ void frm报销支付确认::buildReturnPanel()
     buttons->addWidget(returnCloseButton);
     column->addLayout(buttons);
     connect(returnOkButton, &QPushButton::clicked, this, [this] { returnChosenClaim(); });
-    connect(returnCloseButton, &QPushButton::clicked, returnPanel, &QWidget::hide);
+    connect(returnCloseButton, &QPushButton::clicked, this, [this] { closeReturnPanel(); });
     returnPanel->hide();
+    takeFocusWhileShown(returnPanel, returnReasonEdit, returnCloseButton);
 }
 
 void frm报销支付确认::buildStatusBar()
@@ -702,7 +704,12 @@ void frm报销支付确认::returnChosenClaim()
     if (!Presenter::show(outcome, this))
         return;
     showClaims(kind);
-    page(kind).grid->setFocus(Qt::OtherFocusReason); // the work goes on in the list, not at the top
+    closeReturnPanel();
+}
+
+void frm报销支付确认::closeReturnPanel()
+{
+    page(m_returnPage).grid->setFocus(Qt::OtherFocusReason); // the work goes on in the list, not at the top
     returnPanel->hide();
 }
 
@@ -795,8 +802,13 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
         showClaims(kind);
     }
     waitPanel->hide();
-    if (!Presenter::show(confirmed.outcome, this) && order.counterAccount.isEmpty())
-        counterAccountCombo->setFocus(); // marks and running total stay as they were
+    if (Presenter::show(confirmed.outcome, this))
+        return;
+    // A refusal leaves the focus on what it names; marks and running total stay as they were.
+    if (order.counterAccount.isEmpty())
+        counterAccountCombo->setFocus();
+    else if (order.claims.isEmpty())
+        p.grid->setFocus();
 }
 
 QDateTime frm报销支付确认::paymentMoment(PaymentPage kind)

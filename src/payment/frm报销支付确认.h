@@ -55,6 +55,7 @@ public:
     void openCashierReturn(PaymentPage kind);
     void nameReturnedClaim();
     void returnChosenClaim();   // 确定 of the cashier return
+    void closeReturnPanel();    // 关闭 of the cashier return, or Escape in it
     void openCounterAccounts(); // 编辑
     void exportPage(PaymentPage kind);
     void confirmPayment(PaymentPage kind); // 支付确认

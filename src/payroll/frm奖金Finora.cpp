@@ -2,6 +2,7 @@
 
 #include "payroll/core/BonusWorkbooks.h"
 #include "SheetTree.h"
+#include "ui/CalendarPopup.h"
 #include "ui/Canvas.h"
 #include "ui/DateBox.h"
 #include "base/DateText.h"
@@ -294,8 +295,7 @@ void frm奖金Finora::buildHistory()
 {
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MonthView1"));
-    m_calendar->resize(twipsToPixels(3600), twipsToPixels(2800));
-    m_calendar->hide();
+    m_calendarPopup = new CalendarPopup(m_calendar);
 
     m_dateRangePanel = panel(this, QStringLiteral("Picture3"), false);
     m_dateRangePanel->resize(twipsToPixels(kRangeWidth), twipsToPixels(kRangeHeight));
@@ -626,13 +626,7 @@ void frm奖金Finora::openCalendar(int box)
     m_calendarBox = box;
     if (const std::optional<QDate> typed = typedDate(m_dateRangeEdits[box]->text()))
         m_calendar->setSelectedDate(*typed);
-    const QRect button = m_calendarButtons[box]->geometry();
-    m_calendar->move(button.x() + m_dateRangePanel->x() + button.width() - m_calendar->width(),
-                     button.y() + m_dateRangePanel->y() - m_calendar->height());
-    m_calendar->setVisible(!m_calendar->isVisible());
-    m_calendar->raise();
-    if (m_calendar->isVisible())
-        m_calendar->setFocus(); // the arrows walk its days
+    m_calendarPopup->showBy(m_dateRangeEdits[box], m_calendarButtons[box], this);
 }
 
 void frm奖金Finora::pickDate(const QDate &date)

@@ -8,6 +8,7 @@
 template<class Row>
 class TypedList;
 
+class CalendarPopup;
 class QCalendarWidget;
 class QComboBox;
 class QDateEdit;
@@ -91,6 +92,7 @@ private:
     QComboBox *m_methodCombo;   // Combo1
     QDateEdit *m_payDatePicker; // DTPicker1
     QCalendarWidget *m_calendar; // MonthView1
+    CalendarPopup *m_calendarPopup;
     QPushButton *m_buildButton;   // Command1
     QPushButton *m_historyButton; // Command2
     QPushButton *m_payButton;     // Command3

@@ -1,9 +1,9 @@
 #include "AnswerGuard.h"
 
-#include "FlexGrid.h"
 #include "KeyHolds.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QList>
@@ -180,12 +180,12 @@ private:
 
 // A key that presses a button: Space as a click, Return on a default button, or its mnemonic. (A
 // mnemonic's repeats would put off the one click its button makes, unless the program takes them
-// only after that click, as a busy one does: then each would click again.) Space and Return on a
-// grid's cell tick or open it as a click does.
+// only after that click, as a busy one does: then each would click again.) Space and Return on an
+// item of a grid, list or tree tick or open it as a click does.
 bool actsOnce(QObject *receiver, const QEvent *event)
 {
     const bool button = qobject_cast<QAbstractButton *>(receiver);
-    if (!button && !qobject_cast<FlexGrid *>(receiver))
+    if (!button && !qobject_cast<QAbstractItemView *>(receiver))
         return false;
     if (event->type() == QEvent::Shortcut)
         return button;

@@ -8,8 +8,8 @@ class QWidget;
 // meant for it are dropped, not kept, until it counts as read; a key that went down before then,
 // in any window, stays dropped until it is truly let go, so its repeats answer nothing either
 // (ui/KeyHolds.h tells them). The keys are watched from the program's start, and the same watch
-// lets a held key press a button, or tick or open a grid's cell, once: its repeats act on nothing,
-// what it pressed nor what the focus moved to.
+// lets a held key press a button or a check box, or tick or open an item of a grid, list or tree,
+// once: its repeats act on nothing, what it pressed nor what the focus moved to.
 namespace AnswerGuard {
 
 // How long a box stands exposed on the screen before it counts as read: a person's reaction time.

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -275,6 +276,16 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         refuseUnlessDate();
     QDateEdit::keyPressEvent(event);
+}
+
+// With a modifier the picker would step the wheel's notches, ten at once with Ctrl, as it would the keys.
+void DateBox::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)) {
+        event->accept();
+        return;
+    }
+    QDateEdit::wheelEvent(event);
 }
 
 void DateBox::mousePressEvent(QMouseEvent *event)

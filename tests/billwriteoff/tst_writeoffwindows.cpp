@@ -454,39 +454,40 @@ void tst_WriteOffWindows::detailCellOpensTheBook()
 
 void tst_WriteOffWindows::calendarTakesTheDayOnKeys_data()
 {
-    QTest::addColumn<QString>("opening"); // Space on the box's button, or the keys pressed in the box
-    QTest::addColumn<QString>("gesture"); // "click" on the day after the box's, or the keys pressed in the calendar
-    QTest::newRow("click") << "button" << "click";
-    QTest::newRow("right return") << "button" << "right return";
-    QTest::newRow("alt+down in the box") << "alt+down" << "right return";
-    QTest::newRow("f4 in the box") << "f4" << "right return";
+    addCalendarRows();
 }
 
 // The calendar a date box's button opens has the keys: the arrows walk its days and Return takes
-// the day as a click on it does; the box then has the keys again.
+// the day as a click on it does, while Escape, Tab or a click elsewhere close it taking none; the box
+// then has the keys again.
 void tst_WriteOffWindows::calendarTakesTheDayOnKeys()
 {
     QFETCH(QString, opening);
     QFETCH(QString, gesture);
+    QFETCH(bool, taken);
     const std::unique_ptr<frm票据核销记录> window(frm票据核销记录::open(1, {}));
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto *box = control<QLineEdit>(window.get(), "Text1(0)");
     box->setText(QStringLiteral("2026/03/04"));
-    if (opening == QStringLiteral("button"))
+    if (opening == QStringLiteral("button")) {
         QVERIFY(pressKeys(control<QPushButton>(window.get(), "Command5(0)"), QStringLiteral("space")));
-    else
+    } else {
+        box->setFocus();
         QVERIFY(pressKeys(box, opening));
+    }
     auto *calendar = control<QCalendarWidget>(window.get(), "MonthView1");
     QVERIFY(calendar->isVisible());
 
     if (gesture == QStringLiteral("click"))
         emit calendar->clicked(QDate(2026, 3, 5));
+    else if (gesture == QStringLiteral("click elsewhere"))
+        clickPastPopup(calendar, control<QWidget>(window.get(), "Label1(0)"));
     else
         QVERIFY(pressKeys(nullptr, gesture));
 
-    QCOMPARE(box->text(), QStringLiteral("2026/03/05"));
+    QCOMPARE(box->text(), QString::fromLatin1(taken ? "2026/03/05" : "2026/03/04"));
     QVERIFY(!calendar->isVisible());
     QCOMPARE(QApplication::focusWidget(), box);
 }

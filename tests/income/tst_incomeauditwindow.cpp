@@ -58,6 +58,8 @@ private slots:
     void answeringNoChangesNothing();
     void decisionClearsTheWholePanel_data();
     void decisionClearsTheWholePanel();
+    void decisionLeavesTheFocusOnTheVouchers_data();
+    void decisionLeavesTheFocusOnTheVouchers();
     void counterAccountsFollowTheReceiptMethod();
     void attachedBills();
     void billItems();
@@ -545,6 +547,33 @@ void tst_IncomeAuditWindow::decisionClearsTheWholePanel()
     QCOMPARE(control<QLineEdit>(w, "Text5", 7)->text(), QStringLiteral("0.00"));
     QCOMPARE(control<QLabel>(w, "Label10")->text(), QString());
     QVERIFY(control<QLabel>(w, "Label9")->isHidden());
+}
+
+void tst_IncomeAuditWindow::decisionLeavesTheFocusOnTheVouchers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("同意") << "Command2";
+    QTest::newRow("不同意") << "Command3";
+}
+
+// A decision pressed by the keys disables its button: the focus goes on to the vouchers' tree,
+// where Down reaches the next voucher to decide.
+void tst_IncomeAuditWindow::decisionLeavesTheFocusOnTheVouchers()
+{
+    QFETCH(QString, button);
+    m_db->exec(voucher(1, "SZ-1") + lines(1, 1) + voucher(2, "SZ-2") + lines(2, 1));
+    frm收入凭证审核 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    click("L物业一部");
+    click("X1");
+    control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    control(w, button)->setFocus(Qt::TabFocusReason);
+
+    QVERIFY(pressKeys(nullptr, QStringLiteral("space")));
+
+    QVERIFY(!node("X1"));
+    QCOMPARE(QApplication::focusWidget(), tree());
 }
 
 void tst_IncomeAuditWindow::counterAccountsFollowTheReceiptMethod()

@@ -107,6 +107,10 @@ private slots:
     void cashierReturnRefusals_data();
     void cashierReturnRefusals();
     void cashierReturnByKeys();
+    void cashierReturnClosesToTheList_data();
+    void cashierReturnClosesToTheList();
+    void refusalLeavesTheFocusOnWhatItNames_data();
+    void refusalLeavesTheFocusOnWhatItNames();
     void firstDownChoosesTheOnlyClaim();
     void ctrlTabTurnsThePages_data();
     void ctrlTabTurnsThePages();
@@ -599,6 +603,66 @@ void tst_PaymentWindow::cashierReturnByKeys()
         DBConnection().scalar(QStringLiteral("SELECT [出纳退回原因] FROM [报销单表] WHERE [出纳退回] = 1")).toString();
     QCOMPARE(stored, QStringLiteral("wrong payee"));
     QCOMPARE(QApplication::focusWidget(), control(w, "MSFlexGrid1")); // the work goes on in the list
+}
+
+void tst_PaymentWindow::cashierReturnClosesToTheList_data()
+{
+    QTest::addColumn<QString>("keys"); // in the reason, after a few words
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("关闭") << "tab tab space";
+}
+
+// 出纳退单 opened from its button closes on Escape as on 关闭, returning nothing, and the focus
+// goes back to the list of claims, where the work goes on.
+void tst_PaymentWindow::cashierReturnClosesToTheList()
+{
+    QFETCH(QString, keys);
+    m_db->exec(claimSql(1, QStringLiteral("现金")) + claimSql(2, QStringLiteral("现金")));
+    frm报销支付确认 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(pressKeys(control<FlexGrid>(w, "MSFlexGrid1"), QStringLiteral("ctrl+home down")));
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->setFocus(Qt::TabFocusReason);
+    pageControl<QPushButton>(w, PaymentPage::Cash, kReturnButtons)->click();
+    QCOMPARE(QApplication::focusWidget(), control(w, "Text4"));
+    QTest::keyClicks(nullptr, QStringLiteral("payee"));
+
+    QVERIFY(pressKeys(nullptr, keys));
+
+    QVERIFY(!control<QFrame>(w, "Picture1")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), control(w, "MSFlexGrid1"));
+    QVERIFY(m_responder->texts().isEmpty());
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [出纳退回] = 1")).toInt(), 0);
+}
+
+void tst_PaymentWindow::refusalLeavesTheFocusOnWhatItNames_data()
+{
+    QTest::addColumn<bool>("account"); // one chosen in 选择用友对应科目
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no account") << false << "请先选择用友对应科目!" << "Combo1";
+    QTest::newRow("no claim marked") << true << "请先选择要支付的报销单!" << "MSFlexGrid1";
+}
+
+// 支付确认 pressed by the keys and refused leaves the focus on the control its message names.
+void tst_PaymentWindow::refusalLeavesTheFocusOnWhatItNames()
+{
+    QFETCH(bool, account);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    m_db->exec(claimSql(1, QStringLiteral("现金"))
+               + QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) VALUES ('现金', '1001', '现金');"));
+    frm报销支付确认 *w = openWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (account)
+        control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
+    pageControl<QPushButton>(w, PaymentPage::Cash, kConfirmButtons)->setFocus(Qt::TabFocusReason);
+
+    QVERIFY(pressKeys(nullptr, QStringLiteral("space")));
+
+    QCOMPARE(m_responder->texts(), QStringList{message});
+    QCOMPARE(QApplication::focusWidget(), control(w, focus));
 }
 
 // A refresh that lists one claim leaves it current, unchosen: the first Down in the list chooses
@@ -1175,6 +1239,7 @@ void tst_PaymentWindow::panelsKeepTheKeys_data()
     QTest::newRow("claim lines") << "MSFlexGrid1" << "return" << "Picture5" << "MSFlexGrid4";
     QTest::newRow("claim lines, on 关闭") << "MSFlexGrid1" << "return" << "Picture5" << "Command24";
     QTest::newRow("attachment picture") << "MSFlexGrid1" << "" << "Picture14" << "Image6";
+    QTest::newRow("cashier return") << "MSFlexGrid1" << "" << "Picture1" << "Text4";
 }
 
 // While a pop-up panel shows, Tab and Shift+Tab go round its own controls, never out to the

@@ -69,6 +69,8 @@ private slots:
     void sheetNamesOpenOnKeys();
     void calendarTakesTheDayOnKeys_data();
     void calendarTakesTheDayOnKeys();
+    void calendarOpensInsideTheWindow_data();
+    void calendarOpensInsideTheWindow();
     void payDateRefusedOnLeaving_data();
     void payDateRefusedOnLeaving();
 
@@ -713,41 +715,68 @@ void tst_BonusPayout::sheetNamesOpenOnKeys()
 
 void tst_BonusPayout::calendarTakesTheDayOnKeys_data()
 {
-    QTest::addColumn<QString>("opening"); // Space on the box's button, or the keys pressed in the box
-    QTest::addColumn<QString>("gesture"); // "click" on the day after the box's, or the keys pressed in the calendar
-    QTest::newRow("click") << "button" << "click";
-    QTest::newRow("right return") << "button" << "right return";
-    QTest::newRow("alt+down in the box") << "alt+down" << "right return";
-    QTest::newRow("f4 in the box") << "f4" << "right return";
+    addCalendarRows();
 }
 
 // The calendar a date box's button opens has the keys: the arrows walk its days and Return takes
-// the day as a click on it does; the box then has the keys again.
+// the day as a click on it does, while Escape, Tab or a click elsewhere close it taking none; the box
+// then has the keys again.
 void tst_BonusPayout::calendarTakesTheDayOnKeys()
 {
     QFETCH(QString, opening);
     QFETCH(QString, gesture);
+    QFETCH(bool, taken);
     frm奖金Finora *window = openWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     button(window, 2)->click();
     auto *box = control<QLineEdit>(window, "Text3", 1);
     box->setText(QStringLiteral("2026-03-04"));
-    if (opening == QStringLiteral("button"))
+    if (opening == QStringLiteral("button")) {
         QVERIFY(pressKeys(control<QWidget>(window, "Command7", 1), QStringLiteral("space")));
-    else
+    } else {
+        box->setFocus();
         QVERIFY(pressKeys(box, opening));
+    }
     auto *calendar = control<QCalendarWidget>(window, "MonthView1");
     QVERIFY(calendar->isVisible());
 
     if (gesture == QStringLiteral("click"))
         emit calendar->clicked(QDate(2026, 3, 5));
+    else if (gesture == QStringLiteral("click elsewhere"))
+        clickPastPopup(calendar, control<QLabel>(window, "Label1(6)"));
     else
         QVERIFY(pressKeys(nullptr, gesture));
 
-    QCOMPARE(box->text(), QStringLiteral("2026-03-05"));
+    QCOMPARE(box->text(), QString::fromLatin1(taken ? "2026-03-05" : "2026-03-04"));
     QVERIFY(!calendar->isVisible());
     QCOMPARE(QApplication::focusWidget(), box);
+}
+
+void tst_BonusPayout::calendarOpensInsideTheWindow_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::newRow("from") << 0;
+    QTest::newRow("to") << 1;
+}
+
+// Each box's calendar shows whole inside the window, its first column and its arrows with it.
+void tst_BonusPayout::calendarOpensInsideTheWindow()
+{
+    QFETCH(int, box);
+    frm奖金Finora *window = openWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    button(window, 2)->click();
+    QVERIFY(pressKeys(control<QLineEdit>(window, "Text3", box), QStringLiteral("alt+down")));
+    auto *calendar = control<QCalendarWidget>(window, "MonthView1");
+    QVERIFY(calendar->isVisible());
+
+    const QRect room(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect shown(calendar->mapToGlobal(QPoint(0, 0)), calendar->size());
+    QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(shown.x() - room.x()).arg(shown.y() - room.y())
+                                                  .arg(shown.width()).arg(shown.height())));
 }
 
 void tst_BonusPayout::payDateRefusedOnLeaving_data()

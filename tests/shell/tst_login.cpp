@@ -4,6 +4,7 @@
 #include "shell/core/SignIn.h"
 #include "shell/StartUp.h"
 #include "shell/frmLogin.h"
+#include "ui/KeyHolds.h"
 #include "db/Connection.h"
 #include "base/Settings.h"
 #include "support/Controls.h"
@@ -293,6 +294,9 @@ void tst_Login::postsAreChosenByKeysAlone()
     QCOMPARE(QApplication::focusWidget(), posts);
     QCOMPARE(posts->selectedItems(), QList<QListWidgetItem *>{posts->currentItem()}); // the frame is the highlight
     QCOMPARE(posts->currentRow(), 0);
+    // A person presses Return again some tens of milliseconds after letting it go at the soonest;
+    // a test's Return as soon after the password's would be the pair X repeats a held key with.
+    QTest::qWait(int(KeyHolds::kRepeatPairMs) + 1);
 
     QVERIFY(pressKeys(nullptr, keys));
 

@@ -114,3 +114,25 @@ void addDropDownOpeningRows()
     QTest::newRow("f4 in the box") << QStringLiteral("f4") << false;
     QTest::newRow("f4 on the button") << QStringLiteral("f4") << true;
 }
+
+void clickPastPopup(QWidget *popup, const QWidget *target)
+{
+    const QPoint at = popup->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+}
+
+void addCalendarRows()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("click") << "button" << "click" << true;
+    QTest::newRow("right return") << "button" << "right return" << true;
+    QTest::newRow("alt+down in the box") << "alt+down" << "right return" << true;
+    QTest::newRow("f4 in the box") << "f4" << "right return" << true;
+    // It closes as a date box's calendar does, taking no day.
+    QTest::newRow("right escape") << "alt+down" << "right escape" << false;
+    QTest::newRow("right tab") << "alt+down" << "right tab" << false;
+    QTest::newRow("right shift+tab") << "alt+down" << "right shift+tab" << false;
+    QTest::newRow("a click elsewhere") << "alt+down" << "click elsewhere" << false;
+}

@@ -31,3 +31,12 @@ void addDropDownKeyRows(const QString &toEntry);
 // The rows of a drop-down's opening table, columns "keys" and "onButton" (else in the box):
 // Alt+Down and F4 in the box, and F4 on the button that drops the list.
 void addDropDownOpeningRows();
+
+// A click on `target` while the pop-up `popup` shows: the window system hands it to the pop-up,
+// outside its own rectangle, as it holds the mouse.
+void clickPastPopup(QWidget *popup, const QWidget *target);
+
+// The rows of the table of a text box's own calendar, columns "opening" (Space on the box's button,
+// or the keys pressed in the box), "gesture" ("click" on the day after the box's, "click elsewhere",
+// or the keys pressed in the calendar) and "taken" (that day; else the box keeps its own).
+void addCalendarRows();

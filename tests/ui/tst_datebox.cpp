@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 // A date typed into a date box is taken as typed or refused; it never becomes a neighbouring day.
 class tst_DateBox : public QObject
@@ -30,6 +31,24 @@ private slots:
     void keysOpenTheCalendar_data();
     void keysOpenTheCalendar();
 };
+
+namespace {
+
+// One notch of the wheel over the box, with Ctrl or Shift as `wheel` names them ("ctrl+wheel").
+void turnWheelUp(DateBox *box, const QString &wheel)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (wheel.startsWith(QStringLiteral("ctrl+")))
+        modifiers = Qt::ControlModifier;
+    else if (wheel.startsWith(QStringLiteral("shift+")))
+        modifiers = Qt::ShiftModifier;
+    const QPointF at = box->rect().center();
+    QWheelEvent notch(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(box, &notch);
+}
+
+} // namespace
 
 enum class Leaving { Enter, FocusOut };
 Q_DECLARE_METATYPE(Leaving)
@@ -206,15 +225,18 @@ void tst_DateBox::keysStepTheFieldTheCursorIsOn_data()
     QTest::newRow("the day at the box's last") << QDate(2027, 6, 30) << "tab tab tab" << "up" << QDate(2027, 6, 30) << "30";
     QTest::newRow("the month past the box's last") << QDate(2027, 6, 10) << "tab tab" << "up" << QDate(2027, 6, 10) << "06";
     QTest::newRow("the year past the box's first") << QDate(2020, 3, 1) << "tab" << "down" << QDate(2020, 3, 1) << "2020";
-    // With a modifier the picker would step (Ctrl ten at once); nothing steps.
+    QTest::newRow("a wheel notch up on the day") << may17 << "tab tab tab" << "wheel" << QDate(2026, 5, 18) << "18";
+    // With a modifier the picker would step (Ctrl ten at once), by the keys or the wheel; nothing steps.
     QTest::newRow("ctrl+up on the day") << may17 << "tab tab tab" << "ctrl+up" << may17 << "17";
     QTest::newRow("ctrl+down on the month") << may17 << "tab tab" << "ctrl+down" << may17 << "05";
     QTest::newRow("shift+down on the day") << may17 << "tab tab tab" << "shift+down" << may17 << "17";
     QTest::newRow("shift+up on the year") << may17 << "tab" << "shift+up" << may17 << "2026";
     QTest::newRow("alt+up on the day") << may17 << "tab tab tab" << "alt+up" << may17 << "17";
+    QTest::newRow("ctrl and a wheel notch up on the day") << may17 << "tab tab tab" << "ctrl+wheel" << may17 << "17";
+    QTest::newRow("shift and a wheel notch up on the month") << may17 << "tab tab" << "shift+wheel" << may17 << "05";
 }
 
-// Up and Down step the field the cursor is on, however it got there, and leave it selected;
+// Up and Down (and the wheel) step the field the cursor is on, however it got there, and leave it selected;
 // a step that would leave the box's limits (here 2020-01-01 to 2027-06-30) leaves the date.
 void tst_DateBox::keysStepTheFieldTheCursorIsOn()
 {
@@ -248,7 +270,10 @@ void tst_DateBox::keysStepTheFieldTheCursorIsOn()
         before->setFocus();
         QVERIFY(pressKeys(nullptr, reach));
     }
-    QVERIFY(pressKeys(date, keys));
+    if (keys.endsWith(QStringLiteral("wheel")))
+        turnWheelUp(date, keys);
+    else
+        QVERIFY(pressKeys(date, keys));
     QCOMPARE(date->date(), shown);
     QCOMPARE(edit->selectedText(), field);
 }

@@ -4,9 +4,11 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +23,8 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -256,6 +260,8 @@ private slots:
     void keyHeldAsTheWindowSystemRepeatsItAnswersNothing();
     void keyHeldOnAButtonPressesItOnce_data();
     void keyHeldOnAButtonPressesItOnce();
+    void keyHeldOnAnItemActsOnce_data();
+    void keyHeldOnAnItemActsOnce();
     void longListScrollsInsideTheScreen_data();
     void longListScrollsInsideTheScreen();
     void listIsCountedApartFromItsWords_data();
@@ -567,6 +573,61 @@ void tst_Dialogs::keyHeldOnAButtonPressesItOnce()
     sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp + 80);
     QTest::qWait(300);
     QCOMPARE(printed + exited, 2);
+}
+
+enum class Acting { ListOpens, TreeTicks, CheckBoxTicks };
+Q_DECLARE_METATYPE(Acting)
+
+void tst_Dialogs::keyHeldOnAnItemActsOnce_data()
+{
+    QTest::addColumn<Acting>("acting");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Return on a list's picture") << Acting::ListOpens << int(Qt::Key_Return) << QStringLiteral("\r");
+    QTest::newRow("Space on a tree's sheet") << Acting::TreeTicks << int(Qt::Key_Space) << QStringLiteral(" ");
+    QTest::newRow("Space on a check box") << Acting::CheckBoxTicks << int(Qt::Key_Space) << QStringLiteral(" ");
+}
+
+// A key held on a list's or a tree's item, or on a check box, as X repeats it for 1.5 s, opens or
+// ticks it once, whatever time it is held; let go and pressed afresh, it acts again.
+void tst_Dialogs::keyHeldOnAnItemActsOnce()
+{
+    QFETCH(Acting, acting);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    int acted = 0;
+    QWidget *control = nullptr;
+    if (acting == Acting::ListOpens) {
+        auto *list = new QListWidget(&window);
+        list->addItems({QStringLiteral("发票1.jpg"), QStringLiteral("发票2.jpg")});
+        list->setCurrentRow(0);
+        connect(list, &QListWidget::itemActivated, this, [&] { ++acted; });
+        control = list;
+    } else if (acting == Acting::TreeTicks) {
+        auto *tree = new QTreeWidget(&window);
+        auto *sheet = new QTreeWidgetItem(tree, {QStringLiteral("2026年12月奖金")});
+        sheet->setFlags(sheet->flags() | Qt::ItemIsUserCheckable);
+        sheet->setCheckState(0, Qt::Unchecked);
+        tree->setCurrentItem(sheet);
+        connect(tree, &QTreeWidget::itemChanged, this, [&] { ++acted; });
+        control = tree;
+    } else {
+        auto *box = new QCheckBox(QStringLiteral("全选"), &window);
+        connect(box, &QCheckBox::toggled, this, [&] { ++acted; });
+        control = box;
+    }
+    column->addWidget(control);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    control->setFocus();
+    const HeldKey held{key, Qt::NoModifier, text};
+
+    const quint64 released = holdOnTheFocus(held, 1000000);
+    QCOMPARE(acted, 1);
+    holdOnTheFocus(held, released + 300);
+    QCOMPARE(acted, 2);
 }
 
 void tst_Dialogs::longListScrollsInsideTheScreen_data()
