@@ -332,6 +332,10 @@ namespace {
 // The test program run again as what holds a shared lock on the waiting file and never begins its
 // write: another program that only locks it, or a desk waiting to write (to be stopped). Each lasts
 // until it is ended.
+// How long a test waits for another program to get as far as it will at once: long, for a starved
+// machine, as it only bounds a program that is stuck.
+constexpr int kPatienceMs = 120000;
+
 const QString kWaitingFileLocker = QStringLiteral("--lock-waiting-file");
 const QString kWaitingDesk = QStringLiteral("--wait-to-write");
 const QString kWaitingSlice = QStringLiteral("--wait-for-next-slice");
@@ -419,14 +423,14 @@ void tst_Connection::waiterThatNeverBeginsIsPassedOver()
         waiter.kill();
         waiter.waitForFinished(10000);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), kPatienceMs);
     if (desk) {
         QCOMPARE(::kill(pid_t(waiter.processId()), SIGSTOP), 0);
         holder.reset();
     }
     m_connection->letWaitingWritersIn();
     QVERIFY(!m_connection->writerWaiting());
-    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), kPatienceMs);
 }
 
 void tst_Connection::waiterThatWentWithoutWritingIsPassedOver_data()
@@ -476,7 +480,7 @@ void tst_Connection::waitingForTheNextSliceCutsNoSliceShort()
         waiter.kill();
         waiter.waitForFinished(10000);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), kPatienceMs);
     QVERIFY(!m_connection->writerWaiting());
     slice.commit();
     m_connection->letWaitingWritersIn();
@@ -502,8 +506,7 @@ void tst_Connection::stoppedWaiterKeepsNoWriteOut()
     });
     constexpr int kLooks = 50;
     QByteArray said;
-    // The limit only ends the wait for a desk that never starts.
-    while (!said.contains('s') && said.count('l') < kLooks && waiter.waitForReadyRead(120000))
+    while (!said.contains('s') && said.count('l') < kLooks && waiter.waitForReadyRead(kPatienceMs))
         said += waiter.readAllStandardOutput();
     QVERIFY2(said.contains('s') || said.count('l') >= kLooks, "the desk never waited for the lock");
     if (said.contains('s'))
