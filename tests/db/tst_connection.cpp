@@ -5,6 +5,7 @@
 #include "db/ServerRules.h"
 #include "base/Money.h"
 #include "support/LockHolder.h"
+#include "support/LockWatch.h"
 #include "support/StatementLog.h"
 #include "support/TestDatabase.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -332,9 +332,16 @@ namespace {
 // The test program run again as what holds a shared lock on the waiting file and never begins its
 // write: another program that only locks it, or a desk waiting to write (to be stopped). Each lasts
 // until it is ended.
+// How long a test waits for another program to get as far as it will at once: long, for a starved
+// machine, as it only bounds a program that is stuck.
+constexpr int kPatienceMs = 120000;
+
 const QString kWaitingFileLocker = QStringLiteral("--lock-waiting-file");
 const QString kWaitingDesk = QStringLiteral("--wait-to-write");
 const QString kWaitingSlice = QStringLiteral("--wait-for-next-slice");
+// A desk waiting to write that tells each look it takes at the write lock and stops itself the
+// moment it takes a read lock while the write lock is held (support/LockWatch.h).
+const QString kStoppingDesk = QStringLiteral("--wait-to-write-stopping");
 
 int lockWaitingFile(const QString &file)
 {
@@ -391,23 +398,6 @@ bool stopped(pid_t pid)
     }
 }
 
-// Whether the process holds a lock on the file, as the kernel lists them.
-bool locksFile(pid_t pid, const QString &file)
-{
-    struct stat status;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (::stat(QFile::encodeName(file).constData(), &status) != 0 || !locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray inode = ':' + QByteArray::number(quint64(status.st_ino));
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        // "1: POSIX  ADVISORY  READ 123 fe:00:456 1073741826 1073742335"
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields.at(4).toLongLong() == pid && fields.at(5).endsWith(inode))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void tst_Connection::waiterThatNeverBeginsIsPassedOver_data()
@@ -433,14 +423,14 @@ void tst_Connection::waiterThatNeverBeginsIsPassedOver()
         waiter.kill();
         waiter.waitForFinished(10000);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), kPatienceMs);
     if (desk) {
         QCOMPARE(::kill(pid_t(waiter.processId()), SIGSTOP), 0);
         holder.reset();
     }
     m_connection->letWaitingWritersIn();
     QVERIFY(!m_connection->writerWaiting());
-    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), kPatienceMs);
 }
 
 void tst_Connection::waiterThatWentWithoutWritingIsPassedOver_data()
@@ -490,7 +480,7 @@ void tst_Connection::waitingForTheNextSliceCutsNoSliceShort()
         waiter.kill();
         waiter.waitForFinished(10000);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), kPatienceMs);
     QVERIFY(!m_connection->writerWaiting());
     slice.commit();
     m_connection->letWaitingWritersIn();
@@ -498,7 +488,9 @@ void tst_Connection::waitingForTheNextSliceCutsNoSliceShort()
 }
 
 // A desk stopped while it waits to write (suspended, or in a debugger) keeps no other write out.
-// It is stopped again and again at any moment of its wait, until it holds a lock or often enough.
+// It holds no lock while it waits: it stops itself the moment it takes one while the write lock is
+// held, and the write is tried once it did, or once it looked at the lock often enough to have
+// taken one in between, however long that took.
 void tst_Connection::stoppedWaiterKeepsNoWriteOut()
 {
     Connection::setBusyTimeout(std::chrono::milliseconds(500));
@@ -507,22 +499,18 @@ void tst_Connection::stoppedWaiterKeepsNoWriteOut()
     m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
     QProcess waiter;
     waiter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    waiter.start(QCoreApplication::applicationFilePath(), {kWaitingDesk, m_db->file()});
+    waiter.start(QCoreApplication::applicationFilePath(), {kStoppingDesk, m_db->file()});
     const auto end = qScopeGuard([&waiter] {
         waiter.kill();
         waiter.waitForFinished(10000);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), 10000);
-    const pid_t pid = pid_t(waiter.processId());
-    bool locks = false;
-    for (int stop = 0; stop < 1000 && !locks; ++stop) {
-        if (stop > 0) {
-            ::kill(pid, SIGCONT);
-            std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(2000)));
-        }
-        QVERIFY(stopped(pid));
-        locks = locksFile(pid, m_db->file());
-    }
+    constexpr int kLooks = 50;
+    QByteArray said;
+    while (!said.contains('s') && said.count('l') < kLooks && waiter.waitForReadyRead(kPatienceMs))
+        said += waiter.readAllStandardOutput();
+    QVERIFY2(said.contains('s') || said.count('l') >= kLooks, "the desk never waited for the lock");
+    if (said.contains('s'))
+        QVERIFY(stopped(pid_t(waiter.processId())));
     QVERIFY_THROWS_NO_EXCEPTION(transaction.commit());
 }
 
@@ -1375,6 +1363,8 @@ int main(int argc, char *argv[])
         return waitToWrite(arguments.value(2), Connection::Waiting::AsOneWrite);
     if (arguments.value(1) == kWaitingSlice)
         return waitToWrite(arguments.value(2), Connection::Waiting::AsNextSlice);
+    if (arguments.value(1) == kStoppingDesk)
+        return watchLockWaits(STDOUT_FILENO) ? waitToWrite(arguments.value(2), Connection::Waiting::AsOneWrite) : 1;
     tst_Connection test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

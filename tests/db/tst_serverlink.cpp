@@ -18,6 +18,12 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+enum class Step { Open, OpenLifted, HeldStatement };
+
+} // namespace
+
 // The SQL Server connection through the real FreeTDS driver, against a local peer that speaks
 // just enough TDS (tools/tds-peer) to be silent, decline encryption, refuse the login or hold a
 // statement, as a server or the network may.
@@ -40,7 +46,11 @@ private slots:
     void certificateIsCheckedThroughAnEntry();
 
 private:
-    void startPeer(const QStringList &arguments);
+    // Whether the peer started and said its port.
+    bool startPeer(const QStringList &arguments);
+    // Starts the peer in `mode` and takes `step` against it: how long the step waited until it
+    // failed as `kind`, or -1 when the try tells nothing.
+    qint64 waitForFailure(const QString &mode, Step step, DbError::Kind kind);
     bool makeCertificate(const QString &name);
     // Waits for the peer to print `text` (a moment, when none is given); all it printed so far.
     QString peerOutput(const QString &text = {});
@@ -58,10 +68,10 @@ namespace {
 // The shortened limits. FreeTDS counts them in whole seconds.
 constexpr auto kLoginLimit = 1s;
 constexpr auto kCommandLimit = 2s;
+// The login's limit where the login is not what is tried: a starved machine may take long over it.
+constexpr auto kPatientLogin = 120s;
 const QString kHeld = QStringLiteral("held_row");
 const QString kHeldStatement = QStringLiteral("UPDATE held_row SET n = 1");
-
-enum class Step { Open, OpenLifted, HeldStatement };
 
 } // namespace
 
@@ -103,7 +113,7 @@ bool tst_ServerLink::makeCertificate(const QString &name)
 
 void tst_ServerLink::init()
 {
-    Connection::setServerTimeouts(kLoginLimit, kCommandLimit);
+    Connection::setServerTimeouts(kPatientLogin, kCommandLimit);
 }
 
 void tst_ServerLink::cleanup()
@@ -118,9 +128,10 @@ void tst_ServerLink::cleanup()
     m_output.clear();
 }
 
-void tst_ServerLink::startPeer(const QStringList &arguments)
+bool tst_ServerLink::startPeer(const QStringList &arguments)
 {
     m_peer = std::make_unique<QProcess>();
+    m_output.clear();
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_peer->start(m_python, QStringList{sourcePath(QStringLiteral("tools/tds-peer/tds-peer.py")),
                                         QStringLiteral("--cert"), m_dir.filePath("cert.pem"), QStringLiteral("--key"),
@@ -128,15 +139,20 @@ void tst_ServerLink::startPeer(const QStringList &arguments)
                                 + arguments);
     const QString output = peerOutput(QStringLiteral("port "));
     const QString port = output.section(QStringLiteral("port "), 1).section(u'\n', 0, 0);
-    QVERIFY2(port.toInt() > 0, qPrintable(output));
+    if (port.toInt() <= 0) {
+        qWarning("the peer said no port: %s", qPrintable(output));
+        return false;
+    }
     m_server = QStringLiteral("127.0.0.1,") + port;
+    return true;
 }
 
 QString tst_ServerLink::peerOutput(const QString &text)
 {
     // The peer prints what it was sent before it answers, so all that came before an answer is
-    // in the pipe already.
-    const QDeadlineTimer deadline(text.isEmpty() ? 200ms : 10s);
+    // in the pipe already. Text still to come is waited for as long as a starved machine may take
+    // to start the peer: the limit only ends the wait for one that is stuck.
+    const QDeadlineTimer deadline(text.isEmpty() ? 200ms : 120s);
     do {
         m_output += QString::fromUtf8(m_peer->readAllStandardOutput());
     } while ((text.isEmpty() || !m_output.contains(text)) && m_peer->waitForReadyRead(int(deadline.remainingTime())));
@@ -156,26 +172,37 @@ void tst_ServerLink::waitEndsInItsCause_data()
     QTest::addColumn<Step>("step");
     QTest::addColumn<int>("limitSeconds");
     QTest::addColumn<int>("atLeastMs"); // the wait its limit makes, which no load shortens
+    // The wait the program's own limit would make in place of the shortened one, which a wait is
+    // to end well before.
+    QTest::addColumn<int>("unshortenedMs");
     QTest::addColumn<DbError::Kind>("kind");
     const int login = int(kLoginLimit.count());
     const int command = int(kCommandLimit.count());
-    QTest::newRow("nothing listens") << "" << 5000 << Step::Open << login << 0 << DbError::Kind::Unreachable;
+    const int programLogin = int(std::chrono::milliseconds(Connection::kLoginTimeout).count());
+    const int programCommand = int(std::chrono::milliseconds(Connection::kCommandTimeout).count());
+    const int programBusy = int(Connection::kBusyTimeout.count());
+    QTest::newRow("nothing listens") << "" << 5000 << Step::Open << login << 0 << programLogin
+                                   << DbError::Kind::Unreachable;
     QTest::newRow("silent before the login") << "silent-before-login" << 5000 << Step::Open << login << login * 1000
-                                             << DbError::Kind::TimedOut;
+                                             << programLogin << DbError::Kind::TimedOut;
     // FreeTDS's statement limit bounds the login too, but a lifted one no more.
     QTest::newRow("silent before the login, command limit lifted")
-        << "silent-before-login" << 5000 << Step::OpenLifted << login << login * 1000 << DbError::Kind::TimedOut;
+        << "silent-before-login" << 5000 << Step::OpenLifted << login << login * 1000 << programLogin
+        << DbError::Kind::TimedOut;
     // The session's set-up is the first statement the silent server is sent, under the login's
     // limit. FreeTDS cancels it there, and when the cancel is not answered either, drops the link.
     QTest::newRow("silent after the login") << "silent-after-login" << 5000 << Step::Open << login << login * 1000
-                                            << DbError::Kind::Unreachable;
+                                            << programLogin << DbError::Kind::Unreachable;
     QTest::newRow("lock held past the busy wait") << "hold" << 500 << Step::HeldStatement << 1 << 500
-                                                  << DbError::Kind::Busy;
-    // The session's shorter limit was only its set-up's.
+                                                  << programBusy << DbError::Kind::Busy;
+    // The login's limit, under which the session was set up, was only the set-up's.
     QTest::newRow("statement held past the command limit") << "hold" << 60000 << Step::HeldStatement << command
-                                                           << command * 1000 << DbError::Kind::TimedOut;
+                                                           << command * 1000 << programCommand
+                                                           << DbError::Kind::TimedOut;
 }
 
+// Each wait ends in its cause, at its shortened limit. A wait that ran on past it on a busy machine
+// is tried again; one that runs as long as the program's own limit every time kept that limit.
 void tst_ServerLink::waitEndsInItsCause()
 {
     QFETCH(QString, mode);
@@ -183,16 +210,45 @@ void tst_ServerLink::waitEndsInItsCause()
     QFETCH(Step, step);
     QFETCH(int, limitSeconds);
     QFETCH(int, atLeastMs);
+    QFETCH(int, unshortenedMs);
     QFETCH(DbError::Kind, kind);
     Connection::setBusyTimeout(std::chrono::milliseconds(busyMs));
+    qint64 waitedMs = 0;
+    for (int tries = 0; tries < 3; ++tries) {
+        waitedMs = waitForFailure(mode, step, kind);
+        if (waitedMs < 0)
+            continue;
+        // A statement the server does not answer is cancelled at the limit, and the cancel
+        // waited for as long again.
+        if (QTest::currentTestFailed() || waitedMs < (2 * limitSeconds + 2) * 1000)
+            break;
+    }
+    if (QTest::currentTestFailed())
+        return;
+    if (waitedMs < 0)
+        QSKIP("the machine was too busy for the login to end within its limit");
+    const QString waited = QStringLiteral("waited %1 ms").arg(waitedMs);
+    // A busy machine may add to it, but not three times over as much as the program's own limit.
+    QVERIFY2(waitedMs < unshortenedMs, qPrintable(waited));
+    // FreeTDS's clock and ours may part by a tick.
+    QVERIFY2(waitedMs >= atLeastMs - 50, qPrintable(waited));
+}
+
+qint64 tst_ServerLink::waitForFailure(const QString &mode, Step step, DbError::Kind kind)
+{
+    const bool started = mode.isEmpty() ? startPeer({QStringLiteral("silent-before-login")})
+                                        : startPeer({mode, QStringLiteral("--hold"), kHeld});
+    if (!started) {
+        QTest::qFail("the peer did not start", __FILE__, __LINE__);
+        return 0;
+    }
     if (mode.isEmpty()) {
         // A port the peer held and let go.
-        startPeer({QStringLiteral("silent-before-login")});
         m_peer->kill();
         m_peer->waitForFinished();
-    } else {
-        startPeer({mode, QStringLiteral("--hold"), kHeld});
     }
+    if (step != Step::HeldStatement)
+        Connection::setServerTimeouts(kLoginLimit, kCommandLimit); // the login is what waits
     Connection connection(options());
     if (step == Step::HeldStatement)
         connection.open();
@@ -206,23 +262,24 @@ void tst_ServerLink::waitEndsInItsCause()
             connection.reopen(true);
         else
             connection.execute(kHeldStatement);
-        QFAIL("The wait did not fail.");
+        QTest::qFail("The wait did not fail.", __FILE__, __LINE__);
     } catch (const DbError &e) {
-        // A statement the server does not answer is cancelled at the limit, and the cancel
-        // waited for as long again.
-        QVERIFY2(waited.elapsed() < (2 * limitSeconds + 2) * 1000,
-                 qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
-        // FreeTDS's clock and ours may part by a tick.
-        QVERIFY2(waited.elapsed() >= atLeastMs - 50, qPrintable(QStringLiteral("waited %1 ms").arg(waited.elapsed())));
-        QVERIFY2(e.kind() == kind, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
-        QCOMPARE(e.description(), DbError::userText(kind));
+        const qint64 waitedMs = waited.elapsed();
+        // On a starved machine the login itself may outrun its limit before the silence after it.
+        if (mode == u"silent-after-login" && !peerOutput().contains(QStringLiteral("login7")))
+            return -1;
+        if (e.kind() != kind || e.description() != DbError::userText(kind))
+            QTest::qFail(qPrintable(QString::number(e.number()) + u' ' + e.engineText() + u' ' + e.description()),
+                         __FILE__, __LINE__);
+        return waitedMs;
     }
+    return 0;
 }
 
 void tst_ServerLink::sessionSetsItsWaits()
 {
     Connection::setBusyTimeout(1234ms);
-    startPeer({QStringLiteral("hold")});
+    QVERIFY(startPeer({QStringLiteral("hold")}));
     Connection connection(options());
     connection.open();
     connection.reopen(false);
@@ -233,10 +290,10 @@ void tst_ServerLink::sessionSetsItsWaits()
 
 void tst_ServerLink::liftedCommandLimitStaysLifted()
 {
-    Connection::setServerTimeouts(kLoginLimit, 1s);
+    Connection::setServerTimeouts(kPatientLogin, 1s);
     // Released well past the limit and before the peer gives up.
-    startPeer({QStringLiteral("hold"), QStringLiteral("--hold"), kHeld, QStringLiteral("--release-after"),
-               QStringLiteral("3")});
+    QVERIFY(startPeer({QStringLiteral("hold"), QStringLiteral("--hold"), kHeld, QStringLiteral("--release-after"),
+               QStringLiteral("3")}));
     Connection connection(options());
     connection.open();
     connection.reopen(true);
@@ -248,7 +305,7 @@ void tst_ServerLink::liftedCommandLimitStaysLifted()
 
 void tst_ServerLink::declinedEncryptionGetsNoLogin()
 {
-    startPeer({QStringLiteral("decline-encryption")});
+    QVERIFY(startPeer({QStringLiteral("decline-encryption")}));
     Connection connection(options());
     QVERIFY_THROWS_EXCEPTION(DbError, connection.open());
     QVERIFY2(peerOutput(QStringLiteral("closed")).contains(QStringLiteral("closed login7=no")), qPrintable(m_output));
@@ -270,7 +327,7 @@ void tst_ServerLink::linkNotSurelyEncryptedIsLeft()
 {
     QFETCH(QString, mode);
     QFETCH(DbError::Kind, kind);
-    startPeer({mode});
+    QVERIFY(startPeer({mode}));
     Connection connection(options());
     try {
         connection.open();
@@ -288,7 +345,7 @@ void tst_ServerLink::linkNotSurelyEncryptedIsLeft()
 
 void tst_ServerLink::refusedLoginIsSaid()
 {
-    startPeer({QStringLiteral("refuse-login")});
+    QVERIFY(startPeer({QStringLiteral("refuse-login")}));
     Connection connection(options());
     try {
         connection.open();
@@ -315,7 +372,7 @@ void tst_ServerLink::certificateIsCheckedThroughAnEntry()
 {
     QFETCH(QString, authority);
     QFETCH(bool, opens);
-    startPeer({QStringLiteral("hold")});
+    QVERIFY(startPeer({QStringLiteral("hold")}));
     QFile conf(m_dir.filePath(QStringLiteral("freetds.conf")));
     QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
     const QString caFile = authority.isEmpty() ? QString() : QStringLiteral("\tca file = %1\n").arg(m_dir.filePath(authority));

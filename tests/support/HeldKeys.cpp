@@ -28,3 +28,9 @@ quint64 holdOnTheFocus(const HeldKey &held, quint64 stamp, int busyMs)
     sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp);
     return stamp;
 }
+
+void letDelayedClicksCome()
+{
+    QTest::qWait(300);
+    QCoreApplication::processEvents();
+}

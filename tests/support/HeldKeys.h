@@ -26,3 +26,8 @@ void sendAsX(QWidget *to, QEvent::Type type, const HeldKey &held, quint64 stamp)
 // where the focus is as it comes. A program busy for `busyMs` after the press takes the repeats
 // only then. Gives the time of the release.
 quint64 holdOnTheFocus(const HeldKey &held, quint64 stamp, int busyMs = 0);
+
+// A mnemonic clicks its button a moment after its key, as the button shows itself pressed: waits
+// that moment and some out, then delivers what came due, however late a busy machine woke the
+// program from its wait.
+void letDelayedClicksCome();

@@ -2,6 +2,8 @@
 
 namespace {
 const QByteArray kHeld = "lock held";
+// Bounds only a shell that is stuck: a starved machine may take long to start one.
+constexpr int kPatienceMs = 120000;
 }
 
 LockHolder::LockHolder(const QString &file, Lock lock, const QString &sql)
@@ -12,7 +14,7 @@ LockHolder::LockHolder(const QString &file, Lock lock, const QString &sql)
     m_shell.write((QStringLiteral(".timeout 10000\n") + begin + sql
                    + QStringLiteral("\nSELECT '%1';\n").arg(QLatin1String(kHeld))).toUtf8());
     QByteArray output;
-    while (!output.contains(kHeld) && m_shell.waitForReadyRead(10000))
+    while (!output.contains(kHeld) && m_shell.waitForReadyRead(kPatienceMs))
         output += m_shell.readAllStandardOutput();
     m_holds = output.contains(kHeld);
     if (!m_holds)
@@ -32,7 +34,7 @@ void LockHolder::commitAfter(int milliseconds)
 void LockHolder::commit()
 {
     release(QStringLiteral("COMMIT;\n"));
-    m_shell.waitForFinished(10000);
+    m_shell.waitForFinished(kPatienceMs);
 }
 
 void LockHolder::release(const QString &commands)
@@ -42,6 +44,6 @@ void LockHolder::release(const QString &commands)
     m_released = true;
     m_shell.write(commands.toUtf8());
     // Sent now: the test may block next, and nothing would send them then.
-    m_shell.waitForBytesWritten(10000);
+    m_shell.waitForBytesWritten(kPatienceMs);
     m_shell.closeWriteChannel(); // the shell ends once it has run them
 }

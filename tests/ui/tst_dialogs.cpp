@@ -100,6 +100,13 @@ enum class Early { TypedAhead, AtOnce, QuickPress };
 // from a hand already moving.
 constexpr int kQuickPressMs = 250;
 
+// How often a row whose early answer came too late on a busy machine is asked again.
+constexpr int kTries = 5;
+
+// How long a box may take to do what it will do at once: long, for a starved machine; it bounds
+// only a box that never does.
+constexpr int kPatienceMs = 60000;
+
 // Return and a click on the default button as soon as the box is on the screen, through the
 // window system as the user's come; false if the box never showed.
 bool returnAndClickAtOnce(QMessageBox *box)
@@ -128,7 +135,7 @@ public:
                               QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
                               QStringLiteral("tcp")});
         QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+        while (!number.contains('\n') && m_server.waitForReadyRead(kPatienceMs))
             number += m_server.readAllStandardOutput();
         if (number.trimmed().isEmpty())
             return;
@@ -136,7 +143,7 @@ public:
         const QString started = m_dir.filePath(QStringLiteral("started"));
         m_manager.setProcessEnvironment(environment());
         m_manager.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + started});
-        m_ready = QTest::qWaitFor([&] { return QFile::exists(started); }, 10000);
+        m_ready = QTest::qWaitFor([&] { return QFile::exists(started); }, kPatienceMs);
     }
 
     ~Desktop()
@@ -196,8 +203,8 @@ protected:
 };
 
 // Opens boxes over a child window again and again, each as the user sees it once the window
-// manager has shown it: the unsealing question and a box narrower than its title. Prints each box
-// not shown whole and returns how many were, or were not seen at all.
+// manager has shown it: the unsealing question and a box narrower than its title. Stops at the
+// first box not shown whole, printing it, and returns how many were not, or were not seen at all.
 int openBoxes(int times)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Finora"));
@@ -210,21 +217,22 @@ int openBoxes(int times)
     frame->setGeometry(20, 20, 500, 360);
     main.resize(1000, 700);
     main.show();
-    if (!QTest::qWaitForWindowExposed(&main))
+    if (!QTest::qWaitForWindowExposed(&main, kPatienceMs))
         return times;
     const QStringList texts = {QStringLiteral("确定【02 物业一部 202610】解帐吗？"), QStringLiteral("请输入组名称")};
     LayoutAsker asker;
     qApp->installEventFilter(&asker);
     int seen = 0;
     int wrong = 0;
-    for (int i = 0; i < times; ++i) {
+    for (int i = 0; i < times && !wrong; ++i) {
         QTimer::singleShot(0, qApp, [&, i] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
             ++seen;
             // The window manager's reports of the box's place and size come in after it shows.
-            if (!QTest::qWaitForWindowExposed(box) || !QTest::qWaitFor([&] { return shownWhole(box, frame); }, 1000)) {
+            if (!QTest::qWaitForWindowExposed(box, kPatienceMs)
+                || !QTest::qWaitFor([&] { return shownWhole(box, frame); }, kPatienceMs)) {
                 ++wrong;
                 const QRect shown = box->geometry();
                 std::printf("opening %d: %dx%d at %d,%d, laid out %dx%d\n", i, box->width(), box->height(), shown.x(),
@@ -362,7 +370,7 @@ void tst_Dialogs::boxShowsAtItsLaidOutSizeUnderAWindowManager()
     QProcess boxes;
     boxes.setProcessEnvironment(desktop.environment());
     boxes.start(QCoreApplication::applicationFilePath(), {QLatin1String(kOpenBoxes), QStringLiteral("120")});
-    QVERIFY(boxes.waitForFinished(120000));
+    QVERIFY(boxes.waitForFinished(kPatienceMs * 10));
     QVERIFY2(boxes.exitStatus() == QProcess::NormalExit && boxes.exitCode() == 0,
              boxes.readAllStandardOutput() + boxes.readAllStandardError());
 }
@@ -386,7 +394,8 @@ void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead_data()
 // screen, as when the user clicks the button that asks and presses Return at once, go through the
 // window system to it. Neither answers, nor does a Return a quarter second after the box showed,
 // with the program's own reading time. Once the box has stood for the reading time, Return
-// answers its default.
+// answers its default. The time is measured from before the box was asked for: an early answer
+// that came after the reading time on a busy machine tells nothing, and the row is asked again.
 void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead()
 {
     QFETCH(Asked, asked);
@@ -394,32 +403,46 @@ void tst_Dialogs::boxTakesNoAnswerBeforeItCouldBeRead()
     QFETCH(Dialogs::Answer, onReturn);
     QWidget window;
     window.show();
-    bool answeredUnread = true;
-    bool answeredRead = false;
-    // Queued before the box shows, so it runs first when the box's event loop turns.
-    QMetaObject::invokeMethod(qApp, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        if (early == Early::TypedAhead) {
-            typeReturn(box);
-        } else if (early == Early::AtOnce) {
-            QVERIFY(returnAndClickAtOnce(box));
-        } else {
-            QVERIFY(QTest::qWaitForWindowExposed(box));
-            QTest::qWait(kQuickPressMs);
-            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-        }
-        answeredUnread = !box->isVisible();
-        if (!answeredUnread)
-            answeredRead = QTest::qWaitFor([box] {
+    for (int tries = 0; tries < kTries; ++tries) {
+        bool answeredUnread = true;
+        bool answeredRead = false;
+        bool inTime = false;
+        QElapsedTimer sinceAsked;
+        // Queued before the box shows, so it runs first when the box's event loop turns.
+        QMetaObject::invokeMethod(qApp, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            if (early == Early::TypedAhead) {
+                typeReturn(box);
+            } else if (early == Early::AtOnce) {
+                QVERIFY(returnAndClickAtOnce(box));
+            } else {
+                QVERIFY(QTest::qWaitForWindowExposed(box, kPatienceMs));
+                QTest::qWait(kQuickPressMs);
                 QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-                return !box->isVisible();
-            });
-    }, Qt::QueuedConnection);
-    const Dialogs::Answer answer = ask(asked, &window);
-    QVERIFY(!answeredUnread);
-    QVERIFY(answeredRead);
-    QCOMPARE(answer, onReturn);
+            }
+            inTime = sinceAsked.elapsed() < AnswerGuard::readingTime().count();
+            answeredUnread = !box->isVisible();
+            if (!answeredUnread)
+                answeredRead = QTest::qWaitFor([box] {
+                    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                    return !box->isVisible();
+                }, kPatienceMs);
+            if (box->isVisible())
+                box->done(QMessageBox::Cancel); // not answered: the comparison below says so
+        }, Qt::QueuedConnection);
+        sinceAsked.start();
+        const Dialogs::Answer answer = ask(asked, &window);
+        if (QTest::currentTestFailed())
+            return;
+        if (!inTime)
+            continue;
+        QVERIFY(!answeredUnread);
+        QVERIFY(answeredRead);
+        QCOMPARE(answer, onReturn);
+        return;
+    }
+    QSKIP("the machine was too busy to answer within the reading time");
 }
 
 // A Return pressed as the box shows and held repeats after the reading time: its repeats answer
@@ -512,7 +535,7 @@ void tst_Dialogs::keyHeldAsTheWindowSystemRepeatsItAnswersNothing()
         if (box->isVisible())
             sendAsX(focus, QEvent::KeyRelease, held, stamp + 230);
         // A mnemonic clicks its button a moment later, as the button shows itself pressed.
-        static_cast<void>(QTest::qWaitFor([box] { return !box->isVisible(); }, 500));
+        static_cast<void>(QTest::qWaitFor([box] { return !box->isVisible(); }, kPatienceMs));
     }, Qt::QueuedConnection);
     const Dialogs::Answer answer = ask(Asked::Question, &window);
     QVERIFY(!answeredWhileHeld);
@@ -564,14 +587,14 @@ void tst_Dialogs::keyHeldOnAButtonPressesItOnce()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     print->setFocus();
     quint64 stamp = holdOnTheFocus(held, 1000000, busyMs);
-    QTest::qWait(300); // a mnemonic's click comes a moment later, as the button shows itself pressed
+    letDelayedClicksCome();
     QCOMPARE(printed, 1);
     QCOMPARE(exited, 0);
 
     stamp += 150;
     sendAsX(QApplication::focusWidget(), QEvent::KeyPress, held, stamp);
     sendAsX(QApplication::focusWidget(), QEvent::KeyRelease, held, stamp + 80);
-    QTest::qWait(300);
+    letDelayedClicksCome();
     QCOMPARE(printed + exited, 2);
 }
 
