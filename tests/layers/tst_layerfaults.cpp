@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 Q_DECLARE_METATYPE(Trial)
 
@@ -70,15 +69,10 @@ private:
     void queueCalling();
     void queueReading();
 
-    // The next of the copies with static libraries, which take the changes that only configure or
-    // check includes in turn.
-    TreeCopy &nextStatic();
-
-    // The include and link checks of either build, each copy configured once, and a window
-    // library compiled once and linked static or shared in turn, so that the changes that only
-    // configure wait for no compiler.
-    std::vector<std::unique_ptr<TreeCopy>> m_statics;
-    qsizetype m_nextStatic = 0;
+    // The include and link checks of either build, each configured once, and a window library
+    // compiled once and linked static or shared in turn, so that the changes that only configure
+    // wait for no compiler.
+    std::unique_ptr<TreeCopy> m_static;
     std::unique_ptr<TreeCopy> m_shared;
     std::unique_ptr<TreeCopy> m_window;
     Table m_faults;
@@ -90,10 +84,6 @@ private:
 };
 
 namespace {
-
-// The copies with static libraries, side by side: most rows configure, which keeps one core busy
-// for seconds.
-constexpr int kStaticCopies = 4;
 
 QStringList trackedFiles(const QString &top)
 {
@@ -220,8 +210,7 @@ void LayerFaultsTest::initTestCase()
         QSKIP("the source tree is not a git checkout");
     const QStringList layers{QStringLiteral("finora_layers")};
     const QStringList window{QStringLiteral("finora_session")};
-    for (int i = 0; i < kStaticCopies; ++i)
-        m_statics.push_back(std::make_unique<TreeCopy>(files, false, layers));
+    m_static = std::make_unique<TreeCopy>(files, false, layers);
     // Only configured: its changes are refused by configuring.
     m_shared = std::make_unique<TreeCopy>(files, true, QStringList());
     m_window = std::make_unique<TreeCopy>(files, false, window);
@@ -246,14 +235,9 @@ void LayerFaultsTest::addRows(const Table &table)
         QTest::newRow(row.name.constData()) << row.trial << row.refusal;
 }
 
-TreeCopy &LayerFaultsTest::nextStatic()
-{
-    return *m_statics.at(m_nextStatic++ % m_statics.size());
-}
-
 void LayerFaultsTest::cleanupTestCase()
 {
-    m_statics.clear();
+    m_static.reset();
     m_shared.reset();
     m_window.reset();
 }
@@ -269,9 +253,9 @@ void LayerFaultsTest::queueFaults()
     const QString coreCMake = QStringLiteral("src/payment/core/CMakeLists.txt");
     const QString coreSource = QStringLiteral("src/payment/core/PaymentDocument.cpp");
     const QString windowSource = QStringLiteral("src/payment/frm报销清单.cpp");
-    // A line appended to a file, tried on a static copy.
+    // A line appended to a file, tried on the static copy.
     const auto appended = [this](const QString &file, const QString &line) {
-        return checkedOn(nextStatic(), {{file, {}, line}});
+        return checkedOn(*m_static, {{file, {}, line}});
     };
     m_faults.newRow("a widget module linked after the fact")
         << appended(coreCMake, QStringLiteral("target_link_libraries(finora_payment_core PUBLIC Qt6::Widgets)"))
@@ -375,9 +359,8 @@ void LayerFaultsTest::queueFaults()
     m_faults.newRow("a NUL byte in a comment")
         << appended(windowSource, QStringLiteral("// a note ") + QChar(0) + QStringLiteral(" read past\n#include \"db/DbError.h\""))
         << QStringLiteral("payment/frm报销清单.cpp of finora_payment holds a NUL byte, past which the check cannot read");
-    TreeCopy &absolute = nextStatic();
     m_faults.newRow("a header by its absolute path")
-        << checkedOn(absolute, {{coreSource, {}, QStringLiteral("#include <%1/src/ui/GridFormat.h>").arg(absolute.path())}})
+        << appended(coreSource, QStringLiteral("#include <%1/src/ui/GridFormat.h>").arg(m_static->path()))
         << QStringLiteral("/src/ui/GridFormat.h>: name a header from src/, not by its absolute path");
     m_faults.newRow("a header from the include folder's own .")
         << appended(coreSource, QStringLiteral("#include <./ui/GridFormat.h>"))
@@ -401,7 +384,7 @@ void LayerFaultsTest::queueFaults()
         {QStringLiteral("src/common/core/BillStatus.cpp"), {}, QStringLiteral("#include \"payment/core/PaymentPage.h\"")}};
     const QString coreCycleRefusal = QStringLiteral(
         "common/core/BillStatus.cpp includes \"payment/core/PaymentPage.h\" of finora_payment_core, which links finora_common_core: a cycle");
-    m_faults.newRow("two core libraries in a cycle, static") << checkedOn(nextStatic(), coreCycle) << coreCycleRefusal;
+    m_faults.newRow("two core libraries in a cycle, static") << checkedOn(*m_static, coreCycle) << coreCycleRefusal;
     m_faults.newRow("two core libraries in a cycle, shared") << checkedOn(*m_shared, coreCycle) << coreCycleRefusal;
     const QList<Edit> windowCycle{
         {QStringLiteral("src/voucherprint/CMakeLists.txt"), QStringLiteral("LINKS finora_common"),
@@ -409,7 +392,7 @@ void LayerFaultsTest::queueFaults()
         {QStringLiteral("src/voucherprint/VoucherWindow.cpp"), {}, QStringLiteral("#include \"payment/ClaimPageGrid.h\"")}};
     const QString windowCycleRefusal = QStringLiteral(
         "voucherprint/VoucherWindow.cpp includes \"payment/ClaimPageGrid.h\" of finora_payment, which links finora_voucherprint: a cycle");
-    m_faults.newRow("two window libraries in a cycle, static") << checkedOn(nextStatic(), windowCycle) << windowCycleRefusal;
+    m_faults.newRow("two window libraries in a cycle, static") << checkedOn(*m_static, windowCycle) << windowCycleRefusal;
     m_faults.newRow("two window libraries in a cycle, shared") << checkedOn(*m_shared, windowCycle) << windowCycleRefusal;
     const QList<Edit> longCycle{
         {QStringLiteral("src/files/CMakeLists.txt"), QStringLiteral("LINKS"), QStringLiteral("LINKS finora_session")},
@@ -437,7 +420,7 @@ void LayerFaultsTest::faultIsRefused()
 void LayerFaultsTest::queueSkipped()
 {
     const auto tried = [this](const QString &text) {
-        return checkedOn(nextStatic(), {{QStringLiteral("src/payment/core/PaymentDocument.cpp"), {}, text}});
+        return checkedOn(*m_static, {{QStringLiteral("src/payment/core/PaymentDocument.cpp"), {}, text}});
     };
     m_skipped.newRow("an include under #if 0") << tried(QStringLiteral("#if 0\n#include <QWidget>\n#endif"));
     m_skipped.newRow("an include in a block comment") << tried(QStringLiteral("/* was:\n#include <QWidget>\n*/"));
