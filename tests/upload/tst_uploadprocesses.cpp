@@ -49,7 +49,8 @@ QString claimsAgedPastTheirLife()
         .arg(UploadRecords::kClaimLifeMinutes + 1);
 }
 
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
+// The default bounds only a stuck program: a starved machine may take long to get there.
+bool waitFor(const std::function<bool()> &condition, int ms = 60000)
 {
     QDeadlineTimer deadline(ms);
     while (!condition()) {

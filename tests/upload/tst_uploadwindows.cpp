@@ -441,8 +441,9 @@ void tst_UploadWindows::dialogue()
     if (behaviour.dropAtLine) {
         // The panel says the program closed the connection, and it connects again after a pause.
         QCOMPARE(text("Text1(2)"), QStringLiteral("凭证接口程序已关闭!"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->connections(), 2, 5000);
-        QTRY_COMPARE(text("Text1(2)"), kConnected);
+        // Bounds only a program that never connects again: a starved machine may take long.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->connections(), 2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(text("Text1(2)"), kConnected, 60000);
     }
     QCOMPARE(claims(), QStringList{}); // the upload is over either way
     const auto &sent = m_server->received();
@@ -701,7 +702,7 @@ void tst_UploadWindows::verdictLost()
     QCOMPARE(claims(), keptClaims);
     QVERIFY(!child<QPushButton>("Command5")->isEnabled());
     QVERIFY(child<QPushButton>("Command4")->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(text("Text1(2)"), kConnected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(text("Text1(2)"), kConnected, 60000);
     QVERIFY(!child<QPushButton>("Command5")->isEnabled()); // connected again, still not offered
 
     // The same list is not offered again.
