@@ -3,6 +3,7 @@
 #include "billstock/core/StockIn.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
+#include "support/PatientWaits.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
@@ -306,6 +307,7 @@ void tst_BatchStockIn::rangeStoredMeanwhileIsRefused()
     QFETCH(QString, end);
     QFETCH(QString, refusal);
     QFETCH(QStringList, made);
+    const PatientWaits patience; // the other desk lets go in a moment, however long that is here
     LockHolder other(m_db->file(), LockHolder::Lock::Write,
                      QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号], "
                                     "[状态]) VALUES ('X-1', 9, 'SJ', '%1', '%2', '在库');")

@@ -4,6 +4,7 @@
 #include "ui/FlexGrid.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
+#include "support/PatientWaits.h"
 #include "support/Controls.h"
 #include "support/Gestures.h"
 #include "support/HourglassWatch.h"
@@ -226,6 +227,7 @@ void tst_StockInWindow::batchStoppedMidwayNamesStoredBooks()
     frm批量生成票据 window(1);
     fillSeries(window);
     const QStringList book = other.split(u' ');
+    const PatientWaits patience; // the other desk lets go in a moment, however long that is here
     LockHolder desk(m_db->file(), LockHolder::Lock::Write,
                     QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [管理人ID], [票据类型编号], [起始编号], [终止编号], "
                                    "[状态]) VALUES ('%1', 1, 'SJ01', '%2', '%3', '在库');")

@@ -6,6 +6,7 @@
 #include "payroll/core/SalaryDocument.h"
 #include "db/DbError.h"
 #include "session/core/DbConnection.h"
+#include "support/PatientWaits.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
@@ -235,6 +236,7 @@ void tst_NumberingRace::secondDeskNumbersAfterTheFirst()
     QFETCH(QString, numberWrite);
     QFETCH(QString, expected);
     prepare(routine);
+    const PatientWaits patience; // the other desk lets go in a moment, however long that is here
     LockHolder deskA(m_db->file(), LockHolder::Lock::Write, firstDesk);
     QVERIFY(deskA.holds());
     deskA.commitAfter(300);

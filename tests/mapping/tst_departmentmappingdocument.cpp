@@ -1,6 +1,7 @@
 #include "DepartmentMappingFixture.h"
 #include "MappingTestData.h"
 #include "mapping/core/DepartmentMappingDocument.h"
+#include "support/PatientWaits.h"
 #include "support/LockHolder.h"
 #include "support/StatementLog.h"
 #include "support/TestDatabase.h"
@@ -460,6 +461,7 @@ void tst_DepartmentMappingDocument::addingWhileAnotherDeskAdds()
     m_db->exec(kWithoutSecondDepartment);
     Desk desk(m_db->file());
     QVERIFY(desk.document->adding());
+    const PatientWaits patience; // the other desk lets go in a moment, however long that is here
     LockHolder otherDesk(m_db->file(), LockHolder::Lock::Write,
                          QStringLiteral("INSERT INTO [财务部门第三方软件对照表] ([第三方软件名称], [MIS部门代号], [MIS部门名称], "
                                         "[对应部门代号], [对应部门名称], [itemid], [CzyDH]) VALUES ('博科财务', '0204', "

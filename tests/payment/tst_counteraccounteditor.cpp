@@ -1,6 +1,7 @@
 #include "common/core/CounterAccounts.h"
 #include "payment/core/CounterAccountEditor.h"
 #include "session/core/DbConnection.h"
+#include "support/PatientWaits.h"
 #include "support/LockHolder.h"
 #include "support/StatementLog.h"
 #include "support/TestDatabase.h"
@@ -40,6 +41,7 @@ void tst_CounterAccountEditor::addingWhileAnotherDeskAdds()
     QVERIFY(editor.list().isDone());
     editor.setAdding(true);
 
+    const PatientWaits patience; // the other desk lets go in a moment, however long that is here
     LockHolder otherDesk(db.file(), LockHolder::Lock::Write,
                          QStringLiteral("INSERT INTO [用友银行存款科目] ([科目类别], [用友科目代号], [用友科目名称]) "
                                         "VALUES ('银行存款', '1002', '%1');")
