@@ -1,7 +1,5 @@
 #include "ColumnLengths.h"
 
-#include "TextTooLong.h"
-
 #include <QtGlobal>
 
 namespace ColumnLengths {
@@ -72,11 +70,18 @@ int lengthOf(QStringView table, QStringView column)
     qFatal("ColumnLengths: %s.%s is not listed", qPrintable(table.toString()), qPrintable(column.toString()));
 }
 
-void check(QStringView table, QStringView column, const QString &text, const QString &field)
+std::optional<TextTooLong> excess(QStringView table, QStringView column, const QString &text, const QString &field)
 {
     const int length = lengthOf(table, column);
     if (text.length() > length)
-        throw TextTooLong(field, length, text.length());
+        return TextTooLong(field, length, text.length());
+    return std::nullopt;
+}
+
+void check(QStringView table, QStringView column, const QString &text, const QString &field)
+{
+    if (std::optional<TextTooLong> tooLong = excess(table, column, text, field))
+        throw *tooLong;
 }
 
 } // namespace ColumnLengths

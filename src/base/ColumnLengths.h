@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringView>
 
+#include "TextTooLong.h"
+
+#include <optional>
+
 // The length of each text column the program writes a typed or read-in text to, as
 // schema/mssql.sql declares it. SQL Server refuses a longer text (SQLite keeps it whole), so the
 // boxes stop typing there and the documents check what comes from elsewhere. Every column is
@@ -21,7 +25,9 @@ struct Column
 QList<Column> all();
 // The length of a listed column; a column not listed stops the program, a fault of the caller.
 int lengthOf(QStringView table, QStringView column);
-// Throws TextTooLong naming `field` when `text` is longer than the column holds.
+// Why `text` is longer than the column holds, naming `field`; nothing when it fits.
+std::optional<TextTooLong> excess(QStringView table, QStringView column, const QString &text, const QString &field);
+// Throws that excess, when there is one.
 void check(QStringView table, QStringView column, const QString &text, const QString &field);
 
 } // namespace ColumnLengths

@@ -19,11 +19,8 @@ bool isBlank(const QString &text)
 
 std::optional<QString> tooLong(QStringView table, QStringView column, const QString &text, const QString &label)
 {
-    try {
-        ColumnLengths::check(table, column, text, label);
-    } catch (const TextTooLong &tooLong) {
-        return tooLong.message();
-    }
+    if (const std::optional<TextTooLong> excess = ColumnLengths::excess(table, column, text, label))
+        return excess->message();
     return std::nullopt;
 }
 

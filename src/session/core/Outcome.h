@@ -56,15 +56,21 @@ private:
     std::optional<DbError> m_error;
 };
 
-// Runs a document's checks of its texts' lengths (base/ColumnLengths.h): the refusal naming the
-// first text longer than its column, or nothing when every text fits.
+// The refusal of a text longer than its column (base/ColumnLengths.h), naming its field.
+inline Outcome refusalOf(const TextTooLong &tooLong)
+{
+    return Outcome::refused(tooLong.message(), Dialogs::Icon::Information, QStringLiteral("提示"));
+}
+
+// Runs a document's checks of its texts' lengths: the refusal naming the first text longer than
+// its column, or nothing when every text fits.
 template<typename Checks>
 std::optional<Outcome> lengthRefusal(Checks checks)
 {
     try {
         checks();
     } catch (const TextTooLong &tooLong) {
-        return Outcome::refused(tooLong.message(), Dialogs::Icon::Information, QStringLiteral("提示"));
+        return refusalOf(tooLong);
     }
     return std::nullopt;
 }
@@ -82,6 +88,6 @@ Outcome outcomeOf(Operation operation)
     } catch (const MoneyOverflow &) {
         return Outcome::refused(MoneyOverflow::message(), Dialogs::Icon::Information, QStringLiteral("提示"));
     } catch (const TextTooLong &tooLong) {
-        return Outcome::refused(tooLong.message(), Dialogs::Icon::Information, QStringLiteral("提示"));
+        return refusalOf(tooLong);
     }
 }
