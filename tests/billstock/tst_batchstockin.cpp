@@ -411,8 +411,9 @@ void tst_BatchStockIn::deskWaitingToWriteGetsInBetweenSlices()
     QProcess desk;
     desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     desk.start(QCoreApplication::applicationFilePath(), {kSingleDeskMode, m_db->file()});
+    // The waits bound only a stuck desk: a starved machine may take long to start one.
     while (!desk.canReadLine())
-        QVERIFY(desk.waitForReadyRead(10000));
+        QVERIFY(desk.waitForReadyRead(120000));
     QCOMPARE(desk.readLine().trimmed(), QByteArray("ready"));
     BatchEntry e = entry();
     e.copies = QStringLiteral("1");
@@ -425,14 +426,14 @@ void tst_BatchStockIn::deskWaitingToWriteGetsInBetweenSlices()
         // Told while the first slice holds the lock, the desk waits for it.
         desk.write("go\n");
         desk.waitForBytesWritten(10000);
-        const QDeadlineTimer patience(10000);
+        const QDeadlineTimer patience(120000);
         while (!(deskWaited = DBConnection().writerWaiting()) && !patience.hasExpired())
             QThread::msleep(1);
     };
     QStringList made;
     QVERIFY(BatchStockInDocument(DBConnection(), e.managerId).run(e, progress, made).isDone());
     QVERIFY(deskWaited);
-    QVERIFY(desk.waitForFinished(30000));
+    QVERIFY(desk.waitForFinished(120000));
     const DeskReport report = reportOf(desk);
     QVERIFY2(report.kind == Outcome::Kind::Done, qPrintable(report.message));
     QCOMPARE(report.made, QStringList{"D1"});
@@ -477,7 +478,7 @@ void tst_BatchStockIn::overlappingDesksLeaveOneBookPerBill()
         }
         for (QProcess &desk : desks) {
             while (!desk.canReadLine())
-                QVERIFY(desk.waitForReadyRead(10000));
+                QVERIFY(desk.waitForReadyRead(120000));
             QCOMPARE(desk.readLine().trimmed(), QByteArray("ready"));
         }
         // Released together: each has its database open and waits only for this line.
@@ -488,7 +489,7 @@ void tst_BatchStockIn::overlappingDesksLeaveOneBookPerBill()
         QStringList made;
         QList<Outcome::Kind> kinds;
         for (QProcess &desk : desks) {
-            QVERIFY(desk.waitForFinished(30000));
+            QVERIFY(desk.waitForFinished(120000));
             QCOMPARE(desk.exitCode(), 0);
             const DeskReport report = reportOf(desk);
             QVERIFY2(report.kind != Outcome::Kind::Failed, qPrintable(report.message));
