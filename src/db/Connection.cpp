@@ -424,9 +424,15 @@ void Connection::refuseUncheckedEntry() const
     }
 }
 
+void Connection::sending(const QString &tsql) const
+{
+    ++m_statementsSent;
+    SqlLog::append(tsql);
+}
+
 bool Connection::runSetUp(QSqlQuery &q, const QString &tsql) const
 {
-    SqlLog::append(tsql);
+    sending(tsql);
     q.setForwardOnly(true);
     return q.exec(tsql);
 }
@@ -476,7 +482,7 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantLi
 {
     checkOneResult(tsql);
     checkReadSaid(tsql);
-    SqlLog::append(tsql);
+    sending(tsql);
     return runUnlogged(tsql, params);
 }
 
@@ -561,7 +567,7 @@ int Connection::execute(const QString &tsql, const QVariantList &params)
 {
     if (m_options.engine == Engine::Sqlite) {
         checkOneResult(tsql);
-        SqlLog::append(tsql);
+        sending(tsql);
         QVarLengthArray<const QVariant *, 16> values;
         for (const QVariant &p : params)
             values.append(&p);
@@ -766,6 +772,7 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
     };
     if (m_options.engine == Engine::Sqlite) {
         checkOneResult(insert);
+        ++m_statementsSent;
         if (SqlLog::isOn())
             SqlLog::append(withIdentity());
         QVarLengthArray<const QVariant *, 16> values;
@@ -804,7 +811,7 @@ void Connection::beginTransaction(Waiting waiting)
     if (m_inTransaction)
         throw DbError(-1, QStringLiteral("上一项数据库操作还没有结束，请稍后再试。"));
     checkOneResult(QStringLiteral("BEGIN TRANSACTION"));
-    SqlLog::append(QStringLiteral("BEGIN TRANSACTION"));
+    sending(QStringLiteral("BEGIN TRANSACTION"));
     m_beginning = true;
     m_beginningAs = waiting;
     const auto begun = qScopeGuard([this] {
@@ -856,14 +863,14 @@ void Connection::letWaitingWritersIn()
 void Connection::commit()
 {
     checkOneResult(QStringLiteral("COMMIT TRANSACTION"));
-    SqlLog::append(QStringLiteral("COMMIT TRANSACTION"));
+    sending(QStringLiteral("COMMIT TRANSACTION"));
     runTransactionStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
     m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
-    SqlLog::append(QStringLiteral("ROLLBACK TRANSACTION"));
+    sending(QStringLiteral("ROLLBACK TRANSACTION"));
     m_inTransaction = false;
     if (m_options.engine == Engine::Sqlite && !sqliteTransactionOpen(m_name))
         return; // the engine rolled back already, as after a failed COMMIT or a full disk

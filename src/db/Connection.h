@@ -105,6 +105,9 @@ public:
     // SQLite hands the lock to whoever asks first, and a waiter asks again only now and then; at
     // once on SQL Server.
     void letWaitingWritersIn();
+    // The statements sent since the connection was made, each a round trip to SQL Server: what a
+    // bench or a test bounds an action's round trips by.
+    qint64 statementsSent() const { return m_statementsSent; }
 
     // ODBC connection string with every value brace-quoted, encryption required, and statements
     // limited to `commandTimeout` (none when zero) unless they set their own; exposed for tests.
@@ -132,6 +135,8 @@ private:
     // unread, which SQL Server's driver (no MARS) cannot serve, and, inside a transaction, a read of
     // a table that says neither that it holds its rows nor that it only informs.
     void checkOneResult(const QString &tsql) const;
+    // Counts a statement going out and writes it to the statement log.
+    void sending(const QString &tsql) const;
     void checkReadSaid(const QString &tsql) const;
     // The error of an engine's failure, of the kind its codes tell.
     DbError engineError(const QSqlError &error) const;
@@ -176,6 +181,7 @@ private:
     Waiting m_beginningAs = Waiting::AsOneWrite;
     // The record set whose rows are still unread, while there is one.
     std::weak_ptr<void> m_unreadResult;
+    mutable qint64 m_statementsSent = 0;
 
     struct Statement
     {

@@ -44,6 +44,7 @@ private slots:
     void datesCompareAsDates();
     void boundTextIsNeverSql();
     void transactionIsAllOrNothing();
+    void everyStatementSentIsCounted();
     void transactionDoesNotNest();
     void secondWriterWaitsForTheFirst();
     void lockHeldTooLongIsBusy_data();
@@ -181,6 +182,28 @@ void tst_Connection::transactionIsAllOrNothing()
     m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("乙")}});
     transaction.commit();
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+}
+
+// Each statement sent is one round trip to SQL Server, whichever call sends it: a write straight on
+// the engine, an insert's batch, a transaction's begin and end. A refused one never left.
+void tst_Connection::everyStatementSentIsCounted()
+{
+    const qint64 before = m_connection->statementsSent();
+    {
+        Transaction transaction(*m_connection);
+        m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
+        m_connection->execute(QStringLiteral("UPDATE [记录] SET [标志] = ? WHERE [名称] = ?"), {1, QStringLiteral("甲")});
+        QVERIFY_THROWS_EXCEPTION(DbError, Transaction inner(*m_connection));
+        transaction.commit();
+    }
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 1);
+    Recordset rows = m_connection->query(QStringLiteral("SELECT [名称] FROM [记录]"));
+    while (rows.next()) {
+    }
+    {
+        Transaction dropped(*m_connection);
+    }
+    QCOMPARE(m_connection->statementsSent() - before, 8);
 }
 
 // A begin inside an open transaction is refused before it reaches the engine: SQL Server's driver
