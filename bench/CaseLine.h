@@ -8,6 +8,7 @@
 //   <case>-floor history10x=<the same of the floor>
 //   <case> N=<n> first=<MB> second=<MB>   (memory a first and a second run added at their peaks)
 //   <case> N=<n> MB=<MB>                  (the resident peak of a whole run)
+//   <case> N=<n> statements=<count>       (what one run of the action sent, each a round trip to SQL Server)
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -65,6 +66,12 @@ inline void printHistoryGrowths(const char *name, const Medians &withHistory, co
 inline void printPeak(const char *name, qint64 n, double mb)
 {
     std::printf("%s N=%lld MB=%.1f\n", name, static_cast<long long>(n), mb);
+    std::fflush(stdout);
+}
+
+inline void printStatements(const char *name, qint64 n, qint64 statements)
+{
+    std::printf("%s N=%lld statements=%lld\n", name, static_cast<long long>(n), static_cast<long long>(statements));
     std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "BoundLists.h"
 #include "DbError.h"
 #include "DbFailureLog.h"
 #include "FailureKinds.h"
@@ -792,6 +793,24 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
     while (!q->isSelect() && q->nextResult()) {
     }
     return fetched(*q, batch) ? q->value(0) : QVariant();
+}
+
+void Connection::insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    const qsizetype perStatement = std::min(kMaxInsertedRows, itemsPerStatement(columns.size()));
+    const QString head = QStringLiteral("INSERT INTO [%1] ([%2]) VALUES ")
+                             .arg(table, columns.join(QLatin1String("], [")));
+    const QString row = u'(' + placeholders(columns.size()) + u')';
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype count = std::min(perStatement, rows.size() - from);
+        QVariantList values;
+        values.reserve(count * columns.size());
+        for (qsizetype i = from; i < from + count; ++i) {
+            Q_ASSERT(rows.at(i).size() == columns.size());
+            values += rows.at(i);
+        }
+        execute(head + QStringList(count, row).join(QLatin1String(", ")), values);
+    }
 }
 
 void Connection::runTransactionStatement(const QString &sqliteStatement, bool (QSqlDatabase::*odbcCall)())

@@ -84,6 +84,10 @@ public:
     // on SQL Server (never the row a trigger added; null when the table has no identity), the
     // last row id on SQLite. The one way to learn a new row's id.
     QVariant insert(const QString &table, const Columns &columns);
+    // INSERT of many rows of the same columns, every value bound, in as few statements as SQL
+    // Server takes (kMaxInsertedRows rows and kMaxBoundValues values a statement). Each row holds
+    // one value a column.
+    void insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
 
     // What a transaction waits as on SQLite while another connection writes: one write, for which
     // work written in slices ends its slice early, or the next slice of such work, let in between

@@ -45,6 +45,8 @@ private slots:
     void boundTextIsNeverSql();
     void transactionIsAllOrNothing();
     void everyStatementSentIsCounted();
+    void rowsGoInAsFewStatementsAsTheServerTakes_data();
+    void rowsGoInAsFewStatementsAsTheServerTakes();
     void transactionDoesNotNest();
     void secondWriterWaitsForTheFirst();
     void lockHeldTooLongIsBusy_data();
@@ -204,6 +206,46 @@ void tst_Connection::everyStatementSentIsCounted()
         Transaction dropped(*m_connection);
     }
     QCOMPARE(m_connection->statementsSent() - before, 8);
+}
+
+void tst_Connection::rowsGoInAsFewStatementsAsTheServerTakes_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<int>("statements");
+    const QStringList two{QStringLiteral("名称"), QStringLiteral("标志")};
+    const QStringList three{QStringLiteral("名称"), QStringLiteral("标志"), QStringLiteral("金额")};
+    QTest::newRow("none") << 0 << two << 0;
+    QTest::newRow("one") << 1 << two << 1;
+    // Two values a row: the 1 000 rows of an INSERT ... VALUES come first.
+    QTest::newRow("1 000 rows of two") << 1000 << two << 1;
+    QTest::newRow("1 001 rows of two") << 1001 << two << 2;
+    // Three a row: 700 rows are the 2 100 values a statement may bind.
+    QTest::newRow("700 rows of three") << 700 << three << 1;
+    QTest::newRow("701 rows of three") << 701 << three << 2;
+    QTest::newRow("2 500 rows of three") << 2500 << three << 4;
+}
+
+void tst_Connection::rowsGoInAsFewStatementsAsTheServerTakes()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, columns);
+    QFETCH(int, statements);
+    QList<QVariantList> values;
+    for (int i = 0; i < rows; ++i) {
+        QVariantList row{QStringLiteral("行%1").arg(i), i % 2};
+        if (columns.size() == 3)
+            row << i;
+        values << row;
+    }
+    const qint64 before = m_connection->statementsSent();
+    m_connection->insertRows(QStringLiteral("记录"), columns, values);
+    QCOMPARE(m_connection->statementsSent() - before, statements);
+    QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), rows);
+    if (rows > 0) {
+        const QString last = QStringLiteral("行%1").arg(rows - 1);
+        QCOMPARE(m_connection->scalar(QStringLiteral("SELECT [名称] FROM [记录] WHERE [ID] = ?"), {rows}).toString(), last);
+    }
 }
 
 // A begin inside an open transaction is refused before it reaches the engine: SQL Server's driver
