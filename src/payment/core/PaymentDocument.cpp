@@ -3,7 +3,6 @@
 #include "CashierReturn.h"
 #include "VoucherNumbering.h"
 #include "base/ColumnLengths.h"
-#include "base/ProgramFolder.h"
 #include "session/core/DbConnection.h"
 
 #include <QSet>
@@ -210,12 +209,6 @@ PaymentOrder PaymentDocument::paymentOrder(PaymentPage kind, const QDateTime &pa
 PaymentDocument::Confirmation PaymentDocument::confirmPayment(const PaymentOrder &order,
                                                              const std::function<void()> &beforeWriting)
 {
-    // The payment's file goes into the program folder: a desk whose folder takes none learns it
-    // before the payment is stored.
-    if (const QString folder = ProgramFolder::whyUnusable(); !folder.isEmpty())
-        return {Outcome::refused(folder + QStringLiteral("\n支付没有确认，本次没有写入任何数据。"), Dialogs::Icon::Warning,
-                                 QStringLiteral("系统提示")),
-                {}};
     const PaymentConfirmation::Result result = PaymentConfirmation::confirm(m_connection, order, beforeWriting);
     if (!result.outcome.isDone())
         return {result.outcome, {}}; // marks and running total stay as they were

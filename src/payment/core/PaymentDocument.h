@@ -90,8 +90,7 @@ public:
     // Confirmation: the order is a copy of the marks taken when the button is pressed.
     PaymentOrder paymentOrder(PaymentPage kind, const QDateTime &paymentDate, const QString &confirmer) const;
     // What a confirmation did: the slip it wrote, none when it was refused or failed; after a
-    // written slip, the outcome is the re-listing's. A program folder that takes no files (where
-    // the payment's file goes) refuses it before anything is written.
+    // written slip, the outcome is the re-listing's.
     struct Confirmation
     {
         Outcome outcome = Outcome::done();
