@@ -1,5 +1,6 @@
 #include "ProgramFolder.h"
 
+#include "PrivateFolder.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +23,12 @@ namespace {
 
 QString g_override;
 
+struct Chosen
+{
+    QString folder;
+    bool byEnvironment = false;
+};
+
 // "~/…" and "$HOME/…", as a system-wide setting names each user's own folder.
 QString inHome(const QString &folder)
 {
@@ -30,24 +39,91 @@ QString inHome(const QString &folder)
     return folder;
 }
 
+Chosen chosen()
+{
+    if (!g_override.isEmpty())
+        return {g_override};
+    const QString fromEnvironment = qEnvironmentVariable("CORVANTA_PROGRAM_FOLDER");
+    if (!fromEnvironment.isEmpty())
+        return {fromEnvironment, true};
+    const QString fromSettings = Settings::value(Settings::kOwnSection, QStringLiteral("ProgramFolder"));
+    if (!fromSettings.isEmpty())
+        return {inHome(fromSettings)};
+    return {defaultPath(QCoreApplication::applicationDirPath())};
+}
+
+QString installedFolder(const QString &executableFolder)
+{
+    return QDir::cleanPath(executableFolder + QStringLiteral("/../share/finora"));
+}
+
+// A build tree, where a developer runs the program: the user's own folder, writable, with no
+// installed share/finora beside it. An installed program, root's too, never writes beside itself.
+bool isOwnBuildFolder(const QString &executableFolder)
+{
+    const QByteArray name = QFile::encodeName(executableFolder);
+    struct stat status;
+    return ::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()
+           && ::access(name.constData(), W_OK | X_OK) == 0 && !QFileInfo(installedFolder(executableFolder)).isDir();
+}
+
+// How the user names another folder: as this one was named, or by the user's own setting, which
+// comes before the system-wide one.
+QString otherFolder(bool byEnvironment)
+{
+    return byEnvironment
+               ? QStringLiteral("在环境变量 CORVANTA_PROGRAM_FOLDER 中指定另一个文件夹")
+               : QStringLiteral("用 finora-config set Finora/ProgramFolder <文件夹> 指定另一个文件夹");
+}
+
+// What stops the folder, and the cure that fits it.
+QString causeAndCure(const PrivateFolder::Failure &failure, const QString &other)
+{
+    switch (failure.error) {
+    case EACCES:
+    case EPERM:
+        if (failure.at.isEmpty())
+            return QStringLiteral("没有在这个文件夹里写文件的权限。\n请让它的所有者给您写入的权限，或%1。").arg(other);
+        return QStringLiteral("没有在文件夹 %1 里建立文件夹的权限。\n请让管理员建立这个文件夹并交给您，或%2。")
+            .arg(failure.at, other);
+    case EEXIST:
+        return QStringLiteral("这个名字是一个文件，不是文件夹。\n请移走这个文件，或%1。").arg(other);
+    case ENOTDIR:
+        return QStringLiteral("路径中的 %1 是一个文件，不是文件夹。\n请移走这个文件，或%2。").arg(failure.at, other);
+    case EROFS:
+        return QStringLiteral("磁盘是只读的。\n请%1，放在可以写入的磁盘上。").arg(other);
+    case ENOSPC:
+        return QStringLiteral("磁盘空间不足。\n请清理磁盘后再试，或%1。").arg(other);
+    case EDQUOT:
+        return QStringLiteral("您的磁盘配额已用完。\n请删除不用的文件后再试，或%1。").arg(other);
+    case ENAMETOOLONG:
+        return QStringLiteral("路径太长。\n请%1。").arg(other);
+    case ELOOP:
+        return QStringLiteral("路径中的链接太多或绕成了圈。\n请%1。").arg(other);
+    default:
+        return QStringLiteral("系统不允许在这里建立或写入文件（错误号 %1）。\n请%2。").arg(failure.error).arg(other);
+    }
+}
+
 } // namespace
 
 QString path()
 {
-    if (!g_override.isEmpty())
-        return g_override;
-    const QString fromEnvironment = qEnvironmentVariable("CORVANTA_PROGRAM_FOLDER");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString fromSettings = Settings::value(Settings::kOwnSection, QStringLiteral("ProgramFolder"));
-    if (!fromSettings.isEmpty())
-        return inHome(fromSettings);
-    return defaultPath(QCoreApplication::applicationDirPath());
+    return chosen().folder;
+}
+
+QString whyUnusable()
+{
+    const Chosen folder = chosen();
+    const std::optional<PrivateFolder::Failure> failure = PrivateFolder::make(folder.folder);
+    if (!failure)
+        return {};
+    return QStringLiteral("程序文件夹 %1 无法使用：%2").arg(folder.folder, causeAndCure(*failure, otherFolder(folder.byEnvironment)));
 }
 
 QString defaultPath(const QString &executableFolder)
 {
-    return QFileInfo(executableFolder).isWritable() ? executableFolder : userDataFolder();
+    return isOwnBuildFolder(executableFolder) ? executableFolder : userDataFolder();
 }
 
 QString userDataFolder()
@@ -56,8 +132,7 @@ QString userDataFolder()
                            + QStringLiteral("/Corvanta2011");
     // Made for this user alone: the payment files name payees and their accounts, the failure log
     // the statements' kinds and users.
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    PrivateFolder::make(folder);
     return folder;
 }
 
@@ -95,8 +170,8 @@ QByteArray readSuppliedFile(const QString &fileName, qint64 limit)
 {
     if (std::optional<QByteArray> own = readPlainFile(filePath(fileName), limit))
         return *own;
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/finora/") + fileName;
-    return readPlainFile(QDir::cleanPath(installed), limit).value_or(QByteArray());
+    const QString installed = installedFolder(QCoreApplication::applicationDirPath()) + u'/' + fileName;
+    return readPlainFile(installed, limit).value_or(QByteArray());
 }
 
 void setOverride(const QString &folder)

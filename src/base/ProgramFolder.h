@@ -4,14 +4,19 @@
 #include <QString>
 
 // The folder of the program's own files: MDI.BMP, the payment files, the
-// log-off signal, temporary files. The executable's folder unless the
-// environment (CORVANTA_PROGRAM_FOLDER) or the setting Finora/ProgramFolder names another;
-// the setting's "~/…" or "$HOME/…" is in the user's home.
+// log-off signal, temporary files. The environment (CORVANTA_PROGRAM_FOLDER) or the setting
+// Finora/ProgramFolder names it, else it is the default below; the setting's "~/…" or "$HOME/…"
+// is in the user's home.
 namespace ProgramFolder {
 
 QString path();
-// The executable's folder where the user may write there, else the user's data folder
-// (~/.local/share/Corvanta2011, made mode 0700), as an installed program's /usr/bin is.
+// Asked before the program writes there: empty when the folder takes files, else why not and what
+// cures it, for the user. Whichever names it, a folder that is missing is made now, for the user
+// alone (mode 0700, PrivateFolder); one already there keeps its mode.
+QString whyUnusable();
+// The executable's folder in a build tree (the user's own and writable, with no installed
+// share/finora beside it), else the user's data folder: an installed program, root's too, never
+// writes beside itself.
 QString defaultPath(const QString &executableFolder);
 // The user's own data folder, ~/.local/share/Corvanta2011 (under $XDG_DATA_HOME when set), made
 // mode 0700 when it is not there yet.

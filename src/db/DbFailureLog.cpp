@@ -64,8 +64,8 @@ QString kindName(DbError::Kind kind)
 
 // Opened without following a link, so that a link put in its place takes neither the lines nor
 // the mode to another file, and without waiting, so that a FIFO there does not hold the program
-// until something reads it; only a plain file is written. Made owner-only, and tightened when
-// found wider.
+// until something reads it; only a plain file is written. Made owner-only, and set so when found
+// otherwise: wider, or narrower by a umask that took the owner's right to write it next time.
 bool openOwnerOnly(QFile &file)
 {
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
@@ -77,7 +77,7 @@ bool openOwnerOnly(QFile &file)
         ::close(fd);
         return false;
     }
-    if (status.st_mode & (S_IRWXG | S_IRWXO | S_IXUSR))
+    if ((status.st_mode & 07777) != (S_IRUSR | S_IWUSR))
         ::fchmod(fd, S_IRUSR | S_IWUSR);
     return file.open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle);
 }

@@ -1,8 +1,6 @@
 #include "AnsiTextFile.h"
 
-#include "FileFailure.h"
-
-#include <QSaveFile>
+#include "PrivateFile.h"
 
 #include <iconv.h>
 
@@ -87,17 +85,7 @@ bool write(const QString &path, const QStringList &lines, QString *error)
         content += *bytes;
         content += "\r\n";
     }
-    QSaveFile file(path);
-    // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
-        || !file.commit()) {
-        // A write cut short leaves no error on the file.
-        const QFileDevice::FileError failure = file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
-        if (error)
-            *error = FileFailure::reason(path, failure);
-        return false;
-    }
-    return true;
+    return PrivateFile::write(path, content, error);
 }
 
 } // namespace AnsiTextFile

@@ -14,8 +14,9 @@ namespace AnsiTextFile {
 std::optional<QByteArray> encode(const QString &text);
 std::optional<QString> decode(const QByteArray &bytes);
 
-// Writes every line followed by CR LF, replacing the file. On failure returns
-// false, leaves no partial file and puts the reason in *error.
+// Writes every line followed by CR LF, replacing the file, for its user alone (PrivateFile):
+// what these files hold names payees and accounts. On failure returns false, leaves no partial
+// file and puts the reason in *error.
 bool write(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 } // namespace AnsiTextFile

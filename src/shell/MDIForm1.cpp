@@ -382,9 +382,10 @@ void MDIForm1::logOff()
         return;
 
     if (!CommandLine.isEmpty()) {
-        QString error;
-        if (!AnsiTextFile::write(ProgramFolder::filePath(QStringLiteral("Command.Dll")), {QStringLiteral("注销")},
-                                 &error)) {
+        QString error = ProgramFolder::whyUnusable();
+        if (!error.isEmpty()
+            || !AnsiTextFile::write(ProgramFolder::filePath(QStringLiteral("Command.Dll")), {QStringLiteral("注销")},
+                                    &error)) {
             Dialogs::message(QStringLiteral("无法写入注销信号文件 Command.Dll：") + error, Dialogs::Buttons::Ok,
                              Dialogs::Icon::Warning);
         }

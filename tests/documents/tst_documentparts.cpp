@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 using ContractCard::PlanRow;
 
 namespace {
@@ -153,6 +155,7 @@ private slots:
     void contractTotalsCountEachInstalmentOnce();
     void purchaseBalanceCountsEachInstalmentOnce();
     void attachmentTheDiskCannotTakeIsNotOpened();
+    void attachmentIsTheUsersAlone();
     void attachmentOnAFullDiskSaysSo();
 };
 
@@ -569,6 +572,26 @@ void tst_DocumentParts::attachmentTheDiskCannotTakeIsNotOpened()
     QVERIFY(!outcome.isDone());
     QVERIFY(!opened);
     QVERIFY(QDir(folder).isEmpty());
+}
+
+// An attachment copy may be an invoice naming a payee and an amount: whatever the umask, its
+// user's alone.
+void tst_DocumentParts::attachmentIsTheUsersAlone()
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    QString opened;
+    AttachmentCache attachments([&](const QString &path) {
+        opened = path;
+        return true;
+    });
+    const mode_t saved = ::umask(0);
+    const Outcome outcome = attachments.open(QStringLiteral("发票.pdf"), QByteArray("%PDF-1.4 张三 442.17"));
+    ::umask(saved);
+    QVERIFY(outcome.isDone());
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(opened).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0600u);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class tst_AnsiTextFile : public QObject
@@ -19,6 +20,8 @@ private slots:
     void failureIsSaidInChinese_data();
     void failureIsSaidInChinese();
     void fullDiskLeavesTheFileAsItWas();
+    void fileIsTheUsersAlone_data();
+    void fileIsTheUsersAlone();
 };
 
 void tst_AnsiTextFile::writesGbkWithCrLf_data()
@@ -112,6 +115,38 @@ void tst_AnsiTextFile::fullDiskLeavesTheFileAsItWas()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(AnsiTextFile::decode(file.readAll()).value_or(QString()), QStringLiteral("上次的付款\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("付款.txt")});
+}
+
+void tst_AnsiTextFile::fileIsTheUsersAlone_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("found"); // the mode of the file replaced; 0 for none
+    QTest::newRow("new, umask 0") << 0 << 0;
+    QTest::newRow("new, umask 022") << 022 << 0;
+    QTest::newRow("new, umask 0277") << 0277 << 0;
+    QTest::newRow("replacing one readable by all") << 022 << 0644;
+}
+
+// A payment file names payees, their cards and amounts: in a folder open to all (0755) it is still
+// its user's alone.
+void tst_AnsiTextFile::fileIsTheUsersAlone()
+{
+    QFETCH(int, umask);
+    QFETCH(int, found);
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath(QStringLiteral("现金_20240315.TXT"));
+    if (found) {
+        QVERIFY(AnsiTextFile::write(path, {QStringLiteral("上次的付款")}));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(found)), 0);
+    }
+    const mode_t saved = ::umask(mode_t(umask));
+    const bool written = AnsiTextFile::write(path, {QStringLiteral("2.50|6222020200012345678|张三")});
+    ::umask(saved);
+    QVERIFY(written);
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0600u);
 }
 
 QTEST_APPLESS_MAIN(tst_AnsiTextFile)

@@ -2,6 +2,7 @@
 #include "payment/core/PaymentDocument.h"
 #include "db/DbError.h"
 #include "base/Money.h"
+#include "base/ProgramFolder.h"
 #include "base/Settings.h"
 #include "session/core/DbConnection.h"
 #include "session/Presenter.h"
@@ -10,6 +11,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private slots:
     void refused();
     void failureWritesNothing_data();
     void failureWritesNothing();
+    void folderThatTakesNoFileRefusesFirst();
     void secondCashier_data();
     void secondCashier();
     void clicksWhileWritingChangeNothing();
@@ -421,6 +424,28 @@ void tst_PaymentConfirmation::failureWritesNothing()
     QVERIFY(m.text.endsWith(QStringLiteral("错误描述：") + DbError::userText(DbError::Kind::Failure)));
     QVERIFY(!m.text.contains(error)); // the engine's text stays out of the box
     QCOMPARE(m.title, QStringLiteral("提示"));
+    QCOMPARE(everything(), before);
+}
+
+// The payment's file goes into the program folder: a folder that cannot take it is told before
+// the payment is stored, not after.
+void tst_PaymentConfirmation::folderThatTakesNoFileRefusesFirst()
+{
+    QFile inTheWay(m_db->folder() + QStringLiteral("/finora"));
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    ProgramFolder::setOverride(inTheWay.fileName());
+    const QStringList before = everything();
+
+    QCOMPARE(confirm(PaymentPage::Cash, {1, 2}), QString());
+
+    QCOMPARE(m_responder->texts(),
+             QStringList{QStringLiteral("程序文件夹 %1 无法使用：这个名字是一个文件，不是文件夹。\n"
+                                        "请移走这个文件，或用 finora-config set Finora/ProgramFolder <文件夹> 指定另一个文件夹。\n"
+                                        "支付没有确认，本次没有写入任何数据。")
+                             .arg(inTheWay.fileName())});
+    QCOMPARE(m_responder->messages.first().title, QStringLiteral("系统提示"));
+    QCOMPARE(m_waitShown, 0);
     QCOMPARE(everything(), before);
 }
 

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // Departments 01 and 02 have accounts, 03 has none. Claims by voucher number:
 // o202403000001 and ...02 of department 01, ...03 of 02, ...04 of 03, ...05 of the
 // unknown department 99. The bank settings are 0301 (branch), 102 (code), 1100 (area).
@@ -36,6 +38,8 @@ private slots:
     void reissueBySlipId_data();
     void reissueBySlipId();
     void unwritableFolderIsReported();
+    void fileIsTheUsersAlone_data();
+    void fileIsTheUsersAlone();
     void databaseFailureWritesNothing();
 
 private:
@@ -492,16 +496,58 @@ void tst_PaymentFiles::unwritableFolderIsReported()
 {
     addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
             QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6217001', '张三', NULL, 2.5, NULL)"));
-    const QString folder = m_db->folder() + QStringLiteral("/missing");
+    QFile inTheWay(m_db->folder() + QStringLiteral("/file"));
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    const QString folder = m_db->folder() + QStringLiteral("/file/finora");
     ProgramFolder::setOverride(folder);
     QCOMPARE(latestSlipShown(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp), QString());
     QCOMPARE(m_responder->messages.size(), 1);
-    // The user learns where the file was to go and how to choose another folder.
+    // The user learns that the payment is kept, where the file was to go, what stands in the way,
+    // and how to write the file again.
     const QString text = m_responder->messages[0].text;
-    QVERIFY2(text.contains(folder) && text.contains(QStringLiteral("finora-config set Finora/ProgramFolder")),
-             qPrintable(text));
+    for (const QString &said : {QStringLiteral("支付单 现金-2024-00001 已经保存"), folder,
+                                QStringLiteral("路径中的 %1/file 是一个文件，不是文件夹").arg(m_db->folder()),
+                                QStringLiteral("请移走这个文件，或用 finora-config set Finora/ProgramFolder"),
+                                QStringLiteral("“打印支付确认单”")})
+        QVERIFY2(text.contains(said), qPrintable(text));
     QCOMPARE(m_responder->opened, QStringList());
-    QVERIFY(!QDir(m_db->folder() + QStringLiteral("/missing")).exists());
+}
+
+void tst_PaymentFiles::fileIsTheUsersAlone_data()
+{
+    QTest::addColumn<QString>("folder"); // under the test's folder
+    QTest::addColumn<bool>("there");     // made by the user, mode 0755, before
+    QTest::newRow("a folder the setting names, missing") << "desks/finora" << false;
+    QTest::newRow("a folder the user made open to all") << "finora" << true;
+}
+
+// The bank file names payees, their cards and amounts: whatever the folder and the umask, it is
+// its user's alone, and a folder the program makes is too.
+void tst_PaymentFiles::fileIsTheUsersAlone()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, there);
+    addSlip(1, QStringLiteral("现金-2024-00001"), QStringLiteral("现金"), QStringLiteral("2024-03-15 09:00:00"),
+            QStringLiteral("2.5"), QStringLiteral("('o202403000001', '工商银行', '6222020200012345678', '张三', NULL, 2.5, NULL)"));
+    folder = m_db->folder() + u'/' + folder;
+    if (there) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    }
+    ProgramFolder::setOverride(folder);
+    const mode_t saved = ::umask(0);
+    const QString path = latestSlipShown(PaymentPage::Cash, QStringLiteral("现金-2024-00001"), kStamp);
+    ::umask(saved);
+    QCOMPARE(m_responder->messages.size(), 0);
+    QCOMPARE(path, folder + QStringLiteral("/现金_20240315093012.TXT"));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0600u);
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, there ? 0755u : 0700u);
 }
 
 void tst_PaymentFiles::databaseFailureWritesNothing()

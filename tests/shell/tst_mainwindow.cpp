@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList g_raised;
@@ -458,11 +460,16 @@ void tst_MainWindow::handedOverLogOff()
     QFile::remove(m_db->folder() + QStringLiteral("/Command.Dll"));
 
     for (int run = 0; run < 2; ++run) {
+        // The signal is the user's alone, whatever the umask.
+        const mode_t saved = ::umask(0);
         window->command(QStringLiteral("注销"))->trigger();
+        ::umask(saved);
         QVERIFY(window->clientArea()->subWindowList().isEmpty());
         QFile signal(m_db->folder() + QStringLiteral("/Command.Dll"));
         QVERIFY(signal.open(QIODevice::ReadOnly));
         QCOMPARE(signal.readAll(), QByteArray::fromHex("D7A2CFFA0D0A"));
+        QCOMPARE(signal.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
     }
     QCOMPARE(g_raised, QStringList(2, QStringLiteral("Corvanta系统2011版")));
     // Nobody can go on as the user who left.

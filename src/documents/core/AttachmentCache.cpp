@@ -1,12 +1,12 @@
 #include "AttachmentCache.h"
 
 #include "files/FileFailure.h"
+#include "files/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -66,11 +66,10 @@ Outcome AttachmentCache::open(const QString &fileName, const QByteArray &content
                                 QStringLiteral("提示"));
     const QString dir = folder();
     const QString path = QDir(dir).filePath(name);
-    QSaveFile file(path);
-    // Unbuffered: Qt 6.4 renames a file into place whose buffered bytes failed to reach the disk.
-    if (dir.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size()
-        || !file.commit())
-        return Outcome::refused(QStringLiteral("无法写入附件文件：%1(%2)").arg(path, FileFailure::reason(file)),
+    QString reason;
+    if (dir.isEmpty() || !PrivateFile::write(path, content, &reason))
+        return Outcome::refused(QStringLiteral("无法写入附件文件：%1(%2)")
+                                    .arg(path, dir.isEmpty() ? FileFailure::reason(path, QFileDevice::OpenError) : reason),
                                 Dialogs::Icon::Information, QStringLiteral("提示"));
     if (!m_openWithProgram || !m_openWithProgram(path))
         return Outcome::refused(QStringLiteral("没有可以打开此附件的程序：") + name, Dialogs::Icon::Information,

@@ -1,5 +1,6 @@
 #include "PaymentConfirmation.h"
 
+#include "base/ProgramFolder.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -204,6 +205,10 @@ Result confirm(Connection &connection, const PaymentOrder &order, const std::fun
 {
     if (const std::optional<Outcome> refused = whyNotReady(order))
         return {*refused, {}};
+    // The payment's file goes into the program folder: a desk whose folder takes none learns it
+    // before the payment is stored.
+    if (const QString folder = ProgramFolder::whyUnusable(); !folder.isEmpty())
+        return {refusal(folder + QStringLiteral("\n支付没有确认，本次没有写入任何数据。"), Dialogs::Icon::Warning), {}};
     if (beforeWriting)
         beforeWriting();
     try {

@@ -30,7 +30,8 @@ struct Result
     QString slipNumber; // when done
 };
 
-// Checks the order, calls `beforeWriting` once the checks pass, then writes one
+// Checks the order and that the program folder takes the payment's file (made there when
+// missing), calls `beforeWriting` once the checks pass, then writes one
 // payment slip: the slip, a line per claim, the payment stamp on each claim and on
 // the claims its cost-sharing generated, and the slip number on its contract
 // payments. All or nothing: a claim that is no longer payable, or any database

@@ -260,17 +260,23 @@ void requireSlipTotal(const Contents &contents, const Slip &slip)
                       + kStopped};
 }
 
-// A text without a GBK form is said as it is; a folder that takes no file is named, with the
-// setting that chooses another.
-QString unwritten(const QStringList &lines, const QString &error)
+// The slip is stored before its file is written: a file that fails says so, and how to write it again.
+QString notWritten(const QString &slipNumber, const QString &why)
+{
+    return QStringLiteral("支付单 %1 已经保存，但它的付款文件没有写成。\n%2\n"
+                          "解决后，在支付窗口的这一页再按生成付款文件的按钮，或在“报销支付确认单”窗口中选中这张支付单按"
+                          "“打印支付确认单”，即可再写这个文件。")
+        .arg(slipNumber, why);
+}
+
+// A text without a GBK form is said as it is; another failure names the file and its cause.
+QString unwritten(const Slip &slip, const QStringList &lines, const QString &path, const QString &error)
 {
     const bool encodable = std::all_of(lines.begin(), lines.end(),
                                        [](const QString &line) { return AnsiTextFile::encode(line).has_value(); });
     if (!encodable)
         return error;
-    return QStringLiteral("付款文件无法写入程序文件夹 %1：%2。\n请用 finora-config set Finora/ProgramFolder <文件夹> "
-                          "指定一个可以写入的文件夹。")
-        .arg(ProgramFolder::path(), error);
+    return notWritten(slip.number, QStringLiteral("文件 %1：%2。").arg(path, error));
 }
 
 Written writeFile(Connection &connection, FileKind kind, const Slip &slip, const QString &stamp,
@@ -278,12 +284,14 @@ Written writeFile(Connection &connection, FileKind kind, const Slip &slip, const
 {
     const Contents contents = contentsOf(connection, kind, slip);
     requireSlipTotal(contents, slip);
+    if (const QString folder = ProgramFolder::whyUnusable(); !folder.isEmpty())
+        return {Outcome::refused(notWritten(slip.number, folder), Dialogs::Icon::Information), {}};
     const QString path = ProgramFolder::filePath(prefixOf(kind) + stamp + QStringLiteral(".TXT"));
     if (QFileInfo::exists(path) && !desktop.mayReplace(path))
         return {};
     QString error;
     if (!AnsiTextFile::write(path, contents.lines, &error))
-        return {Outcome::refused(unwritten(contents.lines, error), Dialogs::Icon::Information), {}};
+        return {Outcome::refused(unwritten(slip, contents.lines, path, error), Dialogs::Icon::Information), {}};
     if (!desktop.open(path))
         return {Outcome::refused(Dialogs::savedButNotOpened(QStringLiteral("付款文件"), path), Dialogs::Icon::Information), path};
     return {Outcome::done(), path};
