@@ -400,7 +400,8 @@ void tst_Settings::systemFileReadByItsGroupAlone()
     QVERIFY(!SignIn::ConnectDB());
     QCOMPARE(responder.messages.size(), 1);
     const QString said = responder.messages[0].text;
-    const bool groupNamed = said.contains(Settings::systemFile()) && said.contains(QStringLiteral("加入"));
+    const bool groupNamed = said.contains(Settings::systemFile())
+                            && said.contains(QStringLiteral("加入可以读取该文件的组“%1”").arg(group));
     QVERIFY2(groupNamed == refused, qPrintable(said));
     if (!refused)
         QVERIFY2(said.contains(QStringLiteral("是一个文件夹")), qPrintable(said));
