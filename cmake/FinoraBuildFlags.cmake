@@ -22,6 +22,10 @@ finora_dpkg_buildflags(CXXFLAGS cxxflags)
 finora_dpkg_buildflags(CPPFLAGS cppflags)
 finora_dpkg_buildflags(LDFLAGS ldflags)
 add_compile_options(${cxxflags})
+# Nor does the build folder's path, wherever it is: the sources are compiled from there
+# (cmake/FinoraLayers.cmake). Given after the source folder's, this one rules for a build folder
+# inside the source folder.
+add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
 foreach(flag IN LISTS cppflags)
   if(flag MATCHES "^-D(_FORTIFY_SOURCE.*)")
     add_compile_definitions("$<$<NOT:$<CONFIG:Debug>>:${CMAKE_MATCH_1}>")

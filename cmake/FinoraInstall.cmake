@@ -40,22 +40,38 @@ install(FILES resources/icons/finora.svg DESTINATION share/icons/hicolor/scalabl
 # Software centres list the program from its AppStream entry.
 install(FILES resources/com.example.finora.metainfo.xml DESTINATION share/metainfo)
 
-# Installs <file> as <folder>/<name>.gz, compressed as it installs (configuring reads no file of
-# resources/), without a name or date in the header, as Debian compresses.
-function(finora_install_gzipped file folder name)
+# Installs <files>, one after another, as <folder>/<name>.gz, compressed as it installs
+# (configuring reads no file of resources/), without a name or date in the header, as Debian
+# compresses.
+function(finora_install_gzipped files folder name)
+  string(JOIN "\" \"" files ${files})
   install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
 execute_process(
-  COMMAND gzip -9 --no-name --stdout \"${CMAKE_SOURCE_DIR}/${file}\"
+  COMMAND cat \"${files}\"
+  COMMAND gzip -9 --no-name --stdout
   OUTPUT_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/${name}.gz\"
   COMMAND_ERROR_IS_FATAL ANY)")
 endfunction()
 
+set(CPACK_PACKAGE_CONTACT "Finora maintainers <finora@example.com>")
 # Debian asks every package for its copyright and a compressed changelog, and every program for
-# its manual page.
+# its manual page. The changelog names the package's version: a build after the release gets an
+# entry of its own on top, dated by its commit (cmake/FinoraVersion.cmake).
 install(FILES resources/debian/copyright DESTINATION share/doc/finora)
-finora_install_gzipped(resources/debian/changelog share/doc/finora changelog)
+set(changelog ${CMAKE_SOURCE_DIR}/resources/debian/changelog)
+if(NOT FINORA_VERSION STREQUAL PROJECT_VERSION)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/debian/snapshot-entry CONTENT "finora (${FINORA_VERSION}) unstable; urgency=medium
+
+  * Built from commit ${FINORA_COMMIT}.
+
+ -- ${CPACK_PACKAGE_CONTACT}  ${FINORA_COMMIT_DATE}
+
+")
+  set(changelog ${CMAKE_BINARY_DIR}/debian/snapshot-entry ${changelog})
+endif()
+finora_install_gzipped("${changelog}" share/doc/finora changelog)
 foreach(program finora finora-config)
-  finora_install_gzipped(resources/man/${program}.1 share/man/man1 ${program}.1)
+  finora_install_gzipped(${CMAKE_SOURCE_DIR}/resources/man/${program}.1 share/man/man1 ${program}.1)
 endforeach()
 
 # Installing and packing take what the build made (`scripts/build finora finora-config`),
@@ -68,7 +84,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_SOURCE_DIR}/cmake/FinoraPackDate.cmake")
 set(CPACK_FINORA_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
 set(CPACK_PACKAGE_NAME finora)
-set(CPACK_PACKAGE_CONTACT "Finora maintainers <finora@example.com>")
+set(CPACK_PACKAGE_VERSION ${FINORA_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "finance office client of a property-management company")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Cashiers, accountants and bill managers sign in under their posts and work on
 the company's shared SQL Server database: claims paid, vouchers printed and

@@ -6,6 +6,7 @@
 //   finora-config hash-password                    reads a password on stdin, prints its salted hash
 //   finora-config get Section/Key                  prints the value the program reads (a secret: only
 //                                                  whether it is set)
+//   finora-config --help                           prints these
 // Without a value the value is read from standard input. A secret (a password or a hash) is
 // taken only from there: on the command line it would show in the process list and the shell's history.
 #include "base/Settings.h"
@@ -20,16 +21,18 @@
 
 namespace {
 
-int usage()
+// On standard output when asked for, else on standard error with status 2.
+int usage(FILE *to = stderr)
 {
-    QTextStream(stderr) << "usage: finora-config set Section/Key [value]\n"
+    QTextStream(to) << "usage: finora-config set Section/Key [value]\n"
                            "       finora-config set-system [--group GROUP] Section/Key [value]\n"
                            "       finora-config hash-password\n"
                            "       finora-config get Section/Key\n"
+                           "       finora-config --help\n"
                            "  without a value, the value is read from standard input;\n"
                            "  a password or hash (DBConfig/PWD, ...Password..., ...Hash...) only from there;\n"
                            "  the system-wide file holds one only when readable by root and GROUP alone\n";
-    return 2;
+    return to == stdout ? 0 : 2;
 }
 
 // Why a system-wide value was not saved, and what to do instead.
@@ -103,6 +106,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")})
+        return usage(stdout);
     if (args.size() == 1 && args[0] == QLatin1String("hash-password")) {
         QTextStream(stdout) << SignIn::hashPassword(readSecretLine()) << '\n';
         return 0;

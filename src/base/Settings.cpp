@@ -243,6 +243,16 @@ bool canReadSystemFile()
     return errno == ENOENT || errno == ENOTDIR;
 }
 
+QString systemFileGroup()
+{
+    struct stat found{};
+    if (::stat(QFile::encodeName(systemFile()).constData(), &found) != 0)
+        return {};
+    // A group the system has no name for is known by its number, as ls shows it.
+    const struct group *named = getgrgid(found.st_gid);
+    return named ? QString::fromLocal8Bit(named->gr_name) : QString::number(found.st_gid);
+}
+
 QString systemFile()
 {
     return systemFolder() + u'/' + kApplication + QStringLiteral(".ini");

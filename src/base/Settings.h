@@ -44,6 +44,9 @@ SystemWrite setSystemValue(const QString &section, const QString &key, const QSt
                            const QString &group = {});
 // False when the system-wide file is there but this account may not read it.
 bool canReadSystemFile();
+// The name of the system-wide file's group, whose accounts may read it when it is closed to
+// others; empty when the file cannot be found.
+QString systemFileGroup();
 QString systemFile();
 // The folder of the system-wide files (the registry's too).
 QString systemFolder();

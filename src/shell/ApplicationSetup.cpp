@@ -4,6 +4,7 @@
 #include "documents/frm报销单附件.h"
 #include "db/DbFailureLog.h"
 #include "base/Settings.h"
+#include "base/Version.h"
 #include "session/core/LoginRecord.h"
 #include "voucherprint/frm财务凭证打印.h"
 
@@ -26,8 +27,7 @@ bool installChineseTranslations()
 void setUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Finora"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR).arg(FINORA_VERSION_PATCH));
+    QApplication::setApplicationVersion(finoraVersion());
     QApplication::setWindowIcon(Artwork::programIcon());
     // Month and day names, calendars and date pickers speak Chinese whatever the desktop's language.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

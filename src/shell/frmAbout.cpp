@@ -5,6 +5,7 @@
 #include "session/Utilities.h"
 #include "ui/Dialogs.h"
 #include "base/Registry.h"
+#include "base/Version.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -75,10 +76,7 @@ frmAbout::frmAbout(QWidget *parent)
     connect(systemInfoButton, &QPushButton::clicked, this, [this] { StartSysInfo(); });
 
     CenterInMDI(this);
-    versionLabel->setText(QStringLiteral("Finora系统%1.%2.%3")
-                              .arg(FINORA_VERSION_MAJOR)
-                              .arg(FINORA_VERSION_MINOR)
-                              .arg(FINORA_VERSION_PATCH));
+    versionLabel->setText(QStringLiteral("Finora系统") + finoraVersion());
     titleLabel->setText(QStringLiteral("Corvanta系统2011版的一部分"));
     companyLabel->setText(UserCompanyName);
     companyEnglishLabel->setText(UserCompanyNameEng);

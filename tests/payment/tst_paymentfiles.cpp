@@ -356,16 +356,19 @@ void tst_PaymentFiles::stopsTheFile_data()
         << "2.5" << QString() << QString() << QString() << "用途“材料\r\n款”含有换行" + stopped;
     QTest::newRow("cash: branch not set")
         << PaymentPage::Cash << zhang << "2.5" << QString() << "CashFileBankBranch" << QString()
-        << "银行设置CashFileBankBranch没有设置" + stopped;
+        << "银行设置Finora/CashFileBankBranch（银行网点号）没有设置" + stopped
+        + "\n请系统管理员设置：sudo finora-config set-system Finora/CashFileBankBranch 银行网点号";
     QTest::newRow("cash: bank code not set")
         << PaymentPage::Cash << zhang << "2.5" << QString() << "CashFileBankCode" << QString()
-        << "银行设置CashFileBankCode没有设置" + stopped;
+        << "银行设置Finora/CashFileBankCode（银行代码）没有设置" + stopped
+        + "\n请系统管理员设置：sudo finora-config set-system Finora/CashFileBankCode 银行代码";
     QTest::newRow("cash: bank code holding the separator")
         << PaymentPage::Cash << zhang << "2.5" << QString() << "CashFileBankCode" << "1|02"
         << "CashFileBankCode“1|02”含有分隔符“|”或换行" + stopped;
     QTest::newRow("transfer: area code not set")
         << PaymentPage::OnlineBank << jia << "2.5" << QString() << "TransferFileAreaCode" << QString()
-        << "银行设置TransferFileAreaCode没有设置" + stopped;
+        << "银行设置Finora/TransferFileAreaCode（地区号）没有设置" + stopped
+        + "\n请系统管理员设置：sudo finora-config set-system Finora/TransferFileAreaCode 地区号";
     QTest::newRow("cash: total differs from the slip")
         << PaymentPage::Cash << zhang << "100" << QString() << QString() << QString()
         << "文件合计金额2.50与支付单现金-2024-00001的金额100.00不符" + stopped;

@@ -3,6 +3,7 @@
 #include "shell/frmAbout.h"
 #include "base/Registry.h"
 #include "base/Settings.h"
+#include "base/Version.h"
 #include "support/Controls.h"
 #include "support/TestResponder.h"
 
@@ -55,7 +56,10 @@ void tst_About::showsNameVersionAndCompany()
     UserCompanyNameEng = companyEng;
     frmAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("关于Corvanta系统2011版"));
-    QCOMPARE(control<QLabel>(&about, "Label7")->text(), QStringLiteral("Finora系统1.0.0"));
+    // The build's own version, whole on the label.
+    const auto *version = control<QLabel>(&about, "Label7");
+    QCOMPARE(version->text(), QStringLiteral("Finora系统") + finoraVersion());
+    QVERIFY(version->fontMetrics().horizontalAdvance(version->text()) <= version->width());
     QCOMPARE(control<QLabel>(&about, "lblTitle")->text(), QStringLiteral("Corvanta系统2011版的一部分"));
     QCOMPARE(control<QLabel>(&about, "Label4")->text(), company);
     QCOMPARE(control<QLabel>(&about, "Label5")->text(), companyEng);

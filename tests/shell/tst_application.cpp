@@ -18,7 +18,9 @@ private slots:
     void standardTextsAreChinese();
     void windowsCarryTheProgramIcon();
     void datesSpeakChinese();
-    void versionIsSaidWithoutAWindow();
+    void answersAloneWithoutAWindow_data();
+    void answersAloneWithoutAWindow();
+    void versionNamesTheCommit();
 };
 
 void tst_Application::initTestCase()
@@ -65,22 +67,81 @@ void tst_Application::datesSpeakChinese()
         QVERIFY2(!text.contains(latin), qPrintable(text));
 }
 
-void tst_Application::versionIsSaidWithoutAWindow()
+namespace {
+
+// The program's standard output when run with `arguments` and no display at all, so that it
+// cannot open a window; empty when it did not end at once with status 0.
+QByteArray saidAlone(const QStringList &arguments)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // No display at all: the program must not need one to say its version.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(FINORA_PROGRAM), {QStringLiteral("--version")});
-    QVERIFY(program.waitForFinished());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(program.readAllStandardOutput(), QStringLiteral("finora %1.%2.%3\n")
-                                                  .arg(FINORA_VERSION_MAJOR)
-                                                  .arg(FINORA_VERSION_MINOR)
-                                                  .arg(FINORA_VERSION_PATCH)
-                                                  .toUtf8());
+    program.start(QStringLiteral(FINORA_PROGRAM), arguments);
+    if (!program.waitForFinished() || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        return {};
+    return program.readAllStandardOutput();
+}
+
+// git's answer in the source folder, without its line end; empty when git cannot answer.
+QString askGit(const QStringList &arguments)
+{
+    QProcess git;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC0"));
+    git.setProcessEnvironment(environment);
+    git.start(QStringLiteral("git"), QStringList{QStringLiteral("-C"), QStringLiteral(FINORA_SOURCE_DIR)} + arguments);
+    if (!git.waitForFinished() || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+}
+
+const QString kRelease =
+    QStringLiteral("%1.%2.%3").arg(FINORA_VERSION_MAJOR).arg(FINORA_VERSION_MINOR).arg(FINORA_VERSION_PATCH);
+
+} // namespace
+
+void tst_Application::answersAloneWithoutAWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said"); // a pattern of the whole output
+    const QString version = QStringLiteral("finora %1(\\+git\\d{8}\\.[0-9a-f]{7})?\n").arg(QRegularExpression::escape(kRelease));
+    const QString usage = QStringLiteral("Usage: \\S*finora \\[options\\] \\[login\\]\n(.*\n)*");
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("-v") << QStringList{"-v"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << usage;
+    QTest::newRow("-h") << QStringList{"-h"} << usage;
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << usage;
+}
+
+void tst_Application::answersAloneWithoutAWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const QString output = QString::fromLocal8Bit(saidAlone(arguments));
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(said)).match(output).hasMatch(), qPrintable(output));
+}
+
+// Each build says the commit it was built from: a build after the release names the commit's
+// date and hash; the release's own build is the commit of its tag.
+void tst_Application::versionNamesTheCommit()
+{
+    const QString said = QString::fromLocal8Bit(saidAlone({QStringLiteral("--version")}));
+    const QRegularExpressionMatch version =
+        QRegularExpression(QStringLiteral("^finora (.+?)(\\+git(\\d{8})\\.([0-9a-f]{7}))?\n$")).match(said);
+    QVERIFY2(version.hasMatch(), qPrintable(said));
+    QCOMPARE(version.captured(1), kRelease);
+    if (askGit({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).isEmpty()) {
+        QCOMPARE(version.captured(2), QString()); // a source without git
+        return;
+    }
+    if (version.captured(2).isEmpty()) {
+        QVERIFY(!askGit({QStringLiteral("rev-parse"), QStringLiteral("v") + kRelease}).isEmpty());
+        return;
+    }
+    const QString commitDay = askGit({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--date=format-local:%Y%m%d"),
+                                      QStringLiteral("--format=%cd"), version.captured(4)});
+    QCOMPARE(version.captured(3), commitDay);
 }
 
 QTEST_MAIN(tst_Application)

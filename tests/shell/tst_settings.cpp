@@ -32,6 +32,8 @@ private slots:
     void secretNeverFromTheCommandLine();
     void getShowsWhatIsReadButNoSecret_data();
     void getShowsWhatIsReadButNoSecret();
+    void usageWhereAskedFor_data();
+    void usageWhereAskedFor();
     void settingTheDiskCannotTakeIsNotKept_data();
     void settingTheDiskCannotTakeIsNotKept();
     void systemSecretOnlyForAGroup_data();
@@ -235,6 +237,33 @@ void tst_Settings::getShowsWhatIsReadButNoSecret()
     QVERIFY(!tool.readAllStandardError().contains("geheim"));
 }
 
+void tst_Settings::usageWhereAskedFor_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("--help") << QStringList{"--help"} << 0;
+    QTest::newRow("-h") << QStringList{"-h"} << 0;
+    QTest::newRow("no command") << QStringList() << 2;
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2;
+    QTest::newRow("--help after a command") << QStringList{"get", "--help"} << 2;
+}
+
+// Asked for, the usage is the answer, on standard output; after a mistake it is on standard
+// error, where a script that reads the output does not take it for a value.
+void tst_Settings::usageWhereAskedFor()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QTemporaryDir home;
+    QProcess tool;
+    runTool(tool, home.path(), arguments);
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QByteArray out = tool.readAllStandardOutput();
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2((exitCode == 0 ? out : err).startsWith("usage: finora-config set Section/Key"), (out + err).constData());
+    QCOMPARE(exitCode == 0 ? err : out, QByteArray());
+}
+
 void tst_Settings::settingTheDiskCannotTakeIsNotKept_data()
 {
     QTest::addColumn<bool>("byTool"); // finora-config, else the program itself
@@ -400,7 +429,8 @@ void tst_Settings::systemFileReadByItsGroupAlone()
     QVERIFY(!SignIn::ConnectDB());
     QCOMPARE(responder.messages.size(), 1);
     const QString said = responder.messages[0].text;
-    const bool groupNamed = said.contains(Settings::systemFile()) && said.contains(QStringLiteral("加入"));
+    const bool groupNamed = said.contains(Settings::systemFile())
+                            && said.contains(QStringLiteral("加入可以读取该文件的组“%1”").arg(group));
     QVERIFY2(groupNamed == refused, qPrintable(said));
     if (!refused)
         QVERIFY2(said.contains(QStringLiteral("是一个文件夹")), qPrintable(said));

@@ -99,11 +99,15 @@ QString chequeField(const QString &name, const QString &value)
     return value;
 }
 
-QString bankSetting(const QString &key)
+// A code of the bank's, the same on every desk: the refusal says the setting and the
+// administrator's command that sets it for every account.
+QString bankSetting(const QString &key, const QString &meaning)
 {
-    const QString value = Settings::value(QString::fromLatin1(Settings::kOwnSection), key);
+    const QString section = QString::fromLatin1(Settings::kOwnSection);
+    const QString value = Settings::value(section, key);
     if (value.isEmpty())
-        throw Refusal{QStringLiteral("银行设置%1没有设置").arg(key) + kStopped};
+        throw Refusal{QStringLiteral("银行设置%1/%2（%3）没有设置").arg(section, key, meaning) + kStopped
+                      + QStringLiteral("\n请系统管理员设置：sudo finora-config set-system %1/%2 %3").arg(section, key, meaning)};
     return bankField(key, value);
 }
 
@@ -130,8 +134,8 @@ QString departmentAccount(const PaymentSlips::PayeeGroup &group)
 
 Contents cashContents(Connection &connection, const Slip &slip)
 {
-    const QString branch = bankSetting(QStringLiteral("CashFileBankBranch"));
-    const QString code = bankSetting(QStringLiteral("CashFileBankCode"));
+    const QString branch = bankSetting(QStringLiteral("CashFileBankBranch"), QStringLiteral("银行网点号"));
+    const QString code = bankSetting(QStringLiteral("CashFileBankCode"), QStringLiteral("银行代码"));
     requireClaimsAndDepartments(connection, slip.number);
     Contents contents;
     for (const PaymentSlips::PayeeGroup &group : PaymentSlips::payeeGroups(connection, slip.number, false)) {
@@ -146,7 +150,7 @@ Contents cashContents(Connection &connection, const Slip &slip)
 
 Contents transferContents(Connection &connection, const Slip &slip)
 {
-    const QString area = bankSetting(QStringLiteral("TransferFileAreaCode"));
+    const QString area = bankSetting(QStringLiteral("TransferFileAreaCode"), QStringLiteral("地区号"));
     requireClaimsAndDepartments(connection, slip.number);
     Contents contents;
     for (const PaymentSlips::PayeeGroup &group : PaymentSlips::payeeGroups(connection, slip.number, true)) {

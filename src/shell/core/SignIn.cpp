@@ -77,6 +77,18 @@ bool ownFileConnects()
            && (own("DBConfig", "Svr") || own(Settings::kOwnSection, "ServerEntry"));
 }
 
+// What to ask the administrator for: the group that reads the system-wide file, by its name.
+QString unreadSystemFile()
+{
+    const QString group = Settings::systemFileGroup();
+    const QString join = group.isEmpty() ? QStringLiteral("可以读取该文件的组")
+                                         : QStringLiteral("可以读取该文件的组“%1”").arg(group);
+    // A group joined counts from the account's next login to the desktop, not in the session open then.
+    return QStringLiteral("无法读取系统设置文件 %1，数据库连接设置不全。请系统管理员把本账户加入%2；"
+                          "加入后须重新登录桌面才生效。")
+        .arg(Settings::systemFile(), join);
+}
+
 } // namespace
 
 Outcome openConfiguredConnection()
@@ -85,10 +97,7 @@ Outcome openConfiguredConnection()
     // them, read as missing, and the connection would fail for a reason nobody is told; unless the
     // user's own file holds them all (the system-wide one unread, every value read is the user's).
     if (!Settings::canReadSystemFile() && !ownFileConnects())
-        return Outcome::refused(QStringLiteral("无法读取系统设置文件 %1，数据库连接设置不全。"
-                                               "请系统管理员把本账户加入可以读取该文件的组。")
-                                    .arg(Settings::systemFile()),
-                                Dialogs::Icon::Information, QStringLiteral("连接提示"));
+        return Outcome::refused(unreadSystemFile(), Dialogs::Icon::Information, QStringLiteral("连接提示"));
     UserCompanyName = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name"));
     UserCompanyNameEng = Settings::value(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"));
     const auto db = [](const char *key) { return Settings::value(QStringLiteral("DBConfig"), QLatin1String(key)); };

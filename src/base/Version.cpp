@@ -1,0 +1,6 @@
+#include "Version.h"
+
+QString finoraVersion()
+{
+    return QStringLiteral(FINORA_VERSION);
+}
