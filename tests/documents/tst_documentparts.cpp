@@ -2,6 +2,7 @@
 #include "documents/core/ChosenPicture.h"
 #include "documents/core/ContractCard.h"
 #include "documents/core/NumericText.h"
+#include "documents/core/PictureLayout.h"
 #include "documents/core/PictureReduction.h"
 #include "documents/core/PurchasePayments.h"
 
@@ -51,25 +52,13 @@ QByteArray withHole(const QByteArray &jpeg, qsizetype at)
     return QByteArray(jpeg).replace(at, 3000, QByteArray(3000, 0));
 }
 
-// The position of the `n`th (from 1) marker of that code, its FF.
-qsizetype nthMarker(const QByteArray &jpeg, char code, int n)
+// The refusal of a JPEG with that many segments besides its scans.
+QString tooManySegments(int count)
 {
-    qsizetype at = -1;
-    for (int i = 0; i < n; ++i)
-        at = jpeg.indexOf(QByteArray("\xFF") + code, at + 1);
-    return at;
-}
-
-// The progressive picture (ten scans) with scans added before its end marker up to `count` in all:
-// copies of a chroma component's first AC scan, with its table, made to give the coefficients to
-// their last bit, so that the picture stays whole.
-QByteArray withScans(const QByteArray &progressive, int count)
-{
-    const qsizetype scan = nthMarker(progressive, '\xDA', 4);
-    const qsizetype from = progressive.lastIndexOf("\xFF\xC4", scan);
-    QByteArray copy = progressive.mid(from, progressive.lastIndexOf("\xFF\xC4", nthMarker(progressive, '\xDA', 5)) - from);
-    copy[scan - from + 9] = 0; // Ah and Al of a one-component scan
-    return QByteArray(progressive).insert(progressive.size() - 2, copy.repeated(count - 10));
+    return QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 %2 个的上限，不能添加。"
+                          "请用图片软件另存后再添加。")
+        .arg(count)
+        .arg(ChosenPicture::kMaxSegments);
 }
 
 quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
@@ -132,6 +121,8 @@ private slots:
     void jpegDamageIsSeenWithQtLoggingOff();
     void damagedJpegsAreToldWhatHelps_data();
     void damagedJpegsAreToldWhatHelps();
+    void jpegSegmentsAreLimited_data();
+    void jpegSegmentsAreLimited();
     void scannedPagesAreReadAtTheirOwnDepth_data();
     void scannedPagesAreReadAtTheirOwnDepth();
     void scannedBitmapsAreReadAsThePngIs_data();
@@ -309,6 +300,38 @@ void tst_DocumentParts::damagedJpegsAreToldWhatHelps()
     QFETCH(QByteArray, file);
     QFETCH(QString, refusal);
     QCOMPARE(ChosenPicture::read(file, PictureReduction::kPictureBox).refusal, refusal);
+}
+
+void tst_DocumentParts::jpegSegmentsAreLimited_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray baseline = encoded(gradientPicture(), "jpeg");
+    const int own = PictureLayout::of(baseline).segments; // its header and tables
+    const int room = ChosenPicture::kMaxSegments - own;
+    QTest::newRow("100 comments") << withEmptySegments(baseline, 100, '\xFE') << QString();
+    QTest::newRow("as many segments as may be") << withEmptySegments(baseline, room, '\xFE') << QString();
+    QTest::newRow("one segment more") << withEmptySegments(baseline, room + 1, '\xFE') << tooManySegments(ChosenPicture::kMaxSegments + 1);
+    QTest::newRow("as many application segments as may be") << withEmptySegments(baseline, room, '\xE1') << QString();
+    QTest::newRow("one application segment more")
+        << withEmptySegments(baseline, room + 1, '\xEB') << tooManySegments(ChosenPicture::kMaxSegments + 1);
+    // Qt would take seconds over each: they are counted before it reads them.
+    QTest::newRow("80 000 comments") << withEmptySegments(baseline, 80000, '\xFE') << tooManySegments(own + 80000);
+    QTest::newRow("160 000 application segments")
+        << withEmptySegments(baseline, 160000, '\xE0') << tooManySegments(own + 160000);
+    const QByteArray progressive = encoded(gradientPicture(), "jpeg", true);
+    QTest::newRow("progressive: 80 000 comments and application segments")
+        << withEmptySegments(withEmptySegments(progressive, 40000, '\xFE'), 40000, '\xE2')
+        << tooManySegments(PictureLayout::of(progressive).segments + 80000);
+}
+
+void tst_DocumentParts::jpegSegmentsAreLimited()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, refusal);
+    QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
 }
 
 void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth_data()

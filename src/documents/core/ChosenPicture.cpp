@@ -77,6 +77,11 @@ Reading read(QByteArray bytes, const QSize &box)
     // Counted from the bytes, so that neither decoder spends its time on the scans.
     if (!layout.whole || layout.scans > kMaxScans)
         return damaged();
+    if (layout.segments > kMaxSegments)
+        return refused(QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 %2 个的上限，不能添加。"
+                                      "请用图片软件另存后再添加。")
+                           .arg(layout.segments)
+                           .arg(kMaxSegments));
     // The header's size: the reader gives a BMP stored top down a negative height.
     const QSize size = layout.size;
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)

@@ -22,6 +22,13 @@ inline constexpr qint64 kMaxHeldBytes = 128 * 1024 * 1024;
 // picture, 6 for grey and 18 for CMYK, and a sequential file has a scan for each component at most;
 // 100 leaves room for any script an encoder is given.
 inline constexpr int kMaxScans = 100;
+// Qt's JPEG reader has libjpeg keep each comment and application segment in a list walked to its
+// end for every new one, so its time grows with the square of their number (80 000 empty comments:
+// 9 s). Sound files hold a few dozen segments besides their scans (at most 22 in 73 from many
+// encoders), some more when each of the scans above brings its own tables, or a large colour
+// profile or camera data comes in 64 kB pieces; 500 leaves room for all of them, and costs Qt well
+// under a millisecond.
+inline constexpr int kMaxSegments = 500;
 
 struct Reading
 {

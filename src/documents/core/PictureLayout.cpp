@@ -189,15 +189,17 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
             framed = true;
         }
         at += length;
-        if (marker == 0xDA) {
-            if (!framed || length < 3)
-                return layout;
-            if (frame.firstScanComponents == 0)
-                frame.firstScanComponents = int(byteAt(bytes, at - length + 2));
-            ++layout.scans;
-            if ((at = endOfScan(bytes, at)) < 0)
-                return layout;
+        if (marker != 0xDA) {
+            ++layout.segments;
+            continue;
         }
+        if (!framed || length < 3)
+            return layout;
+        if (frame.firstScanComponents == 0)
+            frame.firstScanComponents = int(byteAt(bytes, at - length + 2));
+        ++layout.scans;
+        if ((at = endOfScan(bytes, at)) < 0)
+            return layout;
     }
     layout.whole = framed && frame.firstScanComponents > 0;
     if (layout.whole && (!frame.sequential || frame.firstScanComponents < frame.components.size()))

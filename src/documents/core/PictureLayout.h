@@ -28,6 +28,8 @@ struct PictureLayout
     int strayRuns = 0;
     // A JPEG's scans up to its end-of-image marker, counted before any is decoded.
     int scans = 0;
+    // A JPEG's other segments up to that marker (tables, comments, application data), counted so too.
+    int segments = 0;
 
     static PictureLayout of(const QByteArray &bytes);
     // The file with those runs cut out, so that any warning its decoder gives is of damage. Other
