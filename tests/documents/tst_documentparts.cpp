@@ -21,7 +21,10 @@
 #include <QtEndian>
 #include <QTest>
 
-#include <cstdio>
+#include <cstdio> // jpeglib.h needs FILE
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 using ContractCard::PlanRow;
 
@@ -59,6 +62,93 @@ QString tooManySegments(int count)
                           "请用图片软件另存后再添加。")
         .arg(count)
         .arg(ChosenPicture::kMaxSegments);
+}
+
+// A libjpeg compressor writing into memory.
+struct JpegInMemory
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    unsigned char *data = nullptr;
+    unsigned long size = 0;
+
+    JpegInMemory()
+    {
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &data, &size);
+    }
+    JpegInMemory(const JpegInMemory &) = delete;
+    JpegInMemory &operator=(const JpegInMemory &) = delete;
+
+    QByteArray finished()
+    {
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+        std::free(data);
+        return bytes;
+    }
+};
+
+// The picture as libjpeg writes it arithmetic coded (Qt writes only Huffman codes), sequential or
+// progressive, with a restart marker after each `restartRows` rows of blocks when not 0.
+QByteArray arithmeticJpeg(const QImage &picture, bool progressive, int restartRows = 0)
+{
+    JpegInMemory jpeg;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg.info.image_width = JDIMENSION(rgb.width());
+    jpeg.info.image_height = JDIMENSION(rgb.height());
+    jpeg.info.input_components = 3;
+    jpeg.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg.info);
+    jpeg.info.arith_code = TRUE;
+    jpeg.info.restart_in_rows = restartRows;
+    if (progressive)
+        jpeg_simple_progression(&jpeg.info);
+    jpeg_start_compress(&jpeg.info, TRUE);
+    while (jpeg.info.next_scanline < jpeg.info.image_height) {
+        auto *row = const_cast<JSAMPROW>(rgb.constScanLine(int(jpeg.info.next_scanline)));
+        jpeg_write_scanlines(&jpeg.info, &row, 1);
+    }
+    return jpeg.finished();
+}
+
+// A Huffman-coded file's coefficients coded again arithmetically, as a lossless tool does.
+QByteArray transcodedToArithmetic(const QByteArray &huffman)
+{
+    jpeg_decompress_struct source;
+    jpeg_error_mgr errors;
+    source.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&source);
+    jpeg_mem_src(&source, reinterpret_cast<const unsigned char *>(huffman.constData()), static_cast<unsigned long>(huffman.size()));
+    jpeg_read_header(&source, TRUE);
+    jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&source);
+    JpegInMemory jpeg;
+    jpeg_copy_critical_parameters(&source, &jpeg.info);
+    jpeg.info.arith_code = TRUE;
+    jpeg_write_coefficients(&jpeg.info, coefficients);
+    const QByteArray bytes = jpeg.finished();
+    jpeg_finish_decompress(&source);
+    jpeg_destroy_decompress(&source);
+    return bytes;
+}
+
+// The gradient above and white below, as a page with a margin: its last codes are all zeros.
+QImage pageWithMargin()
+{
+    QImage page = gradientPicture();
+    QPainter(&page).fillRect(0, page.height() / 2, page.width(), page.height() - page.height() / 2, Qt::white);
+    return page;
+}
+
+// The file cut at `share` of its last scan's data, and an end marker put after it.
+QByteArray cutInLastScan(const QByteArray &jpeg, double share)
+{
+    const qsizetype header = jpeg.lastIndexOf("\xFF\xDA");
+    const qsizetype data = header + 2 + ((uchar(jpeg.at(header + 2)) << 8) | uchar(jpeg.at(header + 3)));
+    const qsizetype end = jpeg.size() - 2;
+    return jpeg.left(data + qsizetype((end - data) * share)) + "\xFF\xD9";
 }
 
 quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
@@ -123,6 +213,8 @@ private slots:
     void damagedJpegsAreToldWhatHelps();
     void jpegSegmentsAreLimited_data();
     void jpegSegmentsAreLimited();
+    void arithmeticJpegsCutShortAreDamaged_data();
+    void arithmeticJpegsCutShortAreDamaged();
     void scannedPagesAreReadAtTheirOwnDepth_data();
     void scannedPagesAreReadAtTheirOwnDepth();
     void scannedBitmapsAreReadAsThePngIs_data();
@@ -329,6 +421,48 @@ void tst_DocumentParts::jpegSegmentsAreLimited()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, refusal);
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, refusal);
+    QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
+}
+
+void tst_DocumentParts::arithmeticJpegsCutShortAreDamaged_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const struct
+    {
+        const char *name;
+        QImage picture;
+    } pictures[] = {{"detail throughout", gradientPicture()}, {"a white margin at the end", pageWithMargin()}};
+    for (const auto &picture : pictures) {
+        const struct
+        {
+            const char *name;
+            QByteArray file;
+        } forms[] = {
+            {"sequential", arithmeticJpeg(picture.picture, false)},
+            {"progressive", arithmeticJpeg(picture.picture, true)},
+            {"transcoded", transcodedToArithmetic(encoded(picture.picture, "jpeg"))},
+            {"sequential, a restart each row", arithmeticJpeg(picture.picture, false, 1)},
+            {"progressive, a restart each row", arithmeticJpeg(picture.picture, true, 1)},
+        };
+        for (const auto &form : forms) {
+            QTest::addRow("%s, %s: whole", form.name, picture.name) << form.file << QString();
+            for (const int percent : {10, 50, 90, 98})
+                QTest::addRow("%s, %s: cut at %d %% of the last scan", form.name, picture.name, percent)
+                    << cutInLastScan(form.file, percent / 100.0) << kDamaged;
+        }
+    }
+}
+
+// A marker within an arithmetic-coded scan is no damage to its decoder, which reads zeros after it
+// without a warning; the zeros a cut scan would need tell it.
+void tst_DocumentParts::arithmeticJpegsCutShortAreDamaged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QVERIFY(PictureLayout::of(file).arithmetic);
     const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
     QCOMPARE(reading.refusal, refusal);
     QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
