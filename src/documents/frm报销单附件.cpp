@@ -421,15 +421,16 @@ void frm报销单附件::showDocument(int position)
 
 void frm报销单附件::showStrip()
 {
-    const WaitCursor wait; // the thumbnails are decoded here, and one stored by another program may be large
+    const WaitCursor wait; // the thumbnails are decoded here
     strip->clear();
     static const QPixmap fileIcon = documentIcon();
-    for (const DocumentPictures::StripItem &item : m_browser.strip()) {
-        QPixmap picture;
-        if (!item.isPicture() || !picture.loadFromData(item.thumbnail))
-            picture = fileIcon;
+    for (int i = 0; i < m_browser.strip().size(); ++i) {
+        // A thumbnail that is not read shows the file's icon, and why in its tip.
+        const ChosenPicture::Reading thumbnail = m_browser.thumbnail(i);
+        const QPixmap picture = thumbnail.picture.isNull() ? fileIcon : QPixmap::fromImage(thumbnail.picture);
         auto *cell = new QListWidgetItem(QIcon(picture), QString(), strip);
-        cell->setData(Qt::UserRole, item.id);
+        cell->setToolTip(thumbnail.refusal);
+        cell->setData(Qt::UserRole, m_browser.strip().at(i).id);
         cell->setSizeHint(QSize(82, 62));
     }
 }

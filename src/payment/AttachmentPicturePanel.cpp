@@ -45,6 +45,8 @@ AttachmentPicturePanel::AttachmentPicturePanel(QWidget *parent)
     m_pictureArea->setObjectName(QStringLiteral("Image6"));
     m_pictureArea->setGeometry(twipsRect(255, 465, 9075, 1065));
     m_pictureArea->setScaledContents(true);
+    m_pictureArea->setWordWrap(true); // why a stored file is not shown, in its place
+    m_pictureArea->setAlignment(Qt::AlignCenter);
     m_pictureArea->setToolTip(QStringLiteral("双击查看原图"));
     // Tab reaches the picture, and Return or Space opens it as a double-click does.
     m_pictureArea->setFocusPolicy(Qt::StrongFocus);
@@ -88,20 +90,24 @@ void AttachmentPicturePanel::showAt(int position)
 {
     if (!Presenter::run([&] { return m_document.read(m_ids.at(position - 1)); }, this))
         return;
-    QPixmap picture;
-    bool decoded = false;
-    {
-        const WaitCursor wait; // a stored picture may be large
-        decoded = !m_document.content().isEmpty() && picture.loadFromData(m_document.content());
+    const ChosenPicture::Reading &reading = m_document.reading();
+    m_picture.clear();
+    m_pictureArea->clear();
+    m_pictureArea->setToolTip(QStringLiteral("双击查看原图"));
+    // A stored file that is not read is passed, its place telling why.
+    if (!reading.refusal.isEmpty()) {
+        m_pictureArea->setText(reading.refusal);
+        m_pictureArea->setToolTip(reading.refusal);
+        m_noPictureLabel->hide();
+        m_position = position;
+        return;
     }
-    if (!decoded) {
-        m_picture.clear();
-        m_pictureArea->clear();
+    if (reading.picture.isNull()) {
         m_noPictureLabel->show();
         return;
     }
     m_picture = m_document.content();
-    m_pictureArea->setPixmap(picture);
+    m_pictureArea->setPixmap(QPixmap::fromImage(reading.picture));
     m_noPictureLabel->hide();
     m_position = position;
 }

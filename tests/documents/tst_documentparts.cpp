@@ -2,6 +2,7 @@
 #include "documents/core/ChosenPicture.h"
 #include "documents/core/ContractCard.h"
 #include "documents/core/NumericText.h"
+#include "documents/core/PictureLayout.h"
 #include "documents/core/PictureReduction.h"
 #include "documents/core/PurchasePayments.h"
 
@@ -20,7 +21,10 @@
 #include <QtEndian>
 #include <QTest>
 
-#include <cstdio>
+#include <cstdio> // jpeglib.h needs FILE
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 #include <sys/stat.h>
 
@@ -53,25 +57,100 @@ QByteArray withHole(const QByteArray &jpeg, qsizetype at)
     return QByteArray(jpeg).replace(at, 3000, QByteArray(3000, 0));
 }
 
-// The position of the `n`th (from 1) marker of that code, its FF.
-qsizetype nthMarker(const QByteArray &jpeg, char code, int n)
+// The refusal of a JPEG with that many segments besides its scans.
+QString tooManySegments(int count)
 {
-    qsizetype at = -1;
-    for (int i = 0; i < n; ++i)
-        at = jpeg.indexOf(QByteArray("\xFF") + code, at + 1);
-    return at;
+    return QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 %2 个的上限，不能添加。"
+                          "请用图片软件另存后再添加。")
+        .arg(count)
+        .arg(ChosenPicture::kMaxSegments);
 }
 
-// The progressive picture (ten scans) with scans added before its end marker up to `count` in all:
-// copies of a chroma component's first AC scan, with its table, made to give the coefficients to
-// their last bit, so that the picture stays whole.
-QByteArray withScans(const QByteArray &progressive, int count)
+// A libjpeg compressor writing into memory.
+struct JpegInMemory
 {
-    const qsizetype scan = nthMarker(progressive, '\xDA', 4);
-    const qsizetype from = progressive.lastIndexOf("\xFF\xC4", scan);
-    QByteArray copy = progressive.mid(from, progressive.lastIndexOf("\xFF\xC4", nthMarker(progressive, '\xDA', 5)) - from);
-    copy[scan - from + 9] = 0; // Ah and Al of a one-component scan
-    return QByteArray(progressive).insert(progressive.size() - 2, copy.repeated(count - 10));
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    unsigned char *data = nullptr;
+    unsigned long size = 0;
+
+    JpegInMemory()
+    {
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&info);
+        jpeg_mem_dest(&info, &data, &size);
+    }
+    JpegInMemory(const JpegInMemory &) = delete;
+    JpegInMemory &operator=(const JpegInMemory &) = delete;
+
+    QByteArray finished()
+    {
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+        std::free(data);
+        return bytes;
+    }
+};
+
+// The picture as libjpeg writes it arithmetic coded (Qt writes only Huffman codes), sequential or
+// progressive, with a restart marker after each `restartRows` rows of blocks when not 0.
+QByteArray arithmeticJpeg(const QImage &picture, bool progressive, int restartRows = 0)
+{
+    JpegInMemory jpeg;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg.info.image_width = JDIMENSION(rgb.width());
+    jpeg.info.image_height = JDIMENSION(rgb.height());
+    jpeg.info.input_components = 3;
+    jpeg.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg.info);
+    jpeg.info.arith_code = TRUE;
+    jpeg.info.restart_in_rows = restartRows;
+    if (progressive)
+        jpeg_simple_progression(&jpeg.info);
+    jpeg_start_compress(&jpeg.info, TRUE);
+    while (jpeg.info.next_scanline < jpeg.info.image_height) {
+        auto *row = const_cast<JSAMPROW>(rgb.constScanLine(int(jpeg.info.next_scanline)));
+        jpeg_write_scanlines(&jpeg.info, &row, 1);
+    }
+    return jpeg.finished();
+}
+
+// A Huffman-coded file's coefficients coded again arithmetically, as a lossless tool does.
+QByteArray transcodedToArithmetic(const QByteArray &huffman)
+{
+    jpeg_decompress_struct source;
+    jpeg_error_mgr errors;
+    source.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&source);
+    jpeg_mem_src(&source, reinterpret_cast<const unsigned char *>(huffman.constData()), static_cast<unsigned long>(huffman.size()));
+    jpeg_read_header(&source, TRUE);
+    jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&source);
+    JpegInMemory jpeg;
+    jpeg_copy_critical_parameters(&source, &jpeg.info);
+    jpeg.info.arith_code = TRUE;
+    jpeg_write_coefficients(&jpeg.info, coefficients);
+    const QByteArray bytes = jpeg.finished();
+    jpeg_finish_decompress(&source);
+    jpeg_destroy_decompress(&source);
+    return bytes;
+}
+
+// The gradient above and white below, as a page with a margin: its last codes are all zeros.
+QImage pageWithMargin()
+{
+    QImage page = gradientPicture();
+    QPainter(&page).fillRect(0, page.height() / 2, page.width(), page.height() - page.height() / 2, Qt::white);
+    return page;
+}
+
+// The file cut at `share` of its last scan's data, and an end marker put after it.
+QByteArray cutInLastScan(const QByteArray &jpeg, double share)
+{
+    const qsizetype header = jpeg.lastIndexOf("\xFF\xDA");
+    const qsizetype data = header + 2 + ((uchar(jpeg.at(header + 2)) << 8) | uchar(jpeg.at(header + 3)));
+    const qsizetype end = jpeg.size() - 2;
+    return jpeg.left(data + qsizetype((end - data) * share)) + "\xFF\xD9";
 }
 
 quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
@@ -134,6 +213,10 @@ private slots:
     void jpegDamageIsSeenWithQtLoggingOff();
     void damagedJpegsAreToldWhatHelps_data();
     void damagedJpegsAreToldWhatHelps();
+    void jpegSegmentsAreLimited_data();
+    void jpegSegmentsAreLimited();
+    void arithmeticJpegsCutShortAreDamaged_data();
+    void arithmeticJpegsCutShortAreDamaged();
     void scannedPagesAreReadAtTheirOwnDepth_data();
     void scannedPagesAreReadAtTheirOwnDepth();
     void scannedBitmapsAreReadAsThePngIs_data();
@@ -312,6 +395,80 @@ void tst_DocumentParts::damagedJpegsAreToldWhatHelps()
     QFETCH(QByteArray, file);
     QFETCH(QString, refusal);
     QCOMPARE(ChosenPicture::read(file, PictureReduction::kPictureBox).refusal, refusal);
+}
+
+void tst_DocumentParts::jpegSegmentsAreLimited_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray baseline = encoded(gradientPicture(), "jpeg");
+    const int own = PictureLayout::of(baseline).segments; // its header and tables
+    const int room = ChosenPicture::kMaxSegments - own;
+    QTest::newRow("100 comments") << withEmptySegments(baseline, 100, '\xFE') << QString();
+    QTest::newRow("as many segments as may be") << withEmptySegments(baseline, room, '\xFE') << QString();
+    QTest::newRow("one segment more") << withEmptySegments(baseline, room + 1, '\xFE') << tooManySegments(ChosenPicture::kMaxSegments + 1);
+    QTest::newRow("as many application segments as may be") << withEmptySegments(baseline, room, '\xE1') << QString();
+    QTest::newRow("one application segment more")
+        << withEmptySegments(baseline, room + 1, '\xEB') << tooManySegments(ChosenPicture::kMaxSegments + 1);
+    // Qt would take seconds over each: they are counted before it reads them.
+    QTest::newRow("80 000 comments") << withEmptySegments(baseline, 80000, '\xFE') << tooManySegments(own + 80000);
+    QTest::newRow("160 000 application segments")
+        << withEmptySegments(baseline, 160000, '\xE0') << tooManySegments(own + 160000);
+    const QByteArray progressive = encoded(gradientPicture(), "jpeg", true);
+    QTest::newRow("progressive: 80 000 comments and application segments")
+        << withEmptySegments(withEmptySegments(progressive, 40000, '\xFE'), 40000, '\xE2')
+        << tooManySegments(PictureLayout::of(progressive).segments + 80000);
+}
+
+void tst_DocumentParts::jpegSegmentsAreLimited()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, refusal);
+    QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
+}
+
+void tst_DocumentParts::arithmeticJpegsCutShortAreDamaged_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const struct
+    {
+        const char *name;
+        QImage picture;
+    } pictures[] = {{"detail throughout", gradientPicture()}, {"a white margin at the end", pageWithMargin()}};
+    for (const auto &picture : pictures) {
+        const struct
+        {
+            const char *name;
+            QByteArray file;
+        } forms[] = {
+            {"sequential", arithmeticJpeg(picture.picture, false)},
+            {"progressive", arithmeticJpeg(picture.picture, true)},
+            {"transcoded", transcodedToArithmetic(encoded(picture.picture, "jpeg"))},
+            {"sequential, a restart each row", arithmeticJpeg(picture.picture, false, 1)},
+            {"progressive, a restart each row", arithmeticJpeg(picture.picture, true, 1)},
+        };
+        for (const auto &form : forms) {
+            QTest::addRow("%s, %s: whole", form.name, picture.name) << form.file << QString();
+            for (const int percent : {10, 50, 90, 98})
+                QTest::addRow("%s, %s: cut at %d %% of the last scan", form.name, picture.name, percent)
+                    << cutInLastScan(form.file, percent / 100.0) << kDamaged;
+        }
+    }
+}
+
+// A marker within an arithmetic-coded scan is no damage to its decoder, which reads zeros after it
+// without a warning; the zeros a cut scan would need tell it.
+void tst_DocumentParts::arithmeticJpegsCutShortAreDamaged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QVERIFY(PictureLayout::of(file).arithmetic);
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, refusal);
+    QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
 }
 
 void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth_data()

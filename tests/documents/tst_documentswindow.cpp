@@ -1,4 +1,5 @@
 #include "documents/frm报销单附件.h"
+#include "documents/core/PictureLayout.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 #include "session/core/LoginRecord.h"
@@ -283,6 +284,8 @@ private slots:
     void largePicturesAreReducedWhileRead_data();
     void largePicturesAreReducedWhileRead();
     void thumbnailIsDrawnInSrgbWithoutTheProfile();
+    void storedThumbnailsPassTheLimits_data();
+    void storedThumbnailsPassTheLimits();
     void addedFilesHaveLimits_data();
     void addedFilesHaveLimits();
     void onlyPlainFilesAreRead_data();
@@ -1188,6 +1191,36 @@ void tst_DocumentsWindow::openingChecksTheSuffix()
     file.close();
     m_window->reject();
     QVERIFY(!QFile::exists(path)); // the cache goes with the window
+}
+
+void tst_DocumentsWindow::storedThumbnailsPassTheLimits_data()
+{
+    QTest::addColumn<QByteArray>("thumbnail");
+    QTest::addColumn<QString>("refusal"); // empty: shown
+    const QByteArray progressive = encoded(gradientPicture(), "jpeg", true);
+    QTest::newRow("a thumbnail") << encoded(gradientPicture().scaled(75, 50), "jpeg") << QString();
+    // Rows only another program stores, which would hold the window for seconds as Qt decoded them.
+    QTest::newRow("2 000 scans") << withScans(progressive, 2000) << QStringLiteral("这个图片文件不完整或已损坏，不能显示。");
+    QTest::newRow("80 000 application segments")
+        << withEmptySegments(progressive, 80000, '\xE1')
+        << QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 500 个的上限，不能显示。")
+               .arg(PictureLayout::of(progressive).segments + 80000);
+}
+
+// A stored thumbnail is read within the limits of a picture added, before anything decodes it; one
+// that is not shows the file's icon, and why in its tip.
+void tst_DocumentsWindow::storedThumbnailsPassTheLimits()
+{
+    QFETCH(QByteArray, thumbnail);
+    QFETCH(QString, refusal);
+    m_db->exec(documentsSql({"'发票', 1, 1, NULL"}));
+    DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([附件ID], [J图片], [J图标], [后缀]) VALUES (1, ?, ?, 'Jpg')"),
+                           {thumbnail, thumbnail});
+    open(QStringLiteral("审核"));
+    QListWidgetItem *cell = control<QListWidget>(m_window.get(), "MSFlexGrid3")->item(0);
+    QCOMPARE(cell->toolTip(), refusal);
+    QVERIFY(!cell->icon().isNull());
+    QVERIFY(m_responder->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_DocumentsWindow)

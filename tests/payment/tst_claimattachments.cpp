@@ -1,4 +1,6 @@
 #include "documents/frm报销单附件.h"
+#include "documents/core/AttachmentPictureDocument.h"
+#include "documents/core/PictureLayout.h"
 #include "payment/AttachmentPicturePanel.h"
 #include "payment/frm报销支付确认.h"
 #include "ui/FlexGrid.h"
@@ -7,6 +9,7 @@
 #include "support/Controls.h"
 #include "support/Gestures.h"
 #include "support/TestDatabase.h"
+#include "support/TestPictures.h"
 #include "support/TestResponder.h"
 
 #include <QApplication>
@@ -77,6 +80,8 @@ private slots:
     void picturePanelPages();
     void pictureOpensOnKeys_data();
     void pictureOpensOnKeys();
+    void storedPicturesPassTheLimits_data();
+    void storedPicturesPassTheLimits();
 
 private:
     // Clicks the cell of the detail grid, or presses the keys named there ("space", "return");
@@ -340,6 +345,44 @@ void tst_ClaimAttachments::pictureOpensOnKeys()
     else
         QVERIFY(pressKeys(picture, gesture));
     QCOMPARE(m_responder->opened.size(), gesture == QStringLiteral("down") ? 0 : 1);
+}
+
+void tst_ClaimAttachments::storedPicturesPassTheLimits_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("refusal"); // empty: shown
+    const QByteArray progressive = encoded(gradientPicture(), "jpeg", true);
+    QTest::newRow("a picture") << progressive << QString();
+    // Rows only another program stores, which would hold the window for seconds as Qt decoded them.
+    QTest::newRow("2 000 scans") << withScans(progressive, 2000) << QStringLiteral("这个图片文件不完整或已损坏，不能显示。");
+    QTest::newRow("80 000 comments")
+        << withEmptySegments(progressive, 80000, '\xFE')
+        << QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 500 个的上限，不能显示。")
+               .arg(PictureLayout::of(progressive).segments + 80000);
+    QTest::newRow("not a picture") << QByteArray("%PDF-1.4") << QStringLiteral("无法读取这个图片文件。");
+}
+
+// A stored picture is read within the limits of one added, before anything decodes it; the panel
+// tells why one is not shown in its place, and pages past it.
+void tst_ClaimAttachments::storedPicturesPassTheLimits()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, refusal);
+    DBConnection().execute(QStringLiteral("INSERT INTO [报销附件图片] ([ID], [附件ID], [J图片], [后缀]) VALUES (1, 1, ?, 'Jpg')"),
+                           {content});
+    AttachmentPictureDocument document;
+    QVERIFY(document.read(1).isDone());
+    QCOMPARE(document.reading().refusal, refusal);
+    QCOMPARE(document.reading().picture.isNull(), !refusal.isEmpty());
+    frm报销支付确认 window;
+    AttachmentPicturePanel *panel = control<AttachmentPicturePanel>(&window, "Picture14");
+    panel->setPictureIds({1});
+    panel->nextPicture();
+    QCOMPARE(panel->position(), 1);
+    QCOMPARE(panel->hasPicture(), refusal.isEmpty());
+    QCOMPARE(control<QLabel>(panel, "Image6")->text(), refusal);
+    QVERIFY(control<QLabel>(panel, "Label17")->isHidden());
+    QVERIFY(m_responder->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_ClaimAttachments)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <functional>
@@ -114,7 +115,8 @@ void tst_PictureReads::readUnderTheHourglass()
         AttachmentPicturePanel *panel = control<AttachmentPicturePanel>(payment.get(), "Picture14");
         panel->setPictureIds({1});
         panel->nextPicture();
-        QVERIFY(panel->hasPicture());
+        // A stored picture is read as one added is: the watched kind is probed, and refused.
+        QCOMPARE(control<QLabel>(panel, "Image6")->text(), QStringLiteral("这个图片文件不是JPEG、PNG或BMP格式，不能显示。"));
         window = std::move(payment);
     } else {
         writeFile(ProgramFolder::filePath(QStringLiteral("MDI.BMP")), picture);

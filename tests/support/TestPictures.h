@@ -26,3 +26,31 @@ inline QByteArray encoded(const QImage &picture, const char *format, bool progre
     writer.setProgressiveScanWrite(progressive);
     return writer.write(picture) ? bytes : QByteArray();
 }
+
+// The position of the `n`th (from 1) marker of that code, its FF.
+inline qsizetype nthMarker(const QByteArray &jpeg, char code, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i)
+        at = jpeg.indexOf(QByteArray("\xFF") + code, at + 1);
+    return at;
+}
+
+// A progressive picture of Qt's (ten scans) with scans added before its end marker up to `count` in
+// all: copies of a chroma component's first AC scan, with its table, made to give the coefficients
+// to their last bit, so that the picture stays whole.
+inline QByteArray withScans(const QByteArray &progressive, int count)
+{
+    const qsizetype scan = nthMarker(progressive, '\xDA', 4);
+    const qsizetype from = progressive.lastIndexOf("\xFF\xC4", scan);
+    QByteArray copy = progressive.mid(from, progressive.lastIndexOf("\xFF\xC4", nthMarker(progressive, '\xDA', 5)) - from);
+    copy[scan - from + 9] = 0; // Ah and Al of a one-component scan
+    return QByteArray(progressive).insert(progressive.size() - 2, copy.repeated(count - 10));
+}
+
+// Empty segments of that marker (FE a comment, E0 to EF application data) put after the start marker.
+inline QByteArray withEmptySegments(const QByteArray &jpeg, int count, char marker)
+{
+    return QByteArray(jpeg).insert(2, (QByteArray("\xFF") + marker + QByteArray("\x00\x02", 2)).repeated(count));
+}
+

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/core/ChosenPicture.h"
 #include "session/core/Outcome.h"
 
 #include <QByteArray>
@@ -15,11 +16,15 @@ public:
     // On the program's connection.
     AttachmentPictureDocument();
 
-    // The picture's stored file; empty when there is none, or after a failure.
+    // The picture's stored file; empty when there is none, or after a failure. The picture is read
+    // from it as one added is, within the same limits: another program may have stored any file.
     Outcome read(qint64 pictureId);
     const QByteArray &content() const { return m_content; }
+    // The picture fitted to the stored pictures' box, or why it is not shown; both empty without a file.
+    const ChosenPicture::Reading &reading() const { return m_reading; }
 
 private:
     Connection &m_connection;
     QByteArray m_content;
+    ChosenPicture::Reading m_reading;
 };

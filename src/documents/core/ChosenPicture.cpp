@@ -19,14 +19,27 @@ Reading refused(const QString &text)
     return {QImage(), text};
 }
 
+// A refusal naming its cause and what cannot be done; for a picture to add, what helps.
+Reading refused(const QString &cause, Use use, const QString &cure)
+{
+    return refused(cause + (use == Use::Add ? QStringLiteral("，不能添加。") + cure : QStringLiteral("，不能显示。")));
+}
+
 Reading unreadable()
 {
     return refused(QStringLiteral("无法读取这个图片文件。"));
 }
 
-Reading damaged()
+Reading damaged(Use use)
 {
-    return refused(QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。"));
+    return refused(QStringLiteral("这个图片文件不完整或已损坏"), use, QStringLiteral("请重新扫描或复制完整后再添加。"));
+}
+
+Reading otherFormat(Use use)
+{
+    if (use == Use::Add)
+        return refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
+    return refused(QStringLiteral("这个图片文件不是JPEG、PNG或BMP格式"), use, {});
 }
 
 // How a picture of this kind is saved so that it is reduced row by row while read.
@@ -63,34 +76,38 @@ QImage fitted(const QImage &picture, const QSize &box)
 
 } // namespace
 
-Reading read(QByteArray bytes, const QSize &box)
+Reading read(QByteArray bytes, const QSize &box, Use use)
 {
     const PictureLayout layout = PictureLayout::of(bytes);
     if (layout.kind == PictureLayout::Kind::Other) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        return QImageReader::imageFormat(&buffer).isEmpty()
-                   ? unreadable()
-                   : refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
+        return QImageReader::imageFormat(&buffer).isEmpty() ? unreadable() : otherFormat(use);
     }
     // A decoder fills what is missing with grey and says nothing.
     // Counted from the bytes, so that neither decoder spends its time on the scans.
     if (!layout.whole || layout.scans > kMaxScans)
-        return damaged();
+        return damaged(use);
+    if (layout.segments > kMaxSegments)
+        return refused(QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 %2 个的上限")
+                           .arg(layout.segments)
+                           .arg(kMaxSegments),
+                       use, QStringLiteral("请用图片软件另存后再添加。"));
     // The header's size: the reader gives a BMP stored top down a negative height.
     const QSize size = layout.size;
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
-        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，超过了 %3 亿像素的上限，不能添加。")
+        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，超过了 %3 亿像素的上限")
                            .arg(size.width())
                            .arg(size.height())
-                           .arg(kMaxPixels / 100000000));
+                           .arg(kMaxPixels / 100000000),
+                       use, {});
     if (layout.heldBytes > kMaxHeldBytes)
-        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，这种图片读取时需要约 %3 MB 内存，超过了 %4 MB 的上限，不能添加。")
+        return refused(QStringLiteral("图片尺寸为 %1 × %2 像素，这种图片读取时需要约 %3 MB 内存，超过了 %4 MB 的上限")
                            .arg(size.width())
                            .arg(size.height())
                            .arg((layout.heldBytes + kMegabyte - 1) / kMegabyte)
-                           .arg(kMaxHeldBytes / kMegabyte)
-                       + lighterForm(layout.kind));
+                           .arg(kMaxHeldBytes / kMegabyte),
+                       use, lighterForm(layout.kind));
     if (layout.kind == PictureLayout::Kind::Bmp && size.isValid()) {
         if (const QImage inPlace = BitmapInPlace::picture(bytes); !inPlace.isNull())
             return {fitted(inPlace, box), {}};
@@ -99,7 +116,7 @@ Reading read(QByteArray bytes, const QSize &box)
         bytes = PictureLayout::withoutStrayBytes(std::move(bytes));
     // What libjpeg itself says of the file, heard before Qt decodes it.
     if (layout.kind == PictureLayout::Kind::Jpeg && JpegDamage::isDamaged(bytes))
-        return damaged();
+        return damaged(use);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, layout.format());

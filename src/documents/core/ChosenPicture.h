@@ -5,13 +5,15 @@
 #include <QSize>
 #include <QString>
 
-// A picture file the user chose to add, read already reduced to fit a box. Only whole JPEG, PNG and
-// BMP pictures are read. Reading one takes at most about 250 MB, its file's bytes included (measured
-// with the largest picture of each kind that is read): one reduced row by row while decoded takes
-// little; one whose decoder keeps the whole picture (a progressive JPEG's coefficients, a BMP or a
-// PNG decoded whole, a grey, palette or black-and-white one at its own depth) is read only when that
-// stays within kMaxHeldBytes, and its reduction takes as much again at most. An uncompressed BMP of
-// one or eight bits a pixel is read over its file's bytes (BitmapInPlace), holding nothing more.
+// A picture file the user chose to add, or one read back from the database to be shown, read
+// already reduced to fit a box. Only whole JPEG, PNG and BMP pictures are read, within the same
+// limits either way: a stored row may come from another program. Reading one takes at most about
+// 250 MB, its file's bytes included (measured with the largest picture of each kind that is read):
+// one reduced row by row while decoded takes little; one whose decoder keeps the whole picture (a
+// progressive JPEG's coefficients, a BMP or a PNG decoded whole, a grey, palette or black-and-white
+// one at its own depth) is read only when that stays within kMaxHeldBytes, and its reduction takes
+// as much again at most. An uncompressed BMP of one or eight bits a pixel is read over its file's
+// bytes (BitmapInPlace), holding nothing more.
 namespace ChosenPicture {
 
 // A small file may claim a huge picture: refused from its header, before it is decoded.
@@ -22,6 +24,16 @@ inline constexpr qint64 kMaxHeldBytes = 128 * 1024 * 1024;
 // picture, 6 for grey and 18 for CMYK, and a sequential file has a scan for each component at most;
 // 100 leaves room for any script an encoder is given.
 inline constexpr int kMaxScans = 100;
+// Qt's JPEG reader has libjpeg keep each comment and application segment in a list walked to its
+// end for every new one, so its time grows with the square of their number (80 000 empty comments:
+// 9 s). Sound files hold a few dozen segments besides their scans (at most 22 in 73 from many
+// encoders), some more when each of the scans above brings its own tables, or a large colour
+// profile or camera data comes in 64 kB pieces; 500 leaves room for all of them, and costs Qt well
+// under a millisecond.
+inline constexpr int kMaxSegments = 500;
+
+// What the picture is read for, which a refusal names.
+enum class Use { Add, Show };
 
 struct Reading
 {
@@ -30,7 +42,8 @@ struct Reading
 };
 
 // The bytes are taken so that a JPEG's stray bytes are cut from them, and a BMP's rows turned, in
-// place: bytes shared with a caller would be copied first.
-Reading read(QByteArray bytes, const QSize &box);
+// place: bytes shared with a caller would be copied first. A refusal is checked from the bytes
+// before anything decodes them, but for damage, which the JPEG decoder tells.
+Reading read(QByteArray bytes, const QSize &box, Use use = Use::Add);
 
 } // namespace ChosenPicture

@@ -212,6 +212,14 @@ Outcome DocumentBrowser::loadStrip()
     });
 }
 
+ChosenPicture::Reading DocumentBrowser::thumbnail(int index) const
+{
+    const DocumentPictures::StripItem &item = m_strip.at(index);
+    if (!item.isPicture())
+        return {};
+    return ChosenPicture::read(item.thumbnail, PictureReduction::kThumbnailBox, ChosenPicture::Use::Show);
+}
+
 Outcome DocumentBrowser::addPicture(const QString &path)
 {
     QByteArray content;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttachmentCache.h"
+#include "documents/core/ChosenPicture.h"
 #include "documents/core/CostSharing.h"
 #include "documents/core/DocumentPictures.h"
 #include "documents/core/SupportingDocuments.h"
@@ -67,6 +68,9 @@ public:
     Outcome loadStrip();
     const QList<DocumentPictures::StripItem> &strip() const { return m_strip; }
     void clearStrip() { m_strip.clear(); }
+    // A picture's thumbnail read as a picture added is, within the same limits: another program
+    // may have stored any file. Empty for a file.
+    ChosenPicture::Reading thumbnail(int index) const;
     // Stores a picture file, reduced, with its thumbnail; or a document file as it is.
     // Files over kMaxFileBytes are refused, and pictures that ChosenPicture does not read.
     static constexpr qint64 kMaxFileBytes = 50 * 1024 * 1024;

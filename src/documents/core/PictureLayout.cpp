@@ -58,6 +58,7 @@ struct JpegFrame
 {
     QSize size;
     bool sequential = false; // baseline or extended sequential, Huffman or arithmetic
+    bool arithmetic = false;
     QList<JpegComponent> components;
     int firstScanComponents = 0;
 };
@@ -76,6 +77,7 @@ bool readFrame(const QByteArray &bytes, qsizetype at, uint length, uint marker, 
         return false;
     frame->size = QSize(int(bigEndian16(bytes, at + 5)), int(bigEndian16(bytes, at + 3)));
     frame->sequential = marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
+    frame->arithmetic = marker >= 0xC9;
     for (uint c = 0; c < count; ++c) {
         const uint factors = byteAt(bytes, at + 9 + 3 * c);
         const JpegComponent component{int(factors >> 4), int(factors & 15)};
@@ -102,6 +104,15 @@ qsizetype endOfScan(const QByteArray &bytes, qsizetype at)
         else
             return at;
     }
+}
+
+// Where the fill bytes (FF) before the marker whose FF is at `at` begin, in a scan's data from
+// `from`: no FF of coded data stands unstuffed, so every FF just before the marker's is fill.
+qsizetype fillStart(const QByteArray &bytes, qsizetype from, qsizetype at)
+{
+    while (at > from && byteAt(bytes, at - 1) == 0xFF)
+        --at;
+    return at;
 }
 
 // The decoder reads a picture in several scans into coefficients of the whole picture, 64 two-byte
@@ -189,17 +200,22 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
             framed = true;
         }
         at += length;
-        if (marker == 0xDA) {
-            if (!framed || length < 3)
-                return layout;
-            if (frame.firstScanComponents == 0)
-                frame.firstScanComponents = int(byteAt(bytes, at - length + 2));
-            ++layout.scans;
-            if ((at = endOfScan(bytes, at)) < 0)
-                return layout;
+        if (marker != 0xDA) {
+            ++layout.segments;
+            continue;
         }
+        if (!framed || length < 3)
+            return layout;
+        if (frame.firstScanComponents == 0)
+            frame.firstScanComponents = int(byteAt(bytes, at - length + 2));
+        ++layout.scans;
+        const qsizetype data = at;
+        if ((at = endOfScan(bytes, at)) < 0)
+            return layout;
+        layout.scanEnds.append(fillStart(bytes, data, at));
     }
     layout.whole = framed && frame.firstScanComponents > 0;
+    layout.arithmetic = frame.arithmetic;
     if (layout.whole && (!frame.sequential || frame.firstScanComponents < frame.components.size()))
         layout.heldBytes = coefficientBytes(frame);
     return layout;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 
 // What a picture file's bytes tell before it is decoded: its kind, whether its pixel data is all
@@ -28,6 +29,12 @@ struct PictureLayout
     int strayRuns = 0;
     // A JPEG's scans up to its end-of-image marker, counted before any is decoded.
     int scans = 0;
+    // A JPEG's other segments up to that marker (tables, comments, application data), counted so too.
+    int segments = 0;
+    // Whether a JPEG's scans are arithmetic coded, where the decoder reads zeros past a scan's data.
+    bool arithmetic = false;
+    // Where each scan's coded data ends: the first byte of the marker after it, fill bytes and all.
+    QList<qsizetype> scanEnds;
 
     static PictureLayout of(const QByteArray &bytes);
     // The file with those runs cut out, so that any warning its decoder gives is of damage. Other
