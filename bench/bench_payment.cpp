@@ -1,6 +1,7 @@
 // Payment confirmation of 2 000 and of 20 000 marked claims on the cash page, to show growth,
 // against the SQLite C API writing the same rows with prepared statements in one transaction; then the voucher
-// numbering a print starts on a page of 5 000 claims marked for printing. Each run writes on a fresh
+// numbering a print starts on a page of 500 and of 5 000 claims marked for printing. Each case prints
+// the statements it sent, each a round trip to SQL Server. Each run writes on a fresh
 // copy of the fixture, so each side opens its connection on it, untimed, and prepares its statements
 // as it writes; one untimed run warms both sides first.
 
@@ -111,14 +112,17 @@ QList<ClaimRow> markedClaims(int count)
     return claims;
 }
 
-qint64 confirmation(const QList<ClaimRow> &claims)
+// The milliseconds the confirmation took; the statements it sent into `statements`.
+qint64 confirmation(const QList<ClaimRow> &claims, qint64 &statements)
 {
     const PaymentOrder order{PaymentPage::Cash, claims, kAccount, QDateTime(QDate(2024, 3, 15), QTime(10, 0)),
                              QStringLiteral("张敏")};
+    const qint64 sentBefore = DBConnection().statementsSent();
     QElapsedTimer timer;
     timer.start();
     const QString slip = PaymentConfirmation::confirm(DBConnection(), order).slipNumber;
     const qint64 ms = timer.elapsed();
+    statements = DBConnection().statementsSent() - sentBefore;
     if (slip != QStringLiteral("现金-2024-00001"))
         qFatal("confirmation wrote no slip");
     return ms;
@@ -180,7 +184,7 @@ qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
     return ms;
 }
 
-constexpr int kListed = 5000;
+constexpr int kListed = 5000; // and a tenth of it, to show the statements do not grow
 constexpr int kNumberedEvery = 5; // every 5th listed claim already bears a number
 const QDate kNumberingDay(2024, 3, 15);
 
@@ -189,11 +193,11 @@ bool alreadyNumbered(int id)
     return id % kNumberedEvery == 0;
 }
 
-void buildNumberingFixture(const QString &file)
+void buildNumberingFixture(const QString &file, int listed)
 {
     sqlite3 *db = BenchDatabase::createWithSchema(file);
     QString sql = QStringLiteral("BEGIN;");
-    for (int id = 1; id <= kListed; ++id) {
+    for (int id = 1; id <= listed; ++id) {
         const QString voucher = alreadyNumbered(id) ? QStringLiteral("'%1'").arg(voucherOf(id / kNumberedEvery))
                                                     : QStringLiteral("NULL");
         const QString serial = alreadyNumbered(id) ? QString::number(id / kNumberedEvery) : QStringLiteral("NULL");
@@ -208,10 +212,10 @@ void buildNumberingFixture(const QString &file)
 }
 
 // As the cash list lists them, every claim marked for printing.
-QList<ClaimRow> printMarkedClaims()
+QList<ClaimRow> printMarkedClaims(int listed)
 {
     QList<ClaimRow> claims;
-    for (int id = 1; id <= kListed; ++id) {
+    for (int id = 1; id <= listed; ++id) {
         ClaimRow claim = cashClaim(id);
         claim.type = QStringLiteral("普通");
         if (alreadyNumbered(id))
@@ -227,6 +231,7 @@ struct NumberingTimes
     qint64 numbering = 0; // the numbers written and taken into the list
     qint64 finding = 0;   // the rows of the numbered claims found, in microseconds
     qint64 showing = 0;   // their numbers shown in the grid
+    qint64 statements = 0; // what the numbering sent
 };
 
 // What the payment window does when a print needs numbers, on the cash page.
@@ -241,11 +246,13 @@ NumberingTimes numberingRun(const QList<ClaimRow> &claims)
 
     NumberingTimes times;
     const QList<qint64> claimIds = document.claimsToNumber(PaymentPage::Cash);
+    const qint64 sentBefore = DBConnection().statementsSent();
     QElapsedTimer timer;
     timer.start();
     if (!document.numberVouchers(PaymentPage::Cash, claimIds, kNumberingDay).isDone())
         qFatal("numbering failed");
     times.numbering = timer.elapsed();
+    times.statements = DBConnection().statementsSent() - sentBefore;
     timer.restart();
     const QList<int> indexes = document.indexesOf(PaymentPage::Cash, claimIds);
     times.finding = timer.nsecsElapsed() / 1000;
@@ -258,28 +265,32 @@ NumberingTimes numberingRun(const QList<ClaimRow> &claims)
     return times;
 }
 
-void benchNumbering(QTextStream &out, const BenchDatabase::Folder &folder)
+void benchNumbering(QTextStream &out, const BenchDatabase::Folder &folder, int listed)
 {
     const QString fixture = QFileInfo(folder.fixture()).dir().filePath(QStringLiteral("numbering.sqlite"));
-    buildNumberingFixture(fixture);
-    const QList<ClaimRow> claims = printMarkedClaims();
+    buildNumberingFixture(fixture, listed);
+    const QList<ClaimRow> claims = printMarkedClaims(listed);
     QList<qint64> numbering;
     QList<qint64> finding;
     QList<qint64> showing;
+    qint64 statements = 0;
     for (int run = 0; run < kRuns; ++run) {
         BenchDatabase::connectToCopy(fixture, folder.copy());
         const NumberingTimes times = numberingRun(claims);
         numbering.append(times.numbering);
         finding.append(times.finding);
         showing.append(times.showing);
+        statements = times.statements;
     }
     CloseDBConnection();
-    const int numbered = kListed - kListed / kNumberedEvery;
-    out << "  voucher numbering before a print (no floor), " << kListed << " claims marked for printing, " << numbered
+    const int numbered = listed - listed / kNumberedEvery;
+    out << "  voucher numbering before a print (no floor), " << listed << " claims marked for printing, " << numbered
         << " of them without a number, median of " << kRuns << " runs\n";
     out << "    numbers written and taken into the list: " << spreadOf(numbering).median << " ms\n";
     out << "    rows of the numbered claims found:       " << spreadOf(finding).median << " us\n";
     out << "    numbers shown in the grid:               " << spreadOf(showing).median << " ms\n";
+    out.flush();
+    printStatements("voucher-numbering", listed, statements);
 }
 
 // The case at `count` claims; returns our median and the floor's.
@@ -292,9 +303,10 @@ Medians benchConfirmation(const BenchDatabase::Folder &folder, int count)
 
     QList<qint64> confirmed;
     QList<qint64> bare;
+    qint64 statements = 0;
     for (int run = 0; run <= kRuns; ++run) {
         BenchDatabase::connectToCopy(fixture, copy);
-        const qint64 ours = confirmation(claims);
+        const qint64 ours = confirmation(claims, statements);
         CloseDBConnection();
         QFile::remove(copy);
         if (!QFile::copy(fixture, copy))
@@ -308,6 +320,7 @@ Medians benchConfirmation(const BenchDatabase::Folder &folder, int count)
     CloseDBConnection();
     const Medians medians{double(spreadOf(confirmed).median), double(spreadOf(bare).median)};
     printCase("payment-confirm", count, medians.ours, medians.floor);
+    printStatements("payment-confirm", count, statements);
     return medians;
 }
 
@@ -330,7 +343,9 @@ int main(int argc, char **argv)
         const Medians atTenN = benchConfirmation(folder, kClaimCounts[1]);
         printGrowths("payment-confirm", atN, atTenN);
     }
-    benchNumbering(out, folder);
+    if (!isSmokeRun())
+        benchNumbering(out, folder, kListed / 10);
+    benchNumbering(out, folder, kListed);
     Dialogs::setResponder(nullptr);
     return 0;
 }

@@ -2,7 +2,7 @@
 // sheet: the claim read and drawn on the page, then printed. The floor is a bare QPainter on a
 // QPdfWriter of the same resolution and page writing the same texts in the same fonts and the
 // same lines, one job a sheet as well; one untimed round warms both sides, then they take turns at
-// going first.
+// going first. Each case prints the statements the print sent, each a round trip to SQL Server.
 
 #include "voucherprint/core/ClaimVoucherDocument.h"
 #include "voucherprint/VoucherPrinting.h"
@@ -146,7 +146,8 @@ Sheet sheetOf(const VoucherPage &page)
 }
 
 // Ours: every claim moved to and printed; the sheets are copied out of the timing for the floor.
-double printAll(int claims, std::vector<Sheet> &sheets)
+// The statements the print sent go into `statements`.
+double printAll(int claims, std::vector<Sheet> &sheets, qint64 &statements)
 {
     QList<qint64> ids;
     for (int i = 1; i <= claims; ++i)
@@ -154,6 +155,7 @@ double printAll(int claims, std::vector<Sheet> &sheets)
     ClaimVoucherDocument document(DBConnection());
     document.setOpening({QStringLiteral("报销支付确认"), QStringLiteral("现金"), {}, ids});
     sheets.clear();
+    const qint64 sentBefore = DBConnection().statementsSent();
     qint64 ns = 0;
     QElapsedTimer timer;
     timer.start();
@@ -168,6 +170,7 @@ double printAll(int claims, std::vector<Sheet> &sheets)
         sheets.push_back(sheetOf(document.page()));
         timer.restart();
     }
+    statements = DBConnection().statementsSent() - sentBefore;
     return ns / 1e6;
 }
 
@@ -221,12 +224,13 @@ Medians runAt(const BenchDatabase::Folder &folder, int claims)
     std::vector<double> ours;
     std::vector<double> floor;
     std::vector<Sheet> sheets;
+    qint64 statements = 0;
     for (int i = 0; i <= kRounds; ++i) {
         // Ours draws first in the warming round, which the floor needs the sheets of, then the
         // sides take turns at going first.
         const bool floorFirst = i % 2 == 0 && i > 0;
         const double f0 = floorFirst ? bareDraw(sheets, floorPdf, layout, dpi) : 0;
-        const double o = printAll(claims, sheets);
+        const double o = printAll(claims, sheets, statements);
         const double f = floorFirst ? f0 : bareDraw(sheets, floorPdf, layout, dpi);
         if (i == 0)
             continue; // the first round warms both
@@ -238,6 +242,7 @@ Medians runAt(const BenchDatabase::Folder &folder, int claims)
     CloseDBConnection();
     const Medians medians{median(ours), median(floor)};
     printCase("voucher-print", claims, medians.ours, medians.floor);
+    printStatements("voucher-print", claims, statements);
     return medians;
 }
 

@@ -223,7 +223,7 @@ void tst_NumberingRace::secondDeskNumbersAfterTheFirst_data()
         << Routine::VoucherNumber
         << "UPDATE [报销单表] SET [凭证编号] = 'o202403000001', [凭证流水号] = 1 WHERE [报销单ID] = 2;"
         << "SELECT MAX([凭证流水号]) FROM [报销单表] WITH (UPDLOCK, HOLDLOCK)"
-        << "UPDATE [报销单表] SET [凭证编号] = ?" << "o202403000002";
+        << "UPDATE [报销单表] SET [凭证编号] = CASE" << "o202403000002";
 }
 
 // Desk A holds its transaction open, its number stored; desk B starts numbering meanwhile, waits,

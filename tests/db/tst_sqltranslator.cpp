@@ -283,6 +283,11 @@ void TstSqlTranslator::runs_data()
     row("dbo prefix", u"SELECT COUNT(*) FROM dbo.[部门] WHERE dbo.[部门].[代号] <> ''"_s, {u"3"_s});
     row("top percent fails", u"SELECT TOP 50 PERCENT [编号] FROM [报销单表]"_s, {u"error"_s});
     row("bad date fails", u"SELECT CONVERT(datetime, N'六月九日')"_s, {u"error"_s});
+    // One set write gives each key its own value; a key the CASE does not name gets NULL.
+    row("case on a key, bound, in a bound list",
+        u"SELECT [编号], CASE [编号] WHEN ? THEN ? WHEN ? THEN ? END FROM [报销单表] WHERE [编号] IN (?, ?, ?) "
+        "ORDER BY [编号]"_s,
+        {u"1|甲"_s, u"3|乙"_s, u"4|NULL"_s}, {1, u"甲"_s, 3, u"乙"_s, 1, 3, 4});
 }
 
 void TstSqlTranslator::runs()

@@ -1,4 +1,5 @@
 #include "payment/core/ClaimLists.h"
+#include "payment/core/PaymentConfirmation.h"
 #include "payment/core/PaymentDocument.h"
 #include "db/DbError.h"
 #include "base/Money.h"
@@ -44,6 +45,8 @@ private slots:
     void serialReadSeeksItsYear();
     void pagesReadOnlyUnpaidClaims_data();
     void pagesReadOnlyUnpaidClaims();
+    void statementsDoNotGrowWithClaims_data();
+    void statementsDoNotGrowWithClaims();
 
 private:
     // Confirms on the page's document, its claims marked as given; what the user would see goes to the responder.
@@ -371,6 +374,14 @@ void tst_PaymentConfirmation::refused_data()
     QTest::newRow("approval withdrawn")
         << PaymentPage::Cheque << kAccount << QList<int>{1, 2}
         << "UPDATE [报销单表] SET [审批通过] = 0 WHERE [报销单ID] = 2" << "报销单BX002未审批通过" + tail << true;
+    QTest::newRow("deleted meanwhile")
+        << PaymentPage::Cash << kAccount << QList<int>{1, 2}
+        << "DELETE FROM [报销单表] WHERE [报销单ID] = 2" << "报销单BX002已不存在" + tail << true;
+    QTest::newRow("the first of two in list order")
+        << PaymentPage::Cash << kAccount << QList<int>{1, 2, 3}
+        << "UPDATE [报销单表] SET [作废日期] = '2024-03-10 00:00:00' WHERE [报销单ID] = 3; "
+           "UPDATE [报销单表] SET [出纳退回] = 1 WHERE [报销单ID] = 2"
+        << "报销单BX002已被出纳退回" + tail << true;
 }
 
 void tst_PaymentConfirmation::refused()
@@ -590,6 +601,53 @@ void tst_PaymentConfirmation::pagesReadOnlyUnpaidClaims()
         ++claimReads;
     }
     QCOMPARE(claimReads, 1);
+}
+
+void tst_PaymentConfirmation::statementsDoNotGrowWithClaims_data()
+{
+    QTest::addColumn<PaymentPage>("page");
+    QTest::newRow("cash") << PaymentPage::Cash;
+    QTest::newRow("cheque") << PaymentPage::Cheque;
+    QTest::newRow("online bank") << PaymentPage::OnlineBank;
+}
+
+// Thirty contract claims are paid in as many statements as one: their slip lines, stamps and
+// contract payments go as sets, each a round trip to SQL Server.
+void tst_PaymentConfirmation::statementsDoNotGrowWithClaims()
+{
+    QFETCH(PaymentPage, page);
+    const auto statementsPaying = [&](int firstId, int count) {
+        QString sql;
+        // Picked today: the cheque page dates its slip now, and the next slip's serial follows it.
+        PaymentOrder order{page, {}, kAccount, QDateTime::currentDateTime(), QStringLiteral("张敏")};
+        for (int id = firstId; id < firstId + count; ++id) {
+            sql += QStringLiteral("INSERT INTO [报销单表] ([报销单ID], [报销单编号], [报销单类型], [审批日期], [审批通过], "
+                                  "[出纳退回], [凭证编号]) VALUES (%1, 'HT%1', '合同付款', '2024-03-01 00:00:00', 1, 0, 'o%1');"
+                                  "INSERT INTO [合同付款记录] ([凭证编号]) VALUES ('HT%1');")
+                       .arg(id);
+            ClaimRow claim;
+            claim.id = id;
+            claim.number = QStringLiteral("HT%1").arg(id);
+            claim.type = QStringLiteral("合同付款");
+            claim.voucherNumber = QStringLiteral("o%1").arg(id);
+            claim.amount = Money::parse(QStringLiteral("1.25")).value();
+            claim.claimant = claim.otherParty = QStringLiteral("钱七");
+            order.claims << claim;
+        }
+        m_db->exec(sql);
+        const qint64 before = DBConnection().statementsSent();
+        const PaymentConfirmation::Result result = PaymentConfirmation::confirm(DBConnection(), order);
+        const qint64 sent = DBConnection().statementsSent() - before;
+        return result.outcome.isDone() ? sent : -1;
+    };
+    const qint64 one = statementsPaying(100, 1);
+    QVERIFY(one > 0);
+    QCOMPARE(statementsPaying(200, 30), one);
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM [报销支付确认清单]")), QStringList{"31"});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM [报销单表] WHERE [报销单ID] >= 100 AND [财务支付确认日期] IS NOT NULL")),
+             QStringList{"31"});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM [合同付款记录] WHERE [支付确认单编号] IS NOT NULL")),
+             QStringList{"31"});
 }
 
 QTEST_MAIN(tst_PaymentConfirmation)

@@ -24,6 +24,9 @@ private slots:
     void failureNumbersNothing();
     void voucherThatCannotShowItsAmountsIsNotNumbered_data();
     void voucherThatCannotShowItsAmountsIsNotNumbered();
+    void claimGoneFromTheListIsNotNumbered_data();
+    void claimGoneFromTheListIsNotNumbered();
+    void statementsDoNotGrowWithClaims();
 
 private:
     void storeClaims(const QString &values);
@@ -263,6 +266,73 @@ void tst_VoucherNumbering::voucherThatCannotShowItsAmountsIsNotNumbered()
              QStringLiteral("报销单【BX2】(ID：2)的金额超出允许的范围，凭证无法显示，本次没有生成任何凭证编号，请先核对它的金额！"));
     QCOMPARE(shownNumbers(), QStringList({"", ""}));
     QCOMPARE(storedNumbers(), QStringList({"1  ", "2  ", "9 o202402000041 41"}));
+}
+
+void tst_VoucherNumbering::claimGoneFromTheListIsNotNumbered_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("returned") << "UPDATE [报销单表] SET [出纳退回] = 1 WHERE [报销单ID] = 2" << "BX2";
+    QTest::newRow("voided") << "UPDATE [报销单表] SET [作废日期] = '2024-03-10 00:00:00' WHERE [报销单ID] = 3" << "BX3";
+    QTest::newRow("deleted") << "DELETE FROM [报销单表] WHERE [报销单ID] = 2" << "2";
+    QTest::newRow("the first of two in list order")
+        << "UPDATE [报销单表] SET [出纳退回] = 1 WHERE [报销单ID] IN (2, 3)" << "BX2";
+    // The write itself passes claim 3 by: its count falls short.
+    QTest::newRow("changed as it was written")
+        << "CREATE TRIGGER [跳过] BEFORE UPDATE OF [凭证编号] ON [报销单表] WHEN NEW.[报销单ID] = 3 "
+           "BEGIN SELECT RAISE(IGNORE); END"
+        << "BX3";
+}
+
+// A claim returned, voided or deleted since it was listed refuses the run, named; nothing is numbered.
+void tst_VoucherNumbering::claimGoneFromTheListIsNotNumbered()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, named);
+    storeClaims(QStringLiteral("(1, NULL, NULL), (2, NULL, NULL), (3, NULL, NULL), (9, 'o202402000041', 41)"));
+    m_db->exec(QStringLiteral("UPDATE [报销单表] SET [报销单编号] = 'BX' || [报销单ID];") + meanwhile + u';');
+    QVERIFY(m_db->connect());
+    const QStringList before = storedNumbers();
+
+    QVERIFY(!printVouchers({"1||x", "2||x", "3||x"}, kMarch));
+
+    QCOMPARE(m_responder->messages.size(), 2);
+    QCOMPARE(m_responder->messages.last().text,
+             QStringLiteral("报销单%1已被退回、作废或删除，本次没有生成任何凭证编号，请刷新列表后重新选择。").arg(named));
+    QCOMPARE(shownNumbers(), QStringList({"", "", ""}));
+    QCOMPARE(storedNumbers(), before);
+}
+
+// Numbering thirty claims sends as many statements as numbering one, each a round trip to SQL
+// Server: one locked serial read, one read of the claims, of their lines and of the numbers taken,
+// one write. (A number some other program stored without its serial costs one read more.)
+void tst_VoucherNumbering::statementsDoNotGrowWithClaims()
+{
+    QString claims = QStringLiteral("(8, 'o202402000040', 40)");
+    for (int id = 100; id < 131; ++id)
+        claims += QStringLiteral(", (%1, NULL, NULL)").arg(id);
+    storeClaims(claims);
+    m_db->exec(QStringLiteral("INSERT INTO [报销单明细] ([报销单ID], [金额], [税额]) SELECT [报销单ID], 10, 1 FROM [报销单表];"));
+    QVERIFY(m_db->connect());
+    const auto statementsNumbering = [](const QList<qint64> &ids) {
+        const qint64 before = DBConnection().statementsSent();
+        const VoucherNumbering::Result result = VoucherNumbering::number(DBConnection(), ids, kMarch);
+        return result.outcome.isDone() && result.numbers.size() == ids.size()
+                   ? DBConnection().statementsSent() - before
+                   : -1;
+    };
+    QList<qint64> thirty;
+    for (qint64 id = 101; id < 131; ++id)
+        thirty << id;
+
+    const qint64 one = statementsNumbering({100});
+    QVERIFY(one > 0);
+    QCOMPARE(statementsNumbering(thirty), one);
+    // The series runs on in list order without a gap.
+    const QStringList stored = storedNumbers();
+    QCOMPARE(stored.at(1), QStringLiteral("100 o202403000041 41"));
+    QCOMPARE(stored.at(2), QStringLiteral("101 o202403000042 42"));
+    QCOMPARE(stored.last(), QStringLiteral("130 o202403000071 71"));
 }
 
 QTEST_MAIN(tst_VoucherNumbering)

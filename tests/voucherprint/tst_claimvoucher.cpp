@@ -43,6 +43,7 @@ private slots:
     void approvalChain();
     void approvalLinesBreakAtTheirWidth();
     void holderOnTheApprovalDate();
+    void statementsDoNotGrowWithVouchers();
     void counter();
     void everyTabStopShowsTheFocus();
     void tabFollowsThePageButtons();
@@ -284,6 +285,38 @@ void tst_ClaimVoucher::holderOnTheApprovalDate()
     QCOMPARE(DeptOrHolderName(DBConnection(), "P3", 2), QStringLiteral("赵四"));
     QCOMPARE(DeptOrHolderName(DBConnection(), "02", 1), QStringLiteral("物业一部"));
     QCOMPARE(DeptOrHolderName(DBConnection(), "02", 3), QString());
+}
+
+// Showing thirty-one vouchers one after another sends as many statements as showing one, each a
+// round trip to SQL Server: every claim, its lines, documents, approvals and their names are read
+// once for all of them.
+void tst_ClaimVoucher::statementsDoNotGrowWithVouchers()
+{
+    m_db->exec(QStringLiteral(
+        "WITH RECURSIVE [n]([i]) AS (SELECT 100 UNION ALL SELECT [i] + 1 FROM [n] WHERE [i] < 129) "
+        "INSERT INTO [报销单表] ([报销单ID], [部门代号], [报销日期], [凭证编号], [付款方式], [对方单位名称]) "
+        "SELECT [i], '01', '2024-02-01 00:00:00', 'o2024020001' || [i], '银行-网上银行', '甲公司' FROM [n];"
+        "INSERT INTO [报销单明细] ([ID], [报销单ID], [科目代号], [摘要], [金额], [税额]) "
+        "SELECT 1000 + [报销单ID], [报销单ID], '6602', '税款', 10, 1 FROM [报销单表] WHERE [报销单ID] >= 100;"
+        "INSERT INTO [报销单审批] ([报销单ID], [审批环节序号], [审批日期], [部门代号], [岗位代号]) "
+        "SELECT c.[报销单ID], a.[审批环节序号], a.[审批日期], a.[部门代号], a.[岗位代号] "
+        "FROM [报销单表] c, [报销单审批] a WHERE c.[报销单ID] >= 100 AND a.[报销单ID] = 2;"));
+    const auto statementsShowing = [this](const QList<qint64> &claims) {
+        const qint64 before = DBConnection().statementsSent();
+        ClaimVoucherDocument &doc = document(QStringLiteral("报销支付确认"), claims);
+        while (doc.currentClaimNo() < doc.claimCount())
+            [&] { QVERIFY(doc.move(SheetNavigation::Move::Next).isDone()); }();
+        return DBConnection().statementsSent() - before;
+    };
+    QList<qint64> claims{2};
+    for (qint64 id = 100; id < 130; ++id)
+        claims << id;
+
+    const qint64 one = statementsShowing({2});
+    QCOMPARE(statementsShowing(claims), one);
+    // The last voucher names its approvals as the first does.
+    QCOMPARE(m_document->currentClaimNo(), 31);
+    QVERIFY(textsOf(m_document->page().extras).contains(QStringLiteral("审批:总公司 王三 / 总公司 李二 / 物业一部 张一")));
 }
 
 void tst_ClaimVoucher::counter()

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "session/core/Outcome.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -28,6 +29,9 @@ QString formatRecordNumber(const QString &prefix, int serial, int width);
 // Run inside the transaction that stores the record: the greatest serial is read under an update
 // lock held to the end of the transaction, so a second desk numbering at once waits for this one.
 RecordNumber nextRecordNumber(Connection &connection, const RecordNumbering &numbering);
+// The next `count` numbers, in serial order, from one locked read of the greatest serial: the
+// transaction's lock keeps them free until it ends.
+QList<RecordNumber> nextRecordNumbers(Connection &connection, const RecordNumbering &numbering, qsizetype count);
 
 // The read of the greatest `expression` over `table`, locked as nextRecordNumber() reads it; a
 // WHERE clause may follow.

@@ -4,10 +4,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
-
-#include <optional>
+#include <QStringList>
 
 class Connection;
 
@@ -45,22 +46,23 @@ struct ClaimVoucherLine
     Money tax;
 };
 
-struct ApprovalStep
-{
-    QString departmentCode;
-    QString postCode;
-    QDate date;
-};
-
 namespace ClaimVouchers {
 
-// All throw DbError.
-std::optional<ClaimVoucherHeader> header(Connection &connection, qint64 claimId);
-ClaimAttachments attachments(Connection &connection, qint64 claimId);
-// Every line of the claim in the order it was entered, each once, named from the chart of accounts.
-QList<ClaimVoucherLine> lines(Connection &connection, qint64 claimId);
-// The approved steps, the latest first.
-QList<ApprovalStep> approvedSteps(Connection &connection, qint64 claimId);
+// What the vouchers of many claims show, each in as few reads as the server takes, however many
+// the claims: a print of hundreds sends a few statements. All throw DbError; a claim not found
+// has no entry.
+QHash<qint64, ClaimVoucherHeader> headersOf(Connection &connection, const QList<qint64> &claimIds);
+QHash<qint64, ClaimAttachments> attachmentsOf(Connection &connection, const QList<qint64> &claimIds);
+// Every line of each claim in the order it was entered, each once, named from the chart of accounts.
+struct ClaimLines
+{
+    QHash<qint64, QList<ClaimVoucherLine>> lines;
+    QSet<qint64> unheld; // claims with a figure no amount holds: their vouchers cannot be shown
+};
+ClaimLines linesOf(Connection &connection, const QList<qint64> &claimIds);
+// Each claim's approved steps, the latest first, as "department holder": the names read once for
+// all the claims, as DeptOrHolderName() tells them.
+QHash<qint64, QStringList> approvalEntriesOf(Connection &connection, const QList<qint64> &claimIds);
 
 // The figures a voucher shows of its lines: each line rounded to cents, and the sums of those.
 struct Totals

@@ -2,9 +2,12 @@
 
 #include "base/ProgramFolder.h"
 #include "common/core/RecordNumber.h"
+#include "db/BoundLists.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
+
+#include <QHash>
 
 namespace PaymentConfirmation {
 
@@ -62,28 +65,35 @@ QVariant orNull(const QString &text)
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-Connection::Columns slipLine(PaymentPage page, const ClaimRow &claim, const QString &slipNumber)
+// The columns of a page's slip lines: every line of one slip has the same.
+QStringList slipLineColumns(PaymentPage page)
 {
-    Connection::Columns line{{QStringLiteral("报销支付单编号"), slipNumber},
-                             {QStringLiteral("凭证编号"), claim.voucherNumber}};
+    QStringList columns{QStringLiteral("报销支付单编号"), QStringLiteral("凭证编号")};
+    if (page != PaymentPage::Cheque)
+        columns << QStringLiteral("银行") << QStringLiteral("卡号");
+    columns << (page == PaymentPage::Cash ? QStringLiteral("姓名") : QStringLiteral("单位")) << QStringLiteral("金额");
+    return columns;
+}
+
+QVariantList slipLine(PaymentPage page, const ClaimRow &claim, const QString &slipNumber)
+{
+    QVariantList line{slipNumber, claim.voucherNumber};
     const ClaimLists::Payee payee = ClaimLists::payeeOf(page, claim);
-    if (page != PaymentPage::Cheque) {
-        line.push_back({QStringLiteral("银行"), orNull(payee.bank)});
-        line.push_back({QStringLiteral("卡号"), orNull(payee.account)});
-    }
-    switch (page) {
-    case PaymentPage::Cash:
-        line.push_back({QStringLiteral("姓名"), payee.name});
-        break;
-    case PaymentPage::Cheque:
-        line.push_back({QStringLiteral("单位"), orNull(payee.name)});
-        break;
-    case PaymentPage::OnlineBank:
-        line.push_back({QStringLiteral("单位"), payee.name});
-        break;
-    }
-    line.push_back({QStringLiteral("金额"), QVariant::fromValue(claim.amount)});
+    if (page != PaymentPage::Cheque)
+        line << orNull(payee.bank) << orNull(payee.account);
+    // Only the cheque page stores a missing payee as NULL.
+    line << (page == PaymentPage::Cheque ? orNull(payee.name) : QVariant(payee.name));
+    line << QVariant::fromValue(claim.amount);
     return line;
+}
+
+void insertSlipLines(Connection &db, const PaymentOrder &order, const QString &slipNumber)
+{
+    QList<QVariantList> lines;
+    lines.reserve(order.claims.size());
+    for (const ClaimRow &claim : order.claims)
+        lines.append(slipLine(order.page, claim, slipNumber));
+    db.insertRows(QStringLiteral("报销支付确认清单"), slipLineColumns(order.page), lines);
 }
 
 RecordNumbering slipNumbering(const PaymentOrder &order)
@@ -122,43 +132,77 @@ void insertSlip(Connection &db, const PaymentOrder &order, const RecordNumber &s
                                                 {QStringLiteral("金额"), QVariant::fromValue(totalOf(order.claims))}});
 }
 
-QString whyNotPayable(Connection &db, qint64 claimId)
+// Why a claim our stamp missed cannot be paid, from its row as firstNotPayable() reads it.
+QString whyNotPayable(const Recordset &claim)
 {
-    Recordset claim = db.query(QStringLiteral("SELECT [作废日期], [财务支付确认日期], [报销支付单编号], [出纳退回] "
-                                              "FROM [报销单表] /* informs */ WHERE [报销单ID] = ?"),
-                               {claimId});
-    if (!claim.next())
-        return QStringLiteral("已不存在");
-    if (!claim.isNull(0))
-        return QStringLiteral("已作废，不能支付");
     if (!claim.isNull(1))
-        return QStringLiteral("已由支付单%1支付").arg(claim.text(2));
-    if (claim.isNull(3) || claim.integer(3) != 0)
+        return QStringLiteral("已作废，不能支付");
+    if (!claim.isNull(2))
+        return QStringLiteral("已由支付单%1支付").arg(claim.text(3));
+    if (claim.isNull(4) || claim.integer(4) != 0)
         return QStringLiteral("已被出纳退回");
     return QStringLiteral("未审批通过");
 }
 
-// Only an approved claim that is still unpaid, not returned and not void is paid.
-void stampClaim(Connection &db, const ClaimRow &claim, const ClaimStamp &stamp)
+// The first of the claims, in list order, that our stamp did not reach, named with the reason.
+NotPayable firstNotPayable(Connection &db, const QList<ClaimRow> &claims, const QString &slipNumber)
 {
-    const int changed = db.execute(
-        QStringLiteral("UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
-                       "WHERE [报销单ID] = ? AND [审批通过] = 1 AND [审批日期] IS NOT NULL "
-                       "AND [财务支付确认日期] IS NULL AND [出纳退回] = 0 AND [作废日期] IS NULL"),
-        {stamp.slipNumber, stamp.confirmedOn, stamp.counterAccount, claim.id});
-    if (changed != 1) {
-        throw NotPayable{QStringLiteral("报销单%1%2。\n本次支付确认没有写入任何数据，请刷新列表后重新选择。")
-                             .arg(claim.number, whyNotPayable(db, claim.id))};
+    QVariantList ids;
+    for (const ClaimRow &claim : claims)
+        ids.append(claim.id);
+    Recordset rs = db.query(QStringLiteral("SELECT [报销单ID], [作废日期], [财务支付确认日期], [报销支付单编号], [出纳退回] "
+                                           "FROM [报销单表] /* informs */ WHERE [报销单ID] IN (%1)")
+                                .arg(placeholders(ids.size())),
+                            ids);
+    QHash<qint64, QString> reasons; // empty for a claim our stamp reached
+    while (rs.next()) {
+        const bool ours = !rs.isNull(2) && rs.text(3) == slipNumber;
+        reasons.insert(rs.value(0).toLongLong(), ours ? QString() : whyNotPayable(rs));
+    }
+    for (const ClaimRow &claim : claims) {
+        const QString reason = reasons.value(claim.id, QStringLiteral("已不存在"));
+        if (!reason.isEmpty()) {
+            return {QStringLiteral("报销单%1%2。\n本次支付确认没有写入任何数据，请刷新列表后重新选择。")
+                        .arg(claim.number, reason)};
+        }
+    }
+    return {QStringLiteral("报销单已有变动。\n本次支付确认没有写入任何数据，请刷新列表后重新选择。")};
+}
+
+// Only an approved claim that is still unpaid, not returned and not void is paid: one that is not
+// leaves the count short, and the whole slip is refused.
+void stampClaims(Connection &db, const QList<ClaimRow> &claims, const ClaimStamp &stamp)
+{
+    const QString head = QStringLiteral(
+        "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
+        "WHERE [审批通过] = 1 AND [审批日期] IS NOT NULL AND [财务支付确认日期] IS NULL AND [出纳退回] = 0 "
+        "AND [作废日期] IS NULL AND [报销单ID] IN (%1)");
+    const qsizetype perStatement = itemsPerStatement(1, 3);
+    for (qsizetype from = 0; from < claims.size(); from += perStatement) {
+        const QList<ClaimRow> chunk = claims.mid(from, perStatement);
+        QVariantList values{stamp.slipNumber, stamp.confirmedOn, stamp.counterAccount};
+        for (const ClaimRow &claim : chunk)
+            values.append(claim.id);
+        if (db.execute(head.arg(placeholders(chunk.size())), values) != chunk.size())
+            throw firstNotPayable(db, chunk, stamp.slipNumber);
     }
 }
 
-void stampContractPayments(Connection &db, const ClaimRow &claim, const QString &slipNumber)
+void stampContractPayments(Connection &db, const QList<ClaimRow> &claims, const QString &slipNumber)
 {
-    if (claim.type != QStringLiteral("合同付款"))
-        return;
+    QVariantList numbers;
+    for (const ClaimRow &claim : claims) {
+        if (claim.type == QStringLiteral("合同付款"))
+            numbers.append(claim.number);
+    }
     // 合同付款记录.凭证编号 holds the paying claim's number, not a voucher number.
-    db.execute(QStringLiteral("UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?"),
-               {slipNumber, claim.number});
+    const qsizetype perStatement = itemsPerStatement(1, 1);
+    for (qsizetype from = 0; from < numbers.size(); from += perStatement) {
+        const QVariantList chunk = numbers.mid(from, perStatement);
+        db.execute(QStringLiteral("UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] IN (%1)")
+                       .arg(placeholders(chunk.size())),
+                   QVariantList{slipNumber} + chunk);
+    }
 }
 
 // The claims a cost-sharing generated are paid with the claim they share, once for the whole slip.
@@ -180,11 +224,9 @@ QString writeSlip(Connection &db, const PaymentOrder &order)
     const RecordNumber slip = takeSlipNumber(db, order);
     insertSlip(db, order, slip);
     const ClaimStamp stamp{slip.number, QDate::currentDate(), order.counterAccount};
-    for (const ClaimRow &claim : order.claims) {
-        db.insert(QStringLiteral("报销支付确认清单"), slipLine(order.page, claim, slip.number));
-        stampClaim(db, claim, stamp);
-        stampContractPayments(db, claim, slip.number);
-    }
+    insertSlipLines(db, order, slip.number);
+    stampClaims(db, order.claims, stamp);
+    stampContractPayments(db, order.claims, slip.number);
     stampSharedClaims(db, stamp);
     transaction.commit();
     return slip.number;

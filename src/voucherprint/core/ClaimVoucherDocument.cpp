@@ -20,18 +20,6 @@ qint64 leadingNumber(const QString &text)
     return t.left(end).toLongLong();
 }
 
-ClaimVoucher readClaim(Connection &db, qint64 claimId, const ClaimVoucherHeader &header)
-{
-    ClaimVoucher voucher;
-    voucher.header = header;
-    voucher.attachments = ClaimVouchers::attachments(db, claimId);
-    voucher.lines = ClaimVouchers::lines(db, claimId);
-    for (const ApprovalStep &step : ClaimVouchers::approvedSteps(db, claimId))
-        voucher.approvalEntries.append(DeptOrHolderName(db, step.departmentCode, 1) + u' '
-                                       + DeptOrHolderName(db, step.postCode, 2, step.date));
-    return voucher;
-}
-
 } // namespace
 
 ClaimVoucherDocument::ClaimVoucherDocument(Connection &connection)
@@ -61,6 +49,7 @@ bool ClaimVoucherDocument::singleMode() const
 Outcome ClaimVoucherDocument::prepare()
 {
     m_claimIds.clear();
+    m_vouchers.reset();
     m_current = 0;
     if (batchMode())
         m_claimIds = m_opening.markedClaims;
@@ -101,19 +90,38 @@ Outcome ClaimVoucherDocument::drawCurrent()
     return drawn;
 }
 
+// Every claim of the opening at once, when the first is drawn: moving on reads nothing more.
+void ClaimVoucherDocument::readClaims()
+{
+    const auto headers = ClaimVouchers::headersOf(m_connection, m_claimIds);
+    const auto attachments = ClaimVouchers::attachmentsOf(m_connection, m_claimIds);
+    const auto lines = ClaimVouchers::linesOf(m_connection, m_claimIds);
+    const auto entries = ClaimVouchers::approvalEntriesOf(m_connection, m_claimIds);
+    QHash<qint64, ClaimVoucher> vouchers;
+    for (auto header = headers.cbegin(); header != headers.cend(); ++header) {
+        const qint64 id = header.key();
+        vouchers.insert(id, {header.value(), attachments.value(id), lines.lines.value(id), entries.value(id)});
+    }
+    m_vouchers = std::move(vouchers);
+    m_unheld = lines.unheld;
+}
+
 Outcome ClaimVoucherDocument::drawClaim(qint64 claimId)
 {
-    const auto header = ClaimVouchers::header(m_connection, claimId);
-    if (!header) {
+    if (!m_vouchers)
+        readClaims();
+    const auto found = m_vouchers->constFind(claimId);
+    if (found == m_vouchers->cend()) {
         return Outcome::refused(QStringLiteral("没有找到这张报销单，凭证无法显示。"), Dialogs::Icon::Information,
                                 QStringLiteral("系统提示"));
     }
-    ClaimVoucher voucher;
+    const ClaimVoucher &voucher = found.value();
     try {
-        voucher = readClaim(m_connection, claimId, *header);
+        if (m_unheld.contains(claimId))
+            throw MoneyOverflow();
         ClaimVouchers::totalsOf(voucher.lines);
     } catch (const MoneyOverflow &) {
-        return Outcome::refused(MoneyOverflow::messageFor(QStringLiteral("报销单"), header->claimNumber, claimId,
+        return Outcome::refused(MoneyOverflow::messageFor(QStringLiteral("报销单"), voucher.header.claimNumber, claimId,
                                                           QStringLiteral("凭证无法显示")),
                                 Dialogs::Icon::Information, QStringLiteral("系统提示"));
     }

@@ -5,8 +5,12 @@
 #include "VoucherPage.h"
 #include "session/core/Outcome.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 class Connection;
 
@@ -58,6 +62,7 @@ private:
     bool batchMode() const;
     Outcome drawCurrent();
     Outcome drawClaim(qint64 claimId);
+    void readClaims();
 
     Connection &m_connection;
     Opening m_opening;
@@ -65,6 +70,8 @@ private:
     bool m_layoutLoaded = false;
     bool m_prepared = false;
     QList<qint64> m_claimIds;
+    std::optional<QHash<qint64, ClaimVoucher>> m_vouchers; // read when the first claim is drawn
+    QSet<qint64> m_unheld;                                 // of those, the ones whose figures cannot be held
     int m_current = 0;
     bool m_drawn = false; // the claim on the counter is on the page
     qint64 m_attachmentLineId = 0;
