@@ -31,18 +31,26 @@ void createDatabase(const QString &file)
     sqlite3_close(BenchDatabase::createWithSchema(file));
 }
 
-qint64 throughBatch(const QString &file)
+// The time a batch of `books` took, and the statements it sent.
+struct Batch
+{
+    qint64 ms = 0;
+    qint64 statements = 0;
+};
+
+Batch throughBatch(const QString &file, int books)
 {
     Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
     db.open();
     QStringList made;
+    const qint64 before = db.statementsSent();
     QElapsedTimer timer;
     timer.start();
     BatchStockInDocument document(db, 1);
-    const Outcome outcome = document.run(stockInEntry(kBooks, kBills, QStringLiteral("01000000")), nullptr, made);
+    const Outcome outcome = document.run(stockInEntry(books, kBills, QStringLiteral("01000000")), nullptr, made);
     if (!outcome.isDone())
         qFatal("the batch failed");
-    return timer.elapsed();
+    return {timer.elapsed(), db.statementsSent() - before};
 }
 
 qint64 billsIn(const QString &file)
@@ -66,13 +74,18 @@ int main(int argc, char **argv)
     QList<qint64> engine;
     QList<qint64> batch;
     QList<double> ratios;
+    createDatabase(file);
+    const qint64 tenthStatements = throughBatch(file, kBooks / 10).statements;
+    qint64 statements = 0;
     for (int run = 0; run <= kRuns; ++run) {
         createDatabase(file);
         const qint64 floor = qMax<qint64>(1, stockInThroughEngine(file, kBooks, kBills));
         createDatabase(file);
-        const qint64 ours = throughBatch(file);
+        const Batch written = throughBatch(file, kBooks);
+        const qint64 ours = written.ms;
         if (billsIn(file) != qint64(kBooks) * kBills)
             qFatal("the batch lost bills");
+        statements = written.statements;
         if (run == 0)
             continue; // the first run warms both
         engine.append(floor);
@@ -83,5 +96,7 @@ int main(int argc, char **argv)
         << spreadOf(ratios).text(2) << "\n";
     out.flush();
     printCase("stockin", qint64(kBooks) * kBills, double(spreadOf(batch).median), double(spreadOf(engine).median));
+    printStatements("stockin", qint64(kBooks / 10) * kBills, tenthStatements);
+    printStatements("stockin", qint64(kBooks) * kBills, statements);
     return 0;
 }

@@ -71,8 +71,10 @@ QList<HeldBook> markedBooks()
     return books;
 }
 
-qint64 writeOff(const QList<HeldBook> &books)
+// The time the write-off took; `statements` gets the statements it sent.
+qint64 writeOff(const QList<HeldBook> &books, qint64 &statements)
 {
+    const qint64 before = DBConnection().statementsSent();
     const WriteOffHeader header{1, QStringLiteral("D1"), QDate(2024, 3, 15), QStringLiteral("1001"), {}, 1,
                                 QStringLiteral("已用完"), {true, false, true}};
     QElapsedTimer timer;
@@ -80,7 +82,9 @@ qint64 writeOff(const QList<HeldBook> &books)
     Transaction transaction(DBConnection());
     WriteOffs::write(DBConnection(), header, books);
     transaction.commit();
-    return timer.elapsed();
+    const qint64 ms = timer.elapsed();
+    statements = DBConnection().statementsSent() - before;
+    return ms;
 }
 
 // The floor: the same changes book by book through prepared statements, values bound by their
@@ -142,11 +146,16 @@ int main(int argc, char **argv)
     buildFixture(fixture);
     const QList<HeldBook> books = markedBooks();
 
+    qint64 tenthStatements = 0;
+    BenchDatabase::connectToCopy(fixture, copy);
+    writeOff(books.mid(0, kBooks / 10), tenthStatements);
+    CloseDBConnection();
     QList<qint64> oursTimes;
     QList<qint64> floorTimes;
+    qint64 statements = 0;
     for (int run = 0; run <= kRuns; ++run) {
         BenchDatabase::connectToCopy(fixture, copy);
-        const qint64 ours = writeOff(books);
+        const qint64 ours = writeOff(books, statements);
         const int stamped =
             DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [核销日期] IS NOT NULL")).toInt();
         CloseDBConnection();
@@ -163,5 +172,7 @@ int main(int argc, char **argv)
     }
     printCase("writeoff", qint64(kBooks) * kBills, double(spreadOf(oursTimes).median),
               double(spreadOf(floorTimes).median));
+    printStatements("writeoff", qint64(kBooks / 10) * kBills, tenthStatements);
+    printStatements("writeoff", qint64(kBooks) * kBills, statements);
     return 0;
 }

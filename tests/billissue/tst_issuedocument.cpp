@@ -30,6 +30,8 @@ private slots:
     void confirmationWrites_data();
     void confirmationWrites();
     void bookIssuedMeanwhileWritesNothing();
+    void bookIssuedMeanwhileAmongManyIsNamed();
+    void statementsDoNotGrowWithTheBooks();
     void whoHolds_data();
     void whoHolds();
 
@@ -395,6 +397,58 @@ void tst_IssueDocument::bookIssuedMeanwhileWritesNothing()
     QCOMPARE(scalar("SELECT [状态] FROM [票据入库单] WHERE [入库单编号] = 'A-1'"), QStringLiteral("在库"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [开票部门编号] = '02'"), QStringLiteral("1"));
     QCOMPARE(m_document->issue().size(), 2); // still there to fix and confirm again
+}
+
+void tst_IssueDocument::bookIssuedMeanwhileAmongManyIsNamed()
+{
+    QStringList books;
+    QString stock;
+    for (int i = 0; i < 30; ++i) {
+        books << QStringLiteral("D-%1").arg(i, 2, 10, QLatin1Char('0'));
+        stock += QStringLiteral("INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [起始编号], [终止编号], "
+                                "[入库时间], [状态]) VALUES (1, '%1', 'D1', '1', '1', '2024-03-09 00:00:00', '在库');"
+                                "INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES ('%1', '1', 10);")
+                     .arg(books.last());
+    }
+    m_db->exec(stock);
+    prepare(books, "D1");
+    m_db->exec(QStringLiteral("UPDATE [票据入库单] SET [状态] = '领用' WHERE [入库单编号] IN ('D-17', 'D-23');"));
+    const Outcome outcome = m_document->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2));
+    QCOMPARE(outcome.message().text, QStringLiteral("票据本D-17已不在库，可能刚被领用，本次领用没有保存"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据入库单] WHERE [状态] = N'领用'"), QStringLiteral("3"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单]"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [开票部门编号] = '02'"), QStringLiteral("1"));
+}
+
+// Each statement is a round trip to SQL Server: thirty books are issued in as many as one.
+void tst_IssueDocument::statementsDoNotGrowWithTheBooks()
+{
+    const auto sentByIssue = [&](int first, int count) {
+        QStringList books;
+        QString stock;
+        for (int i = first; i < first + count; ++i) {
+            books << QStringLiteral("D-%1").arg(i);
+            stock += QStringLiteral("INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [起始编号], "
+                                    "[终止编号], [入库时间], [状态]) VALUES (1, '%1', 'D1', '1', '2', "
+                                    "'2024-03-09 00:00:00', '在库');"
+                                    "INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES ('%1', '1', 10), "
+                                    "('%1', '2', 10);")
+                         .arg(books.last());
+        }
+        m_db->exec(stock);
+        prepare(books, "D1");
+        const qint64 before = DBConnection().statementsSent();
+        const bool done = m_document->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2)).isDone();
+        return std::pair(done, DBConnection().statementsSent() - before);
+    };
+    const auto [oneDone, forOne] = sentByIssue(0, 1);
+    const auto [thirtyDone, forThirty] = sentByIssue(1, 30);
+    QVERIFY(oneDone && thirtyDone);
+    QCOMPARE(forThirty, forOne);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单] WHERE [入库单编号] LIKE 'D-%'"), QStringLiteral("31"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'D-%' AND [开票部门编号] = '02' "
+                    "AND [收款日期] IS NOT NULL"),
+             QStringLiteral("62"));
 }
 
 void tst_IssueDocument::whoHolds_data()

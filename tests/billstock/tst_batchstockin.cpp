@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 #include "support/PatientWaits.h"
+#include "support/StatementLog.h"
 #include "support/LockHolder.h"
 #include "support/TestDatabase.h"
 
@@ -38,6 +39,8 @@ private slots:
     void endNumber();
     void writesBooksWithBills();
     void failureKeepsEarlierBooks();
+    void booksInFewStatements_data();
+    void booksInFewStatements();
     void numberStockedInMeanwhileIsRefused();
     void rangeHeldByAnotherBook_data();
     void rangeHeldByAnotherBook();
@@ -227,6 +230,57 @@ void tst_BatchStockIn::failureKeepsEarlierBooks()
     QCOMPARE(made, (QStringList{"0101", "0151"}));
     QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("0201")));
     QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toInt(), 101);
+}
+
+void tst_BatchStockIn::booksInFewStatements_data()
+{
+    QTest::addColumn<int>("books");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("thirty books") << 30 << 1;
+    QTest::newRow("thirty bills a book") << 1 << 30;
+}
+
+// Each statement is a round trip to SQL Server: a slice's books and bills go in as many at a time
+// as SQL Server takes in one statement.
+void tst_BatchStockIn::booksInFewStatements()
+{
+    QFETCH(int, books);
+    QFETCH(int, copies);
+    // What the batch sent and in how many slices: a slice cut short by a starved machine costs its
+    // own statements, no more than a batch of one book does.
+    struct Sent
+    {
+        bool done = false;
+        qint64 statements = 0;
+        qsizetype slices = 0;
+    };
+    const auto sentByBatch = [&](const QString &start, int n, int p) {
+        BatchEntry e = entry();
+        e.start = start;
+        e.copies = QString::number(p);
+        e.books = QString::number(n);
+        e.end = BatchStockIn::endNumber(e.start, e.copies, e.books);
+        QStringList made;
+        Sent sent;
+        const qint64 before = DBConnection().statementsSent();
+        const QString log = statementsSentBy(m_db->folder(), [&] {
+            sent.done = BatchStockInDocument(DBConnection(), e.managerId).run(e, {}, made).isDone() && made.size() == n;
+        });
+        sent.statements = DBConnection().statementsSent() - before;
+        sent.slices = log.count(QStringLiteral("BEGIN TRANSACTION"));
+        return sent;
+    };
+    const Sent one = sentByBatch(QStringLiteral("1001"), 1, 1);
+    const Sent many = sentByBatch(QStringLiteral("2001"), books, copies);
+    QVERIFY(one.done && many.done);
+    QCOMPARE(one.slices, 1);
+    QVERIFY2(many.statements <= one.statements * many.slices,
+             qPrintable(QStringLiteral("%1 statements for one bill, %2 in %3 slices")
+                            .arg(one.statements)
+                            .arg(many.statements)
+                            .arg(many.slices)));
+    QCOMPARE(DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [票据编号] >= '2001'")).toInt(),
+             books * copies);
 }
 
 void tst_BatchStockIn::numberStockedInMeanwhileIsRefused()

@@ -3,6 +3,7 @@
 #include "billstock/core/BookRegister.h"
 #include "billstock/core/DirectIssue.h"
 #include "billstock/core/StockIn.h"
+#include "db/BoundLists.h"
 #include "db/Connection.h"
 #include "session/core/DbConnection.h"
 #include "support/StatementLog.h"
@@ -22,6 +23,8 @@ private slots:
     void cleanup();
     void billRange_data();
     void billRange();
+    void billsInFewStatements_data();
+    void billsInFewStatements();
     void refusals_data();
     void refusals();
     void generatedNumber_data();
@@ -103,6 +106,11 @@ void tst_StockIn::billRange_data()
                                    << QStringList{"12345678901234567899", "12345678901234567900",
                                                   "12345678901234567901"};
     QTest::newRow("face value") << "01" << "02" << 10 << QStringList{"01=10", "02=10"};
+    // More bills than one statement takes: the next one goes on from the last number written.
+    QStringList many;
+    for (int n = 995; n <= 2500; ++n)
+        many << QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    QTest::newRow("several statements") << "0995" << "2500" << 0 << many;
 }
 
 void tst_StockIn::billRange()
@@ -116,6 +124,36 @@ void tst_StockIn::billRange()
     BillBook saved;
     QVERIFY(StockIn::saveNew(DBConnection(), e, 2024, saved).isDone());
     QCOMPARE(bills(QStringLiteral("B1")), numbers);
+}
+
+void tst_StockIn::billsInFewStatements_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("thirty") << "30";
+    QTest::newRow("ten thousand") << "10000";
+}
+
+// Each statement is a round trip to SQL Server: a book's bills go in as many at a time as SQL
+// Server takes in one statement.
+void tst_StockIn::billsInFewStatements()
+{
+    QFETCH(QString, end);
+    const auto sentBySave = [&](const QString &number, const QString &start, const QString &last) {
+        StockInEntry e = entry(start, last);
+        e.number = number;
+        BillBook saved;
+        const qint64 before = DBConnection().statementsSent();
+        const bool done = StockIn::saveNew(DBConnection(), e, 2024, saved).isDone();
+        return std::pair(done, DBConnection().statementsSent() - before);
+    };
+    const auto [oneDone, forOne] = sentBySave(QStringLiteral("B0"), QStringLiteral("0"), QStringLiteral("0"));
+    const auto [manyDone, forMany] = sentBySave(QStringLiteral("B1"), QStringLiteral("1"), end);
+    QVERIFY(oneDone && manyDone);
+    // Three values a bill, and a statement's worth of them at most between two statements.
+    const qint64 values = end.toLongLong() * 3;
+    QVERIFY2(forMany - forOne <= values / kMaxBoundValues,
+             qPrintable(QStringLiteral("%1 statements for one bill, %2 for %3").arg(forOne).arg(forMany).arg(end)));
+    QCOMPARE(bills(QStringLiteral("B1")).size(), end.toInt());
 }
 
 void tst_StockIn::refusals_data()

@@ -39,6 +39,7 @@ private slots:
     void marksSayWhichBooksChanged();
     void numberStoredMeanwhileIsRaised();
     void numberTakenAtEveryInsertIsRefused();
+    void statementsDoNotGrowWithTheBooks();
 
 private:
     int count(const QString &sql);
@@ -507,3 +508,27 @@ void tst_WriteOff::numberTakenAtEveryInsertIsRefused()
 
 QTEST_MAIN(tst_WriteOff)
 #include "tst_writeoff.moc"
+
+// Each statement is a round trip to SQL Server: thirty books are written off in as many as one.
+void tst_WriteOff::statementsDoNotGrowWithTheBooks()
+{
+    const auto sentByWriteOff = [&](int first, int books) {
+        QString held;
+        for (int i = first; i < first + books; ++i)
+            held += heldBookSql(QStringLiteral("C%1").arg(i), QStringLiteral("T1"), 3, QStringLiteral("D2"), 100 + i);
+        m_db->exec(held);
+        WriteOffDocument document(DBConnection());
+        chooseD1(document);
+        document.chooseDepartment({QStringLiteral("D2"), QStringLiteral("二部")});
+        document.markAll(true);
+        const qint64 before = DBConnection().statementsSent();
+        const Outcome done = document.writeOff(kDay, {true, true, true}, QStringLiteral("已用完"), QStringLiteral("1001"));
+        return std::pair(done.isDone(), DBConnection().statementsSent() - before);
+    };
+    const auto [oneDone, forOne] = sentByWriteOff(0, 1);
+    const auto [thirtyDone, forThirty] = sentByWriteOff(1, 30);
+    QVERIFY(oneDone && thirtyDone);
+    QCOMPARE(forThirty, forOne);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据核销] WHERE [入库单编号] LIKE 'C%'")), 31);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据] WHERE [入库单编号] LIKE 'C%' AND [核销人] = '1001'")), 93);
+}

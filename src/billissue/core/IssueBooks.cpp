@@ -1,7 +1,10 @@
 #include "IssueBooks.h"
 
 #include "common/core/RecordNumber.h"
+#include "db/BoundLists.h"
 #include "db/Connection.h"
+
+#include <QSet>
 
 namespace IssueBooks {
 
@@ -37,6 +40,48 @@ std::optional<IssueHolder> holder(Connection &connection, const QString &conditi
     if (!rows.next())
         return std::nullopt;
     return IssueHolder{rows.text(0), rows.text(1), rows.dateTime(2)};
+}
+
+// Marks the books issued, or returns the first of them no longer in stock: another desk may have
+// issued it meanwhile. Their rows are held first, so the read names the very books the update misses.
+std::optional<QString> issueBooks(Connection &connection, const QList<StockBook> &books)
+{
+    QStringList numbers;
+    for (const StockBook &b : books)
+        numbers << b.book;
+    Recordset rows = connection.query(QStringLiteral("SELECT [入库单编号] FROM [票据入库单] WITH (UPDLOCK, HOLDLOCK) "
+                                                     "WHERE [入库单编号] IN (%1) AND [状态] = N'在库'")
+                                          .arg(placeholders(numbers.size())),
+                                      boundValues(numbers));
+    QSet<QString> inStock;
+    while (rows.next())
+        inStock.insert(rows.text(0).toCaseFolded());
+    for (const QString &number : std::as_const(numbers)) {
+        if (!inStock.contains(number.toCaseFolded()))
+            return number;
+    }
+    const int changed = connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = N'领用' "
+                                                          "WHERE [入库单编号] IN (%1) AND [状态] = N'在库'")
+                                               .arg(placeholders(numbers.size())),
+                                           boundValues(numbers));
+    // Held since the read, every one of them changes; were one missed, nothing would stand either.
+    if (changed != numbers.size())
+        return numbers.first();
+    return std::nullopt;
+}
+
+// The remaining bills of the fixed-value books, issued and paid today by the department.
+void settle(Connection &connection, const QVariantList &books, const QString &department, const QDate &today)
+{
+    const qsizetype perStatement = itemsPerStatement(1, 3);
+    for (qsizetype at = 0; at < books.size(); at += perStatement) {
+        const QVariantList chunk = books.mid(at, perStatement);
+        connection.execute(QStringLiteral("UPDATE [票据] SET [开票日期] = ?, [收款日期] = ?, [开票部门编号] = ? "
+                                          "WHERE [入库单编号] IN (%1) AND ISNULL([开票部门编号], '') = '' "
+                                          "AND [开票日期] IS NULL AND [作废日期] IS NULL")
+                               .arg(placeholders(chunk.size())),
+                           QVariantList{today, today, department} + chunk);
+    }
 }
 
 } // namespace
@@ -128,25 +173,24 @@ std::optional<QString> write(Connection &connection, const IssueRecordEntry &ent
                     {QStringLiteral("领用票面金额合计"), total.toVariant()},
                     {QStringLiteral("领用时核销"), entry.settleAtIssue ? 1 : 0},
                     {QStringLiteral("流水号"), entry.serial}});
-    for (const StockBook &b : entry.books) {
-        // Only a book still in stock is issued: another desk may have issued it meanwhile.
-        if (connection.execute(QStringLiteral("UPDATE [票据入库单] SET [状态] = N'领用' "
-                                              "WHERE [入库单编号] = ? AND [状态] = N'在库'"),
-                               {b.book})
-            != 1)
-            return b.book;
-        connection.insert(QStringLiteral("票据领用清单"), {{QStringLiteral("领用记录编号"), entry.number},
-                                                          {QStringLiteral("入库单编号"), b.book},
-                                                          {QStringLiteral("领用份数"), b.remaining},
-                                                          {QStringLiteral("起始编号"), b.firstRemaining},
-                                                          {QStringLiteral("金额"), b.amount.toVariant()}});
-        if (entry.settleAtIssue && b.fixedValue)
-            connection.execute(
-                QStringLiteral("UPDATE [票据] SET [开票日期] = ?, [收款日期] = ?, [开票部门编号] = ? "
-                               "WHERE [入库单编号] = ? AND ISNULL([开票部门编号], '') = '' "
-                               "AND [开票日期] IS NULL AND [作废日期] IS NULL"),
-                {today, today, entry.department, b.book});
+    const qsizetype perStatement = itemsPerStatement(1);
+    for (qsizetype at = 0; at < entry.books.size(); at += perStatement) {
+        if (const auto gone = issueBooks(connection, entry.books.mid(at, perStatement)))
+            return gone;
     }
+    QList<QVariantList> lines;
+    QVariantList settled;
+    for (const StockBook &b : entry.books) {
+        lines.append({entry.number, b.book, b.remaining, b.firstRemaining, b.amount.toVariant()});
+        if (b.fixedValue)
+            settled << b.book;
+    }
+    connection.insertRows(QStringLiteral("票据领用清单"),
+                          {QStringLiteral("领用记录编号"), QStringLiteral("入库单编号"), QStringLiteral("领用份数"),
+                           QStringLiteral("起始编号"), QStringLiteral("金额")},
+                          lines);
+    if (entry.settleAtIssue)
+        settle(connection, settled, entry.department, today);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BillBooks.h"
 #include "BillNumbers.h"
+#include "NewBooks.h"
 #include "db/BoundLists.h"
 #include "db/Connection.h"
 
@@ -80,7 +81,7 @@ QStringList storedNumbers(Connection &connection, const QStringList &numbers)
     return found;
 }
 
-void writeBook(Connection &connection, const BatchEntry &entry, const PlannedBook &p)
+void addBook(NewBooks &books, const BatchEntry &entry, const PlannedBook &p)
 {
     const qint64 copies = entry.copies.trimmed().toLongLong();
     BillBook book;
@@ -93,9 +94,8 @@ void writeBook(Connection &connection, const BatchEntry &entry, const PlannedBoo
     book.stockDate = entry.stockDate;
     book.machine = entry.machine;
     book.taxControl = !entry.machine.isEmpty();
-    BillBooks::insert(connection, book);
-    BillBooks::insertBills(connection, book.number, p.first, copies, int(entry.start.trimmed().size()),
-                           entry.type->faceValue);
+    books.addBook(book);
+    books.addBills(book.number, p.first, copies, int(entry.start.trimmed().size()), entry.type->faceValue);
 }
 
 QStringList repeatedNumbers(const QList<PlannedBook> &books)

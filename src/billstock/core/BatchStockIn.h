@@ -10,6 +10,7 @@
 #include <optional>
 
 class Connection;
+class NewBooks;
 
 // A series of books of one type whose bill numbers run on from book to book.
 struct BatchEntry
@@ -52,7 +53,7 @@ QList<PlannedBook> plan(const BatchEntry &entry);
 QStringList repeatedNumbers(const QList<PlannedBook> &books);
 // The numbers of stored books among these, by number.
 QStringList storedNumbers(Connection &connection, const QStringList &numbers);
-// Writes one book with all its bills.
-void writeBook(Connection &connection, const BatchEntry &entry, const PlannedBook &book);
+// Adds one book with all its bills to those to write.
+void addBook(NewBooks &books, const BatchEntry &entry, const PlannedBook &book);
 
 } // namespace BatchStockIn

@@ -2,6 +2,7 @@
 
 #include "BillBooks.h"
 #include "BillNumbers.h"
+#include "NewBooks.h"
 #include "base/ColumnLengths.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
@@ -198,6 +199,7 @@ std::optional<Outcome> BatchStockInDocument::writeSlice(const BatchEntry &entry,
         BillBooks::rangesHeld(m_connection, entry.type->code, planned[next].first, planned.last().last);
     const int first = next;
     std::optional<Outcome> refusal;
+    NewBooks books(m_connection);
     QElapsedTimer slice;
     slice.start();
     do {
@@ -208,10 +210,17 @@ std::optional<Outcome> BatchStockInDocument::writeSlice(const BatchEntry &entry,
         }
         if (progress)
             progress(next + 1);
-        BatchStockIn::writeBook(m_connection, entry, book);
+        BatchStockIn::addBook(books, entry, book);
         ++next;
     } while (next < planned.size() && next - first < most && slice.elapsed() < kSliceMs
              && !(next - first >= kBooksBeforeGivingWay && m_connection.writerWaiting()));
+    try {
+        books.flush();
+    } catch (const DbError &) {
+        // The last statements may fail on any book of the slice: the failing one is its last.
+        --next;
+        throw;
+    }
     transaction.commit();
     // Begun again at once, the next slice would take the lock before a waiting desk tried again.
     m_connection.letWaitingWritersIn();

@@ -1,6 +1,7 @@
 #include "BillBooks.h"
 
 #include "BillNumbers.h"
+#include "NewBooks.h"
 #include "common/core/RecordNumber.h"
 #include "db/Connection.h"
 #include "base/Money.h"
@@ -84,23 +85,29 @@ BookAmongItsType findToChange(Connection &connection, const QString &number, con
     return found;
 }
 
+QVariantList rowOf(const BillBook &book)
+{
+    return {book.managerId,
+            book.number,
+            book.typeCode,
+            book.copies,
+            book.start,
+            book.end,
+            book.stockDate,
+            book.state,
+            textOrNull(book.machine),
+            book.taxControl ? 1 : 0,
+            book.serial ? QVariant(*book.serial) : QVariant(QMetaType::fromType<int>()),
+            book.remark};
+}
+
 int insert(Connection &connection, const BillBook &book)
 {
-    return insertNumbered(connection, QStringLiteral("票据入库单"),
-                          {{QStringLiteral("管理人ID"), book.managerId},
-                           {QStringLiteral("入库单编号"), book.number},
-                           {QStringLiteral("票据类型编号"), book.typeCode},
-                           {QStringLiteral("份数"), book.copies},
-                           {QStringLiteral("起始编号"), book.start},
-                           {QStringLiteral("终止编号"), book.end},
-                           {QStringLiteral("入库时间"), book.stockDate},
-                           {QStringLiteral("状态"), book.state},
-                           {QStringLiteral("税控机编号"), textOrNull(book.machine)},
-                           {QStringLiteral("税控"), book.taxControl ? 1 : 0},
-                           {QStringLiteral("流水号"),
-                            book.serial ? QVariant(*book.serial) : QVariant(QMetaType::fromType<int>())},
-                           {QStringLiteral("备注"), book.remark}})
-        .toInt();
+    const QVariantList row = rowOf(book);
+    Connection::Columns columns;
+    for (qsizetype i = 0; i < kColumns.size(); ++i)
+        columns.emplace_back(kColumns.at(i), row.at(i));
+    return insertNumbered(connection, QStringLiteral("票据入库单"), columns).toInt();
 }
 
 int updateHeader(Connection &connection, const BillBook &book)
@@ -114,10 +121,9 @@ int updateHeader(Connection &connection, const BillBook &book)
 void insertBills(Connection &connection, const QString &bookNumber, const QString &first, qint64 count, int width,
                  const std::optional<Money> &amount)
 {
-    const QString sql = QStringLiteral("INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES (?, ?, ?)");
-    const QVariant money = amount ? QVariant::fromValue(*amount) : QVariant(QMetaType::fromType<QString>());
-    for (BillNumbers::Run run(first, count, width); !run.atEnd(); run.advance())
-        connection.execute(sql, {bookNumber, run.number(), money});
+    NewBooks books(connection);
+    books.addBills(bookNumber, first, count, width, amount);
+    books.flush();
 }
 
 void removeBills(Connection &connection, const QString &bookNumber)

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -41,13 +43,19 @@ BillBook fromRecord(const Recordset &r);
 
 bool exists(Connection &connection, const QString &number);
 std::optional<BillBook> find(Connection &connection, const QString &number);
+// The columns of a book's row as a stock-in writes it, and its values in their order.
+inline const QStringList kColumns{QStringLiteral("管理人ID"), QStringLiteral("入库单编号"), QStringLiteral("票据类型编号"),
+                                  QStringLiteral("份数"),     QStringLiteral("起始编号"),   QStringLiteral("终止编号"),
+                                  QStringLiteral("入库时间"), QStringLiteral("状态"),       QStringLiteral("税控机编号"),
+                                  QStringLiteral("税控"),     QStringLiteral("流水号"),     QStringLiteral("备注")};
+QVariantList rowOf(const BillBook &book);
 // Inserts the book row; returns its ID. A number already taken fails on the unique index.
 int insert(Connection &connection, const BillBook &book);
 // Writes the header columns a stock-in may change; returns the rows changed.
 int updateHeader(Connection &connection, const BillBook &book);
 
-// One 票据 row per number of the run, through one prepared statement; `amount` null leaves
-// 金额 empty.
+// One 票据 row per number of the run, in as few statements as SQL Server takes; `amount` null
+// leaves 金额 empty.
 void insertBills(Connection &connection, const QString &bookNumber, const QString &first, qint64 count, int width,
                  const std::optional<Money> &amount);
 void removeBills(Connection &connection, const QString &bookNumber);

@@ -88,14 +88,16 @@ void stampBills(Connection &connection, const WriteOffHeader &h, const QList<Hel
 void insertLines(Connection &connection, const QString &number, const WriteOffOptions &options,
                  const QList<HeldBook> &chunk)
 {
-    const QString sql = QStringLiteral(
-        "INSERT INTO [票据核销] ([核销记录编号], [入库单编号], [核销份数], [开票份数], [作废份数], [未用份数], "
-        "[开票金额合计], [预开份数], [预开金额合计]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QList<QVariantList> rows;
     for (const HeldBook &b : chunk) {
-        connection.execute(sql, {number, b.bookNumber, WriteOffs::billsWrittenOff(b, options.voidBlank), b.issued,
-                                 b.voided, b.blank, b.issuedAmount.toVariant(), b.unpaid,
-                                 b.unpaidAmount.toVariant()});
+        rows.append({number, b.bookNumber, WriteOffs::billsWrittenOff(b, options.voidBlank), b.issued, b.voided,
+                     b.blank, b.issuedAmount.toVariant(), b.unpaid, b.unpaidAmount.toVariant()});
     }
+    connection.insertRows(QStringLiteral("票据核销"),
+                          {QStringLiteral("核销记录编号"), QStringLiteral("入库单编号"), QStringLiteral("核销份数"),
+                           QStringLiteral("开票份数"), QStringLiteral("作废份数"), QStringLiteral("未用份数"),
+                           QStringLiteral("开票金额合计"), QStringLiteral("预开份数"), QStringLiteral("预开金额合计")},
+                          rows);
 }
 
 // Locked to the end of the transaction, so a second desk raising the same number waits and then sees it taken.
