@@ -283,6 +283,15 @@ void TstSqlTranslator::runs_data()
     row("dbo prefix", u"SELECT COUNT(*) FROM dbo.[部门] WHERE dbo.[部门].[代号] <> ''"_s, {u"3"_s});
     row("top percent fails", u"SELECT TOP 50 PERCENT [编号] FROM [报销单表]"_s, {u"error"_s});
     row("bad date fails", u"SELECT CONVERT(datetime, N'六月九日')"_s, {u"error"_s});
+    // A set's keys bound in IN lists, a table's part each.
+    row("bound in lists joined by union all",
+        u"SELECT 1, [编号] FROM [报销单表] WHERE [编号] IN (?, ?) AND [备注] IS NOT NULL UNION ALL "
+        "SELECT 0, [编号] FROM [报销单表] WHERE [编号] IN (?, ?, ?) AND [金额] > 100 ORDER BY 1, 2"_s,
+        {u"0|2"_s, u"0|4"_s, u"1|1"_s}, {1, 2, 2, 3, 4});
+    row("case over a joined row that is missing",
+        u"SELECT r.[编号], CASE WHEN d.[代号] = ? THEN 1 ELSE 0 END, CASE WHEN r.[备注] IS NULL THEN 0 ELSE 1 END "
+        "FROM [报销单表] r LEFT JOIN [部门] d ON d.[名称] = r.[报销人] WHERE r.[编号] IN (?, ?) ORDER BY r.[编号]"_s,
+        {u"1|0|1"_s, u"2|0|0"_s}, {u"1001"_s, 1, 2});
 }
 
 void TstSqlTranslator::runs()
