@@ -159,7 +159,11 @@ void tst_UploadStatements::boundedByTheServersLimits()
     const qint64 atTenfold = statementsOf(action, tenfold);
     QVERIFY(atTenfold > 0);
     QVERIFY2(atTenfold >= atCount && atTenfold <= atCount + more,
-             qPrintable(QStringLiteral("%1 statements for %2 records, %3 for %4").arg(atCount).arg(2 * count).arg(atTenfold).arg(2 * tenfold)));
+             qPrintable(QStringLiteral("%1 statements for %2 records, %3 for %4")
+                            .arg(atCount)
+                            .arg(2 * count)
+                            .arg(atTenfold)
+                            .arg(2 * tenfold)));
 }
 
 void tst_UploadStatements::partlyTakenClaimsNone()
@@ -169,7 +173,8 @@ void tst_UploadStatements::partlyTakenClaimsNone()
     // Another desk claims one claim and one voucher among the list's records first.
     QList<UploadLine> two = lines;
     two.removeIf([](const UploadLine &line) {
-        return line.voucher->voucherNumber != QStringLiteral("BX7") && line.voucher->voucherNumber != QStringLiteral("SZ12");
+        const QString &number = line.voucher->voucherNumber;
+        return number != QStringLiteral("BX7") && number != QStringLiteral("SZ12");
     });
     UploadBatch other(DBConnection());
     QVERIFY(other.claim(two, kOther, false).isDone());
