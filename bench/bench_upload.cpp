@@ -3,9 +3,10 @@
 // data: the few cost-sharing claims among many, one income voucher of five lines to five claims, all
 // but a few pending audit; then the same N pending behind as many and ten times as many claims and
 // vouchers of the years before, uploaded; beside the same statements stepped through the SQLite C
-// API on a connection as warm as the program's, medians of several runs; then 5 000 lines sent to
-// the voucher interface simulator on loopback, in lines per second; and the memory a second listing
-// of 10 N adds beside the first's.
+// API on a connection as warm as the program's, medians of several runs; then 5 000 lines listed at
+// N, and 50 000 at 10 N, sent to the voucher interface simulator on loopback, in lines per second,
+// each with the statements its upload sent; and the memory a second listing of 10 N adds beside the
+// first's.
 #include "VoucherInterfaceServer.h"
 #include "db/Connection.h"
 #include "db/SqlTranslator.h"
@@ -375,17 +376,19 @@ void relistPeaks(const QTemporaryDir &dir, const FileShape &shape)
     CloseDBConnection();
 }
 
-// The first kUploadedLines lines listed at N sent to the simulator on loopback as the window sends
+// The first `count` lines listed from the file sent to the simulator on loopback as the window sends
 // them: claimed for the user, sent, held for the verdict before the totals, and stamped once saved.
-// What is timed is the lines' way to the simulator and its verdict.
-void timeUpload(const QTemporaryDir &dir, QTextStream &out)
+// What is timed is the lines' way to the simulator and its verdict; beside it, the statements the
+// upload sent from the claim to the stamp, at N = its records.
+void timeUpload(const QTemporaryDir &dir, const FileShape &shape, int count, QTextStream &out)
 {
-    OpenConnection({}, {}, dir.filePath(FileShape{}.fileName()), {});
+    OpenConnection({}, {}, dir.filePath(shape.fileName()), {});
     {
         UploadDocument document(DBConnection());
         if (!document.activate().isDone() || !document.list(kListed, false, kUser).isDone())
             qFatal("listing failed");
-        const QList<UploadLine> lines = document.lines().mid(0, kUploadedLines);
+        const QList<UploadLine> lines = document.lines().mid(0, count);
+        const qint64 sentBefore = DBConnection().statementsSent();
         if (!document.batch().claim(lines, kUser, false).isDone())
             qFatal("cannot claim the lines");
         VoucherInterfaceServer server;
@@ -410,6 +413,7 @@ void timeUpload(const QTemporaryDir &dir, QTextStream &out)
         const qint64 ms = timer.elapsed();
         if (result != UploadDialogue::Result::Saved || !document.markUploaded().isDone())
             qFatal("the upload to the simulator was not saved and stamped");
+        printStatements("upload", UploadRecords::records(lines).size(), DBConnection().statementsSent() - sentBefore);
         out << "upload of " << lines.size() << " lines to the simulator on loopback: " << ms << " ms, "
             << qint64(lines.size()) * 1000 / qMax<qint64>(1, ms) << " lines a second; the simulator took "
             << server.words().count(QStringLiteral("DATA")) << " DATA messages\n";
@@ -440,6 +444,8 @@ int main(int argc, char *argv[])
         printHistoryGrowths("upload-list", withHistory, withTenfold);
     }
     relistPeaks(dir, isSmokeRun() ? FileShape{} : tenN);
-    timeUpload(dir, out);
+    timeUpload(dir, {}, kUploadedLines, out);
+    if (!isSmokeRun())
+        timeUpload(dir, tenN, 10 * kUploadedLines, out);
     return 0;
 }

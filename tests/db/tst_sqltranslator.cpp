@@ -288,6 +288,15 @@ void TstSqlTranslator::runs_data()
         u"SELECT [编号], CASE [编号] WHEN ? THEN ? WHEN ? THEN ? END FROM [报销单表] WHERE [编号] IN (?, ?, ?) "
         "ORDER BY [编号]"_s,
         {u"1|甲"_s, u"3|乙"_s, u"4|NULL"_s}, {1, u"甲"_s, 3, u"乙"_s, 1, 3, 4});
+    // A set's keys bound in IN lists, a table's part each.
+    row("bound in lists joined by union all",
+        u"SELECT 1, [编号] FROM [报销单表] WHERE [编号] IN (?, ?) AND [备注] IS NOT NULL UNION ALL "
+        "SELECT 0, [编号] FROM [报销单表] WHERE [编号] IN (?, ?, ?) AND [金额] > 100 ORDER BY 1, 2"_s,
+        {u"0|2"_s, u"0|4"_s, u"1|1"_s}, {1, 2, 2, 3, 4});
+    row("case over a joined row that is missing",
+        u"SELECT r.[编号], CASE WHEN d.[代号] = ? THEN 1 ELSE 0 END, CASE WHEN r.[备注] IS NULL THEN 0 ELSE 1 END "
+        "FROM [报销单表] r LEFT JOIN [部门] d ON d.[名称] = r.[报销人] WHERE r.[编号] IN (?, ?) ORDER BY r.[编号]"_s,
+        {u"1|0|1"_s, u"2|0|0"_s}, {u"1001"_s, 1, 2});
 }
 
 void TstSqlTranslator::runs()

@@ -109,13 +109,8 @@ Outcome UploadBatch::claim(const QList<UploadLine> &lines, const QString &userId
                                      QStringLiteral("请先在第三方财务软件中核对。确认其中没有这些凭证，要重新上传吗?")});
         }
         UploadRecords::dropGoneHolds(m_connection, held, userId);
-        QList<UploadRecords::Record> taken;
-        for (const UploadRecords::Record &record : records) {
-            if (!UploadRecords::claim(m_connection, record, userId, uploadId))
-                taken << record;
-        }
-        if (!taken.isEmpty())
-            return takenRefusal(UploadRecords::holdings(m_connection, taken), userId);
+        if (!UploadRecords::claim(m_connection, records, userId, uploadId))
+            return takenRefusal(UploadRecords::holdings(m_connection, records, uploadId), userId);
         transaction.commit();
         m_records = records;
         m_userId = userId;
@@ -153,10 +148,9 @@ Outcome UploadBatch::holdForVerdict()
 
 Outcome UploadBatch::stamp()
 {
-    QList<UploadRecords::Record> stampedBefore;
     try {
         Transaction transaction(m_connection);
-        stampedBefore = UploadRecords::stampedAmong(m_connection, m_records);
+        const QList<UploadRecords::Record> stampedBefore = UploadRecords::stampedAmong(m_connection, m_records);
         if (!stampedBefore.isEmpty()) {
             // Nothing is stamped and the claims stay held, but for those on the records stamped:
             // nothing would drop them later.
@@ -166,8 +160,7 @@ Outcome UploadBatch::stamp()
             stopRunning();
             return stampedElsewhere(stampedBefore);
         }
-        stampedBefore = UploadRecords::stamp(m_connection, m_records, m_userId, QDateTime::currentDateTime());
-        if (stampedBefore.isEmpty()) {
+        if (UploadRecords::stamp(m_connection, m_records, m_userId, QDateTime::currentDateTime())) {
             UploadRecords::release(m_connection, m_uploadId);
             transaction.commit();
             stopRunning();
@@ -180,9 +173,19 @@ Outcome UploadBatch::stamp()
         return Outcome::refused(QStringLiteral("接口程序已保存凭证，但以下凭证未能标记为已上传："), listed(m_records),
                                 error.description());
     }
-    // Stamped by another desk between the read and the writes: none of this stamp stands.
+    // Stamped by another desk between the read and the writes: none of this stamp stands, and the
+    // read afresh, its writes rolled back, finds which.
     keep();
-    return stampedElsewhere(stampedBefore);
+    return stampedElsewhere(stampedMeanwhile());
+}
+
+QList<UploadRecords::Record> UploadBatch::stampedMeanwhile()
+{
+    try {
+        return UploadRecords::stampedAmong(m_connection, m_records);
+    } catch (const DbError &) {
+        return m_records; // which is not known: all of them are to be checked
+    }
 }
 
 void UploadBatch::release()

@@ -60,6 +60,8 @@ private:
     };
 
     void renew();
+    // The records another desk stamped while this upload's stamp went in.
+    QList<UploadRecords::Record> stampedMeanwhile();
     void stopRunning();
     // Stops the running upload and records its end, or leaves it pending.
     void end(bool keep);

@@ -1,10 +1,13 @@
 #include "UploadRecords.h"
 
+#include "db/BoundLists.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <functional>
 
 namespace UploadRecords {
 
@@ -29,13 +32,49 @@ QString goneUpload(const QString &table = {})
     return QStringLiteral("(%1[上传标识] IS NULL OR %1[认领时间] < DATEADD(MINUTE, ?, GETDATE()))").arg(prefix);
 }
 
-// The record's row as `r`, with its uploader as `e`; takes the record's key. Its reads inform: the
-// claims' unique index, not what they read, keeps two uploads from one record.
-QString rowOf(const Record &record)
+// A table the records live in, with its key and, as a literal, the claims' kind of its records.
+struct Table
 {
-    return QStringLiteral("%1 r /* informs */ LEFT JOIN [员工档案] e /* informs */ ON e.[工号] = r.[上传人] WHERE r.[%2] = ?")
-        .arg(record.isClaim ? QStringLiteral("[报销单表]") : QStringLiteral("[收入凭证]"),
-             record.isClaim ? QStringLiteral("报销单ID") : QStringLiteral("ID"));
+    bool ofClaims;
+    QString name;
+    QString key;
+    QString kind;
+};
+
+const Table kTables[] = {{true, QStringLiteral("[报销单表]"), QStringLiteral("[报销单ID]"), QStringLiteral("N'报销单'")},
+                         {false, QStringLiteral("[收入凭证]"), QStringLiteral("[ID]"), QStringLiteral("N'收入凭证'")}};
+
+// The keys of the records one statement carries, each table's apart.
+struct Chunk
+{
+    QVariantList keys[2]; // as kTables
+};
+
+// The records in as few chunks as hold at most `perStatement` keys each.
+QList<Chunk> chunksOf(const QList<Record> &records, qsizetype perStatement)
+{
+    QList<Chunk> chunks;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i % perStatement == 0)
+            chunks.emplaceBack();
+        chunks.last().keys[records[i].isClaim ? 0 : 1] << records[i].id;
+    }
+    return chunks;
+}
+
+// A part for each table that has keys in the chunk, made by `part` of the table and the marks of
+// its keys; appends each part's values: `each`, then its keys.
+QStringList partsOf(const Chunk &chunk, const QVariantList &each, QVariantList *values,
+                    const std::function<QString(const Table &, const QString &)> &part)
+{
+    QStringList parts;
+    for (int t = 0; t < 2; ++t) {
+        if (chunk.keys[t].isEmpty())
+            continue;
+        parts << part(kTables[t], placeholders(chunk.keys[t].size()));
+        *values << each << chunk.keys[t];
+    }
+    return parts;
 }
 
 QString personOf(const Recordset &rs, int column)
@@ -87,29 +126,40 @@ QStringList namesOf(const QList<Record> &records)
 
 QList<Record> stampedAmong(Connection &connection, const QList<Record> &records)
 {
+    QSet<std::pair<bool, int>> unstamped;
+    for (const Chunk &chunk : chunksOf(records, kMaxBoundValues)) {
+        QVariantList values;
+        const QStringList parts = partsOf(chunk, {}, &values, [](const Table &table, const QString &keys) {
+            return QStringLiteral("SELECT %1, r.%2 FROM %3 r /* informs */ WHERE r.%2 IN (%4) AND r.[上传日期] IS NULL")
+                .arg(table.ofClaims ? 1 : 0)
+                .arg(table.key, table.name, keys);
+        });
+        Recordset rs = connection.query(parts.join(QStringLiteral(" UNION ALL ")), values);
+        while (rs.next())
+            unstamped.insert({rs.value(0).toInt() == 1, rs.value(1).toInt()});
+    }
     QList<Record> list;
     for (const Record &record : records) {
-        if (connection.exists(QStringLiteral("SELECT 1 FROM %1 AND r.[上传日期] IS NOT NULL").arg(rowOf(record)),
-                              {record.id}))
+        if (!unstamped.contains({record.isClaim, record.id}))
             list << record;
     }
     return list;
 }
 
-QList<Record> stamp(Connection &connection, const QList<Record> &records, const QString &userId, const QDateTime &when)
+bool stamp(Connection &connection, const QList<Record> &records, const QString &userId, const QDateTime &when)
 {
-    QList<Record> stampedBefore;
-    for (const Record &record : records) {
-        const int changed = connection.execute(
-            record.isClaim ? QStringLiteral("UPDATE [报销单表] SET [上传日期] = ?, [上传人] = ? "
-                                            "WHERE [报销单ID] = ? AND [上传日期] IS NULL")
-                           : QStringLiteral("UPDATE [收入凭证] SET [上传日期] = ?, [上传人] = ? "
-                                            "WHERE [ID] = ? AND [上传日期] IS NULL"),
-            {when, userId, record.id});
-        if (changed != 1)
-            stampedBefore << record;
+    qsizetype changed = 0;
+    for (const Chunk &chunk : chunksOf(records, itemsPerStatement(1, 2))) {
+        for (int t = 0; t < 2; ++t) {
+            if (chunk.keys[t].isEmpty())
+                continue;
+            changed += connection.execute(QStringLiteral("UPDATE %1 SET [上传日期] = ?, [上传人] = ? "
+                                                         "WHERE %2 IN (%3) AND [上传日期] IS NULL")
+                                              .arg(kTables[t].name, kTables[t].key, placeholders(chunk.keys[t].size())),
+                                          QVariantList{when, userId} + chunk.keys[t]);
+        }
     }
-    return stampedBefore;
+    return changed == records.size();
 }
 
 void freeLeftClaims(Connection &connection)
@@ -138,11 +188,14 @@ QList<Record> heldByGoneUpload(Connection &connection, const QList<Record> &reco
 
 void dropGoneHolds(Connection &connection, const QList<Record> &records, const QString &userId)
 {
-    for (const Record &record : records) {
-        connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ? "
-                                          "AND [认领人] = ? AND [结果未知] = 1 AND %1")
-                               .arg(goneUpload()),
-                           {kindOf(record), record.id, userId, -kClaimLifeMinutes});
+    for (const Chunk &chunk : chunksOf(records, itemsPerStatement(1, 2))) {
+        QVariantList values{userId, -kClaimLifeMinutes};
+        const QStringList kinds = partsOf(chunk, {}, &values, [](const Table &table, const QString &keys) {
+            return QStringLiteral("([凭证种类] = %1 AND [凭证ID] IN (%2))").arg(table.kind, keys);
+        });
+        connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [认领人] = ? AND [结果未知] = 1 AND %1 AND (%2)")
+                               .arg(goneUpload(), kinds.join(QStringLiteral(" OR "))),
+                           values);
     }
 }
 
@@ -173,56 +226,85 @@ QList<Held> heldElsewhere(Connection &connection, const QList<UploadLine> &lines
     return list;
 }
 
-QList<Holding> holdings(Connection &connection, const QList<Record> &records)
+QList<Holding> holdings(Connection &connection, const QList<Record> &records, const QString &uploadId)
 {
-    QList<Holding> list;
-    for (const Record &record : records) {
-        Holding holding{record};
-        Recordset stamp = connection.query(
-            QStringLiteral("SELECT r.[上传人], e.[姓名] FROM %1 AND r.[上传日期] IS NOT NULL").arg(rowOf(record)), {record.id});
-        if (stamp.next()) {
-            holding.uploaded = true;
-            holding.holderId = stamp.text(0);
-            holding.holder = personOf(stamp, 0);
-        } else {
-            Recordset rs = connection.query(QStringLiteral("SELECT c.[认领人], e.[姓名], c.[结果未知], "
-                                                           "CASE WHEN %1 THEN 0 ELSE 1 END FROM [凭证上传认领] c /* informs */ "
-                                                           "LEFT JOIN [员工档案] e /* informs */ ON e.[工号] = c.[认领人] "
-                                                           "WHERE c.[凭证种类] = ? AND c.[凭证ID] = ?")
-                                                .arg(goneUpload(QStringLiteral("c"))),
-                                            {-kClaimLifeMinutes, kindOf(record), record.id});
-            if (rs.next()) {
-                holding.holderId = rs.text(0);
-                holding.holder = personOf(rs, 0);
-                holding.awaitingVerdict = rs.value(2).toInt() == 1;
-                holding.running = rs.value(3).toInt() == 1;
+    QHash<std::pair<bool, int>, Holding> held;
+    QSet<std::pair<bool, int>> ours;
+    for (const Chunk &chunk : chunksOf(records, itemsPerStatement(1, 4))) {
+        QVariantList values;
+        const QStringList parts =
+            partsOf(chunk, {-kClaimLifeMinutes, uploadId}, &values, [](const Table &table, const QString &keys) {
+                return QStringLiteral("SELECT %1, r.%2, CASE WHEN r.[上传日期] IS NULL THEN 0 ELSE 1 END, r.[上传人], u.[姓名], "
+                                      "c.[认领人], e.[姓名], c.[结果未知], CASE WHEN %3 THEN 0 ELSE 1 END, "
+                                      "CASE WHEN c.[上传标识] = ? THEN 1 ELSE 0 END FROM %4 r /* informs */ "
+                                      "LEFT JOIN [凭证上传认领] c /* informs */ ON c.[凭证种类] = %5 AND c.[凭证ID] = r.%2 "
+                                      "LEFT JOIN [员工档案] u /* informs */ ON u.[工号] = r.[上传人] "
+                                      "LEFT JOIN [员工档案] e /* informs */ ON e.[工号] = c.[认领人] WHERE r.%2 IN (%6)")
+                    .arg(table.ofClaims ? 1 : 0)
+                    .arg(table.key, goneUpload(QStringLiteral("c")), table.name, table.kind, keys);
+            });
+        Recordset rs = connection.query(parts.join(QStringLiteral(" UNION ALL ")), values);
+        while (rs.next()) {
+            const std::pair<bool, int> key{rs.value(0).toInt() == 1, rs.value(1).toInt()};
+            Holding holding;
+            if (rs.value(9).toInt() == 1) {
+                ours.insert(key);
+            } else if (rs.value(2).toInt() == 1) {
+                holding.uploaded = true;
+                holding.holderId = rs.text(3);
+                holding.holder = personOf(rs, 3);
+                held.insert(key, holding);
+            } else if (!rs.isNull(5)) {
+                holding.holderId = rs.text(5);
+                holding.holder = personOf(rs, 5);
+                holding.awaitingVerdict = rs.value(7).toInt() == 1;
+                holding.running = rs.value(8).toInt() == 1;
+                held.insert(key, holding);
             }
         }
-        list << holding;
     }
-    return list;
+    QList<Holding> named;
+    QList<Holding> unheld;
+    for (const Record &record : records) {
+        const std::pair<bool, int> key{record.isClaim, record.id};
+        if (ours.contains(key))
+            continue;
+        Holding holding = held.value(key);
+        holding.record = record;
+        (held.contains(key) ? named : unheld) << holding;
+    }
+    return named.isEmpty() ? unheld : named;
 }
 
-bool claim(Connection &connection, const Record &record, const QString &userId, const QString &uploadId)
+bool claim(Connection &connection, const QList<Record> &records, const QString &userId, const QString &uploadId)
 {
-    // One statement reads the record's stamp and the claims and writes the claim.
-    const QString source = record.isClaim ? QStringLiteral("FROM [报销单表] WHERE [报销单ID] = ? AND [上传日期] IS NULL")
-                                          : QStringLiteral("FROM [收入凭证] WHERE [ID] = ? AND [上传日期] IS NULL");
-    const QString kind = kindOf(record);
+    qsizetype claimed = 0;
     try {
-        return connection.execute(QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], [认领时间], "
-                                                 "[结果未知], [上传标识]) SELECT ?, ?, ?, GETDATE(), 0, ? %1 AND NOT EXISTS "
-                                                 "(SELECT 1 FROM [凭证上传认领] WHERE [凭证种类] = ? AND [凭证ID] = ?)")
-                                      .arg(source),
-                                  {kind, record.id, userId, uploadId, record.id, kind, record.id})
-            == 1;
+        for (const Chunk &chunk : chunksOf(records, itemsPerStatement(1, 4))) {
+            // One statement reads the records' stamps and the claims and writes the claims. Its reads
+            // inform: the claims' unique index, not what they read, keeps two uploads from one record.
+            QVariantList values;
+            const QStringList parts =
+                partsOf(chunk, {userId, uploadId}, &values, [](const Table &table, const QString &keys) {
+                    return QStringLiteral("SELECT %1, r.%2, ?, GETDATE(), 0, ? FROM %3 r /* informs */ "
+                                          "WHERE r.%2 IN (%4) AND r.[上传日期] IS NULL AND NOT EXISTS "
+                                          "(SELECT 1 FROM [凭证上传认领] c /* informs */ "
+                                          "WHERE c.[凭证种类] = %1 AND c.[凭证ID] = r.%2)")
+                        .arg(table.kind, table.key, table.name, keys);
+                });
+            claimed += connection.execute(QStringLiteral("INSERT INTO [凭证上传认领] ([凭证种类], [凭证ID], [认领人], "
+                                                         "[认领时间], [结果未知], [上传标识]) %1")
+                                              .arg(parts.join(QStringLiteral(" UNION ALL "))),
+                                          values);
+        }
     } catch (const DbError &error) {
-        // On SQL Server another upload may claim the record between the check and the insert: the
-        // unique key then refuses the row, and the record is taken.
+        // On SQL Server another upload may claim a record between the check and the insert: the
+        // unique key then refuses the statement, and the record is taken.
         if (error.isDuplicate())
             return false;
         throw;
     }
+    return claimed == records.size();
 }
 
 int renew(Connection &connection, const QString &uploadId)

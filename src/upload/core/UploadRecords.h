@@ -34,11 +34,12 @@ QList<DepartmentTree::Row> departments(Connection &connection);
 QList<Record> records(const QList<UploadLine> &lines);
 QStringList namesOf(const QList<Record> &records);
 
-// The records among these already stamped as uploaded.
+// The records among these already stamped as uploaded, or no longer there to stamp.
 QList<Record> stampedAmong(Connection &connection, const QList<Record> &records);
-// Stamps the records still unstamped as uploaded by `userId` at `when`; returns the records found
-// already stamped. Runs inside the caller's transaction, which keeps all or nothing.
-QList<Record> stamp(Connection &connection, const QList<Record> &records, const QString &userId, const QDateTime &when);
+// Stamps the records still unstamped as uploaded by `userId` at `when`; false when some were found
+// already stamped, and then none of it may stand. Runs inside the caller's transaction, which keeps
+// all or nothing.
+bool stamp(Connection &connection, const QList<Record> &records, const QString &userId, const QDateTime &when);
 
 // Frees the claims of uploads that died before their totals went out: those not renewed for
 // kClaimLifeMinutes. Never a claim of a running upload, nor one held after the totals went out.
@@ -71,10 +72,12 @@ struct Holding
     bool awaitingVerdict = false; // claimed, and its totals went out
     bool running = false;         // claimed by an upload still renewing it
 };
-QList<Holding> holdings(Connection &connection, const QList<Record> &records);
-// Claims a record for the upload `uploadId` of the user when it is still unstamped and nobody claims
-// it; false otherwise.
-bool claim(Connection &connection, const Record &record, const QString &userId, const QString &uploadId);
+// The records among these that the upload `uploadId` could not claim, each with its holder; those
+// held by nobody (let go meanwhile, or in a claim the server refused whole) only when none is held.
+QList<Holding> holdings(Connection &connection, const QList<Record> &records, const QString &uploadId);
+// Claims the records for the upload `uploadId` of the user, those still unstamped that nobody claims;
+// false when some could not be, and then none of it may stand.
+bool claim(Connection &connection, const QList<Record> &records, const QString &userId, const QString &uploadId);
 // Renews the upload's claims; returns how many it holds.
 int renew(Connection &connection, const QString &uploadId);
 // The totals are about to go out: the upload's claims are held until the verdict is recorded.
