@@ -267,6 +267,7 @@ void Connection::close()
     m_unreadResult.reset(); // closing ends every result
     m_statements.clear();
     m_recent = {};
+    forgetEngineWrites(); // before the engine closes, which it refuses while one is left
     *m_open = false;
     m_open = std::make_shared<bool>(false);
     if (!QSqlDatabase::contains(m_name))
@@ -669,10 +670,8 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *const *values
             *newRowId = q->lastInsertId();
         return q->numRowsAffected();
     };
-    const std::shared_ptr<QSqlQuery> statement = statementFor(tsql, count);
-    const QVariant handle = statement->result()->handle();
-    auto *engine = *static_cast<sqlite3_stmt *const *>(handle.constData());
-    if (!engine || sqlite3_bind_parameter_count(engine) != int(count))
+    sqlite3_stmt *engine = engineWrite(tsql);
+    if (sqlite3_bind_parameter_count(engine) != int(count))
         return throughDriver();
     // The row's texts as UTF-8 in one buffer sized for them, on the stack for short texts.
     QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
@@ -691,9 +690,8 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *const *values
     sqlite3 *db = sqlite3_db_handle(engine);
     if (result != SQLITE_DONE && result != SQLITE_ROW) {
         const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
-        sqlite3_reset(engine);
-        sqlite3_clear_bindings(engine);
-        forgetStatement(tsql);
+        sqlite3_finalize(engine);
+        m_engineWrites.remove(tsql);
         failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
     }
     const int changed = sqlite3_changes(db);
@@ -702,6 +700,35 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *const *values
     sqlite3_reset(engine);
     sqlite3_clear_bindings(engine);
     return changed;
+}
+
+sqlite3_stmt *Connection::engineWrite(const QString &tsql)
+{
+    if (sqlite3_stmt *kept = m_engineWrites.value(tsql))
+        return kept;
+    sqlite3 *db = sqliteEngine(QSqlDatabase::database(m_name, false));
+    if (!db || !isOpen())
+        throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
+    const QString sql = translated(tsql);
+    sqlite3_stmt *statement = nullptr;
+    const int result = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * qsizetype(sizeof(char16_t))),
+                                            SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (result != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
+    }
+    if (m_engineWrites.size() >= kCachedStatements)
+        forgetEngineWrites();
+    m_engineWrites.insert(tsql, statement);
+    return statement;
+}
+
+void Connection::forgetEngineWrites()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_engineWrites))
+        sqlite3_finalize(statement);
+    m_engineWrites.clear();
 }
 
 bool Connection::fetched(QSqlQuery &q, const QString &tsql) const

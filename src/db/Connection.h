@@ -17,6 +17,7 @@
 class DbError;
 class WaitingWriters;
 struct sqlite3_file;
+struct sqlite3_stmt;
 
 // One database connection. Statements are written in T-SQL; on the embedded
 // SQLite engine they are translated first. Values only ever travel as bound
@@ -132,6 +133,9 @@ private:
     QSqlQuery prepared(const QString &tsql) const;
     int writeOnSqlite(const QString &tsql, const QVariant *const *values, qsizetype count,
                       QVariant *newRowId = nullptr);
+    // SQLite: the statement of a write, prepared on the engine itself and kept till the close.
+    sqlite3_stmt *engineWrite(const QString &tsql);
+    void forgetEngineWrites();
     // The INSERT of these columns, built again only when the table or the columns change.
     const QString &insertStatement(const QString &table, const Columns &columns);
     QVariant bindable(const QVariant &value) const;
@@ -186,6 +190,10 @@ private:
     // The record set whose rows are still unread, while there is one.
     std::weak_ptr<void> m_unreadResult;
     mutable qint64 m_statementsSent = 0;
+    // Qt's driver names each ? of a statement it prepares, and the engine then looks each name up
+    // among all of them: a write of many values would cost their square. So writes are prepared on
+    // the engine, which numbers its ? as it reads them.
+    QHash<QString, sqlite3_stmt *> m_engineWrites;
 
     struct Statement
     {
