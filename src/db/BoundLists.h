@@ -18,6 +18,14 @@ constexpr qsizetype itemsPerStatement(qsizetype valuesEach, qsizetype others = 0
     return (kMaxBoundValues - others) / valuesEach;
 }
 
+// Calls `run` with each slice of `items` one statement carries, `perStatement` items at a time.
+template<typename List, typename Run>
+void forEachChunk(const List &items, qsizetype perStatement, Run run)
+{
+    for (qsizetype from = 0; from < items.size(); from += perStatement)
+        run(items.mid(from, perStatement));
+}
+
 // The marks "?, ?, ?" of `count` bound values.
 inline QString placeholders(qsizetype count)
 {

@@ -73,15 +73,13 @@ std::optional<QString> issueBooks(Connection &connection, const QList<StockBook>
 // The remaining bills of the fixed-value books, issued and paid today by the department.
 void settle(Connection &connection, const QVariantList &books, const QString &department, const QDate &today)
 {
-    const qsizetype perStatement = itemsPerStatement(1, 3);
-    for (qsizetype at = 0; at < books.size(); at += perStatement) {
-        const QVariantList chunk = books.mid(at, perStatement);
+    forEachChunk(books, itemsPerStatement(1, 3), [&](const QVariantList &chunk) {
         connection.execute(QStringLiteral("UPDATE [票据] SET [开票日期] = ?, [收款日期] = ?, [开票部门编号] = ? "
                                           "WHERE [入库单编号] IN (%1) AND ISNULL([开票部门编号], '') = '' "
                                           "AND [开票日期] IS NULL AND [作废日期] IS NULL")
                                .arg(placeholders(chunk.size())),
                            QVariantList{today, today, department} + chunk);
-    }
+    });
 }
 
 } // namespace

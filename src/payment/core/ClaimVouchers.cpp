@@ -16,11 +16,9 @@ QString withoutLineBreaks(QString text)
 template<typename Key, typename Read>
 void inChunks(const QList<Key> &keys, Read read)
 {
-    const qsizetype perStatement = itemsPerStatement(1);
-    for (qsizetype from = 0; from < keys.size(); from += perStatement) {
-        const QList<Key> chunk = keys.mid(from, perStatement);
+    forEachChunk(keys, itemsPerStatement(1), [&](const QList<Key> &chunk) {
         read(placeholders(chunk.size()), QVariantList(chunk.cbegin(), chunk.cend()));
-    }
+    });
 }
 
 // The codes compare without case on both engines.

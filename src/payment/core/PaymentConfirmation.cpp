@@ -177,15 +177,13 @@ void stampClaims(Connection &db, const QList<ClaimRow> &claims, const ClaimStamp
         "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
         "WHERE [审批通过] = 1 AND [审批日期] IS NOT NULL AND [财务支付确认日期] IS NULL AND [出纳退回] = 0 "
         "AND [作废日期] IS NULL AND [报销单ID] IN (%1)");
-    const qsizetype perStatement = itemsPerStatement(1, 3);
-    for (qsizetype from = 0; from < claims.size(); from += perStatement) {
-        const QList<ClaimRow> chunk = claims.mid(from, perStatement);
+    forEachChunk(claims, itemsPerStatement(1, 3), [&](const QList<ClaimRow> &chunk) {
         QVariantList values{stamp.slipNumber, stamp.confirmedOn, stamp.counterAccount};
         for (const ClaimRow &claim : chunk)
             values.append(claim.id);
         if (db.execute(head.arg(placeholders(chunk.size())), values) != chunk.size())
             throw firstNotPayable(db, chunk, stamp.slipNumber);
-    }
+    });
 }
 
 void stampContractPayments(Connection &db, const QList<ClaimRow> &claims, const QString &slipNumber)
@@ -196,13 +194,11 @@ void stampContractPayments(Connection &db, const QList<ClaimRow> &claims, const 
             numbers.append(claim.number);
     }
     // 合同付款记录.凭证编号 holds the paying claim's number, not a voucher number.
-    const qsizetype perStatement = itemsPerStatement(1, 1);
-    for (qsizetype from = 0; from < numbers.size(); from += perStatement) {
-        const QVariantList chunk = numbers.mid(from, perStatement);
+    forEachChunk(numbers, itemsPerStatement(1, 1), [&](const QVariantList &chunk) {
         db.execute(QStringLiteral("UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] IN (%1)")
                        .arg(placeholders(chunk.size())),
                    QVariantList{slipNumber} + chunk);
-    }
+    });
 }
 
 // The claims a cost-sharing generated are paid with the claim they share, once for the whole slip.

@@ -37,9 +37,7 @@ struct ClaimState
 QHash<qint64, ClaimState> statesOf(Connection &db, const QList<qint64> &claimIds)
 {
     QHash<qint64, ClaimState> states;
-    const qsizetype perStatement = itemsPerStatement(1);
-    for (qsizetype from = 0; from < claimIds.size(); from += perStatement) {
-        const QList<qint64> chunk = claimIds.mid(from, perStatement);
+    forEachChunk(claimIds, itemsPerStatement(1), [&](const QList<qint64> &chunk) {
         Recordset rs = db.query(QStringLiteral("SELECT [报销单ID], [报销单编号], [凭证编号], [出纳退回], [作废日期] "
                                                "FROM [报销单表] /* informs */ WHERE [报销单ID] IN (%1)")
                                     .arg(placeholders(chunk.size())),
@@ -48,7 +46,7 @@ QHash<qint64, ClaimState> statesOf(Connection &db, const QList<qint64> &claimIds
             const bool returned = !rs.isNull(3) && rs.integer(3) != 0;
             states.insert(rs.value(0).toLongLong(), {rs.text(1), rs.text(2), !returned && rs.isNull(4)});
         }
-    }
+    });
     return states;
 }
 
@@ -75,9 +73,8 @@ void checkVoucherAmounts(qint64 claimId, const ClaimVouchers::ClaimLines &lines,
 // Writes each claim its number; one returned or voided since it was read refuses them all.
 void writeNumbers(Connection &db, const QList<std::pair<qint64, RecordNumber>> &numbered)
 {
-    const qsizetype perStatement = itemsPerStatement(5);
-    for (qsizetype from = 0; from < numbered.size(); from += perStatement) {
-        const auto chunk = numbered.mid(from, perStatement);
+    using Numbered = QList<std::pair<qint64, RecordNumber>>;
+    forEachChunk(numbered, itemsPerStatement(5), [&](const Numbered &chunk) {
         QVariantList numbers;
         QVariantList serials;
         QVariantList ids;
@@ -94,7 +91,7 @@ void writeNumbers(Connection &db, const QList<std::pair<qint64, RecordNumber>> &
                 .arg(cases, placeholders(chunk.size())),
             numbers + serials + ids);
         if (changed == chunk.size())
-            continue;
+            return;
         QList<qint64> chunkIds;
         for (const auto &[id, next] : chunk)
             chunkIds << id;
@@ -103,7 +100,7 @@ void writeNumbers(Connection &db, const QList<std::pair<qint64, RecordNumber>> &
             if (now.value(id).voucherNumber != next.number)
                 throw notNumberable(id, now);
         }
-    }
+    });
 }
 
 // The numbers the claims bear afterwards: a new one, or the one another workstation gave it meanwhile.
