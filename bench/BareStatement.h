@@ -8,8 +8,11 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
 
 class Statement
@@ -44,6 +47,21 @@ public:
         sqlite3_reset(m_statement);
         int at = 0;
         (bind(++at, values), ...);
+    }
+
+    // Binds one value at `at`, from 1, for a statement bound piece by piece and run with step().
+    template<typename Value>
+    void bindAt(int at, const Value &value)
+    {
+        bind(at, value);
+    }
+
+    // Steps a statement bound with bindAt() to its end and resets it.
+    void step()
+    {
+        if (sqlite3_step(m_statement) != SQLITE_DONE)
+            qFatal("bare: %s", sqlite3_errmsg(m_db));
+        sqlite3_reset(m_statement);
     }
 
     bool next()
@@ -82,6 +100,50 @@ private:
 };
 
 namespace Bare {
+
+// What SQL Server takes a statement: 1 000 rows of an INSERT ... VALUES, 2 100 bound values.
+constexpr int kMaxRows = 1000;
+constexpr int kMaxValues = 2100;
+
+// `head` followed by `count` times `item`, comma-separated, and `tail`.
+inline std::string repeated(const char *head, const char *item, int count, const char *tail = "")
+{
+    std::string sql(head);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += item;
+    }
+    return sql + tail;
+}
+
+// Runs `count` items through statements of as many as SQL Server takes, each `head`, the items'
+// `item`s and `tail`, with `fixed` values bound first (by `bindFixed`) and `perItem` an item. Each
+// item is bound by `bindItem(statement, at, index, scratch)`, where `scratch` is the item's own
+// bytes for its texts, which last until the statement is stepped.
+using Scratch = char[32];
+
+template<typename BindFixed, typename BindItem>
+void runInSets(sqlite3 *db, const char *head, const char *item, const char *tail, int fixed, int perItem, qint64 count,
+               BindFixed bindFixed, BindItem bindItem)
+{
+    const int most = std::min<int>(kMaxRows, (kMaxValues - fixed) / perItem);
+    std::unique_ptr<Statement> full;
+    const auto scratch = std::make_unique<Scratch[]>(size_t(most));
+    for (qint64 first = 0; first < count; first += most) {
+        const int items = int(std::min<qint64>(most, count - first));
+        std::unique_ptr<Statement> last;
+        if (items == most && !full)
+            full = std::make_unique<Statement>(db, repeated(head, item, items, tail).c_str());
+        if (items != most)
+            last = std::make_unique<Statement>(db, repeated(head, item, items, tail).c_str());
+        Statement &statement = items == most ? *full : *last;
+        bindFixed(statement);
+        for (int i = 0; i < items; ++i)
+            bindItem(statement, fixed + i * perItem + 1, first + i, scratch[i]);
+        statement.step();
+    }
+}
 
 // Every column of the current row read by its own type, as a program taking the values would; the
 // sum of what was read, so no read is left out.

@@ -1,7 +1,8 @@
 #pragma once
 
-// A batch stock-in as the benches make it, and its floor: the same rows through two prepared
-// statements in one transaction, values bound by their own type, numbers written with snprintf.
+// A batch stock-in as the benches make it, and its floor: the same rows through multi-row inserts of
+// as many rows as SQL Server takes a statement, in one transaction, values bound by their own type,
+// numbers written with snprintf.
 // The floor leaves out the checks the batch makes first (numbers already in stock) and its
 // committing in slices.
 
@@ -47,25 +48,32 @@ inline qint64 stockInThroughEngine(const QString &file, int books, int bills, in
     const char *day = "2024-03-15 00:00:00";
     QElapsedTimer timer;
     timer.start();
-    {
-        Statement book(db, "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], "
-                           "[终止编号], [入库时间], [状态], [税控]) VALUES (1, ?, 'SJ01', ?, ?, ?, ?, '在库', 0)");
-        Statement bill(db, "INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES (?, ?, '0.0000')");
-        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-        char number[16];
-        char last[16];
-        char billNumber[16];
-        for (int b = 0; b < books; ++b) {
-            const std::string_view first(number, size_t(std::snprintf(number, sizeof number, "%08d", firstBill + b * bills)));
-            const std::string_view end(last, size_t(std::snprintf(last, sizeof last, "%08d", firstBill - 1 + (b + 1) * bills)));
-            book.run(first, bills, first, end, day);
-            for (int i = 1; i <= bills; ++i) {
-                const int length = std::snprintf(billNumber, sizeof billNumber, "%08d", firstBill - 1 + b * bills + i);
-                bill.run(first, std::string_view(billNumber, size_t(length)));
-            }
-        }
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-    }
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    const auto numberAt = [](char *scratch, int number) {
+        return std::string_view(scratch, size_t(std::snprintf(scratch, 16, "%08d", number)));
+    };
+    const auto noFixed = [](Statement &) {};
+    Bare::runInSets(db,
+                    "INSERT INTO [票据入库单] ([管理人ID], [入库单编号], [票据类型编号], [份数], [起始编号], [终止编号], "
+                    "[入库时间], [状态], [税控]) VALUES ",
+                    "(1, ?, 'SJ01', ?, ?, ?, ?, '在库', 0)", "", 0, 5, books, noFixed,
+                    [&](Statement &statement, int at, qint64 b, Bare::Scratch &scratch) {
+                        const std::string_view first = numberAt(scratch, firstBill + int(b) * bills);
+                        const std::string_view end = numberAt(scratch + 16, firstBill - 1 + int(b + 1) * bills);
+                        statement.bindAt(at, first);
+                        statement.bindAt(at + 1, bills);
+                        statement.bindAt(at + 2, first);
+                        statement.bindAt(at + 3, end);
+                        statement.bindAt(at + 4, day);
+                    });
+    // A bill names its book by the book's first number.
+    Bare::runInSets(db, "INSERT INTO [票据] ([入库单编号], [票据编号], [金额]) VALUES ", "(?, ?, '0.0000')", "", 0, 2,
+                    qint64(books) * bills, noFixed, [&](Statement &statement, int at, qint64 i, Bare::Scratch &scratch) {
+                        const int number = firstBill + int(i);
+                        statement.bindAt(at, numberAt(scratch, firstBill + int(i / bills) * bills));
+                        statement.bindAt(at + 1, numberAt(scratch + 16, number));
+                    });
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     const qint64 ms = timer.elapsed();
     sqlite3_close(db);
     return ms;

@@ -128,8 +128,8 @@ qint64 confirmation(const QList<ClaimRow> &claims, qint64 &statements)
     return ms;
 }
 
-// The floor: the same rows written by the engine itself, one prepared statement each, one
-// transaction, values bound by their own type; the claims' texts are taken as UTF-8 before the
+// The floor: the same rows written by the engine itself, as sets of as many rows as SQL Server
+// takes a statement, one transaction, values bound by their own type; the claims' texts are taken as UTF-8 before the
 // timing, as a program of the bare engine would hold them. It leaves out what the program looks
 // up and checks first (the claims still unpaid, the slip's serial number).
 qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
@@ -150,33 +150,54 @@ qint64 bareWrites(const QString &file, const QList<ClaimRow> &claims)
     const char *slip = "现金-2024-00001";
     const QByteArray todayText = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
     const std::string_view today = view(todayText);
+    // The claims stamped, a shared claim's two parts for it, and the contract claims.
+    std::vector<qint64> stamped;
+    std::vector<qsizetype> contracts;
+    for (qsizetype i = 0; i < claims.size(); ++i) {
+        const qint64 row = claims[i].id;
+        stamped.push_back(row);
+        if (row % kGeneratedEvery == 0) {
+            for (int part = 1; part <= 2; ++part)
+                stamped.push_back(100000 + row * 10 + part);
+        } else if (row % kContractEvery == 0) {
+            contracts.push_back(i);
+        }
+    }
     QElapsedTimer timer;
     timer.start();
     {
         Statement slipRow(db, "INSERT INTO [报销支付确认单] ([报销支付单编号], [流水号], [支付日期], [确认人], [支付方式], "
                               "[金额]) VALUES (?, ?, ?, ?, ?, ?)");
-        Statement line(db, "INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [金额]) "
-                           "VALUES (?, ?, ?, ?, ?, ?)");
-        Statement stamp(db, "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
-                            "WHERE [报销单ID] = ?");
-        Statement contract(db, "UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] = ?");
         BenchDatabase::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
         slipRow.run(slip, 1, "2024-03-15 10:00:00", "张敏", "现金", "2001000.00");
-        char amount[32];
-        for (qsizetype i = 0; i < claims.size(); ++i) {
-            const ClaimRow &claim = claims[i];
-            const Texts &t = texts[size_t(i)];
-            const qint64 row = claim.id;
-            line.run(slip, view(t.voucher), view(t.bank), view(t.card), view(t.claimant),
-                     Bare::amountText(claim.amount.units(), amount));
-            stamp.run(slip, today, account, row);
-            if (row % kGeneratedEvery == 0) {
-                for (int part = 1; part <= 2; ++part)
-                    stamp.run(slip, today, account, qint64(100000 + row * 10 + part));
-            } else if (row % kContractEvery == 0) {
-                contract.run(slip, view(t.number));
-            }
-        }
+        const auto bindSlip = [&](Statement &statement) { statement.bindAt(1, slip); };
+        Bare::runInSets(db,
+                        "INSERT INTO [报销支付确认清单] ([报销支付单编号], [凭证编号], [银行], [卡号], [姓名], [金额]) "
+                        "VALUES ",
+                        "(?, ?, ?, ?, ?, ?)", "", 0, 6, claims.size(), [](Statement &) {},
+                        [&](Statement &statement, int at, qint64 i, Bare::Scratch &amount) {
+                            const Texts &t = texts[size_t(i)];
+                            statement.bindAt(at, slip);
+                            statement.bindAt(at + 1, view(t.voucher));
+                            statement.bindAt(at + 2, view(t.bank));
+                            statement.bindAt(at + 3, view(t.card));
+                            statement.bindAt(at + 4, view(t.claimant));
+                            statement.bindAt(at + 5, Bare::amountText(claims[i].amount.units(), amount));
+                        });
+        Bare::runInSets(db,
+                        "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
+                        "WHERE [报销单ID] IN (",
+                        "?", ")", 3, 1, qint64(stamped.size()),
+                        [&](Statement &statement) {
+                            bindSlip(statement);
+                            statement.bindAt(2, today);
+                            statement.bindAt(3, account);
+                        },
+                        [&](Statement &statement, int at, qint64 i, Bare::Scratch &) { statement.bindAt(at, stamped[size_t(i)]); });
+        Bare::runInSets(db, "UPDATE [合同付款记录] SET [支付确认单编号] = ? WHERE [凭证编号] IN (", "?", ")", 1, 1,
+                        qint64(contracts.size()), bindSlip, [&](Statement &statement, int at, qint64 i, Bare::Scratch &) {
+                            statement.bindAt(at, view(texts[size_t(contracts[size_t(i)])].number));
+                        });
         BenchDatabase::exec(db, QStringLiteral("COMMIT"));
     }
     const qint64 ms = timer.elapsed();

@@ -3,6 +3,7 @@
 #include "BoundLists.h"
 #include "DbError.h"
 #include "DbFailureLog.h"
+#include "EngineBinding.h"
 #include "FailureKinds.h"
 #include "base/Money.h"
 #include "ServerEntry.h"
@@ -48,33 +49,6 @@ QString braced(const QString &value)
 
 const char *kStoredDateTime = "yyyy-MM-dd hh:mm:ss";
 
-constexpr qsizetype kStoredFormLength = 19;
-
-// The stored form of a date in the years 1 to 9999 written at `text` by hand, or false for
-// another: QDate::startOfDay() and QDateTime::toString() look at the time-zone file for every
-// value, which costs more than the insert it is bound to.
-bool writeStoredForm(QDate date, QTime time, char *text)
-{
-    if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999)
-        return false;
-    std::memcpy(text, "0000-00-00 00:00:00", kStoredFormLength);
-    const auto put = [text](int at, int digits, int number) {
-        for (int i = at + digits - 1; i >= at; --i, number /= 10)
-            text[i] = char('0' + number % 10);
-    };
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day); // one calendar conversion, not three
-    put(0, 4, year);
-    put(5, 2, month);
-    put(8, 2, day);
-    put(11, 2, time.hour());
-    put(14, 2, time.minute());
-    put(17, 2, time.second());
-    return true;
-}
-
 QString storedForm(QDate date, QTime time)
 {
     char text[kStoredFormLength];
@@ -85,6 +59,10 @@ QString storedForm(QDate date, QTime time)
 
 // A session sends a few hundred texts; past this many the cache starts over.
 constexpr qsizetype kCachedStatements = 256;
+
+// A read of more values than this is prepared on the engine: through the driver its names cost
+// their square. Fewer go through the driver, which keeps their statements for the next run.
+constexpr qsizetype kValuesForTheDriver = 100;
 
 // Statements repeat with other values (a batch of inserts, a list refreshed), so
 // their SQLite form is kept; the few hundred texts a session sends are small.
@@ -267,7 +245,9 @@ void Connection::close()
     m_unreadResult.reset(); // closing ends every result
     m_statements.clear();
     m_recent = {};
-    forgetEngineWrites(); // before the engine closes, which it refuses while one is left
+    // Before the engine closes, which it refuses while one is left.
+    forgetEngineWrites();
+    forgetEngineReads();
     *m_open = false;
     m_open = std::make_shared<bool>(false);
     if (!QSqlDatabase::contains(m_name))
@@ -560,9 +540,19 @@ Recordset Connection::query(const QString &tsql, const QVariantList &params)
 {
     // The record set is read only while the connection is open, so `this` outlives its use.
     auto unread = std::make_shared<bool>();
-    Recordset rows(run(tsql, params), m_open, [this, tsql](const QSqlError &error) { fail(error, tsql); }, unread);
-    m_unreadResult = unread;
-    return rows;
+    const auto opened = [&](auto rows) {
+        Recordset result(std::move(rows), m_open, [this, tsql](const QSqlError &error) { fail(error, tsql); }, unread);
+        m_unreadResult = unread;
+        return result;
+    };
+    if (m_options.engine != Engine::Sqlite || params.size() <= kValuesForTheDriver)
+        return opened(run(tsql, params));
+    checkOneResult(tsql);
+    checkReadSaid(tsql);
+    sending(tsql);
+    if (std::shared_ptr<EngineRead> read = readOnEngine(tsql, params))
+        return opened(std::move(read));
+    return opened(runUnlogged(tsql, params));
 }
 
 int Connection::execute(const QString &tsql, const QVariantList &params)
@@ -578,80 +568,6 @@ int Connection::execute(const QString &tsql, const QVariantList &params)
     return run(tsql, params)->numRowsAffected();
 }
 
-namespace {
-
-const QString *textIn(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
-}
-
-// The longest amount as text: nineteen digits, a sign and a point.
-constexpr qsizetype kMoneyTextLength = 21;
-
-// What a value takes at most of the row's UTF-8 buffer.
-qsizetype utf8SpaceOf(const QVariant &value, const QStringEncoder &toUtf8)
-{
-    if (value.userType() == qMetaTypeId<Money>())
-        return kMoneyTextLength;
-    if (const QString *text = textIn(value))
-        return toUtf8.requiredSpace(text->size());
-    const int type = value.typeId();
-    return type == QMetaType::QDate || type == QMetaType::QDateTime ? kStoredFormLength : 0;
-}
-
-int bindUtf8(sqlite3_stmt *statement, int at, const QString &text, QStringEncoder &toUtf8, char *&utf8)
-{
-    char *const start = utf8;
-    utf8 = toUtf8.appendToBuffer(utf8, text);
-    return sqlite3_bind_text(statement, at, start, int(utf8 - start), SQLITE_STATIC);
-}
-
-int bindStoredForm(sqlite3_stmt *statement, int at, QDate date, QTime time, char *&utf8)
-{
-    if (!writeStoredForm(date, time, utf8))
-        return -1; // out of the years written by hand
-    char *const start = utf8;
-    utf8 += kStoredFormLength;
-    return sqlite3_bind_text(statement, at, start, int(kStoredFormLength), SQLITE_STATIC);
-}
-
-// Binds the caller's value as Connection::bindable() makes it and the Qt driver binds that, a null
-// text as NULL, without making a value of it first; -1 for a value left to the driver. A text goes
-// as UTF-8, the file's own encoding, written at `utf8`, which moves past it; it must stay there
-// until the step. `value` must outlive the step.
-int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QStringEncoder &toUtf8, char *&utf8)
-{
-    if (value.userType() == qMetaTypeId<Money>())
-        return bindUtf8(statement, at, value.value<Money>().toString(4), toUtf8, utf8);
-    if (value.isNull())
-        return sqlite3_bind_null(statement, at);
-    switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString &text = *textIn(value);
-        if (text.isNull())
-            return sqlite3_bind_null(statement, at);
-        return bindUtf8(statement, at, text, toUtf8, utf8);
-    }
-    case QMetaType::QDate:
-        return bindStoredForm(statement, at, value.toDate(), QTime(0, 0), utf8);
-    case QMetaType::QDateTime: {
-        const QDateTime when = value.toDateTime();
-        return bindStoredForm(statement, at, when.date(), when.time(), utf8);
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(statement, at, value.toInt());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(statement, at, value.toLongLong());
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, at, value.toDouble());
-    default:
-        return -1; // left to the driver
-    }
-}
-
-} // namespace
 
 // A write on SQLite binds straight on the engine's statement: QSqlQuery copies every value and
 // names every position on each run, which costs as much as the write itself. Values of other
@@ -706,22 +622,55 @@ sqlite3_stmt *Connection::engineWrite(const QString &tsql)
 {
     if (sqlite3_stmt *kept = m_engineWrites.value(tsql))
         return kept;
+    sqlite3_stmt *statement = preparedOnEngine(tsql, SQLITE_PREPARE_PERSISTENT);
+    if (m_engineWrites.size() >= kCachedStatements)
+        forgetEngineWrites();
+    m_engineWrites.insert(tsql, statement);
+    return statement;
+}
+
+sqlite3_stmt *Connection::preparedOnEngine(const QString &tsql, unsigned flags)
+{
     sqlite3 *db = sqliteEngine(QSqlDatabase::database(m_name, false));
     if (!db || !isOpen())
         throw DbError(3704, QStringLiteral("对象关闭时，不允许操作。"));
     const QString sql = translated(tsql);
     sqlite3_stmt *statement = nullptr;
-    const int result = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * qsizetype(sizeof(char16_t))),
-                                            SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    const int result = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * qsizetype(sizeof(char16_t))), flags,
+                                            &statement, nullptr);
     if (result != SQLITE_OK || !statement) {
         sqlite3_finalize(statement);
         const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
         failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
     }
-    if (m_engineWrites.size() >= kCachedStatements)
-        forgetEngineWrites();
-    m_engineWrites.insert(tsql, statement);
     return statement;
+}
+
+// Run as the driver runs a read: stepped onto its first row, so that a failure is the caller's now.
+std::shared_ptr<EngineRead> Connection::readOnEngine(const QString &tsql, const QVariantList &params)
+{
+    auto read = std::make_shared<EngineRead>(preparedOnEngine(tsql, 0));
+    if (sqlite3_bind_parameter_count(read->statement()) != int(params.size()) || !read->bind(params))
+        return {};
+    std::erase_if(m_engineReads, [](const std::weak_ptr<EngineRead> &held) { return held.expired(); });
+    m_engineReads.push_back(read);
+    const int result = sqlite3_step(read->statement());
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        sqlite3 *db = sqlite3_db_handle(read->statement());
+        const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+        read->finish();
+        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
+    }
+    return read;
+}
+
+void Connection::forgetEngineReads()
+{
+    for (const std::weak_ptr<EngineRead> &held : std::as_const(m_engineReads)) {
+        if (const std::shared_ptr<EngineRead> read = held.lock())
+            read->finish();
+    }
+    m_engineReads.clear();
 }
 
 void Connection::forgetEngineWrites()
@@ -830,13 +779,26 @@ void Connection::insertRows(const QString &table, const QStringList &columns, co
     const QString row = u'(' + placeholders(columns.size()) + u')';
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype count = std::min(perStatement, rows.size() - from);
+        const QString tsql = head + QStringList(count, row).join(QLatin1String(", "));
+        if (m_options.engine == Engine::Sqlite) {
+            // The rows' own values are bound: a copy of each would cost as much as its write.
+            checkOneResult(tsql);
+            sending(tsql);
+            QVarLengthArray<const QVariant *, 256> values;
+            values.reserve(count * columns.size());
+            for (qsizetype i = from; i < from + count; ++i) {
+                Q_ASSERT(rows.at(i).size() == columns.size());
+                for (const QVariant &value : rows.at(i))
+                    values.append(&value);
+            }
+            writeOnSqlite(tsql, values.constData(), values.size());
+            continue;
+        }
         QVariantList values;
         values.reserve(count * columns.size());
-        for (qsizetype i = from; i < from + count; ++i) {
-            Q_ASSERT(rows.at(i).size() == columns.size());
+        for (qsizetype i = from; i < from + count; ++i)
             values += rows.at(i);
-        }
-        execute(head + QStringList(count, row).join(QLatin1String(", ")), values);
+        execute(tsql, values);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class DbError;
+class EngineRead;
 class WaitingWriters;
 struct sqlite3_file;
 struct sqlite3_stmt;
@@ -136,6 +137,11 @@ private:
     // SQLite: the statement of a write, prepared on the engine itself and kept till the close.
     sqlite3_stmt *engineWrite(const QString &tsql);
     void forgetEngineWrites();
+    // SQLite: a statement prepared on the engine; throws what the engine says of it.
+    sqlite3_stmt *preparedOnEngine(const QString &tsql, unsigned flags);
+    // SQLite: a read of many values, run on the engine; null when a value is one the driver binds.
+    std::shared_ptr<EngineRead> readOnEngine(const QString &tsql, const QVariantList &params);
+    void forgetEngineReads();
     // The INSERT of these columns, built again only when the table or the columns change.
     const QString &insertStatement(const QString &table, const Columns &columns);
     QVariant bindable(const QVariant &value) const;
@@ -194,6 +200,9 @@ private:
     // among all of them: a write of many values would cost their square. So writes are prepared on
     // the engine, which numbers its ? as it reads them.
     QHash<QString, sqlite3_stmt *> m_engineWrites;
+    // Reads of many values are prepared on the engine too, each its own; those still held are
+    // finalized when the connection closes.
+    std::vector<std::weak_ptr<EngineRead>> m_engineReads;
 
     struct Statement
     {

@@ -1,9 +1,11 @@
 #include "Recordset.h"
 
 #include "DbError.h"
+#include "EngineBinding.h"
 #include "base/Money.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 
@@ -259,6 +261,28 @@ Recordset::Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const boo
     : m_query(std::move(query))
     , m_statement(engineStatement(*m_query))
     , m_record(m_query->record())
+    , m_connectionOpen(std::move(connectionOpen))
+    , m_fail(std::move(fail))
+    , m_unread(std::move(unread))
+{}
+
+namespace {
+
+QSqlRecord columnsOf(sqlite3_stmt *statement)
+{
+    QSqlRecord columns;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i)
+        columns.append(QSqlField(QString::fromUtf8(sqlite3_column_name(statement, i)).remove(u'"')));
+    return columns;
+}
+
+} // namespace
+
+Recordset::Recordset(std::shared_ptr<EngineRead> read, std::shared_ptr<const bool> connectionOpen, FailureHandler fail,
+                     std::shared_ptr<void> unread)
+    : m_read(std::move(read))
+    , m_statement(m_read->statement())
+    , m_record(columnsOf(m_statement))
     , m_connectionOpen(std::move(connectionOpen))
     , m_fail(std::move(fail))
     , m_unread(std::move(unread))

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class EngineRead;
 class Money;
 struct sqlite3_stmt;
 
@@ -31,6 +32,9 @@ public:
     // `unread` is held until the last row has been read (or the record set goes): till then the
     // connection serves no other statement, as SQL Server's driver cannot.
     Recordset(std::shared_ptr<QSqlQuery> query, std::shared_ptr<const bool> connectionOpen, FailureHandler fail,
+              std::shared_ptr<void> unread = {});
+    // The rows of a read run on the engine itself, stepped onto its first row.
+    Recordset(std::shared_ptr<EngineRead> read, std::shared_ptr<const bool> connectionOpen, FailureHandler fail,
               std::shared_ptr<void> unread = {});
     Recordset(Recordset &&) = default;
     Recordset &operator=(Recordset &&) = default;
@@ -75,6 +79,7 @@ private:
     bool readStoredText(int column, QDate *date, QTime *time) const;
 
     std::shared_ptr<QSqlQuery> m_query;
+    std::shared_ptr<EngineRead> m_read; // instead of m_query, for a read run on the engine
     // On SQLite the rows are stepped and read on the engine's statement itself: the driver turns
     // every column of every row into a value, where a list reads only some, and only once.
     sqlite3_stmt *m_statement = nullptr;

@@ -1,3 +1,4 @@
+#include "db/BoundLists.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/DbFailureLog.h"
@@ -33,6 +34,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// More values than a read sends through the driver, fewer than a statement may bind.
+constexpr int kManyValues = 150;
+
+QVariantList manyIds(int count)
+{
+    QVariantList ids;
+    for (qint64 id = 1; id <= count; ++id)
+        ids << id;
+    return ids;
+}
+
+} // namespace
+
 class tst_Connection : public QObject
 {
     Q_OBJECT
@@ -49,6 +65,9 @@ private slots:
     void rowsGoInAsFewStatementsAsTheServerTakes();
     void transactionDoesNotNest();
     void secondWriterWaitsForTheFirst();
+    void readOfManyValuesReadsAsTheDriver_data();
+    void readOfManyValuesReadsAsTheDriver();
+    void readOfManyValuesHoldsTheLinkUntilRead();
     void lockHeldTooLongIsBusy_data();
     void lockHeldTooLongIsBusy();
     void writerThatGaveUpWaitsNoLonger();
@@ -278,29 +297,119 @@ void tst_Connection::secondWriterWaitsForTheFirst()
     QCOMPARE(m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]")).toInt(), 2);
 }
 
+void tst_Connection::readOfManyValuesReadsAsTheDriver_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariantList>("values");
+    const auto valuesOf = [](const std::function<QVariant(int)> &value) {
+        QVariantList values{QVariant(), QStringLiteral("x') OR 1 = 1 --")};
+        for (int i = 0; i < kManyValues; ++i)
+            values << value(i);
+        return values;
+    };
+    QTest::newRow("ids") << "ID" << valuesOf([](int i) { return QVariant(qint64(i + 1)); });
+    QTest::newRow("texts") << "名称" << valuesOf([](int i) { return QVariant(QStringLiteral("名称%1").arg(i)); });
+    QTest::newRow("days") << "日期" << valuesOf([](int i) { return QVariant(QDate(2023, 1, 1).addDays(i)); });
+    QTest::newRow("days and times")
+        << "日期" << valuesOf([](int i) { return QVariant(QDateTime(QDate(2023, 1, 1).addDays(i), QTime(8, 30))); });
+    QTest::newRow("amounts") << "金额" << valuesOf([](int i) {
+        return QVariant::fromValue(*Money::parse(QStringLiteral("%1.25").arg(i)));
+    });
+}
+
+// A read of many values runs on the engine: it finds the rows the driver finds in parts of fewer.
+void tst_Connection::readOfManyValuesReadsAsTheDriver()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariantList, values);
+    QList<QVariantList> rows;
+    for (int i = 0; i < kManyValues + 50; ++i) {
+        const QDate day = QDate(2023, 1, 1).addDays(i);
+        rows << QVariantList{QStringLiteral("名称%1").arg(i), i % 2 ? QVariant(QDateTime(day, QTime(8, 30))) : QVariant(day),
+                             QVariant::fromValue(*Money::parse(QStringLiteral("%1.25").arg(i)))};
+    }
+    m_connection->insertRows(QStringLiteral("记录"), {QStringLiteral("名称"), QStringLiteral("日期"), QStringLiteral("金额")},
+                             rows);
+    const auto found = [&](const QVariantList &part) {
+        QStringList lines;
+        Recordset rs = m_connection->query(QStringLiteral("SELECT [ID], [名称], [日期], [金额] FROM [记录] WHERE [%1] IN (%2)")
+                                               .arg(column, placeholders(part.size())),
+                                           part);
+        while (rs.next())
+            lines << QStringLiteral("%1 %2 %3 %4").arg(rs.text(0), rs.text(1), rs.text(2), rs.money(3).toString(2));
+        return lines;
+    };
+    QStringList together = found(values);
+    QStringList inParts = found(values.mid(0, values.size() / 2)) + found(values.mid(values.size() / 2));
+    together.sort();
+    inParts.sort();
+    QVERIFY(together.size() >= kManyValues / 2);
+    QCOMPARE(together, inParts);
+}
+
+// A read run on the engine keeps the driver's rules: one result at a time, no lock once let go,
+// and nothing that keeps the connection from closing.
+void tst_Connection::readOfManyValuesHoldsTheLinkUntilRead()
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < kManyValues; ++i)
+        rows << QVariantList{QStringLiteral("名称%1").arg(i)};
+    m_connection->insertRows(QStringLiteral("记录"), {QStringLiteral("名称")}, rows);
+    const QVariantList ids = manyIds(kManyValues);
+    const QString names = QStringLiteral("SELECT [名称] FROM [记录] WHERE [ID] IN (%1) ORDER BY [ID]").arg(placeholders(ids.size()));
+    const qint64 sentBefore = m_connection->statementsSent();
+    {
+        Recordset halfRead = m_connection->query(names, ids);
+        QCOMPARE(m_connection->statementsSent() - sentBefore, 1);
+        QVERIFY(halfRead.next());
+        QCOMPARE(halfRead.text(0), QStringLiteral("名称0"));
+        QVERIFY_THROWS_EXCEPTION(ServerRules::Broken, m_connection->query(names, ids));
+    }
+    Connection::setBusyTimeout(std::chrono::milliseconds(100));
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    other.open();
+    QCOMPARE(other.execute(QStringLiteral("UPDATE [记录] SET [名称] = ? WHERE [ID] = 1"), {QStringLiteral("甲")}), 1);
+    Recordset open = m_connection->query(names, ids);
+    QVERIFY(open.next());
+    QCOMPARE(open.text(0), QStringLiteral("甲"));
+    m_connection->reopen(false);
+    QVERIFY(m_connection->isOpen());
+    QVERIFY_THROWS_EXCEPTION(DbError, open.next());
+    // Closed with it: the half-read statement keeps no lock on the file.
+    QCOMPARE(other.execute(QStringLiteral("UPDATE [记录] SET [名称] = ? WHERE [ID] = 1"), {QStringLiteral("乙")}), 1);
+    int read = 0;
+    for (Recordset again = m_connection->query(names, ids); again.next();)
+        ++read;
+    QCOMPARE(read, kManyValues);
+}
+
 void tst_Connection::lockHeldTooLongIsBusy_data()
 {
     QTest::addColumn<LockHolder::Lock>("lock");
-    QTest::addColumn<bool>("write");
-    QTest::newRow("writing while another writes") << LockHolder::Lock::Write << true;
-    QTest::newRow("reading while another holds the file") << LockHolder::Lock::WholeFile << false;
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("writing while another writes") << LockHolder::Lock::Write << "write";
+    QTest::newRow("reading while another holds the file") << LockHolder::Lock::WholeFile << "read";
+    QTest::newRow("reading many values while another holds the file") << LockHolder::Lock::WholeFile << "read of many";
 }
 
 void tst_Connection::lockHeldTooLongIsBusy()
 {
     QFETCH(LockHolder::Lock, lock);
-    QFETCH(bool, write);
+    QFETCH(QString, statement);
     Connection::setBusyTimeout(std::chrono::milliseconds(100));
     m_connection->reopen(false);
     LockHolder other(m_db->file(), lock);
     QVERIFY(other.holds());
     try {
-        if (write) {
+        if (statement == u"write") {
             Transaction transaction(*m_connection);
             m_connection->insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("甲")}});
             transaction.commit();
-        } else {
+        } else if (statement == u"read") {
             m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM [记录]"));
+        } else {
+            const QVariantList ids = manyIds(kManyValues);
+            m_connection->query(QStringLiteral("SELECT [名称] FROM [记录] WHERE [ID] IN (%1)").arg(placeholders(ids.size())), ids);
         }
         QFAIL("the other's lock should have stopped it");
     } catch (const DbError &e) {
