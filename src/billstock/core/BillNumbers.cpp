@@ -85,14 +85,22 @@ std::optional<qint64> countOf(const QString &start, const QString &end)
 }
 
 Run::Run(const QString &first, qint64 count, int width)
-    : m_value(valueOf(first)), m_number(padded(m_value, width)), m_left(count), m_width(width)
+    : m_number(padded(valueOf(first), width)), m_left(count)
 {}
 
 void Run::advance()
 {
     --m_left;
-    m_value = add(m_value, 1);
-    m_number = padded(m_value, m_width);
+    // Counted up on a copy of the digits, which the bill before keeps: one new text a bill.
+    QString next = m_number;
+    qsizetype i = next.size() - 1;
+    for (; i >= 0 && next.at(i) == u'9'; --i)
+        next[i] = u'0';
+    if (i >= 0)
+        next[i] = QChar(next.at(i).unicode() + 1);
+    else
+        next.prepend(u'1');
+    m_number = std::move(next);
 }
 
 } // namespace BillNumbers

@@ -32,10 +32,8 @@ public:
     void advance();
 
 private:
-    QString m_value; // without padding
-    QString m_number;
+    QString m_number; // digits alone, padded to the first's width
     qint64 m_left;
-    int m_width;
 };
 
 } // namespace BillNumbers
