@@ -20,7 +20,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
-#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <sql.h>
@@ -590,25 +589,16 @@ int Connection::writeOnSqlite(const QString &tsql, const QVariant *const *values
     if (sqlite3_bind_parameter_count(engine) != int(count))
         return throughDriver();
     // The row's texts as UTF-8 in one buffer sized for them, on the stack for short texts.
-    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    qsizetype space = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        space += utf8SpaceOf(*values[i], toUtf8);
-    QVarLengthArray<char, 1024> texts(space);
-    char *utf8 = texts.data();
-    for (int i = 0; i < count; ++i) {
-        if (bindOnSqlite(engine, i + 1, *values[i], toUtf8, utf8) != SQLITE_OK) {
-            sqlite3_clear_bindings(engine);
-            return throughDriver();
-        }
-    }
+    QVarLengthArray<char, 1024> texts(utf8SpaceOf(values, count));
+    if (!bindAll(engine, values, count, texts.data()))
+        return throughDriver();
     const int result = sqlite3_step(engine);
     sqlite3 *db = sqlite3_db_handle(engine);
     if (result != SQLITE_DONE && result != SQLITE_ROW) {
-        const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+        const DbError error = engineFailure(db, result);
         sqlite3_finalize(engine);
         m_engineWrites.remove(tsql);
-        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
+        failLogged(error, tsql);
     }
     const int changed = sqlite3_changes(db);
     if (newRowId)
@@ -639,9 +629,9 @@ sqlite3_stmt *Connection::preparedOnEngine(const QString &tsql, unsigned flags)
     const int result = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * qsizetype(sizeof(char16_t))), flags,
                                             &statement, nullptr);
     if (result != SQLITE_OK || !statement) {
+        const DbError error = engineFailure(db, result);
         sqlite3_finalize(statement);
-        const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
-        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
+        failLogged(error, tsql);
     }
     return statement;
 }
@@ -656,12 +646,17 @@ std::shared_ptr<EngineRead> Connection::readOnEngine(const QString &tsql, const 
     m_engineReads.push_back(read);
     const int result = sqlite3_step(read->statement());
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
-        sqlite3 *db = sqlite3_db_handle(read->statement());
-        const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+        const DbError error = engineFailure(sqlite3_db_handle(read->statement()), result);
         read->finish();
-        failLogged(DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database)), tsql);
+        failLogged(error, tsql);
     }
     return read;
+}
+
+DbError Connection::engineFailure(sqlite3 *db, int result) const
+{
+    const QString text = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+    return DbError::fromEngine(result, text, FailureKinds::ofSqlite(result, m_options.database));
 }
 
 void Connection::forgetEngineReads()

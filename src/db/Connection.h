@@ -17,6 +17,7 @@
 class DbError;
 class EngineRead;
 class WaitingWriters;
+struct sqlite3;
 struct sqlite3_file;
 struct sqlite3_stmt;
 
@@ -154,6 +155,9 @@ private:
     void checkReadSaid(const QString &tsql) const;
     // The error of an engine's failure, of the kind its codes tell.
     DbError engineError(const QSqlError &error) const;
+    // SQLite: the error of a call on the engine that ended with `result`, read before anything
+    // else runs on it.
+    DbError engineFailure(sqlite3 *db, int result) const;
     // Writes the failure of this statement to the administrator's log, then throws it.
     [[noreturn]] void failLogged(const DbError &error, const QString &tsql) const;
     [[noreturn]] void fail(const QSqlError &error, const QString &tsql) const;

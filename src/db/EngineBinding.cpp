@@ -2,9 +2,12 @@
 
 #include "base/Money.h"
 
+#include <QStringEncoder>
+
 #include <sqlite3.h>
 
 #include <cstring>
+#include <vector>
 
 // By hand: QDate::startOfDay() and QDateTime::toString() look at the time-zone file for every
 // value, which costs more than the insert it is bound to.
@@ -56,8 +59,7 @@ int bindStoredForm(sqlite3_stmt *statement, int at, QDate date, QTime time, char
     return sqlite3_bind_text(statement, at, start, int(kStoredFormLength), SQLITE_STATIC);
 }
 
-} // namespace
-
+// What a value takes at most of a statement's UTF-8 buffer.
 qsizetype utf8SpaceOf(const QVariant &value, const QStringEncoder &toUtf8)
 {
     if (value.userType() == qMetaTypeId<Money>())
@@ -68,6 +70,8 @@ qsizetype utf8SpaceOf(const QVariant &value, const QStringEncoder &toUtf8)
     return type == QMetaType::QDate || type == QMetaType::QDateTime ? kStoredFormLength : 0;
 }
 
+// One value as bindAll() binds it, a null text as NULL; -1 for a value left to the driver. Its text
+// is written at `utf8`, which moves past it.
 int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QStringEncoder &toUtf8, char *&utf8)
 {
     if (value.userType() == qMetaTypeId<Money>())
@@ -100,6 +104,29 @@ int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QString
     }
 }
 
+} // namespace
+
+qsizetype utf8SpaceOf(const QVariant *const *values, qsizetype count)
+{
+    const QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype space = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        space += utf8SpaceOf(*values[i], toUtf8);
+    return space;
+}
+
+bool bindAll(sqlite3_stmt *statement, const QVariant *const *values, qsizetype count, char *utf8)
+{
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    for (int i = 0; i < count; ++i) {
+        if (bindOnSqlite(statement, i + 1, *values[i], toUtf8, utf8) != SQLITE_OK) {
+            sqlite3_clear_bindings(statement);
+            return false;
+        }
+    }
+    return true;
+}
+
 EngineRead::EngineRead(sqlite3_stmt *statement) : m_statement(statement) {}
 
 EngineRead::~EngineRead()
@@ -109,19 +136,12 @@ EngineRead::~EngineRead()
 
 bool EngineRead::bind(const QVariantList &values)
 {
-    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    qsizetype space = 0;
+    std::vector<const QVariant *> each;
+    each.reserve(size_t(values.size()));
     for (const QVariant &value : values)
-        space += utf8SpaceOf(value, toUtf8);
-    m_texts = std::make_unique<char[]>(size_t(space));
-    char *utf8 = m_texts.get();
-    for (int i = 0; i < values.size(); ++i) {
-        if (bindOnSqlite(m_statement, i + 1, values.at(i), toUtf8, utf8) != SQLITE_OK) {
-            sqlite3_clear_bindings(m_statement);
-            return false;
-        }
-    }
-    return true;
+        each.push_back(&value);
+    m_texts = std::make_unique<char[]>(size_t(utf8SpaceOf(each.data(), values.size())));
+    return bindAll(m_statement, each.data(), values.size(), m_texts.get());
 }
 
 void EngineRead::finish()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QStringEncoder>
 #include <QTime>
 #include <QVariant>
 #include <QVariantList>
@@ -20,14 +19,14 @@ constexpr qsizetype kStoredFormLength = 19;
 // Writes the stored form of a date in the years 1 to 9999 at `text`; false for another.
 bool writeStoredForm(QDate date, QTime time, char *text);
 
-// What a value takes at most of a statement's UTF-8 buffer.
-qsizetype utf8SpaceOf(const QVariant &value, const QStringEncoder &toUtf8);
+// What the values' texts take at most of a statement's UTF-8 buffer.
+qsizetype utf8SpaceOf(const QVariant *const *values, qsizetype count);
 
-// Binds the caller's value as Connection::bindable() makes it and the Qt driver binds that, a null
-// text as NULL, without making a value of it first; -1 for a value left to the driver. A text goes
-// as UTF-8, the file's own encoding, written at `utf8`, which moves past it; it must stay there
-// until the statement's last step. `value` must outlive the step.
-int bindOnSqlite(sqlite3_stmt *statement, int at, const QVariant &value, QStringEncoder &toUtf8, char *&utf8);
+// Binds the values in order as Connection::bindable() makes them and the Qt driver binds that,
+// without making a value of each. Their texts go as UTF-8, the file's own encoding, written at
+// `utf8` (utf8SpaceOf() bytes), which must stay until the statement's last step. False, with
+// nothing left bound, when one is a value the driver must bind.
+bool bindAll(sqlite3_stmt *statement, const QVariant *const *values, qsizetype count, char *utf8);
 
 // A read prepared on the engine, holding the texts its values were bound from. It is finalized
 // when its last holder lets go, or sooner by finish(): the engine will not close while one is left.
