@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
+
 // Lists of values bound to a statement, such as the keys of an IN list.
 
 // SQL Server takes at most 2 100 bound values a statement, and 1 000 rows an INSERT ... VALUES: a
@@ -16,6 +18,12 @@ constexpr qsizetype kMaxInsertedRows = 1000;
 constexpr qsizetype itemsPerStatement(qsizetype valuesEach, qsizetype others = 0)
 {
     return (kMaxBoundValues - others) / valuesEach;
+}
+
+// How many rows of `columns` values one INSERT ... VALUES carries.
+constexpr qsizetype rowsPerInsert(qsizetype columns)
+{
+    return std::min(kMaxInsertedRows, itemsPerStatement(columns));
 }
 
 // Calls `run` with each slice of `items` one statement carries, `perStatement` items at a time.

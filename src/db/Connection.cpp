@@ -768,7 +768,7 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
 
 void Connection::insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
 {
-    const qsizetype perStatement = std::min(kMaxInsertedRows, itemsPerStatement(columns.size()));
+    const qsizetype perStatement = rowsPerInsert(columns.size());
     const QString head = QStringLiteral("INSERT INTO [%1] ([%2]) VALUES ")
                              .arg(table, columns.join(QLatin1String("], [")));
     const QString row = u'(' + placeholders(columns.size()) + u')';

@@ -69,15 +69,14 @@ QList<PlannedBook> plan(const BatchEntry &entry)
 QStringList storedNumbers(Connection &connection, const QStringList &numbers)
 {
     QStringList found;
-    for (qsizetype from = 0; from < numbers.size(); from += kLookupChunk) {
-        const QStringList chunk = numbers.mid(from, kLookupChunk);
+    forEachChunk(numbers, kLookupChunk, [&](const QStringList &chunk) {
         Recordset rows = connection.query(QStringLiteral("SELECT [入库单编号] FROM [票据入库单] WHERE [入库单编号] IN (%1) "
                                                          "ORDER BY [入库单编号]")
                                               .arg(placeholders(chunk.size())),
                                           boundValues(chunk));
         while (rows.next())
             found << rows.text(0);
-    }
+    });
     return found;
 }
 

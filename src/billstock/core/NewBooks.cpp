@@ -12,12 +12,6 @@ namespace {
 
 const QStringList kBillColumns{QStringLiteral("入库单编号"), QStringLiteral("票据编号"), QStringLiteral("金额")};
 
-// The rows one INSERT of these columns takes.
-qsizetype rowsPerStatement(const QStringList &columns)
-{
-    return std::min(kMaxInsertedRows, itemsPerStatement(columns.size()));
-}
-
 } // namespace
 
 NewBooks::NewBooks(Connection &connection) : m_connection(connection) {}
@@ -25,7 +19,7 @@ NewBooks::NewBooks(Connection &connection) : m_connection(connection) {}
 void NewBooks::addBook(const BillBook &book)
 {
     m_books.append(BillBooks::rowOf(book));
-    if (m_books.size() == rowsPerStatement(BillBooks::kColumns))
+    if (m_books.size() == rowsPerInsert(BillBooks::kColumns.size()))
         writeBooks();
 }
 
@@ -35,7 +29,7 @@ void NewBooks::addBills(const QString &bookNumber, const QString &first, qint64 
     const QVariant money = amount ? QVariant::fromValue(*amount) : QVariant(QMetaType::fromType<QString>());
     for (BillNumbers::Run run(first, count, width); !run.atEnd(); run.advance()) {
         m_bills.append({bookNumber, run.number(), money});
-        if (m_bills.size() == rowsPerStatement(kBillColumns))
+        if (m_bills.size() == rowsPerInsert(kBillColumns.size()))
             writeBills();
     }
 }
