@@ -8,9 +8,11 @@
 
 // Lists of values bound to a statement, such as the keys of an IN list.
 
-// SQL Server takes at most 2 100 bound values a statement, and 1 000 rows an INSERT ... VALUES: a
-// set larger than that goes in as few statements as these allow.
-constexpr qsizetype kMaxBoundValues = 2100;
+// SQL Server takes at most 2 100 parameters a request, and FreeTDS sends every prepared statement
+// as sp_prepexec, whose handle, declaration and text are three of them: 2 097 are left for the
+// statement's own values. An INSERT ... VALUES takes at most 1 000 rows. A set larger than that goes
+// in as few statements as these allow; the connection refuses a statement of more values.
+constexpr qsizetype kMaxBoundValues = 2100 - 3;
 constexpr qsizetype kMaxInsertedRows = 1000;
 
 // How many items one statement carries when each binds `valuesEach` values beside `others` of the

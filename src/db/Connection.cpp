@@ -5,6 +5,7 @@
 #include "DbFailureLog.h"
 #include "EngineBinding.h"
 #include "FailureKinds.h"
+#include "OdbcBinding.h"
 #include "base/Money.h"
 #include "ServerEntry.h"
 #include "ServerRules.h"
@@ -301,10 +302,10 @@ DbError Connection::engineError(const QSqlError &error) const
     const int number = error.nativeErrorCode().section(u';', 0, 0).toInt(&ok);
     const int code = ok ? number : -1;
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    const DbError::Kind kind = m_options.engine == Engine::Sqlite
-                                   ? FailureKinds::ofSqlite(code, m_options.database)
-                                   : FailureKinds::ofSqlServer(code, FailureKinds::sqlStateIn(error.databaseText()));
-    return DbError::fromEngine(code, text, kind);
+    if (m_options.engine == Engine::Sqlite)
+        return DbError::fromEngine(code, text, FailureKinds::ofSqlite(code, m_options.database));
+    return DbError::fromEngine(code, text,
+                               FailureKinds::ofSqlServer(code, FailureKinds::sqlStateIn(error.databaseText())));
 }
 
 void Connection::failLogged(const DbError &error, const QString &tsql) const
@@ -354,16 +355,42 @@ void Connection::checkReadSaid(const QString &tsql) const
     }
 }
 
+void Connection::refuseOverBudget(const QString &tsql, qsizetype values) const
+{
+    if (values <= kMaxBoundValues)
+        return;
+    failLogged(DbError::fromEngine(-1,
+                                   QStringLiteral("%1 values bound, %2 at most").arg(values).arg(kMaxBoundValues),
+                                   DbError::Kind::TooManyValues),
+               tsql);
+}
+
+void Connection::admit(const QString &tsql, qsizetype values)
+{
+    checkOneResult(tsql);
+    checkReadSaid(tsql);
+    refuseOverBudget(tsql, values);
+    sending(tsql);
+}
+
 namespace {
 
-// A statement's own time-out on SQL Server, in place of the connection's (none when zero).
-bool limitStatement(QSqlQuery &q, std::chrono::seconds limit)
+// The ODBC handle of a statement Qt's driver prepared; null on another driver.
+SQLHSTMT odbcStatement(const QSqlQuery &q)
 {
     const QVariant handle = q.result()->handle();
     // Qt's ODBC driver hands its statement handle over as a plain pointer.
     if (qstrcmp(handle.typeName(), "void*") != 0)
+        return nullptr;
+    return *static_cast<const SQLHSTMT *>(handle.constData());
+}
+
+// A statement's own time-out on SQL Server, in place of the connection's (none when zero).
+bool limitStatement(QSqlQuery &q, std::chrono::seconds limit)
+{
+    SQLHSTMT statement = odbcStatement(q);
+    if (!statement)
         return false;
-    SQLHANDLE statement = *static_cast<const SQLHANDLE *>(handle.constData());
     const SQLRETURN set = SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
                                          reinterpret_cast<SQLPOINTER>(SQLULEN(limit.count())), 0);
     return SQL_SUCCEEDED(set);
@@ -461,9 +488,7 @@ void Connection::checkEncrypted(QSqlDatabase &db)
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)
 {
-    checkOneResult(tsql);
-    checkReadSaid(tsql);
-    sending(tsql);
+    admit(tsql, params.size());
     return runUnlogged(tsql, params);
 }
 
@@ -473,14 +498,30 @@ std::shared_ptr<QSqlQuery> Connection::runUnlogged(const QString &tsql, const QV
     // The holder's copy of `statement` marks it busy; letting go resets it, so an unread
     // result holds no lock and the next run starts clean.
     std::shared_ptr<QSqlQuery> q(statement.get(), [statement](QSqlQuery *query) { query->finish(); });
-    for (const QVariant &p : params)
-        q->addBindValue(bindable(p));
-    if (!q->exec()) {
+    if (!(m_options.engine == Engine::SqlServer ? runOnServer(*q, params, tsql) : runThroughDriver(*q, params))) {
         // Prepared again next time, in case the failure left the statement unusable.
         forgetStatement(tsql);
         fail(q->lastError(), tsql);
     }
     return q;
+}
+
+bool Connection::runThroughDriver(QSqlQuery &q, const QVariantList &params) const
+{
+    for (const QVariant &p : params)
+        q.addBindValue(bindable(p));
+    return q.exec();
+}
+
+bool Connection::runOnServer(QSqlQuery &q, const QVariantList &params, const QString &tsql)
+{
+    // Bound on the handle, Qt's driver binding nothing: its values stay bound through the run.
+    OdbcBinding binding(odbcStatement(q));
+    if (!binding.bind(params)) {
+        forgetStatement(tsql);
+        failLogged(DbError(-1, QStringLiteral("无法把数值交给数据库语句")), tsql);
+    }
+    return q.exec();
 }
 
 // The cached statement of this text, unless something still holds it (a record set being read,
@@ -546,9 +587,7 @@ Recordset Connection::query(const QString &tsql, const QVariantList &params)
     };
     if (m_options.engine != Engine::Sqlite || params.size() <= kValuesForTheDriver)
         return opened(run(tsql, params));
-    checkOneResult(tsql);
-    checkReadSaid(tsql);
-    sending(tsql);
+    admit(tsql, params.size());
     if (std::shared_ptr<EngineRead> read = readOnEngine(tsql, params))
         return opened(std::move(read));
     return opened(runUnlogged(tsql, params));
@@ -557,8 +596,7 @@ Recordset Connection::query(const QString &tsql, const QVariantList &params)
 int Connection::execute(const QString &tsql, const QVariantList &params)
 {
     if (m_options.engine == Engine::Sqlite) {
-        checkOneResult(tsql);
-        sending(tsql);
+        admit(tsql, params.size());
         QVarLengthArray<const QVariant *, 16> values;
         for (const QVariant &p : params)
             values.append(&p);
@@ -744,6 +782,8 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
     };
     if (m_options.engine == Engine::Sqlite) {
         checkOneResult(insert);
+        checkReadSaid(insert);
+        refuseOverBudget(insert, qsizetype(columns.size()));
         ++m_statementsSent;
         if (SqlLog::isOn())
             SqlLog::append(withIdentity());
@@ -777,8 +817,7 @@ void Connection::insertRows(const QString &table, const QStringList &columns, co
         const QString tsql = head + QStringList(count, row).join(QLatin1String(", "));
         if (m_options.engine == Engine::Sqlite) {
             // The rows' own values are bound: a copy of each would cost as much as its write.
-            checkOneResult(tsql);
-            sending(tsql);
+            admit(tsql, count * columns.size());
             QVarLengthArray<const QVariant *, 256> values;
             values.reserve(count * columns.size());
             for (qsizetype i = from; i < from + count; ++i) {

@@ -153,6 +153,14 @@ private:
     // Counts a statement going out and writes it to the statement log.
     void sending(const QString &tsql) const;
     void checkReadSaid(const QString &tsql) const;
+    // In every build and on both engines: refuses a statement of more values than SQL Server takes.
+    void refuseOverBudget(const QString &tsql, qsizetype values) const;
+    // What every statement passes before it is sent: the rules above and the budget; then it is
+    // counted and logged.
+    void admit(const QString &tsql, qsizetype values);
+    bool runThroughDriver(QSqlQuery &q, const QVariantList &params) const;
+    // SQL Server: the values bound by the program itself, texts as NVARCHAR.
+    bool runOnServer(QSqlQuery &q, const QVariantList &params, const QString &tsql);
     // The error of an engine's failure, of the kind its codes tell.
     DbError engineError(const QSqlError &error) const;
     // SQLite: the error of a call on the engine that ended with `result`, read before anything

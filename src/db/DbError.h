@@ -24,6 +24,8 @@ public:
         NotEncrypted, // the server says the link after the login is not encrypted
         EncryptionUnknown, // the login may not ask whether its link is encrypted
         TooLong,     // a text is longer than its column holds: the same write fails again
+        Unconvertible, // a text holds a character the database's code page lacks: it fails again
+        TooManyValues, // a statement binds more values than the server takes: the program's fault
     };
 
     DbError(int number, const QString &description, Kind kind = Kind::Failure)
@@ -71,6 +73,12 @@ public:
                                   "(SQL Server 2022 起为 VIEW SERVER PERFORMANCE STATE)。");
         case Kind::TooLong:
             return QStringLiteral("有一项文字超出了该栏目允许的长度，数据库拒绝保存；重试也不会成功，请缩短后再保存。");
+        case Kind::Unconvertible:
+            return QStringLiteral("有一项文字含有数据库无法转换的字符，数据库拒绝处理；重试也不会成功，"
+                                  "请与系统管理员联系。");
+        case Kind::TooManyValues:
+            return QStringLiteral("本程序一次发给数据库的数值超出了数据库的上限，这是程序的错误；重试也不会成功，"
+                                  "请把这项操作告诉系统管理员。");
         case Kind::Failure:
             break;
         }

@@ -56,6 +56,10 @@ QString kindName(DbError::Kind kind)
         return QStringLiteral("encryption-unknown");
     case DbError::Kind::TooLong:
         return QStringLiteral("too-long");
+    case DbError::Kind::Unconvertible:
+        return QStringLiteral("unconvertible");
+    case DbError::Kind::TooManyValues:
+        return QStringLiteral("too-many-values");
     case DbError::Kind::Failure:
         break;
     }

@@ -111,6 +111,11 @@ DbError::Kind ofSqlServer(int number, const QString &sqlState)
         return Kind::TimedOut;
     case 18456: // the login was refused: no such user, or the wrong password
         return Kind::LoginRefused;
+    case 2402: // FreeTDS: a text the server's code page lacks a character of
+    case 2403: // FreeTDS: a text from the server that the client's character set cannot hold
+        return Kind::Unconvertible;
+    case 8003: // more parameters in one request than the server takes
+        return Kind::TooManyValues;
     case 8152: // string or binary data would be truncated
     case 2628: // the same, naming the column (SQL Server 2019 on)
         return Kind::TooLong;

@@ -1,3 +1,5 @@
+#include "base/Money.h"
+#include "db/BoundLists.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "support/TestDatabase.h"
@@ -44,6 +46,12 @@ private slots:
     void refusedLoginIsSaid();
     void certificateIsCheckedThroughAnEntry_data();
     void certificateIsCheckedThroughAnEntry();
+    void textReachesTheServerWhole_data();
+    void textReachesTheServerWhole();
+    void valuesKeepTheirTypes();
+    void fullestStatementsFitTheServer();
+    void nextStatementRunsAfterAFailure_data();
+    void nextStatementRunsAfterAFailure();
 
 private:
     // Whether the peer started and said its port.
@@ -55,6 +63,8 @@ private:
     // Waits for the peer to print `text` (a moment, when none is given); all it printed so far.
     QString peerOutput(const QString &text = {});
     Connection::Options options() const;
+    // The parameters the peer printed for the statements sent so far: "<declared> <value in hex>".
+    QStringList parametersSeen();
 
     QTemporaryDir m_dir;
     QString m_python;
@@ -399,6 +409,168 @@ void tst_ServerLink::certificateIsCheckedThroughAnEntry()
         }
         QVERIFY2(!peerOutput().contains(QStringLiteral("login7")), qPrintable(m_output));
     }
+}
+
+QStringList tst_ServerLink::parametersSeen()
+{
+    QStringList seen;
+    const QStringList lines = peerOutput().split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("parameter ")))
+            seen << line.section(u' ', 2);
+    }
+    return seen;
+}
+
+namespace {
+
+QString utf16Hex(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xff));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+void tst_ServerLink::textReachesTheServerWhole_data()
+{
+    QTest::addColumn<QString>("collation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("declared");
+    const QString outsideGbk = QStringLiteral("¥1,234.00 • € 𠀀 😀");
+    const QString longText(4001, QChar(0x4E2D));
+    for (const QString &collation : {QStringLiteral("latin1"), QStringLiteral("chinese")}) {
+        const QByteArray name = collation.toLatin1();
+        QTest::newRow(name + ", inside GBK") << collation << QStringLiteral("票据入库 张敏") << "nvarchar(4000)";
+        QTest::newRow(name + ", outside GBK") << collation << outsideGbk << "nvarchar(4000)";
+        QTest::newRow(name + ", longer than 4 000") << collation << longText << "nvarchar(max)";
+    }
+}
+
+// A text goes as NVARCHAR, in UTF-16 as it stands, whatever the database's collation; the server
+// would keep a VARCHAR in the collation's code page, which lacks most of these characters.
+void tst_ServerLink::textReachesTheServerWhole()
+{
+    QFETCH(QString, collation);
+    QFETCH(QString, text);
+    QFETCH(QString, declared);
+    QVERIFY(startPeer({QStringLiteral("hold"), QStringLiteral("--collation"), collation}));
+    Connection connection(options());
+    connection.open();
+    connection.execute(QStringLiteral("UPDATE [摘要] SET [内容] = ? WHERE [ID] = ?"), {text, 7});
+    const QStringList seen = parametersSeen();
+    QVERIFY2(seen.contains(declared + u' ' + utf16Hex(text)), qPrintable(m_output.left(2000)));
+}
+
+// Each kind of value in one declaration whatever its value, so the server plans a statement once:
+// money as an exact decimal, dates in binary.
+void tst_ServerLink::valuesKeepTheirTypes()
+{
+    QVERIFY(startPeer({QStringLiteral("hold")}));
+    Connection connection(options());
+    connection.open();
+    const QString update = QStringLiteral("UPDATE [报销单表] SET [金额] = ?, [摘要] = ?, [日期] = ?, [时间] = ? WHERE [ID] = ?");
+    const QDateTime when(QDate(2026, 12, 18), QTime(9, 30, 15, 250));
+    connection.execute(update, {QVariant::fromValue(Money::fromUnits(-12345678)), QStringLiteral("短"),
+                                QDate(2026, 12, 18), when, qint64(9)});
+    connection.execute(update, {QVariant::fromValue(Money::fromUnits(1)), QString(300, u'长'), QDate(), when, qint64(10)});
+    const QStringList seen = parametersSeen();
+    // -1 234.5678 as DECIMAL(19, 4): sign 0 (negative), then 12 345 678 in little-endian bytes.
+    QVERIFY2(seen.contains(QStringLiteral("decimal(19,4) 004e61bc0000000000")), qPrintable(seen.join(u'\n')));
+    QVERIFY2(seen.contains(QStringLiteral("date NULL")), qPrintable(seen.join(u'\n')));
+    QStringList declarations;
+    for (const QString &parameter : seen) {
+        if (parameter.startsWith(QLatin1String("ntext")) || parameter.startsWith(QLatin1String("nvarchar(max)"))) {
+            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(
+                QByteArray::fromHex(parameter.section(u' ', 1).toLatin1()).constData()),
+                parameter.section(u' ', 1).size() / 4);
+            if (text.startsWith(QLatin1String("@P1")))
+                declarations << text;
+        }
+    }
+    QCOMPARE(declarations.size(), 2);
+    QCOMPARE(declarations.at(0), declarations.at(1));
+    QVERIFY2(declarations.at(0).contains(QStringLiteral("@P1 DECIMAL(19,4),@P2 NVARCHAR(4000),@P3 DATE")),
+             qPrintable(declarations.at(0)));
+}
+
+// The largest statement each set write makes, an INSERT of as many rows as its values allow and an
+// IN list of the budget's keys, reaches the server within the 2 100 parameters it takes, sp_prepexec's
+// three included; one value more is refused before anything is sent.
+void tst_ServerLink::fullestStatementsFitTheServer()
+{
+    // Thousands of values take a starved machine's peer a while to read.
+    Connection::setServerTimeouts(kPatientLogin, kPatientLogin);
+    QVERIFY(startPeer({QStringLiteral("hold")}));
+    Connection connection(options());
+    connection.open();
+    QList<QVariantList> rows;
+    for (int i = 0; i < rowsPerInsert(3); ++i)
+        rows << QVariantList{i, QStringLiteral("No.%1").arg(i), QDate(2026, 12, 18)};
+    connection.insertRows(QStringLiteral("票据明细"), {QStringLiteral("ID"), QStringLiteral("号码"), QStringLiteral("日期")},
+                          rows);
+    QVariantList keys;
+    for (int i = 0; i < kMaxBoundValues; ++i)
+        keys << i;
+    connection.query(QStringLiteral("SELECT [ID] FROM [票据明细] WHERE [ID] IN (%1)").arg(placeholders(keys.size())),
+                     keys);
+    QString output = peerOutput();
+    QVERIFY2(output.contains(QStringLiteral("rpc 13 parameters=%1\n").arg(3 * rowsPerInsert(3) + 3)),
+             qPrintable(output.right(500)));
+    QVERIFY2(output.contains(QStringLiteral("rpc 13 parameters=2100\n")), qPrintable(output.right(500)));
+    keys << kMaxBoundValues;
+    try {
+        connection.query(QStringLiteral("SELECT [ID] FROM [票据明细] WHERE [ID] IN (%1)").arg(placeholders(keys.size())),
+                         keys);
+        QFAIL("A statement of more values than the server takes was sent.");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::TooManyValues);
+    }
+    m_output.clear();
+    QVERIFY2(!peerOutput().contains(QStringLiteral("rpc")), qPrintable(m_output.left(500)));
+}
+
+void tst_ServerLink::nextStatementRunsAfterAFailure_data()
+{
+    QTest::addColumn<QStringList>("peer");
+    QTest::addColumn<int>("values");
+    QTest::addColumn<DbError::Kind>("kind");
+    // A server that takes fewer parameters than the program's budget allows stands for a
+    // statement past SQL Server's own limit: the program is at fault, and says so.
+    QTest::newRow("more parameters than the server takes")
+        << QStringList{QStringLiteral("--most-parameters"), QStringLiteral("10")} << 8 << DbError::Kind::TooManyValues;
+    QTest::newRow("a lock held past the wait") << QStringList{QStringLiteral("--hold"), kHeld} << 1
+                                               << DbError::Kind::Busy;
+}
+
+// A statement the server refuses fails in its cause's words, and the connection takes the next one.
+void tst_ServerLink::nextStatementRunsAfterAFailure()
+{
+    QFETCH(QStringList, peer);
+    QFETCH(int, values);
+    QFETCH(DbError::Kind, kind);
+    Connection::setBusyTimeout(200ms);
+    QVERIFY(startPeer(QStringList{QStringLiteral("hold")} + peer));
+    Connection connection(options());
+    connection.open();
+    QVariantList keys;
+    for (int i = 0; i < values; ++i)
+        keys << i;
+    try {
+        connection.execute(QStringLiteral("UPDATE %1 SET n = 1 WHERE id IN (%2)").arg(kHeld, placeholders(values)), keys);
+        QFAIL("The statement did not fail.");
+    } catch (const DbError &e) {
+        QVERIFY2(e.kind() == kind, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
+        QCOMPARE(e.description(), DbError::userText(kind));
+    }
+    QVERIFY_THROWS_NO_EXCEPTION(connection.execute(QStringLiteral("UPDATE [摘要] SET [内容] = ? WHERE [ID] = ?"),
+                                                   {QStringLiteral("下一句"), 2}));
+    QVERIFY2(parametersSeen().contains(QStringLiteral("nvarchar(4000) ") + utf16Hex(QStringLiteral("下一句"))),
+             qPrintable(m_output.right(1000)));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerLink)

@@ -19,7 +19,12 @@ mode with every client and prints what it saw, one line each, as it happens:
                        (then DONE), or the client cancels it
 
 A statement is printed as "statement <its text>" ("plain statement" when it came unencrypted); a held
-one as "held", a cancel as "attention". Asked for its own connection's encrypt_option, the session is
+one as "held", a cancel as "attention". An RPC (a prepared statement, which FreeTDS sends as
+sp_prepexec) is printed as "rpc <procedure> parameters=<count>" and, when it has a few, each
+parameter as "parameter <n> <declared type> <its bytes in hex, or NULL>". An RPC of more parameters
+than SQL Server takes (--most-parameters, 2100) is refused with error 8003, as the server does. The
+login answer announces the database's collation (--collation), in whose code page FreeTDS would
+convert a VARCHAR. Asked for its own connection's encrypt_option, the session is
 answered TRUE while its link is inside TLS, else FALSE.
 Every connection is closed --give-up seconds after it came, so a client that never stops waiting
 does not hold its test for ever; the peer ends when its standard input does (its test ended). The certificate (--cert, --key) is one the test makes; the client
@@ -41,6 +46,14 @@ DONE, DONEPROC, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0xFD, 0xFE, 0x0002, 0x0010, 
 SELECT_COMMAND = 0xC1
 NVARCHAR = 0xE7
 LATIN1_GENERAL_CI_AS = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
+# The database collations a login answer may announce (ENVCHANGE 7): FreeTDS converts VARCHAR
+# texts into the code page each names.
+COLLATIONS = {
+    "latin1": LATIN1_GENERAL_CI_AS,  # SQL_Latin1_General_CP1_CI_AS, code page 1252
+    "chinese": bytes([0x04, 0x08, 0xD0, 0x00, 0x00]),  # Chinese_PRC_CI_AS, code page 936
+}
+MOST_PRINTED, MOST_PRINTED_TEXT = 20, 2000
+SP_PREPARE, SP_PREPEXEC = 11, 13
 
 print_lock = threading.Lock()
 
@@ -203,11 +216,108 @@ def error(number, severity, text):
     return struct.pack("<BH", 0xAA, len(body)) + body
 
 
-def login_ack():
-    database = b_varchar("finora") + b_varchar("master")
-    change = struct.pack("<BHB", 0xE3, len(database) + 1, 1) + database
-    body = bytes([1, 0x74, 0x00, 0x00, 0x04]) + b_varchar("Microsoft SQL Server") + bytes([16, 0, 0x10, 0x00])
+def env_change(kind, new, old):
+    return struct.pack("<BHB", 0xE3, len(new) + len(old) + 1, kind) + new + old
+
+
+def login_ack(collation):
+    change = env_change(1, b_varchar("finora"), b_varchar("master")) \
+        + env_change(7, bytes([len(collation)]) + collation, b"\x00")
+    body = bytes([1, 0x74, 0x00, 0x00, 0x04]) + b_varchar("Microsoft SQL Server") + bytes([15, 0, 0x07, 0xD0])
     return change + struct.pack("<BH", 0xAD, len(body)) + body + done()
+
+
+class Reader:
+    """Little-endian fields of a message, each read once."""
+
+    def __init__(self, data, at=0):
+        self.data, self.at = data, at
+
+    def take(self, count):
+        if self.at + count > len(self.data):
+            raise ValueError("the message ends inside a field")
+        part = self.data[self.at:self.at + count]
+        self.at += count
+        return part
+
+    def number(self, form):
+        return struct.unpack(form, self.take(struct.calcsize(form)))[0]
+
+    def plp(self):
+        """A value in chunks; None for NULL."""
+        total = self.number("<Q")
+        if total == 0xFFFFFFFFFFFFFFFF:
+            return None
+        value = b""
+        while True:
+            size = self.number("<I")
+            if size == 0:
+                return value
+            value += self.take(size)
+
+
+FIXED = {0x30: ("tinyint", 1), 0x32: ("bit", 1), 0x34: ("smallint", 2), 0x38: ("int", 4),
+         0x3A: ("smalldatetime", 4), 0x3B: ("real", 4), 0x3C: ("money", 8), 0x3D: ("datetime", 8),
+         0x3E: ("float", 8), 0x7A: ("smallmoney", 4), 0x7F: ("bigint", 8)}
+BYTE_LENGTH = {0x26: "intn", 0x68: "bitn", 0x6D: "floatn", 0x6E: "moneyn", 0x6F: "datetimen", 0x24: "uniqueidentifier"}
+SCALED = {0x29: "time", 0x2A: "datetime2", 0x2B: "datetimeoffset"}
+SHORT_LENGTH = {0xA5: "varbinary", 0xAD: "binary", 0xA7: "varchar", 0xAF: "char", 0xE7: "nvarchar", 0xEF: "nchar"}
+LONG_LENGTH = {0x22: "image", 0x23: "text", 0x63: "ntext"}
+WITH_COLLATION = {0xA7, 0xAF, 0xE7, 0xEF, 0x23, 0x63}
+
+
+def parameter(reader):
+    """One RPC parameter: its declared type and its value's bytes (None for NULL)."""
+    name = reader.take(reader.number("<B") * 2).decode("utf-16-le")
+    reader.number("<B")  # status: by reference or not
+    kind = reader.number("<B")
+    if kind in FIXED:
+        declared, size = FIXED[kind]
+        return name, declared, reader.take(size)
+    if kind in BYTE_LENGTH:
+        declared = "%s(%d)" % (BYTE_LENGTH[kind], reader.number("<B"))
+    elif kind in (0x6A, 0x6C):
+        reader.number("<B")
+        declared = "decimal(%d,%d)" % (reader.number("<B"), reader.number("<B"))
+    elif kind == 0x28:
+        declared = "date"
+    elif kind in SCALED:
+        declared = "%s(%d)" % (SCALED[kind], reader.number("<B"))
+    elif kind in SHORT_LENGTH:
+        most = reader.number("<H")
+        if kind in WITH_COLLATION:
+            reader.take(5)
+        if most == 0xFFFF:
+            return name, SHORT_LENGTH[kind] + "(max)", reader.plp()
+        size = most // 2 if kind in (0xE7, 0xEF) else most
+        length = reader.number("<H")
+        return name, "%s(%d)" % (SHORT_LENGTH[kind], size), None if length == 0xFFFF else reader.take(length)
+    elif kind in LONG_LENGTH:
+        reader.number("<I")
+        if kind in WITH_COLLATION:
+            reader.take(5)
+        length = reader.number("<i")
+        return name, LONG_LENGTH[kind], None if length < 0 else reader.take(length)
+    else:
+        raise ValueError("type 0x%02X" % kind)
+    length = reader.number("<B")
+    return name, declared, reader.take(length) if length else None
+
+
+def rpc_call(payload):
+    """The procedure an RPC calls (its number, or its name) and its parameters."""
+    reader = Reader(payload, struct.unpack("<I", payload[:4])[0])
+    size = reader.number("<H")
+    procedure = reader.number("<H") if size == 0xFFFF else reader.take(size * 2).decode("utf-16-le")
+    reader.number("<H")  # options
+    parameters = []
+    while reader.at < len(payload) and payload[reader.at] not in (0x80, 0xFF, 0xFE):
+        parameters.append(parameter(reader))
+    return procedure, parameters
+
+
+def shown(value):
+    return "NULL" if value is None else value.hex()
 
 
 def statement_text(kind, payload):
@@ -229,6 +339,9 @@ class Peer:
         self.release_after = arguments.release_after
         self.give_up = arguments.give_up
         self.context = context
+        self.collation = COLLATIONS[arguments.collation]
+        self.handles = 0
+        self.most_parameters = arguments.most_parameters
 
     def serve(self, sock):
         link = Link(sock)
@@ -257,7 +370,7 @@ class Peer:
             if self.mode == "refuse-login":
                 link.send(REPLY, error(18456, 14, "Login failed for user 'finora'.") + done(DONE_ERROR))
                 return
-            link.send(REPLY, login_ack())
+            link.send(REPLY, login_ack(self.collation))
             self.answer(link)
         except (Closed, OSError):
             pass
@@ -265,6 +378,29 @@ class Peer:
             if self.mode == "decline-encryption":
                 say("closed login7=%s" % ("yes" if login_seen else "no"))
             sock.close()
+
+    def call(self, payload):
+        """Prints an RPC's parameters. Returns the refusal SQL Server would answer it with, or
+        None, and what ends its answer: the handle of a statement it prepared, and DONEPROC."""
+        try:
+            procedure, parameters = rpc_call(payload)
+        except (ValueError, struct.error) as failure:
+            say("rpc unreadable %s" % failure)
+            return None, done(0, DONEPROC)
+        say("rpc %s parameters=%d" % (procedure, len(parameters)))
+        # The test reads what the peer prints only between its statements: thousands of lines
+        # would fill the pipe and stop the peer mid-answer.
+        if len(parameters) <= MOST_PRINTED:
+            for number, (name, declared, value) in enumerate(parameters, 1):
+                say("parameter %d %s %s" % (number, declared, shown(value)))
+        if len(parameters) > self.most_parameters:
+            return error(8003, 16, "The incoming request has too many parameters. The server supports a maximum "
+                                   "of 2100 parameters. Reduce the number of parameters and resend the request.") \
+                + done(DONE_ERROR, DONEPROC), None
+        if procedure in (SP_PREPARE, SP_PREPEXEC):
+            self.handles += 1
+            return None, returned_handle(self.handles) + done(0, DONEPROC)
+        return None, done(0, DONEPROC)
 
     def answer(self, link):
         lock_timeout = None
@@ -277,23 +413,35 @@ class Peer:
                     held.pop().cancel()
                     link.send(REPLY, reply)
 
+        def send(reply):
+            with send_lock:
+                link.send(REPLY, reply)
+
         while True:
             kind, payload = link.read_message()
             if kind == ATTENTION:
                 say("attention")
                 if self.mode == "hold":
-                    end_held(done(DONE_ATTN))
+                    # The server acknowledges every cancel, whether or not a statement ran.
+                    with send_lock:
+                        if held:
+                            held.pop().cancel()
+                        link.send(REPLY, done(DONE_ATTN))
                 continue
             text = statement_text(kind, payload)
-            say(("statement " if link.tls else "plain statement ") + " ".join(text.split()))
+            say(("statement " if link.tls else "plain statement ") + " ".join(text.split())[:MOST_PRINTED_TEXT])
+            # What ends the answer: a batch's DONE, or an RPC's handle and DONEPROC.
+            ending = done()
+            if kind == RPC:
+                refusal, ending = self.call(payload)
+                if refusal is not None:
+                    send(refusal)
+                    continue
             if "sys.dm_exec_connections" in text and self.mode != "silent-after-login":
                 if self.mode == "no-view-right":
-                    reply = error(297, 16, "The user does not have permission to perform this action.") \
-                        + done(DONE_ERROR)
+                    send(error(297, 16, "The user does not have permission to perform this action.") + done(DONE_ERROR))
                 else:
-                    reply = one_text("encrypt_option", "TRUE" if link.tls else "FALSE")
-                with send_lock:
-                    link.send(REPLY, reply)
+                    send(one_text("encrypt_option", "TRUE" if link.tls else "FALSE"))
                 continue
             setting = re.search(r"SET LOCK_TIMEOUT (-?\d+)", text)
             if setting:
@@ -306,12 +454,17 @@ class Peer:
                     wait, reply = lock_timeout, error(1222, 16, "Lock request time out period exceeded.") \
                         + done(DONE_ERROR)
                 else:
-                    wait, reply = self.release_after, done()
+                    wait, reply = self.release_after, ending
                 with send_lock:
                     held.append(later(wait, end_held, reply))
             else:
-                with send_lock:
-                    link.send(REPLY, done(0, DONEPROC if kind == RPC else DONE))
+                send(ending)
+
+
+def returned_handle(handle):
+    """The handle of a statement prepared, as the output parameter of sp_prepexec."""
+    value = struct.pack("<HBBIH", 0, 0, 0x01, 0, 0) + bytes([0x26, 4, 4]) + struct.pack("<i", handle)
+    return struct.pack("<Bi", 0x79, 0) + bytes([0xAC]) + value
 
 
 def main():
@@ -323,6 +476,8 @@ def main():
     parser.add_argument("--hold", default="")
     parser.add_argument("--release-after", type=float, default=3600)
     parser.add_argument("--give-up", type=float, default=20)
+    parser.add_argument("--collation", choices=sorted(COLLATIONS), default="latin1")
+    parser.add_argument("--most-parameters", type=int, default=2100)
     arguments = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

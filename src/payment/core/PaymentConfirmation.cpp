@@ -202,15 +202,18 @@ void stampContractPayments(Connection &db, const QList<ClaimRow> &claims, const 
 }
 
 // The claims a cost-sharing generated are paid with the claim they share, once for the whole slip.
-// One that is void or already paid keeps what it has.
+// One that is void or already paid keeps what it has. The sharings read decide what is stamped, so
+// they are held till the commit.
 void stampSharedClaims(Connection &db, const ClaimStamp &stamp)
 {
     db.execute(QStringLiteral(
                    "UPDATE [报销单表] SET [报销支付单编号] = ?, [财务支付确认日期] = ?, [用友对应科目] = ? "
                    "WHERE [财务支付确认日期] IS NULL AND [作废日期] IS NULL AND [报销单编号] IN ("
-                   "SELECT [分摊单明细表].[报销单编号] FROM [分摊单明细表] INNER JOIN [分摊单表] "
+                   "SELECT [分摊单明细表].[报销单编号] FROM [分摊单明细表] WITH (UPDLOCK, HOLDLOCK) "
+                   "INNER JOIN [分摊单表] WITH (UPDLOCK, HOLDLOCK) "
                    "ON [分摊单表].[分摊单编号] = [分摊单明细表].[分摊单编号] "
-                   "WHERE [分摊单表].[报销单ID] IN (SELECT [报销单ID] FROM [报销单表] WHERE [报销支付单编号] = ?))"),
+                   "WHERE [分摊单表].[报销单ID] IN ("
+                   "SELECT [报销单ID] FROM [报销单表] WITH (UPDLOCK, HOLDLOCK) WHERE [报销支付单编号] = ?))"),
                {stamp.slipNumber, stamp.confirmedOn, stamp.counterAccount, stamp.slipNumber});
 }
 

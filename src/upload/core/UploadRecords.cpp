@@ -328,9 +328,9 @@ void release(Connection &connection, const QString &uploadId)
 void keep(Connection &connection, const QString &uploadId)
 {
     connection.execute(QStringLiteral("DELETE FROM [凭证上传认领] WHERE [上传标识] = ? AND ("
-                                      "([凭证种类] = N'报销单' AND EXISTS (SELECT 1 FROM [报销单表] r "
+                                      "([凭证种类] = N'报销单' AND EXISTS (SELECT 1 FROM [报销单表] r WITH (UPDLOCK, HOLDLOCK) "
                                       "WHERE r.[报销单ID] = [凭证上传认领].[凭证ID] AND r.[上传日期] IS NOT NULL)) OR "
-                                      "([凭证种类] = N'收入凭证' AND EXISTS (SELECT 1 FROM [收入凭证] r "
+                                      "([凭证种类] = N'收入凭证' AND EXISTS (SELECT 1 FROM [收入凭证] r WITH (UPDLOCK, HOLDLOCK) "
                                       "WHERE r.[ID] = [凭证上传认领].[凭证ID] AND r.[上传日期] IS NOT NULL)))"),
                        {uploadId});
     connection.execute(
