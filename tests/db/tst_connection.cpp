@@ -112,6 +112,10 @@ private slots:
     void oneResultAtATime();
     void readInAWriteTransactionSaysHow_data();
     void readInAWriteTransactionSaysHow();
+    void everyEntryPointAsksTheReadRule_data();
+    void everyEntryPointAsksTheReadRule();
+    void statementPastTheBudgetIsRefused_data();
+    void statementPastTheBudgetIsRefused();
     void failedStatementLeavesItsTextUsable();
     void readStatementHoldsNoLockOnceDone_data();
     void readStatementHoldsNoLockOnceDone();
@@ -239,9 +243,9 @@ void tst_Connection::rowsGoInAsFewStatementsAsTheServerTakes_data()
     // Two values a row: the 1 000 rows of an INSERT ... VALUES come first.
     QTest::newRow("1 000 rows of two") << 1000 << two << 1;
     QTest::newRow("1 001 rows of two") << 1001 << two << 2;
-    // Three a row: 700 rows are the 2 100 values a statement may bind.
-    QTest::newRow("700 rows of three") << 700 << three << 1;
-    QTest::newRow("701 rows of three") << 701 << three << 2;
+    // Three a row: 699 rows are the 2 097 values a statement may bind beside sp_prepexec's three.
+    QTest::newRow("699 rows of three") << 699 << three << 1;
+    QTest::newRow("700 rows of three") << 700 << three << 2;
     QTest::newRow("2 500 rows of three") << 2500 << three << 4;
 }
 
@@ -852,6 +856,66 @@ void tst_Connection::readInAWriteTransactionSaysHow()
         QVERIFY_THROWS_EXCEPTION(ServerRules::Broken, m_connection->scalar(read));
     else
         m_connection->scalar(read);
+}
+
+void tst_Connection::everyEntryPointAsksTheReadRule_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("a write that reads") << "execute";
+    QTest::newRow("a read of many values") << "many";
+}
+
+// Writes go to the engine past the driver, and so do reads of many values: the rule is asked there too.
+void tst_Connection::everyEntryPointAsksTheReadRule()
+{
+    QFETCH(QString, entry);
+    Connection &c = *m_connection;
+    QVariantList ids;
+    for (int i = 0; i < 150; ++i)
+        ids << i;
+    const auto run = [&](const QString &said) {
+        if (entry == u"execute")
+            c.execute(QStringLiteral("INSERT INTO [记录] ([名称]) SELECT [名称] FROM [记录] %1 WHERE [ID] = 1").arg(said));
+        else
+            c.query(QStringLiteral("SELECT [名称] FROM [记录] %1 WHERE [ID] IN (%2)").arg(said, placeholders(ids.size())), ids);
+    };
+    Transaction transaction(c);
+    QVERIFY_THROWS_EXCEPTION(ServerRules::Broken, run(QString()));
+    run(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)"));
+}
+
+void tst_Connection::statementPastTheBudgetIsRefused_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("write") << "execute";
+    QTest::newRow("read") << "query";
+}
+
+// SQL Server would refuse it (error 8003): the connection refuses it first, on either engine, as
+// the program's own fault, and sends nothing.
+void tst_Connection::statementPastTheBudgetIsRefused()
+{
+    QFETCH(QString, entry);
+    Connection &c = *m_connection;
+    const auto run = [&](qsizetype count) {
+        QVariantList ids;
+        for (qsizetype i = 0; i < count; ++i)
+            ids << int(i);
+        if (entry == u"execute")
+            c.execute(QStringLiteral("DELETE FROM [记录] WHERE [ID] IN (%1)").arg(placeholders(count)), ids);
+        else
+            c.query(QStringLiteral("SELECT [ID] FROM [记录] WHERE [ID] IN (%1)").arg(placeholders(count)), ids);
+    };
+    run(kMaxBoundValues);
+    const qint64 before = c.statementsSent();
+    try {
+        run(kMaxBoundValues + 1);
+        QFAIL("A statement past the budget was sent.");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::TooManyValues);
+        QCOMPARE(e.description(), DbError::userText(DbError::Kind::TooManyValues));
+    }
+    QCOMPARE(c.statementsSent(), before);
 }
 
 void tst_Connection::failedStatementLeavesItsTextUsable()

@@ -155,7 +155,7 @@ void tst_Presenter::engineTextIsNeverShown()
         other = std::make_unique<LockHolder>(db.file(), LockHolder::Lock::Write);
     // The syntax error: good T-SQL that SQLite cannot parse.
     const QString statement = failure == QLatin1String("syntax")
-                                  ? QStringLiteral("SELECT [编号] FROM [记录] FOR XML PATH('')")
+                                  ? QStringLiteral("SELECT [编号] FROM [记录] /* informs */ FOR XML PATH('')")
                                   : QStringLiteral("INSERT INTO [记录] ([编号]) VALUES ('PL-00000001')");
     QString engineText;
     TestResponder responder;
