@@ -54,6 +54,8 @@ QString kindName(DbError::Kind kind)
         return QStringLiteral("not-encrypted");
     case DbError::Kind::EncryptionUnknown:
         return QStringLiteral("encryption-unknown");
+    case DbError::Kind::CertificateRefused:
+        return QStringLiteral("certificate-refused");
     case DbError::Kind::TooLong:
         return QStringLiteral("too-long");
     case DbError::Kind::Failure:
