@@ -396,17 +396,6 @@ bool limitStatement(QSqlQuery &q, std::chrono::seconds limit)
     return SQL_SUCCEEDED(set);
 }
 
-// Whether the server says this session's own link is encrypted. The view needs VIEW SERVER
-// STATE (VIEW SERVER PERFORMANCE STATE from SQL Server 2022); without it the server answers 297
-// or 300.
-const QString kEncryptionAsked = QStringLiteral(
-    "SELECT encrypt_option FROM sys.dm_exec_connections WHERE session_id = @@SPID");
-
-bool isMissingRight(const DbError &error)
-{
-    return error.number() == 297 || error.number() == 300;
-}
-
 } // namespace
 
 void Connection::refuseUncheckedEntry() const
@@ -476,36 +465,12 @@ void Connection::leaveSession(QSqlDatabase &db, QSqlQuery &q, const DbError &err
 
 void Connection::setUpServerSession(QSqlDatabase &db)
 {
-    checkEncrypted(db);
     // A lock another desk holds ends the statement as busy after the wait SQLite allows, not
     // never. With XACT_ABORT a failed statement, or one the command time-out cancels, rolls back
     // its whole transaction rather than leaving it open with its locks.
     QSqlQuery q(db);
     if (!runSetUp(q, QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT ON").arg(m_busyTimeout.count())))
         leaveSession(db, q, openingError(q.lastError()));
-}
-
-// FreeTDS asks for encryption, but a PRELOGIN answer of ENCRYPT_OFF (a machine in the middle
-// can rewrite it) talks it down to encrypting the login alone. So before anything else the
-// session asks the server whether its link is encrypted, and leaves when it is not or when the
-// server will not say.
-void Connection::checkEncrypted(QSqlDatabase &db)
-{
-    QSqlQuery q(db);
-    if (!runSetUp(q, kEncryptionAsked)) {
-        const DbError e = openingError(q.lastError());
-        leaveSession(db, q,
-                     isMissingRight(e) ? DbError::fromEngine(e.number(), e.engineText(), DbError::Kind::EncryptionUnknown)
-                                       : e);
-    }
-    const QString answer = q.next() ? q.value(0).toString() : QString();
-    // Read to its end, so that the driver need not cancel the rest before the next statement.
-    while (q.next()) {
-    }
-    if (answer.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-        return;
-    leaveSession(db, q,
-                 DbError::fromEngine(-1, QStringLiteral("encrypt_option: ") + answer, DbError::Kind::NotEncrypted));
 }
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)

@@ -176,9 +176,8 @@ private:
     // SQL Server: opens through the options' entry, or through the program's own for `server`,
     // which FreeTDS reads from the file FREETDSCONF names while it connects.
     bool openServer(QSqlDatabase &db);
-    // SQL Server: the session's checks and waits, sent once the login is done.
+    // SQL Server: the session's waits, sent once the login is done.
     void setUpServerSession(QSqlDatabase &db);
-    void checkEncrypted(QSqlDatabase &db);
     // Runs one statement of the session's set-up; false when it failed.
     bool runSetUp(QSqlQuery &q, const QString &tsql) const;
     // Closes the link the session's set-up failed on and throws.

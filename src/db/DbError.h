@@ -21,8 +21,6 @@ public:
         Unreachable, // the server cannot be reached, or the link to it broke
         TimedOut,    // the server did not answer in time
         LoginRefused, // the server refused the user name or password
-        NotEncrypted, // the server says the link after the login is not encrypted
-        EncryptionUnknown, // the login may not ask whether its link is encrypted
         CertificateRefused, // the server's certificate is not one the desk trusts for its host name
         TooLong,     // a text is longer than its column holds: the same write fails again
     };
@@ -69,13 +67,6 @@ public:
             return QStringLiteral("数据库服务器在限定时间内没有应答，请稍后再试或与系统管理员联系。");
         case Kind::LoginRefused:
             return QStringLiteral("数据库服务器拒绝了登录(用户名或密码不对)，请与系统管理员联系。");
-        case Kind::NotEncrypted:
-            return QStringLiteral("与数据库服务器的连接没有加密，数据会以明文在网络上传送，所以本机不连接。"
-                                  "请系统管理员打开 SQL Server 的“强制加密”(Force Encryption)。");
-        case Kind::EncryptionUnknown:
-            return QStringLiteral("无法确认与数据库服务器的连接已经加密(登录账号没有查看连接状态的权限)，所以本机不连接。"
-                                  "请系统管理员给这个登录账号授予 VIEW SERVER STATE 权限"
-                                  "(SQL Server 2022 起为 VIEW SERVER PERFORMANCE STATE)。");
         case Kind::CertificateRefused:
             return certificateText({});
         case Kind::TooLong:

@@ -44,8 +44,6 @@ private slots:
     void sessionSetsItsWaits();
     void liftedCommandLimitStaysLifted();
     void declinedEncryptionGetsNoLogin();
-    void linkNotSurelyEncryptedIsLeft_data();
-    void linkNotSurelyEncryptedIsLeft();
     void certificateIsChecked_data();
     void certificateIsChecked();
     void ownEntryIsPrivate_data();
@@ -333,38 +331,6 @@ void tst_ServerLink::declinedEncryptionGetsNoLogin()
     Connection connection(options());
     QVERIFY_THROWS_EXCEPTION(DbError, connection.open());
     QVERIFY2(peerOutput(QStringLiteral("closed")).contains(QStringLiteral("closed login7=no")), qPrintable(m_output));
-}
-
-void tst_ServerLink::linkNotSurelyEncryptedIsLeft_data()
-{
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<DbError::Kind>("kind");
-    // A machine in the middle answers the desk's ENCRYPT_ON with the server's OFF: FreeTDS then
-    // encrypts the login alone.
-    QTest::newRow("talked down to an encrypted login") << "encrypt-off" << DbError::Kind::NotEncrypted;
-    QTest::newRow("the login may not ask") << "no-view-right" << DbError::Kind::EncryptionUnknown;
-}
-
-// The session asks the server whether its link is encrypted before it sends anything else, and
-// leaves unless the answer is yes.
-void tst_ServerLink::linkNotSurelyEncryptedIsLeft()
-{
-    QFETCH(QString, mode);
-    QFETCH(DbError::Kind, kind);
-    QVERIFY(startPeer({mode}));
-    Connection connection(options());
-    try {
-        connection.open();
-        QFAIL("The link was kept.");
-    } catch (const DbError &e) {
-        QVERIFY2(e.kind() == kind, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
-        QCOMPARE(e.description(), DbError::userText(kind));
-    }
-    QVERIFY(!connection.isOpen());
-    const QString output = peerOutput();
-    QVERIFY2(output.contains(QStringLiteral("statement SELECT encrypt_option FROM sys.dm_exec_connections")),
-             qPrintable(output));
-    QVERIFY2(!output.contains(QStringLiteral("SET LOCK_TIMEOUT")), qPrintable(output));
 }
 
 void tst_ServerLink::certificateIsChecked_data()

@@ -11,7 +11,6 @@ mode with every client and prints what it saw, one line each, as it happens:
   encrypt-off          answers the PRELOGIN with ENCRYPT_OFF, as a machine in the middle may make a
                        server seem to: the client encrypts its login alone, and everything after it
                        goes in the clear; then as hold
-  no-view-right        as hold, but the login may not read sys.dm_exec_connections (error 297)
   silent-after-login   TLS handshake, accepts the login, then never answers a statement
   hold                 TLS handshake, accepts the login, answers every statement with DONE but
                        holds those holding --hold's text as a lock wait would: until the session's
@@ -19,11 +18,10 @@ mode with every client and prints what it saw, one line each, as it happens:
                        (then DONE), or the client cancels it
 
 A statement is printed as "statement <its text>" ("plain statement" when it came unencrypted); a held
-one as "held", a cancel as "attention". Asked for its own connection's encrypt_option, the session is
-answered TRUE while its link is inside TLS, else FALSE.
+one as "held", a cancel as "attention".
 Every connection is closed --give-up seconds after it came, so a client that never stops waiting
-does not hold its test for ever; the peer ends when its standard input does (its test ended). The certificate (--cert, --key) is one the test makes; the client
-is not asked to check it.
+does not hold its test for ever; the peer ends when its standard input does (its test ended). The
+certificate (--cert, --key) is one the test makes, signed by an authority the client trusts or not.
 """
 
 import argparse
@@ -286,15 +284,6 @@ class Peer:
                 continue
             text = statement_text(kind, payload)
             say(("statement " if link.tls else "plain statement ") + " ".join(text.split()))
-            if "sys.dm_exec_connections" in text and self.mode != "silent-after-login":
-                if self.mode == "no-view-right":
-                    reply = error(297, 16, "The user does not have permission to perform this action.") \
-                        + done(DONE_ERROR)
-                else:
-                    reply = one_text("encrypt_option", "TRUE" if link.tls else "FALSE")
-                with send_lock:
-                    link.send(REPLY, reply)
-                continue
             setting = re.search(r"SET LOCK_TIMEOUT (-?\d+)", text)
             if setting:
                 lock_timeout = int(setting.group(1)) / 1000.0
@@ -317,7 +306,7 @@ class Peer:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["silent-before-login", "decline-encryption", "refuse-login",
-                                         "silent-after-login", "hold", "encrypt-off", "no-view-right"])
+                                         "silent-after-login", "hold", "encrypt-off"])
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--hold", default="")
