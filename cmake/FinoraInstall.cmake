@@ -96,8 +96,9 @@ set(CPACK_STRIP_FILES ON)
 # the SQL Server driver is loaded by unixODBC by its name, so no binary names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Every text is Chinese: without a Chinese font a desk installed without recommends shows boxes.
+# The SQL Server's certificate is checked against the system's authorities (ca-certificates).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-odbc, tdsodbc, fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk")
+    "libqt6sql6-sqlite, libqt6sql6-odbc, tdsodbc, ca-certificates, fonts-wqy-microhei | fonts-wqy-zenhei | fonts-noto-cjk")
 # Qt's own dialogs need their translation; the log-off raises the parent program's window
 # through wmctrl.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, wmctrl")

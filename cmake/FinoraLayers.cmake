@@ -70,10 +70,11 @@ function(finora_library name)
   set_target_properties(${library} PROPERTIES DEFINE_SYMBOL "")
   # The database engine stays with the library that wraps it: nothing that links that library
   # links the engine too, so a shared window library cannot call it by a hand-made declaration.
+  # OpenSSL, which the database library alone uses, stays there too.
   set(engine ${arg_LINKS})
-  list(FILTER engine INCLUDE REGEX "^(SQLite|ODBC)::")
+  list(FILTER engine INCLUDE REGEX "^(SQLite|ODBC|OpenSSL)::")
   set(passed_on ${arg_LINKS})
-  list(FILTER passed_on EXCLUDE REGEX "^(SQLite|ODBC)::")
+  list(FILTER passed_on EXCLUDE REGEX "^(SQLite|ODBC|OpenSSL)::")
   target_link_libraries(${library} PUBLIC finora_options ${passed_on} PRIVATE ${engine})
   # A shared library may otherwise leave a call to what it does not link (SQLite's own API in a
   # window) for the program to resolve.

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "BoundLists.h"
+#include "CertificateProbe.h"
 #include "DbError.h"
 #include "DbFailureLog.h"
 #include "EngineBinding.h"
@@ -9,6 +10,7 @@
 #include "base/Money.h"
 #include "ServerEntry.h"
 #include "ServerRules.h"
+#include "ServerTrust.h"
 #include "SqlLog.h"
 #include "SqlTranslator.h"
 #include "SqliteFunctions.h"
@@ -28,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -36,6 +39,7 @@ QAtomicInt g_connectionCount;
 std::chrono::milliseconds g_busyTimeout = Connection::kBusyTimeout;
 std::chrono::seconds g_loginTimeout = Connection::kLoginTimeout;
 std::chrono::seconds g_commandTimeout = Connection::kCommandTimeout;
+QString g_authorities = QString::fromLatin1(Connection::kSystemAuthorities);
 // How often a connection waiting for another's lock tries again: a writer letting waiters in
 // waits this long at most for each to take the lock.
 constexpr std::chrono::milliseconds kBusyRetry{2};
@@ -153,6 +157,11 @@ void Connection::setServerTimeouts(std::chrono::seconds login, std::chrono::seco
     g_commandTimeout = command;
 }
 
+void Connection::setServerAuthorities(const QString &file)
+{
+    g_authorities = file;
+}
+
 Connection::Connection(Options options)
     : m_options(std::move(options))
     , m_name(QStringLiteral("finora-%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
@@ -173,13 +182,13 @@ QString Connection::odbcConnectionString(const Options &o, std::chrono::seconds 
 {
     // FreeTDS needs the wide-character free UTF-8 route, or Chinese text arrives as '?'. Without
     // a required encryption FreeTDS sends the login, password and all, in the clear to a server
-    // that declines it. Its Timeout limits every statement, and the login too unless the login
-    // time-out is set (which open() does).
-    const QString server = o.serverEntry.isEmpty() ? QStringLiteral("SERVER=") + braced(o.server)
-                                                   : QStringLiteral("SERVERNAME=") + braced(o.serverEntry);
-    QString s = QStringLiteral("DRIVER={FreeTDS};%1;DATABASE=%2;UID=%3;PWD=%4;"
+    // that declines it; FreeTDS 1.3 checks the server's certificate only against the `ca file` of
+    // an entry. Its Timeout limits every statement, and the login too unless the login time-out is
+    // set (which open() does).
+    const QString entry = o.serverEntry.isEmpty() ? QLatin1String(ServerTrust::kEntry) : o.serverEntry;
+    QString s = QStringLiteral("DRIVER={FreeTDS};SERVERNAME=%1;DATABASE=%2;UID=%3;PWD=%4;"
                                "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require")
-                    .arg(server, braced(o.database), braced(o.user), braced(o.password));
+                    .arg(braced(entry), braced(o.database), braced(o.user), braced(o.password));
     if (commandTimeout.count() > 0)
         s += QStringLiteral(";Timeout=%1").arg(commandTimeout.count());
     return s;
@@ -219,7 +228,7 @@ void Connection::open()
         db.setDatabaseName(odbcConnectionString(m_options, g_loginTimeout));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(g_loginTimeout.count()));
     }
-    if (!db.open())
+    if (!(m_options.engine == Engine::Sqlite ? db.open() : openServer(db)))
         failToOpen(db.lastError());
     if (m_options.engine == Engine::SqlServer)
         setUpServerSession(db);
@@ -331,7 +340,25 @@ DbError Connection::openingError(const QSqlError &error) const
 
 void Connection::failToOpen(const QSqlError &error) const
 {
-    failLogged(openingError(error), kOpening);
+    const DbError e = openingError(error);
+    failLogged(e.kind() == DbError::Kind::Unreachable ? certificateChecked(e) : e, kOpening);
+}
+
+// FreeTDS words a refused certificate as it words a link that closed, so a failure of that kind
+// is followed by one TLS handshake of the program's own, under the login's limit.
+DbError Connection::certificateChecked(const DbError &unreachable) const
+{
+    const std::optional<ServerTrust::Address> address = ServerTrust::addressOf(m_options.server);
+    // An instance's port is the server's browser's to say.
+    if (m_options.engine != Engine::SqlServer || !m_options.serverEntry.isEmpty() || !address
+        || !address->instance.isEmpty())
+        return unreachable;
+    const CertificateProbe::Result probed = CertificateProbe::check(address->host, address->port, g_authorities,
+                                                                    QDeadlineTimer(g_loginTimeout));
+    if (probed.verdict != CertificateProbe::Verdict::Refused)
+        return unreachable;
+    return DbError::certificateRefused(address->host, unreachable.number(),
+                                       unreachable.engineText() + QStringLiteral(" (certificate: %1)").arg(probed.reason));
 }
 
 void Connection::checkOneResult(const QString &tsql) const
@@ -396,17 +423,6 @@ bool limitStatement(QSqlQuery &q, std::chrono::seconds limit)
     return SQL_SUCCEEDED(set);
 }
 
-// Whether the server says this session's own link is encrypted. The view needs VIEW SERVER
-// STATE (VIEW SERVER PERFORMANCE STATE from SQL Server 2022); without it the server answers 297
-// or 300.
-const QString kEncryptionAsked = QStringLiteral(
-    "SELECT encrypt_option FROM sys.dm_exec_connections WHERE session_id = @@SPID");
-
-bool isMissingRight(const DbError &error)
-{
-    return error.number() == 297 || error.number() == 300;
-}
-
 } // namespace
 
 void Connection::refuseUncheckedEntry() const
@@ -432,6 +448,28 @@ void Connection::refuseUncheckedEntry() const
     }
 }
 
+bool Connection::openServer(QSqlDatabase &db)
+{
+    if (!m_options.serverEntry.isEmpty())
+        return db.open();
+    const std::optional<ServerTrust::Address> address = ServerTrust::addressOf(m_options.server);
+    if (!address) {
+        failLogged(DbError(-1, QStringLiteral("DBConfig/Svr 的值“%1”不是数据库服务器的写法(主机名，或 主机名,端口，"
+                                              "或 主机名\\实例名)，所以本机不连接。请系统管理员改正这个设置。")
+                                   .arg(m_options.server)),
+                   kOpening);
+    }
+    const QString file = ServerTrust::entryFile();
+    if (const int error = ServerTrust::writeEntry(file, *address, g_authorities)) {
+        failLogged(DbError(-1, QStringLiteral("无法写入本机连接数据库服务器所用的 FreeTDS 条目 %1(%2)，所以本机不连接。"
+                                              "请系统管理员检查这个文件和它所在的文件夹。")
+                                   .arg(file, QString::fromLocal8Bit(std::strerror(error)))),
+                   kOpening);
+    }
+    const ServerTrust::NamedConfiguration named(file);
+    return db.open();
+}
+
 void Connection::sending(const QString &tsql) const
 {
     ++m_statementsSent;
@@ -454,36 +492,12 @@ void Connection::leaveSession(QSqlDatabase &db, QSqlQuery &q, const DbError &err
 
 void Connection::setUpServerSession(QSqlDatabase &db)
 {
-    checkEncrypted(db);
     // A lock another desk holds ends the statement as busy after the wait SQLite allows, not
     // never. With XACT_ABORT a failed statement, or one the command time-out cancels, rolls back
     // its whole transaction rather than leaving it open with its locks.
     QSqlQuery q(db);
     if (!runSetUp(q, QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT ON").arg(m_busyTimeout.count())))
         leaveSession(db, q, openingError(q.lastError()));
-}
-
-// FreeTDS asks for encryption, but a PRELOGIN answer of ENCRYPT_OFF (a machine in the middle
-// can rewrite it) talks it down to encrypting the login alone. So before anything else the
-// session asks the server whether its link is encrypted, and leaves when it is not or when the
-// server will not say.
-void Connection::checkEncrypted(QSqlDatabase &db)
-{
-    QSqlQuery q(db);
-    if (!runSetUp(q, kEncryptionAsked)) {
-        const DbError e = openingError(q.lastError());
-        leaveSession(db, q,
-                     isMissingRight(e) ? DbError::fromEngine(e.number(), e.engineText(), DbError::Kind::EncryptionUnknown)
-                                       : e);
-    }
-    const QString answer = q.next() ? q.value(0).toString() : QString();
-    // Read to its end, so that the driver need not cancel the rest before the next statement.
-    while (q.next()) {
-    }
-    if (answer.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-        return;
-    leaveSession(db, q,
-                 DbError::fromEngine(-1, QStringLiteral("encrypt_option: ") + answer, DbError::Kind::NotEncrypted));
 }
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString &tsql, const QVariantList &params)

@@ -36,8 +36,8 @@ public:
         QString user;
         QString password;
         QString database; // SQLite: the file
-        // SQL Server: an entry of freetds.conf to reach the server through, in place of `server`:
-        // FreeTDS reads the certificate authority that checks the server from an entry alone.
+        // SQL Server: an entry of freetds.conf to reach the server through, in place of `server`,
+        // whose own `ca file` checks the server's certificate.
         QString serverEntry;
     };
 
@@ -55,6 +55,11 @@ public:
     static constexpr std::chrono::seconds kCommandTimeout{30};
     // Test hook: the limits of the SQL Server connections opened from now on.
     static void setServerTimeouts(std::chrono::seconds login, std::chrono::seconds command);
+    // The authorities the certificate of the server of `server` is checked against: the system's,
+    // to which an office adds its own with update-ca-certificates.
+    static constexpr const char *kSystemAuthorities = "/etc/ssl/certs/ca-certificates.crt";
+    // Test hook: the authorities of the SQL Server connections opened from now on.
+    static void setServerAuthorities(const QString &file);
 
     explicit Connection(Options options);
     ~Connection();
@@ -116,8 +121,10 @@ public:
     // bench or a test bounds an action's round trips by.
     qint64 statementsSent() const { return m_statementsSent; }
 
-    // ODBC connection string with every value brace-quoted, encryption required, and statements
-    // limited to `commandTimeout` (none when zero) unless they set their own; exposed for tests.
+    // ODBC connection string with every value brace-quoted, encryption required, the server named
+    // by an entry of freetds.conf (the options' own, else the program's for `server`), and
+    // statements limited to `commandTimeout` (none when zero) unless they set their own; exposed
+    // for tests.
     static QString odbcConnectionString(const Options &options,
                                         std::chrono::seconds commandTimeout = kCommandTimeout);
 
@@ -172,9 +179,13 @@ private:
     [[noreturn]] void failToOpen(const QSqlError &error) const;
     // The error of a failure to open: a server's failure of no known kind is a server out of reach.
     DbError openingError(const QSqlError &error) const;
-    // SQL Server: the session's checks and waits, sent once the login is done.
+    // SQL Server: a server out of reach through the program's own entry, or a certificate refused.
+    DbError certificateChecked(const DbError &unreachable) const;
+    // SQL Server: opens through the options' entry, or through the program's own for `server`,
+    // which FreeTDS reads from the file FREETDSCONF names while it connects.
+    bool openServer(QSqlDatabase &db);
+    // SQL Server: the session's waits, sent once the login is done.
     void setUpServerSession(QSqlDatabase &db);
-    void checkEncrypted(QSqlDatabase &db);
     // Runs one statement of the session's set-up; false when it failed.
     bool runSetUp(QSqlQuery &q, const QString &tsql) const;
     // Closes the link the session's set-up failed on and throws.

@@ -21,8 +21,7 @@ public:
         Unreachable, // the server cannot be reached, or the link to it broke
         TimedOut,    // the server did not answer in time
         LoginRefused, // the server refused the user name or password
-        NotEncrypted, // the server says the link after the login is not encrypted
-        EncryptionUnknown, // the login may not ask whether its link is encrypted
+        CertificateRefused, // the server's certificate is not one the desk trusts for its host name
         TooLong,     // a text is longer than its column holds: the same write fails again
         Unconvertible, // a text holds a character the database's code page lacks: it fails again
         TooManyValues, // a statement binds more values than the server takes: the program's fault
@@ -39,6 +38,12 @@ public:
         return DbError(number, userText(kind), kind, engineText);
     }
     static DbError busy(int number, const QString &engineText) { return fromEngine(number, engineText, Kind::Busy); }
+    // A certificate refused for the server at `host`: the sentence names the host, for the
+    // administrator to know which server's authority the desk lacks.
+    static DbError certificateRefused(const QString &host, int number, const QString &engineText)
+    {
+        return DbError(number, certificateText(host), Kind::CertificateRefused, engineText);
+    }
 
     // The sentence the boxes show for an engine's failure of this kind.
     static QString userText(Kind kind)
@@ -64,13 +69,8 @@ public:
             return QStringLiteral("数据库服务器在限定时间内没有应答，请稍后再试或与系统管理员联系。");
         case Kind::LoginRefused:
             return QStringLiteral("数据库服务器拒绝了登录(用户名或密码不对)，请与系统管理员联系。");
-        case Kind::NotEncrypted:
-            return QStringLiteral("与数据库服务器的连接没有加密，数据会以明文在网络上传送，所以本机不连接。"
-                                  "请系统管理员打开 SQL Server 的“强制加密”(Force Encryption)。");
-        case Kind::EncryptionUnknown:
-            return QStringLiteral("无法确认与数据库服务器的连接已经加密(登录账号没有查看连接状态的权限)，所以本机不连接。"
-                                  "请系统管理员给这个登录账号授予 VIEW SERVER STATE 权限"
-                                  "(SQL Server 2022 起为 VIEW SERVER PERFORMANCE STATE)。");
+        case Kind::CertificateRefused:
+            return certificateText({});
         case Kind::TooLong:
             return QStringLiteral("有一项文字超出了该栏目允许的长度，数据库拒绝保存；重试也不会成功，请缩短后再保存。");
         case Kind::Unconvertible:
@@ -95,6 +95,16 @@ public:
     bool isDuplicate() const { return m_kind == Kind::Duplicate; }
 
 private:
+    static QString certificateText(const QString &host)
+    {
+        const QString server = host.isEmpty() ? QStringLiteral("数据库服务器") : QStringLiteral("数据库服务器 %1 ").arg(host);
+        return QStringLiteral("%1出示的证书没有通过核对(不是本机信任的证书颁发机构签发的，或者证书上的名称不是本机连接的主机名)，"
+                              "可能有人冒充服务器，所以本机不连接。请系统管理员把签发该证书的证书颁发机构装到本机"
+                              "(放进 /usr/local/share/ca-certificates/ 后运行 update-ca-certificates)，"
+                              "或者在 freetds.conf 的服务器条目中用 ca file 写明它。")
+            .arg(server);
+    }
+
     DbError(int number, const QString &description, Kind kind, const QString &engineText)
         : std::runtime_error(engineText.toStdString())
         , m_number(number)

@@ -50,10 +50,8 @@ QString kindName(DbError::Kind kind)
         return QStringLiteral("timed-out");
     case DbError::Kind::LoginRefused:
         return QStringLiteral("login-refused");
-    case DbError::Kind::NotEncrypted:
-        return QStringLiteral("not-encrypted");
-    case DbError::Kind::EncryptionUnknown:
-        return QStringLiteral("encryption-unknown");
+    case DbError::Kind::CertificateRefused:
+        return QStringLiteral("certificate-refused");
     case DbError::Kind::TooLong:
         return QStringLiteral("too-long");
     case DbError::Kind::Unconvertible:

@@ -2,10 +2,12 @@
 #include "db/BoundLists.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/ServerTrust.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -28,7 +32,8 @@ enum class Step { Open, OpenLifted, HeldStatement };
 
 // The SQL Server connection through the real FreeTDS driver, against a local peer that speaks
 // just enough TDS (tools/tds-peer) to be silent, decline encryption, refuse the login or hold a
-// statement, as a server or the network may.
+// statement, as a server or the network may, with a certificate of the test's own authority or
+// another.
 class tst_ServerLink : public QObject
 {
     Q_OBJECT
@@ -41,8 +46,10 @@ private slots:
     void sessionSetsItsWaits();
     void liftedCommandLimitStaysLifted();
     void declinedEncryptionGetsNoLogin();
-    void linkNotSurelyEncryptedIsLeft_data();
-    void linkNotSurelyEncryptedIsLeft();
+    void certificateIsChecked_data();
+    void certificateIsChecked();
+    void ownEntryIsPrivate_data();
+    void ownEntryIsPrivate();
     void refusedLoginIsSaid();
     void certificateIsCheckedThroughAnEntry_data();
     void certificateIsCheckedThroughAnEntry();
@@ -54,12 +61,13 @@ private slots:
     void nextStatementRunsAfterAFailure();
 
 private:
-    // Whether the peer started and said its port.
-    bool startPeer(const QStringList &arguments);
+    // Whether the peer started, showing the certificate `certificate`, and said its port.
+    bool startPeer(const QStringList &arguments, const QString &certificate = QStringLiteral("server"));
     // Starts the peer in `mode` and takes `step` against it: how long the step waited until it
     // failed as `kind`, or -1 when the try tells nothing.
     qint64 waitForFailure(const QString &mode, Step step, DbError::Kind kind);
-    bool makeCertificate(const QString &name);
+    // A certificate for `names` (a subjectAltName), signed by `signer` or by itself.
+    bool makeCertificate(const QString &name, const QString &names, const QString &signer = {});
     // Waits for the peer to print `text` (a moment, when none is given); all it printed so far.
     QString peerOutput(const QString &text = {});
     Connection::Options options() const;
@@ -100,21 +108,33 @@ void tst_ServerLink::initTestCase()
     if (m_python.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
         QSKIP("python3 or openssl is not installed.");
     QVERIFY(m_dir.isValid());
-    // A throw-away certificate for the peer's side of the TLS handshake, and another authority's.
-    QVERIFY(makeCertificate(QStringLiteral("cert")));
-    QVERIFY(makeCertificate(QStringLiteral("other")));
+    // The program's own entry goes into the test's folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    // The test's authority, which the desk trusts, and the peer's certificates: one it signed for
+    // this host, one it signed for another, and one signed by itself.
+    const QString here = QStringLiteral("DNS:localhost,IP:127.0.0.1");
+    QVERIFY(makeCertificate(QStringLiteral("authority"), QStringLiteral("DNS:authority.invalid")));
+    QVERIFY(makeCertificate(QStringLiteral("server"), here, QStringLiteral("authority")));
+    QVERIFY(makeCertificate(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.invalid"),
+                            QStringLiteral("authority")));
+    QVERIFY(makeCertificate(QStringLiteral("self"), here));
 }
 
-bool tst_ServerLink::makeCertificate(const QString &name)
+bool tst_ServerLink::makeCertificate(const QString &name, const QString &names, const QString &signer)
 {
+    QStringList arguments{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                          QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                          QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"),
+                          QStringLiteral("-subj"), QStringLiteral("/CN=") + name,
+                          QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + names,
+                          QStringLiteral("-keyout"), m_dir.filePath(name + QStringLiteral("-key.pem")),
+                          QStringLiteral("-out"), m_dir.filePath(name + QStringLiteral(".pem"))};
+    if (!signer.isEmpty())
+        arguments << QStringLiteral("-CA") << m_dir.filePath(signer + QStringLiteral(".pem")) << QStringLiteral("-CAkey")
+                  << m_dir.filePath(signer + QStringLiteral("-key.pem"));
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                   QStringLiteral("-keyout"), m_dir.filePath(name + QStringLiteral("-key.pem")),
-                   QStringLiteral("-out"), m_dir.filePath(name + QStringLiteral(".pem"))});
+    openssl.start(QStringLiteral("openssl"), arguments);
     if (openssl.waitForFinished(30000) && openssl.exitCode() == 0)
         return true;
     qWarning("openssl: %s", openssl.readAll().constData());
@@ -124,11 +144,13 @@ bool tst_ServerLink::makeCertificate(const QString &name)
 void tst_ServerLink::init()
 {
     Connection::setServerTimeouts(kPatientLogin, kCommandLimit);
+    Connection::setServerAuthorities(m_dir.filePath(QStringLiteral("authority.pem")));
 }
 
 void tst_ServerLink::cleanup()
 {
     Connection::setServerTimeouts(Connection::kLoginTimeout, Connection::kCommandTimeout);
+    Connection::setServerAuthorities(QString::fromLatin1(Connection::kSystemAuthorities));
     Connection::setBusyTimeout(Connection::kBusyTimeout);
     if (m_peer) {
         m_peer->kill();
@@ -138,14 +160,14 @@ void tst_ServerLink::cleanup()
     m_output.clear();
 }
 
-bool tst_ServerLink::startPeer(const QStringList &arguments)
+bool tst_ServerLink::startPeer(const QStringList &arguments, const QString &certificate)
 {
     m_peer = std::make_unique<QProcess>();
     m_output.clear();
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_peer->start(m_python, QStringList{sourcePath(QStringLiteral("tools/tds-peer/tds-peer.py")),
-                                        QStringLiteral("--cert"), m_dir.filePath("cert.pem"), QStringLiteral("--key"),
-                                        m_dir.filePath("cert-key.pem")}
+                                        QStringLiteral("--cert"), m_dir.filePath(certificate + QStringLiteral(".pem")),
+                                        QStringLiteral("--key"), m_dir.filePath(certificate + QStringLiteral("-key.pem"))}
                                 + arguments);
     const QString output = peerOutput(QStringLiteral("port "));
     const QString port = output.section(QStringLiteral("port "), 1).section(u'\n', 0, 0);
@@ -321,36 +343,94 @@ void tst_ServerLink::declinedEncryptionGetsNoLogin()
     QVERIFY2(peerOutput(QStringLiteral("closed")).contains(QStringLiteral("closed login7=no")), qPrintable(m_output));
 }
 
-void tst_ServerLink::linkNotSurelyEncryptedIsLeft_data()
+void tst_ServerLink::certificateIsChecked_data()
 {
+    QTest::addColumn<QString>("certificate");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<DbError::Kind>("kind");
-    // A machine in the middle answers the desk's ENCRYPT_ON with the server's OFF: FreeTDS then
-    // encrypts the login alone.
-    QTest::newRow("talked down to an encrypted login") << "encrypt-off" << DbError::Kind::NotEncrypted;
-    QTest::newRow("the login may not ask") << "no-view-right" << DbError::Kind::EncryptionUnknown;
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("signed for this host") << "server" << "hold" << true;
+    QTest::newRow("signed by itself") << "self" << "hold" << false;
+    QTest::newRow("signed for another host") << "elsewhere" << "hold" << false;
+    // A machine in the middle answers ENCRYPT_OFF: FreeTDS still takes the login into TLS.
+    QTest::newRow("talked down, signed by itself") << "self" << "encrypt-off" << false;
 }
 
-// The session asks the server whether its link is encrypted before it sends anything else, and
-// leaves unless the answer is yes.
-void tst_ServerLink::linkNotSurelyEncryptedIsLeft()
+// Named by DBConfig/Svr, the server is reached through the program's own entry, which checks its
+// certificate against the desk's authorities and its host name: a machine in the middle, with a
+// certificate of its own, is not sent the login, and the desk hears why.
+void tst_ServerLink::certificateIsChecked()
 {
+    QFETCH(QString, certificate);
     QFETCH(QString, mode);
-    QFETCH(DbError::Kind, kind);
-    QVERIFY(startPeer({mode}));
+    QFETCH(bool, opens);
+    QVERIFY(startPeer({mode}, certificate));
     Connection connection(options());
+    if (opens) {
+        connection.open();
+        QVERIFY2(peerOutput().contains(QStringLiteral("login7")), qPrintable(m_output));
+        return;
+    }
     try {
         connection.open();
         QFAIL("The link was kept.");
     } catch (const DbError &e) {
-        QVERIFY2(e.kind() == kind, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
-        QCOMPARE(e.description(), DbError::userText(kind));
+        QVERIFY2(e.kind() == DbError::Kind::CertificateRefused, qPrintable(QString::number(e.number()) + u' ' + e.engineText()));
+        QVERIFY2(e.description().contains(QStringLiteral("数据库服务器 127.0.0.1 出示的证书没有通过核对")),
+                 qPrintable(e.description()));
     }
-    QVERIFY(!connection.isOpen());
-    const QString output = peerOutput();
-    QVERIFY2(output.contains(QStringLiteral("statement SELECT encrypt_option FROM sys.dm_exec_connections")),
-             qPrintable(output));
-    QVERIFY2(!output.contains(QStringLiteral("SET LOCK_TIMEOUT")), qPrintable(output));
+    QVERIFY2(!peerOutput().contains(QStringLiteral("login7")), qPrintable(m_output));
+}
+
+void tst_ServerLink::ownEntryIsPrivate_data()
+{
+    QTest::addColumn<QByteArray>("named"); // FREETDSCONF before the open; null when unset
+    QTest::newRow("FREETDSCONF unset") << QByteArray();
+    QTest::newRow("FREETDSCONF set") << QByteArrayLiteral("/etc/freetds/freetds.conf");
+}
+
+// The entry holds where the server is and what checks it, never the password; it is the user's
+// alone, written over a link put in its place rather than through it, and named to FreeTDS only
+// while the connection opens.
+void tst_ServerLink::ownEntryIsPrivate()
+{
+    QFETCH(QByteArray, named);
+    const QString file = ServerTrust::entryFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    const QString decoy = m_dir.filePath(QStringLiteral("decoy"));
+    QFile::remove(decoy);
+    QFile::remove(file);
+    QVERIFY(QFile(decoy).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(decoy, file));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    if (named.isNull())
+        qunsetenv("FREETDSCONF");
+    else
+        qputenv("FREETDSCONF", named);
+    const auto unset = qScopeGuard([] { qunsetenv("FREETDSCONF"); });
+    QVERIFY(startPeer({QStringLiteral("hold")}));
+    Connection connection(options());
+    connection.open();
+
+    QCOMPARE(qEnvironmentVariableIsSet("FREETDSCONF"), !named.isNull());
+    QCOMPARE(qgetenv("FREETDSCONF"), named);
+    QCOMPARE(QFileInfo(decoy).size(), 0);
+    QVERIFY(!QFileInfo(file).isSymLink());
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0700));
+    QFile entry(file);
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    for (const QString &line : {QStringLiteral("\thost = 127.0.0.1\n"), QStringLiteral("\tport = ") + m_server.section(u',', 1),
+                                QStringLiteral("\tencryption = require\n"),
+                                QStringLiteral("\tca file = ") + m_dir.filePath(QStringLiteral("authority.pem")),
+                                QStringLiteral("\tcheck certificate hostname = yes\n")})
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("secret")), qPrintable(text));
 }
 
 void tst_ServerLink::refusedLoginIsSaid()
@@ -370,8 +450,8 @@ void tst_ServerLink::certificateIsCheckedThroughAnEntry_data()
 {
     QTest::addColumn<QString>("authority");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("the server's authority") << "cert.pem" << true;
-    QTest::newRow("another authority") << "other.pem" << false;
+    QTest::newRow("the server's authority") << "authority.pem" << true;
+    QTest::newRow("another authority") << "self.pem" << false;
     // FreeTDS would take any certificate: the desk does not connect.
     QTest::newRow("no authority named") << "" << false;
 }

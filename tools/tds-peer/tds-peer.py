@@ -11,7 +11,6 @@ mode with every client and prints what it saw, one line each, as it happens:
   encrypt-off          answers the PRELOGIN with ENCRYPT_OFF, as a machine in the middle may make a
                        server seem to: the client encrypts its login alone, and everything after it
                        goes in the clear; then as hold
-  no-view-right        as hold, but the login may not read sys.dm_exec_connections (error 297)
   silent-after-login   TLS handshake, accepts the login, then never answers a statement
   hold                 TLS handshake, accepts the login, answers every statement with DONE but
                        holds those holding --hold's text as a lock wait would: until the session's
@@ -24,11 +23,10 @@ sp_prepexec) is printed as "rpc <procedure> parameters=<count>" and, when it has
 parameter as "parameter <n> <declared type> <its bytes in hex, or NULL>". An RPC of more parameters
 than SQL Server takes (--most-parameters, 2100) is refused with error 8003, as the server does. The
 login answer announces the database's collation (--collation), in whose code page FreeTDS would
-convert a VARCHAR. Asked for its own connection's encrypt_option, the session is
-answered TRUE while its link is inside TLS, else FALSE.
+convert a VARCHAR.
 Every connection is closed --give-up seconds after it came, so a client that never stops waiting
-does not hold its test for ever; the peer ends when its standard input does (its test ended). The certificate (--cert, --key) is one the test makes; the client
-is not asked to check it.
+does not hold its test for ever; the peer ends when its standard input does (its test ended). The
+certificate (--cert, --key) is one the test makes, signed by an authority the client trusts or not.
 """
 
 import argparse
@@ -43,8 +41,6 @@ import threading
 PRELOGIN, LOGIN7, BATCH, RPC, ATTENTION, REPLY = 0x12, 0x10, 0x01, 0x03, 0x06, 0x04
 ENCRYPT_OFF, ENCRYPT_ON, ENCRYPT_NOT_SUP = 0x00, 0x01, 0x02
 DONE, DONEPROC, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0xFD, 0xFE, 0x0002, 0x0010, 0x0020
-SELECT_COMMAND = 0xC1
-NVARCHAR = 0xE7
 LATIN1_GENERAL_CI_AS = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
 # The database collations a login answer may announce (ENVCHANGE 7): FreeTDS converts VARCHAR
 # texts into the code page each names.
@@ -199,14 +195,6 @@ def us_varchar(text):
 
 def done(status=0, token=DONE, command=0, count=0):
     return struct.pack("<BHHQ", token, status, command, count)
-
-
-def one_text(column, value):
-    """A result of one NVARCHAR(40) column and one row."""
-    metadata = struct.pack("<BHIHBH", 0x81, 1, 0, 0, NVARCHAR, 80) + LATIN1_GENERAL_CI_AS + b_varchar(column)
-    encoded = value.encode("utf-16-le")
-    row = struct.pack("<BH", 0xD1, len(encoded)) + encoded
-    return metadata + row + done(DONE_COUNT, DONE, SELECT_COMMAND, 1)
 
 
 def error(number, severity, text):
@@ -437,12 +425,6 @@ class Peer:
                 if refusal is not None:
                     send(refusal)
                     continue
-            if "sys.dm_exec_connections" in text and self.mode != "silent-after-login":
-                if self.mode == "no-view-right":
-                    send(error(297, 16, "The user does not have permission to perform this action.") + done(DONE_ERROR))
-                else:
-                    send(one_text("encrypt_option", "TRUE" if link.tls else "FALSE"))
-                continue
             setting = re.search(r"SET LOCK_TIMEOUT (-?\d+)", text)
             if setting:
                 lock_timeout = int(setting.group(1)) / 1000.0
@@ -470,7 +452,7 @@ def returned_handle(handle):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["silent-before-login", "decline-encryption", "refuse-login",
-                                         "silent-after-login", "hold", "encrypt-off", "no-view-right"])
+                                         "silent-after-login", "hold", "encrypt-off"])
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--hold", default="")
