@@ -756,6 +756,13 @@ void Worksheet::readRows(pugi::xml_node sheetData)
         if (number >= 1 && number <= kMaxRows)
             readRow(m_rows[number], node);
     }
+    // Sorted once all are read: a program that writes a row number many times would
+    // otherwise have the row sorted again for each.
+    const auto columnOrder = [](const Cell &a, const Cell &b) { return a.column < b.column; };
+    for (auto &[number, row] : m_rows) {
+        if (!std::is_sorted(row.cells.begin(), row.cells.end(), columnOrder))
+            std::stable_sort(row.cells.begin(), row.cells.end(), columnOrder);
+    }
 }
 
 void Worksheet::readRow(Row &row, pugi::xml_node node)
@@ -799,8 +806,6 @@ void Worksheet::readRow(Row &row, pugi::xml_node node)
         }
         row.cells.push_back(cell);
     }
-    std::stable_sort(row.cells.begin(), row.cells.end(),
-                     [](const Cell &a, const Cell &b) { return a.column < b.column; });
 }
 
 void Worksheet::readMerges()

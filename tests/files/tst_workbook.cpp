@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -86,6 +88,8 @@ private slots:
     void unselectsASheetReadAfterTheExportChoseItsOwn();
     void streamsSheetsOutsideTheMemoryLimit_data();
     void streamsSheetsOutsideTheMemoryLimit();
+    void readsRowsWrittenOutOfOrderInLinearTime_data();
+    void readsRowsWrittenOutOfOrderInLinearTime();
 
 private:
     QJsonObject exported(const Report &report);
@@ -439,6 +443,58 @@ QStringList toStringList(const QJsonValue &value)
     for (const QJsonValue &item : value.toArray())
         list.append(item.toString());
     return list;
+}
+
+// Column letters of a cell name: 1 is A, 16384 XFD.
+QByteArray columnLetters(int column)
+{
+    QByteArray letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(char('A' + (column - 1) % 26));
+    return letters;
+}
+
+constexpr int kLastColumn = 16384;
+
+// Rows a program wrote wrong: `cells` cells in row 1, the n-th holding n, in
+// columns going right (or left, from the last) and starting over past the end;
+// each in a row element of its own, all numbered 1, or all in one.
+QByteArray rowsOutOfOrder(int cells, bool rowPerCell, bool leftwards)
+{
+    QByteArray rows = rowPerCell ? QByteArray() : QByteArray("<row r=\"1\">");
+    for (int i = 0; i < cells; ++i) {
+        const int column = leftwards ? kLastColumn - i % kLastColumn : 1 + i % kLastColumn;
+        const QByteArray cell = "<c r=\"" + columnLetters(column) + "1\"><v>" + QByteArray::number(i) + "</v></c>";
+        rows += rowPerCell ? "<row r=\"1\">" + cell + "</row>" : cell;
+    }
+    return rowPerCell ? rows : rows + "</row>";
+}
+
+// The same number of cells as Excel writes them: rows of 8, in order.
+QByteArray rowsInOrder(int cells)
+{
+    QByteArray rows;
+    for (int row = 1; row <= cells / 8; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        rows += "<row r=\"" + number + "\">";
+        for (char column = 'A'; column <= 'H'; ++column)
+            rows += "<c r=\"" + QByteArray(1, column) + number + "\"><v>" + number + "</v></c>";
+        rows += "</row>";
+    }
+    return rows;
+}
+
+// The least of three runs of `work`, in milliseconds of wall time.
+double leastMs(const std::function<void()> &work)
+{
+    double least = std::numeric_limits<double>::max();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        least = std::min(least, timer.nsecsElapsed() / 1e6);
+    }
+    return least;
 }
 
 } // namespace
@@ -1478,6 +1534,48 @@ void tst_Workbook::streamsSheetsOutsideTheMemoryLimit()
     QVERIFY(package.open(path, nullptr) && package.read(QStringLiteral("xl/worksheets/sheet3.xml"), &written, nullptr));
     QVERIFY(written.endsWith(rows + "</sheetData></worksheet>"));
     QVERIFY2(!written.contains("tabSelected"), written.left(200).constData());
+}
+
+void tst_Workbook::readsRowsWrittenOutOfOrderInLinearTime_data()
+{
+    QTest::addColumn<bool>("rowPerCell");
+    QTest::addColumn<bool>("leftwards");
+    QTest::newRow("a row element per cell, all numbered 1") << true << false;
+    QTest::newRow("one row, cells from the last column back") << false << true;
+}
+
+// Read in about the time the same cells take written in order, not in time that grows
+// with the square of the row elements or the cells.
+void tst_Workbook::readsRowsWrittenOutOfOrderInLinearTime()
+{
+    QFETCH(bool, rowPerCell);
+    QFETCH(bool, leftwards);
+    constexpr int kCells = 128 * 1024;
+    const QString path = m_dir.filePath(QStringLiteral("乱序-%1-%2.xlsx").arg(rowPerCell).arg(leftwards));
+    const QString inOrder = m_dir.filePath(QStringLiteral("顺序.xlsx"));
+    QVERIFY(writeSheets(path, 1, rowsOutOfOrder(kCells, rowPerCell, leftwards)));
+    QVERIFY(writeSheets(inOrder, 1, rowsInOrder(kCells)));
+    std::unique_ptr<Workbook> book;
+    Worksheet *sheet = nullptr;
+    const auto read = [&](const QString &file) {
+        return leastMs([&] {
+            book = std::make_unique<Workbook>();
+            sheet = book->open(file) ? book->sheet(QStringLiteral("Sheet1")) : nullptr;
+        });
+    };
+    const double floorMs = read(inOrder);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->text(kCells / 8, 8), QString::number(kCells / 8));
+    const double ms = read(path);
+    QVERIFY(sheet);
+    // Of the cells of one column, the one written first is read.
+    QCOMPARE(sheet->text(1, leftwards ? kLastColumn : 1), QStringLiteral("0"));
+    QCOMPARE(sheet->text(1, leftwards ? 1 : kLastColumn), QString::number(kLastColumn - 1));
+    QCOMPARE(sheet->usedRange(), (CellRange{1, 1, 1, kLastColumn}));
+    qInfo("%d cells: %.1f ms, in order %.1f ms", kCells, ms, floorMs);
+    if (floorMs < 20)
+        QSKIP("the sheet in order read too fast to time");
+    QVERIFY2(ms < 4 * floorMs, qPrintable(QStringLiteral("%1 ms, in order %2 ms").arg(ms).arg(floorMs)));
 }
 
 int main(int argc, char *argv[])
