@@ -1,5 +1,6 @@
 #include "frm批量生成票据.h"
 
+#include "BillNumberBox.h"
 #include "common/core/TaxMachines.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"
@@ -59,6 +60,8 @@ void frm批量生成票据::buildControls()
     limitText(m_serialEdits[0], u"票据入库单", u"入库单编号", QStringLiteral("票据本起始编号"));
     limitText(m_startEdit, u"票据入库单", u"起始编号", QStringLiteral("票据起始号码"));
     limitText(m_endEdit, u"票据入库单", u"终止编号", QStringLiteral("票据终止号码"));
+    limitToBillNumber(m_startEdit, QStringLiteral("票据起始号码"));
+    limitToBillNumber(m_endEdit, QStringLiteral("票据终止号码"));
     for (int i = 0; i < 2; ++i)
         m_ruleOptions[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
     form->addRow(QStringLiteral("票据类型"), m_typeCombo);

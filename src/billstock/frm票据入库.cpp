@@ -1,5 +1,6 @@
 #include "frm票据入库.h"
 
+#include "BillNumberBox.h"
 #include "RegisterQueryPanel.h"
 #include "common/frm票据详细.h"
 #include "ui/DateBox.h"
@@ -141,6 +142,8 @@ QWidget *frm票据入库::buildPanel()
     limitText(m_numberEdit, u"票据入库单", u"入库单编号", QStringLiteral("票据本编号"));
     limitText(m_startEdit, u"票据入库单", u"起始编号", QStringLiteral("票据起始号码"));
     limitText(m_endEdit, u"票据入库单", u"终止编号", QStringLiteral("终止号码"));
+    limitToBillNumber(m_startEdit, QStringLiteral("票据起始号码"));
+    limitToBillNumber(m_endEdit, QStringLiteral("终止号码"));
     limitText(m_remarkEdit, u"票据入库单", u"备注", QStringLiteral("备注"));
     grid->addWidget(new QLabel(QStringLiteral("票据本编号"), panel), 0, 0);
     grid->addWidget(m_numberEdit, 0, 1);
@@ -569,16 +572,11 @@ bool frm票据入库::eventFilter(QObject *watched, QEvent *event)
         proposeEnd();
     if (event->type() != QEvent::KeyPress || (watched != m_startEdit && watched != m_endEdit))
         return QWidget::eventFilter(watched, event);
+    // What is typed is held to digits by the boxes themselves (limitToBillNumber), as a paste is.
     auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        (watched == m_startEdit ? static_cast<QWidget *>(m_endEdit) : m_stockDateEdit)->setFocus();
-        return true;
-    }
-    const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Backspace || (text.size() == 1 && text[0].isDigit() && text[0] < u'\x80')
-        || !text[0].isPrint())
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QWidget::eventFilter(watched, event);
-    Dialogs::message(QStringLiteral("只能输入数字"), Dialogs::Buttons::Ok, Dialogs::Icon::None, {}, this);
+    (watched == m_startEdit ? static_cast<QWidget *>(m_endEdit) : m_stockDateEdit)->setFocus();
     return true;
 }
 

@@ -27,6 +27,8 @@ private slots:
     void billsInFewStatements();
     void refusals_data();
     void refusals();
+    void numbersTrimmedOrRefused_data();
+    void numbersTrimmedOrRefused();
     void generatedNumber_data();
     void generatedNumber();
     void typedNumberTaken();
@@ -195,6 +197,46 @@ void tst_StockIn::refusals()
     QCOMPARE(outcome.message().text, message);
     QVERIFY(!BillBooks::exists(DBConnection(), QStringLiteral("B1")));
     QVERIFY(!BillBooks::exists(DBConnection(), e.number));
+}
+
+void tst_StockIn::numbersTrimmedOrRefused_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("message"); // empty: stored as 0301-0350
+    QTest::newRow("blank after start") << "0301 " << "0350" << "";
+    QTest::newRow("blank before start") << " 0301" << "0350" << "";
+    QTest::newRow("tab and line around end") << "0301" << "\t0350\n" << "";
+    QTest::newRow("letter in start") << "03a1" << "0350" << "起始编号只能是数字！";
+    QTest::newRow("blank inside start") << "0 301" << "0350" << "起始编号只能是数字！";
+    QTest::newRow("full-width digits") << "０３０１" << "0350" << "起始编号只能是数字！";
+    QTest::newRow("letter in end") << "0301" << "035O" << "终止编号只能是数字！";
+}
+
+void tst_StockIn::numbersTrimmedOrRefused()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, message);
+    const auto count = [](const char *table) {
+        return DBConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QString::fromUtf8(table))).toInt();
+    };
+    const int books = count("票据入库单");
+    const int stored = count("票据");
+    BillBook saved;
+    const Outcome outcome = StockIn::saveNew(DBConnection(), entry(start, end), 2024, saved);
+    if (!message.isEmpty()) {
+        QCOMPARE(outcome.message().text, message);
+        QCOMPARE(count("票据入库单"), books);
+        QCOMPARE(count("票据"), stored);
+        return;
+    }
+    QVERIFY(outcome.isDone());
+    const BillBook book = *BillBooks::find(DBConnection(), QStringLiteral("B1"));
+    QCOMPARE(book.start + u'-' + book.end, QStringLiteral("0301-0350"));
+    const QStringList numbers = bills(QStringLiteral("B1"));
+    QCOMPARE(numbers.size(), 50);
+    QCOMPARE(numbers.first() + u'-' + numbers.last(), QStringLiteral("0301-0350"));
 }
 
 void tst_StockIn::generatedNumber_data()

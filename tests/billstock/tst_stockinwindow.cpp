@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -39,6 +40,8 @@ private slots:
     void batchStoppedMidwayNamesStoredBooks_data();
     void batchStoppedMidwayNamesStoredBooks();
     void numberBoxesAndDelete();
+    void pastedStart_data();
+    void pastedStart();
     void proposedStartReplacedAndStatusAfterSave();
     void endProposedFromCopies_data();
     void endProposedFromCopies();
@@ -253,7 +256,7 @@ void tst_StockInWindow::numberBoxesAndDelete()
     auto *end = control<QLineEdit>(&window, QStringLiteral("Text4"));
     start->clear();
     QTest::keyClicks(start, QStringLiteral("0a301")); // the demo books hold SJ01 0001-0100
-    QCOMPARE(responder.texts(), QStringList{"只能输入数字"});
+    QCOMPARE(responder.texts(), QStringList{"票据起始号码只能输入数字"});
     QCOMPARE(start->text(), QStringLiteral("0301"));
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(start, &out); // copies 50 from the type
@@ -268,6 +271,30 @@ void tst_StockInWindow::numberBoxesAndDelete()
     QVERIFY(!DBConnection().exists(QStringLiteral("SELECT [ID] FROM [票据入库单] WHERE [入库单编号] = ?"), {number}));
     QCOMPARE(grid->rows(), 1);
     QCOMPARE(control<QPushButton>(&window, QStringLiteral("Command1"))->text(), QStringLiteral("取消新增"));
+}
+
+void tst_StockInWindow::pastedStart_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("blank copied out of a sheet") << "0301 " << "0301" << QStringList();
+    QTest::newRow("letter") << "03a1" << "" << QStringList{"票据起始号码只能输入数字"};
+}
+
+void tst_StockInWindow::pastedStart()
+{
+    QFETCH(QString, pasted);
+    TestResponder responder;
+    frm票据入库 window;
+    clickReceiptType(window);
+    control<QPushButton>(&window, QStringLiteral("Command1"))->click();
+    auto *start = control<QLineEdit>(&window, QStringLiteral("Text3"));
+    start->clear();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+    QTEST(start->text(), "text");
+    QTEST(responder.texts(), "messages");
 }
 
 void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()

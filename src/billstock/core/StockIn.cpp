@@ -25,6 +25,11 @@ std::optional<Outcome> check(const StockInEntry &entry, bool numbered, qint64 &b
         return informed(QStringLiteral("请输入起始编号"));
     if (entry.end.isEmpty())
         return informed(QStringLiteral("请输入终止编号"));
+    // A blank or letter inside a number would shift the bills' width and value.
+    if (!BillNumbers::isDigits(entry.start))
+        return informed(QStringLiteral("起始编号只能是数字！"));
+    if (!BillNumbers::isDigits(entry.end))
+        return informed(QStringLiteral("终止编号只能是数字！"));
     if (entry.type.code.isEmpty())
         return informed(QStringLiteral("请选择票据类型！"));
     if (entry.type.taxControl && (!entry.machineChosen || entry.machine.isEmpty()))
@@ -47,6 +52,14 @@ std::optional<Outcome> check(const StockInEntry &entry, bool numbered, qint64 &b
         return informed(QStringLiteral("终止号码不能小于起始号码"));
     bills = *count;
     return std::nullopt;
+}
+
+// The numbers without the blanks a copy out of a sheet brings around them.
+StockInEntry trimmedNumbers(StockInEntry entry)
+{
+    entry.start = entry.start.trimmed();
+    entry.end = entry.end.trimmed();
+    return entry;
 }
 
 BillBook bookOf(const StockInEntry &entry, int copies)
@@ -105,8 +118,9 @@ QString bookNumber(int year, int serial)
     return QStringLiteral("%1-%2").arg(year).arg(serial, 8, 10, QLatin1Char('0'));
 }
 
-Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, BillBook &saved)
+Outcome saveNew(Connection &connection, const StockInEntry &typed, int year, BillBook &saved)
 {
+    const StockInEntry entry = trimmedNumbers(typed);
     qint64 bills = 0;
     int copies = 0;
     if (auto refusal = check(entry, !entry.autoNumber, bills, copies))
@@ -136,8 +150,9 @@ Outcome saveNew(Connection &connection, const StockInEntry &entry, int year, Bil
     return numberedWrite(write, [&] { return numberTaken(book.number); });
 }
 
-Outcome saveChange(Connection &connection, const StockInEntry &entry, BillBook &saved)
+Outcome saveChange(Connection &connection, const StockInEntry &typed, BillBook &saved)
 {
+    const StockInEntry entry = trimmedNumbers(typed);
     qint64 bills = 0;
     int copies = 0;
     if (auto refusal = check(entry, true, bills, copies))

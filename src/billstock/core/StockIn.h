@@ -30,6 +30,9 @@ namespace StockIn {
 // The generated book number of a serial in a year: 2024-00000001.
 QString bookNumber(int year, int serial);
 
+// Both saves take the start and end without the blanks around them and refuse any other
+// character but digits.
+
 // Checks the entry and stores a new book with all its bills in one transaction. A generated
 // number is read under the numbering lock, raised while taken; a number another desk stored first
 // is taken afresh once, then refused. `saved` gets the stored book.
