@@ -30,7 +30,7 @@ namespace StockIn {
 // The generated book number of a serial in a year: 2024-00000001.
 QString bookNumber(int year, int serial);
 
-// Both saves take the start and end without the blanks around them and refuse any other
+// Both saves take the start and end numbers without the blanks around them, and refuse any other
 // character but digits.
 
 // Checks the entry and stores a new book with all its bills in one transaction. A generated
