@@ -753,8 +753,14 @@ void Worksheet::readRows(pugi::xml_node sheetData)
         if (!XlsxPackage::hasLocalName(node, "row"))
             continue;
         number = node.attribute("r").as_int(number + 1);
-        if (number >= 1 && number <= kMaxRows)
-            readRow(m_rows[number], node);
+        if (number < 1 || number > kMaxRows)
+            continue;
+        const auto [at, isNew] = m_rows.try_emplace(number);
+        // A row number written again adds its cells only: its attributes a second time would be
+        // written twice into the saved row, which no XML reader takes.
+        if (isNew)
+            readRowAttributes(at->second, node);
+        readRow(at->second, node);
     }
     // Sorted once all are read: a program that writes a row number many times would
     // otherwise have the row sorted again for each.
@@ -765,7 +771,7 @@ void Worksheet::readRows(pugi::xml_node sheetData)
     }
 }
 
-void Worksheet::readRow(Row &row, pugi::xml_node node)
+void Worksheet::readRowAttributes(Row &row, pugi::xml_node node)
 {
     for (pugi::xml_attribute attribute : node.attributes()) {
         const QByteArray name = attribute.name();
@@ -776,6 +782,10 @@ void Worksheet::readRow(Row &row, pugi::xml_node node)
         else if (name != "r" && name != "spans")
             appendAttribute(row.attributes, attribute);
     }
+}
+
+void Worksheet::readRow(Row &row, pugi::xml_node node)
+{
     int column = 0;
     for (pugi::xml_node c : node.children()) {
         if (!XlsxPackage::hasLocalName(c, "c"))

@@ -117,6 +117,8 @@ private:
     bool load(std::unique_ptr<pugi::xml_document> document, QString *error);
     void setTabSelected(bool selected);
     void readRows(pugi::xml_node sheetData);
+    void readRowAttributes(Row &row, pugi::xml_node node);
+    // Adds the element's cells to the row.
     void readRow(Row &row, pugi::xml_node node);
     void readMerges();
     void readColumnStyles();

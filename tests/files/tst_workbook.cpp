@@ -7,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +19,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -90,6 +90,7 @@ private slots:
     void streamsSheetsOutsideTheMemoryLimit();
     void readsRowsWrittenOutOfOrderInLinearTime_data();
     void readsRowsWrittenOutOfOrderInLinearTime();
+    void rowNumberWrittenAgainSavesAsOneRow();
 
 private:
     QJsonObject exported(const Report &report);
@@ -484,15 +485,22 @@ QByteArray rowsInOrder(int cells)
     return rows;
 }
 
-// The least of three runs of `work`, in milliseconds of wall time.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The least of three runs of `work`, in milliseconds of this thread's processor time: what the
+// read itself cost, which other processes on a loaded machine do not add to.
 double leastMs(const std::function<void()> &work)
 {
     double least = std::numeric_limits<double>::max();
     for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadCpuMs();
         work();
-        least = std::min(least, timer.nsecsElapsed() / 1e6);
+        least = std::min(least, threadCpuMs() - start);
     }
     return least;
 }
@@ -1576,6 +1584,23 @@ void tst_Workbook::readsRowsWrittenOutOfOrderInLinearTime()
     if (floorMs < 20)
         QSKIP("the sheet in order read too fast to time");
     QVERIFY2(ms < 4 * floorMs, qPrintable(QStringLiteral("%1 ms, in order %2 ms").arg(ms).arg(floorMs)));
+}
+
+// A program that writes a row number twice gives it two sets of attributes: the saved row keeps
+// the first, as an XML reader takes only one of each.
+void tst_Workbook::rowNumberWrittenAgainSavesAsOneRow()
+{
+    SKIP_WITHOUT_OPENPYXL();
+    const QString path = m_dir.filePath(QStringLiteral("row-twice.xlsx"));
+    QVERIFY(writeSheets(path, 1,
+                        "<row r=\"1\" ht=\"20\" customHeight=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                        "<row r=\"1\" ht=\"30\" customHeight=\"1\"><c r=\"B1\"><v>2</v></c></row>"));
+    QString error;
+    QVERIFY2(writesIntoSheet1(path, &error), qPrintable(error));
+    const QJsonObject cells =
+        runPython(kReadBackScript, {path}).value(QStringLiteral("Sheet1")).toObject().value(QStringLiteral("cells")).toObject();
+    QCOMPARE(cells.value(QStringLiteral("A1")).toObject().value(QStringLiteral("shown")).toString(), QStringLiteral("新内容"));
+    QCOMPARE(cells.value(QStringLiteral("B1")).toObject().value(QStringLiteral("shown")).toString(), QStringLiteral("2"));
 }
 
 int main(int argc, char *argv[])
