@@ -1,4 +1,6 @@
 #include "billadmin/frm票据簿共用设置.h"
+#include "billadmin/core/BookSharing.h"
+#include "db/Connection.h"
 #include "session/core/DbConnection.h"
 #include "support/Controls.h"
 #include "support/Gestures.h"
@@ -18,6 +20,7 @@ class tst_BookSharing : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void sharingGoesAsASet();
     void cleanup();
     void editAndSave();
     void typedReceivingDepartmentSavesNothing();
@@ -87,6 +90,22 @@ void tst_BookSharing::editAndSave()
     QVERIFY(saved(QStringLiteral("02")).isEmpty());
     choose(QStringLiteral("03 物业二部"));
     QCOMPARE(list->count(), 0);
+}
+
+// Each statement is a round trip to SQL Server: thirty sharing departments are saved in as many as three.
+void tst_BookSharing::sharingGoesAsASet()
+{
+    Connection &connection = DBConnection();
+    const auto sent = [&](const QString &receiving, int count) {
+        QStringList sharing;
+        for (int i = 0; i < count; ++i)
+            sharing << QStringLiteral("S%1").arg(i);
+        const qint64 before = connection.statementsSent();
+        BookSharing::replace(connection, receiving, sharing);
+        return connection.statementsSent() - before;
+    };
+    QCOMPARE(sent(QStringLiteral("03"), 30), sent(QStringLiteral("02"), 3));
+    QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据共用设置] WHERE [领用部门编号] = '03'")).toInt(), 30);
 }
 
 void tst_BookSharing::typedReceivingDepartmentSavesNothing()

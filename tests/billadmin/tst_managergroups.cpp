@@ -1,5 +1,7 @@
 #include "billadmin/core/ManagerGroupDocument.h"
+#include "billadmin/core/ManagerGroupTable.h"
 #include "billadmin/frm票据管理人员设置.h"
+#include "db/Connection.h"
 #include "ui/FlexGrid.h"
 #include "ui/Twips.h"
 #include "session/core/DbConnection.h"
@@ -31,6 +33,7 @@ private slots:
     void choosingMemberLeavesNewMode();
     void keysChooseTheMember();
     void entriesSavedTogether();
+    void entriesGoAsSets();
     void gridsFollowTheGroupsRows();
     void pickWithoutChosenRowAdds_data();
     void pickWithoutChosenRowAdds();
@@ -193,6 +196,42 @@ void tst_ManagerGroups::entriesSavedTogether()
         codes << e.code;
     QCOMPARE(codes, (QStringList{"03", "0201", "0101"}));
     QVERIFY(hasDBConnection());
+}
+
+// Each statement is a round trip to SQL Server: thirty entries are added, and then changed, in as
+// many statements as three.
+void tst_ManagerGroups::entriesGoAsSets()
+{
+    using Entries = ManagerGroupTable::Entries;
+    Connection &connection = DBConnection();
+    const auto stored = [&](int managerId) {
+        QList<GroupEntry> rows;
+        Recordset r = connection.query(
+            QStringLiteral("SELECT [ID], [部门] FROM [票据管理人管理部门] WHERE [管理人ID] = ? ORDER BY [ID]"), {managerId});
+        while (r.next())
+            rows.append({r.integer(0), r.text(1), {}});
+        return rows;
+    };
+    const auto sent = [&](int managerId, const QList<GroupEntry> &rows) {
+        const qint64 before = connection.statementsSent();
+        ManagerGroupTable::saveEntries(connection, Entries::Departments, managerId, rows);
+        return connection.statementsSent() - before;
+    };
+    const auto addedAndChanged = [&](int managerId, int count) {
+        QList<GroupEntry> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append({0, QStringLiteral("A%1").arg(i), {}});
+        const qint64 adding = sent(managerId, rows);
+        rows = stored(managerId);
+        for (GroupEntry &row : rows)
+            row.code.replace(u'A', u'B');
+        return std::pair(adding, sent(managerId, rows));
+    };
+    QCOMPARE(addedAndChanged(98, 30), addedAndChanged(99, 3));
+    const QList<GroupEntry> rows = stored(98);
+    QCOMPARE(rows.size(), 30);
+    QCOMPARE(rows.first().code, QStringLiteral("B0"));
+    QCOMPARE(rows.last().code, QStringLiteral("B29"));
 }
 
 // The grids show the document's rows of the chosen group as they change, numbered but for the

@@ -32,6 +32,7 @@ private slots:
     void rangeTicksUpAsDown_data();
     void rangeTicksUpAsDown();
     void cancels();
+    void statementsDoNotGrowWithTheBooks();
     void duplicateNumberRefused();
     void twoDesks_data();
     void twoDesks();
@@ -240,6 +241,30 @@ void tst_TaxCancellation::cancels()
     QVERIFY(m_document->cancel(m_document->proposal().number, QDate(2026, 3, 5), QStringLiteral("说明"), {}).isDone());
     QVERIFY(m_document->books().isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销记录]")), 2);
+}
+
+// Each statement is a round trip to SQL Server: 500 books are cancelled in as many as 50.
+void tst_TaxCancellation::statementsDoNotGrowWithTheBooks()
+{
+    const auto sentByCancelling = [&](const QString &prefix, int books, int firstLine, const QString &number) {
+        QString written;
+        for (int i = 0; i < books; ++i)
+            written += writtenOffSql(QStringLiteral("%1-%2").arg(prefix).arg(i), QStringLiteral("T1"), firstLine + i);
+        m_db->exec(written);
+        m_document->list({});
+        for (int i = 0; i < m_document->books().size(); ++i)
+            m_document->toggle(i);
+        const qint64 before = DBConnection().statementsSent();
+        const bool done = m_document->cancel(number, QDate(2026, 3, 5), {}, QStringLiteral("1001")).isDone();
+        return std::pair(done, DBConnection().statementsSent() - before);
+    };
+    const auto [fiftyDone, forFifty] = sentByCancelling(QStringLiteral("N"), 50 - 3, 100, QStringLiteral("00001"));
+    const auto [fiveHundredDone, forFiveHundred] = sentByCancelling(QStringLiteral("M"), 500, 1000, QStringLiteral("00002"));
+    QVERIFY(fiftyDone && fiveHundredDone);
+    qInfo("statements: %lld for 50 books, %lld for 500", forFifty, forFiveHundred);
+    QCOMPARE(forFiveHundred, forFifty);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据税务注销清单]")), 550);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [票据入库单] WHERE [税务注销日期] IS NOT NULL")), 550);
 }
 
 void tst_TaxCancellation::duplicateNumberRefused()

@@ -30,6 +30,7 @@ private slots:
     void sealEachRefusesAnEmptyChoice();
     void sealEachReportsWhatItSkipped();
     void sealEachIsAllOrNothing();
+    void sealEachStatementsDoNotGrowWithTheDepartments();
 
 private:
     QStringList stored(const QString &department);
@@ -299,6 +300,28 @@ void tst_SealingDocument::sealEachIsAllOrNothing()
     QVERIFY(stored("A").isEmpty());
     QCOMPARE(stored("B").size(), 1);
     QCOMPARE(m_doc->rows().size(), 1); // the list stays as it was
+}
+
+// Each statement is a round trip to SQL Server: thirty departments are sealed in as many as three;
+// one chosen twice is sealed once.
+void tst_SealingDocument::sealEachStatementsDoNotGrowWithTheDepartments()
+{
+    const auto sentBySealing = [&](int departments, const QDate &date) {
+        QList<SealingDocument::Department> chosen;
+        for (int i = 0; i < departments; ++i)
+            chosen.append({QStringLiteral("D%1").arg(i), QStringLiteral("D%1 部门").arg(i), QStringLiteral("部门")});
+        chosen.append(chosen.first());
+        const qint64 before = DBConnection().statementsSent();
+        const bool done = m_doc->sealEach(chosen, date, "1001").isDone();
+        return std::pair(done, DBConnection().statementsSent() - before);
+    };
+    const auto [threeDone, forThree] = sentBySealing(3, QDate(2024, 1, 31));
+    const auto [thirtyDone, forThirty] = sentBySealing(30, QDate(2024, 2, 29));
+    QVERIFY(threeDone && thirtyDone);
+    qInfo("statements: %lld for 3 departments, %lld for 30", forThree, forThirty);
+    QCOMPARE(forThirty, forThree);
+    QCOMPARE(stored("D0"), (QStringList{"202401 2024-01-31 1001", "202402 2024-02-29 1001"}));
+    QCOMPARE(stored("D29"), QStringList{"202402 2024-02-29 1001"});
 }
 
 QTEST_GUILESS_MAIN(tst_SealingDocument)

@@ -34,9 +34,12 @@ QList<GroupDepartment> sharingOf(Connection &connection, const QString &receivin
 void replace(Connection &connection, const QString &receiving, const QStringList &sharing)
 {
     connection.execute(QStringLiteral("DELETE FROM [票据共用设置] WHERE [领用部门编号] = ?"), {receiving});
+    QList<QVariantList> rows;
+    rows.reserve(sharing.size());
     for (const QString &code : sharing)
-        connection.execute(QStringLiteral("INSERT INTO [票据共用设置] ([领用部门编号], [共用部门编号]) VALUES (?, ?)"),
-                           {receiving, code});
+        rows << QVariantList{receiving, code};
+    connection.insertRows(QStringLiteral("票据共用设置"), {QStringLiteral("领用部门编号"), QStringLiteral("共用部门编号")},
+                          rows);
 }
 
 } // namespace BookSharing

@@ -1,6 +1,7 @@
 #include "ManagerGroupTable.h"
 
 #include "common/core/BillTypes.h"
+#include "db/BoundLists.h"
 #include "db/Connection.h"
 
 QString PostEntry::text() const
@@ -183,15 +184,30 @@ QList<GroupEntry> entries(Connection &connection, Entries kind, int managerId)
     return list;
 }
 
+// As sets, a statement a chunk: the rows kept, each given its code by one CASE, and the new ones.
 void saveEntries(Connection &connection, Entries kind, int managerId, const QList<GroupEntry> &rows)
 {
+    QList<GroupEntry> kept;
+    QList<QVariantList> added;
     for (const GroupEntry &row : rows) {
         if (row.id != 0)
-            connection.execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [ID] = ?").arg(tableOf(kind), columnOf(kind)),
-                               {row.code, row.id});
+            kept << row;
         else if (!row.code.isEmpty())
-            connection.insert(tableOf(kind), {{QStringLiteral("管理人ID"), managerId}, {columnOf(kind), row.code}});
+            added << QVariantList{managerId, row.code};
     }
+    forEachChunk(kept, itemsPerStatement(3), [&](const QList<GroupEntry> &chunk) {
+        QVariantList values;
+        QVariantList ids;
+        for (const GroupEntry &row : chunk) {
+            values << row.id << row.code;
+            ids << row.id;
+        }
+        const QString cases = QStringList(chunk.size(), QStringLiteral("WHEN ? THEN ?")).join(u' ');
+        connection.execute(QStringLiteral("UPDATE [%1] SET [%2] = CASE [ID] %3 END WHERE [ID] IN (%4)")
+                               .arg(tableOf(kind), columnOf(kind), cases, placeholders(chunk.size())),
+                           values + ids);
+    });
+    connection.insertRows(tableOf(kind), {QStringLiteral("管理人ID"), columnOf(kind)}, added);
 }
 
 void holdEntries(Connection &connection, Entries kind, int managerId)

@@ -120,16 +120,25 @@ void write(Connection &connection, const TaxCancellation &record, const QList<Ca
                      record.description.isEmpty() ? QVariant() : QVariant(record.description)},
                     {QStringLiteral("CzyDH"), record.operatorId},
                     {QStringLiteral("updatedate"), QDate::currentDate()}});
-    for (const CancellableBook &b : books) {
+    // As sets, a statement a chunk: a book no longer written off and uncancelled leaves the
+    // count short, and the whole cancellation rolls back.
+    forEachChunk(books, itemsPerStatement(1, 1), [&](const QList<CancellableBook> &chunk) {
+        QVariantList values{record.date};
+        for (const CancellableBook &b : chunk)
+            values << b.bookNumber;
         expectChanged(connection.execute(QStringLiteral("UPDATE [票据入库单] SET [税务注销日期] = ? "
-                                                        "WHERE [入库单编号] = ? AND [状态] = N'核销' "
-                                                        "AND [税务注销日期] IS NULL"),
-                                         {record.date, b.bookNumber}),
-                      1);
-        connection.execute(QStringLiteral("INSERT INTO [票据税务注销清单] ([注销记录编号], [入库单编号], [注销份数]) "
-                                          "VALUES (?, ?, ?)"),
-                           {record.number, b.bookNumber, b.copies});
-    }
+                                                        "WHERE [入库单编号] IN (%1) AND [状态] = N'核销' "
+                                                        "AND [税务注销日期] IS NULL")
+                                             .arg(placeholders(chunk.size())),
+                                         values),
+                      chunk.size());
+    });
+    QList<QVariantList> lines;
+    lines.reserve(books.size());
+    for (const CancellableBook &b : books)
+        lines << QVariantList{record.number, b.bookNumber, b.copies};
+    connection.insertRows(QStringLiteral("票据税务注销清单"),
+                          {QStringLiteral("注销记录编号"), QStringLiteral("入库单编号"), QStringLiteral("注销份数")}, lines);
 }
 
 QList<TaxCancellationRecord> records(Connection &connection, const QDate &from, const QDate &to)

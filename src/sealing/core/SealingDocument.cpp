@@ -92,13 +92,23 @@ Outcome SealingDocument::sealEach(const QList<Department> &departments, const QD
 {
     return outcomeOf([&] {
         QList<Skipped> skipped;
+        QStringList codes;
+        for (const Department &department : departments)
+            codes << department.code;
         Transaction transaction(m_connection);
+        // Read and written as sets: a statement a chunk, not two a department.
+        QHash<QString, QDate> latest = Sealings::latestDates(m_connection, codes);
+        QStringList sealed;
         for (const Department &department : departments) {
-            if (const std::optional<QDate> latest = blockingDate(department.code, date))
-                skipped.append({department.text, *latest});
-            else
-                Sealings::insert(m_connection, department.code, date, sealerId);
+            const auto held = latest.constFind(department.code);
+            if (held != latest.cend() && date <= *held) {
+                skipped.append({department.text, *held});
+                continue;
+            }
+            sealed << department.code;
+            latest.insert(department.code, date); // a department chosen twice is sealed once
         }
+        Sealings::insertAll(m_connection, sealed, date, sealerId);
         transaction.commit();
         m_skipped = skipped;
         m_rows.clear();

@@ -1,5 +1,6 @@
 #include "Sealings.h"
 
+#include "db/BoundLists.h"
 #include "db/Connection.h"
 #include "base/MergedRuns.h"
 
@@ -68,6 +69,21 @@ std::optional<QDate> latestDate(Connection &connection, const QString &departmen
     return latest.isValid() ? std::optional<QDate>(latest.date()) : std::nullopt;
 }
 
+QHash<QString, QDate> latestDates(Connection &connection, const QStringList &departmentCodes)
+{
+    QHash<QString, QDate> latest;
+    forEachChunk(departmentCodes, itemsPerStatement(1), [&](const QStringList &chunk) {
+        Recordset rows = connection.query(QStringLiteral("SELECT [职能部门代号], MAX([封帐日期]) FROM [封帐] "
+                                                         "WITH (UPDLOCK, HOLDLOCK) WHERE [职能部门代号] IN (%1) "
+                                                         "GROUP BY [职能部门代号]")
+                                              .arg(placeholders(chunk.size())),
+                                          boundValues(chunk));
+        while (rows.next())
+            latest.insert(rows.text(0), rows.date(1));
+    });
+    return latest;
+}
+
 bool newerListed(Connection &connection, const QString &departmentCode, const Listed &sealing)
 {
     const QDateTime when(sealing.date, sealing.time);
@@ -82,6 +98,17 @@ qint64 insert(Connection &connection, const QString &departmentCode, const QDate
                          {QStringLiteral("封帐日期"), date},
                          {QStringLiteral("封帐人"), sealer}})
         .toLongLong();
+}
+
+void insertAll(Connection &connection, const QStringList &departmentCodes, const QDate &date, const QString &sealer)
+{
+    QList<QVariantList> rows;
+    rows.reserve(departmentCodes.size());
+    for (const QString &code : departmentCodes)
+        rows << QVariantList{code, monthOf(date), date, sealer};
+    connection.insertRows(kTable, {QStringLiteral("职能部门代号"), QStringLiteral("封帐年月"), QStringLiteral("封帐日期"),
+                                   QStringLiteral("封帐人")},
+                          rows);
 }
 
 int remove(Connection &connection, qint64 id)

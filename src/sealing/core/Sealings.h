@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <optional>
@@ -33,6 +35,8 @@ QList<Listed> listOf(Connection &connection, const QString &departmentCode, qsiz
 
 // The department's own latest sealing date; its sub-departments' do not count.
 std::optional<QDate> latestDate(Connection &connection, const QString &departmentCode);
+// The same for many departments at once, by code; a department never sealed is left out.
+QHash<QString, QDate> latestDates(Connection &connection, const QStringList &departmentCodes);
 
 // Whether the department's list holds a sealing newer than `sealing` (a later date and time, or the
 // same with a later id); what it reads is locked against other desks until the transaction ends.
@@ -40,6 +44,8 @@ bool newerListed(Connection &connection, const QString &departmentCode, const Li
 
 // Stores a sealing at `date` by the operator code `sealer`; returns its id.
 qint64 insert(Connection &connection, const QString &departmentCode, const QDate &date, const QString &sealer);
+// Stores a sealing for each department at once.
+void insertAll(Connection &connection, const QStringList &departmentCodes, const QDate &date, const QString &sealer);
 
 // Returns the number of sealings removed: 0 when another desk removed it first.
 int remove(Connection &connection, qint64 id);
