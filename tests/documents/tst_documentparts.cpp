@@ -45,6 +45,15 @@ QImage scannedPage(QImage::Format format)
 
 const QString kDamaged = QStringLiteral("这个图片文件不完整或已损坏，不能添加。请重新扫描或复制完整后再添加。");
 
+// The file refused as damaged, or taken with every pixel of the sound one.
+void compareTaken(const QByteArray &file, const QByteArray &whole, bool taken)
+{
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, taken ? QString() : kDamaged);
+    if (taken)
+        QCOMPARE(reading.picture, ChosenPicture::read(whole, PictureReduction::kPictureBox).picture);
+}
+
 // Bytes that belong to no segment, put before the marker at `at`.
 QByteArray withStrayBytes(const QByteArray &jpeg, qsizetype at, int count = 3)
 {
@@ -116,21 +125,23 @@ QByteArray arithmeticJpeg(const QImage &picture, bool progressive, int restartRo
     return jpeg.finished();
 }
 
-// A Huffman-coded file's coefficients coded again arithmetically, as a lossless tool does.
-QByteArray transcodedToArithmetic(const QByteArray &huffman)
+// A file's coefficients coded again, arithmetically or with Huffman codes, as a lossless tool does,
+// with a restart marker after each `restartRows` rows of blocks when not 0.
+QByteArray recoded(const QByteArray &jpeg, bool arithmetic, int restartRows = 0)
 {
     jpeg_decompress_struct source;
     jpeg_error_mgr errors;
     source.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&source);
-    jpeg_mem_src(&source, reinterpret_cast<const unsigned char *>(huffman.constData()), static_cast<unsigned long>(huffman.size()));
+    jpeg_mem_src(&source, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&source, TRUE);
     jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&source);
-    JpegInMemory jpeg;
-    jpeg_copy_critical_parameters(&source, &jpeg.info);
-    jpeg.info.arith_code = TRUE;
-    jpeg_write_coefficients(&jpeg.info, coefficients);
-    const QByteArray bytes = jpeg.finished();
+    JpegInMemory recoding;
+    jpeg_copy_critical_parameters(&source, &recoding.info);
+    recoding.info.arith_code = arithmetic ? TRUE : FALSE;
+    recoding.info.restart_in_rows = restartRows;
+    jpeg_write_coefficients(&recoding.info, coefficients);
+    const QByteArray bytes = recoding.finished();
     jpeg_finish_decompress(&source);
     jpeg_destroy_decompress(&source);
     return bytes;
@@ -151,6 +162,28 @@ QByteArray cutInLastScan(const QByteArray &jpeg, double share)
     const qsizetype data = header + 2 + ((uchar(jpeg.at(header + 2)) << 8) | uchar(jpeg.at(header + 3)));
     const qsizetype end = jpeg.size() - 2;
     return jpeg.left(data + qsizetype((end - data) * share)) + "\xFF\xD9";
+}
+
+// The file with the `count` bytes of its last scan's data before its end marker zeroed.
+QByteArray withZeroedTail(const QByteArray &jpeg, qsizetype count)
+{
+    return QByteArray(jpeg).replace(jpeg.size() - 2 - count, count, QByteArray(count, 0));
+}
+
+// The file with the `count` bytes before `at` cut out.
+QByteArray cutBefore(const QByteArray &jpeg, qsizetype at, qsizetype count)
+{
+    return QByteArray(jpeg).remove(at - count, count);
+}
+
+// The first restart marker from the middle of the file on, its FF.
+qsizetype middleRestartMarker(const QByteArray &jpeg)
+{
+    for (qsizetype at = jpeg.indexOf('\xFF', jpeg.size() / 2); at >= 0; at = jpeg.indexOf('\xFF', at + 1)) {
+        if ((uchar(jpeg.at(at + 1)) & 0xF8) == 0xD0)
+            return at;
+    }
+    return -1;
 }
 
 quint32 littleEndianAt(const QByteArray &bytes, qsizetype at)
@@ -217,6 +250,8 @@ private slots:
     void jpegSegmentsAreLimited();
     void arithmeticJpegsCutShortAreDamaged_data();
     void arithmeticJpegsCutShortAreDamaged();
+    void arithmeticJpegDamageIsRefusedAsHuffmanIs_data();
+    void arithmeticJpegDamageIsRefusedAsHuffmanIs();
     void scannedPagesAreReadAtTheirOwnDepth_data();
     void scannedPagesAreReadAtTheirOwnDepth();
     void scannedBitmapsAreReadAsThePngIs_data();
@@ -294,6 +329,11 @@ void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes_data()
         QTest::addRow("baseline: %d zeros before the end marker", zeros)
             << QByteArray(baseline).insert(baseline.size() - 2, QByteArray(zeros, 0)) << baseline << true;
     }
+    // Fill bytes before a marker are no stray data, however many.
+    for (const int fill : {17, 100, 10000}) {
+        QTest::addRow("baseline: %d fill bytes before the scan", fill)
+            << QByteArray(baseline).insert(scan, QByteArray(fill, '\xFF')) << baseline << true;
+    }
     QTest::newRow("baseline: other bytes before the end marker")
         << QByteArray(baseline).insert(baseline.size() - 2, QByteArray(23, 0x5a)) << baseline << false;
     QTest::newRow("baseline: a hole, then stray bytes")
@@ -362,10 +402,7 @@ void tst_DocumentParts::jpegDamageIsSeenPastStrayBytes()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, whole);
     QFETCH(bool, taken);
-    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
-    QCOMPARE(reading.refusal, taken ? QString() : kDamaged);
-    if (taken)
-        QCOMPARE(reading.picture, ChosenPicture::read(whole, PictureReduction::kPictureBox).picture);
+    compareTaken(file, whole, taken);
 }
 
 // The decoder's warnings are heard from the decoder itself, whatever rules the program's log follows.
@@ -446,7 +483,7 @@ void tst_DocumentParts::arithmeticJpegsCutShortAreDamaged_data()
         } forms[] = {
             {"sequential", arithmeticJpeg(picture.picture, false)},
             {"progressive", arithmeticJpeg(picture.picture, true)},
-            {"transcoded", transcodedToArithmetic(encoded(picture.picture, "jpeg"))},
+            {"transcoded", recoded(encoded(picture.picture, "jpeg"), true)},
             {"sequential, a restart each row", arithmeticJpeg(picture.picture, false, 1)},
             {"progressive, a restart each row", arithmeticJpeg(picture.picture, true, 1)},
         };
@@ -469,6 +506,48 @@ void tst_DocumentParts::arithmeticJpegsCutShortAreDamaged()
     const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
     QCOMPARE(reading.refusal, refusal);
     QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
+}
+
+void tst_DocumentParts::arithmeticJpegDamageIsRefusedAsHuffmanIs_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("whole"); // the same picture, sound
+    QTest::addColumn<bool>("taken");
+    const struct
+    {
+        const char *name;
+        QImage picture;
+    } pictures[] = {{"grey", gradientPicture().scaled(1500, 1000).convertToFormat(QImage::Format_Grayscale8)},
+                    {"colour", gradientPicture()}};
+    for (const auto &picture : pictures) {
+        const QByteArray whole = encoded(picture.picture, "jpeg");
+        for (const bool arithmetic : {true, false}) {
+            const char *coding = arithmetic ? "arithmetic" : "Huffman";
+            const QByteArray file = recoded(whole, arithmetic);
+            QTest::addRow("%s, %s: sound", picture.name, coding) << file << whole << true;
+            // Fewer lost are taken from an arithmetic-coded file (README).
+            for (const int zeros : {200, 20000}) {
+                QTest::addRow("%s, %s: the last %d bytes zeroed", picture.name, coding, zeros)
+                    << withZeroedTail(file, zeros) << whole << false;
+            }
+            QTest::addRow("%s, %s: 200 bytes cut before the end", picture.name, coding)
+                << cutBefore(file, file.size() - 2, 200) << whole << false;
+            const QByteArray restarts = recoded(whole, arithmetic, 1);
+            QTest::addRow("%s, %s, a restart each row: sound", picture.name, coding) << restarts << whole << true;
+            QTest::addRow("%s, %s, a restart each row: 40 bytes cut before a restart marker", picture.name, coding)
+                << cutBefore(restarts, middleRestartMarker(restarts), 40) << whole << false;
+        }
+    }
+}
+
+// Zeros are data to an arithmetic decoder, in the file or past its end; damage the Huffman decoder
+// warns of is refused in the arithmetic-coded twin as well.
+void tst_DocumentParts::arithmeticJpegDamageIsRefusedAsHuffmanIs()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, whole);
+    QFETCH(bool, taken);
+    compareTaken(file, whole, taken);
 }
 
 void tst_DocumentParts::scannedPagesAreReadAtTheirOwnDepth_data()

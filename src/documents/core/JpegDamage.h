@@ -10,8 +10,8 @@ namespace JpegDamage {
 // Whether libjpeg warned of damage or left part of the picture undecoded: a component no scan
 // held, or, in a progressive picture, a coefficient not refined to its last bit (a scan or a table
 // lost, or an end marker come early, of which libjpeg warns nothing), or an arithmetic-coded scan
-// cut short, which libjpeg decodes from zeros without a warning. Zero bytes after the last scan's
-// data are no damage: every pixel was decoded before them.
+// or restart interval cut short or zeroed at its end, which libjpeg decodes from zeros without a
+// warning. Zero bytes after the last scan's data are no damage when every pixel was decoded before them.
 // Decoded at an eighth of its size: every scan's data is still read, but the rows cost little.
 bool isDamaged(const QByteArray &jpeg);
 

@@ -88,24 +88,6 @@ bool readFrame(const QByteArray &bytes, qsizetype at, uint length, uint marker, 
     return true;
 }
 
-// From `at` inside a scan's coded data to the marker that ends it: stuffed bytes (FF 00), restart
-// markers and fill bytes belong to the data. -1 when the data runs to the end of the file.
-qsizetype endOfScan(const QByteArray &bytes, qsizetype at)
-{
-    for (;;) {
-        at = bytes.indexOf(char(0xFF), at);
-        if (at < 0 || at + 1 >= bytes.size())
-            return -1;
-        const uint next = byteAt(bytes, at + 1);
-        if (next == 0xFF)
-            at += 1;
-        else if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
-            at += 2;
-        else
-            return at;
-    }
-}
-
 // Where the fill bytes (FF) before the marker whose FF is at `at` begin, in a scan's data from
 // `from`: no FF of coded data stands unstuffed, so every FF just before the marker's is fill.
 qsizetype fillStart(const QByteArray &bytes, qsizetype from, qsizetype at)
@@ -113,6 +95,31 @@ qsizetype fillStart(const QByteArray &bytes, qsizetype from, qsizetype at)
     while (at > from && byteAt(bytes, at - 1) == 0xFF)
         --at;
     return at;
+}
+
+// From `at` inside a scan's coded data to the marker that ends it: stuffed bytes (FF 00), restart
+// markers and fill bytes belong to the data. Where the data before each restart marker ends is
+// told to `restarts` when given. -1 when the data runs to the end of the file.
+qsizetype endOfScan(const QByteArray &bytes, qsizetype at, QList<qsizetype> *restarts)
+{
+    const qsizetype from = at;
+    for (;;) {
+        at = bytes.indexOf(char(0xFF), at);
+        if (at < 0 || at + 1 >= bytes.size())
+            return -1;
+        const uint next = byteAt(bytes, at + 1);
+        if (next == 0xFF) {
+            at += 1;
+        } else if (next == 0x00) {
+            at += 2;
+        } else if (next >= 0xD0 && next <= 0xD7) {
+            if (restarts)
+                restarts->append(fillStart(bytes, from, at));
+            at += 2;
+        } else {
+            return at;
+        }
+    }
 }
 
 // The decoder reads a picture in several scans into coefficients of the whole picture, 64 two-byte
@@ -135,13 +142,14 @@ qint64 coefficientBytes(const JpegFrame &frame)
 }
 
 // From `at`, past what is no marker, the position of the next marker's code: fill bytes (FF) come
-// before it, and FF 00 marks none outside a scan. -1 when the file ends first.
-qsizetype markerCode(const QByteArray &bytes, qsizetype at)
+// before it, from `fill` on, and FF 00 marks none outside a scan. -1 when the file ends first.
+qsizetype markerCode(const QByteArray &bytes, qsizetype at, qsizetype *fill)
 {
     for (;;) {
         at = bytes.indexOf(char(0xFF), at);
         if (at < 0)
             return -1;
+        *fill = at;
         while (at < bytes.size() && byteAt(bytes, at) == 0xFF)
             ++at;
         if (at >= bytes.size())
@@ -177,12 +185,13 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
     qsizetype at = 2;
     for (;;) {
         const qsizetype segmentEnd = at;
-        if ((at = markerCode(bytes, at)) < 0)
+        qsizetype strayEnd = at; // up to the marker's fill bytes, which are no stray data however many
+        if ((at = markerCode(bytes, at, &strayEnd)) < 0)
             return layout;
-        if (at - 1 > segmentEnd) { // up to the FF of the marker
-            if (at - 1 - segmentEnd > kLongestPadding)
+        if (strayEnd > segmentEnd) {
+            if (strayEnd - segmentEnd > kLongestPadding)
                 return layout;
-            stray(segmentEnd, at - 1 - segmentEnd);
+            stray(segmentEnd, strayEnd - segmentEnd);
             ++layout.strayRuns;
         }
         const uint marker = byteAt(bytes, at++);
@@ -210,9 +219,10 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
             frame.firstScanComponents = int(byteAt(bytes, at - length + 2));
         ++layout.scans;
         const qsizetype data = at;
-        if ((at = endOfScan(bytes, at)) < 0)
+        // The decoder of an arithmetic-coded interval reads zeros past its data, as past a scan's.
+        if ((at = endOfScan(bytes, at, frame.arithmetic ? &layout.dataEnds : nullptr)) < 0)
             return layout;
-        layout.scanEnds.append(fillStart(bytes, data, at));
+        layout.dataEnds.append(fillStart(bytes, data, at));
     }
     layout.whole = framed && frame.firstScanComponents > 0;
     layout.arithmetic = frame.arithmetic;

@@ -33,8 +33,9 @@ struct PictureLayout
     int segments = 0;
     // Whether a JPEG's scans are arithmetic coded, where the decoder reads zeros past a scan's data.
     bool arithmetic = false;
-    // Where each scan's coded data ends: the first byte of the marker after it, fill bytes and all.
-    QList<qsizetype> scanEnds;
+    // Where each scan's coded data ends, and in an arithmetic-coded one each restart interval's: the
+    // first byte of the marker after it, fill bytes and all.
+    QList<qsizetype> dataEnds;
 
     static PictureLayout of(const QByteArray &bytes);
     // The file with those runs cut out, so that any warning its decoder gives is of damage. Other
