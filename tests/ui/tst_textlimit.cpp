@@ -12,7 +12,6 @@
 #include <QTextEdit>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 // What reaches a limited box by other ways than the window tests' typing and pasting: a drop, the
@@ -64,47 +63,38 @@ void tst_TextLimit::pastePastTheLengthIsRefusedWhole()
     QFETCH(QString, kind);
     QFETCH(int, pasted);
     QFETCH(bool, taken);
+    const auto limited = [](auto *box) {
+        limitText(box, u"票据核销记录", u"核销说明", QStringLiteral("核销原因"));
+        return std::unique_ptr<QWidget>(box);
+    };
     std::unique_ptr<QWidget> box;
-    std::function<QString()> held;
-    const QString field = QStringLiteral("核销原因");
     if (kind == u"line") {
-        auto *line = new QLineEdit;
-        limitText(line, u"票据核销记录", u"核销说明", field);
-        line->setText(QStringLiteral("ab"));
-        held = [line] { return line->text(); };
-        box.reset(line);
+        box = limited(new QLineEdit);
     } else if (kind == u"combo box") {
         auto *combo = new QComboBox;
         combo->setEditable(true);
-        limitText(combo, u"票据核销记录", u"核销说明", field);
-        combo->setEditText(QStringLiteral("ab"));
-        held = [combo] { return combo->currentText(); };
-        box.reset(combo);
+        box = limited(combo);
     } else if (kind == u"plain text") {
-        auto *text = new QPlainTextEdit;
-        limitText(text, u"票据核销记录", u"核销说明", field);
-        text->setPlainText(QStringLiteral("ab"));
-        held = [text] { return text->toPlainText(); };
-        box.reset(text);
+        box = limited(new QPlainTextEdit);
     } else {
-        auto *text = new QTextEdit;
-        limitText(text, u"票据核销记录", u"核销说明", field);
-        text->setPlainText(QStringLiteral("ab"));
-        held = [text] { return text->toPlainText(); };
-        box.reset(text);
+        box = limited(new QTextEdit);
     }
     QVERIFY(isTextLimited(box.get()));
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    box->activateWindow();
     box->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
     QApplication::clipboard()->setText(QString(pasted, u'贴'));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(held().size(), taken ? pasted + 2 : 2);
+    const QString held = box->property(qobject_cast<QComboBox *>(box.get()) ? "currentText"
+                                       : qobject_cast<QLineEdit *>(box.get())  ? "text"
+                                                                               : "plainText")
+                             .toString();
+    QCOMPARE(held.size(), taken ? pasted + 2 : 2);
     QCOMPARE(m_responder->messages.size(), taken ? 0 : 1);
     if (!taken)
-        QVERIFY(m_responder->messages[0].text.startsWith(QStringLiteral("核销原因最多只能有100个字，放入这段文字后会有101个字")));
+        QVERIFY(m_responder->messages[0].text.startsWith(
+            QStringLiteral("核销原因最多只能有100个字，放入这段文字后会有101个字")));
 }
 
 void tst_TextLimit::dropPastTheLengthIsRefused_data()
