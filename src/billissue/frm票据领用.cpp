@@ -12,6 +12,7 @@
 #include "ui/DropDown.h"
 #include "ui/FlexGrid.h"
 #include "ui/NamedWidgets.h"
+#include "ui/TextLimit.h"
 #include "ui/Twips.h"
 #include "ui/TypedList.h"
 #include "ui/WindowFrame.h"
@@ -198,6 +199,7 @@ void frm票据领用::buildIssuePanel()
     m_issuePanel = new QGroupBox(this);
     m_issuePanel->setObjectName(QStringLiteral("Frame1"));
     m_numberEdit = readOnlyBox(m_issuePanel, QStringLiteral("Text3"));
+    limitText(m_numberEdit, u"票据领用记录", u"票据领用记录编号", QStringLiteral("记录编号"));
     m_autoNumberBox = new QCheckBox(QStringLiteral("自动生成编号"), m_issuePanel);
     m_autoNumberBox->setObjectName(QStringLiteral("Check1"));
     m_autoNumberBox->setChecked(true);

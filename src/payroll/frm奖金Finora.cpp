@@ -276,6 +276,7 @@ void frm奖金Finora::buildBottomPanel()
     m_handlerEdit->setObjectName(QStringLiteral("Text1"));
     m_handlerEdit->setGeometry(twipsRect(5900, 90, 1300, 345));
     m_handlerEdit->setEnabled(false);
+    limitText(m_handlerEdit, u"奖金出纳记录", u"经办人", QStringLiteral("经办人"));
     m_captions[3] = label(bottom, QStringLiteral("支付方式"), 7400, 135, 900);
     m_methodCombo = new QComboBox(bottom);
     m_methodCombo->setObjectName(QStringLiteral("Combo1"));

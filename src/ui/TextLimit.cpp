@@ -51,7 +51,7 @@ public:
 
     // The guard a box was given before, if any: an editor that serves several columns is
     // limited again as it moves.
-    static LengthGuard *of(QWidget *box)
+    static LengthGuard *of(const QWidget *box)
     {
         for (QObject *child : box->children()) {
             if (child->objectName() == u"lengthGuard")
@@ -70,6 +70,10 @@ public:
     {
         if (m_text.readOnly())
             return false;
+        // An editable combo box holds the focus for its line and hands it the keys past its
+        // filters.
+        if (watched == m_box->focusProxy())
+            return event->type() == QEvent::KeyPress && keyPressed(static_cast<QKeyEvent *>(event));
         switch (event->type()) {
         case QEvent::KeyPress:
             return watched == m_box && keyPressed(static_cast<QKeyEvent *>(event));
@@ -202,6 +206,7 @@ void limitText(QComboBox *box, QStringView table, QStringView column, const QStr
 {
     Q_ASSERT(box->lineEdit());
     limitText(box->lineEdit(), table, column, field);
+    box->installEventFilter(LengthGuard::of(box->lineEdit()));
 }
 
 void limitText(QPlainTextEdit *box, QStringView table, QStringView column, const QString &field)
@@ -212,4 +217,11 @@ void limitText(QPlainTextEdit *box, QStringView table, QStringView column, const
 void limitText(QTextEdit *box, QStringView table, QStringView column, const QString &field)
 {
     limitMultiLine(box, table, column, field);
+}
+
+bool isTextLimited(const QWidget *box)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(box); combo && combo->lineEdit())
+        box = combo->lineEdit();
+    return LengthGuard::of(box) != nullptr;
 }

@@ -7,6 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTextEdit;
+class QWidget;
 
 // Holds a box to the length of the column its text is written to (base/ColumnLengths.h): typing
 // stops at that length, and a paste or drop that would go past it is refused with a box naming
@@ -17,3 +18,5 @@ void limitText(QLineEdit *box, QStringView table, QStringView column, const QStr
 void limitText(QComboBox *box, QStringView table, QStringView column, const QString &field);
 void limitText(QPlainTextEdit *box, QStringView table, QStringView column, const QString &field);
 void limitText(QTextEdit *box, QStringView table, QStringView column, const QString &field);
+// Whether limitText holds the box (an editable combo box: its line) to a column's length.
+bool isTextLimited(const QWidget *box);

@@ -292,6 +292,9 @@ void tst_IssueDocument::confirmationChecks_data()
     QTest::newRow("empty typed number") << QStringList{"B-9"} << true << true << " " << "请输入领用记录编号";
     QTest::newRow("typed number taken") << QStringList{"B-9"} << true << true << "PL-7"
                                         << "领用记录编号已经存在，请输入新的编号";
+    QTest::newRow("typed number one past its column")
+        << QStringList{"B-9"} << true << true << QString(51, u'7')
+        << "领用记录编号最多只能有50个字，这里有51个字。本次没有保存任何数据，请缩短后再保存。";
 }
 
 void tst_IssueDocument::confirmationChecks()
@@ -311,6 +314,7 @@ void tst_IssueDocument::confirmationChecks()
                                             QDate(2024, 5, 2));
     QCOMPARE(outcome.message().text, message);
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用记录]"), QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单]"), QStringLiteral("0"));
 }
 
 void tst_IssueDocument::recordNumbers_data()
@@ -323,6 +327,7 @@ void tst_IssueDocument::recordNumbers_data()
     QTest::newRow("taken number is stepped over")
         << "('PL-00000004', 4), ('PL-00000005', 0)" << "" << "PL-00000006" << 6;
     QTest::newRow("typed number stores serial 0") << "('PL-00000004', 4)" << "LY-2024-1" << "LY-2024-1" << 0;
+    QTest::newRow("typed number as long as its column") << "" << QString(50, u'7') << QString(50, u'7') << 0;
 }
 
 void tst_IssueDocument::recordNumbers()

@@ -3,12 +3,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
+
+#include <memory>
 
 // What reaches a limited box by other ways than the window tests' typing and pasting: a drop, the
 // input method, a line break, and an editor limited again for another column.
@@ -18,6 +22,8 @@ class tst_TextLimit : public QObject
 private slots:
     void init();
     void cleanup();
+    void pastePastTheLengthIsRefusedWhole_data();
+    void pastePastTheLengthIsRefusedWhole();
     void dropPastTheLengthIsRefused_data();
     void dropPastTheLengthIsRefused();
     void multiLineTakesNoMoreThanItsLength_data();
@@ -37,6 +43,58 @@ void tst_TextLimit::init()
 void tst_TextLimit::cleanup()
 {
     m_responder.reset();
+}
+
+void tst_TextLimit::pastePastTheLengthIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("pasted");
+    QTest::addColumn<bool>("taken");
+    for (const char *kind : {"line", "combo box", "plain text", "rich text"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, fits").arg(kind))) << kind << 98 << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, one past").arg(kind))) << kind << 99 << false;
+    }
+}
+
+// Ctrl+V of a text one past the length leaves the box as it was, in every kind of box. An
+// editable combo box holds the focus for its line, so the keys reach the line by the combo box.
+void tst_TextLimit::pastePastTheLengthIsRefusedWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, pasted);
+    QFETCH(bool, taken);
+    const auto limited = [](auto *box) {
+        limitText(box, u"票据核销记录", u"核销说明", QStringLiteral("核销原因"));
+        return std::unique_ptr<QWidget>(box);
+    };
+    std::unique_ptr<QWidget> box;
+    if (kind == u"line") {
+        box = limited(new QLineEdit);
+    } else if (kind == u"combo box") {
+        auto *combo = new QComboBox;
+        combo->setEditable(true);
+        box = limited(combo);
+    } else if (kind == u"plain text") {
+        box = limited(new QPlainTextEdit);
+    } else {
+        box = limited(new QTextEdit);
+    }
+    QVERIFY(isTextLimited(box.get()));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    box->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QApplication::clipboard()->setText(QString(pasted, u'贴'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    const QString held = box->property(qobject_cast<QComboBox *>(box.get()) ? "currentText"
+                                       : qobject_cast<QLineEdit *>(box.get())  ? "text"
+                                                                               : "plainText")
+                             .toString();
+    QCOMPARE(held.size(), taken ? pasted + 2 : 2);
+    QCOMPARE(m_responder->messages.size(), taken ? 0 : 1);
+    if (!taken)
+        QVERIFY(m_responder->messages[0].text.startsWith(
+            QStringLiteral("核销原因最多只能有100个字，放入这段文字后会有101个字")));
 }
 
 void tst_TextLimit::dropPastTheLengthIsRefused_data()

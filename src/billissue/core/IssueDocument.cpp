@@ -1,5 +1,6 @@
 #include "IssueDocument.h"
 
+#include "base/ColumnLengths.h"
 #include "common/core/IssueRecordNumber.h"
 #include "db/Connection.h"
 #include "base/DateText.h"
@@ -276,6 +277,11 @@ Outcome IssueDocument::confirm(bool settleAtIssue, bool autoNumber, const QStrin
     const QString typed = typedNumber.trimmed();
     if (!autoNumber && typed.isEmpty())
         return Outcome::refused(QStringLiteral("请输入领用记录编号"));
+    if (auto refusal = lengthRefusal([&] {
+            ColumnLengths::check(u"票据领用记录", u"票据领用记录编号", autoNumber ? QString() : typed,
+                                 QStringLiteral("领用记录编号"));
+        }))
+        return *refusal;
     const auto write = [&] {
         Transaction transaction(m_connection);
         IssueRecordEntry entry{managerId(), typed, 0, date, m_department->code,
