@@ -54,7 +54,7 @@ void createDatabase(const QString &file)
 
 qint64 throughConnection(const QString &file)
 {
-    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     db.open();
     const QString insert = QStringLiteral("INSERT INTO [明细] ([ID], [名称], [金额], [日期]) VALUES (?, ?, ?, ?)");
     QElapsedTimer timer;
@@ -69,7 +69,7 @@ qint64 throughConnection(const QString &file)
 // insert() as the documents call it, reading back each new row's id.
 qint64 throughInsert(const QString &file)
 {
-    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     db.open();
     const QString table = QStringLiteral("明细");
     const QString name = QStringLiteral("名称"), amount = QStringLiteral("金额"), date = QStringLiteral("日期");
@@ -118,7 +118,7 @@ qint64 throughEngine(const QString &file)
 
 qint64 rowsIn(const QString &file)
 {
-    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     db.open();
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM [明细]")).toLongLong();
 }

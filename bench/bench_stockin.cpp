@@ -40,7 +40,7 @@ struct Batch
 
 Batch throughBatch(const QString &file, int books)
 {
-    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     db.open();
     QStringList made;
     const qint64 before = db.statementsSent();
@@ -55,7 +55,7 @@ Batch throughBatch(const QString &file, int books)
 
 qint64 billsIn(const QString &file)
 {
-    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     db.open();
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM [票据]")).toLongLong();
 }

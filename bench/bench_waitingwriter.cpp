@@ -44,7 +44,7 @@ const int kOtherFirst = kBooks * kBills + 1;
 // what it returns, a time in milliseconds; -1 from `work` is a failure.
 int runWhenTold(const QString &file, const std::function<qint64(Connection &)> &work)
 {
-    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     connection.open();
     QTextStream out(stdout);
     out << "ready" << Qt::endl;
@@ -121,7 +121,7 @@ Run runBatch(const QString &file, bool withDesk)
         if (!desk.waitForReadyRead(10000) || desk.readLine().trimmed() != "ready")
             qFatal("the desk did not start");
     }
-    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     db.open();
     const auto progress = [&](int book) {
         if (withDesk && book == kDeskAfter) {
@@ -152,7 +152,7 @@ qint64 runTwoBatches(const QString &file)
     other.start(QCoreApplication::applicationFilePath(), {kBatchMode, file});
     if (!other.waitForReadyRead(10000) || other.readLine().trimmed() != "ready")
         qFatal("the other batch did not start");
-    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection db({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     db.open();
     QElapsedTimer timer;
     timer.start();
@@ -206,7 +206,7 @@ int main(int argc, char **argv)
     // Every floor waits for a lock as the program does, checked once here, where waits are measured.
     sqlite3_close(BenchDatabase::createWithSchema(file));
     {
-        Connection program({Connection::Engine::Sqlite, {}, {}, {}, file});
+        Connection program({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
         program.open();
         BenchDatabase::expectSameWait(BenchDatabase::programEngine());
     }

@@ -404,7 +404,7 @@ struct DeskReport
 // work; prints the outcome's kind, the books made and the message.
 int runAsDesk(const QString &file, const std::function<DeskReport(Connection &)> &work)
 {
-    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     connection.open();
     QTextStream out(stdout);
     out << "ready" << Qt::endl;

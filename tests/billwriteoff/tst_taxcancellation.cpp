@@ -305,7 +305,7 @@ void tst_TaxCancellation::twoDesks()
     QFETCH(QString, meanwhile);
     QFETCH(QString, number);
     QFETCH(QString, message);
-    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     otherDesk.open();
     TaxCancellationDocument second(otherDesk);
     m_document->list({});
@@ -473,7 +473,7 @@ void tst_TaxCancellation::secondDeskUnderAStaleNumber()
     QFETCH(QString, proposal);
     if (!stored.isEmpty())
         m_db->exec(stored);
-    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     otherDesk.open();
     TaxCancellationDocument second(otherDesk);
     m_document->list({});
@@ -522,7 +522,7 @@ void tst_TaxCancellation::windowProposesAgainWhenItsProposalIsTaken()
     if (!typed.isEmpty())
         w.number->setText(typed);
     // Another desk cancels C-1 meanwhile.
-    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     otherDesk.open();
     TaxCancellationDocument other(otherDesk);
     other.list({});

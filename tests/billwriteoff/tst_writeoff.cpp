@@ -336,7 +336,7 @@ void tst_WriteOff::twoDesks()
     QFETCH(bool, firstGivesBack);
     QFETCH(QString, meanwhile);
     QFETCH(QString, message);
-    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     otherDesk.open();
     WriteOffDocument second(otherDesk);
     chooseD1();

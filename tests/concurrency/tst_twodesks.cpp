@@ -635,7 +635,7 @@ void tst_TwoDesks::staleListWritesNothing()
     QFETCH(TwoDesks, write);
     TestDatabase db;
     QVERIFY(db.exec(write.fixture));
-    const Connection::Options options{Connection::Engine::Sqlite, {}, {}, {}, db.file()};
+    const Connection::Options options{Connection::Engine::Sqlite, {}, {}, {}, db.file(), {}};
     Connection deskA(options);
     Connection deskB(options);
     deskA.open();
@@ -665,21 +665,21 @@ void tst_TwoDesks::decidingReadHoldsItsRows_data()
     QTest::addColumn<QString>("held");
     const QString books = QStringLiteral("FROM [票据入库单] WITH (UPDLOCK, HOLDLOCK)");
     const QString accountMappings = QStringLiteral("FROM [财务科目第三方软件对照表] WITH (UPDLOCK, HOLDLOCK)");
-    QTest::newRow("range change") << TwoDesks{kBills, changeRange} << books;
-    QTest::newRow("stock-in: the range before the book") << TwoDesks{kBills, stockIn} << books;
-    QTest::newRow("documents save") << TwoDesks{kDocuments, saveDocument} << "FROM [报销附件] WITH (UPDLOCK, HOLDLOCK)";
-    QTest::newRow("account mapping: new mapping") << TwoDesks{kAccountMappings, addAccountMapping} << accountMappings;
-    QTest::newRow("account mapping: edit") << TwoDesks{kAccountMappings, renamePackageAccount} << accountMappings;
+    QTest::newRow("range change") << TwoDesks{kBills, changeRange, {}, {}} << books;
+    QTest::newRow("stock-in: the range before the book") << TwoDesks{kBills, stockIn, {}, {}} << books;
+    QTest::newRow("documents save") << TwoDesks{kDocuments, saveDocument, {}, {}} << "FROM [报销附件] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("account mapping: new mapping") << TwoDesks{kAccountMappings, addAccountMapping, {}, {}} << accountMappings;
+    QTest::newRow("account mapping: edit") << TwoDesks{kAccountMappings, renamePackageAccount, {}, {}} << accountMappings;
     QTest::newRow("department mapping: edit")
-        << TwoDesks{kDepartmentMappings, editDepartmentMapping} << "FROM [财务部门第三方软件对照表] WITH (UPDLOCK, HOLDLOCK)";
+        << TwoDesks{kDepartmentMappings, editDepartmentMapping, {}, {}} << "FROM [财务部门第三方软件对照表] WITH (UPDLOCK, HOLDLOCK)";
     QTest::newRow("income decision again, from the query")
         << TwoDesks{incomeFixture("[审批日期] = '2026-03-10 10:30:00', [审批同意] = 1, [用友对应科目] = '100201 工商银行'"),
-                    approveQueriedVoucher}
+                    approveQueriedVoucher, {}, {}}
         << "FROM [收入凭证] WITH (UPDLOCK, HOLDLOCK)";
-    QTest::newRow("group removal") << TwoDesks{kGroups, removeGroup} << "FROM [票据管理人组] WITH (UPDLOCK, HOLDLOCK)";
-    QTest::newRow("group departments") << TwoDesks{kGroups, addGroupDepartment}
+    QTest::newRow("group removal") << TwoDesks{kGroups, removeGroup, {}, {}} << "FROM [票据管理人组] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("group departments") << TwoDesks{kGroups, addGroupDepartment, {}, {}}
                                        << "FROM [票据管理人管理部门] WITH (UPDLOCK, HOLDLOCK)";
-    QTest::newRow("tax machine removal") << TwoDesks{kMachines, removeMachine} << "FROM [票据税控机] WITH (UPDLOCK, HOLDLOCK)";
+    QTest::newRow("tax machine removal") << TwoDesks{kMachines, removeMachine, {}, {}} << "FROM [票据税控机] WITH (UPDLOCK, HOLDLOCK)";
 }
 
 // On SQL Server a plain read holds nothing: a read a write is decided on holds its rows, from
@@ -690,7 +690,7 @@ void tst_TwoDesks::decidingReadHoldsItsRows()
     QFETCH(QString, held);
     TestDatabase db;
     QVERIFY(db.exec(write.fixture));
-    Connection desk({Connection::Engine::Sqlite, {}, {}, {}, db.file()});
+    Connection desk({Connection::Engine::Sqlite, {}, {}, {}, db.file(), {}});
     desk.open();
     const Act act = write.list(desk, Desk::A);
     Outcome outcome = Outcome::done();

@@ -136,7 +136,7 @@ void tst_Connection::init()
     m_db = std::make_unique<TestDatabase>();
     m_db->exec(QStringLiteral("CREATE TABLE [记录] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [名称] TEXT COLLATE NOCASE, "
                               "[金额] NUMERIC, [日期] DATETIME, [标志] INTEGER);"));
-    m_connection = std::make_unique<Connection>(Connection::Options{Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    m_connection = std::make_unique<Connection>(Connection::Options{Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     m_connection->open();
 }
 
@@ -370,7 +370,7 @@ void tst_Connection::readOfManyValuesHoldsTheLinkUntilRead()
         QVERIFY_THROWS_EXCEPTION(ServerRules::Broken, m_connection->query(names, ids));
     }
     Connection::setBusyTimeout(std::chrono::milliseconds(100));
-    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     other.open();
     QCOMPARE(other.execute(QStringLiteral("UPDATE [记录] SET [名称] = ? WHERE [ID] = 1"), {QStringLiteral("甲")}), 1);
     Recordset open = m_connection->query(names, ids);
@@ -431,7 +431,7 @@ void tst_Connection::writerThatGaveUpWaitsNoLonger()
 {
     Connection::setBusyTimeout(std::chrono::milliseconds(100));
     m_connection->reopen(false);
-    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     other.open();
     LockHolder holder(m_db->file(), LockHolder::Lock::Write);
     QVERIFY(holder.holds());
@@ -484,7 +484,7 @@ void tst_Connection::waitingFileIsOnlyAPlainFile()
         QCOMPARE(::mkdir(target.constData(), 0700), 0);
     if (linked)
         QCOMPARE(::symlink(target.constData(), name.constData()), 0);
-    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     other.open();
     QVERIFY(!other.writerWaiting());
     LockHolder holder(m_db->file(), LockHolder::Lock::Write);
@@ -536,7 +536,7 @@ int lockWaitingFile(const QString &file)
 int waitToWrite(const QString &file, Connection::Waiting waiting)
 {
     Connection::setBusyTimeout(std::chrono::minutes(1)); // as long as any test keeps it waiting
-    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     connection.open();
     Transaction transaction(connection, waiting);
     ::pause();
@@ -633,7 +633,7 @@ void tst_Connection::waiterThatWentWithoutWritingIsPassedOver()
         lock.l_whence = SEEK_SET;
         return ::fcntl(waiting, F_OFD_SETLK, &lock) == 0;
     };
-    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     other.open();
     QVERIFY(lock(F_RDLCK));
     QVERIFY(m_connection->writerWaiting());
@@ -951,7 +951,7 @@ void tst_Connection::readStatementHoldsNoLockOnceDone()
         QCOMPARE(m_connection->scalar(names).toString(), QStringLiteral("甲"));
     }
     Connection::setBusyTimeout(std::chrono::milliseconds(100));
-    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     other.open();
     QCOMPARE(other.execute(QStringLiteral("UPDATE [记录] SET [名称] = ? WHERE [ID] = 1"), {QStringLiteral("丙")}), 1);
     QCOMPARE(m_connection->scalar(names).toString(), QStringLiteral("丙"));
@@ -1167,7 +1167,7 @@ int writeInClosedFolder(const QString &file, const QString &mode, bool reopen)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
     DbFailureLog::useFile(QFileInfo(file).dir().filePath(QStringLiteral("database-errors.log")));
-    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file});
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, file, {}});
     QString said = QStringLiteral("written");
     try {
         connection.open();
@@ -1564,7 +1564,7 @@ void tst_Connection::insertsOfOtherColumnsInTurnKeepTheirOwn()
 
 void tst_Connection::missingFileIsAnError()
 {
-    Connection missing({Connection::Engine::Sqlite, {}, {}, {}, m_db->folder() + QStringLiteral("/none.sqlite")});
+    Connection missing({Connection::Engine::Sqlite, {}, {}, {}, m_db->folder() + QStringLiteral("/none.sqlite"), {}});
     QVERIFY_THROWS_EXCEPTION(DbError, missing.open());
     QVERIFY(!QFile::exists(m_db->folder() + QStringLiteral("/none.sqlite")));
 }
@@ -1583,7 +1583,7 @@ void tst_Connection::odbcValuesAreBraceQuoted()
     QFETCH(QString, password);
     QFETCH(QString, quoted);
     const QString s = Connection::odbcConnectionString({Connection::Engine::SqlServer, QStringLiteral("srv"),
-                                                        QStringLiteral("sa"), password, QStringLiteral("财务")});
+                                                        QStringLiteral("sa"), password, QStringLiteral("财务"), {}});
     QVERIFY2(s.contains(quoted), qPrintable(s));
     QVERIFY(s.contains(QStringLiteral("DATABASE={财务};")));
     QVERIFY(s.contains(QStringLiteral("ClientCharset=UTF-8")));

@@ -194,7 +194,7 @@ QString tst_ServerLink::peerOutput(const QString &text)
 Connection::Options tst_ServerLink::options() const
 {
     return {Connection::Engine::SqlServer, m_server, QStringLiteral("finora"), QStringLiteral("secret"),
-            QStringLiteral("finora")};
+            QStringLiteral("finora"), {}};
 }
 
 void tst_ServerLink::waitEndsInItsCause_data()

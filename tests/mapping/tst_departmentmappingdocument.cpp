@@ -40,7 +40,7 @@ DepartmentMapping typed(const QStringList &fields)
 struct Desk
 {
     explicit Desk(const QString &file)
-        : connection({Connection::Engine::Sqlite, {}, {}, {}, file})
+        : connection({Connection::Engine::Sqlite, {}, {}, {}, file, {}})
     {
         connection.open();
         document = std::make_unique<DepartmentMappingDocument>(connection);

@@ -197,7 +197,7 @@ namespace {
 
 void actOnAnotherDesk(const QString &databaseFile, OtherDesk act)
 {
-    Connection other({Connection::Engine::Sqlite, {}, {}, {}, databaseFile});
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, databaseFile, {}});
     other.open();
     SealingDocument desk(other);
     QVERIFY(desk.list(kB).isDone());

@@ -411,7 +411,7 @@ void tst_SealingWindows::unsealFromAStaleGridIsRefused()
     m_db->exec(sealingSql("B", "2026-10-31") + sealingSql("B", "2026-11-30") + sealingSql("B", "2026-12-31"));
     open(name);
     click("B");
-    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection other({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     other.open();
     other.execute(QStringLiteral("DELETE FROM [封帐] WHERE [封帐日期] = ?"), {QDate(2026, 12, 31)});
 

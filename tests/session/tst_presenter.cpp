@@ -147,7 +147,7 @@ void tst_Presenter::engineTextIsNeverShown()
     db.exec(QStringLiteral("CREATE TABLE [记录] ([编号] TEXT); CREATE UNIQUE INDEX [UX_记录_编号] ON [记录] ([编号]);"
                            "INSERT INTO [记录] VALUES ('PL-00000001');"));
     Connection::setBusyTimeout(std::chrono::milliseconds(100));
-    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, db.file()});
+    Connection connection({Connection::Engine::Sqlite, {}, {}, {}, db.file(), {}});
     connection.open();
     Connection::setBusyTimeout(Connection::kBusyTimeout);
     std::unique_ptr<LockHolder> other;

@@ -616,7 +616,7 @@ void tst_UploadWindows::otherDeskTookTheRecords()
     m_db->exec(threeLines() + "INSERT INTO [员工档案] ([工号], [姓名]) VALUES ('1001', '张敏'), ('1002', '李强');");
     // Both desks list the same records; the other one, on its own connection, claims them first.
     QWidget *window = listD1In(older);
-    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection otherDesk({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     otherDesk.open();
     UploadDocument other(otherDesk);
     QVERIFY(other.activate().isDone());
@@ -1347,7 +1347,7 @@ void tst_UploadWindows::crossedVerdictsOfAConfirmedResend()
 {
     m_db->exec(threeLines());
     // One user's two desks: the first waits on its verdict so long that its claims look left behind.
-    Connection secondConnection({Connection::Engine::Sqlite, {}, {}, {}, m_db->file()});
+    Connection secondConnection({Connection::Engine::Sqlite, {}, {}, {}, m_db->file(), {}});
     secondConnection.open();
     UploadDocument first(DBConnection());
     UploadDocument second(secondConnection);
