@@ -2,7 +2,9 @@
 
 // The engine itself, for the floors of the database benchmarks: statements prepared once, values
 // bound and read by their native type (integers as integers, texts as UTF-8), no Qt value types
-// and nothing of the program in between.
+// and nothing of the program in between but its budget of a statement.
+
+#include "db/BoundLists.h"
 
 #include <sqlite3.h>
 
@@ -101,9 +103,9 @@ private:
 
 namespace Bare {
 
-// What SQL Server takes a statement: 1 000 rows of an INSERT ... VALUES, 2 100 bound values.
-constexpr int kMaxRows = 1000;
-constexpr int kMaxValues = 2100;
+// The program's own budget of a statement, so that the floor writes the same sets as the program.
+constexpr int kMaxRows = int(kMaxInsertedRows);
+constexpr int kMaxValues = int(kMaxBoundValues);
 
 // `head` followed by `count` times `item`, comma-separated, and `tail`.
 inline std::string repeated(const char *head, const char *item, int count, const char *tail = "")
