@@ -22,6 +22,12 @@ bool isFolder(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Cleaned, so that a trailing "/" or "/." does not lead lstat() through a link.
+QString absoluteOf(const QString &folder)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+}
+
 // The nearest path above `folder` that exists: what a "not a folder" failure is about.
 QString nearestExisting(const QString &folder)
 {
@@ -62,13 +68,24 @@ std::optional<Failure> madeFolder(const QString &folder)
 
 std::optional<Failure> make(const QString &folder)
 {
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    const QString absolute = absoluteOf(folder);
     std::optional<Failure> failure = isFolder(absolute) ? std::nullopt : madeFolder(absolute);
     if (!failure && ::faccessat(AT_FDCWD, QFile::encodeName(absolute).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         failure = Failure{errno, absolute};
     if (failure && failure->at == absolute)
         failure->at.clear();
     return failure;
+}
+
+std::optional<Exposed> exposed(const QString &folder)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(absoluteOf(folder)).constData(), &status) != 0)
+        return std::nullopt;
+    const Exposed found{S_ISLNK(status.st_mode), status.st_uid, status.st_mode & 07777};
+    if (found.link || (S_ISDIR(status.st_mode) && (found.owner != ::geteuid() || (found.mode & (S_IWGRP | S_IWOTH)))))
+        return found;
+    return std::nullopt;
 }
 
 } // namespace PrivateFolder

@@ -19,4 +19,16 @@ struct Failure
 // Makes the folder when it is missing; nothing when it then takes files.
 std::optional<Failure> make(const QString &folder);
 
+// A folder there that another account could plant or swap files in: a link, another account's
+// folder, or one that its group or others may write.
+struct Exposed
+{
+    bool link = false;
+    uint owner = 0;
+    uint mode = 0;
+};
+
+// Nothing when the folder is missing or no folder, or is the user's own that only the user writes.
+std::optional<Exposed> exposed(const QString &folder);
+
 } // namespace PrivateFolder

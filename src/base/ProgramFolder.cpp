@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,35 @@ QString causeAndCure(const PrivateFolder::Failure &failure, const QString &other
     }
 }
 
+QString accountName(uint uid)
+{
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid_t(uid), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+// Another account could put a link where a bank file goes, or swap the written file for its own
+// before it reaches the bank: refused as ssh refuses such a ~/.ssh.
+QString exposedAndCure(const QString &folder, const PrivateFolder::Exposed &exposed, const QString &other)
+{
+    if (exposed.link) {
+        return QStringLiteral("这是一个链接（指向 %1），不是文件夹，文件会写到链接指向的地方。\n请%2，不要用链接。")
+            .arg(QFileInfo(folder).symLinkTarget(), other);
+    }
+    const QString owner = accountName(exposed.owner);
+    const QString mode = QString::number(exposed.mode, 8).rightJustified(4, u'0');
+    if (exposed.owner != ::geteuid()) {
+        return QStringLiteral("它属于用户 %1（权限 %2），不是您的，它的所有者可以调换写在里面的付款文件。\n请%3，用您自己建立的文件夹。")
+            .arg(owner, mode, other);
+    }
+    return QStringLiteral("别的账户可以在这个文件夹里写入（所有者 %1，权限 %2），可以调换写在里面的付款文件。\n"
+                          "请执行 chmod go-w %3，或%4。")
+        .arg(owner, mode, folder, other);
+}
+
 } // namespace
 
 QString path()
@@ -115,10 +145,15 @@ QString path()
 QString whyUnusable()
 {
     const Chosen folder = chosen();
-    const std::optional<PrivateFolder::Failure> failure = PrivateFolder::make(folder.folder);
-    if (!failure)
+    const QString other = otherFolder(folder.byEnvironment);
+    QString cause;
+    if (const std::optional<PrivateFolder::Exposed> exposed = PrivateFolder::exposed(folder.folder))
+        cause = exposedAndCure(folder.folder, *exposed, other);
+    else if (const std::optional<PrivateFolder::Failure> failure = PrivateFolder::make(folder.folder))
+        cause = causeAndCure(*failure, other);
+    if (cause.isEmpty())
         return {};
-    return QStringLiteral("程序文件夹 %1 无法使用：%2").arg(folder.folder, causeAndCure(*failure, otherFolder(folder.byEnvironment)));
+    return QStringLiteral("程序文件夹 %1 无法使用：%2").arg(folder.folder, cause);
 }
 
 QString defaultPath(const QString &executableFolder)

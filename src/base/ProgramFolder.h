@@ -12,7 +12,8 @@ namespace ProgramFolder {
 QString path();
 // Asked before the program writes there: empty when the folder takes files, else why not and what
 // cures it, for the user. Whichever names it, a folder that is missing is made now, for the user
-// alone (mode 0700, PrivateFolder); one already there keeps its mode.
+// alone (mode 0700, PrivateFolder); one already there keeps its mode, but is refused when it is a
+// link, another account's, or one that its group or others may write.
 QString whyUnusable();
 // The executable's folder in a build tree (the user's own and writable, with no installed
 // share/finora beside it), else the user's data folder: an installed program, root's too, never

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ private slots:
     void folderAlreadyThereKeepsItsMode();
     void unusableFolderSaysWhy_data();
     void unusableFolderSaysWhy();
+    void folderOthersCanTouchIsRefused_data();
+    void folderOthersCanTouchIsRefused();
     void failureLogMakesTheFolderTheUsersAlone();
     void failureLogIsTheUsersAlone_data();
     void failureLogIsTheUsersAlone();
@@ -347,6 +350,9 @@ void tst_ProgramFolder::unusableFolderSaysWhy()
     const QString readOnly = base + QStringLiteral("/read-only");
     QVERIFY(QDir().mkpath(readOnly));
     QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    // The other account's own, so that it is refused for its mode and not for its owner.
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(readOnly).constData(), kNobody, kNobody), 0);
     writeFile(base + QStringLiteral("/file"), "x");
     folder = folder.arg(base);
     ProgramFolder::setOverride({});
@@ -364,6 +370,67 @@ void tst_ProgramFolder::unusableFolderSaysWhy()
     }
     QCOMPARE(shown, said.arg(base));
     QCOMPARE(QFileInfo(folder).isDir(), there); // nothing made
+}
+
+void tst_ProgramFolder::folderOthersCanTouchIsRefused_data()
+{
+    QTest::addColumn<QString>("planted"); // what the folder %1/finora is
+    QTest::addColumn<QString>("said");    // %1 the test's folder, %2 the user's name
+    const QString other = QStringLiteral("用 finora-config set Finora/ProgramFolder <文件夹> 指定另一个文件夹");
+    const QString openTo = QStringLiteral("程序文件夹 %1/finora 无法使用：别的账户可以在这个文件夹里写入（所有者 %2，权限 %3），"
+                                          "可以调换写在里面的付款文件。\n请执行 chmod go-w %1/finora，或")
+                           + other + u'。';
+    QTest::newRow("the user's own, 0700") << "0700" << QString();
+    QTest::newRow("open to all") << "0777" << openTo.arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("0777"));
+    QTest::newRow("open to all, sticky") << "1777" << openTo.arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("1777"));
+    QTest::newRow("the group's, set-gid") << "2770" << openTo.arg(QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("2770"));
+    QTest::newRow("another account's") << "another's"
+                                       << QStringLiteral("程序文件夹 %1/finora 无法使用：它属于用户 nobody（权限 0700），不是您的，"
+                                                         "它的所有者可以调换写在里面的付款文件。\n请")
+                                              + other + QStringLiteral("，用您自己建立的文件夹。");
+    QTest::newRow("a link to another's folder")
+        << "link" << QStringLiteral("程序文件夹 %1/finora 无法使用：这是一个链接（指向 %1/another's），不是文件夹，"
+                                    "文件会写到链接指向的地方。\n请")
+                         + other + QStringLiteral("，不要用链接。");
+    QTest::newRow("a link to nothing") << "dangling" << QStringLiteral("程序文件夹 %1/finora 无法使用：这是一个链接（指向 %1/gone），"
+                                                                       "不是文件夹，文件会写到链接指向的地方。\n请")
+                                                            + other + QStringLiteral("，不要用链接。");
+}
+
+// Another account could plant a link where a bank file goes, or swap the file for its own before
+// it reaches the bank: the folder is refused, named with its owner and mode, and left as it is.
+void tst_ProgramFolder::folderOthersCanTouchIsRefused()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, said);
+    if (planted == QLatin1String("another's") && ::geteuid() != 0)
+        QSKIP("only the super-user can give a folder to another account");
+    const QTemporaryDir rowFolder;
+    const QString base = rowFolder.path();
+    const QString folder = base + QStringLiteral("/finora");
+    const QByteArray name = QFile::encodeName(folder);
+    if (planted == QLatin1String("link") || planted == QLatin1String("dangling")) {
+        const QString target = base + (planted == QLatin1String("link") ? QStringLiteral("/another's") : QStringLiteral("/gone"));
+        QVERIFY(QDir().mkdir(base + QStringLiteral("/another's")));
+        QCOMPARE(::chmod(QFile::encodeName(base + QStringLiteral("/another's")).constData(), 0777), 0);
+        QVERIFY(QFile::link(target, folder));
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(name.constData(), planted == QLatin1String("another's") ? 0700 : planted.toUInt(nullptr, 8)), 0);
+        if (planted == QLatin1String("another's"))
+            QCOMPARE(::chown(name.constData(), kNobody, kNobody), 0);
+    }
+    struct stat before;
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+    ProgramFolder::setOverride(folder);
+    const struct passwd *user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    said.replace(QStringLiteral("%1"), base).replace(QStringLiteral("%2"), QString::fromLocal8Bit(user->pw_name));
+    QCOMPARE(ProgramFolder::whyUnusable(), said);
+    struct stat after;
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
 }
 
 // The failure log may be the first to need the user's data folder: it makes it as the payment

@@ -2,10 +2,15 @@
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +27,37 @@ private slots:
     void fullDiskLeavesTheFileAsItWas();
     void fileIsTheUsersAlone_data();
     void fileIsTheUsersAlone();
+    void plantedThingIsRefused_data();
+    void plantedThingIsRefused();
 };
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What another account planted in the folder, or at the file's name, before the file is written.
+void plant(const QString &what, const QString &folder, const QString &name, const QString &elsewhere)
+{
+    const QByteArray path = QFile::encodeName(folder + u'/' + name);
+    if (what == QLatin1String("link to a file"))
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere + QStringLiteral("/own.txt")).constData(), path.constData()), 0);
+    else if (what == QLatin1String("link to a new name"))
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere + QStringLiteral("/payees.TXT")).constData(), path.constData()), 0);
+    else if (what == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0666), 0);
+    else if (what.startsWith(QLatin1String("mode ")))
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(what.mid(5).toUInt(nullptr, 8))), 0);
+    else if (what == QLatin1String("another's"))
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+}
+
+} // namespace
 
 void tst_AnsiTextFile::writesGbkWithCrLf_data()
 {
@@ -147,6 +182,83 @@ void tst_AnsiTextFile::fileIsTheUsersAlone()
     struct stat status;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     QCOMPARE(status.st_mode & 07777, 0600u);
+}
+
+void tst_AnsiTextFile::plantedThingIsRefused_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("folderIsLink"); // the folder named is a link to the other account's 0777 one
+    QTest::addColumn<QString>("reason");     // empty: written
+    QTest::newRow("nothing") << QString() << false << QString();
+    QTest::newRow("a link to the user's own file") << "link to a file" << false << "这个名字是一个链接，不是文件";
+    QTest::newRow("a link to a name elsewhere") << "link to a new name" << false << "这个名字是一个链接，不是文件";
+    QTest::newRow("a FIFO") << "fifo" << false << "这个名字是一个管道（FIFO），不是文件";
+    QTest::newRow("the folder a link") << QString() << true << "文件夹是一个链接";
+    QTest::newRow("the folder open to all") << "mode 0777" << false << "别的账户可以在这个文件夹里写入";
+    QTest::newRow("the folder open to all, sticky") << "mode 1777" << false << "别的账户可以在这个文件夹里写入";
+    QTest::newRow("the folder the group's, set-gid") << "mode 2770" << false << "别的账户可以在这个文件夹里写入";
+    QTest::newRow("the folder another account's") << "another's" << false << "文件夹不属于您";
+}
+
+// Whatever is planted, no file outside the folder changes and nothing is written where another
+// account could swap it; the call neither follows nor opens what stands at the name.
+void tst_AnsiTextFile::plantedThingIsRefused()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, folderIsLink);
+    QFETCH(QString, reason);
+    if (planted == QLatin1String("another's") && ::geteuid() != 0)
+        QSKIP("only the super-user can give a folder to another account");
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("another's"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0777), 0);
+    QFile own(elsewhere + QStringLiteral("/own.txt"));
+    QVERIFY(own.open(QIODevice::WriteOnly) && own.write("mine") == 4);
+    own.close();
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    if (folderIsLink) {
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    }
+    const QString name = QStringLiteral("现金_20240315.TXT");
+    plant(planted, folderIsLink ? elsewhere : folder, name, elsewhere);
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = folder + u'/' + name;
+
+    // Off the test's thread, so that a write held by the FIFO is let go and fails the row.
+    QString error;
+    QElapsedTimer waited;
+    waited.start();
+    auto writing = std::async(std::launch::async, [&] { return AnsiTextFile::write(path, {QStringLiteral("付款")}, &error); });
+    if (writing.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        const qint64 held = waited.elapsed();
+        const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        writing.wait();
+        ::close(reader);
+        QFAIL(qPrintable(QStringLiteral("the write was held for %1 ms").arg(held)));
+    }
+    const bool written = writing.get();
+    QCOMPARE(written, reason.isEmpty());
+    QCOMPARE(error, reason);
+    QCOMPARE(contentOf(elsewhere + QStringLiteral("/own.txt")), QByteArray("mine"));
+    const QDir::Filters every = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(elsewhere).entryList(every), QStringList{QStringLiteral("own.txt")});
+    if (folderIsLink)
+        return;
+    // No draft is left, and what was planted at the name is still there, not replaced.
+    const bool atName = planted.startsWith(QLatin1String("link")) || planted == QLatin1String("fifo");
+    QCOMPARE(QDir(folder).entryList(every), written || atName ? QStringList{name} : QStringList());
+    QCOMPARE(QFileInfo(path).isSymLink(), planted.startsWith(QLatin1String("link")));
+    if (written) {
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, 0600u);
+        QCOMPARE(contentOf(path), QByteArray::fromHex("B8B6BFEE0D0A"));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_AnsiTextFile)

@@ -12,11 +12,14 @@
 #include "support/TestDatabase.h"
 #include "support/TestResponder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 // Claims on every page: 1 ordinary, 2 a contract payment, 3 shared by cost-sharing FT1, 4 ordinary,
 // 5 without a voucher number. FT1 generated 31 (unpaid), 32 (void) and 33 (paid on an earlier slip),
@@ -35,6 +38,7 @@ private slots:
     void refused();
     void failureWritesNothing_data();
     void failureWritesNothing();
+    void folderThatTakesNoFileRefusesFirst_data();
     void folderThatTakesNoFileRefusesFirst();
     void secondCashier_data();
     void secondCashier();
@@ -438,26 +442,42 @@ void tst_PaymentConfirmation::failureWritesNothing()
     QCOMPARE(everything(), before);
 }
 
-// The payment's file goes into the program folder: a folder that cannot take it is told before
-// the payment is stored, not after.
+void tst_PaymentConfirmation::folderThatTakesNoFileRefusesFirst_data()
+{
+    QTest::addColumn<QString>("planted"); // at the program folder's name
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a file") << "file" << "这个名字是一个文件，不是文件夹。\n请移走这个文件，或";
+    // Another account could swap the bank file there for one naming its own card.
+    QTest::newRow("a folder open to all") << "0777" << "别的账户可以在这个文件夹里写入（所有者 ";
+}
+
+// The payment's file goes into the program folder: a folder that cannot take it, or where another
+// account could touch it, is told before the payment is stored, not after.
 void tst_PaymentConfirmation::folderThatTakesNoFileRefusesFirst()
 {
-    QFile inTheWay(m_db->folder() + QStringLiteral("/finora"));
-    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
-    inTheWay.close();
-    ProgramFolder::setOverride(inTheWay.fileName());
+    QFETCH(QString, planted);
+    QFETCH(QString, cause);
+    const QString folder = m_db->folder() + QStringLiteral("/finora");
+    if (planted == QLatin1String("file")) {
+        QFile inTheWay(folder);
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), planted.toUInt(nullptr, 8)), 0);
+    }
+    ProgramFolder::setOverride(folder);
     const QStringList before = everything();
 
     QCOMPARE(confirm(PaymentPage::Cash, {1, 2}), QString());
 
-    QCOMPARE(m_responder->texts(),
-             QStringList{QStringLiteral("程序文件夹 %1 无法使用：这个名字是一个文件，不是文件夹。\n"
-                                        "请移走这个文件，或用 finora-config set Finora/ProgramFolder <文件夹> 指定另一个文件夹。\n"
-                                        "支付没有确认，本次没有写入任何数据。")
-                             .arg(inTheWay.fileName())});
+    QCOMPARE(m_responder->messages.size(), 1);
+    const QString text = m_responder->messages.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("程序文件夹 %1 无法使用：").arg(folder) + cause), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("指定另一个文件夹。\n支付没有确认，本次没有写入任何数据。")), qPrintable(text));
     QCOMPARE(m_responder->messages.first().title, QStringLiteral("系统提示"));
     QCOMPARE(m_waitShown, 0);
     QCOMPARE(everything(), before);
+    QVERIFY(QDir(folder).isEmpty() || !QFileInfo(folder).isDir());
 }
 
 void tst_PaymentConfirmation::secondCashier_data()
