@@ -93,7 +93,7 @@ void tst_BillReports::init()
         "('R3', 'A7', '2024-04-01 00:00:00', NULL), ('R3', 'A9', NULL, '2024-04-02 00:00:00'),"
         "('R2', 'A9', NULL, NULL);"
         "INSERT INTO [票据] ([入库单编号], [票据编号], [开票日期], [开票部门编号], [金额], [开票人]) VALUES "
-        "('A1', '0001', NULL, NULL, NULL, NULL), ('A2', '0001', NULL, NULL, NULL, NULL),"
+        "('A1', '0001', NULL, NULL, NULL, NULL), ('A1', '0002', NULL, '', NULL, NULL), ('A2', '0001', NULL, NULL, NULL, NULL),"
         "('A2', '0002', '2024-03-05 00:00:00', '01', 12.5, '张三'), ('A2', '0003', '2024-03-06 00:00:00', NULL, 8, NULL),"
         "('A6', '0001', NULL, NULL, NULL, NULL), ('A9', '0151', NULL, NULL, NULL, NULL);"));
     QVERIFY(m_db->connect());
@@ -247,6 +247,9 @@ void tst_BillReports::singleBill_data()
     QTest::newRow("custom format") << QStringLiteral("A6") << QStringLiteral("0001")
                                    << QStringLiteral("票据信息不存在！") << head;
     QTest::newRow("never issued") << QStringLiteral(" A1 ") << QStringLiteral("0001") << QString()
+                                  << head + QStringLiteral("\n票据类型：收据\n状态：在库\n领用部门：无\n\n开票信息：\n未开票据");
+    // Another program may leave the department an empty text where it means none.
+    QTest::newRow("never issued, an empty department") << QStringLiteral("A1") << QStringLiteral("0002") << QString()
                                   << head + QStringLiteral("\n票据类型：收据\n状态：在库\n领用部门：无\n\n开票信息：\n未开票据");
     QTest::newRow("issued bill") << QStringLiteral("A2") << QStringLiteral("0002") << QString()
                                  << head + QStringLiteral("\n票据类型：收据\n状态：领用\n领用部门：01 一部\n\n"

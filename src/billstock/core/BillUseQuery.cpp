@@ -66,7 +66,7 @@ void BillUseQuery::appendIssue(Connection &connection, const QString &book, cons
     if (!rs.next())
         return;
     const QDateTime issued = rs.dateTime(0);
-    if (!issued.isValid() && rs.value(1).isNull()) {
+    if (!issued.isValid() && rs.text(1).isEmpty()) {
         m_text += QStringLiteral("开票信息：\n未开票据");
         return;
     }
