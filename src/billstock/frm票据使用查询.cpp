@@ -41,7 +41,7 @@ frm票据使用查询::frm票据使用查询()
     connect(look, &QPushButton::clicked, this, [this] { lookUp(); });
     connect(close, &QPushButton::clicked, this, [this] { closeWithFrame(this); });
     resize(twipsToPixels(6000), twipsToPixels(6000));
-    CenterInMDI(this);
+    CenterInMDIWhenShown(this);
 }
 
 void frm票据使用查询::lookUp()

@@ -47,7 +47,7 @@ frm管理处现有票据查询::frm管理处现有票据查询()
     setWindowTitle(QStringLiteral("管理处现有票据查询"));
     buildControls();
     resize(twipsToPixels(10500), twipsToPixels(6600));
-    CenterInMDI(this);
+    CenterInMDIWhenShown(this);
     Presenter::run([&] { return m_document.loadDepartments(); }, this, Presenter::FailureForm::InformedDescription);
     for (const DepartmentHoldings::Department &d : m_document.departments())
         m_departmentCombo->addItem(d.code + u' ' + d.name, d.code);

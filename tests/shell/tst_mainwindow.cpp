@@ -306,6 +306,8 @@ void tst_MainWindow::childCentred_data()
     QTest::addColumn<QString>("command");
     QTest::newRow("tax machines") << QStringLiteral("税控机设置");
     QTest::newRow("book sharing") << QStringLiteral("票据簿共用设置");
+    QTest::newRow("single-bill use") << QStringLiteral("票据使用情况");
+    QTest::newRow("holdings of an office") << QStringLiteral("管理处现有票据查询");
 }
 
 void tst_MainWindow::childCentred()
