@@ -40,7 +40,9 @@ QLayout *makeResultArea(QWidget *parent, const QString &title, FlexGrid **grid)
 {
     auto *heading = new QLabel(title, parent);
     heading->setObjectName(QStringLiteral("Label1"));
-    heading->setFont(QFont(QStringLiteral("黑体"), 10));
+    QFont titleFont(QStringLiteral("黑体"));
+    titleFont.setPointSizeF(10.5);
+    heading->setFont(titleFont);
     heading->setAlignment(Qt::AlignCenter);
     auto *unit = new QLabel(QStringLiteral("单位：本"), parent);
     unit->setObjectName(QStringLiteral("Label2"));

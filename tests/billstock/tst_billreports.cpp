@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -111,6 +112,7 @@ void tst_BillReports::stockStatistics()
     m_db->exec(QStringLiteral("INSERT INTO [票据入库单] ([入库单编号], [票据类型编号], [状态]) VALUES ('A11', '2', '丢失')"));
     frm票据库存情况统计 window;
     auto *grid = control<FlexGrid>(&window, QStringLiteral("MSFlexGrid1"));
+    QCOMPARE(control<QLabel>(&window, QStringLiteral("Label1"))->font().pointSizeF(), 10.5);
     window.runStatistics();
     window.runStatistics();
     QCOMPARE(gridRows(grid), QStringList({QStringLiteral("序  |票据状态   |2 收据|10 发票"),
@@ -153,6 +155,7 @@ void tst_BillReports::summary()
     QFETCH(QStringList, expected);
     // 二部 holds A8 (type 10) and A9 (type 2, issued again after 三部 returned it).
     frm部门票据领用汇总 window;
+    QCOMPARE(control<QLabel>(&window, QStringLiteral("Label1"))->font().pointSizeF(), 10.5);
     tick(control<QTreeWidget>(&window, QStringLiteral("TreeView1")), {QStringLiteral("01 一部"), QStringLiteral("02 二部"), QStringLiteral("03 三部")});
     tick(control<QTreeWidget>(&window, QStringLiteral("TreeView2")), types);
     window.runStatistics();
