@@ -399,7 +399,11 @@ void frm收入凭证审核::removeVoucherNode(int id)
     const QString key = u'X' + QString::number(id);
     for (QTreeWidgetItemIterator it(departmentTree); *it; ++it) {
         if (nodeKey(*it) == key) {
+            // The tree would make the next voucher current and highlight it, unshown, and the first
+            // Down would pass it by. Nothing stands chosen now, as in every list a first Down
+            // chooses the first entry.
             delete *it;
+            departmentTree->selectionModel()->clear();
             return;
         }
     }

@@ -557,7 +557,8 @@ void tst_IncomeAuditWindow::decisionLeavesTheFocusOnTheVouchers_data()
 }
 
 // A decision pressed by the keys disables its button: the focus goes on to the vouchers' tree,
-// where Down reaches the next voucher to decide.
+// where nothing stands chosen (the next voucher is not highlighted unshown), and the keys go on
+// from the first entry as in every list.
 void tst_IncomeAuditWindow::decisionLeavesTheFocusOnTheVouchers()
 {
     QFETCH(QString, button);
@@ -566,14 +567,21 @@ void tst_IncomeAuditWindow::decisionLeavesTheFocusOnTheVouchers()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     click("L物业一部");
-    click("X1");
+    QCOMPARE(children(QStringLiteral("L物业一部")), (QStringList{"SZ-2 【100.00】", "SZ-1 【100.00】"}));
+    click("X2");
     control<QComboBox>(w, "Combo1")->setCurrentIndex(0);
     control(w, button)->setFocus(Qt::TabFocusReason);
 
     QVERIFY(pressKeys(nullptr, QStringLiteral("space")));
 
-    QVERIFY(!node("X1"));
+    QVERIFY(!node("X2"));
     QCOMPARE(QApplication::focusWidget(), tree());
+    QVERIFY(tree()->selectedItems().isEmpty());
+    QVERIFY(pressKeys(tree(), QStringLiteral("down")));
+    QCOMPARE(tree()->selectedItems(), QList<QTreeWidgetItem *>{tree()->topLevelItem(0)});
+    QVERIFY(pressKeys(tree(), QStringLiteral("down")));
+    QCOMPARE(tree()->selectedItems(), QList<QTreeWidgetItem *>{node("X1")});
+    QCOMPARE(control<QLabel>(w, "Label5", 0)->text(), QStringLiteral("SZ-1-01"));
 }
 
 void tst_IncomeAuditWindow::counterAccountsFollowTheReceiptMethod()
