@@ -52,7 +52,8 @@ bool holdsOtherThanAFile(const QByteArray &path)
 } // namespace
 
 WaitingWriters::WaitingWriters(const QString &database, std::function<qint64()> writesByOthers)
-    : m_path(database + QStringLiteral("-waiting"))
+    : m_database(database)
+    , m_path(database + QStringLiteral("-waiting"))
     , m_writesByOthers(std::move(writesByOthers))
     , m_passOver(kFirstPassOver)
 {}
@@ -61,6 +62,12 @@ WaitingWriters::~WaitingWriters()
 {
     if (m_file >= 0)
         ::close(m_file);
+}
+
+unsigned WaitingWriters::databaseMode() const
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(m_database).constData(), &status) == 0 ? (status.st_mode & 0666) : 0600;
 }
 
 // A shared lock needs no more than reading, so any desk that reads the database can say it waits.
@@ -72,8 +79,15 @@ bool WaitingWriters::opened(bool create)
     if (m_file >= 0 || m_off)
         return m_file >= 0;
     const QByteArray path = QFile::encodeName(m_path);
-    const int file = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0),
-                            0666);
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const mode_t mode = databaseMode();
+    int file = create ? ::open(path.constData(), flags | O_CREAT | O_EXCL, mode) : -1;
+    // Made with the database's own mode, whatever this desk's umask: every account that may read
+    // the database takes part in the hand-over.
+    if (file >= 0)
+        ::fchmod(file, mode);
+    else
+        file = ::open(path.constData(), flags);
     if (file >= 0 && isPlainFile(file)) {
         m_file = file;
         return true;

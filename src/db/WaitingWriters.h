@@ -35,9 +35,12 @@ public:
 
 private:
     bool opened(bool create);
+    // The permission bits of the database file, which the waiting file is made with.
+    unsigned databaseMode() const;
     bool waiting(Wait from, Wait to);
     void passOver();
 
+    QString m_database;
     QString m_path;
     std::function<qint64()> m_writesByOthers;
     int m_file = -1;

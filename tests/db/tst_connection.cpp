@@ -73,6 +73,7 @@ private slots:
     void writerThatGaveUpWaitsNoLonger();
     void waitingFileIsOnlyAPlainFile_data();
     void waitingFileIsOnlyAPlainFile();
+    void waitingFileTakesTheDatabasesMode();
     void waiterThatNeverBeginsIsPassedOver_data();
     void waiterThatNeverBeginsIsPassedOver();
     void waiterThatWentWithoutWritingIsPassedOver_data();
@@ -458,6 +459,23 @@ bool openHere(const QByteArray &path)
 }
 
 } // namespace
+
+// Whichever desk waits first makes the file beside the database, under its own umask: made with
+// the database's mode, every account that may read the database takes part in the hand-over.
+void tst_Connection::waitingFileTakesTheDatabasesMode()
+{
+    QCOMPARE(::chmod(QFile::encodeName(m_db->file()).constData(), 0664), 0);
+    const mode_t umaskBefore = ::umask(077);
+    const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    LockHolder holder(m_db->file(), LockHolder::Lock::Write);
+    QVERIFY(holder.holds());
+    holder.commitAfter(300);
+    Transaction transaction(*m_connection); // waits for the holder, and says so in the file
+    transaction.commit();
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(m_db->file() + QStringLiteral("-waiting")).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, mode_t(0664));
+}
 
 void tst_Connection::waitingFileIsOnlyAPlainFile_data()
 {
