@@ -8,6 +8,7 @@
 
 #include "support/FileSizeLimit.h"
 #include "support/PeakMemory.h"
+#include "support/PictureReadWatch.h"
 #include "support/SmallDisk.h"
 #include "support/TestPictures.h"
 
@@ -73,6 +74,45 @@ QString tooManySegments(int count)
                           "请用图片软件另存后再添加。")
         .arg(count)
         .arg(ChosenPicture::kMaxSegments);
+}
+
+// The refusal of a PNG with that many compressed texts.
+QString tooManyCompressedTexts(int count)
+{
+    return QStringLiteral("这个图片文件带有 %1 段压缩的文字信息（说明、拍摄信息等），超过了 %2 段的上限，不能添加。"
+                          "请用图片软件另存后再添加。")
+        .arg(count)
+        .arg(ChosenPicture::kMaxCompressedTexts);
+}
+
+// A text as a camera, a scanner or an editor writes it, not compressed.
+QByteArray plainTextChunk(const QByteArray &keyword, const QByteArray &text)
+{
+    return pngChunk("tEXt", keyword + '\0' + text);
+}
+
+// What cameras and editors put in a PNG besides its pixels: the program, the time, a comment, an
+// XMP packet, and camera data as ImageMagick keeps it, compressed; the time of its last change.
+QByteArray chunksOfAnEditor()
+{
+    const QByteArray xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF>" + QByteArray("<rdf:Description/>").repeated(100)
+                           + "</rdf:RDF></x:xmpmeta>";
+    const QByteArray exif = zlibStream(QByteArray("\nexif\n     600\n") + QByteArray("45786966").repeated(150));
+    return plainTextChunk("Software", "GIMP 2.10.34") + plainTextChunk("Creation Time", "2024:03:09 10:21:00")
+           + pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + xmp)
+           + pngChunk("zTXt", QByteArray("Raw profile type exif\0\0", 23) + exif) + pngChunk("tIME", QByteArray::fromHex("07e803090a1500"));
+}
+
+// A colour profile of `bytes`, its header telling so, that no reader takes: it has no tags.
+QByteArray emptyProfileChunk(quint32 bytes)
+{
+    QByteArray profile(bytes, 0);
+    qToBigEndian(bytes, profile.data());
+    profile.replace(8, 4, QByteArray::fromHex("02100000"));
+    profile.replace(12, 12, "mntrRGB XYZ ");
+    profile.replace(36, 4, "acsp");
+    profile.replace(68, 12, QByteArray::fromHex("0000f6d6000100000000d32d")); // D50
+    return pngChunk("iCCP", QByteArray("Profile\0\0", 9) + zlibStream(profile));
 }
 
 // A libjpeg compressor writing into memory.
@@ -248,6 +288,14 @@ private slots:
     void damagedJpegsAreToldWhatHelps();
     void jpegSegmentsAreLimited_data();
     void jpegSegmentsAreLimited();
+    void pngChunksAreCountedBeforeAnyIsDecoded_data();
+    void pngChunksAreCountedBeforeAnyIsDecoded();
+    void pngChunkListsCutShortAreDamaged_data();
+    void pngChunkListsCutShortAreDamaged();
+    void picturesAtTheBoundsStayWithinTheirCost_data();
+    void picturesAtTheBoundsStayWithinTheirCost();
+    void onlyTheReaderOfTheFilesOwnKindIsAsked_data();
+    void onlyTheReaderOfTheFilesOwnKindIsAsked();
     void arithmeticJpegsCutShortAreDamaged_data();
     void arithmeticJpegsCutShortAreDamaged();
     void arithmeticJpegDamageIsRefusedAsHuffmanIs_data();
@@ -464,6 +512,175 @@ void tst_DocumentParts::jpegSegmentsAreLimited()
     const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
     QCOMPARE(reading.refusal, refusal);
     QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
+}
+
+void tst_DocumentParts::pngChunksAreCountedBeforeAnyIsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray png = encoded(gradientPicture(), "png");
+    const QByteArray zText = compressedTextChunk("zTXt", 7'900'000);
+    const QByteArray iText = compressedTextChunk("iTXt", 7'900'000);
+    QVERIFY(zText.size() < 8 * 1024 && iText.size() < 8 * 1024);
+    const int room = ChosenPicture::kMaxCompressedTexts;
+    QTest::newRow("as Qt writes it") << png << QString();
+    QTest::newRow("a few small texts, as cameras and editors write") << withPngChunks(png, chunksOfAnEditor()) << QString();
+    QTest::newRow("a few small texts after the pixel data") << withPngChunks(png, chunksOfAnEditor(), true) << QString();
+    // Never inflated, whatever they would inflate to.
+    QTest::newRow("as many compressed texts as may be, 7.9 MB each") << withPngChunks(png, zText.repeated(room)) << QString();
+    QTest::newRow("as many compressed international texts as may be, after the pixel data")
+        << withPngChunks(png, iText.repeated(room), true) << QString();
+    QTest::newRow("one compressed text more") << withPngChunks(png, zText.repeated(room + 1)) << tooManyCompressedTexts(room + 1);
+    QTest::newRow("50 zTXt of 7.9 MB each") << withPngChunks(png, zText.repeated(50)) << tooManyCompressedTexts(50);
+    QTest::newRow("50 iTXt of 7.9 MB each") << withPngChunks(png, iText.repeated(50)) << tooManyCompressedTexts(50);
+    QTest::newRow("200 zTXt of 7.9 MB each, half after the pixel data")
+        << withPngChunks(withPngChunks(png, zText.repeated(100)), zText.repeated(100), true) << tooManyCompressedTexts(200);
+    // Counted as a JPEG's segments are.
+    const int own = PictureLayout::of(png).segments;
+    const int chunkRoom = ChosenPicture::kMaxSegments - own;
+    QTest::newRow("50 international texts not compressed")
+        << withPngChunks(png, pngChunk("iTXt", QByteArray("Comment\0\0\0\0\0", 12) + QByteArray(1000, 'a')).repeated(50)) << QString();
+    QTest::newRow("as many chunks as may be") << withPngChunks(png, plainTextChunk("Comment", "a").repeated(chunkRoom)) << QString();
+    QTest::newRow("one chunk more")
+        << withPngChunks(png, plainTextChunk("Comment", "a").repeated(chunkRoom + 1)) << tooManySegments(ChosenPicture::kMaxSegments + 1);
+    QTest::newRow("80 000 empty private chunks") << withPngChunks(png, pngChunk("prIv", {}).repeated(80000)) << tooManySegments(own + 80000);
+}
+
+// A PNG costs what its pixels do: texts and other data are counted from the bytes, never given to
+// the decoder, which would inflate each text, up to 8 MB, and keep copies of it (50: 2 GB, 12 s).
+void tst_DocumentParts::pngChunksAreCountedBeforeAnyIsDecoded()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    const QImage clean = ChosenPicture::read(encoded(gradientPicture(), "png"), PictureReduction::kPictureBox).picture;
+    QVERIFY(!clean.isNull());
+    const long startKb = PeakMemory::start();
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    const qint64 addedBytes = qint64(PeakMemory::addedKb(startKb)) * 1024;
+    QCOMPARE(reading.refusal, refusal);
+    if (refusal.isEmpty())
+        QCOMPARE(reading.picture, clean); // every pixel
+    else
+        QVERIFY(reading.picture.isNull());
+    // A copy of the file and the picture: one text inflated would take 7.9 MB, and Qt's copy twice that.
+    QVERIFY2(addedBytes < file.size() + 6 * 1024 * 1024, qPrintable(QString::number(addedBytes / 1024) + QStringLiteral(" kB")));
+    // A stored row passes the same limits, told in the words of one shown.
+    if (!refusal.isEmpty()) {
+        QCOMPARE(ChosenPicture::read(file, PictureReduction::kPictureBox, ChosenPicture::Use::Show).refusal,
+                 refusal.left(refusal.indexOf(QStringLiteral("，不能添加。"))) + QStringLiteral("，不能显示。"));
+    }
+}
+
+void tst_DocumentParts::pngChunkListsCutShortAreDamaged_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray png = encoded(gradientPicture(), "png");
+    const QByteArray withText = withPngChunks(png, plainTextChunk("Comment", QByteArray(5000, 'a')));
+    const qsizetype textAt = 8 + 25;
+    QTest::newRow("cut in its pixel data") << png.left(png.size() * 2 / 3) << kDamaged;
+    QTest::newRow("cut in a text before the pixel data") << withText.left(textAt + 2000) << kDamaged;
+    QTest::newRow("without its end chunk") << png.chopped(12) << kDamaged;
+    QTest::newRow("its end chunk cut") << png.chopped(3) << kDamaged;
+    QByteArray pastTheEnd = withText;
+    qToBigEndian<quint32>(quint32(withText.size()), pastTheEnd.data() + textAt);
+    QTest::newRow("a text's length past the file's end") << pastTheEnd << kDamaged;
+    QByteArray overLongest = withText;
+    qToBigEndian<quint32>(0xFFFFFFF0u, overLongest.data() + textAt);
+    QTest::newRow("a length beyond any chunk's") << overLongest << kDamaged;
+    QTest::newRow("a chunk type of other than letters") << QByteArray(withText).replace(textAt + 5, 1, "#") << kDamaged;
+    QTest::newRow("a text before the header")
+        << QByteArray("\x89PNG\r\n\x1a\n", 8) + plainTextChunk("Comment", "a") + png.mid(8) << kDamaged;
+    QTest::newRow("no pixel data") << png.left(8 + 25) + png.right(12) << kDamaged;
+    // Whatever follows the end chunk is not the picture's.
+    QTest::newRow("bytes after the end chunk") << png + QByteArray(100, 'x') << QString();
+}
+
+void tst_DocumentParts::pngChunkListsCutShortAreDamaged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, refusal);
+    QCOMPARE(reading.picture.isNull(), !refusal.isEmpty());
+    if (!refusal.isEmpty())
+        QCOMPARE(ChosenPicture::read(file, PictureReduction::kPictureBox, ChosenPicture::Use::Show).refusal,
+                 QStringLiteral("这个图片文件不完整或已损坏，不能显示。"));
+}
+
+void tst_DocumentParts::picturesAtTheBoundsStayWithinTheirCost_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("cost"); // the most its reading may add at its peak
+    const qint64 megabyte = 1024 * 1024;
+    const QByteArray png = encoded(gradientPicture(), "png");
+    const int own = PictureLayout::of(png).segments;
+    const int texts = ChosenPicture::kMaxCompressedTexts;
+    const int profiles = 100;
+    // libpng inflates one profile, up to 8 MB, and keeps a copy; Qt copies it to parse it. The
+    // file's other chunks cost the copy of it they are cut from.
+    const QByteArray profile = emptyProfileChunk(7'900'000);
+    QVERIFY(profile.size() < 16 * 1024);
+    const QByteArray fullPng = withPngChunks(png, profile.repeated(profiles) + compressedTextChunk("zTXt", 7'900'000).repeated(texts)
+                                                      + plainTextChunk("Comment", QByteArray(65000, 'a'))
+                                                            .repeated(ChosenPicture::kMaxSegments - own - profiles - texts));
+    QTest::newRow("PNG: as many chunks as may be, compressed texts and colour profiles of 7.9 MB, texts of 64 kB")
+        << fullPng << fullPng.size() + 32 * megabyte;
+    // Qt's JPEG reader keeps the comments and camera data it reads, and copies of them: they cost
+    // more than their bytes (comments five times), within the reading's whole budget, the file's
+    // bytes included (ChosenPicture.h).
+    const QByteArray jpeg = encoded(gradientPicture(), "jpeg");
+    const int segmentRoom = ChosenPicture::kMaxSegments - PictureLayout::of(jpeg).segments;
+    const QByteArray longest(65533, 'x');
+    const QByteArray comments = QByteArray(jpeg).insert(2, (QByteArray("\xFF\xFE\xFF\xFF", 4) + longest).repeated(segmentRoom));
+    QTest::newRow("JPEG: as many comments of 64 kB as may be") << comments << 250 * megabyte - comments.size();
+    const QByteArray cameraData = QByteArray(jpeg).insert(2, (QByteArray("\xFF\xE1\xFF\xFF", 4) + "Exif" + longest.mid(4)).repeated(segmentRoom));
+    QTest::newRow("JPEG: as many pieces of camera data of 64 kB as may be") << cameraData << 250 * megabyte - cameraData.size();
+}
+
+// The worst file each bound lets through, by what its reading holds at its peak.
+void tst_DocumentParts::picturesAtTheBoundsStayWithinTheirCost()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, cost);
+    const long startKb = PeakMemory::start();
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    const qint64 addedBytes = qint64(PeakMemory::addedKb(startKb)) * 1024;
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.picture.size(), QSize(600, 400));
+    QVERIFY2(addedBytes < cost, qPrintable(QStringLiteral("file %1 MB, added %2 MB, at most %3 MB")
+                                               .arg(file.size() / 1024 / 1024)
+                                               .arg(addedBytes / 1024 / 1024)
+                                               .arg(cost / 1024 / 1024)));
+}
+
+void tst_DocumentParts::onlyTheReaderOfTheFilesOwnKindIsAsked_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal");
+    const QString otherKind = QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。");
+    const QString unreadable = QStringLiteral("无法读取这个图片文件。");
+    QTest::newRow("a file only a guess would take for a picture") << PictureReadWatch::otherKind() << unreadable;
+    QTest::newRow("GIF") << QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b") << otherKind;
+    QTest::newRow("TIFF") << QByteArray("II*\0\x08\0\0\0", 8) + QByteArray(64, 0) << otherKind;
+    QTest::newRow("WebP") << QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16) + QByteArray(32, 0) << otherKind;
+    QTest::newRow("HEIC") << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) << otherKind;
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << unreadable;
+    // A PNG is read by the reader of PNGs: the watch's, for a PNG of its own.
+    QTest::newRow("the watch's PNG") << PictureReadWatch::picture() << QString();
+}
+
+// The kind is told by the file's own signature, and its reader alone is asked: no other plug-in
+// installed (GIF, ICO, SVG, TIFF, ...) probes a chosen or stored file.
+void tst_DocumentParts::onlyTheReaderOfTheFilesOwnKindIsAsked()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    const PictureReadWatch watch;
+    const ChosenPicture::Reading reading = ChosenPicture::read(file, PictureReduction::kPictureBox);
+    QCOMPARE(reading.refusal, refusal);
+    ChosenPicture::read(file, PictureReduction::kPictureBox, ChosenPicture::Use::Show);
+    QCOMPARE(watch.noted() > 0, file == PictureReadWatch::picture());
 }
 
 void tst_DocumentParts::arithmeticJpegsCutShortAreDamaged_data()

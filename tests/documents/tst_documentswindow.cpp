@@ -88,13 +88,6 @@ QByteArray bigEndian(quint32 value)
     return bytes;
 }
 
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    const QByteArray typed = QByteArray(type, 4) + data;
-    return bigEndian(quint32(data.size())) + typed
-           + bigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
-}
-
 void writePngChunk(QFile &file, const char *type, const QByteArray &data)
 {
     file.write(pngChunk(type, data));
@@ -1134,6 +1127,14 @@ void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded_data()
     // Held at a bit a pixel.
     QTest::newRow("black-and-white BMP of 36 megapixels") << "票.bmp" << monochromeBmp({6000, 6000}) << stored;
     QTest::newRow("GIF") << "票.jpg" << kSmallGif << "只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。";
+    // Texts that would take the reader 2 GB and 12 s: counted, never inflated.
+    const QByteArray png = encoded(picture, "png");
+    QTest::newRow("PNG with 50 compressed texts of 7.9 MB each")
+        << "票.png" << withPngChunks(png, compressedTextChunk("zTXt", 7'900'000).repeated(50))
+        << QStringLiteral("这个图片文件带有 50 段压缩的文字信息（说明、拍摄信息等），超过了 32 段的上限，不能添加。请用图片软件另存后再添加。");
+    QTest::newRow("PNG with as many compressed texts as may be")
+        << "票.png" << withPngChunks(png, compressedTextChunk("iTXt", 7'900'000).repeated(32)) << stored;
+    QTest::newRow("PNG cut at two thirds") << "票.png" << cutToTwoThirds(png) << incomplete;
 }
 
 void tst_DocumentsWindow::onlyWholePicturesWithinTheMemoryLimitAreAdded()
@@ -1205,6 +1206,9 @@ void tst_DocumentsWindow::storedThumbnailsPassTheLimits_data()
         << withEmptySegments(progressive, 80000, '\xE1')
         << QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 500 个的上限，不能显示。")
                .arg(PictureLayout::of(progressive).segments + 80000);
+    QTest::newRow("a PNG of 200 compressed texts of 7.9 MB each")
+        << withPngChunks(encoded(gradientPicture().scaled(75, 50), "png"), compressedTextChunk("zTXt", 7'900'000).repeated(200))
+        << QStringLiteral("这个图片文件带有 200 段压缩的文字信息（说明、拍摄信息等），超过了 32 段的上限，不能显示。");
 }
 
 // A stored thumbnail is read within the limits of a picture added, before anything decodes it; one

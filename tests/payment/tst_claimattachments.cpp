@@ -360,6 +360,17 @@ void tst_ClaimAttachments::storedPicturesPassTheLimits_data()
         << QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 500 个的上限，不能显示。")
                .arg(PictureLayout::of(progressive).segments + 80000);
     QTest::newRow("not a picture") << QByteArray("%PDF-1.4") << QStringLiteral("无法读取这个图片文件。");
+    // Texts that would take the reader seconds and gigabytes, or end the program: counted, never inflated.
+    const QByteArray png = encoded(gradientPicture(), "png");
+    QTest::newRow("a PNG") << png << QString();
+    QTest::newRow("a PNG of 200 compressed texts of 7.9 MB each")
+        << withPngChunks(png, compressedTextChunk("zTXt", 7'900'000).repeated(200))
+        << QStringLiteral("这个图片文件带有 200 段压缩的文字信息（说明、拍摄信息等），超过了 32 段的上限，不能显示。");
+    QTest::newRow("a PNG of 50 compressed international texts of 7.9 MB each")
+        << withPngChunks(png, compressedTextChunk("iTXt", 7'900'000).repeated(50))
+        << QStringLiteral("这个图片文件带有 50 段压缩的文字信息（说明、拍摄信息等），超过了 32 段的上限，不能显示。");
+    QTest::newRow("a PNG whose chunk list is cut short")
+        << png.left(png.size() / 2) << QStringLiteral("这个图片文件不完整或已损坏，不能显示。");
 }
 
 // A stored picture is read within the limits of one added, before anything decodes it; the panel

@@ -115,8 +115,8 @@ void tst_PictureReads::readUnderTheHourglass()
         AttachmentPicturePanel *panel = control<AttachmentPicturePanel>(payment.get(), "Picture14");
         panel->setPictureIds({1});
         panel->nextPicture();
-        // A stored picture is read as one added is: the watched kind is probed, and refused.
-        QCOMPARE(control<QLabel>(panel, "Image6")->text(), QStringLiteral("这个图片文件不是JPEG、PNG或BMP格式，不能显示。"));
+        // A stored picture is read as one added is, by the reader of its kind.
+        QVERIFY(panel->hasPicture());
         window = std::move(payment);
     } else {
         writeFile(ProgramFolder::filePath(QStringLiteral("MDI.BMP")), picture);

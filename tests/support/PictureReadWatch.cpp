@@ -2,6 +2,7 @@
 #define QT_STATICPLUGIN
 
 #include "PictureReadWatch.h"
+#include "TestPictures.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -29,9 +30,10 @@ void note()
         ++g_withoutHourglass;
 }
 
+// Its own PNG holds the mark as its pixel data; its other kind starts with it.
 bool isWatched(QIODevice *device)
 {
-    return device && device->isReadable() && device->peek(kMagic.size()) == kMagic;
+    return device && device->isReadable() && device->peek(64).contains(kMagic);
 }
 
 class WatchedHandler : public QImageIOHandler
@@ -65,7 +67,7 @@ class WatchedPicturePlugin : public QImageIOPlugin
 public:
     Capabilities capabilities(QIODevice *device, const QByteArray &format) const override
     {
-        if (format == kFormat || (format.isEmpty() && isWatched(device))) {
+        if (format == kFormat || ((format.isEmpty() || format == "png") && isWatched(device))) {
             note();
             return CanRead;
         }
@@ -96,6 +98,13 @@ PictureReadWatch::~PictureReadWatch()
 }
 
 QByteArray PictureReadWatch::picture()
+{
+    // 2 x 2, eight bits a colour.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", QByteArray::fromHex("00000002000000020802000000"))
+           + pngChunk("IDAT", kMagic) + pngChunk("IEND", {});
+}
+
+QByteArray PictureReadWatch::otherKind()
 {
     return kMagic + QByteArray(64, '\0');
 }

@@ -4,9 +4,12 @@
 #include "JpegDamage.h"
 #include "PictureLayout.h"
 #include "PictureReduction.h"
+#include "PngChunks.h"
 
 #include <QBuffer>
 #include <QImageReader>
+
+#include <string_view>
 
 namespace ChosenPicture {
 
@@ -40,6 +43,41 @@ Reading otherFormat(Use use)
     if (use == Use::Add)
         return refused(QStringLiteral("只能添加JPEG、PNG或BMP格式的图片，请另存为这几种格式后再添加。"));
     return refused(QStringLiteral("这个图片文件不是JPEG、PNG或BMP格式"), use, {});
+}
+
+// A picture of a kind other programs save, told by its file's own signature, as a program reading
+// the kind itself tells it. Asking Qt instead would have every image plug-in installed probe the bytes.
+bool isOtherPicture(const QByteArray &bytes)
+{
+    using namespace std::string_view_literals;
+    static constexpr std::string_view kStarts[] = {
+        "GIF87a"sv, "GIF89a"sv,
+        "II*\0"sv, "MM\0*"sv, "II+\0"sv, "MM\0+"sv, // TIFF, BigTIFF, and the camera raw files built on them
+        "\0\0\0\x0CjP  \r\n\x87\n"sv, "\xFF\x4F\xFF\x51"sv, // JPEG 2000, in its box or bare
+        "\0\0\0\x0CJXL \r\n\x87\n"sv, "\xFF\x0A"sv, // JPEG XL, in its box or bare
+        "8BPS"sv, // Photoshop
+        "\0\0\1\0"sv, "\0\0\2\0"sv, // icons and cursors
+    };
+    // HEIF (HEIC, AVIF) by its file type box's brand.
+    static constexpr std::string_view kBrands[] = {"heic"sv, "heix"sv, "hevc"sv, "hevx"sv, "heim"sv, "heis"sv,
+                                                   "mif1"sv, "msf1"sv, "avif"sv, "avis"sv};
+    const QByteArrayView file(bytes);
+    const auto startsWith = [&](qsizetype at, std::string_view start) {
+        return file.size() >= at && file.sliced(at).startsWith(QByteArrayView(start.data(), qsizetype(start.size())));
+    };
+    for (const std::string_view start : kStarts) {
+        if (startsWith(0, start))
+            return true;
+    }
+    if (startsWith(0, "RIFF"sv) && startsWith(8, "WEBP"sv))
+        return true;
+    if (startsWith(4, "ftyp"sv)) {
+        for (const std::string_view brand : kBrands) {
+            if (startsWith(8, brand))
+                return true;
+        }
+    }
+    return false;
 }
 
 // How a picture of this kind is saved so that it is reduced row by row while read.
@@ -79,11 +117,8 @@ QImage fitted(const QImage &picture, const QSize &box)
 Reading read(QByteArray bytes, const QSize &box, Use use)
 {
     const PictureLayout layout = PictureLayout::of(bytes);
-    if (layout.kind == PictureLayout::Kind::Other) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return QImageReader::imageFormat(&buffer).isEmpty() ? unreadable() : otherFormat(use);
-    }
+    if (layout.kind == PictureLayout::Kind::Other)
+        return isOtherPicture(bytes) ? otherFormat(use) : unreadable();
     // A decoder fills what is missing with grey and says nothing.
     // Counted from the bytes, so that neither decoder spends its time on the scans.
     if (!layout.whole || layout.scans > kMaxScans)
@@ -92,6 +127,12 @@ Reading read(QByteArray bytes, const QSize &box, Use use)
         return refused(QStringLiteral("这个图片文件除图像数据外还有 %1 个附加段（注释、拍摄信息等），超过了 %2 个的上限")
                            .arg(layout.segments)
                            .arg(kMaxSegments),
+                       use, QStringLiteral("请用图片软件另存后再添加。"));
+    // Never given to the decoder, nor inflated: refused for their number alone.
+    if (layout.compressedTexts > kMaxCompressedTexts)
+        return refused(QStringLiteral("这个图片文件带有 %1 段压缩的文字信息（说明、拍摄信息等），超过了 %2 段的上限")
+                           .arg(layout.compressedTexts)
+                           .arg(kMaxCompressedTexts),
                        use, QStringLiteral("请用图片软件另存后再添加。"));
     // The header's size: the reader gives a BMP stored top down a negative height.
     const QSize size = layout.size;
@@ -114,12 +155,17 @@ Reading read(QByteArray bytes, const QSize &box, Use use)
     }
     if (layout.strayRuns > 0)
         bytes = PictureLayout::withoutStrayBytes(std::move(bytes));
+    // Texts and other data the PNG decoder would inflate or keep, changing no pixel.
+    if (layout.unusedChunks > 0)
+        bytes = PngChunks::withoutUnusedChunks(std::move(bytes));
     // What libjpeg itself says of the file, heard before Qt decodes it.
     if (layout.kind == PictureLayout::Kind::Jpeg && JpegDamage::isDamaged(bytes))
         return damaged(use);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, layout.format());
+    // That kind's reader alone: no other plug-in is asked to guess, even should it refuse the file.
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QImage picture = size.isValid() ? readFitted(reader, layout, box) : QImage();
     return picture.isNull() ? unreadable() : Reading{picture, {}};

@@ -14,6 +14,8 @@
 // one at its own depth) is read only when that stays within kMaxHeldBytes, and its reduction takes
 // as much again at most. An uncompressed BMP of one or eight bits a pixel is read over its file's
 // bytes (BitmapInPlace), holding nothing more.
+// The kind is told by the file's own signature, and only the reader of that kind is asked to read
+// it: no other image plug-in (GIF, ICO, SVG, TIFF, ... as installed) ever probes a chosen or stored file.
 namespace ChosenPicture {
 
 // A small file may claim a huge picture: refused from its header, before it is decoded.
@@ -31,6 +33,12 @@ inline constexpr int kMaxScans = 100;
 // profile or camera data comes in 64 kB pieces; 500 leaves room for all of them, and costs Qt well
 // under a millisecond.
 inline constexpr int kMaxSegments = 500;
+// A PNG's chunks besides its picture's own count against kMaxSegments, and its decoder is given only
+// those it draws the picture from (PngChunks): Qt's PNG reader has libpng inflate each text chunk, up
+// to 8 MB, and keeps copies of it besides. Writers compress only their long texts (an XMP packet, the
+// camera data and profiles ImageMagick and GIMP keep as text, Qt's texts of 40 characters or more),
+// a handful at most; 32 leaves room for all of them.
+inline constexpr int kMaxCompressedTexts = 32;
 
 // What the picture is read for, which a refusal names.
 enum class Use { Add, Show };

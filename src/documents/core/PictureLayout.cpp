@@ -1,5 +1,7 @@
 #include "PictureLayout.h"
 
+#include "PngChunks.h"
+
 #include <QList>
 
 #include <cstring>
@@ -233,21 +235,6 @@ PictureLayout jpegLayout(const QByteArray &bytes, const StrayRun &stray)
 
 // ---- PNG
 
-// Whether the picture has a transparent colour (a tRNS chunk before its pixel data).
-bool pngHasTransparentColour(const QByteArray &bytes)
-{
-    qsizetype at = 8;
-    while (at + 8 <= bytes.size()) {
-        const QByteArray type = bytes.mid(at + 4, 4);
-        if (type == "IDAT")
-            return false;
-        if (type == "tRNS")
-            return true;
-        at += 12 + qsizetype(bigEndian32(bytes, at));
-    }
-    return false;
-}
-
 // The bits a pixel of a PNG takes as its decoder holds it whole; 0 when it reduces the picture row
 // by row, as it does 8-bit colour that is not interlaced.
 int pngHeldBits(uint depth, uint colour, bool interlaced, bool transparent)
@@ -265,18 +252,23 @@ int pngHeldBits(uint depth, uint colour, bool interlaced, bool transparent)
     return interlaced ? 32 : 0;
 }
 
+// Its chunks are walked and counted before anything decodes it, as a JPEG's segments are.
 PictureLayout pngLayout(const QByteArray &bytes)
 {
     PictureLayout layout;
     layout.kind = PictureLayout::Kind::Png;
-    layout.whole = true;
-    if (bytes.size() < 29 || bytes.mid(12, 4) != "IHDR")
+    const PngChunks::Walk chunks = PngChunks::walk(bytes);
+    layout.whole = chunks.whole;
+    layout.segments = chunks.ancillary;
+    layout.compressedTexts = chunks.compressedTexts;
+    layout.unusedChunks = chunks.unused;
+    if (!chunks.whole) // damaged: refused before its size matters
         return layout;
     layout.size = QSize(int(qMin<quint32>(bigEndian32(bytes, 16), INT_MAX)), int(qMin<quint32>(bigEndian32(bytes, 20), INT_MAX)));
     const uint depth = byteAt(bytes, 24);
     const uint colour = byteAt(bytes, 25); // 0 grey, 2 colour, 3 palette, 4 grey and alpha, 6 colour and alpha
     const bool interlaced = byteAt(bytes, 28) != 0;
-    if (const int bits = pngHeldBits(depth, colour, interlaced, pngHasTransparentColour(bytes)))
+    if (const int bits = pngHeldBits(depth, colour, interlaced, chunks.transparentColour))
         layout.heldBytes = wholePictureBytes(layout.size.width(), layout.size.height(), bits);
     return layout;
 }

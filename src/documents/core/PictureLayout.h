@@ -14,7 +14,7 @@ struct PictureLayout
     QSize size;
     // A JPEG reaches its end-of-image marker, with nothing between its segments but short runs of
     // padding (whether its scans hold the whole picture, its decoder tells); a BMP holds every row
-    // it declares. A PNG is checked by its decoder, which refuses one that ends early.
+    // it declares; a PNG's chunks each lie within the file, up to its end chunk (PngChunks).
     bool whole = false;
     // What the decoder keeps of the whole picture besides the reduced one it gives: for a JPEG that
     // is progressive, or whose first scan lacks components, its coefficients (two bytes a sample);
@@ -36,6 +36,11 @@ struct PictureLayout
     // Where each scan's coded data ends, and in an arithmetic-coded one each restart interval's: the
     // first byte of the marker after it, fill bytes and all.
     QList<qsizetype> dataEnds;
+    // A PNG counts its chunks besides the picture's own (IHDR, PLTE, IDAT, IEND) in `segments`,
+    // before any is decoded; of them, the texts a writer compressed, and those its decoder is not
+    // given (PngChunks::withoutUnusedChunks).
+    int compressedTexts = 0;
+    int unusedChunks = 0;
 
     static PictureLayout of(const QByteArray &bytes);
     // The file with those runs cut out, so that any warning its decoder gives is of damage. Other
