@@ -14,7 +14,7 @@ namespace {
 constexpr qsizetype kSignatureBytes = 8;
 // A chunk's length, its type and, after its data, its CRC.
 constexpr qsizetype kFramingBytes = 12;
-constexpr quint32 kLongestChunk = 0x7FFFFFFF; // the specification's limit
+constexpr quint32 kLongestChunk = 0x7FFFFFFF; // the PNG standard's limit
 constexpr quint32 kHeaderBytes = 13;
 // The longest keyword, with the zero byte that ends it.
 constexpr qsizetype kLongestKeyword = 80;
