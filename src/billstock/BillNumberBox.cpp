@@ -34,8 +34,16 @@ void limitToBillNumber(QLineEdit *box, const QString &field)
     QObject::connect(box, &QLineEdit::inputRejected, box, [box, field] {
         // Still holding the refused text here; a text cut at the box's length holds digits, and
         // a stored one the window shows (not modified) is not the user's doing.
-        if (box->isModified() && !BillNumbers::isDigits(box->text().trimmed()))
-            Dialogs::message(QStringLiteral("%1只能输入数字").arg(field), Dialogs::Buttons::Ok,
-                             Dialogs::Icon::Information, QStringLiteral("提示"), box);
+        if (!box->isModified() || BillNumbers::isDigits(box->text().trimmed()))
+            return;
+        // Shown once the box holds its text again: the box takes the focus from it, and what reads
+        // the number as the focus leaves must not read the refused text.
+        QMetaObject::invokeMethod(
+            box,
+            [box, field] {
+                Dialogs::message(QStringLiteral("%1只能输入数字").arg(field), Dialogs::Buttons::Ok,
+                                 Dialogs::Icon::Information, QStringLiteral("提示"), box);
+            },
+            Qt::QueuedConnection);
     });
 }

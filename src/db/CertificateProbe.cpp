@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <arpa/inet.h>
@@ -125,13 +127,18 @@ bool Link::read(char *into, qsizetype count)
 {
     if (m_read + count > kMostRead)
         return false;
+    // Through a buffer of known size, so that the build's fortified recv checks every call.
+    char chunk[4096];
     for (qsizetype got = 0; got < count;) {
         if (!waitFor(POLLIN))
             return false;
-        const ssize_t done = ::recv(m_fd, into + got, size_t(count - got), 0);
+        const ssize_t done = ::recv(m_fd, chunk, std::min(sizeof chunk, size_t(count - got)), 0);
         if (done == 0 || (done < 0 && errno != EAGAIN && errno != EINTR))
             return false;
-        got += done > 0 ? done : 0;
+        if (done > 0) {
+            std::memcpy(into + got, chunk, size_t(done));
+            got += done;
+        }
     }
     m_read += count;
     return true;

@@ -256,6 +256,7 @@ void tst_StockInWindow::numberBoxesAndDelete()
     auto *end = control<QLineEdit>(&window, QStringLiteral("Text4"));
     start->clear();
     QTest::keyClicks(start, QStringLiteral("0a301")); // the demo books hold SJ01 0001-0100
+    QCoreApplication::processEvents(); // the refusal shows once the box holds its text again
     QCOMPARE(responder.texts(), QStringList{"票据起始号码只能输入数字"});
     QCOMPARE(start->text(), QStringLiteral("0301"));
     QFocusEvent out(QEvent::FocusOut);
@@ -292,9 +293,16 @@ void tst_StockInWindow::pastedStart()
     auto *start = control<QLineEdit>(&window, QStringLiteral("Text3"));
     start->clear();
     QApplication::clipboard()->setText(pasted);
+    // The box refusing a text takes the focus from the number box: by then the number box holds
+    // its own text again, which what reads it as the focus leaves (the proposed end) reads.
+    QStringList heldWhileShown;
+    responder.whileShown = [&](const Dialogs::Message &) { heldWhileShown << start->text(); };
     QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     QTEST(start->text(), "text");
     QTEST(responder.texts(), "messages");
+    for (const QString &held : std::as_const(heldWhileShown))
+        QCOMPARE(held, start->text());
 }
 
 void tst_StockInWindow::proposedStartReplacedAndStatusAfterSave()

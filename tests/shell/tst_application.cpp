@@ -105,7 +105,8 @@ void tst_Application::answersAloneWithoutAWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("said"); // a pattern of the whole output
-    const QString version = QStringLiteral("finora %1(\\+git\\d{8}\\.[0-9a-f]{7})?\n").arg(QRegularExpression::escape(kRelease));
+    const QString version =
+        QStringLiteral("finora %1(\\+git\\d{14}\\.\\d+\\.[0-9a-f]{7})?\n").arg(QRegularExpression::escape(kRelease));
     const QString usage = QStringLiteral("Usage: \\S*finora \\[options\\] \\[login\\]\n(.*\n)*");
     QTest::newRow("--version") << QStringList{"--version"} << version;
     QTest::newRow("-v") << QStringList{"-v"} << version;
@@ -123,12 +124,12 @@ void tst_Application::answersAloneWithoutAWindow()
 }
 
 // Each build says the commit it was built from: a build after the release names the commit's
-// date and hash; the release's own build is the commit of its tag.
+// time, its count and its hash; the release's own build is the commit of its tag.
 void tst_Application::versionNamesTheCommit()
 {
     const QString said = QString::fromLocal8Bit(saidAlone({QStringLiteral("--version")}));
     const QRegularExpressionMatch version =
-        QRegularExpression(QStringLiteral("^finora (.+?)(\\+git(\\d{8})\\.([0-9a-f]{7}))?\n$")).match(said);
+        QRegularExpression(QStringLiteral("^finora (.+?)(\\+git(\\d{14})\\.(\\d+)\\.([0-9a-f]{7}))?\n$")).match(said);
     QVERIFY2(version.hasMatch(), qPrintable(said));
     QCOMPARE(version.captured(1), kRelease);
     if (askGit({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).isEmpty()) {
@@ -139,9 +140,11 @@ void tst_Application::versionNamesTheCommit()
         QVERIFY(!askGit({QStringLiteral("rev-parse"), QStringLiteral("v") + kRelease}).isEmpty());
         return;
     }
-    const QString commitDay = askGit({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--date=format-local:%Y%m%d"),
-                                      QStringLiteral("--format=%cd"), version.captured(4)});
-    QCOMPARE(version.captured(3), commitDay);
+    const QString commitTime = askGit({QStringLiteral("log"), QStringLiteral("-1"),
+                                       QStringLiteral("--date=format-local:%Y%m%d%H%M%S"), QStringLiteral("--format=%cd"),
+                                       version.captured(5)});
+    QCOMPARE(version.captured(3), commitTime);
+    QCOMPARE(version.captured(4), askGit({QStringLiteral("rev-list"), QStringLiteral("--count"), version.captured(5)}));
 }
 
 QTEST_MAIN(tst_Application)
