@@ -804,6 +804,9 @@ void frm报销支付确认::confirmPayment(PaymentPage kind)
     waitPanel->hide();
     if (Presenter::show(confirmed.outcome, this))
         return;
+    if (!confirmed.fileNote.isEmpty())
+        Dialogs::message(confirmed.fileNote, Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                         QStringLiteral("系统提示"), this);
     // A refusal leaves the focus on what it names; marks and running total stay as they were.
     if (order.counterAccount.isEmpty())
         counterAccountCombo->setFocus();

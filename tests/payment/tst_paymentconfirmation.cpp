@@ -38,8 +38,8 @@ private slots:
     void refused();
     void failureWritesNothing_data();
     void failureWritesNothing();
-    void folderThatTakesNoFileRefusesFirst_data();
-    void folderThatTakesNoFileRefusesFirst();
+    void folderThatTakesNoFileIsSaidWithTheSlip_data();
+    void folderThatTakesNoFileIsSaidWithTheSlip();
     void secondCashier_data();
     void secondCashier();
     void clicksWhileWritingChangeNothing();
@@ -442,7 +442,7 @@ void tst_PaymentConfirmation::failureWritesNothing()
     QCOMPARE(everything(), before);
 }
 
-void tst_PaymentConfirmation::folderThatTakesNoFileRefusesFirst_data()
+void tst_PaymentConfirmation::folderThatTakesNoFileIsSaidWithTheSlip_data()
 {
     QTest::addColumn<QString>("planted"); // at the program folder's name
     QTest::addColumn<QString>("cause");
@@ -451,9 +451,10 @@ void tst_PaymentConfirmation::folderThatTakesNoFileRefusesFirst_data()
     QTest::newRow("a folder open to all") << "0777" << "别的账户可以在这个文件夹里写入（所有者 ";
 }
 
-// The payment's file goes into the program folder: a folder that cannot take it, or where another
-// account could touch it, is told before the payment is stored, not after.
-void tst_PaymentConfirmation::folderThatTakesNoFileRefusesFirst()
+// The payment's file is written later, by the page's own button: a program folder that cannot
+// take it does not hold the payment back. The slip is stored, the user is told at once why its
+// file cannot be written and how to write it once the folder is mended, and nothing goes there.
+void tst_PaymentConfirmation::folderThatTakesNoFileIsSaidWithTheSlip()
 {
     QFETCH(QString, planted);
     QFETCH(QString, cause);
@@ -466,17 +467,25 @@ void tst_PaymentConfirmation::folderThatTakesNoFileRefusesFirst()
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), planted.toUInt(nullptr, 8)), 0);
     }
     ProgramFolder::setOverride(folder);
-    const QStringList before = everything();
+    PaymentDocument document(DBConnection());
+    document.chooseAllDepartments(true);
+    document.setClaims(PaymentPage::Cash, listedClaims(PaymentPage::Cash, {1, 2}));
+    document.chooseCounterAccount(kAccount);
 
-    QCOMPARE(confirm(PaymentPage::Cash, {1, 2}), QString());
+    const PaymentDocument::Confirmation confirmed =
+        document.confirmPayment(document.paymentOrder(PaymentPage::Cash, kPicked, QStringLiteral("张敏")));
 
-    QCOMPARE(m_responder->messages.size(), 1);
-    const QString text = m_responder->messages.first().text;
-    QVERIFY2(text.startsWith(QStringLiteral("程序文件夹 %1 无法使用：").arg(folder) + cause), qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("指定另一个文件夹。\n支付没有确认，本次没有写入任何数据。")), qPrintable(text));
-    QCOMPARE(m_responder->messages.first().title, QStringLiteral("系统提示"));
-    QCOMPARE(m_waitShown, 0);
-    QCOMPARE(everything(), before);
+    QVERIFY(confirmed.outcome.isDone());
+    QCOMPARE(confirmed.slipNumber, QStringLiteral("现金-2024-00001"));
+    QCOMPARE(rows(QStringLiteral("SELECT [报销支付单编号] FROM [报销单表] WHERE [报销单ID] IN (1, 2)")),
+             (QStringList{"现金-2024-00001", "现金-2024-00001"}));
+    const QString note = confirmed.fileNote;
+    QVERIFY2(note.startsWith(QStringLiteral("支付单 现金-2024-00001 已经保存，但程序文件夹现在不能写入它的付款文件。\n"
+                                            "程序文件夹 %1 无法使用：")
+                                 .arg(folder)
+                             + cause),
+             qPrintable(note));
+    QVERIFY2(note.endsWith(QStringLiteral("解决后，在支付窗口的这一页按生成付款文件的按钮，即可写这个文件。")), qPrintable(note));
     QVERIFY(QDir(folder).isEmpty() || !QFileInfo(folder).isDir());
 }
 

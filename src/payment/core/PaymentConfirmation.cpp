@@ -240,26 +240,35 @@ Outcome failure(const DbError &error)
                              Dialogs::Buttons::Ok, Dialogs::Icon::Critical, QStringLiteral("提示")});
 }
 
+// The payment's file is written by the page's own button: a folder that cannot take it does not
+// hold the payment back, and is said at once with how to write the file once it is mended.
+QString fileNoteFor(const QString &slip)
+{
+    const QString folder = ProgramFolder::whyUnusable();
+    if (folder.isEmpty())
+        return {};
+    return QStringLiteral("支付单 %1 已经保存，但程序文件夹现在不能写入它的付款文件。\n%2\n"
+                          "解决后，在支付窗口的这一页按生成付款文件的按钮，即可写这个文件。")
+        .arg(slip, folder);
+}
+
 } // namespace
 
 Result confirm(Connection &connection, const PaymentOrder &order, const std::function<void()> &beforeWriting)
 {
     if (const std::optional<Outcome> refused = whyNotReady(order))
-        return {*refused, {}};
-    // The payment's file goes into the program folder: a desk whose folder takes none learns it
-    // before the payment is stored.
-    if (const QString folder = ProgramFolder::whyUnusable(); !folder.isEmpty())
-        return {refusal(folder + QStringLiteral("\n支付没有确认，本次没有写入任何数据。"), Dialogs::Icon::Warning), {}};
+        return {*refused, {}, {}};
     if (beforeWriting)
         beforeWriting();
     try {
-        return {Outcome::done(), writeSlip(connection, order)};
+        const QString slip = writeSlip(connection, order);
+        return {Outcome::done(), slip, fileNoteFor(slip)};
     } catch (const NotPayable &notPayable) {
-        return {refusal(notPayable.message, Dialogs::Icon::Warning), {}};
+        return {refusal(notPayable.message, Dialogs::Icon::Warning), {}, {}};
     } catch (const MoneyOverflow &) {
-        return {refusal(MoneyOverflow::message(), Dialogs::Icon::Warning), {}};
+        return {refusal(MoneyOverflow::message(), Dialogs::Icon::Warning), {}, {}};
     } catch (const DbError &error) {
-        return {failure(error), {}};
+        return {failure(error), {}, {}};
     }
 }
 

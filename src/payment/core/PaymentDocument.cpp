@@ -211,12 +211,12 @@ PaymentDocument::Confirmation PaymentDocument::confirmPayment(const PaymentOrder
 {
     const PaymentConfirmation::Result result = PaymentConfirmation::confirm(m_connection, order, beforeWriting);
     if (!result.outcome.isDone())
-        return {result.outcome, {}}; // marks and running total stay as they were
+        return {result.outcome, {}, {}}; // marks and running total stay as they were
     Page &p = pageOf(order.page);
     p.lastSlip = result.slipNumber;
     const Outcome listed = listPage(order.page);
     p.runningTotal = Money();
-    return {listed, result.slipNumber};
+    return {listed, result.slipNumber, result.fileNote};
 }
 
 PaymentFiles::Written PaymentDocument::writePaymentFile(PaymentPage kind, const QDateTime &stamp,

@@ -95,6 +95,7 @@ public:
     {
         Outcome outcome = Outcome::done();
         QString slipNumber;
+        QString fileNote; // the slip stored, but its file cannot be written yet: why, and how later
     };
     Confirmation confirmPayment(const PaymentOrder &order, const std::function<void()> &beforeWriting = {});
     // The payment file of the page's latest confirmation; nothing before one.
