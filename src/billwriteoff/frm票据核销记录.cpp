@@ -366,7 +366,9 @@ void frm票据核销记录::openCalendar(int index)
     m_calendarFor = index;
     if (const std::optional<QDate> d = typedDate(box->text()))
         calendar->setSelectedDate(*d);
-    calendarPopup->showBy(box, index == 0 ? fromCalendarButton : toCalendarButton, this);
+    // Over the left panel: the "from" calendar on the box's left edge, the "to" one on its right.
+    calendarPopup->showBy(box, index == 0 ? fromCalendarButton : toCalendarButton, this,
+                          index == 0 ? Qt::LeftEdge : Qt::RightEdge);
 }
 
 void frm票据核销记录::pickDate(const QDate &day)

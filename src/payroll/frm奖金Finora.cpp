@@ -627,7 +627,9 @@ void frm奖金Finora::openCalendar(int box)
     m_calendarBox = box;
     if (const std::optional<QDate> typed = typedDate(m_dateRangeEdits[box]->text()))
         m_calendar->setSelectedDate(*typed);
-    m_calendarPopup->showBy(m_dateRangeEdits[box], m_calendarButtons[box], this);
+    // Above its button, which ends the box, the calendar's right edge on the button's.
+    m_calendarPopup->showBy(m_dateRangeEdits[box], m_calendarButtons[box], this, Qt::RightEdge,
+                            m_calendarButtons[box]);
 }
 
 void frm奖金Finora::pickDate(const QDate &date)

@@ -17,20 +17,25 @@ CalendarPopup::CalendarPopup(QCalendarWidget *calendar)
         part->installEventFilter(this);
 }
 
-void CalendarPopup::showBy(QWidget *box, QWidget *button, const QWidget *window)
+void CalendarPopup::showBy(QWidget *box, QWidget *button, const QWidget *window, Qt::Edge aligned,
+                           const QWidget *edgeOf)
 {
     m_button = button;
     m_calendar->setAttribute(Qt::WA_NoMouseReplay, false);
     m_calendar->adjustSize();
     const QSize size = m_calendar->size();
     const QRect room(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const QPoint below = box->mapToGlobal(QPoint(0, box->height()));
-    int top = below.y();
-    if (top + size.height() > room.bottom() + 1)
-        top = box->mapToGlobal(QPoint(0, 0)).y() - size.height();
-    const int left = std::clamp(below.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const QRect boxAt(box->mapToGlobal(QPoint(0, 0)), box->size());
+    int top = boxAt.top() - size.height();
+    if (top < room.top())
+        top = boxAt.bottom() + 1;
+    const QWidget *lined = edgeOf ? edgeOf : box;
+    const QRect linedAt(lined->mapToGlobal(QPoint(0, 0)), lined->size());
+    int left = aligned == Qt::RightEdge ? linedAt.right() + 1 - size.width() : linedAt.left();
+    left = std::clamp(left, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
     top = std::clamp(top, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
-    m_calendar->move(left, top);
+    // Its own area, not its frame's, is what lines up with the box.
+    m_calendar->setGeometry(QRect(QPoint(left, top), size));
     m_calendar->show();
     m_calendar->setFocus(Qt::PopupFocusReason); // the arrows walk its days
 }

@@ -16,8 +16,11 @@ class CalendarPopup : public QObject
 public:
     explicit CalendarPopup(QCalendarWidget *calendar);
 
-    // Under the box, or above it where the window has no room below, and never past the window's edges.
-    void showBy(QWidget *box, QWidget *button, const QWidget *window);
+    // Above the box, as these windows' calendars open, its `aligned` edge (left or right) in line
+    // with that edge of `edgeOf` (the box when none is given); under the box where the window has
+    // no room above, and never past the window's edges.
+    void showBy(QWidget *box, QWidget *button, const QWidget *window, Qt::Edge aligned = Qt::LeftEdge,
+                const QWidget *edgeOf = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -57,6 +57,8 @@ private slots:
     void detailCellOpensTheBook();
     void calendarTakesTheDayOnKeys_data();
     void calendarTakesTheDayOnKeys();
+    void calendarOpensOverTheLeftPanel_data();
+    void calendarOpensOverTheLeftPanel();
     void currentRowShowsItsTick_data();
     void currentRowShowsItsTick();
     void ticksShowOnTheBooksTicked_data();
@@ -490,6 +492,39 @@ void tst_WriteOffWindows::calendarTakesTheDayOnKeys()
     QCOMPARE(box->text(), QString::fromLatin1(taken ? "2026/03/05" : "2026/03/04"));
     QVERIFY(!calendar->isVisible());
     QCOMPARE(QApplication::focusWidget(), box);
+}
+
+void tst_WriteOffWindows::calendarOpensOverTheLeftPanel_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::newRow("from") << 0;
+    QTest::newRow("to") << 1;
+}
+
+// Each calendar opens above its box, over the left panel: "from" on the box's left edge, "to" on
+// its right edge, so that neither covers the records' grid.
+void tst_WriteOffWindows::calendarOpensOverTheLeftPanel()
+{
+    QFETCH(int, box);
+    const std::unique_ptr<frm票据核销记录> window(frm票据核销记录::open(1, {}));
+    window->resize(900, 600);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(pressKeys(control<QPushButton>(window.get(), QStringLiteral("Command5(%1)").arg(box)), QStringLiteral("space")));
+    auto *calendar = control<QCalendarWidget>(window.get(), "MonthView1");
+    QVERIFY(calendar->isVisible());
+    auto *dateBox = control<QLineEdit>(window.get(), QStringLiteral("Text1(%1)").arg(box));
+    const QRect shown(calendar->mapToGlobal(QPoint(0, 0)), calendar->size());
+    const QRect boxAt(dateBox->mapToGlobal(QPoint(0, 0)), dateBox->size());
+    auto *panel = control<QWidget>(window.get(), "Picture1(0)");
+    const QRect panelAt(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    QCOMPARE(shown.bottom() + 1, boxAt.top());
+    if (box == 0)
+        QCOMPARE(shown.left(), boxAt.left());
+    else
+        QCOMPARE(shown.right(), boxAt.right());
+    QVERIFY2(shown.right() <= panelAt.right(), qPrintable(QStringLiteral("%1 past %2").arg(shown.right()).arg(panelAt.right())));
 }
 
 void tst_WriteOffWindows::currentRowShowsItsTick_data()

@@ -760,7 +760,8 @@ void tst_BonusPayout::calendarOpensInsideTheWindow_data()
     QTest::newRow("to") << 1;
 }
 
-// Each box's calendar shows whole inside the window, its first column and its arrows with it.
+// Each box's calendar shows whole inside the window, its first column and its arrows with it, above
+// its button with their right edges in line where the window has room.
 void tst_BonusPayout::calendarOpensInsideTheWindow()
 {
     QFETCH(int, box);
@@ -777,6 +778,12 @@ void tst_BonusPayout::calendarOpensInsideTheWindow()
     QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                   .arg(shown.x() - room.x()).arg(shown.y() - room.y())
                                                   .arg(shown.width()).arg(shown.height())));
+    auto *opener = control<QWidget>(window, "Command7", box);
+    const QRect buttonAt(opener->mapToGlobal(QPoint(0, 0)), opener->size());
+    if (buttonAt.top() - shown.height() >= room.top())
+        QCOMPARE(shown.bottom() + 1, control<QLineEdit>(window, "Text3", box)->mapToGlobal(QPoint(0, 0)).y());
+    if (buttonAt.right() + 1 - shown.width() >= room.left())
+        QCOMPARE(shown.right(), buttonAt.right());
 }
 
 void tst_BonusPayout::payDateRefusedOnLeaving_data()
