@@ -159,6 +159,8 @@ frm报销支付确认::frm报销支付确认()
     setFont(kUiFont);
     resize(twipsToPixels(21135), twipsToPixels(10950));
     buildTopBar();
+    // Narrower than its top bar, the bar's boxes and buttons would be drawn over each other.
+    setMinimumWidth(m_topBar->minimumSizeHint().width());
     buildPages();
     buildReturnPanel();
     buildStatusBar();

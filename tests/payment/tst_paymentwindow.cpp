@@ -89,6 +89,7 @@ private slots:
     void init();
     void cleanup();
     void controlsKeepTheirNames();
+    void narrowedTopBarKeepsItsControlsApart();
     void listing_data();
     void listing();
     void cellFormats_data();
@@ -168,6 +169,27 @@ void tst_PaymentWindow::cleanup()
     m_window.reset();
     m_responder.reset();
     m_db.reset();
+}
+
+// However narrow the window is made, the controls of its top bar stay side by side, none over another.
+void tst_PaymentWindow::narrowedTopBarKeepsItsControlsApart()
+{
+    frm报销支付确认 *w = openWindow();
+    w->resize(795, 600);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QList<QWidget *> controls;
+    for (QWidget *child : control<QWidget>(w, "Picture2(0)")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            controls << child;
+    }
+    QVERIFY(controls.size() > 5);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                     qPrintable(controls[i]->objectName() + u' ' + controls[j]->objectName()));
+        }
+    }
 }
 
 frm报销支付确认 *tst_PaymentWindow::openWindow(const QDate &cutOff)
