@@ -23,7 +23,8 @@ struct Column
 
 // Every listed column, for the test that holds them to the schema.
 QList<Column> all();
-// The length of a listed column; a column not listed stops the program, a fault of the caller.
+// The length of a listed column; a column not listed stops the program, a fault of the caller that
+// the column-length test finds in the sources before it ships.
 int lengthOf(QStringView table, QStringView column);
 // Why `text` is longer than the column holds, naming `field`; nothing when it fits.
 std::optional<TextTooLong> excess(QStringView table, QStringView column, const QString &text, const QString &field);

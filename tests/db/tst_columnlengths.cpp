@@ -2,8 +2,11 @@
 #include "base/TextTooLong.h"
 #include "support/TestDatabase.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -15,6 +18,7 @@ class tst_ColumnLengths : public QObject
 private slots:
     void everyColumnIsTheSchemasLength();
     void eachColumnIsListedOnce();
+    void everyColumnTheProgramNamesIsListed();
     void checkRefusesPastTheLength_data();
     void checkRefusesPastTheLength();
 };
@@ -53,6 +57,45 @@ void tst_ColumnLengths::everyColumnIsTheSchemasLength()
         // Every written text column is NVARCHAR, whose length counts UTF-16 units as QString does.
         QCOMPARE(types.value(name), QStringLiteral("NVARCHAR(%1)").arg(c.length));
     }
+}
+
+// A box or a check names its column by two texts, looked up as the program runs: a misspelt one
+// would stop the program when its window opens. Every pair the sources name, as literals or through
+// a name the same file gives a literal, must be in the table.
+void tst_ColumnLengths::everyColumnTheProgramNamesIsListed()
+{
+    QSet<QString> listed;
+    for (const ColumnLengths::Column &c : ColumnLengths::all())
+        listed.insert(c.table.toString() + u'.' + c.column.toString());
+    static const QRegularExpression named(QStringLiteral("\\b(\\w+)\\s*(?:\\{|=)\\s*u\"([^\"]+)\""));
+    static const QRegularExpression call(QStringLiteral(
+        "(?:\\blimitText\\(\\s*[^,;]+?,|ColumnLengths::(?:check|excess|lengthOf)\\()\\s*(u\"[^\"]+\"|\\w+)\\s*,\\s*(u\"[^\"]+\"|\\w+)"));
+    int checked = 0;
+    QStringList missing;
+    QDirIterator files(sourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(file.readAll());
+        QHash<QString, QString> literals;
+        for (const QRegularExpressionMatch &m : named.globalMatch(text))
+            literals.insert(m.captured(1), m.captured(2));
+        const auto resolved = [&](const QString &argument) {
+            return argument.startsWith(QLatin1String("u\"")) ? argument.mid(2, argument.size() - 3) : literals.value(argument);
+        };
+        for (const QRegularExpressionMatch &m : call.globalMatch(text)) {
+            const QString table = resolved(m.captured(1));
+            const QString column = resolved(m.captured(2));
+            if (table.isEmpty() || column.isEmpty())
+                continue; // named at run time: the windows' and documents' own tests open them
+            ++checked;
+            if (!listed.contains(table + u'.' + column))
+                missing << QFileInfo(file.fileName()).fileName() + u' ' + table + u'.' + column;
+        }
+    }
+    QVERIFY2(checked > 50, qPrintable(QString::number(checked))); // the walk found the calls
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
 void tst_ColumnLengths::eachColumnIsListedOnce()
