@@ -14,13 +14,8 @@ namespace {
 
 // How often a connection letting others in looks whether they have begun.
 constexpr std::chrono::milliseconds kLookAgain{1};
-// A waiter tries again every few milliseconds, so one let in has begun long before this; one that
-// has not is stopped, or is no waiter but another program's lock on the file.
-constexpr std::chrono::milliseconds kLetInAtMost{50};
-// How long such a waiter is passed over, twice as long each time in a row: work letting waiters in
-// pays for it ever more seldom, while a real waiter beside it still gets in well within its busy
-// time-out.
-constexpr std::chrono::milliseconds kFirstPassOver{200};
+constexpr std::chrono::milliseconds kLetInAtMost = WaitingWriters::kLetInAtMost;
+constexpr std::chrono::milliseconds kFirstPassOver = WaitingWriters::kFirstPassOver;
 constexpr std::chrono::milliseconds kLongestPassOver{1600};
 
 // A lock held by the open file itself, not by the process: two connections of one program wait

@@ -17,6 +17,14 @@ public:
     // slice of long work, which waits for the slice being written as that one waited for it.
     enum class Wait { OneWrite, NextSlice };
 
+    // A waiter tries again every few milliseconds, so one let in has begun long before this; one
+    // that has not is stopped, or is no waiter but another program's lock on the file.
+    static constexpr std::chrono::milliseconds kLetInAtMost{50};
+    // How long such a waiter is passed over at first, twice as long each time in a row: work letting
+    // waiters in pays for it ever more seldom, while a real waiter beside it still gets in well within
+    // its busy time-out.
+    static constexpr std::chrono::milliseconds kFirstPassOver{200};
+
     // `writesByOthers` changes whenever another connection has committed a write to the database.
     WaitingWriters(const QString &database, std::function<qint64()> writesByOthers);
     ~WaitingWriters();

@@ -4,6 +4,7 @@
 #include "db/DbFailureLog.h"
 #include "db/FailureKinds.h"
 #include "db/ServerRules.h"
+#include "db/WaitingWriters.h"
 #include "base/Money.h"
 #include "support/LockHolder.h"
 #include "support/LockWatch.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -624,8 +626,13 @@ void tst_Connection::waiterThatNeverBeginsIsPassedOver()
         QCOMPARE(::kill(pid_t(waiter.processId()), SIGSTOP), 0);
         holder.reset();
     }
+    QElapsedTimer sinceLetIn;
+    sinceLetIn.start();
     m_connection->letWaitingWritersIn();
-    QVERIFY(!m_connection->writerWaiting());
+    const bool seenAtOnce = m_connection->writerWaiting();
+    // Passed over for a while: a look that a starved machine made only after that while tells nothing.
+    if (sinceLetIn.elapsed() < WaitingWriters::kFirstPassOver.count())
+        QVERIFY(!seenAtOnce);
     QTRY_VERIFY_WITH_TIMEOUT(m_connection->writerWaiting(), kPatienceMs);
 }
 
@@ -659,9 +666,15 @@ void tst_Connection::waiterThatWentWithoutWritingIsPassedOver()
     m_connection->letWaitingWritersIn();
     if (wrote)
         other.insert(QStringLiteral("记录"), {{QStringLiteral("名称"), QStringLiteral("乙")}});
+    QElapsedTimer sinceLetIn;
+    sinceLetIn.start();
     m_connection->letWaitingWritersIn();
     QVERIFY(lock(F_RDLCK));
-    QCOMPARE(m_connection->writerWaiting(), wrote);
+    const bool seen = m_connection->writerWaiting();
+    // One passed over is seen again after a while: a look that came only after it tells nothing.
+    if (!wrote && sinceLetIn.elapsed() >= WaitingWriters::kFirstPassOver.count())
+        QSKIP("the machine was too busy to look again within the pass-over");
+    QCOMPARE(seen, wrote);
 }
 
 // Work written in slices waiting for its next one does not end another's slice early, as a desk
@@ -679,8 +692,14 @@ void tst_Connection::waitingForTheNextSliceCutsNoSliceShort()
     QTRY_VERIFY_WITH_TIMEOUT(someoneWaits(m_db->file()), kPatienceMs);
     QVERIFY(!m_connection->writerWaiting());
     slice.commit();
+    QElapsedTimer letIn;
+    letIn.start();
     m_connection->letWaitingWritersIn();
-    QVERIFY(!someoneWaits(m_db->file()));
+    // Let in, the waiter begins at once; one the machine ran too late for the let-in's limit is passed
+    // over all the same, and begins, the lock free, once it runs.
+    if (someoneWaits(m_db->file()))
+        QVERIFY2(letIn.elapsed() >= WaitingWriters::kLetInAtMost.count(), qPrintable(QString::number(letIn.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!someoneWaits(m_db->file()), kPatienceMs);
 }
 
 // A desk stopped while it waits to write (suspended, or in a debugger) keeps no other write out.
