@@ -161,6 +161,8 @@ void tst_Connection::boundValuesRoundTrip_data()
                                    << "2023-06-09 23:59:58";
     QTest::newRow("date past the year 9999") << "日期" << QVariant(QDate(10000, 1, 2)) << "10000-01-02 00:00:00";
     QTest::newRow("money") << "金额" << QVariant::fromValue(*Money::parse(QStringLiteral("1234.56"))) << "1234.56";
+    // Money keeps four decimals, bound on the engine as in the driver.
+    QTest::newRow("money to its last unit") << "金额" << QVariant::fromValue(Money::fromUnits(12345678)) << "1234.5678";
     QTest::newRow("truth") << "标志" << QVariant(true) << "1";
 }
 
@@ -320,7 +322,7 @@ void tst_Connection::readOfManyValuesReadsAsTheDriver_data()
     QTest::newRow("days and times")
         << "日期" << valuesOf([](int i) { return QVariant(QDateTime(QDate(2023, 1, 1).addDays(i), QTime(8, 30))); });
     QTest::newRow("amounts") << "金额" << valuesOf([](int i) {
-        return QVariant::fromValue(*Money::parse(QStringLiteral("%1.25").arg(i)));
+        return QVariant::fromValue(*Money::parse(QStringLiteral("%1.2525").arg(i)));
     });
 }
 
@@ -333,7 +335,7 @@ void tst_Connection::readOfManyValuesReadsAsTheDriver()
     for (int i = 0; i < kManyValues + 50; ++i) {
         const QDate day = QDate(2023, 1, 1).addDays(i);
         rows << QVariantList{QStringLiteral("名称%1").arg(i), i % 2 ? QVariant(QDateTime(day, QTime(8, 30))) : QVariant(day),
-                             QVariant::fromValue(*Money::parse(QStringLiteral("%1.25").arg(i)))};
+                             QVariant::fromValue(*Money::parse(QStringLiteral("%1.2525").arg(i)))};
     }
     m_connection->insertRows(QStringLiteral("记录"), {QStringLiteral("名称"), QStringLiteral("日期"), QStringLiteral("金额")},
                              rows);
@@ -343,7 +345,7 @@ void tst_Connection::readOfManyValuesReadsAsTheDriver()
                                                .arg(column, placeholders(part.size())),
                                            part);
         while (rs.next())
-            lines << QStringLiteral("%1 %2 %3 %4").arg(rs.text(0), rs.text(1), rs.text(2), rs.money(3).toString(2));
+            lines << QStringLiteral("%1 %2 %3 %4").arg(rs.text(0), rs.text(1), rs.text(2), rs.money(3).toString(4));
         return lines;
     };
     QStringList together = found(values);
@@ -878,6 +880,8 @@ void tst_Connection::readInAWriteTransactionSaysHow_data()
     QTest::newRow("common table expression") << "WITH t AS (SELECT [名称] FROM [记录]) SELECT [名称] FROM t" << true;
     QTest::newRow("held") << "SELECT [名称] FROM [记录] WITH (UPDLOCK, HOLDLOCK) WHERE [ID] = 1" << false;
     QTest::newRow("informs") << "SELECT [名称] FROM [记录] /* informs */ WHERE [ID] = 1" << false;
+    QTest::newRow("tables in parentheses")
+        << "SELECT [记录].[名称] FROM ([记录] INNER JOIN [记录] AS [r] ON [r].[ID] = [记录].[ID]) WHERE [记录].[ID] = 1" << true;
     QTest::newRow("no table") << "SELECT GETDATE()" << false;
 }
 
