@@ -31,6 +31,7 @@ private slots:
     void confirmationWrites();
     void bookIssuedMeanwhileWritesNothing();
     void bookIssuedMeanwhileAmongManyIsNamed();
+    void markingThatMissesABookWritesNothing();
     void statementsDoNotGrowWithTheBooks();
     void whoHolds_data();
     void whoHolds();
@@ -402,6 +403,20 @@ void tst_IssueDocument::bookIssuedMeanwhileWritesNothing()
     QCOMPARE(scalar("SELECT [状态] FROM [票据入库单] WHERE [入库单编号] = 'A-1'"), QStringLiteral("在库"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM [票据] WHERE [开票部门编号] = '02'"), QStringLiteral("1"));
     QCOMPARE(m_document->issue().size(), 2); // still there to fix and confirm again
+}
+
+// The books read in stock are held, so the one UPDATE that marks them all changes every one; were
+// one missed all the same (here a trigger leaves it), the issue is refused whole.
+void tst_IssueDocument::markingThatMissesABookWritesNothing()
+{
+    prepare({"A-1", "B-9"}, "全部");
+    m_db->exec(QStringLiteral("CREATE TRIGGER [留下B9] BEFORE UPDATE OF [状态] ON [票据入库单] "
+                              "WHEN OLD.[入库单编号] = 'B-9' BEGIN SELECT RAISE(IGNORE); END;"));
+    const Outcome outcome = m_document->confirm(true, true, {}, QDate(2024, 5, 2), QDate(2024, 5, 2));
+    QVERIFY(!outcome.isDone());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用记录]"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM [票据领用清单]"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT [状态] FROM [票据入库单] WHERE [入库单编号] = 'A-1'"), QStringLiteral("在库"));
 }
 
 void tst_IssueDocument::bookIssuedMeanwhileAmongManyIsNamed()
