@@ -56,6 +56,7 @@ private slots:
     void boundedByTheServersLimits_data();
     void boundedByTheServersLimits();
     void partlyTakenClaimsNone();
+    void stampThatMissesARecordStampsNone();
 
 private:
     // A fresh database of 2 × `count` records of D1, listed by the user's desk.
@@ -186,6 +187,20 @@ void tst_UploadStatements::partlyTakenClaimsNone()
                  .arg(UploadRecords::kClaimLifeMinutes));
     // All or nothing: none of the others is claimed.
     QCOMPARE(claims(), (QStringList{"报销单7 1001 0", "收入凭证12 1001 0"}));
+}
+
+// The records are claimed, so the stamp changes every one; were one missed all the same (here a
+// trigger leaves it), none of the stamp stands.
+void tst_UploadStatements::stampThatMissesARecordStampsNone()
+{
+    listRecords(3);
+    UploadBatch &batch = m_desk->batch();
+    QVERIFY(batch.claim(m_desk->lines(), kUser, false).isDone());
+    QVERIFY(batch.holdForVerdict().isDone());
+    m_db->exec(QStringLiteral("CREATE TRIGGER [留下一张] BEFORE UPDATE OF [上传日期] ON [收入凭证] "
+                              "WHEN OLD.[ID] = (SELECT MIN([ID]) FROM [收入凭证]) BEGIN SELECT RAISE(IGNORE); END;"));
+    QVERIFY(!m_desk->markUploaded().isDone());
+    QVERIFY2(stamped().isEmpty(), qPrintable(stamped().join(u',')));
 }
 
 QTEST_MAIN(tst_UploadStatements)
