@@ -285,8 +285,6 @@ QVariant Connection::bindable(const QVariant &value) const
 {
     if (value.userType() == qMetaTypeId<Money>())
         return value.value<Money>().toVariant();
-    if (m_options.engine != Engine::Sqlite)
-        return value;
     // SQLite keeps dates as text in one form, so both engines compare them alike.
     switch (value.typeId()) {
     case QMetaType::QDate:
@@ -392,11 +390,16 @@ void Connection::refuseOverBudget(const QString &tsql, qsizetype values) const
                tsql);
 }
 
-void Connection::admit(const QString &tsql, qsizetype values)
+void Connection::checkAdmissible(const QString &tsql, qsizetype values) const
 {
     checkOneResult(tsql);
     checkReadSaid(tsql);
     refuseOverBudget(tsql, values);
+}
+
+void Connection::admit(const QString &tsql, qsizetype values)
+{
+    checkAdmissible(tsql, values);
     sending(tsql);
 }
 
@@ -795,9 +798,7 @@ QVariant Connection::insert(const QString &table, const Columns &columns)
         return QStringLiteral("SET NOCOUNT ON; %1; SELECT CAST(SCOPE_IDENTITY() AS bigint)").arg(insert);
     };
     if (m_options.engine == Engine::Sqlite) {
-        checkOneResult(insert);
-        checkReadSaid(insert);
-        refuseOverBudget(insert, qsizetype(columns.size()));
+        checkAdmissible(insert, qsizetype(columns.size()));
         ++m_statementsSent;
         if (SqlLog::isOn())
             SqlLog::append(withIdentity());

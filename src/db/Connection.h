@@ -152,6 +152,7 @@ private:
     void forgetEngineReads();
     // The INSERT of these columns, built again only when the table or the columns change.
     const QString &insertStatement(const QString &table, const Columns &columns);
+    // SQLite: a value as the driver binds it there (money as text, dates in the stored form).
     QVariant bindable(const QVariant &value) const;
     // Under the checked rules: refuses a statement while a record set of this connection has rows
     // unread, which SQL Server's driver (no MARS) cannot serve, and, inside a transaction, a read of
@@ -162,8 +163,9 @@ private:
     void checkReadSaid(const QString &tsql) const;
     // In every build and on both engines: refuses a statement of more values than SQL Server takes.
     void refuseOverBudget(const QString &tsql, qsizetype values) const;
-    // What every statement passes before it is sent: the rules above and the budget; then it is
-    // counted and logged.
+    // What every statement passes before it is sent: the rules above and the budget.
+    void checkAdmissible(const QString &tsql, qsizetype values) const;
+    // Checks the statement, then counts and logs it.
     void admit(const QString &tsql, qsizetype values);
     bool runThroughDriver(QSqlQuery &q, const QVariantList &params) const;
     // SQL Server: the values bound by the program itself, texts as NVARCHAR.

@@ -40,7 +40,7 @@ import threading
 
 PRELOGIN, LOGIN7, BATCH, RPC, ATTENTION, REPLY = 0x12, 0x10, 0x01, 0x03, 0x06, 0x04
 ENCRYPT_OFF, ENCRYPT_ON, ENCRYPT_NOT_SUP = 0x00, 0x01, 0x02
-DONE, DONEPROC, DONE_ERROR, DONE_COUNT, DONE_ATTN = 0xFD, 0xFE, 0x0002, 0x0010, 0x0020
+DONE, DONEPROC, DONE_ERROR, DONE_ATTN = 0xFD, 0xFE, 0x0002, 0x0020
 LATIN1_GENERAL_CI_AS = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])
 # The database collations a login answer may announce (ENVCHANGE 7): FreeTDS converts VARCHAR
 # texts into the code page each names.
