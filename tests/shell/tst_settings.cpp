@@ -90,16 +90,17 @@ class ReadingAsNobody
 public:
     explicit ReadingAsNobody(gid_t group)
     {
-        m_groups.resize(getgroups(0, nullptr));
-        getgroups(int(m_groups.size()), m_groups.data());
+        const int count = getgroups(0, nullptr);
+        m_groups.resize(qMax(count, 0));
         const struct passwd *nobody = getpwnam("nobody");
-        m_ok = nobody && setgroups(0, nullptr) == 0 && setegid(group) == 0 && seteuid(nobody->pw_uid) == 0;
+        m_ok = count >= 0 && getgroups(count, m_groups.data()) == count && nobody && setgroups(0, nullptr) == 0
+               && setegid(group) == 0 && seteuid(nobody->pw_uid) == 0;
     }
     ~ReadingAsNobody()
     {
-        seteuid(0);
-        setegid(0);
-        setgroups(m_groups.size(), m_groups.data());
+        // The rest of the run would read as nobody.
+        if (seteuid(0) != 0 || setegid(0) != 0 || setgroups(m_groups.size(), m_groups.data()) != 0)
+            qFatal("the test could not take back root's ids");
     }
     bool ok() const { return m_ok; }
 

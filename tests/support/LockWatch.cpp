@@ -29,7 +29,9 @@ sqlite3_file *realOf(sqlite3_file *file)
 
 void say(char what)
 {
-    static_cast<void>(::write(g_out, &what, 1));
+    // A watcher that stopped reading hears no more.
+    if (::write(g_out, &what, 1) != 1)
+        g_out = -1;
 }
 
 bool writeLockedByAnother(sqlite3_file *real)
@@ -93,6 +95,13 @@ const sqlite3_io_methods kMethods = {
     [](sqlite3_file *f, int op, void *arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); },
     [](sqlite3_file *f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); },
     [](sqlite3_file *f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); },
+    // Version 1: no shared memory, no memory mapping.
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // Only the database file itself is watched: its journal takes no locks.
